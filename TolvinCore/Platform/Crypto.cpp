@@ -1,0 +1,50 @@
+#include "Platform/Crypto.hpp"
+
+#include "Platform/Error.hpp"
+
+#include <cerrno>
+#include <openssl/evp.h>
+#include <sys/random.h>
+#include <system_error>
+
+namespace tolvin {
+
+Sha256Digest sha256(std::string_view bytes)
+{
+    Sha256Digest digest {};
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 || length != digest.size())
+        throw Error("Could not compute a SHA-256 digest.");
+    return digest;
+}
+
+std::string sha256Hex(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * sizeof(Sha256Digest));
+    for (const std::uint8_t byte : sha256(bytes)) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> randomBytes(size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    size_t filled = 0;
+    // getrandom returns at most 32 MiB per call and may be interrupted by a signal.
+    while (filled < count) {
+        const ssize_t result = ::getrandom(bytes.data() + filled, count - filled, 0);
+        if (result >= 0) {
+            filled += static_cast<size_t>(result);
+            continue;
+        }
+        if (errno != EINTR)
+            throw Error("Could not read random bytes: " + std::generic_category().message(errno));
+    }
+    return bytes;
+}
+
+} // namespace tolvin

@@ -1,0 +1,94 @@
+// File access the rest of the system builds on: whole-file reads, crash-safe writes,
+// path normalising and the containment check that keeps tools inside a folder.
+#pragma once
+
+#include "Platform/Error.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <system_error>
+
+namespace tolvin {
+
+// A failed file-system call. `what()` names the operation, the path and the system's
+// description of the error, e.g. "Could not read file at /a/b: No such file or directory".
+class FileSystemError : public Error {
+public:
+    FileSystemError(std::string_view operation, std::filesystem::path path, std::error_code code);
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::error_code code() const { return m_code; }
+
+private:
+    std::filesystem::path m_path;
+    std::error_code m_code;
+};
+
+struct FileSystem {
+    FileSystem() = delete;
+
+    // The file's bytes, unchanged. Throws FileSystemError.
+    static std::string readFile(const std::filesystem::path& path);
+    // As readFile, but absent when the file or one of its folders does not exist.
+    static std::optional<std::string> readFileIfExists(const std::filesystem::path& path);
+
+    // Replaces the file so that a reader or a crash sees either the old bytes or the
+    // new ones, never a mix or a truncated file: the bytes go to a fresh file in the same
+    // folder, are flushed to disk and renamed over `path`, then the folder is flushed.
+    // `mode` is applied through the umask, as for any new file. A symbolic link at `path`
+    // is replaced, not followed. The folder must exist. Throws FileSystemError, after
+    // removing the fresh file.
+    static void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+
+    // Creates the folder and any missing parents; an existing folder is fine.
+    // Throws FileSystemError.
+    static void createDirectories(const std::filesystem::path& path);
+
+    // The path tidied without touching the disk: "." components and empty components
+    // (doubled or trailing slashes) are dropped, and ".." removes the component before it.
+    // "/" stays "/", ".." at the root is dropped ("/../a" is "/a"), leading ".." of a
+    // relative path are kept ("a/../../b" is "../b"), a relative path that tidies away
+    // entirely is ".", and "" stays "". Relative paths stay relative. Because ".." is
+    // resolved by text, "link/.." is "." even when "link" is a symbolic link elsewhere;
+    // use resolvingSymlinks when that matters.
+    static std::filesystem::path standardized(const std::filesystem::path& path);
+
+    // The absolute path (relative ones start at the working folder) with every symbolic
+    // link that exists resolved, ".." taken as the parent of what precedes it on disk, and
+    // the part that does not exist tidied as by standardized. A dangling link is followed
+    // too, because creating a file through it writes at its target. Throws FileSystemError
+    // for a link loop.
+    static std::filesystem::path resolvingSymlinks(const std::filesystem::path& path);
+
+    // Whether `child` is `parent` itself or lies below it once symbolic links on both
+    // sides are resolved: a link inside `parent` that points outside is not contained, and
+    // components are compared whole ("/a/bc" is not inside "/a/b"). False when either side
+    // cannot be resolved (a link loop).
+    static bool isContained(const std::filesystem::path& child, const std::filesystem::path& parent);
+};
+
+// A fresh, private folder under the system's temporary folder ($TMPDIR or /tmp),
+// removed with everything in it when the object goes away.
+class TemporaryDirectory {
+public:
+    // Throws FileSystemError when the folder cannot be created.
+    explicit TemporaryDirectory(std::string_view prefix = "tolvin");
+    ~TemporaryDirectory();
+
+    TemporaryDirectory(TemporaryDirectory&& other) noexcept;
+    TemporaryDirectory& operator=(TemporaryDirectory&& other) noexcept;
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    void remove() noexcept;
+
+    std::filesystem::path m_path;
+};
+
+} // namespace tolvin

@@ -1,0 +1,367 @@
+// Reads JSON text into AnyCodableValue with simdjson's on-demand parser.
+#include "Platform/AnyCodableValue.hpp"
+
+#include "Platform/CodingError.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+namespace tolvin {
+
+namespace {
+
+using simdjson::ondemand::json_type;
+
+[[noreturn]] void throwInvalidJSON()
+{
+    throw DecodingError::dataCorrupted("The given data was not valid JSON.");
+}
+
+template<typename T>
+T check(simdjson::simdjson_result<T>&& result)
+{
+    T value;
+    if (std::move(result).get(value) != simdjson::SUCCESS)
+        throwInvalidJSON();
+    return value;
+}
+
+std::string_view check(std::string_view value)
+{
+    return value;
+}
+
+// Whole numbers within the signed 64-bit range are integers, whether written 1, 1.0 or 1e0.
+AnyCodableValue numberFromDouble(double value)
+{
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (value == std::trunc(value) && value >= -twoTo63 && value < twoTo63)
+        return static_cast<int64_t>(value);
+    return value;
+}
+
+bool isJSONNumberGrammar(std::string_view text)
+{
+    size_t i = 0;
+    auto digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (!digit(i))
+        return false;
+    if (text[i] == '0')
+        ++i;
+    else
+        while (digit(i))
+            ++i;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    return i == text.size();
+}
+
+// Integers beyond 64 bits become the nearest double.
+AnyCodableValue numberFromToken(std::string_view token)
+{
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t'))
+        token.remove_suffix(1);
+    if (!isJSONNumberGrammar(token))
+        throwInvalidJSON();
+    if (token.find_first_of(".eE") == std::string_view::npos) {
+        int64_t integer = 0;
+        auto result = std::from_chars(token.data(), token.data() + token.size(), integer);
+        if (result.ec == std::errc() && result.ptr == token.data() + token.size())
+            return integer;
+    }
+    double value = 0;
+    auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        throwInvalidJSON();
+    return numberFromDouble(value);
+}
+
+template<typename Source>
+AnyCodableValue numberFrom(Source& source)
+{
+    simdjson::ondemand::number number;
+    if (source.get_number().get(number) != simdjson::SUCCESS)
+        return numberFromToken(check(source.raw_json_token()));
+    switch (number.get_number_type()) {
+    case simdjson::ondemand::number_type::signed_integer:
+        return number.get_int64();
+    case simdjson::ondemand::number_type::unsigned_integer: {
+        uint64_t value = number.get_uint64();
+        if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return static_cast<int64_t>(value);
+        return static_cast<double>(value);
+    }
+    case simdjson::ondemand::number_type::floating_point_number:
+        break;
+    }
+    return numberFromDouble(number.get_double());
+}
+
+AnyCodableValue convert(simdjson::ondemand::value value);
+
+// Elements and members are gathered on per-thread stacks shared by every nesting level,
+// so each container is allocated once at its final size.
+thread_local std::vector<AnyCodableValue> elementStack;
+thread_local std::vector<JsonObject::Member> memberStack;
+
+AnyCodableValue convertArray(simdjson::ondemand::array array)
+{
+    const size_t base = elementStack.size();
+    for (auto element : array) {
+        AnyCodableValue value = convert(check(std::move(element)));
+        elementStack.push_back(std::move(value));
+    }
+    JsonArray elements(std::make_move_iterator(elementStack.begin() + std::ptrdiff_t(base)), std::make_move_iterator(elementStack.end()));
+    elementStack.resize(base);
+    return elements;
+}
+
+// Builds one object of a known member count. A repeated key keeps its last value, in the
+// position of its first occurrence; small objects look keys up linearly, large ones index
+// them.
+class ObjectBuilder {
+public:
+    explicit ObjectBuilder(size_t count)
+    {
+        // Reserving the final size keeps the indexed keys in place.
+        m_object.reserve(count);
+        if (count > linearLimit)
+            m_index.reserve(count);
+    }
+
+    void add(std::string&& key, AnyCodableValue&& value) { slot(key) = std::move(value); }
+
+    // The place for the member `key`: a new one, or the earlier member of that key.
+    AnyCodableValue& slot(std::string_view key)
+    {
+        if (m_object.size() < linearLimit && m_index.empty()) {
+            if (auto* existing = m_object.find(key))
+                return *existing;
+            return m_object.appendUnchecked(std::string(key), {});
+        }
+        if (m_index.empty()) {
+            for (auto& member : m_object)
+                m_index.emplace(member.first, &member.second);
+        }
+        if (auto it = m_index.find(key); it != m_index.end())
+            return *it->second;
+        AnyCodableValue& value = m_object.appendUnchecked(std::string(key), {});
+        m_index.emplace((m_object.end() - 1)->first, &value);
+        return value;
+    }
+
+    JsonObject finish() { return std::move(m_object); }
+
+private:
+    static constexpr size_t linearLimit = 16;
+    JsonObject m_object;
+    std::unordered_map<std::string_view, AnyCodableValue*> m_index;
+};
+
+JsonObject takeMembers(size_t base)
+{
+    ObjectBuilder builder(memberStack.size() - base);
+    for (size_t i = base; i < memberStack.size(); ++i)
+        builder.add(std::move(memberStack[i].first), std::move(memberStack[i].second));
+    memberStack.resize(base);
+    return builder.finish();
+}
+
+AnyCodableValue convertObject(simdjson::ondemand::object object)
+{
+    const size_t base = memberStack.size();
+    for (auto field : object) {
+        auto member = check(std::move(field));
+        std::string key(check(member.unescaped_key()));
+        AnyCodableValue value = convert(member.value());
+        memberStack.emplace_back(std::move(key), std::move(value));
+    }
+    return takeMembers(base);
+}
+
+AnyCodableValue convert(simdjson::ondemand::value value)
+{
+    switch (check(value.type())) {
+    case json_type::null:
+        if (!value.is_null())
+            throwInvalidJSON();
+        return {};
+    case json_type::boolean:
+        return check(value.get_bool());
+    case json_type::number:
+        return numberFrom(value);
+    case json_type::string:
+        return std::string(check(value.get_string()));
+    case json_type::array:
+        return convertArray(check(value.get_array()));
+    case json_type::object:
+        return convertObject(check(value.get_object()));
+    }
+    throw DecodingError::dataCorrupted("Cannot decode AnyCodableValue");
+}
+
+// simdjson leaves tokens after a top-level scalar unchecked for some scalar kinds.
+void checkNothingFollowsScalar(simdjson::ondemand::document& document, std::string_view text)
+{
+    std::string_view token = check(document.raw_json_token());
+    size_t end = static_cast<size_t>(token.data() - text.data()) + token.size();
+    if (text.find_first_not_of(" \t\r\n", end) != std::string_view::npos)
+        throwInvalidJSON();
+}
+
+bool isContainer(json_type type)
+{
+    return type == json_type::array || type == json_type::object;
+}
+
+AnyCodableValue convertDocument(simdjson::ondemand::document& document, std::string_view text)
+{
+    json_type type = check(document.type());
+    if (!isContainer(type))
+        checkNothingFollowsScalar(document, text);
+    switch (type) {
+    case json_type::null:
+        if (!check(document.is_null()))
+            throwInvalidJSON();
+        return {};
+    case json_type::boolean:
+        return check(document.get_bool());
+    case json_type::number:
+        return numberFromToken(check(document.raw_json_token()));
+    case json_type::string:
+        return std::string(check(document.get_string()));
+    case json_type::array:
+        return convertArray(check(document.get_array()));
+    case json_type::object:
+        return convertObject(check(document.get_object()));
+    }
+    throw DecodingError::dataCorrupted("Cannot decode AnyCodableValue");
+}
+
+// The DOM parser knows every container's size up front, so it is the fast path; it
+// rejects integers beyond 64 bits, which the on-demand path above reads as doubles.
+// Values are built in place to spare a temporary per node.
+void convertDOM(simdjson::dom::element element, AnyCodableValue& out)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::NULL_VALUE:
+        return;
+    case element_type::BOOL:
+        out.emplace<bool>(element.get_bool().value_unsafe());
+        return;
+    case element_type::INT64:
+        out.emplace<int64_t>(element.get_int64().value_unsafe());
+        return;
+    case element_type::UINT64: {
+        uint64_t value = element.get_uint64().value_unsafe();
+        if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            out.emplace<int64_t>(static_cast<int64_t>(value));
+        else
+            out.emplace<double>(static_cast<double>(value));
+        return;
+    }
+    case element_type::DOUBLE:
+        out = numberFromDouble(element.get_double().value_unsafe());
+        return;
+    case element_type::STRING:
+        out.emplace<std::string>(element.get_string().value_unsafe());
+        return;
+    case element_type::ARRAY: {
+        simdjson::dom::array array = element.get_array().value_unsafe();
+        auto& elements = out.emplace<JsonArray>();
+        elements.reserve(array.size());
+        for (simdjson::dom::element child : array)
+            convertDOM(child, elements.emplace_back());
+        return;
+    }
+    case element_type::OBJECT: {
+        simdjson::dom::object object = element.get_object().value_unsafe();
+        ObjectBuilder builder(object.size());
+        for (auto field : object) {
+            AnyCodableValue& slot = builder.slot(field.key);
+            slot = {};
+            convertDOM(field.value, slot);
+        }
+        out.emplace<JsonObject>(builder.finish());
+        return;
+    }
+    }
+}
+
+} // namespace
+
+AnyCodableValue AnyCodableValue::parse(std::string_view text)
+{
+    // The DOM parser may keep a large buffer per thread; that is the price of speed.
+    // A failed parse leaves partial work on the stacks; start from empty ones.
+    elementStack.clear();
+    memberStack.clear();
+
+    thread_local simdjson::dom::parser domParser;
+    simdjson::dom::element root;
+    auto domError = domParser.parse(text.data(), text.size()).get(root);
+    if (domError == simdjson::SUCCESS) {
+        AnyCodableValue value;
+        convertDOM(root, value);
+        return value;
+    }
+    if (domError == simdjson::UTF8_ERROR)
+        throw AnyCodableValueError();
+    if (domError != simdjson::NUMBER_ERROR)
+        throwInvalidJSON();
+
+    thread_local simdjson::ondemand::parser parser;
+    simdjson::padded_string padded(text);
+    simdjson::ondemand::document document;
+    auto error = parser.iterate(padded).get(document);
+    if (error == simdjson::UTF8_ERROR)
+        throw AnyCodableValueError();
+    if (error != simdjson::SUCCESS)
+        throwInvalidJSON();
+    bool container = isContainer(check(document.type()));
+    AnyCodableValue value = convertDocument(document, std::string_view(padded.data(), padded.size()));
+    // Anything left after a top-level array or object is trailing content; the scalar
+    // readers check that themselves.
+    const char* location = nullptr;
+    if (container && document.current_location().get(location) == simdjson::SUCCESS)
+        throwInvalidJSON();
+    return value;
+}
+
+AnyCodableValue AnyCodableValue::parse(const std::u16string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t unit = text[i];
+        bool lead = unit >= 0xD800 && unit <= 0xDBFF;
+        bool trail = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (trail || (lead && (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)))
+            throw AnyCodableValueError();
+        if (lead)
+            ++i;
+    }
+    return parse(unicode::fromUTF16(text));
+}
+
+} // namespace tolvin

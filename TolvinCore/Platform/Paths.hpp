@@ -1,0 +1,34 @@
+// Where the system keeps its files for the current user, after the XDG base directories.
+#pragma once
+
+#include <filesystem>
+
+namespace tolvin {
+
+// None of the getters creates anything; each reads the environment afresh.
+struct Paths {
+    Paths() = delete;
+
+    // $HOME when set and not empty, else the user database's entry. Throws tolvin::Error
+    // when neither gives one.
+    static std::filesystem::path homeDirectory();
+
+    // $XDG_DATA_HOME, $XDG_CACHE_HOME or $XDG_CONFIG_HOME when set to an absolute path;
+    // an empty or relative value is ignored, as the base-directory rules require, in
+    // favour of ~/.local/share, ~/.cache or ~/.config.
+    static std::filesystem::path dataHome();
+    static std::filesystem::path cacheHome();
+    static std::filesystem::path configHome();
+
+    static std::filesystem::path applicationSupportDirectory(); // dataHome()/Tolvin
+    static std::filesystem::path cachesDirectory();             // cacheHome()/Tolvin
+    static std::filesystem::path configDirectory();             // configHome()/Tolvin
+
+    // The folder shared by the application and its browser hosts: dataHome()/Tolvin/group.
+    static std::filesystem::path groupContainerDirectory();
+    // Creates groupContainerDirectory() when missing, readable by the user alone (0700),
+    // and returns it. Throws FileSystemError.
+    static std::filesystem::path ensureGroupContainerDirectory();
+};
+
+} // namespace tolvin

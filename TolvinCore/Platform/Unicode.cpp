@@ -1,0 +1,226 @@
+#include "Platform/Unicode.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace tolvin::unicode {
+
+namespace {
+
+const icu::Normalizer2& nfcNormalizer()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !normalizer)
+        throw std::runtime_error("ICU NFC normalizer unavailable");
+    return *normalizer;
+}
+
+bool isASCII(std::string_view text)
+{
+    for (unsigned char c : text) {
+        if (c >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+icu::UnicodeString toICU(std::string_view text)
+{
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUTF8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+bool isNFC(std::string_view text)
+{
+    if (isASCII(text))
+        return true;
+    UErrorCode status = U_ZERO_ERROR;
+    bool result = isValidUTF8(text) && nfcNormalizer().isNormalized(toICU(text), status);
+    return U_SUCCESS(status) && result;
+}
+
+std::unique_ptr<icu::BreakIterator> characterIterator(const icu::UnicodeString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        throw std::runtime_error("ICU character break iterator unavailable");
+    iterator->setText(text);
+    return iterator;
+}
+
+} // namespace
+
+bool isValidUTF8(std::string_view text)
+{
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+std::string nfc(std::string_view text)
+{
+    if (isNFC(text))
+        return std::string(text);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString normalized = nfcNormalizer().normalize(toICU(text), status);
+    if (U_FAILURE(status))
+        return std::string(text);
+    return toUTF8(normalized);
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return true;
+    if (isASCII(a) && isASCII(b))
+        return false;
+    return nfc(a) == nfc(b);
+}
+
+size_t canonicalHash(std::string_view text)
+{
+    if (isNFC(text))
+        return std::hash<std::string_view> {}(text);
+    return std::hash<std::string> {}(nfc(text));
+}
+
+size_t graphemeCount(std::string_view text)
+{
+    if (isASCII(text)) {
+        // CR LF is the one ASCII pair that forms a single character.
+        size_t count = text.size();
+        for (size_t i = 1; i < text.size(); ++i) {
+            if (text[i - 1] == '\r' && text[i] == '\n')
+                --count;
+        }
+        return count;
+    }
+    auto icuText = toICU(text);
+    auto iterator = characterIterator(icuText);
+    size_t count = 0;
+    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; end = iterator->next())
+        ++count;
+    return count;
+}
+
+std::string prefixGraphemes(std::string_view text, size_t count)
+{
+    auto icuText = toICU(text);
+    auto iterator = characterIterator(icuText);
+    int32_t end = 0;
+    for (size_t taken = 0; taken < count; ++taken) {
+        int32_t next = iterator->next();
+        if (next == icu::BreakIterator::DONE)
+            return toUTF8(icuText);
+        end = next;
+    }
+    return toUTF8(icu::UnicodeString(icuText, 0, end));
+}
+
+std::string lowercased(std::string_view text)
+{
+    auto icuText = toICU(text);
+    icuText.toLower(icu::Locale::getRoot());
+    return toUTF8(icuText);
+}
+
+std::string uppercased(std::string_view text)
+{
+    auto icuText = toICU(text);
+    icuText.toUpper(icu::Locale::getRoot());
+    return toUTF8(icuText);
+}
+
+bool isWhitespaceOrNewline(char32_t codePoint)
+{
+    return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
+}
+
+std::string trimmingWhitespace(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c)))
+            break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, 0, previous, c);
+        if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c)))
+            break;
+        end = previous;
+    }
+    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+}
+
+std::u16string toUTF16(std::string_view text)
+{
+    auto icuText = toICU(text);
+    return std::u16string(icuText.getBuffer(), static_cast<size_t>(icuText.length()));
+}
+
+std::string fromUTF16(std::u16string_view text)
+{
+    icu::UnicodeString icuText(text.data(), static_cast<int32_t>(text.size()));
+    return toUTF8(icuText);
+}
+
+size_t utf16Length(std::string_view text)
+{
+    return static_cast<size_t>(toICU(text).length());
+}
+
+std::optional<size_t> utf8Offset(std::string_view text, size_t utf16Offset)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    size_t units = 0;
+    while (units < utf16Offset) {
+        if (i >= length)
+            return std::nullopt;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        units += (c > 0xFFFF) ? 2 : 1;
+    }
+    if (units != utf16Offset)
+        return std::nullopt;
+    return static_cast<size_t>(i);
+}
+
+size_t utf16Offset(std::string_view text, size_t utf8Offset)
+{
+    return utf16Length(text.substr(0, std::min(utf8Offset, text.size())));
+}
+
+} // namespace tolvin::unicode

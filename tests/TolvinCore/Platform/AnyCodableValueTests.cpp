@@ -1,0 +1,217 @@
+#include "Platform/AnyCodableValue.hpp"
+#include "Platform/CodingError.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+using namespace tolvin;
+using Kind = AnyCodableValue::Kind;
+
+namespace {
+
+struct ParseCase {
+    const char* text;
+    AnyCodableValue expected;
+};
+
+TEST(AnyCodableValueParse, ScalarsDecodeByJSONKind)
+{
+    const ParseCase cases[] = {
+        { "1", int64_t(1) },
+        { "1.0", int64_t(1) },
+        { "1e3", int64_t(1000) },
+        { "1E+2", int64_t(100) },
+        { "1.5", 1.5 },
+        { "-0", int64_t(0) },
+        { "-0.0", int64_t(0) },
+        { "9223372036854775807", std::numeric_limits<int64_t>::max() },
+        { "-9223372036854775808", std::numeric_limits<int64_t>::min() },
+        { "9223372036854775808", 9223372036854775808.0 },
+        { "123456789012345678901234567890", 1.2345678901234568e29 },
+        { "true", true },
+        { "false", false },
+        { "0", int64_t(0) },
+        { "\"42\"", "42" },
+        { "null", nullptr },
+        { "  \"x\"  ", "x" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto value = AnyCodableValue::parse(c.text);
+        EXPECT_EQ(value.kind(), c.expected.kind());
+        EXPECT_EQ(value, c.expected);
+    }
+}
+
+TEST(AnyCodableValueParse, MalformedTextFailsWithReaderError)
+{
+    for (const char* text : { "", "   ", "true false", "\"a\" \"b\"", "null 1", "1 x", "[1,]", "{\"a\":1,}", "[1] 2", "{} {}", "01", "1.", "-", "tru", "\"abc", "{\"a\"}", "[", "1 2", "NaN", "1e999" }) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(AnyCodableValue::parse(text), DecodingError);
+    }
+}
+
+TEST(AnyCodableValueParse, InvalidUnicodeIsReported)
+{
+    try {
+        AnyCodableValue::parse(std::string("\"a\xff\""));
+        FAIL() << "expected an error";
+    } catch (const AnyCodableValueError& error) {
+        EXPECT_STREQ(error.what(), "Invalid UTF-8 string");
+        EXPECT_EQ(AnyCodableValueError::code, 1);
+        EXPECT_EQ(AnyCodableValueError::domain, "AnyCodableValue");
+    }
+    EXPECT_THROW(AnyCodableValue::parse(std::u16string(u"\"\xD800\"")), AnyCodableValueError);
+    EXPECT_EQ(AnyCodableValue::parse(std::u16string(u"\"\u00e9\"")), AnyCodableValue("\u00e9"));
+}
+
+TEST(AnyCodableValueParse, NestedRecordKeepsElementKinds)
+{
+    auto value = AnyCodableValue::parse(R"({"a":[1,2.5,"x",null,true],"b":{"c":"\u00e9\n"}})");
+    ASSERT_TRUE(value.isObject());
+    const auto* a = value["a"];
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->arrayValue()->size(), 5u);
+    EXPECT_EQ((*a)[0]->kind(), Kind::integer);
+    EXPECT_EQ((*a)[1]->kind(), Kind::floating);
+    EXPECT_EQ((*a)[2]->kind(), Kind::string);
+    EXPECT_EQ((*a)[3]->kind(), Kind::null);
+    EXPECT_EQ((*a)[4]->kind(), Kind::boolean);
+    EXPECT_EQ(*(*value["b"])["c"]->stringValue(), "\u00e9\n");
+}
+
+TEST(AnyCodableValueParse, RepeatedKeyKeepsLastValueInSmallAndLargeObjects)
+{
+    EXPECT_EQ(AnyCodableValue::parse(R"({"a":1,"a":2})"), AnyCodableValue(JsonObject { { "a", 2 } }));
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k3\":99,\"k30\":98}";
+    auto value = AnyCodableValue::parse(text);
+    EXPECT_EQ(value.objectValue()->size(), 40u);
+    EXPECT_EQ(value["k3"]->intValue(), 99);
+    EXPECT_EQ(value["k30"]->intValue(), 98);
+}
+
+TEST(AnyCodableValuePrint, JsonStringGoldenForms)
+{
+    struct Case {
+        AnyCodableValue value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { int64_t(5), "5" },
+        { nullptr, "null" },
+        { 2.0, "2" },
+        { -0.0, "0" },
+        { 1.5, "1.5" },
+        { 0.1, "0.1" },
+        { 1e300, "1e+300" },
+        { "a/b", "\"a\\/b\"" },
+        { "\u00e9\U0001F600", "\"\u00e9\U0001F600\"" },
+        { std::string("q\"\\\b\f\n\r\t\x01\x1f\x7f", 11), "\"q\\\"\\\\\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\"" },
+        { JsonArray {}, "[]" },
+        { JsonObject {}, "{}" },
+        { JsonArray { 1, JsonArray {}, JsonObject {} }, "[\n  1,\n  [],\n  {}\n]" },
+        { JsonObject { { "b", 1 }, { "a", JsonObject { { "z", true }, { "y", JsonArray { "x" } } } } },
+            "{\n  \"a\" : {\n    \"y\" : [\n      \"x\"\n    ],\n    \"z\" : true\n  },\n  \"b\" : 1\n}" },
+        // Keys sort by code point: upper case before lower case, ASCII before accented.
+        { JsonObject { { "\u00e9", 1 }, { "b", 2 }, { "B", 3 }, { "a", 4 } },
+            "{\n  \"B\" : 3,\n  \"a\" : 4,\n  \"b\" : 2,\n  \"\u00e9\" : 1\n}" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.value.jsonString(), std::string(c.expected));
+    }
+}
+
+TEST(AnyCodableValuePrint, CompactAndCanonicalStyles)
+{
+    AnyCodableValue value = JsonObject { { "b", JsonArray { 1, 2.5 } }, { "a", "x/y" } };
+    EXPECT_EQ(value.serialized(), R"({"b":[1,2.5],"a":"x\/y"})");
+    EXPECT_EQ(value.serialized(JsonWriteOptions::canonical()), R"({"a":"x\/y","b":[1,2.5]})");
+    JsonWriteOptions unescaped;
+    unescaped.escapeSlashes = false;
+    EXPECT_EQ(value.serialized(unescaped), R"({"b":[1,2.5],"a":"x/y"})");
+}
+
+TEST(AnyCodableValuePrint, NonFiniteDoublesCannotBePrinted)
+{
+    for (double bad : { std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() }) {
+        AnyCodableValue nested = JsonObject { { "a", JsonArray { 1, bad } } };
+        EXPECT_FALSE(nested.jsonString().has_value());
+        EXPECT_THROW(nested.serialized(), EncodingError);
+        EXPECT_THROW(nested.roundTripped(), EncodingError);
+    }
+}
+
+TEST(AnyCodableValuePrint, PrintedDoubleReadsBackAsInteger)
+{
+    AnyCodableValue two = 2.0;
+    auto reread = AnyCodableValue::parse(*two.jsonString());
+    EXPECT_EQ(reread, AnyCodableValue(int64_t(2)));
+    EXPECT_NE(reread, two);
+    for (double d : { 0.1, 1.0 / 3.0, 5e-324, 1.7976931348623157e308, -2.5e-7 })
+        EXPECT_EQ(AnyCodableValue::parse(*AnyCodableValue(d).jsonString()), AnyCodableValue(d));
+}
+
+TEST(AnyCodableValueEquality, CasesAndPayloads)
+{
+    EXPECT_NE(AnyCodableValue(int64_t(1)), AnyCodableValue(1.0));
+    EXPECT_NE(AnyCodableValue("1"), AnyCodableValue(int64_t(1)));
+    EXPECT_NE(AnyCodableValue(true), AnyCodableValue(int64_t(1)));
+    EXPECT_EQ(AnyCodableValue(0.0), AnyCodableValue(-0.0));
+    EXPECT_EQ(AnyCodableValue(0.0).hash(), AnyCodableValue(-0.0).hash());
+    AnyCodableValue nan = std::nan("");
+    EXPECT_NE(nan, nan);
+    EXPECT_EQ(AnyCodableValue(nullptr), AnyCodableValue());
+    EXPECT_NE(AnyCodableValue(JsonArray { 1, 2 }), AnyCodableValue(JsonArray { 2, 1 }));
+}
+
+TEST(AnyCodableValueEquality, StringsCompareByCanonicalEquivalence)
+{
+    AnyCodableValue composed = "caf\u00e9";
+    AnyCodableValue decomposed = "cafe\u0301";
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(composed.hash(), decomposed.hash());
+    EXPECT_NE(AnyCodableValue("cafe"), composed);
+}
+
+TEST(AnyCodableValueEquality, ObjectsIgnoreMemberOrder)
+{
+    AnyCodableValue a = JsonObject { { "x", 1 }, { "y", JsonObject { { "p", "q" }, { "r", 2.5 } } } };
+    AnyCodableValue b = JsonObject { { "y", JsonObject { { "r", 2.5 }, { "p", "q" } } }, { "x", 1 } };
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.hash(), b.hash());
+    EXPECT_NE(a, AnyCodableValue(JsonObject { { "x", 1 } }));
+    std::unordered_set<AnyCodableValue> set { a, b, AnyCodableValue("cafe\u0301"), AnyCodableValue("caf\u00e9") };
+    EXPECT_EQ(set.size(), 2u);
+}
+
+TEST(AnyCodableValueSubscript, AbsentOutsideBoundsOrCase)
+{
+    AnyCodableValue array = JsonArray { "a", "b" };
+    AnyCodableValue object = JsonObject { { "k", 1 } };
+    EXPECT_EQ(*array[1]->stringValue(), "b");
+    EXPECT_EQ(array[-1], nullptr);
+    EXPECT_EQ(array[2], nullptr);
+    EXPECT_EQ(array["k"], nullptr);
+    EXPECT_EQ(object[0], nullptr);
+    EXPECT_EQ(object["missing"], nullptr);
+    EXPECT_EQ(object["k"]->intValue(), 1);
+}
+
+TEST(AnyCodableValueRoundTrip, WholeDoublesBecomeIntegers)
+{
+    AnyCodableValue value = JsonObject { { "w", 3.0 }, { "f", 3.25 }, { "big", 1e20 }, { "list", JsonArray { 4.0 } } };
+    auto converted = value.roundTripped();
+    EXPECT_EQ(converted["w"]->kind(), Kind::integer);
+    EXPECT_EQ(converted["f"]->kind(), Kind::floating);
+    EXPECT_EQ(converted["big"]->kind(), Kind::floating);
+    EXPECT_EQ((*converted["list"])[0]->kind(), Kind::integer);
+}
+
+} // namespace

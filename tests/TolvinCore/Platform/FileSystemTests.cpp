@@ -1,0 +1,214 @@
+#include "Platform/FileSystem.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tolvin;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> entryNames(const stdfs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    stdfs::path at(const stdfs::path& relative) const { return m_temporary.path() / relative; }
+
+    TemporaryDirectory m_temporary;
+};
+
+TEST_F(FileSystemTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFiles)
+{
+    const std::string binary("new\0bytes\xff", 10);
+    FileSystem::writeFileAtomically(at("file.bin"), "old contents that are longer");
+    FileSystem::writeFileAtomically(at("file.bin"), binary, 0600);
+
+    EXPECT_EQ(FileSystem::readFile(at("file.bin")), binary);
+    EXPECT_EQ(entryNames(m_temporary.path()), std::vector<std::string> { "file.bin" });
+    struct stat info { };
+    ASSERT_EQ(::stat(at("file.bin").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(FileSystemTest, AtomicWriteIntoMissingFolderThrowsAndCreatesNothing)
+{
+    try {
+        FileSystem::writeFileAtomically(at("missing/file.txt"), "x");
+        FAIL() << "expected FileSystemError";
+    } catch (const FileSystemError& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        EXPECT_NE(std::string(error.what()).find(at("missing/file.txt").string()), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(entryNames(m_temporary.path()).empty());
+}
+
+TEST_F(FileSystemTest, AtomicWriteThatFailsAtTheRenameRemovesItsTemporaryFile)
+{
+    FileSystem::createDirectories(at("target/child"));
+
+    EXPECT_THROW(FileSystem::writeFileAtomically(at("target"), "x"), FileSystemError);
+    EXPECT_EQ(entryNames(m_temporary.path()), std::vector<std::string> { "target" });
+    EXPECT_EQ(entryNames(at("target")), std::vector<std::string> { "child" });
+}
+
+TEST_F(FileSystemTest, AtomicWriteIntoReadOnlyFolderKeepsTheOldFile)
+{
+    FileSystem::writeFileAtomically(at("file.txt"), "old");
+    ASSERT_EQ(::chmod(m_temporary.path().c_str(), 0500), 0);
+    if (::access(m_temporary.path().c_str(), W_OK) == 0) {
+        ::chmod(m_temporary.path().c_str(), 0700);
+        GTEST_SKIP() << "permissions do not bind this user";
+    }
+    EXPECT_THROW(FileSystem::writeFileAtomically(at("file.txt"), "new"), FileSystemError);
+    ::chmod(m_temporary.path().c_str(), 0700);
+
+    EXPECT_EQ(FileSystem::readFile(at("file.txt")), "old");
+    EXPECT_EQ(entryNames(m_temporary.path()), std::vector<std::string> { "file.txt" });
+}
+
+TEST_F(FileSystemTest, ReadingReportsMissingFilesAndThrowsForOtherFailures)
+{
+    FileSystem::writeFileAtomically(at("file.txt"), "text");
+
+    EXPECT_EQ(FileSystem::readFileIfExists(at("file.txt")), "text");
+    EXPECT_EQ(FileSystem::readFileIfExists(at("missing.txt")), std::nullopt);
+    EXPECT_EQ(FileSystem::readFileIfExists(at("file.txt/child")), std::nullopt);
+    EXPECT_THROW(FileSystem::readFileIfExists(m_temporary.path()), FileSystemError);
+    try {
+        FileSystem::readFile(at("missing.txt"));
+        FAIL() << "expected FileSystemError";
+    } catch (const FileSystemError& error) {
+        EXPECT_EQ(std::string(error.what()), "Could not read the file at " + at("missing.txt").string() + ": No such file or directory");
+    }
+}
+
+TEST_F(FileSystemTest, CreateDirectoriesMakesParentsAndAcceptsExistingFolders)
+{
+    FileSystem::createDirectories(at("a/b/c"));
+    FileSystem::createDirectories(at("a/b/c"));
+    EXPECT_TRUE(stdfs::is_directory(at("a/b/c")));
+
+    FileSystem::writeFileAtomically(at("file"), "");
+    EXPECT_THROW(FileSystem::createDirectories(at("file/sub")), FileSystemError);
+}
+
+TEST(FileSystemStandardized, TidiesPathsByTextAlone)
+{
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        { "", "" },
+        { "/", "/" },
+        { "//", "/" },
+        { "/a//b/", "/a/b" },
+        { "/a/./b/.", "/a/b" },
+        { "/a/b/../c", "/a/c" },
+        { "/a/..", "/" },
+        { "/../a", "/a" },
+        { ".", "." },
+        { "./a/", "a" },
+        { "a/..", "." },
+        { "a/../..", ".." },
+        { "a/../../b", "../b" },
+        { "../../a", "../../a" },
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(FileSystem::standardized(testCase.path).native(), testCase.expected) << '"' << testCase.path << '"';
+}
+
+// root/parent holds links that stay inside or lead out; root/parent2 shares its prefix.
+class FileSystemContainmentTest : public FileSystemTest {
+protected:
+    void SetUp() override
+    {
+        m_root = FileSystem::resolvingSymlinks(m_temporary.path());
+        FileSystem::createDirectories(m_root / "parent/sub");
+        FileSystem::createDirectories(m_root / "parent2");
+        FileSystem::createDirectories(m_root / "outside");
+        FileSystem::writeFileAtomically(m_root / "parent/inside.txt", "");
+        stdfs::create_directory_symlink("../outside", m_root / "parent/linkOut");
+        stdfs::create_directory_symlink("sub", m_root / "parent/linkIn");
+        stdfs::create_symlink(m_root / "outside/new.txt", m_root / "parent/dangling");
+        stdfs::create_symlink("loop", m_root / "parent/loop");
+        stdfs::create_directory_symlink("parent", m_root / "linkToParent");
+    }
+
+    stdfs::path m_root;
+};
+
+TEST_F(FileSystemContainmentTest, ResolvesLinksBeforeComparingWholeComponents)
+{
+    const struct {
+        const char* child;
+        const char* parent;
+        bool isContained;
+    } cases[] = {
+        { "parent", "parent", true },
+        { "parent/", "parent", true },
+        { "parent/inside.txt", "parent", true },
+        { "parent/missing/deeper", "parent", true },
+        { "parent/sub/../inside.txt", "parent", true },
+        { "parent/linkIn/new.txt", "parent", true },
+        { "parent/inside.txt", "linkToParent", true },
+        { "linkToParent/inside.txt", "parent", true },
+        { "parent/..", "parent", false },
+        { "parent/sub/../../outside", "parent", false },
+        { "parent2/file", "parent", false },
+        { "parent/linkOut", "parent", false },
+        { "parent/linkOut/file", "parent", false },
+        { "parent/linkIn/../linkOut", "parent", false },
+        { "parent/dangling", "parent", false },
+        { "parent/loop/file", "parent", false },
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(FileSystem::isContained(m_root / testCase.child, m_root / testCase.parent), testCase.isContained) << testCase.child << " in " << testCase.parent;
+    EXPECT_TRUE(FileSystem::isContained(m_root / "parent", "/"));
+}
+
+TEST_F(FileSystemContainmentTest, ResolvingSymlinksFollowsExistingLinksAndTidiesTheRest)
+{
+    const struct {
+        const char* path;
+        stdfs::path expected;
+    } cases[] = {
+        { "parent/linkOut/a/../b/", m_root / "outside/b" },
+        { "parent/linkIn/..", m_root / "parent" },
+        { "parent/linkOut/..", m_root },
+        { "parent/dangling", m_root / "outside/new.txt" },
+        { "linkToParent/missing/../inside.txt", m_root / "parent/inside.txt" },
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(FileSystem::resolvingSymlinks(m_root / testCase.path), testCase.expected) << testCase.path;
+    EXPECT_THROW(FileSystem::resolvingSymlinks(m_root / "parent/loop"), FileSystemError);
+    EXPECT_TRUE(FileSystem::resolvingSymlinks("relative/path").is_absolute());
+}
+
+TEST(TemporaryDirectory, RemovesItsContentsWhenDestroyedAndMovesOwnership)
+{
+    stdfs::path path;
+    {
+        TemporaryDirectory first;
+        path = first.path();
+        FileSystem::createDirectories(path / "a/b");
+        FileSystem::writeFileAtomically(path / "a/b/file", "x");
+        TemporaryDirectory second = std::move(first);
+        EXPECT_TRUE(first.path().empty());
+        EXPECT_EQ(second.path(), path);
+        EXPECT_TRUE(stdfs::is_directory(path));
+    }
+    EXPECT_FALSE(stdfs::exists(path));
+}
+
+} // namespace

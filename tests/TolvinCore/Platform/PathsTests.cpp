@@ -1,0 +1,85 @@
+#include "Platform/FileSystem.hpp"
+#include "Platform/Paths.hpp"
+
+#include "ScopedEnvironmentVariable.hpp"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tolvin;
+using tolvin::testing::ScopedEnvironmentVariable;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+TEST(Paths, BaseDirectoriesTakeAbsoluteXDGValuesAndOtherwiseFallBelowHome)
+{
+    const ScopedEnvironmentVariable home("HOME", "/home/someone");
+    const struct {
+        const char* variable;
+        stdfs::path (*getter)();
+        const char* fallback;
+    } directories[] = {
+        { "XDG_DATA_HOME", &Paths::dataHome, "/home/someone/.local/share" },
+        { "XDG_CACHE_HOME", &Paths::cacheHome, "/home/someone/.cache" },
+        { "XDG_CONFIG_HOME", &Paths::configHome, "/home/someone/.config" },
+    };
+    const struct {
+        std::optional<std::string> value;
+        bool isUsed;
+    } values[] = {
+        { "/custom/base", true },
+        { std::nullopt, false },
+        { "", false },
+        { "relative/base", false },
+    };
+    for (const auto& directory : directories) {
+        for (const auto& value : values) {
+            const ScopedEnvironmentVariable variable(directory.variable, value.value);
+            EXPECT_EQ(directory.getter(), value.isUsed ? stdfs::path(*value.value) : stdfs::path(directory.fallback))
+                << directory.variable << "=" << value.value.value_or("(unset)");
+        }
+    }
+}
+
+TEST(Paths, HomeComesFromTheUserDatabaseWithoutHOME)
+{
+    const ScopedEnvironmentVariable home("HOME", std::nullopt);
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Paths::homeDirectory(), stdfs::path(entry->pw_dir));
+}
+
+TEST(Paths, ApplicationFoldersSitBelowTheBaseDirectoriesAndAreNotCreated)
+{
+    const TemporaryDirectory temporary;
+    const ScopedEnvironmentVariable data("XDG_DATA_HOME", (temporary.path() / "data").string());
+    const ScopedEnvironmentVariable cache("XDG_CACHE_HOME", (temporary.path() / "cache").string());
+    const ScopedEnvironmentVariable config("XDG_CONFIG_HOME", (temporary.path() / "config").string());
+
+    EXPECT_EQ(Paths::applicationSupportDirectory(), temporary.path() / "data/Tolvin");
+    EXPECT_EQ(Paths::cachesDirectory(), temporary.path() / "cache/Tolvin");
+    EXPECT_EQ(Paths::configDirectory(), temporary.path() / "config/Tolvin");
+    EXPECT_EQ(Paths::groupContainerDirectory(), temporary.path() / "data/Tolvin/group");
+    EXPECT_TRUE(stdfs::is_empty(temporary.path()));
+}
+
+TEST(Paths, GroupContainerIsCreatedPrivateOnDemand)
+{
+    const TemporaryDirectory temporary;
+    const ScopedEnvironmentVariable data("XDG_DATA_HOME", (temporary.path() / "data").string());
+
+    const stdfs::path folder = Paths::ensureGroupContainerDirectory();
+    EXPECT_EQ(Paths::ensureGroupContainerDirectory(), folder);
+
+    EXPECT_EQ(folder, temporary.path() / "data/Tolvin/group");
+    struct stat info { };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+} // namespace
