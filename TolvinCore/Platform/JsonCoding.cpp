@@ -1,5 +1,7 @@
 #include "Platform/JsonCoding.hpp"
 
+#include <algorithm>
+
 namespace tolvin {
 
 std::string_view jsonKindDescription(const AnyCodableValue& value)
@@ -61,6 +63,38 @@ JsonCase decodeSingleKeyCase(const AnyCodableValue& value)
         throw DecodingError::typeMismatch("Invalid number of keys found, expected one.");
     const auto& member = *object->begin();
     return { member.first, member.second };
+}
+
+JsonCase decodeSingleKeyCase(const AnyCodableValue& value, std::initializer_list<std::string_view> caseNames)
+{
+    const JsonObject& object = JsonKeyedReader(value).object();
+    const JsonObject::Member* found = nullptr;
+    size_t count = 0;
+    for (const auto& member : object) {
+        if (std::find(caseNames.begin(), caseNames.end(), member.first) == caseNames.end())
+            continue;
+        found = &member;
+        ++count;
+    }
+    if (count != 1)
+        throw DecodingError::typeMismatch("Invalid number of keys found, expected one.");
+    return { found->first, found->second };
+}
+
+std::optional<AnyCodableValue> parseJSONIfValid(std::string_view text)
+{
+    try {
+        return AnyCodableValue::parse(text);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<AnyCodableValue> parseJSONIfValid(const std::optional<std::string>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return parseJSONIfValid(std::string_view(*text));
 }
 
 AnyCodableValue encodeSingleKeyCase(std::string name, AnyCodableValue payload)

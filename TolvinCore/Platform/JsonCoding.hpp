@@ -12,6 +12,7 @@
 #include "Platform/Enum.hpp"
 
 #include <concepts>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -284,6 +285,9 @@ struct JsonCase {
 // Throws a type mismatch "Invalid number of keys found, expected one." unless `value`
 // is an object with exactly one member.
 JsonCase decodeSingleKeyCase(const AnyCodableValue& value);
+// As above, but only members named after a case count; other members are ignored, as a
+// reader that knows its case keys ignores unknown ones.
+JsonCase decodeSingleKeyCase(const AnyCodableValue& value, std::initializer_list<std::string_view> caseNames);
 // `{"name": payload}`; a case without payload is `{"name": {}}`.
 AnyCodableValue encodeSingleKeyCase(std::string name, AnyCodableValue payload = JsonObject {});
 
@@ -292,6 +296,10 @@ AnyCodableValue AnyCodableValue::from(const T& record)
 {
     return toJSONValue(record).roundTripped();
 }
+
+// The JSON value in `text`, or absent when it is not valid JSON.
+std::optional<AnyCodableValue> parseJSONIfValid(std::string_view text);
+std::optional<AnyCodableValue> parseJSONIfValid(const std::optional<std::string>& text);
 
 // Decodes a record from JSON text: parse, then fromJSON.
 template<typename T>
