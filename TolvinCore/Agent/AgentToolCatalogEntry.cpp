@@ -1,0 +1,33 @@
+#include "Agent/AgentToolCatalogEntry.hpp"
+
+namespace tolvin {
+
+AgentToolCatalogEntry AgentToolCatalogEntry::of(const AgentToolSpec& spec)
+{
+    return { spec.name, spec.summary, spec.execution, spec.notes, spec.inputSchema };
+}
+
+AnyCodableValue AgentToolCatalogEntry::toJSON() const
+{
+    return JsonKeyedWriter()
+        .encode("name", name)
+        .encode("summary", summary)
+        .encodeIfPresent("execution", execution)
+        .encodeIfPresent("notes", notes)
+        .encodeIfPresent("input_schema", inputSchema)
+        .finish();
+}
+
+AgentToolCatalogEntry AgentToolCatalogEntry::fromJSON(const AnyCodableValue& value)
+{
+    JsonKeyedReader reader(value);
+    return {
+        .name = reader.decode<std::string>("name"),
+        .summary = reader.decode<std::string>("summary"),
+        .execution = reader.decodeIfPresent<AgentToolExecutionMode>("execution"),
+        .notes = reader.decodeIfPresent<std::string>("notes"),
+        .inputSchema = reader.decodeIfPresent<AnyCodableValue>("input_schema"),
+    };
+}
+
+} // namespace tolvin

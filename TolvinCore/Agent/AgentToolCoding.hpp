@@ -1,0 +1,33 @@
+// Turns a tool's JSON input into its typed request record, and its typed response record
+// into the JSON result.
+#pragma once
+
+#include "Agent/AgentError.hpp"
+#include "Platform/JsonCoding.hpp"
+
+namespace tolvin {
+
+// Reads the record from the value's printed JSON text (jsonString), not from the value
+// itself, so the record sees exactly what a JSON reader would: a whole double such as
+// 2.0 arrives as the integer 2. The record's DecodingError passes through unwrapped;
+// a value with no JSON text (a NaN or an infinity inside) throws AgentError::invalidPlan.
+// Dates follow the calling thread's DateCodingScope.
+template<typename T>
+T decode(const AnyCodableValue& value)
+{
+    auto text = value.jsonString();
+    if (!text)
+        throw AgentError::invalidPlan("Unable to serialize AnyCodableValue for decode.");
+    return decodeJSON<T>(*text);
+}
+
+// The record as a JSON writer and reader round-trip it (AnyCodableValue::from): absent
+// optionals are left out, dates become seconds since 2001. Throws EncodingError on a
+// non-finite double.
+template<typename T>
+AnyCodableValue fromEncodable(const T& record)
+{
+    return AnyCodableValue::from(record);
+}
+
+} // namespace tolvin
