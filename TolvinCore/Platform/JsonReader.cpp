@@ -267,6 +267,7 @@ void convertDOM(simdjson::dom::element element, AnyCodableValue& out)
     using simdjson::dom::element_type;
     switch (element.type()) {
     case element_type::NULL_VALUE:
+        out.emplace<std::monostate>();
         return;
     case element_type::BOOL:
         out.emplace<bool>(element.get_bool().value_unsafe());
@@ -300,9 +301,7 @@ void convertDOM(simdjson::dom::element element, AnyCodableValue& out)
         simdjson::dom::object object = element.get_object().value_unsafe();
         ObjectBuilder builder(object.size());
         for (auto field : object) {
-            AnyCodableValue& slot = builder.slot(field.key);
-            slot = {};
-            convertDOM(field.value, slot);
+            convertDOM(field.value, builder.slot(field.key));
         }
         out.emplace<JsonObject>(builder.finish());
         return;

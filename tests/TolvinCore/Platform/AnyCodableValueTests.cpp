@@ -86,6 +86,7 @@ TEST(AnyCodableValueParse, NestedRecordKeepsElementKinds)
 TEST(AnyCodableValueParse, RepeatedKeyKeepsLastValueInSmallAndLargeObjects)
 {
     EXPECT_EQ(AnyCodableValue::parse(R"({"a":1,"a":2})"), AnyCodableValue(JsonObject { { "a", 2 } }));
+    EXPECT_EQ(AnyCodableValue::parse(R"({"a":[1],"b":0,"a":null})"), AnyCodableValue(JsonObject { { "a", nullptr }, { "b", 0 } }));
     std::string text = "{";
     for (int i = 0; i < 40; ++i)
         text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";

@@ -1,0 +1,20 @@
+#include "Platform/Environment.hpp"
+
+#include <unistd.h>
+
+namespace tolvin {
+
+EnvironmentMap ProcessEnvironment::snapshot()
+{
+    EnvironmentMap variables;
+    for (char** entry = ::environ; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        const size_t separator = text.find('=');
+        if (separator == std::string_view::npos)
+            continue;
+        variables.emplace(std::string(text.substr(0, separator)), std::string(text.substr(separator + 1)));
+    }
+    return variables;
+}
+
+} // namespace tolvin

@@ -1,0 +1,54 @@
+#include "Platform/Hasher.hpp"
+#include "Platform/ValueEquality.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace tolvin;
+
+namespace {
+
+template<typename... T>
+uint64_t hashOf(const T&... values)
+{
+    Hasher hasher;
+    (hasher.combine(values), ...);
+    return hasher.finalize();
+}
+
+TEST(Hasher, AgreesWithTextAndNumberEquality)
+{
+    const std::string composed = "caf\u00e9";
+    const std::string decomposed = "cafe\u0301";
+    EXPECT_TRUE(valuesEqual(composed, decomposed));
+    EXPECT_EQ(hashOf(composed), hashOf(decomposed));
+    EXPECT_EQ(hashOf(0.0), hashOf(-0.0));
+    EXPECT_EQ(hashOf(std::string("abc")), hashOf(std::string("abc")));
+}
+
+TEST(Hasher, SeparatesValuesThatMerelyConcatenateAlike)
+{
+    EXPECT_NE(hashOf(std::string("ab"), std::string("c")), hashOf(std::string("a"), std::string("bc")));
+    EXPECT_NE(hashOf(std::optional<int>()), hashOf(std::optional<int>(0)));
+    EXPECT_NE(hashOf(std::vector<int> {}), hashOf(std::vector<int> { 0 }));
+    // Every length of tail, so the last partial block counts.
+    for (size_t length = 0; length < 17; ++length)
+        EXPECT_NE(hashOf(std::string(length, 'x')), hashOf(std::string(length + 1, 'x'))) << length;
+}
+
+TEST(ValueEquality, ComparesOptionalsListsAndTuplesMemberwise)
+{
+    using Record = std::tuple<std::optional<std::string>, std::vector<std::string>, int>;
+    const Record a { "e\u0301", { "x" }, 1 };
+    const Record b { "\u00e9", { "x" }, 1 };
+    EXPECT_TRUE(valuesEqual(a, b));
+    EXPECT_FALSE(valuesEqual(a, Record { std::nullopt, { "x" }, 1 }));
+    EXPECT_FALSE(valuesEqual(a, Record { "\u00e9", { "x", "y" }, 1 }));
+    EXPECT_FALSE(valuesEqual(a, Record { "\u00e9", { "x" }, 2 }));
+}
+
+} // namespace
