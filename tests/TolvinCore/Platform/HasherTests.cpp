@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 using namespace tolvin;
@@ -38,6 +39,18 @@ TEST(Hasher, SeparatesValuesThatMerelyConcatenateAlike)
     // Every length of tail, so the last partial block counts.
     for (size_t length = 0; length < 17; ++length)
         EXPECT_NE(hashOf(std::string(length, 'x')), hashOf(std::string(length + 1, 'x'))) << length;
+}
+
+struct Tag {
+    std::string name;
+    friend bool operator==(const Tag& a, const Tag& b) { return valuesEqual(a.name, b.name); }
+    void hash(Hasher& hasher) const { hasher.combine(name); }
+};
+
+TEST(Hasher, GivesStdHashToRecordsThatHashThemselves)
+{
+    const std::unordered_set<Tag> tags { { "caf\u00e9" }, { "cafe\u0301" }, { "tea" } };
+    EXPECT_EQ(tags.size(), 2u);
 }
 
 TEST(ValueEquality, ComparesOptionalsListsAndTuplesMemberwise)
