@@ -115,7 +115,7 @@ struct LPNamedValue {
     static LPNamedValue fromJSON(const AnyCodableValue& json);
 };
 
-// One line of a specification table.
+// One line of a product's technical details ("Weight: 1.2 kg").
 struct LPSpec {
     std::string label {};
     std::string value {};
