@@ -1,0 +1,158 @@
+#include "Codex/CoreCodexCLIHealthChecker.hpp"
+
+#include "Codex/CoreAgentCLISupport.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/Unicode.hpp"
+#include "Platform/Uuid.hpp"
+
+namespace tolvin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string projectKey(const std::optional<fs::path>& projectURL)
+{
+    if (!projectURL)
+        return "__default__";
+    return FileSystem::standardized(*projectURL).native();
+}
+
+std::string detail(const std::vector<std::string>& lines)
+{
+    return CoreAgentCLISupport::firstMeaningfulLine(lines).value_or("unknown error");
+}
+
+} // namespace
+
+CoreCodexCLIHealthChecker::CoreCodexCLIHealthChecker(std::shared_ptr<const CoreCodexCLIResolving> resolver,
+    std::shared_ptr<CoreCodexCLIProcessRunning> processRunner, double ttlSeconds, EnvironmentProvider environmentProvider, DateProvider now)
+    : m_resolver(std::move(resolver))
+    , m_processRunner(std::move(processRunner))
+    , m_ttlSeconds(ttlSeconds)
+    , m_environmentProvider(std::move(environmentProvider))
+    , m_now(std::move(now))
+{
+}
+
+bool CoreCodexCLIHealthChecker::isLoggedIn(const std::vector<std::string>& outputLines)
+{
+    for (const auto& line : outputLines) {
+        if (unicode::lowercased(CoreAgentCLISupport::trimmed(line)).starts_with("logged in"))
+            return true;
+    }
+    return false;
+}
+
+CoreCodexAgentAvailability CoreCodexCLIHealthChecker::check(const std::optional<fs::path>& projectURL, bool force)
+{
+    const auto key = projectKey(projectURL);
+    const auto checkID = Uuid::random().uppercaseString();
+    std::promise<CoreCodexAgentAvailability> evaluation;
+    {
+        std::unique_lock lock(m_lock);
+        if (const auto cached = m_cacheByProjectKey.find(key); !force && cached != m_cacheByProjectKey.end() && cached->second.expiresAt > m_now())
+            return cached->second.availability;
+        if (const auto running = m_inFlightByProjectKey.find(key); running != m_inFlightByProjectKey.end()) {
+            const auto shared = running->second;
+            lock.unlock();
+            return shared.get();
+        }
+        m_inFlightByProjectKey.emplace(key, evaluation.get_future().share());
+    }
+
+    std::optional<CoreCodexAgentAvailability> result;
+    try {
+        result = evaluate(projectURL, checkID);
+        evaluation.set_value(*result);
+    } catch (...) {
+        // A collaborator broke its promise not to throw: release the joined checks too.
+        evaluation.set_exception(std::current_exception());
+        std::lock_guard lock(m_lock);
+        m_inFlightByProjectKey.erase(key);
+        throw;
+    }
+    std::lock_guard lock(m_lock);
+    m_inFlightByProjectKey.erase(key);
+    const auto lifetime = std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(m_ttlSeconds));
+    m_cacheByProjectKey.insert_or_assign(key, CacheEntry { *result, m_now() + lifetime });
+    return *result;
+}
+
+CoreCodexAgentAvailability CoreCodexCLIHealthChecker::answer(CoreCodexAgentAvailabilityCode code, std::string message,
+    std::optional<std::string> codexExecutable, std::optional<std::string> tolvinExecutable) const
+{
+    return { code, std::move(message), m_now(), std::move(codexExecutable), std::move(tolvinExecutable) };
+}
+
+CoreCodexAgentAvailability CoreCodexCLIHealthChecker::evaluate(const std::optional<fs::path>& projectURL, const std::string& checkID) const
+{
+    using Code = CoreCodexAgentAvailabilityCode;
+    const auto baseEnvironment = m_environmentProvider();
+    const auto pathPreview = CoreAgentCLISupport::pathPreview(environmentValue(baseEnvironment, "PATH"));
+
+    const auto codex = m_resolver->resolveCodexExecutable();
+    if (!codex) {
+        m_logger.error("codex_health_codex_missing", { { "check_id", checkID }, { "path_preview", pathPreview } });
+        return answer(Code::codexMissing,
+            "Codex CLI was not found. Ensure `codex` is on PATH, available in the active Python environment, or set `TOLVIN_CODEX_CLI_PATH`.");
+    }
+
+    auto probeEnvironment = baseEnvironment;
+    probeEnvironment["PATH"] = CoreAgentCLISupport::prependPath(fs::path(*codex).parent_path().native(), environmentValue(baseEnvironment, "PATH"));
+    CoreCodexCLIProcessResult version;
+    try {
+        version = m_processRunner->run(*codex, { "--version" }, probeEnvironment, projectURL, std::nullopt, versionProbeTimeoutSeconds, {}, {});
+    } catch (const std::exception& error) {
+        m_logger.error("codex_version_failed", { { "check_id", checkID }, { "codex", *codex }, { "error", error.what() } });
+        return answer(Code::probeFailed, "Failed to run Codex CLI version probe.", codex);
+    }
+    if (version.exitCode != 0) {
+        const auto text = detail(version.stderrLines);
+        m_logger.error("codex_version_nonzero", { { "check_id", checkID }, { "exit_code", version.exitCode }, { "detail", text } });
+        return answer(Code::probeFailed, "Codex version probe failed: " + text, codex);
+    }
+
+    CoreCodexCLIProcessResult login;
+    try {
+        login = m_processRunner->run(*codex, { "login", "status" }, probeEnvironment, projectURL, std::nullopt, loginProbeTimeoutSeconds, {}, {});
+    } catch (const std::exception& error) {
+        m_logger.error("codex_login_status_failed", { { "check_id", checkID }, { "codex", *codex }, { "error", error.what() } });
+        return answer(Code::probeFailed, "Failed to run Codex login status probe.", codex);
+    }
+    auto loginLines = login.stdoutLines;
+    loginLines.insert(loginLines.end(), login.stderrLines.begin(), login.stderrLines.end());
+    if (login.exitCode != 0 || !isLoggedIn(loginLines)) {
+        m_logger.error("codex_login_not_ready", { { "check_id", checkID }, { "exit_code", login.exitCode } });
+        return answer(Code::codexNotLoggedIn, "Codex CLI is not logged in. Run `codex login`.", codex);
+    }
+
+    const auto tolvin = m_resolver->resolveTolvinExecutable();
+    if (!tolvin) {
+        m_logger.error("codex_health_tolvin_missing", { { "check_id", checkID }, { "path_preview", pathPreview } });
+        return answer(Code::tolvinMissing,
+            "Tolvin CLI was not found. Ensure `tolvin` is installed on PATH, available in your local TolvinCore build output, or set `TOLVIN_TOLVIN_CLI_PATH`.",
+            codex);
+    }
+
+    auto toolEnvironment = baseEnvironment;
+    if (projectURL)
+        toolEnvironment["TOLVIN_PROJECT_PATH"] = projectURL->native();
+    CoreCodexCLIProcessResult doctor;
+    try {
+        doctor = m_processRunner->run(*tolvin, { "doctor" }, toolEnvironment, projectURL, std::nullopt, doctorProbeTimeoutSeconds, {}, {});
+    } catch (const std::exception& error) {
+        m_logger.error("tolvin_doctor_failed", { { "check_id", checkID }, { "tolvin", *tolvin }, { "error", error.what() } });
+        return answer(Code::probeFailed, "Failed to run `tolvin doctor`.", codex, tolvin);
+    }
+    if (doctor.exitCode != 0) {
+        auto text = CoreAgentCLISupport::firstMeaningfulLine(doctor.stderrLines);
+        if (!text)
+            text = detail(doctor.stdoutLines);
+        m_logger.error("tolvin_doctor_nonzero", { { "check_id", checkID }, { "exit_code", doctor.exitCode }, { "detail", *text } });
+        return answer(Code::probeFailed, "`tolvin doctor` failed: " + *text, codex, tolvin);
+    }
+    return answer(Code::healthy, "Codex and Tolvin CLIs are ready.", codex, tolvin);
+}
+
+} // namespace tolvin

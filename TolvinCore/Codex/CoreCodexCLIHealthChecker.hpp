@@ -1,0 +1,63 @@
+// Tells whether the Codex agent is ready for a project: its version, its login and the
+// command-line tool's `doctor` in the project, each probed as a child process.
+#pragma once
+
+#include "Codex/CoreCodexCLIHealthChecking.hpp"
+#include "Codex/CoreCodexCLIProcessRunning.hpp"
+#include "Codex/CoreCodexCLIResolving.hpp"
+#include "Platform/Environment.hpp"
+#include "Platform/Log.hpp"
+
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tolvin {
+
+// Answers are cached per project for `ttlSeconds`, failures too; checks of one project
+// that overlap share one evaluation, which runs on the thread of the check that started
+// it. Safe to call from any thread.
+class CoreCodexCLIHealthChecker final : public CoreCodexCLIHealthChecking {
+public:
+    using EnvironmentProvider = std::function<EnvironmentMap()>;
+    using DateProvider = std::function<Date()>;
+
+    static constexpr double versionProbeTimeoutSeconds = 8;
+    static constexpr double loginProbeTimeoutSeconds = 8;
+    static constexpr double doctorProbeTimeoutSeconds = 12;
+
+    // `now` reads the time for check times and cache expiry; tests pass their own.
+    CoreCodexCLIHealthChecker(std::shared_ptr<const CoreCodexCLIResolving> resolver, std::shared_ptr<CoreCodexCLIProcessRunning> processRunner,
+        double ttlSeconds, EnvironmentProvider environmentProvider = ProcessEnvironment::snapshot, DateProvider now = std::chrono::system_clock::now);
+
+    CoreCodexAgentAvailability check(const std::optional<std::filesystem::path>& projectURL, bool force) override;
+
+    // Whether a line of `codex login status`, trimmed and lower-cased, begins "logged in".
+    static bool isLoggedIn(const std::vector<std::string>& outputLines);
+
+private:
+    struct CacheEntry {
+        CoreCodexAgentAvailability availability;
+        Date expiresAt;
+    };
+
+    CoreCodexAgentAvailability evaluate(const std::optional<std::filesystem::path>& projectURL, const std::string& checkID) const;
+    CoreCodexAgentAvailability answer(CoreCodexAgentAvailabilityCode code, std::string message, std::optional<std::string> codexExecutable = {},
+        std::optional<std::string> tolvinExecutable = {}) const;
+
+    std::shared_ptr<const CoreCodexCLIResolving> m_resolver;
+    std::shared_ptr<CoreCodexCLIProcessRunning> m_processRunner;
+    double m_ttlSeconds;
+    EnvironmentProvider m_environmentProvider;
+    DateProvider m_now;
+    Logger m_logger { "com.TolvinCore.codex", "availability" };
+
+    std::mutex m_lock;
+    std::map<std::string, CacheEntry> m_cacheByProjectKey;
+    std::map<std::string, std::shared_future<CoreCodexAgentAvailability>> m_inFlightByProjectKey;
+};
+
+} // namespace tolvin
