@@ -1,0 +1,164 @@
+#include "Claude/CoreClaudeCLIHealthChecker.hpp"
+
+#include "Claude/CoreClaudeAuthSupport.hpp"
+#include "Claude/CoreClaudeCLIExecutableResolver.hpp"
+#include "Claude/CoreClaudeCLIInstaller.hpp"
+#include "Claude/CoreClaudeFallbackKeyStore.hpp"
+#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "Codex/CoreAgentCLISupport.hpp"
+#include "LLM/LLMConfigFileLoader.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Support/CorePropertyDefaults.hpp"
+
+namespace tolvin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string projectKey(const std::optional<fs::path>& projectURL)
+{
+    if (!projectURL)
+        return "__default__";
+    return FileSystem::standardized(*projectURL).native();
+}
+
+// What a failed probe said: its first meaningful error line, else output line.
+std::string detail(const CoreCodexCLIProcessResult& result)
+{
+    if (auto line = CoreAgentCLISupport::firstMeaningfulLine(result.stderrLines))
+        return *line;
+    return CoreAgentCLISupport::firstMeaningfulLine(result.stdoutLines).value_or("unknown error");
+}
+
+} // namespace
+
+CoreClaudeCLIHealthChecker::CoreClaudeCLIHealthChecker(Configuration configuration)
+    : m_configuration(std::move(configuration))
+    , m_logger(defaults::CoreClaudeCLIHealthChecker::logger.logger())
+{
+    auto& config = m_configuration;
+    if (!config.configEnvironmentProvider)
+        config.configEnvironmentProvider = [] { return LLMConfigFileLoader::mergedEnvironment(); };
+    if (!config.processRunner)
+        config.processRunner = std::make_shared<CoreCodexCLIProcessRunner>();
+    if (!config.fallbackKeyProvider)
+        config.fallbackKeyProvider = std::make_shared<CoreClaudeFallbackKeyStore>();
+    if (!config.installer)
+        config.installer = std::make_shared<CoreClaudeCLIInstaller>(
+            CoreClaudeCLIInstaller::Configuration { .processRunner = config.processRunner, .environmentProvider = config.environmentProvider });
+    if (!config.resolver)
+        config.resolver = CoreClaudeCLIExecutableResolver::withInstaller(config.environmentProvider, config.installer);
+}
+
+CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::check(const std::optional<fs::path>& projectURL, bool force)
+{
+    const auto key = projectKey(projectURL);
+    std::promise<CoreClaudeAgentAvailability> evaluation;
+    {
+        std::unique_lock lock(m_lock);
+        if (const auto cached = m_cacheByProjectKey.find(key);
+            !force && cached != m_cacheByProjectKey.end() && cached->second.expiresAt > m_configuration.now())
+            return cached->second.availability;
+        if (const auto running = m_inFlightByProjectKey.find(key); running != m_inFlightByProjectKey.end()) {
+            const auto shared = running->second;
+            lock.unlock();
+            return shared.get();
+        }
+        m_inFlightByProjectKey.emplace(key, evaluation.get_future().share());
+    }
+
+    std::optional<CoreClaudeAgentAvailability> result;
+    try {
+        result = evaluate(projectURL);
+    } catch (...) {
+        // A collaborator broke its promise not to throw: release the joined checks too.
+        evaluation.set_exception(std::current_exception());
+        std::lock_guard lock(m_lock);
+        m_inFlightByProjectKey.erase(key);
+        throw;
+    }
+    evaluation.set_value(*result);
+    std::lock_guard lock(m_lock);
+    m_inFlightByProjectKey.erase(key);
+    const auto lifetime = std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(m_configuration.ttlSeconds));
+    m_cacheByProjectKey.insert_or_assign(key, CacheEntry { *result, m_configuration.now() + lifetime });
+    return *result;
+}
+
+CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::evaluate(const std::optional<fs::path>& projectURL) const
+{
+    using Code = CoreClaudeAgentAvailabilityCode;
+    const auto answer = [&](Code code, std::string message, CoreClaudeAuthMode authMode, std::optional<std::string> claude,
+                            std::optional<std::string> tolvin, const CoreClaudeRuntimeContext& context) {
+        return CoreClaudeAgentAvailability(code, std::move(message), m_configuration.now(), authMode, std::move(claude), std::move(tolvin),
+            context.projectPath, context.activeAppExecutablePath);
+    };
+    const auto unavailable = CoreClaudeAuthMode::unavailable;
+
+    const auto environment = CoreClaudeAuthSupport::configuredClaudeEnvironment(
+        CoreClaudeAuthSupport::withoutAPIKeys(m_configuration.environmentProvider()), m_configuration.configEnvironmentProvider());
+    const auto firstContext = CoreClaudeRuntimeContext::detect(environment, projectURL, std::nullopt);
+
+    auto claude = m_configuration.resolver->resolveClaudeExecutable();
+    if (!claude)
+        claude = m_configuration.installer->ensureInstalled();
+    if (!claude)
+        return answer(Code::installFailed, "Claude CLI is missing and auto-install failed.", unavailable, std::nullopt, std::nullopt, firstContext);
+
+    const auto probeContext = CoreClaudeRuntimeContext::detect(environment, projectURL, std::nullopt);
+    auto probeEnvironment = environment;
+    probeEnvironment["PATH"] = CoreAgentCLISupport::prependPath(fs::path(*claude).parent_path().native(), environmentValue(environment, "PATH"));
+    probeEnvironment = probeContext.applying(std::move(probeEnvironment));
+    auto& runner = *m_configuration.processRunner;
+
+    CoreCodexCLIProcessResult version;
+    try {
+        version = runner.run(*claude, { "--version" }, probeEnvironment, projectURL, std::nullopt, probeTimeoutSeconds, {}, {});
+    } catch (const std::exception& error) {
+        m_logger.error("claude_version_probe_failed", { { "error", error.what() } });
+        return answer(Code::probeFailed, "Failed to run Claude version probe.", unavailable, claude, std::nullopt, probeContext);
+    }
+    if (version.exitCode != 0)
+        return answer(Code::probeFailed, "Claude version probe failed: " + detail(version), unavailable, claude, std::nullopt, probeContext);
+
+    CoreCodexCLIProcessResult signIn;
+    try {
+        signIn = runner.run(*claude, { "auth", "status", "--text" }, probeEnvironment, projectURL, std::nullopt, probeTimeoutSeconds, {}, {});
+    } catch (const std::exception& error) {
+        m_logger.error("claude_auth_status_probe_failed", { { "error", error.what() } });
+        return answer(Code::probeFailed, "Failed to run Claude auth status probe.", unavailable, claude, std::nullopt, probeContext);
+    }
+    auto signInLines = signIn.stdoutLines;
+    signInLines.insert(signInLines.end(), signIn.stderrLines.begin(), signIn.stderrLines.end());
+    const bool isSignedIn = CoreClaudeAuthSupport::isLoggedIn(signIn.exitCode, signInLines);
+
+    const bool hasAuthToken = CoreClaudeAuthSupport::hasNonBlankValue(probeEnvironment, "ANTHROPIC_AUTH_TOKEN");
+    const bool hasFallbackKey = CoreClaudeAuthSupport::resolveFallbackAPIKey(*m_configuration.fallbackKeyProvider,
+                                    m_configuration.configEnvironmentProvider())
+                                    .has_value();
+    CoreClaudeAuthMode authMode = CoreClaudeAuthMode::personalAuth;
+    if (!isSignedIn) {
+        if (!hasFallbackKey && !hasAuthToken)
+            return answer(Code::companyKeyMissing, "Claude is not logged in and no company API key is set for this session.", unavailable,
+                claude, std::nullopt, probeContext);
+        authMode = CoreClaudeAuthMode::companyKey;
+    }
+
+    const auto tolvin = m_configuration.resolver->resolveTolvinExecutable();
+    if (!tolvin)
+        return answer(Code::tolvinMissing, "Tolvin CLI was not found.", authMode, claude, std::nullopt, probeContext);
+
+    const auto doctorContext = CoreClaudeRuntimeContext::detect(environment, projectURL, tolvin);
+    CoreCodexCLIProcessResult doctor;
+    try {
+        doctor = runner.run(*tolvin, { "doctor" }, doctorContext.applying(environment), projectURL, std::nullopt, probeTimeoutSeconds, {}, {});
+    } catch (const std::exception&) {
+        return answer(Code::probeFailed, "Failed to run `tolvin doctor`.", authMode, claude, tolvin, doctorContext);
+    }
+    if (doctor.exitCode != 0)
+        return answer(Code::probeFailed, "`tolvin doctor` failed: " + detail(doctor), authMode, claude, tolvin, doctorContext);
+    return answer(Code::healthy, "Claude and Tolvin CLIs are ready.", authMode, claude, tolvin, doctorContext);
+}
+
+} // namespace tolvin

@@ -1,0 +1,194 @@
+#include "Claude/CoreClaudeShellPathResolver.hpp"
+
+#include "Codex/CoreAgentCLISupport.hpp"
+#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "Platform/ExecutableLookup.hpp"
+#include "Platform/LocalizedStandardCompare.hpp"
+#include "Platform/Paths.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+namespace tolvin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Prints the shell's search path on a line of its own.
+constexpr std::string_view printPathCommand = "printf '%s\\n' \"$PATH\"";
+
+bool pathExists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+// The "bin" folder of the newest installed node version that has one.
+std::optional<std::string> newestNodeVersionBin(const fs::path& home)
+{
+    const auto versions = home / ".nvm/versions/node";
+    std::error_code error;
+    if (!fs::is_directory(versions, error))
+        return std::nullopt;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator iterator(versions, error), end; !error && iterator != end; iterator.increment(error)) {
+        if (!iterator->path().filename().native().starts_with('.'))
+            entries.push_back(iterator->path());
+    }
+    // The listing comes in no fixed order; sorting by name first keeps ties stable.
+    std::sort(entries.begin(), entries.end());
+    std::stable_sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
+        return localizedStandardCompare(a.filename().native(), b.filename().native()) == std::weak_ordering::greater;
+    });
+    for (const auto& entry : entries) {
+        if (pathExists(entry / "bin"))
+            return (entry / "bin").native();
+    }
+    return std::nullopt;
+}
+
+fs::path userHome()
+{
+    try {
+        return Paths::homeDirectory();
+    } catch (const Error&) {
+        return "/";
+    }
+}
+
+} // namespace
+
+CoreClaudeShellPathResolver::CoreClaudeShellPathResolver(std::shared_ptr<CoreCodexCLIProcessRunning> processRunner, fs::path homeDirectory,
+    std::vector<std::string> systemFolders)
+    : m_processRunner(std::move(processRunner))
+    , m_homeDirectory(std::move(homeDirectory))
+    , m_systemFolders(std::move(systemFolders))
+{
+}
+
+CoreClaudeShellPathResolver& CoreClaudeShellPathResolver::shared()
+{
+    static CoreClaudeShellPathResolver resolver(std::make_shared<CoreCodexCLIProcessRunner>(), userHome());
+    return resolver;
+}
+
+std::vector<std::string> CoreClaudeShellPathResolver::defaultSystemFolders()
+{
+    return { "/opt/homebrew/bin", "/opt/homebrew/sbin", "/usr/local/bin", "/usr/local/sbin" };
+}
+
+std::optional<std::string> CoreClaudeShellPathResolver::resolve(const EnvironmentMap& baseEnvironment, std::stop_token stop)
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_cachedPath && !m_cachedPath->empty())
+            return m_cachedPath;
+    }
+    const auto shell = normalizedShellPath(baseEnvironment);
+    if (const auto loginPath = query(shell, { "-l", "-c" }, baseEnvironment, stop)) {
+        if (requiresInteractiveSupplement(*loginPath, shell)) {
+            if (auto interactivePath = query(shell, { "-l", "-i", "-c" }, baseEnvironment, stop))
+                return store(std::move(*interactivePath));
+        }
+        return store(*loginPath);
+    }
+    if (auto interactivePath = query(shell, { "-l", "-i", "-c" }, baseEnvironment, stop))
+        return store(std::move(*interactivePath));
+    auto fallback = store(fallbackPath(baseEnvironment));
+    if (fallback.empty())
+        return std::nullopt;
+    return fallback;
+}
+
+std::string CoreClaudeShellPathResolver::store(std::string path)
+{
+    std::lock_guard lock(m_lock);
+    m_cachedPath = path;
+    return path;
+}
+
+std::optional<std::string> CoreClaudeShellPathResolver::query(const std::string& shell, std::vector<std::string> flags,
+    const EnvironmentMap& environment, std::stop_token stop) const
+{
+    flags.emplace_back(printPathCommand);
+    try {
+        const auto result = m_processRunner->run(shell, flags, environment, m_homeDirectory, std::nullopt, queryTimeoutSeconds, {}, {}, stop);
+        if (result.exitCode != 0 || result.timedOut)
+            return std::nullopt;
+        return extractPath(result.stdoutLines);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool CoreClaudeShellPathResolver::requiresInteractiveSupplement(const std::string& path, const std::string& shell)
+{
+    const auto name = unicode::lowercased(fs::path(shell).filename().native());
+    if (name != "zsh" && name != "bash")
+        return false;
+    return !executableNamed("node", path) && !executableNamed("npx", path);
+}
+
+bool CoreClaudeShellPathResolver::executableNamed(const std::string& name, const std::string& path)
+{
+    const auto folders = CoreAgentCLISupport::splitPathEntries(path);
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) { return isExecutableFile(fs::path(folder) / name); });
+}
+
+std::string CoreClaudeShellPathResolver::fallbackPath(const EnvironmentMap& environment) const
+{
+    auto entries = CoreAgentCLISupport::splitPathEntries(environmentValue(environment, "PATH"));
+    const auto common = commonFallbackDirectories();
+    std::erase_if(entries, [&](const std::string& entry) { return std::find(common.begin(), common.end(), entry) != common.end(); });
+    entries.insert(entries.begin(), common.begin(), common.end());
+    std::string path;
+    for (const auto& entry : entries) {
+        if (!path.empty())
+            path += ':';
+        path += entry;
+    }
+    return path;
+}
+
+std::vector<std::string> CoreClaudeShellPathResolver::commonFallbackDirectories() const
+{
+    std::vector<std::string> folders;
+    for (const auto& folder : m_systemFolders) {
+        if (pathExists(folder))
+            folders.push_back(folder);
+    }
+    for (const auto* relative : { ".local/bin", ".cargo/bin", ".bun/bin" }) {
+        const auto folder = m_homeDirectory / relative;
+        if (pathExists(folder))
+            folders.push_back(folder.native());
+    }
+    if (auto nodeBin = newestNodeVersionBin(m_homeDirectory))
+        folders.push_back(std::move(*nodeBin));
+    return folders;
+}
+
+std::string CoreClaudeShellPathResolver::normalizedShellPath(const EnvironmentMap& environment)
+{
+    if (auto shell = CoreAgentCLISupport::trimmed(environmentValue(environment, "SHELL").value_or("")); !shell.empty())
+        return shell;
+    if (const char* own = std::getenv("SHELL")) {
+        if (auto shell = CoreAgentCLISupport::trimmed(own); !shell.empty())
+            return shell;
+    }
+    return "/bin/bash";
+}
+
+std::optional<std::string> CoreClaudeShellPathResolver::extractPath(const std::vector<std::string>& lines)
+{
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        auto text = CoreAgentCLISupport::trimmed(*line);
+        if (!text.empty() && text.find('/') != std::string::npos)
+            return text;
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvin
