@@ -6,3 +6,14 @@ pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
+# Image decoding and PNG encoding (Platform/ImageCodec). giflib ships no pkg-config file.
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
+find_package(GIF REQUIRED)
+# HTML parsing for the page extractors (Platform/HtmlDocument).
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+# JavaScriptCore for pipeline scripts, in the separately loaded module Pipeline/JavaScript.
+pkg_check_modules(JAVASCRIPTCORE REQUIRED IMPORTED_TARGET javascriptcoregtk-6.0)
+# WebKitGTK 6.0 (GTK 4) for off-screen page rendering, in the separately loaded module TolvinWeb.
+pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkitgtk-6.0 gtk4)

@@ -20,8 +20,22 @@ std::string lowercasedPath(const Url& url)
     return unicode::lowercased(url.path().value_or(url.percentEncodedPath()));
 }
 
-// Appends one path component as URL(…).appendingPathComponent does: a separating "/"
-// unless the path already ends with one, and the query and fragment kept after it.
+} // namespace
+
+LLMConfiguration::LLMConfiguration(LLMProvider provider, std::string modelID, Url baseURL, std::optional<std::string> apiKey,
+    std::optional<APIType> apiType, ImageGenerationModel imageGenerationModel, std::optional<std::string> proxyRoutingProfile,
+    std::optional<std::string> proxyRouteKey)
+    : provider(provider)
+    , modelID(std::move(modelID))
+    , baseURL(std::move(baseURL))
+    , apiKey(std::move(apiKey))
+    , apiType(apiType.value_or(defaultAPIType(provider)))
+    , imageGenerationModel(imageGenerationModel)
+    , proxyRoutingProfile(std::move(proxyRoutingProfile))
+    , proxyRouteKey(std::move(proxyRouteKey))
+{
+}
+
 Url appendingPathComponent(const Url& url, std::string_view component)
 {
     Url bare = url;
@@ -37,22 +51,6 @@ Url appendingPathComponent(const Url& url, std::string_view component)
     appended->setPercentEncodedQuery(url.percentEncodedQuery());
     appended->setPercentEncodedFragment(url.percentEncodedFragment());
     return *appended;
-}
-
-} // namespace
-
-LLMConfiguration::LLMConfiguration(LLMProvider provider, std::string modelID, Url baseURL, std::optional<std::string> apiKey,
-    std::optional<APIType> apiType, ImageGenerationModel imageGenerationModel, std::optional<std::string> proxyRoutingProfile,
-    std::optional<std::string> proxyRouteKey)
-    : provider(provider)
-    , modelID(std::move(modelID))
-    , baseURL(std::move(baseURL))
-    , apiKey(std::move(apiKey))
-    , apiType(apiType.value_or(defaultAPIType(provider)))
-    , imageGenerationModel(imageGenerationModel)
-    , proxyRoutingProfile(std::move(proxyRoutingProfile))
-    , proxyRouteKey(std::move(proxyRouteKey))
-{
 }
 
 LLMConfiguration::APIType defaultAPIType(LLMProvider provider)

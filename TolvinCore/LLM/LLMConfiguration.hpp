@@ -56,6 +56,11 @@ std::vector<std::string_view> endpointPathComponents(LLMConfiguration::APIType a
 // matches any path containing ":generatecontent".
 bool matchesEndpoint(LLMConfiguration::APIType apiType, const Url& url);
 
+// `url` with `component` appended as URL(…).appendingPathComponent does: a separating "/"
+// unless the path already ends with one, the component percent-encoded for a path (a "/"
+// in it stays a separator), and the query and fragment kept after it.
+Url appendingPathComponent(const Url& url, std::string_view component);
+
 // `url` with the endpoint's path components appended, whatever its path already ends with;
 // Gemini gives `url` back.
 Url appendingPathComponents(LLMConfiguration::APIType apiType, const Url& to);

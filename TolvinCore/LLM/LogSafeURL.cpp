@@ -16,4 +16,12 @@ std::string logSafeURL(const Url& url)
     return text;
 }
 
+std::string logSafeURLText(std::string_view text)
+{
+    const auto url = Url::parse(text);
+    if (!url || !url->scheme())
+        return std::string(text);
+    return logSafeURL(*url);
+}
+
 } // namespace tolvin

@@ -201,24 +201,32 @@ std::string formatLogLine(Date time, const Logger& logger, LogLevel level, std::
         line += ' ';
         line += field.key;
         line += '=';
-        appendValue(line, isSecretKey(field.key) ? std::string("<redacted>") : redactURLQuery(field.value));
+        appendValue(line, isSecretKey(field.key) ? std::string("<redacted>") : redactURLSecrets(field.value));
     }
     return line;
 }
 
-std::string redactURLQuery(std::string_view text)
+std::string redactURLSecrets(std::string_view text)
 {
     std::string result;
     size_t copied = 0;
     for (size_t separator = text.find("://"); separator != std::string_view::npos; separator = text.find("://", separator + 3)) {
         if (separator < copied || !followsScheme(text, separator))
             continue;
-        const size_t end = urlEnd(text, separator + 3);
-        const size_t query = text.find_first_of("?#", separator + 3);
-        if (query >= end)
+        const size_t authority = separator + 3;
+        const size_t end = urlEnd(text, authority);
+        const size_t authorityEnd = std::min(text.find_first_of("/?#", authority), end);
+        const size_t userInfoEnd = text.substr(authority, authorityEnd - authority).rfind('@');
+        const size_t query = std::min(text.find_first_of("?#", authority), end);
+        if (userInfoEnd == std::string_view::npos && query == end)
             continue;
-        result.append(text.substr(copied, query - copied));
-        result += "?<redacted>";
+        result.append(text.substr(copied, authority - copied));
+        const size_t host = userInfoEnd == std::string_view::npos ? authority : authority + userInfoEnd + 1;
+        if (host != authority)
+            result += "<redacted>@";
+        result.append(text.substr(host, query - host));
+        if (query < end)
+            result += "?<redacted>";
         copied = end;
     }
     result.append(text.substr(copied));

@@ -60,13 +60,13 @@ struct Logger {
 // end. A value is quoted, with \" \\ \n \r \t and \u00XX escapes, when it is empty or holds
 // a space, a quote, "=" or a control character. Values of keys that contain "key", "token",
 // "secret", "password" or "authorization" (in any case) read "<redacted>"; other values
-// pass through redactURLQuery.
+// pass through redactURLSecrets.
 std::string formatLogLine(Date time, const Logger& logger, LogLevel level, std::string_view event, LogFields fields);
 
-// `text` with the query and fragment of every "scheme://" URL in it replaced by
-// "?<redacted>": "https://h/p?key=1#f" reads "https://h/p?<redacted>". A URL ends at white
-// space, a quote, "<" or ">".
-std::string redactURLQuery(std::string_view text);
+// `text` with the user information, query and fragment of every "scheme://" URL in it
+// redacted: "https://me:pw@h/p?key=1#f" reads "https://<redacted>@h/p?<redacted>". A URL
+// ends at white space, a quote, "<" or ">".
+std::string redactURLSecrets(std::string_view text);
 
 // Receives each line that would go to standard error, without its line end. Called with
 // the log's lock held, so one call at a time.

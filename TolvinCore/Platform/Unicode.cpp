@@ -4,6 +4,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <functional>
@@ -137,6 +138,33 @@ std::string prefixGraphemes(std::string_view text, size_t count)
         end = next;
     }
     return toUTF8(icu::UnicodeString(icuText, 0, end));
+}
+
+std::vector<std::string_view> graphemeClusters(std::string_view text)
+{
+    std::vector<std::string_view> clusters;
+    if (isASCII(text)) {
+        clusters.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool isCRLF = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            clusters.push_back(text.substr(i, isCRLF ? 2 : 1));
+            i += isCRLF ? 1 : 0;
+        }
+        return clusters;
+    }
+    // Iterating over the UTF-8 bytes themselves gives boundaries as byte offsets.
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UText, decltype(&utext_close)> utf8(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
+    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        throw std::runtime_error("ICU character break iterator unavailable");
+    iterator->setText(utf8.get(), status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("ICU character break iterator unavailable");
+    int32_t start = iterator->first();
+    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next())
+        clusters.push_back(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    return clusters;
 }
 
 std::string lowercased(std::string_view text)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvin::unicode {
 
@@ -23,6 +24,9 @@ size_t canonicalHash(std::string_view text);
 size_t graphemeCount(std::string_view text);
 // The first `count` characters (all of them when there are fewer).
 std::string prefixGraphemes(std::string_view text, size_t count);
+// The user-perceived characters of `text` in order, as views into it; malformed bytes
+// stay inside the character they fall in.
+std::vector<std::string_view> graphemeClusters(std::string_view text);
 
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);

@@ -42,7 +42,7 @@ TEST(Log, SecretKeysAreRedactedWhateverTheirCase)
         " request apiKey=<redacted> Authorization=<redacted> refresh_token=<redacted> client_SECRET=<redacted> password=<redacted> model=m");
 }
 
-TEST(Log, URLQueriesAndFragmentsAreRedacted)
+TEST(Log, URLUserInformationQueriesAndFragmentsAreRedacted)
 {
     const struct {
         const char* text;
@@ -56,9 +56,11 @@ TEST(Log, URLQueriesAndFragmentsAreRedacted)
         { "https://h/?next=https://other/?token=1 end", "https://h/?<redacted> end" },
         { "what? no url here", "what? no url here" },
         { "://nothing?before", "://nothing?before" },
+        { "http://user:pw@h:8080/p?k=1 and ftp://me@f", "http://<redacted>@h:8080/p?<redacted> and ftp://<redacted>@f" },
+        { "https://h/users/@me", "https://h/users/@me" },
     };
     for (const auto& testCase : cases)
-        EXPECT_EQ(redactURLQuery(testCase.text), testCase.expected) << testCase.text;
+        EXPECT_EQ(redactURLSecrets(testCase.text), testCase.expected) << testCase.text;
 
     const std::string line = formatLogLine(DateTime::fromEpochMilliseconds(0), logger, LogLevel::info, "fetch", { { "url", "https://h/p?q=secret" } });
     EXPECT_TRUE(line.ends_with(" fetch url=https://h/p?<redacted>")) << line;

@@ -38,6 +38,18 @@ TEST(Unicode, GraphemesCountUserPerceivedCharacters)
     EXPECT_EQ(unicode::prefixGraphemes("ab", 5), "ab");
 }
 
+TEST(Unicode, GraphemeClustersAreViewsOfWholeCharacters)
+{
+    const std::string text = "a\r\n\"\u0301e\u0301🇫🇷!";
+    const auto clusters = unicode::graphemeClusters(text);
+    const std::vector<std::string_view> expected { "a", "\r\n", "\"\u0301", "e\u0301", "🇫🇷", "!" };
+    EXPECT_EQ(clusters, expected);
+    EXPECT_EQ(clusters.size(), unicode::graphemeCount(text));
+    EXPECT_EQ(clusters[1].data(), text.data() + 1);
+    EXPECT_EQ(unicode::graphemeClusters("x\r\ny"), (std::vector<std::string_view> { "x", "\r\n", "y" }));
+    EXPECT_TRUE(unicode::graphemeClusters("").empty());
+}
+
 TEST(Unicode, CaseAndTrimming)
 {
     EXPECT_EQ(unicode::lowercased("\u00c9COLE Stra\u00dfe"), "\u00e9cole stra\u00dfe");
