@@ -1,0 +1,28 @@
+// Finds an entry point of a module that the core library loads on first use instead of
+// linking it, so that programs which never need the module never pay for loading it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvin {
+
+struct LoadableModule {
+    LoadableModule() = delete;
+
+    // The module files to try, in order: the absolute path in the environment variable
+    // `environmentKey` when set (relative paths are ignored, since the dynamic loader
+    // would search for them), then `fileName` in the folder of the loaded core library.
+    static std::vector<std::filesystem::path> candidates(std::string_view environmentKey, std::string_view fileName);
+
+    // The address of `symbol`: from the process itself when a program links the module,
+    // else from the first candidate that loads and exports it. A module that provides
+    // the symbol stays loaded for the life of the process. Absent when none does;
+    // `failures` then says why.
+    static void* findEntry(std::string_view symbol, const std::vector<std::filesystem::path>& candidates, std::string& failures);
+};
+
+} // namespace tolvin
