@@ -71,4 +71,14 @@ PipelineError PipelineError::branchIndexOutOfRange(int64_t index, int64_t count)
     return error;
 }
 
+PipelineError PipelineError::executionFailed(const std::string& node, const std::string& error)
+{
+    return invalidInput("Pipeline failed at '" + node + "': " + error);
+}
+
+PipelineError PipelineError::invalidOutput(std::string message)
+{
+    return invalidInput(std::move(message));
+}
+
 } // namespace tolvin

@@ -23,6 +23,11 @@ public:
     static PipelineError branchConditionFailed(std::string message);
     static PipelineError branchIndexOutOfRange(int64_t index, int64_t count);
 
+    // invalidInput("Pipeline failed at '" + node + "': " + error).
+    static PipelineError executionFailed(const std::string& node, const std::string& error);
+    // invalidInput(message), for a run whose output is not what the caller needs.
+    static PipelineError invalidOutput(std::string message);
+
     Kind kind() const { return m_kind; }
     // The case's text payload: the service name or the message; empty for the other cases.
     const std::string& message() const { return m_message; }
