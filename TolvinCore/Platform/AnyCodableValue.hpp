@@ -39,8 +39,10 @@ public:
     JsonObject() = default;
     JsonObject(std::initializer_list<Member> members);
 
-    size_t size() const { return m_members.size(); }
-    bool empty() const { return m_members.empty(); }
+    // Defined below AnyCodableValue: they need the member type complete (clang checks
+    // that where they are written).
+    size_t size() const;
+    bool empty() const;
     const_iterator begin() const { return m_members.begin(); }
     const_iterator end() const { return m_members.end(); }
     iterator begin() { return m_members.begin(); }
@@ -57,7 +59,7 @@ public:
     bool erase(std::string_view key);
 
     std::vector<std::string> keys() const;
-    void reserve(size_t count) { m_members.reserve(count); }
+    void reserve(size_t count);
 
     // Appends without looking for an existing key; the caller guarantees uniqueness.
     AnyCodableValue& appendUnchecked(std::string key, AnyCodableValue value);
@@ -162,6 +164,21 @@ public:
 private:
     std::variant<bool, int64_t, double, std::string, Array, Object, std::monostate> m_storage;
 };
+
+inline size_t JsonObject::size() const
+{
+    return m_members.size();
+}
+
+inline bool JsonObject::empty() const
+{
+    return m_members.empty();
+}
+
+inline void JsonObject::reserve(size_t count)
+{
+    m_members.reserve(count);
+}
 
 } // namespace tolvin
 

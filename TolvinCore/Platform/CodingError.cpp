@@ -2,11 +2,12 @@
 
 namespace tolvin {
 
-DecodingError::DecodingError(Kind kind, std::vector<std::string> codingPath, std::string debugDescription)
+DecodingError::DecodingError(Kind kind, std::vector<std::string> codingPath, std::string debugDescription, std::string expectedType)
     : Error(debugDescription)
     , m_kind(kind)
     , m_codingPath(std::move(codingPath))
     , m_debugDescription(std::move(debugDescription))
+    , m_expectedType(std::move(expectedType))
 {
 }
 
@@ -50,7 +51,7 @@ DecodingError DecodingError::prefixed(std::string step) const
     path.reserve(m_codingPath.size() + 1);
     path.push_back(std::move(step));
     path.insert(path.end(), m_codingPath.begin(), m_codingPath.end());
-    return DecodingError(m_kind, std::move(path), m_debugDescription);
+    return DecodingError(m_kind, std::move(path), m_debugDescription, m_expectedType);
 }
 
 std::string codingIndexStep(size_t index)

@@ -13,7 +13,7 @@ class DecodingError : public Error {
 public:
     enum class Kind { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };
 
-    DecodingError(Kind kind, std::vector<std::string> codingPath, std::string debugDescription);
+    DecodingError(Kind kind, std::vector<std::string> codingPath, std::string debugDescription, std::string expectedType = {});
 
     static DecodingError dataCorrupted(std::string debugDescription);
     static DecodingError typeMismatch(std::string debugDescription);
@@ -21,6 +21,9 @@ public:
     Kind kind() const { return m_kind; }
     const std::vector<std::string>& codingPath() const { return m_codingPath; }
     const std::string& debugDescription() const { return m_debugDescription; }
+    // For type mismatches and missing values: the name of the type that was wanted, in
+    // the decoder's own wording ("String", "Int", "Array<Any>"); empty when not known.
+    const std::string& expectedType() const { return m_expectedType; }
 
     // The coding path joined with ".", for messages ("cards.Index 2.title").
     std::string codingPathText() const;
@@ -35,6 +38,7 @@ private:
     Kind m_kind;
     std::vector<std::string> m_codingPath;
     std::string m_debugDescription;
+    std::string m_expectedType;
 };
 
 // An encoding failure: a value that JSON cannot hold (a NaN or an infinity).

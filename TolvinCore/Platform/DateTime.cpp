@@ -202,6 +202,22 @@ std::optional<Date> DateTime::parseISO8601Fractional(std::string_view text)
     return parseInternetDateTime(text, Fraction::required);
 }
 
+std::string DateTime::formatISO8601Exact(Date date)
+{
+    const auto whole = floor<seconds>(date);
+    std::string text = formatWholeSeconds(whole);
+    int64_t nanoseconds = duration_cast<std::chrono::nanoseconds>(date - whole).count();
+    if (nanoseconds != 0) {
+        int digits = 9;
+        for (; nanoseconds % 10 == 0; nanoseconds /= 10)
+            --digits;
+        text += '.';
+        appendPadded(text, nanoseconds, digits);
+    }
+    text += 'Z';
+    return text;
+}
+
 double DateTime::timeIntervalSinceReferenceDate(Date date)
 {
     // Whole seconds and the remainder apart, so neither loses precision to the other.

@@ -34,6 +34,9 @@ struct DateTime {
     // As parseISO8601, but with one or more fraction digits, which are required;
     // digits past nanoseconds are dropped.
     static std::optional<Date> parseISO8601Fractional(std::string_view text);
+    // Whole seconds as formatISO8601 writes them, any other instant with as many fraction
+    // digits as it needs (up to nine): one of the two parsers above gives it back exactly.
+    static std::string formatISO8601Exact(Date date);
 
     static double timeIntervalSinceReferenceDate(Date date);
     // NaN reads as the reference date.

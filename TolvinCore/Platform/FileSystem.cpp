@@ -131,13 +131,20 @@ std::error_code syncFolder(const fs::path& folder)
     return {};
 }
 
-std::error_code readAll(const fs::path& path, std::string& out)
+// With `regularOnly`, the file is opened without waiting (a pipe with no writer would
+// block the open) and refused unless it is a regular file.
+std::error_code readAll(const fs::path& path, std::string& out, bool regularOnly = false)
 {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
     if (!fd.isValid())
         return lastError();
     struct stat info { };
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
+    const bool hasInfo = ::fstat(fd.get(), &info) == 0;
+    if (regularOnly && !hasInfo)
+        return lastError();
+    if (regularOnly && !S_ISREG(info.st_mode))
+        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::operation_not_supported);
+    if (hasInfo && S_ISREG(info.st_mode))
         out.reserve(static_cast<size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
@@ -200,6 +207,14 @@ std::string FileSystem::readFile(const fs::path& path)
 {
     std::string contents;
     if (const std::error_code error = readAll(path, contents))
+        throw FileSystemError("read the file", path, error);
+    return contents;
+}
+
+std::string FileSystem::readRegularFile(const fs::path& path)
+{
+    std::string contents;
+    if (const std::error_code error = readAll(path, contents, true))
         throw FileSystemError("read the file", path, error);
     return contents;
 }

@@ -34,6 +34,10 @@ struct FileSystem {
     static std::string readFile(const std::filesystem::path& path);
     // As readFile, but absent when the file or one of its folders does not exist.
     static std::optional<std::string> readFileIfExists(const std::filesystem::path& path);
+    // As readFile, but only for a regular file (links followed): a folder, pipe, socket or
+    // device throws FileSystemError at once instead of blocking or reading without end.
+    // For files whose location comes from outside.
+    static std::string readRegularFile(const std::filesystem::path& path);
 
     // Replaces the file so that a reader or a crash sees either the old bytes or the
     // new ones, never a mix or a truncated file: the bytes go to a fresh file in the same

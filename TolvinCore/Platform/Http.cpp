@@ -177,6 +177,7 @@ private:
     void configure(const HttpClient::Options& options);
     void configureMethodAndBody();
     void configureHeaders(const HttpClient::Options& options);
+    void configureHostOverrides(const HttpClient::Options& options);
     void headerLine(std::string_view line);
     bool isFinalHead() const;
     void deliverHead();
@@ -191,6 +192,7 @@ private:
     const SteadyClock::duration m_idleTimeout;
     EasyHandle m_easy;
     HeaderList m_headers;
+    HeaderList m_connectTo;
     std::array<char, CURL_ERROR_SIZE> m_errorBuffer {};
 
     // The header block being read; a redirect or an interim reply starts another.
@@ -233,6 +235,7 @@ void Transfer::configure(const HttpClient::Options& options)
     setOption(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (options.proxy)
         setOption(easy, CURLOPT_PROXY, options.proxy->c_str());
+    configureHostOverrides(options);
     setOption(easy, CURLOPT_ERRORBUFFER, m_errorBuffer.data());
     setOption(easy, CURLOPT_HEADERFUNCTION, &Transfer::receiveHeaderLine);
     setOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(this));
@@ -282,6 +285,21 @@ void Transfer::configureHeaders(const HttpClient::Options& options)
     const std::string& userAgent = m_request.userAgent ? *m_request.userAgent : options.userAgent;
     if (!m_request.headers.contains("User-Agent") && !userAgent.empty())
         setOption(m_easy.get(), CURLOPT_USERAGENT, userAgent.c_str());
+}
+
+void Transfer::configureHostOverrides(const HttpClient::Options& options)
+{
+    if (options.hostOverrides.empty())
+        return;
+    for (const auto& entry : options.hostOverrides) {
+        const std::string line = entry.host + ':' + std::to_string(entry.port) + ':' + entry.address + ':' + std::to_string(entry.addressPort);
+        curl_slist* list = curl_slist_append(m_connectTo.get(), line.c_str());
+        if (!list)
+            throw std::bad_alloc();
+        if (!m_connectTo)
+            m_connectTo.reset(list);
+    }
+    setOption(m_easy.get(), CURLOPT_CONNECT_TO, m_connectTo.get());
 }
 
 size_t Transfer::receiveHeaderLine(char* data, size_t size, size_t count, void* context)

@@ -15,6 +15,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvin {
 
@@ -52,6 +53,16 @@ public:
         // Absent: the proxy the environment names (http_proxy, https_proxy, all_proxy,
         // no_proxy, as libcurl reads them); empty: no proxy; else this proxy's URL.
         std::optional<std::string> proxy;
+        // Connections to `host`:`port` go to `address`:`addressPort` instead, while the
+        // URL and its "Host" field stay as written: lets tests serve a named site from a
+        // loopback server. Empty by default.
+        struct HostOverride {
+            std::string host;
+            int port = 0;
+            std::string address;
+            int addressPort = 0;
+        };
+        std::vector<HostOverride> hostOverrides;
     };
 
     // What a stream's body handler wants next. `stop` ends the transfer there, without

@@ -22,10 +22,11 @@ void throwTypeMismatch(std::string_view expected, const AnyCodableValue& found)
 {
     if (found.isNull()) {
         throw DecodingError(DecodingError::Kind::valueNotFound, {},
-            "Expected " + std::string(expected) + " value but found null instead.");
+            "Expected " + std::string(expected) + " value but found null instead.", std::string(expected));
     }
-    throw DecodingError::typeMismatch(
-        "Expected to decode " + std::string(expected) + " but found " + std::string(jsonKindDescription(found)) + " instead.");
+    throw DecodingError(DecodingError::Kind::typeMismatch, {},
+        "Expected to decode " + std::string(expected) + " but found " + std::string(jsonKindDescription(found)) + " instead.",
+        std::string(expected));
 }
 
 JsonKeyedReader::JsonKeyedReader(const AnyCodableValue& value)

@@ -204,7 +204,9 @@ AnyCodableValue convert(simdjson::ondemand::value value)
 {
     switch (check(value.type())) {
     case json_type::null:
-        if (!value.is_null())
+        // A token that merely starts like null ("null1") is an error result, which the
+        // implicit conversion to bool would throw as simdjson's own exception.
+        if (!check(value.is_null()))
             throwInvalidJSON();
         return {};
     case json_type::boolean:

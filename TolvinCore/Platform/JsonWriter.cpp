@@ -51,9 +51,12 @@ public:
             return;
         case AnyCodableValue::Kind::floating: {
             double number = *value.doubleValue();
-            if (!std::isfinite(number))
+            if (std::isfinite(number))
+                m_out += jsonNumberText(number);
+            else if (m_options.nonFiniteAsWords)
+                m_out += std::isnan(number) ? "NaN" : number > 0 ? "Infinity" : "-Infinity";
+            else
                 throwNonFinite(number);
-            m_out += jsonNumberText(number);
             return;
         }
         case AnyCodableValue::Kind::string:

@@ -16,14 +16,19 @@ struct JsonWriteOptions {
     bool sortedKeys = false;
     // "/" written as "\/".
     bool escapeSlashes = true;
+    // NaN and the infinities written as the bare words NaN, Infinity and -Infinity
+    // instead of failing. The text is then not JSON; for fingerprints that must tell
+    // such values apart.
+    bool nonFiniteAsWords = false;
 
     // The form `jsonString` prints.
-    static constexpr JsonWriteOptions pretty() { return { true, true, true }; }
+    static constexpr JsonWriteOptions pretty() { return { true, true, true, false }; }
     // Compact with sorted keys: equal values always give the same bytes, for hashing.
-    static constexpr JsonWriteOptions canonical() { return { false, true, true }; }
+    static constexpr JsonWriteOptions canonical() { return { false, true, true, false }; }
 };
 
-// Appends `value` as JSON to `out`. Throws EncodingError on a NaN or an infinity.
+// Appends `value` as JSON to `out`. Throws EncodingError on a NaN or an infinity,
+// unless the options ask for words.
 void writeJson(std::string& out, const AnyCodableValue& value, const JsonWriteOptions& options);
 
 // Appends `text` as a quoted JSON string: quote, backslash and (by option) slash escaped,

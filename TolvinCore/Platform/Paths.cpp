@@ -97,13 +97,20 @@ fs::path Paths::ensureGroupContainerDirectory()
 {
     const fs::path folder = groupContainerDirectory();
     FileSystem::createDirectories(folder.parent_path());
-    if (::mkdir(folder.c_str(), 0700) == 0)
-        return folder;
-    const std::error_code error { errno, std::generic_category() };
-    std::error_code ignored;
-    if (error == std::errc::file_exists && fs::is_directory(folder, ignored))
-        return folder;
-    throw FileSystemError("create the folder", folder, error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw FileSystemError("create the folder", folder, std::error_code { errno, std::generic_category() });
+    // Captures pass through this folder, so it must be this user's own: not a symbolic
+    // link to elsewhere, not someone else's, open to no one else.
+    struct stat info { };
+    if (::lstat(folder.c_str(), &info) != 0)
+        throw FileSystemError("inspect the folder", folder, std::error_code { errno, std::generic_category() });
+    if (!S_ISDIR(info.st_mode))
+        throw FileSystemError("use the folder", folder, std::make_error_code(std::errc::not_a_directory));
+    if (info.st_uid != ::geteuid())
+        throw FileSystemError("use the folder", folder, std::make_error_code(std::errc::permission_denied));
+    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+        throw FileSystemError("set the permissions of the folder", folder, std::error_code { errno, std::generic_category() });
+    return folder;
 }
 
 } // namespace tolvin

@@ -27,7 +27,8 @@ struct Paths {
     // The folder shared by the application and its browser hosts: dataHome()/Tolvin/group.
     static std::filesystem::path groupContainerDirectory();
     // Creates groupContainerDirectory() when missing, readable by the user alone (0700),
-    // and returns it. Throws FileSystemError.
+    // and returns it. An existing folder must be a real folder (no symbolic link) owned by
+    // this user; wider permissions are narrowed to 0700. Throws FileSystemError.
     static std::filesystem::path ensureGroupContainerDirectory();
 };
 

@@ -62,6 +62,9 @@ public:
         });
     }
 
+    // Whether no slot is connected.
+    bool isEmpty() const { return m_slots->empty(); }
+
     void emit(Args... args) const
     {
         // A copy, so slots may change the list; it also keeps a slot alive while it runs.

@@ -181,6 +181,30 @@ std::string uppercased(std::string_view text)
     return toUTF8(icuText);
 }
 
+std::string capitalized(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::string out;
+    out.reserve(text.size());
+    bool followsLetter = false;
+    for (int32_t offset = 0; offset < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, offset, length, c);
+        if (c < 0)
+            c = 0xFFFD;
+        const bool isLetter = u_isalpha(c);
+        if (isLetter)
+            c = followsLetter ? u_tolower(c) : u_totitle(c);
+        followsLetter = isLetter;
+        char buffer[U8_MAX_LENGTH];
+        int32_t size = 0;
+        U8_APPEND_UNSAFE(buffer, size, c);
+        out.append(buffer, static_cast<size_t>(size));
+    }
+    return out;
+}
+
 bool isWhitespaceOrNewline(char32_t codePoint)
 {
     return u_isUWhiteSpace(static_cast<UChar32>(codePoint));

@@ -30,6 +30,9 @@ std::vector<std::string_view> graphemeClusters(std::string_view text);
 
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
+// Every letter that follows a non-letter (or starts the text) in title case, every other
+// letter in lower case: "www.example.com" -> "Www.Example.Com", "3d" -> "3D".
+std::string capitalized(std::string_view text);
 // Removes white space and line breaks at both ends.
 std::string trimmingWhitespace(std::string_view text);
 bool isWhitespaceOrNewline(char32_t codePoint);

@@ -48,7 +48,9 @@ TEST(AnyCodableValueParse, ScalarsDecodeByJSONKind)
 
 TEST(AnyCodableValueParse, MalformedTextFailsWithReaderError)
 {
-    for (const char* text : { "", "   ", "true false", "\"a\" \"b\"", "null 1", "1 x", "[1,]", "{\"a\":1,}", "[1] 2", "{} {}", "01", "1.", "-", "tru", "\"abc", "{\"a\"}", "[", "1 2", "NaN", "1e999" }) {
+    for (const char* text : { "", "   ", "true false", "\"a\" \"b\"", "null 1", "1 x", "[1,]", "{\"a\":1,}", "[1] 2", "{} {}", "01", "1.", "-", "tru", "\"abc", "{\"a\"}", "[", "1 2", "NaN", "1e999",
+             // Beyond 64 bits the slower reader takes over; a bad null there must fail alike.
+             "[18446744073709551616, null9]", "[18446744073709551616, nul]" }) {
         SCOPED_TRACE(text);
         EXPECT_THROW(AnyCodableValue::parse(text), DecodingError);
     }

@@ -82,4 +82,27 @@ TEST(Paths, GroupContainerIsCreatedPrivateOnDemand)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+TEST(Paths, GroupContainerMustBeThisUsersOwnPrivateFolder)
+{
+    const TemporaryDirectory temporary;
+    const ScopedEnvironmentVariable data("XDG_DATA_HOME", (temporary.path() / "data").string());
+    const stdfs::path folder = temporary.path() / "data/Tolvin/group";
+    stdfs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+
+    EXPECT_EQ(Paths::ensureGroupContainerDirectory(), folder);
+    struct stat info { };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A link elsewhere is not the container, even to a private folder of this user.
+    stdfs::remove(folder);
+    stdfs::create_directory(temporary.path() / "elsewhere");
+    stdfs::create_directory_symlink(temporary.path() / "elsewhere", folder);
+    EXPECT_THROW(Paths::ensureGroupContainerDirectory(), FileSystemError);
+    stdfs::remove(folder);
+    FileSystem::writeFileAtomically(folder, "not a folder");
+    EXPECT_THROW(Paths::ensureGroupContainerDirectory(), FileSystemError);
+}
+
 } // namespace

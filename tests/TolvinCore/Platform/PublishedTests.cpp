@@ -38,6 +38,25 @@ TEST(Published, AnnouncesEveryChangeBeforeStoringIt)
     EXPECT_EQ(board.names.get(), (Names { "a" }));
 }
 
+TEST(Published, HandsEachNewValueToItsOwnStreamBeforeStoringIt)
+{
+    Board board;
+    std::vector<std::string> events;
+    auto willChange = board.objectWillChange.connect([&] { events.push_back("will change"); });
+    auto counts = board.count.publisher.connect([&](const int& value) {
+        events.push_back("count " + std::to_string(value) + " over " + std::to_string(board.count.get()));
+    });
+    auto names = board.names.publisher.connect([&](const Names& value) {
+        events.push_back("names " + std::to_string(value.size()) + " over " + std::to_string(board.names.get().size()));
+    });
+
+    board.count = 1;
+    board.names.modify([](Names& names) { names.push_back("a"); });
+
+    EXPECT_EQ(events, (Names { "will change", "count 1 over 1", "will change", "names 1 over 0" }));
+    EXPECT_EQ(board.names.get(), (Names { "a" }));
+}
+
 TEST(Signal, SlotsMayChangeConnectionsWhileBeingEmitted)
 {
     auto signal = std::make_unique<Signal<const std::string&>>();

@@ -1,0 +1,29 @@
+// Text rules shared by the card content toolkit and the board search tools: trimming,
+// line splitting, case folding for matching and canonical-equivalent substring tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvin::cardtext {
+
+bool isASCII(std::string_view text);
+// White space and line breaks removed at both ends.
+std::string trimmed(std::string_view text);
+bool isBlank(std::string_view text);
+// Full Unicode lower-casing, with a fast path for ASCII text.
+std::string lowercased(std::string_view text);
+// The form texts are compared in: lower-cased unless `caseSensitive`, then composed
+// (NFC), so canonically equivalent texts have equal bytes.
+std::string matchingForm(std::string_view text, bool caseSensitive);
+// The number of non-empty pieces between line breaks (LF, VT, FF, CR, NEL, LS, PS; CR LF
+// is one break).
+size_t nonEmptyLineCount(std::string_view text);
+// Every occurrence of `from` replaced by `to`.
+std::string replacingAll(std::string_view text, std::string_view from, std::string_view to);
+// Pieces between occurrences of `separator`, empty pieces kept.
+std::vector<std::string_view> split(std::string_view text, std::string_view separator);
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
+
+} // namespace tolvin::cardtext
