@@ -77,9 +77,10 @@ LinkHTMLSessionState& state()
 
 } // namespace
 
-std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionLoader::capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle)
+std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionLoader::capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle,
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline)
 {
-    return state().capturedPayload(urlString, includeScreenshot, includeComputedStyle);
+    return state().capturedPayload(urlString, includeScreenshot, includeComputedStyle, waitDeadline);
 }
 
 std::optional<std::string> LinkHTMLSessionLoader::rawHTML(std::string_view urlString)

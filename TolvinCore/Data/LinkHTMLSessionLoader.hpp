@@ -23,8 +23,11 @@ struct LinkHTMLSessionLoader {
 
     // A capture of `urlString` (an http or https address) with the given extras. Callers
     // that ask for the same capture while it runs share its render; a successful capture
-    // is reused for ten minutes (at most 32 captures, 64 MiB, are kept).
-    static std::optional<LinkHTMLCapturedPayload> capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle);
+    // is reused for ten minutes (at most 32 captures, 64 MiB, are kept). With a
+    // `waitDeadline` the caller gets nothing once it passes; the render goes on and is
+    // cached when it succeeds.
+    static std::optional<LinkHTMLCapturedPayload> capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle,
+        std::optional<std::chrono::steady_clock::time_point> waitDeadline = std::nullopt);
     // The HTML of a plain capture (no screenshot, no styles).
     static std::optional<std::string> rawHTML(std::string_view urlString);
     // Forgets every cached capture.

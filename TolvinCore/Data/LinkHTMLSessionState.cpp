@@ -47,7 +47,8 @@ LinkHTMLSessionState::LinkHTMLSessionState(Capture capture, const Clock& clock, 
 {
 }
 
-std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionState::capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle)
+std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionState::capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle,
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline)
 {
     const auto key = LinkHTMLSessionLoader::captureKey(urlString, includeScreenshot, includeComputedStyle);
     std::shared_ptr<Job> job;
@@ -68,7 +69,7 @@ std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionState::capturedPayload(std
     }
     if (isNewJob)
         start(job, key, urlString, includeScreenshot, includeComputedStyle);
-    return wait(job, key);
+    return wait(job, key, waitDeadline);
 }
 
 void LinkHTMLSessionState::reset()
@@ -149,14 +150,22 @@ void LinkHTMLSessionState::finish(const std::shared_ptr<Job>& job, const std::st
     job->promise.set_value(std::move(result));
 }
 
-std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionState::wait(const std::shared_ptr<Job>& job, const std::string& key)
+std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionState::wait(const std::shared_ptr<Job>& job, const std::string& key,
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline)
 {
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(m_limits.waitLimit);
+    const auto remaining = waitDeadline ? *waitDeadline - std::chrono::steady_clock::now() : limit;
+    const bool isCallersLimit = remaining < limit;
+    const auto waitFor = std::max(std::chrono::steady_clock::duration::zero(), std::min(remaining, limit));
     const auto isReady = [&] { return job->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
     // On the main executor the capture itself needs the context this caller is running.
-    const bool isDone = MainExecutor::instance().isCurrent() ? MainExecutor::instance().runUntil(isReady, m_limits.waitLimit)
-                                                              : job->result.wait_for(m_limits.waitLimit) == std::future_status::ready;
+    const bool isDone = MainExecutor::instance().isCurrent() ? MainExecutor::instance().runUntil(isReady, waitFor)
+                                                              : job->result.wait_for(waitFor) == std::future_status::ready;
     if (isDone)
         return job->result.get();
+    // This caller gave up early; the capture goes on for whoever else waits for it.
+    if (isCallersLimit)
+        return std::nullopt;
     // The capture never ended: let the next caller start afresh.
     const std::lock_guard lock(m_mutex);
     if (const auto running = m_inflight.find(key); running != m_inflight.end() && running->second == job)

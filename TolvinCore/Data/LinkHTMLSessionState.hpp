@@ -47,8 +47,10 @@ public:
     // of that key already running, else the result of a new capture. Blocks until then;
     // inside work of the main executor it runs the main context meanwhile. Only http and
     // https addresses are captured. Absent results, and pages answered with an HTTP error
-    // status, are not cached.
-    std::optional<LinkHTMLCapturedPayload> capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle);
+    // status, are not cached. A caller with a `waitDeadline` stops waiting then and gets
+    // nothing, while the capture goes on for the others and the cache.
+    std::optional<LinkHTMLCapturedPayload> capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle,
+        std::optional<std::chrono::steady_clock::time_point> waitDeadline = std::nullopt);
 
     // Empties the cache. Captures that are running go on, and one that succeeds is cached.
     void reset();
@@ -72,7 +74,8 @@ private:
 
     void start(const std::shared_ptr<Job>& job, const std::string& key, std::string_view urlString, bool includeScreenshot, bool includeComputedStyle);
     void finish(const std::shared_ptr<Job>& job, const std::string& key, std::optional<LinkHTMLCapturedPayload> result);
-    std::optional<LinkHTMLCapturedPayload> wait(const std::shared_ptr<Job>& job, const std::string& key);
+    std::optional<LinkHTMLCapturedPayload> wait(const std::shared_ptr<Job>& job, const std::string& key,
+        std::optional<std::chrono::steady_clock::time_point> waitDeadline);
 
     Capture m_capture;
     const Clock& m_clock;

@@ -47,4 +47,12 @@ std::optional<std::string> URLTools::resolve(std::string_view urlString, const U
     return resolved->string();
 }
 
+std::optional<std::string> URLTools::host(const Url& url)
+{
+    auto host = url.host();
+    if (!host || host->empty())
+        return std::nullopt;
+    return host;
+}
+
 } // namespace tolvin

@@ -21,6 +21,9 @@ struct URLTools {
     // An absolute URL comes back as written; anything else is resolved against `base`.
     // Absent when the text is empty or is no URL reference.
     static std::optional<std::string> resolve(std::string_view urlString, const Url& against);
+
+    // The URL's host as written; absent when it has none or an empty one ("file:///a").
+    static std::optional<std::string> host(const Url& url);
 };
 
 } // namespace tolvin

@@ -107,7 +107,7 @@ struct LinkPreviewService {
     // Tried in this order.
     static constexpr std::array<std::string_view, 3> socialCrawlerUserAgents {
         "TelegramBot (like TwitterBot)",
-        "Mozilla/5.0 (compatible; Discordbot/2.0; +https://discordapp.com)",
+        "Discordbot/2.0 (+https://discordapp.com)",
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 13_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15 Tolvin/1.0",
     };
 };

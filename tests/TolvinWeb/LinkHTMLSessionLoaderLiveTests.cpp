@@ -12,22 +12,7 @@ namespace tolvin {
 namespace {
 
 using testing::LoopbackServer;
-
-// Runs `call` on a worker while this thread, the main one, runs the main context for
-// the renders.
-template<typename Call>
-auto onWorker(Call call)
-{
-    auto result = std::async(std::launch::async, [call = std::move(call)] {
-        auto value = call();
-        // Wakes the main context so that it sees the result.
-        Executor::main().post([] { });
-        return value;
-    });
-    EXPECT_TRUE(MainExecutor::instance().runUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, testing::renderWaitLimit));
-    return result.get();
-}
+using testing::onWorker;
 
 class LinkHTMLSessionLoaderLiveTest : public ::testing::Test {
 protected:

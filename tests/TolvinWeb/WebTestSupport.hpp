@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,6 +49,22 @@ inline RenderResult renderPage(const std::string& url, std::chrono::duration<dou
     result.computedStyleSnapshot = renderer->computedStyleSnapshot();
     result.screenshotDataURL = renderer->screenshotDataURL();
     return result;
+}
+
+// Runs `call` on a worker while this thread, the main one, runs the main context for
+// the renders.
+template<typename Call>
+auto onWorker(Call call)
+{
+    auto result = std::async(std::launch::async, [call = std::move(call)] {
+        auto value = call();
+        // Wakes the main context so that it sees the result.
+        Executor::main().post([] { });
+        return value;
+    });
+    EXPECT_TRUE(MainExecutor::instance().runUntil(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, renderWaitLimit));
+    return result.get();
 }
 
 // How often each path was asked for, counted by the loopback server's threads.

@@ -199,6 +199,27 @@ TEST_F(LinkHTMLSessionStateTest, ResetForgetsCachedCaptures)
     EXPECT_EQ(captures.calls().size(), 2u);
 }
 
+TEST_F(LinkHTMLSessionStateTest, ACallerPastItsDeadlineLeavesTheCaptureToOthers)
+{
+    int captureCount = 0;
+    LinkHTMLSessionState::CaptureCompletion pending;
+    LinkHTMLSessionState state(
+        [&](const Url&, const std::string&, bool, bool, LinkHTMLSessionState::CaptureCompletion done) {
+            ++captureCount;
+            pending = std::move(done);
+        },
+        clock, {});
+
+    EXPECT_FALSE(state.capturedPayload("https://e.com/", false, false, std::chrono::steady_clock::now()));
+    // The capture still runs: a later caller joins it instead of starting another.
+    EXPECT_FALSE(state.capturedPayload("https://e.com/", false, false, std::chrono::steady_clock::now()));
+    EXPECT_EQ(captureCount, 1);
+
+    pending(LinkHTMLCapturedPayload { .rawHTML = "late", .httpStatus = 200 });
+    EXPECT_EQ(state.capturedPayload("https://e.com/", false, false)->rawHTML, "late");
+    EXPECT_EQ(captureCount, 1);
+}
+
 TEST(WebEngineModule, IsNotLoadedByTheCoreLibraryItself)
 {
     // Programs that never render a page must not pay for GTK and WebKit at start-up.
