@@ -1,0 +1,28 @@
+#include "TolvinCLI/TolvinCLIError.hpp"
+
+namespace tolvin {
+
+TolvinCLIError::TolvinCLIError(Kind kind, std::string message, int32_t exitCode)
+    : Error(message.empty() ? "Process failed with exit code " + std::to_string(exitCode) : message)
+    , m_kind(kind)
+    , m_message(std::move(message))
+    , m_exitCode(exitCode)
+{
+}
+
+std::string TolvinCLIError::standardErrorText() const
+{
+    switch (m_kind) {
+    case Kind::invalidArguments:
+        return "Error: " + m_message + "\n";
+    case Kind::invalidJSON:
+        return "JSON error: " + m_message + "\n";
+    case Kind::runtimeUnavailable:
+        return m_message + "\n";
+    case Kind::processFailed:
+        break;
+    }
+    return {};
+}
+
+} // namespace tolvin

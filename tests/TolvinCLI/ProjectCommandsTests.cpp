@@ -1,0 +1,140 @@
+// `project current`, `project validate` and `project inspect` on fixture projects.
+#include "CLITestSupport.hpp"
+
+#include "Agent/Workspace/WorkspaceCompileDiagnostics.hpp"
+
+namespace tolvin::testing {
+namespace {
+
+AnyCodableValue parsed(const CLIRun& run)
+{
+    auto value = parseJSONIfValid(std::string_view(run.standardOutput));
+    EXPECT_TRUE(value) << run.standardOutput;
+    return value.value_or(AnyCodableValue());
+}
+
+TEST(CLIProjectCurrent, EnvironmentPathIsPrintedAsSet)
+{
+    CLIProcess tolvin;
+    tolvin.setEnvironment("TOLVIN_PROJECT_PATH", " /no/such/board");
+    EXPECT_EQ(tolvin.run({ "project", "current" }).standardOutput, " /no/such/board\n");
+
+    const auto json = tolvin.run({ "project", "current", "--json", "--app", "ignored.desktop" });
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.standardOutput,
+        "{\n  \"isForeground\" : false,\n  \"projectPath\" : \" \\/no\\/such\\/board\",\n  \"runtimeConnected\" : false,\n  \"source\" : \"env\"\n}\n");
+}
+
+TEST(CLIProjectCurrent, HeartbeatOfARunningApplicationNamesTheProject)
+{
+    CLIProcess tolvin;
+    tolvin.setEnvironment("TOLVIN_PROJECT_PATH", "  \n");
+    const TemporaryDirectory board;
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    writeHeartbeat(board.path() / ".tolvin-control" / "runtime.json", heartbeatJSON(board.path(), now, true, "com.merisandu.TolvinDesktop"));
+    writeHeartbeat(tolvin.supportFolder() / "active-runtime.json", heartbeatJSON(board.path(), now, true, "com.merisandu.TolvinDesktop"));
+
+    EXPECT_EQ(tolvin.run({ "project", "current" }).standardOutput, board.path().string() + "\n");
+    const auto project = DiscoveredProject::fromJSON(parsed(tolvin.run({ "project", "current", "--json" })));
+    EXPECT_EQ(project, (DiscoveredProject {
+        .projectPath = board.path().string(),
+        .source = "runtime_registry",
+        .runtimeConnected = true,
+        .heartbeatAt = now,
+        .isForeground = true,
+        .bundleIdentifier = "com.merisandu.TolvinDesktop",
+        .processID = 4242,
+    }));
+}
+
+TEST(CLIProjectValidate, ReportsAndExitCodesFollowTheResultStatus)
+{
+    const CLIProcess tolvin;
+    const auto valid = tolvin.run({ "project", "validate", examplesPath("welcome").string() });
+    EXPECT_EQ(valid.exitCode, 0) << valid.standardOutput;
+    EXPECT_TRUE(valid.standardOutput.starts_with("Status: ok\nCards: 5\nFiles checked: 4\nErrors: 0\nWarnings: 0\nElapsed: ")) << valid.standardOutput;
+
+    const auto warnings = cliFixturePath("Projects/warnings-board").string();
+    const auto onlyWarnings = tolvin.run({ "project", "validate", warnings });
+    EXPECT_EQ(onlyWarnings.exitCode, 0);
+    EXPECT_NE(onlyWarnings.standardOutput.find("\n\nDiagnostics:\n- [warning] quality.url_malformed: Item card URL appears malformed. "
+                                                "(.tolvin/workspace.json#3B0E5D1C-2F4A-4C6B-8D7E-000000000002) "
+                                                "card=3B0E5D1C-2F4A-4C6B-8D7E-000000000002 hint: http://[::1\n"),
+        std::string::npos)
+        << onlyWarnings.standardOutput;
+    const auto errorsOnly = tolvin.run({ "project", "validate", warnings, "--errors-only" });
+    EXPECT_EQ(errorsOnly.exitCode, 0);
+    EXPECT_NE(errorsOnly.standardOutput.find("Warnings: 1\n"), std::string::npos);
+    EXPECT_EQ(errorsOnly.standardOutput.find("Diagnostics:"), std::string::npos);
+
+    const auto failing = tolvin.run({ "project", "validate", cliFixturePath("Projects/error-board").string(), "--json", "--max-diagnostics", "1" });
+    EXPECT_EQ(failing.exitCode, 5);
+    EXPECT_EQ(failing.standardError, "");
+    const auto result = WorkspaceCompileResult::fromJSON(parsed(failing));
+    EXPECT_EQ(result.status, WorkspaceCompileResult::Status::error);
+    EXPECT_EQ(result.summary.errorCount, 1);
+    EXPECT_EQ(result.summary.warningCount, 1);
+    ASSERT_EQ(result.diagnostics.size(), 1u);
+    EXPECT_EQ(result.diagnostics[0].code, "structure.duplicate_id");
+}
+
+TEST(CLIProjectInspect, RunsTheHeadlessToolsAndFailsOnErrorResults)
+{
+    const CLIProcess tolvin;
+    const auto welcome = examplesPath("welcome").string();
+
+    const auto compiled = tolvin.run({ "project", "inspect", "compile_project", "--project", welcome });
+    EXPECT_EQ(compiled.exitCode, 0) << compiled.standardError;
+    EXPECT_EQ(*parsed(compiled)["status"], AnyCodableValue("ok"));
+
+    // A "project_path" in the arguments wins over --project.
+    const auto broken = tolvin.run({ "project", "inspect", "compile_project", "--project", welcome, "--args-json",
+        "{\"project_path\":\"" + cliFixturePath("Projects/error-board").string() + "\"}" });
+    EXPECT_EQ(broken.exitCode, 6);
+    EXPECT_EQ(broken.standardError, "");
+    EXPECT_EQ(*parsed(broken)["status"], AnyCodableValue("error"));
+
+    const auto layouts = tolvin.run({ "project", "inspect", "List-Card-Layouts", "--project", welcome, "--args-json",
+        R"({"card_ids":["7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E02"]})" });
+    EXPECT_EQ(layouts.exitCode, 0) << layouts.standardError;
+    EXPECT_NE(layouts.standardOutput.find("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E02"), std::string::npos);
+
+    const auto group = tolvin.run({ "project", "inspect", "get_group_layout", "--project", welcome });
+    EXPECT_EQ(group.exitCode, 0) << group.standardError;
+
+    const auto unknown = tolvin.run({ "project", "inspect", "viewport_state", "--project", welcome });
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.standardError, "Error: Unknown project inspect tool: viewport_state\n");
+
+    const auto numberPath = tolvin.run({ "project", "inspect", "compile_project", "--args-json", R"({"project_path":7})" });
+    EXPECT_EQ(numberPath.exitCode, 2);
+    EXPECT_EQ(numberPath.standardError, "Error: project inspect requires project_path.\n");
+}
+
+TEST(CLIStatusIsError, OnlyTheFourShapesOfAnObjectCount)
+{
+    const std::vector<std::pair<std::string, bool>> cases {
+        { R"({"status":"Error"})", true },
+        { R"({"status":"ERROR","ok":true})", true },
+        { R"({"ok":false})", true },
+        { R"({"mutation_outcome":{"status":"Partial"}})", true },
+        { R"({"mutation_outcome":{"status":"failed"}})", true },
+        { R"({"persistence":{"status":"missing"}})", true },
+        { R"({"persistence":{"status":"PARTIAL"}})", true },
+        { R"({"ok":"false"})", false },
+        { R"({"ok":0})", false },
+        { R"({"status":1})", false },
+        { R"({"status":"ok","ok":true})", false },
+        { R"({"mutation_outcome":{"status":"applied"}})", false },
+        { R"({"mutation_outcome":"failed"})", false },
+        { R"({"persistence":{"status":"saved"}})", false },
+        { R"({})", false },
+        { R"([{"status":"error"}])", false },
+        { R"("error")", false },
+    };
+    for (const auto& [json, isError] : cases)
+        EXPECT_EQ(TolvinCLI::statusIsError(AnyCodableValue::parse(json)), isError) << json;
+}
+
+} // namespace
+} // namespace tolvin::testing
