@@ -5,7 +5,7 @@
 
 #include "Agent/AgentError.hpp"
 #include "Agent/AgentToolCoding.hpp"
-#include "Agent/Workspace/WorkspaceCardToolkit.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 #include "Platform/Unicode.hpp"
 #include "TolvinCLI/BoardGrepRecords.hpp"
 

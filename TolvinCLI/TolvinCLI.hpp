@@ -10,8 +10,8 @@
 
 #include "Agent/AgentToolRegistry.hpp"
 #include "Agent/AnyAgentTool.hpp"
-#include "Agent/Tools/RuntimeControlBridge.hpp"
-#include "Agent/Workspace/WorkspaceCardModels.hpp"
+#include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
+#include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
 #include "Platform/CodingError.hpp"
 #include "Platform/DateTime.hpp"
 #include "Platform/Environment.hpp"

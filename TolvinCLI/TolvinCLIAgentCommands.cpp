@@ -2,8 +2,8 @@
 // with the two inspect commands, and the wording of tool errors.
 #include "TolvinCLI/TolvinCLI.hpp"
 
-#include "Agent/Tools/ListToolsTool.hpp"
-#include "Agent/Tools/ToolDetailsTool.hpp"
+#include "Agent/ListToolsTool.hpp"
+#include "Agent/ToolDetailsTool.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"
 

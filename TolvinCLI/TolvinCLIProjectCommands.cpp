@@ -1,8 +1,8 @@
 // `project current`, `project validate` and `project inspect`.
 #include "TolvinCLI/TolvinCLI.hpp"
 
-#include "Agent/Tools/CLIWorkspaceTools.hpp"
-#include "Agent/Workspace/WorkspaceProjectCompiler.hpp"
+#include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectCompiler.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 #include "TolvinCLI/TolvinCLI.hpp"
 
 #include "Agent/AgentError.hpp"
-#include "Agent/Tools/BoardWorkspaceTools.hpp"
-#include "Agent/Tools/CLIWorkspaceTools.hpp"
-#include "Agent/Tools/ListToolsTool.hpp"
-#include "Agent/Tools/ToolDetailsTool.hpp"
-#include "Agent/Workspace/WorkspaceProjectSnapshotStore.hpp"
-#include "Agent/Workspace/WorkspaceRuntimeToolContracts.hpp"
+#include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
+#include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/ListToolsTool.hpp"
+#include "Agent/ToolDetailsTool.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
+#include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 #include "TolvinCLI/DeferredAgentTool.hpp"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // `runtime inspect` and `doctor`: the live side of a project.
 #include "TolvinCLI/TolvinCLI.hpp"
 
-#include "Agent/Tools/CLIWorkspaceTools.hpp"
-#include "Agent/Workspace/WorkspaceProjectSnapshotStore.hpp"
+#include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 
 namespace tolvin {
 

@@ -1,6 +1,6 @@
 // search_cards over a generated board of 10,000 cards of mixed kinds: every call cuts
 // every card into chunks and scores each chunk, so this is the tool's whole cost.
-#include "Agent/Tools/BoardSearchCardsTool.hpp"
+#include "Agent/Tools/BoardRead/BoardSearchCardsTool.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Whole `tolvin` processes on a generated 10,000-card project, beside the two costs no
 // tool call can avoid: starting a trivial process and parsing the board file with
 // simdjson. Each process benchmark runs the program once per iteration and waits for it.
-#include "Agent/Workspace/WorkspaceCardModels.hpp"
+#include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Process.hpp"
 

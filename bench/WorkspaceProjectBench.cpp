@@ -1,8 +1,8 @@
 // Loading and compiling a generated 10,000-card project folder: the board file, markdown,
 // CSV, link (markdown and legacy JSON) and HTML card files, folders with group stacks and
 // snap constraints, as the command-line tool's `project validate` meets them.
-#include "Agent/Workspace/WorkspaceProjectCompiler.hpp"
-#include "Agent/Workspace/WorkspaceProjectSnapshotStore.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectCompiler.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "Platform/FileSystem.hpp"
 
 #include <benchmark/benchmark.h>

@@ -13,7 +13,7 @@ pkg_check_modules(LIBWEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
 find_package(GIF REQUIRED)
 # HTML parsing for the page extractors (Platform/HtmlDocument).
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
-# JavaScriptCore for pipeline scripts, in the separately loaded module Pipeline/JavaScript.
+# JavaScriptCore for pipeline scripts, in the separately loaded module Modules/TolvinJavaScript.
 pkg_check_modules(JAVASCRIPTCORE REQUIRED IMPORTED_TARGET javascriptcoregtk-6.0)
-# WebKitGTK 6.0 (GTK 4) for off-screen page rendering, in the separately loaded module TolvinWeb.
+# WebKitGTK 6.0 (GTK 4) for off-screen page rendering, in the separately loaded module Modules/TolvinWeb.
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkitgtk-6.0 gtk4)

@@ -9,10 +9,10 @@
 // Names that would leave the project are renamed, so the fuzzer only ever writes inside
 // its own temporary folder. The folder also holds "outside/secret.md", beside the
 // project, for links and paths to reach.
-#include "Agent/Workspace/WorkspaceProjectChecks.hpp"
-#include "Agent/Workspace/WorkspaceProjectCompiler.hpp"
-#include "Agent/Workspace/WorkspaceProjectSnapshotError.hpp"
-#include "Agent/Workspace/WorkspaceProjectSnapshotStore.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectChecks.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectCompiler.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotError.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "Platform/FileSystem.hpp"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "Canvas/CardSizeHelpers.hpp"
 
-#include "Data/LinkCardMeasure.hpp"
+#include "Data/Model/LinkCardMeasure.hpp"
 
 namespace tolvin {
 

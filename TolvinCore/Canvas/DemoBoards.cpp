@@ -2,7 +2,7 @@
 // its pole so that the physics loop visibly gathers them.
 #include "Canvas/CanvasModel.hpp"
 
-#include "Data/LinkCardMeasure.hpp"
+#include "Data/Model/LinkCardMeasure.hpp"
 
 #include <algorithm>
 #include <string_view>

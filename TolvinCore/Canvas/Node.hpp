@@ -6,7 +6,7 @@
 #include "Canvas/ChatContent.hpp"
 #include "Canvas/NodeContent.hpp"
 #include "Canvas/NodeType.hpp"
-#include "Data/LinkPreviewModels.hpp"
+#include "Data/Model/LinkPreviewModels.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/DateTime.hpp"
 #include "Platform/Geometry.hpp"

@@ -8,7 +8,7 @@
 
 #include "Canvas/CGSizeCodable.hpp"
 #include "Canvas/ChatContent.hpp"
-#include "Data/LinkPreviewModels.hpp"
+#include "Data/Model/LinkPreviewModels.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/Enum.hpp"
 #include "Platform/Geometry.hpp"

@@ -10,7 +10,7 @@
 #include "Claude/CoreClaudeFallbackKeyProviding.hpp"
 #include "Claude/CoreClaudeRuntimeContext.hpp"
 #include "Claude/CoreClaudeSessionRegistry.hpp"
-#include "Codex/CoreCodexCLIProcessRunning.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"

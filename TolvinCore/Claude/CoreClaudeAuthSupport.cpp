@@ -1,6 +1,6 @@
 #include "Claude/CoreClaudeAuthSupport.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Claude/CoreClaudeCLIExecutableResolver.hpp"
 
 #include "Claude/CoreClaudeRuntimeContext.hpp"
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Codex/CoreCodexCLIExecutableResolver.hpp"
 #include "Platform/ExecutableLookup.hpp"
 #include "Platform/FileSystem.hpp"

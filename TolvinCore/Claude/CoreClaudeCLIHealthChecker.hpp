@@ -8,7 +8,7 @@
 #include "Claude/CoreClaudeCLIResolving.hpp"
 #include "Claude/CoreClaudeFallbackKeyProviding.hpp"
 #include "Claude/CoreClaudeRuntimeContext.hpp"
-#include "Codex/CoreCodexCLIProcessRunning.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Platform/DateTime.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"

@@ -1,8 +1,8 @@
 #include "Claude/CoreClaudeCLIInstaller.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Codex/CoreCodexCLIExecutableResolver.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/ExecutableLookup.hpp"
 #include "Platform/FileSystem.hpp"

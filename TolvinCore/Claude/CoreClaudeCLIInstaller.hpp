@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Claude/CoreClaudeCLIInstalling.hpp"
-#include "Codex/CoreCodexCLIProcessRunning.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 

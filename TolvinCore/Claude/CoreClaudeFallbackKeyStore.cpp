@@ -1,6 +1,6 @@
 #include "Claude/CoreClaudeFallbackKeyStore.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 
 namespace tolvin {
 

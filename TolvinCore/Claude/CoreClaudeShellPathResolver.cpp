@@ -1,7 +1,7 @@
 #include "Claude/CoreClaudeShellPathResolver.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/ExecutableLookup.hpp"
 #include "Platform/LocalizedStandardCompare.hpp"
 #include "Platform/Paths.hpp"

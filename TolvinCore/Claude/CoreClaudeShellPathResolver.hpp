@@ -2,7 +2,7 @@
 // tools it starts (node, npx, package managers) are found as in the user's terminal.
 #pragma once
 
-#include "Codex/CoreCodexCLIProcessRunning.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Platform/Environment.hpp"
 
 #include <filesystem>

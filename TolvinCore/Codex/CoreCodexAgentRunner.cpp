@@ -1,7 +1,7 @@
 #include "Codex/CoreCodexAgentRunner.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
-#include "Codex/CoreAgentPrompt.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentPrompt.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"

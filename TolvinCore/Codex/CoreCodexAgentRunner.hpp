@@ -3,9 +3,9 @@
 // turns, with live events while it works and an agent result at the end.
 #pragma once
 
-#include "Codex/CoreAgentInstructionText.hpp"
+#include "AgentCLI/CoreAgentInstructionText.hpp"
 #include "Codex/CoreCodexAgentRunning.hpp"
-#include "Codex/CoreCodexCLIProcessRunning.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Codex/CoreCodexCLIResolving.hpp"
 #include "Codex/CoreCodexEventStream.hpp"
 #include "Codex/CoreCodexJSONEventParser.hpp"

@@ -1,6 +1,6 @@
 #include "Codex/CoreCodexCLIExecutableResolver.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/ExecutableLookup.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Paths.hpp"

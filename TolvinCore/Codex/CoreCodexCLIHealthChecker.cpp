@@ -1,6 +1,6 @@
 #include "Codex/CoreCodexCLIHealthChecker.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Uuid.hpp"

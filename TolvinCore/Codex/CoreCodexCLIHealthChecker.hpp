@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Codex/CoreCodexCLIHealthChecking.hpp"
-#include "Codex/CoreCodexCLIProcessRunning.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Codex/CoreCodexCLIResolving.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"

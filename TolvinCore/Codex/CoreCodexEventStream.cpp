@@ -1,7 +1,7 @@
 #include "Codex/CoreCodexEventStream.hpp"
 
 #include "Agent/GuidanceTransportEnvelope.hpp"
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <charconv>

@@ -4,7 +4,7 @@
 
 #include "Agent/AgentResult.hpp"
 #include "Codex/CoreCodexAgentRunRequest.hpp"
-#include "Codex/CoreCodexCLIProcessResult.hpp"
+#include "AgentCLI/CoreCodexCLIProcessResult.hpp"
 #include "Codex/CoreCodexJSONEventParser.hpp"
 #include "Platform/Log.hpp"
 

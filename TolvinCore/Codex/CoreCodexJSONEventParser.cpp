@@ -1,6 +1,6 @@
 #include "Codex/CoreCodexJSONEventParser.hpp"
 
-#include "Codex/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/JsonCoding.hpp"
 

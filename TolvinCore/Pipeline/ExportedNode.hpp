@@ -1,7 +1,7 @@
 // One card of a board export, with its nested cards.
 #pragma once
 
-#include "Data/LinkPreviewModels.hpp"
+#include "Data/Model/LinkPreviewModels.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Uuid.hpp"
 

@@ -2,7 +2,7 @@
 // prompts and schemas) with the node's input and the run's files.
 #pragma once
 
-#include "Pipeline/FieldBinding.hpp"
+#include "Pipeline/Nodes/FieldBinding.hpp"
 #include "Pipeline/FileRegistryProtocol.hpp"
 #include "Pipeline/JSError.hpp"
 #include "Platform/AnyCodableValue.hpp"

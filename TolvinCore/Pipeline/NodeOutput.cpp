@@ -1,6 +1,6 @@
 #include "Pipeline/NodeOutput.hpp"
 
-#include "Pipeline/PipelineCoding.hpp"
+#include "Pipeline/Nodes/PipelineCoding.hpp"
 
 namespace tolvin {
 

@@ -10,7 +10,7 @@
 #include "Pipeline/FileRegistryProtocol.hpp"
 #include "Pipeline/LLMStreamEvent.hpp"
 #include "Pipeline/NodeOutput.hpp"
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 #include "Pipeline/PipelineBindings.hpp"
 #include "Platform/Published.hpp"
 #include "Platform/Uuid.hpp"

@@ -3,7 +3,7 @@
 // JSON file (or raw bytes) with no index beside them.
 #pragma once
 
-#include "Data/NormalizedPayload.hpp"
+#include "Data/Model/NormalizedPayload.hpp"
 #include "Pipeline/Pipeline.hpp"
 #include "Pipeline/SavedFile.hpp"
 #include "Pipeline/SavedResult.hpp"

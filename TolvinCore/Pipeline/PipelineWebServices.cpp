@@ -1,7 +1,7 @@
 #include "Pipeline/PipelineWebServices.hpp"
 
-#include "Data/HTMLSanitizer.hpp"
-#include "Data/WebRenderer.hpp"
+#include "Data/Capture/HTMLSanitizer.hpp"
+#include "Data/Capture/WebRenderer.hpp"
 #include "Pipeline/PipelineError.hpp"
 #include "Platform/Executor.hpp"
 

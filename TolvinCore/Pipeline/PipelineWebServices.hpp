@@ -3,8 +3,8 @@
 // main executor, HTMLSanitizer); a program or a test may install others.
 #pragma once
 
-#include "Data/NormalizedPayload.hpp"
-#include "Data/SanitizedHTML.hpp"
+#include "Data/Model/NormalizedPayload.hpp"
+#include "Data/Capture/SanitizedHTML.hpp"
 #include "Platform/Url.hpp"
 
 #include <chrono>

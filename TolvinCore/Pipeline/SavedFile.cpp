@@ -1,6 +1,6 @@
 #include "Pipeline/SavedFile.hpp"
 
-#include "Pipeline/PipelineCoding.hpp"
+#include "Pipeline/Nodes/PipelineCoding.hpp"
 
 namespace tolvin {
 

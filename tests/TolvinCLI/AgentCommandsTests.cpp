@@ -3,9 +3,9 @@
 #include "CLITestSupport.hpp"
 
 #include "Agent/AgentError.hpp"
-#include "Agent/Tools/BoardWorkspaceTools.hpp"
-#include "Agent/Tools/CLIWorkspaceTools.hpp"
-#include "Agent/Workspace/WorkspaceRuntimeToolContracts.hpp"
+#include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
+#include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 
 namespace tolvin::testing {
 namespace {

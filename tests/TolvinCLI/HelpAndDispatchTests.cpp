@@ -1,7 +1,7 @@
 // Help texts and payloads, schema and version, and the routing of the first words to a
 // command with its exit code and standard-error line.
 #include "CLITestSupport.hpp"
-#include "TolvinCore/Agent/GoldenFile.hpp"
+#include "support/GoldenFile.hpp"
 
 namespace tolvin::testing {
 namespace {

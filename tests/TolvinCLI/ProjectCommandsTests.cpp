@@ -1,7 +1,7 @@
 // `project current`, `project validate` and `project inspect` on fixture projects.
 #include "CLITestSupport.hpp"
 
-#include "Agent/Workspace/WorkspaceCompileDiagnostics.hpp"
+#include "Agent/Workspace/Project/WorkspaceCompileDiagnostics.hpp"
 
 namespace tolvin::testing {
 namespace {

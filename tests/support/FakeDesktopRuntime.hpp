@@ -6,8 +6,8 @@
 // Include as "support/FakeDesktopRuntime.hpp" from any test executable (header only).
 #pragma once
 
-#include "Agent/Tools/RuntimeControlBridge.hpp"
-#include "Agent/Tools/RuntimeControlChannel.hpp"
+#include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
+#include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
 

@@ -1,6 +1,6 @@
 #include "Pipeline/Nodes/BranchNode.hpp"
 
-#include "Pipeline/PipelineCoding.hpp"
+#include "Pipeline/Nodes/PipelineCoding.hpp"
 
 namespace tolvin {
 

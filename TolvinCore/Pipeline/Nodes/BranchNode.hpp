@@ -2,7 +2,7 @@
 // branch's own steps and optionally reshapes the result to a declared object schema.
 #pragma once
 
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 #include "Platform/Enum.hpp"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Pipeline step that cleans the page payloads a URL input step produced.
 #pragma once
 
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 
 #include <string>
 #include <vector>

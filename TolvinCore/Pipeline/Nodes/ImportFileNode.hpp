@@ -2,7 +2,7 @@
 // document or read from beside it.
 #pragma once
 
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 #include "Pipeline/Nodes/ImportedFile.hpp"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "Pipeline/Nodes/JSONInputNode.hpp"
 
-#include "Pipeline/PipelineCoding.hpp"
+#include "Pipeline/Nodes/PipelineCoding.hpp"
 
 namespace tolvin {
 

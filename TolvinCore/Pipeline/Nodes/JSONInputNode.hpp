@@ -1,7 +1,7 @@
 // Pipeline step that outputs a constant JSON document held as text.
 #pragma once
 
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 
 #include <optional>
 #include <string>

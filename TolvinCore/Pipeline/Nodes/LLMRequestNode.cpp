@@ -1,6 +1,6 @@
 #include "Pipeline/Nodes/LLMRequestNode.hpp"
 
-#include "Pipeline/PipelineCoding.hpp"
+#include "Pipeline/Nodes/PipelineCoding.hpp"
 
 namespace tolvin {
 

@@ -2,8 +2,8 @@
 // JSON shaped by a schema.
 #pragma once
 
-#include "Pipeline/FieldBinding.hpp"
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/FieldBinding.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 #include "Platform/Enum.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Pipeline/Nodes/PipelineNode.hpp"
 
-#include "Pipeline/PipelineCoding.hpp"
+#include "Pipeline/Nodes/PipelineCoding.hpp"
 
 #include <array>
 

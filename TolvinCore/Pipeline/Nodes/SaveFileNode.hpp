@@ -1,7 +1,7 @@
 // Pipeline step that saves its input in the run's file registry and passes it on.
 #pragma once
 
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // Pipeline step that fetches web pages and outputs each as a normalised page payload.
 #pragma once
 
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // Pipeline step that checks its input against a JSON Schema and passes it on.
 #pragma once
 
-#include "Pipeline/FieldBinding.hpp"
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/FieldBinding.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 
 #include <optional>
 #include <string>

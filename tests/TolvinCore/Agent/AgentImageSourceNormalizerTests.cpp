@@ -1,6 +1,6 @@
 #include "Agent/AgentImageSourceNormalizer.hpp"
 #include "Platform/FileSystem.hpp"
-#include "TolvinCore/Platform/ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Agent/AgentError.hpp"
 #include "Agent/AgentToolRegistry.hpp"
-#include "Agent/Tools/ListToolsTool.hpp"
-#include "Agent/Tools/ToolDetailsTool.hpp"
+#include "Agent/ListToolsTool.hpp"
+#include "Agent/ToolDetailsTool.hpp"
 #include "AgentTestSupport.hpp"
 
 #include <gtest/gtest.h>

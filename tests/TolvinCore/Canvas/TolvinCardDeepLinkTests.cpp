@@ -1,4 +1,4 @@
-#include "TolvinCardDeepLink.hpp"
+#include "Canvas/TolvinCardDeepLink.hpp"
 
 #include "Platform/FileSystem.hpp"
 

@@ -2,7 +2,7 @@
 // calls it records.
 #pragma once
 
-#include "../Codex/CodexTestSupport.hpp"
+#include "TolvinCore/Codex/CodexTestSupport.hpp"
 #include "Claude/CoreClaudeCLIInstalling.hpp"
 #include "Codex/CoreCodexCLIResolving.hpp"
 

@@ -2,8 +2,8 @@
 #include "Claude/CoreClaudeAgentRunner.hpp"
 #include "Claude/CoreClaudeCLIExecutableResolver.hpp"
 #include "Claude/CoreClaudeFallbackKeyStore.hpp"
-#include "Codex/CoreAgentInstructionText.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreAgentInstructionText.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>

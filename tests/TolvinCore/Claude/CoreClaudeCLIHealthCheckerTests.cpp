@@ -1,7 +1,7 @@
 #include "ClaudeTestSupport.hpp"
 #include "Claude/CoreClaudeCLIHealthChecker.hpp"
 #include "Claude/CoreClaudeFallbackKeyStore.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 
 #include <gtest/gtest.h>
 

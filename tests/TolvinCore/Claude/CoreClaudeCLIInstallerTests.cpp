@@ -1,7 +1,7 @@
 #include "ClaudeTestSupport.hpp"
-#include "../Platform/LoopbackServer.hpp"
+#include "support/LoopbackServer.hpp"
 #include "Claude/CoreClaudeCLIInstaller.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/ExecutableLookup.hpp"
 

@@ -1,7 +1,7 @@
 #include "ClaudeTestSupport.hpp"
-#include "../Agent/GoldenFile.hpp"
+#include "support/GoldenFile.hpp"
 #include "Claude/CoreClaudeAgentRunner.hpp"
-#include "Codex/CoreAgentInstructionText.hpp"
+#include "AgentCLI/CoreAgentInstructionText.hpp"
 #include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ClaudeTestSupport.hpp"
 #include "Claude/CoreClaudeShellPathResolver.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // scripts written into temporary folders.
 #pragma once
 
-#include "../Platform/ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Log.hpp"
 

@@ -1,7 +1,7 @@
 #include "CodexTestSupport.hpp"
 #include "Codex/CoreCodexAgentRunner.hpp"
 #include "Codex/CoreCodexCLIExecutableResolver.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 
 #include <gtest/gtest.h>
 

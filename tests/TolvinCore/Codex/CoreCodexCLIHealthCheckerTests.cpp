@@ -1,8 +1,8 @@
 #include "CodexTestSupport.hpp"
 #include "Codex/CoreCodexCLIExecutableResolver.hpp"
 #include "Codex/CoreCodexCLIHealthChecker.hpp"
-#include "Codex/CoreCodexCLIProcessError.hpp"
-#include "Codex/CoreCodexCLIProcessRunner.hpp"
+#include "AgentCLI/CoreCodexCLIProcessError.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 
 #include <gtest/gtest.h>
 

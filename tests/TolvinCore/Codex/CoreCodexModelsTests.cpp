@@ -1,6 +1,6 @@
 #include "Agent/CoreDirectAgentPromptBuilder.hpp"
-#include "Codex/CoreAgentCLISupport.hpp"
-#include "Codex/CoreAgentPrompt.hpp"
+#include "AgentCLI/CoreAgentCLISupport.hpp"
+#include "AgentCLI/CoreAgentPrompt.hpp"
 #include "Codex/CoreCodexAgentAvailability.hpp"
 #include "Codex/CoreCodexAgentModelProfile.hpp"
 #include "Codex/CoreCodexAgentStreamEvent.hpp"

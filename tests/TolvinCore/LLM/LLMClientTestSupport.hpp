@@ -6,8 +6,8 @@
 #include "LLM/LLMStreamChunk.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/Http.hpp"
-#include "TolvinCore/LLM/LLMTestSupport.hpp"
-#include "TolvinCore/Platform/LoopbackServer.hpp"
+#include "LLMTestSupport.hpp"
+#include "support/LoopbackServer.hpp"
 
 #include <functional>
 #include <memory>

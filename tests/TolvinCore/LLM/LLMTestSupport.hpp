@@ -7,7 +7,7 @@
 #include "LLM/LLMProviderConfigLoader.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Log.hpp"
-#include "TolvinCore/Platform/ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <algorithm>
 #include <filesystem>

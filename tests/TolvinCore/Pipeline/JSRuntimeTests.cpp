@@ -1,6 +1,6 @@
 #include "Pipeline/InMemoryFileRegistry.hpp"
 #include "Pipeline/JSRuntime.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/Execution/PipelineRunSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Pipeline/PipelineError.hpp"
 #include "Platform/FileSystem.hpp"
 #include "PipelineTestSupport.hpp"
-#include "TolvinCore/Platform/ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

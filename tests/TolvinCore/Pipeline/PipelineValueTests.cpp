@@ -1,6 +1,6 @@
-#include "Pipeline/FieldBinding.hpp"
+#include "Pipeline/Nodes/FieldBinding.hpp"
 #include "Pipeline/NodeOutput.hpp"
-#include "Pipeline/NodeRef.hpp"
+#include "Pipeline/Nodes/NodeRef.hpp"
 #include "Pipeline/PipelineBindings.hpp"
 #include "Platform/CodingError.hpp"
 #include "PipelineTestSupport.hpp"

@@ -1,6 +1,6 @@
 #include "Platform/Environment.hpp"
 
-#include "ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

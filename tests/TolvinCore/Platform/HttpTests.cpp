@@ -1,8 +1,8 @@
 #include "Platform/Http.hpp"
 #include "Platform/Log.hpp"
 
-#include "LoopbackServer.hpp"
-#include "ScopedEnvironmentVariable.hpp"
+#include "support/LoopbackServer.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

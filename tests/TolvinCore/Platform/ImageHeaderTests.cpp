@@ -1,6 +1,6 @@
 #include "Platform/ImageHeader.hpp"
 
-#include "ImageBytes.hpp"
+#include "support/ImageBytes.hpp"
 #include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>

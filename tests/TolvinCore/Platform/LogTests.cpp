@@ -1,6 +1,6 @@
 #include "Platform/Log.hpp"
 
-#include "ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/Paths.hpp"
 
-#include "ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/OutputLineSplitter.hpp"
 #include "Platform/Process.hpp"
-#include "ScopedEnvironmentVariable.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Agent/Tools/ListSlideTemplatesTool.hpp"
-#include "../GoldenFile.hpp"
+#include "Agent/Slides/ListSlideTemplatesTool.hpp"
+#include "support/GoldenFile.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,117 @@
+#include "Agent/Tools/BoardRead/BoardReadToolSupport.hpp"
+
+#include "Agent/Workspace/Toolkit/CardText.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace tolvin {
+
+namespace {
+
+// A character counts as a letter or number by its first code point.
+bool isLetterOrNumber(std::string_view character)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(character.data());
+    int32_t offset = 0;
+    UChar32 c;
+    U8_NEXT(bytes, offset, static_cast<int32_t>(character.size()), c);
+    if (c < 0)
+        return false;
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+} // namespace
+
+BoardReadToolSupport::FilteredCards BoardReadToolSupport::filterCards(const std::vector<WorkspaceCard>& cards,
+    const std::optional<std::vector<std::string>>& ids)
+{
+    FilteredCards filtered;
+    if (!ids || ids->empty()) {
+        filtered.cards.reserve(cards.size());
+        for (const auto& card : cards)
+            filtered.cards.push_back(&card);
+        return filtered;
+    }
+    std::unordered_map<std::string, const WorkspaceCard*> byID;
+    byID.reserve(cards.size());
+    for (const auto& card : cards)
+        byID.emplace(card.id.lowercaseString(), &card);
+    for (const auto& id : *ids) {
+        if (auto found = byID.find(cardtext::lowercased(id)); found != byID.end())
+            filtered.cards.push_back(found->second);
+        else
+            filtered.notFound.push_back(id);
+    }
+    return filtered;
+}
+
+std::vector<std::string> BoardReadToolSupport::tokenize(std::string_view query)
+{
+    const std::string text = cardtext::matchingForm(query, false);
+    std::vector<std::string> tokens;
+    std::string run;
+    size_t runLength = 0;
+    auto finishRun = [&] {
+        if (runLength >= 2)
+            tokens.push_back(run);
+        run.clear();
+        runLength = 0;
+    };
+    for (auto character : unicode::graphemeClusters(text)) {
+        if (!isLetterOrNumber(character)) {
+            finishRun();
+            continue;
+        }
+        run += character;
+        ++runLength;
+    }
+    finishRun();
+    return tokens;
+}
+
+float BoardReadToolSupport::lexicalScore(const std::vector<std::string>& tokens, std::string_view text)
+{
+    if (text.empty() || tokens.empty())
+        return 0;
+    const std::string haystack = cardtext::matchingForm(text, false);
+    size_t found = 0;
+    for (const auto& token : tokens)
+        found += haystack.find(token) != std::string::npos ? 1 : 0;
+    return static_cast<float>(found) / static_cast<float>(tokens.size());
+}
+
+std::vector<BoardReadToolSupport::ScoredChunk> BoardReadToolSupport::scoredChunks(const WorkspaceCard& card, const std::vector<std::string>& tokens)
+{
+    std::vector<ScoredChunk> scored;
+    for (auto& chunk : WorkspaceCardToolkit::searchChunks(card, WorkspaceCardSearchOptions::boardSearch())) {
+        const float score = lexicalScore(tokens, chunk.text);
+        scored.push_back({ std::move(chunk), score });
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const ScoredChunk& a, const ScoredChunk& b) { return a.score > b.score; });
+    return scored;
+}
+
+int64_t BoardReadToolSupport::saturatingAdd(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t BoardReadToolSupport::saturatingMultiply(int64_t a, int64_t b)
+{
+    int64_t product = 0;
+    if (!__builtin_mul_overflow(a, b, &product))
+        return product;
+    return (a < 0) == (b < 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+} // namespace tolvin

@@ -1,0 +1,550 @@
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
+
+#include "Agent/Workspace/Cards/LegacyFilesystemLinkCardDocument.hpp"
+#include "Agent/Workspace/Cards/TableCSV.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotError.hpp"
+#include "Agent/Workspace/Project/WorkspaceRuntimePayloads.hpp"
+#include "Agent/Workspace/Cards/FilesystemMarkdownLinkCardCodec.hpp"
+#include "Platform/CodingError.hpp"
+#include "Platform/Crypto.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/JsonCoding.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace tolvin {
+
+namespace fs = std::filesystem;
+using Snapshot = WorkspaceProjectSnapshot;
+
+namespace {
+
+constexpr std::string_view invalidRelativePath = "Invalid relative path.";
+constexpr std::string_view pathEscapesRoot = "Resolved path escapes the project root.";
+constexpr std::string_view expectedUTF8 = "Expected UTF-8 text.";
+constexpr std::string_view expectedCSV = "Expected valid UTF-8 CSV content.";
+constexpr std::string_view missingIndexHTML = "HTML folder is missing index.html.";
+constexpr std::string_view rootZoomKey = "root";
+
+// The board file's records. Keys not listed are ignored; `payload` takes any JSON value,
+// null included, but must be present. Dates are whole-second ISO 8601 text.
+struct FilesystemWorkspaceLayout {
+    Snapshot::Point position;
+    int64_t zIndex = 0;
+    double actualWidth = 0;
+    double actualHeight = 0;
+    std::optional<Snapshot::SnapConstraints> snapConstraints;
+
+    static FilesystemWorkspaceLayout fromJSON(const AnyCodableValue& json);
+};
+
+struct FilesystemWorkspaceEntry {
+    Uuid id;
+    std::optional<std::string> relativePath;
+    std::string kindRawValue;
+    std::string title;
+    bool shadowEnabled = true;
+    std::optional<Uuid> parentID;
+    Date createdAt;
+    FilesystemWorkspaceLayout layout;
+    AnyCodableValue payload;
+
+    static FilesystemWorkspaceEntry fromJSON(const AnyCodableValue& json);
+};
+
+struct FilesystemWorkspaceUIState {
+    std::optional<std::string> backgroundStyle;
+    std::optional<Snapshot::Point> viewportCenter;
+    std::optional<Uuid> currentFolderId;
+    std::optional<bool> leftSidebarOpen;
+    std::optional<double> chatSidebarWidth;
+    std::optional<bool> chatSidebarOpen;
+    std::optional<Uuid> boardAgentGuideCardId;
+    std::optional<std::map<std::string, Uuid>> agentAffinityByScope;
+    std::optional<std::map<std::string, double>> zoomLevelsByFolder;
+
+    static FilesystemWorkspaceUIState fromJSON(const AnyCodableValue& json);
+};
+
+struct FilesystemWorkspaceState {
+    int64_t version = 1;
+    std::string projectId;
+    Date createdAt;
+    Date updatedAt;
+    FilesystemWorkspaceUIState uiState;
+    std::vector<FilesystemWorkspaceEntry> entries;
+
+    static FilesystemWorkspaceState fromJSON(const AnyCodableValue& json);
+};
+
+} // namespace
+
+// The board file's records are read only.
+template<typename T>
+struct ReadOnlyJsonCoder {
+    static T decode(const AnyCodableValue& value) { return T::fromJSON(value); }
+};
+template<>
+struct JsonCoder<FilesystemWorkspaceLayout> : ReadOnlyJsonCoder<FilesystemWorkspaceLayout> { };
+template<>
+struct JsonCoder<FilesystemWorkspaceEntry> : ReadOnlyJsonCoder<FilesystemWorkspaceEntry> { };
+template<>
+struct JsonCoder<FilesystemWorkspaceUIState> : ReadOnlyJsonCoder<FilesystemWorkspaceUIState> { };
+
+namespace {
+
+FilesystemWorkspaceLayout FilesystemWorkspaceLayout::fromJSON(const AnyCodableValue& json)
+{
+    const JsonKeyedReader reader(json);
+    return {
+        .position = reader.decode<Snapshot::Point>("position"),
+        .zIndex = reader.decode<int64_t>("zIndex"),
+        .actualWidth = reader.decode<double>("actualWidth"),
+        .actualHeight = reader.decode<double>("actualHeight"),
+        .snapConstraints = reader.decodeIfPresent<Snapshot::SnapConstraints>("snapConstraints"),
+    };
+}
+
+FilesystemWorkspaceEntry FilesystemWorkspaceEntry::fromJSON(const AnyCodableValue& json)
+{
+    const JsonKeyedReader reader(json);
+    return {
+        .id = reader.decode<Uuid>("id"),
+        .relativePath = reader.decodeIfPresent<std::string>("relativePath"),
+        .kindRawValue = reader.decode<std::string>("kindRawValue"),
+        .title = reader.decode<std::string>("title"),
+        .shadowEnabled = reader.decode<bool>("shadowEnabled"),
+        .parentID = reader.decodeIfPresent<Uuid>("parentID"),
+        .createdAt = reader.decode<Date>("createdAt"),
+        .layout = reader.decode<FilesystemWorkspaceLayout>("layout"),
+        .payload = reader.decode<AnyCodableValue>("payload"),
+    };
+}
+
+FilesystemWorkspaceUIState FilesystemWorkspaceUIState::fromJSON(const AnyCodableValue& json)
+{
+    const JsonKeyedReader reader(json);
+    return {
+        .backgroundStyle = reader.decodeIfPresent<std::string>("backgroundStyle"),
+        .viewportCenter = reader.decodeIfPresent<Snapshot::Point>("viewportCenter"),
+        .currentFolderId = reader.decodeIfPresent<Uuid>("currentFolderId"),
+        .leftSidebarOpen = reader.decodeIfPresent<bool>("leftSidebarOpen"),
+        .chatSidebarWidth = reader.decodeIfPresent<double>("chatSidebarWidth"),
+        .chatSidebarOpen = reader.decodeIfPresent<bool>("chatSidebarOpen"),
+        .boardAgentGuideCardId = reader.decodeIfPresent<Uuid>("boardAgentGuideCardId"),
+        .agentAffinityByScope = reader.decodeIfPresent<std::map<std::string, Uuid>>("agentAffinityByScope"),
+        .zoomLevelsByFolder = reader.decodeIfPresent<std::map<std::string, double>>("zoomLevelsByFolder"),
+    };
+}
+
+FilesystemWorkspaceState FilesystemWorkspaceState::fromJSON(const AnyCodableValue& json)
+{
+    const JsonKeyedReader reader(json);
+    return {
+        .version = reader.decode<int64_t>("version"),
+        .projectId = reader.decode<std::string>("projectId"),
+        .createdAt = reader.decode<Date>("createdAt"),
+        .updatedAt = reader.decode<Date>("updatedAt"),
+        .uiState = reader.decode<FilesystemWorkspaceUIState>("uiState"),
+        .entries = reader.decode<std::vector<FilesystemWorkspaceEntry>>("entries"),
+    };
+}
+
+struct ResolvedFilesystemEntry {
+    // The trimmed relative path, or the marker path.
+    std::string path;
+    AnyCodableValue payload;
+    int64_t checkedFiles = 0;
+    // "label:hash" per content file read, in reading order.
+    std::vector<std::string> fingerprintPaths;
+};
+
+// What went wrong while decoding, with where: the reason text of decodeFailed.
+std::string decodingFailureDescription(const DecodingError& error)
+{
+    const std::string where = error.codingPathText();
+    if (where.empty())
+        return error.debugDescription();
+    return error.debugDescription() + " (at " + where + ")";
+}
+
+std::string fingerprintLine(std::string_view label, std::string_view bytes)
+{
+    return std::string(label) + ":" + sha256Hex(bytes);
+}
+
+// The absolute path with dot segments removed and no trailing slash; symbolic links stay.
+fs::path standardizedAbsolute(const fs::path& path)
+{
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    return FileSystem::standardized(error ? path : absolute);
+}
+
+FilesystemWorkspaceState defaultState(const fs::path& projectURL)
+{
+    FilesystemWorkspaceState state;
+    state.version = 1;
+    state.projectId = sha256Hex(standardizedAbsolute(projectURL).native());
+    state.createdAt = Date {};
+    state.updatedAt = Date {};
+    state.uiState.backgroundStyle = std::string(WorkspaceProjectSnapshotStore::defaultBackgroundStyle);
+    state.uiState.agentAffinityByScope.emplace();
+    state.uiState.zoomLevelsByFolder.emplace();
+    return state;
+}
+
+FilesystemWorkspaceState decodeState(std::string_view bytes)
+{
+    const auto fail = [](std::string reason) {
+        return WorkspaceProjectSnapshotError::decodeFailed(std::string(WorkspaceProjectSnapshotStore::projectFilePath), std::move(reason));
+    };
+    const DateCodingScope dates(DateCodingStrategy::iso8601);
+    try {
+        return FilesystemWorkspaceState::fromJSON(AnyCodableValue::parse(bytes));
+    } catch (const DecodingError& error) {
+        throw fail(decodingFailureDescription(error));
+    } catch (const AnyCodableValueError& error) {
+        throw fail("The given data was not valid JSON. " + std::string(error.what()) + ".");
+    }
+}
+
+// The board file's bytes, read once so that the state and the fingerprint describe the
+// same bytes; absent when nothing is there (a dangling link included). Like a content
+// file, it must be a regular file inside the project once links are followed: a link to
+// a device or a kernel file could make the read block for ever.
+std::optional<std::string> readProjectFile(const fs::path& projectURL)
+{
+    const fs::path file = projectURL / ".tolvin" / "workspace.json";
+    std::error_code error;
+    if (!fs::exists(file, error))
+        return std::nullopt;
+    if (!FileSystem::isContained(file, projectURL))
+        throw WorkspaceProjectSnapshotError::decodeFailed(std::string(WorkspaceProjectSnapshotStore::projectFilePath), std::string(pathEscapesRoot));
+    return FileSystem::readRegularFile(file);
+}
+
+// The last path component, trailing slashes ignored, lower-cased.
+std::string lowercasedLastComponent(std::string_view relativePath)
+{
+    while (relativePath.size() > 1 && relativePath.back() == '/')
+        relativePath.remove_suffix(1);
+    const size_t slash = relativePath.rfind('/');
+    if (slash != std::string_view::npos)
+        relativePath.remove_prefix(slash + 1);
+    return unicode::lowercased(relativePath);
+}
+
+bool isLegacyLinkFile(std::string_view relativePath)
+{
+    return lowercasedLastComponent(relativePath).ends_with(".link.json");
+}
+
+bool pathExists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+bool isExistingDirectory(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The content file's location: the project folder and the trimmed path, standardized
+// without touching the disk, then required to lie inside the project by text and again
+// once symbolic links on both sides are followed, so a link cannot lead a read outside.
+fs::path filesystemEntryURL(const std::string& relativePath, const fs::path& projectURL)
+{
+    const std::string trimmed = unicode::trimmingWhitespace(relativePath);
+    // A NUL byte would cut the path short at the system call, past every check made here.
+    if (trimmed.empty() || trimmed.front() == '/' || trimmed.find('\0') != std::string::npos)
+        throw WorkspaceProjectSnapshotError::decodeFailed(relativePath, std::string(invalidRelativePath));
+    const fs::path root = standardizedAbsolute(projectURL);
+    const fs::path entryURL = FileSystem::standardized(root / trimmed);
+    std::string rootPrefix = root.native();
+    if (!rootPrefix.ends_with('/'))
+        rootPrefix += '/';
+    const bool isInsideByText = entryURL.native() == root.native() || entryURL.native().starts_with(rootPrefix);
+    if (!isInsideByText || !FileSystem::isContained(entryURL, root))
+        throw WorkspaceProjectSnapshotError::decodeFailed(relativePath, std::string(pathEscapesRoot));
+    return entryURL;
+}
+
+// A content file as far as it has been read: the kind decision reads markdown files, and
+// the payload builder reuses those bytes instead of reading the file a second time.
+struct ContentFile {
+    fs::path url;
+    std::optional<std::string> bytes;
+    std::optional<FilesystemMarkdownLinkCardDocument> linkDocument;
+
+    const std::string& read()
+    {
+        if (!bytes)
+            bytes = FileSystem::readRegularFile(url);
+        return *bytes;
+    }
+};
+
+// The file decides wherever it can; only other extensions (or none) take the entry's kind.
+std::string filesystemEntryKind(std::string_view relativePath, const std::string& preferredKind, ContentFile& content)
+{
+    if (isExistingDirectory(content.url)) {
+        if (preferredKind == "html" || pathExists(content.url / "index.html"))
+            return "html";
+        return "folder";
+    }
+    if (isLegacyLinkFile(relativePath))
+        return "link";
+    std::string extension = content.url.extension().native();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    extension = unicode::lowercased(extension);
+    if (extension == "md" || extension == "markdown") {
+        try {
+            const std::string& text = content.read();
+            if (unicode::isValidUTF8(text))
+                content.linkDocument = FilesystemMarkdownLinkCardCodec::decodeIfPresent(text);
+        } catch (const FileSystemError&) {
+            // Unreadable markdown is rich text; reading it again reports why.
+        }
+        return content.linkDocument ? "link" : "richText";
+    }
+    if (extension == "txt")
+        return "richText";
+    if (extension == "csv")
+        return "table";
+    return preferredKind;
+}
+
+// The file's text, required to be UTF-8; `path` names it in the failure.
+std::string readUTF8(ContentFile& content, const std::string& path)
+{
+    const std::string& text = content.read();
+    if (!unicode::isValidUTF8(text))
+        throw WorkspaceProjectSnapshotError::decodeFailed(path, std::string(expectedUTF8));
+    return text;
+}
+
+FilesystemMarkdownLinkCardDocument readLinkDocument(ContentFile& content, const std::string& path)
+{
+    if (isLegacyLinkFile(path)) {
+        const DateCodingScope dates(DateCodingStrategy::iso8601);
+        try {
+            return LegacyFilesystemLinkCardDocument::fromJSON(AnyCodableValue::parse(content.read())).markdownDocument();
+        } catch (const DecodingError& error) {
+            throw WorkspaceProjectSnapshotError::decodeFailed(path, decodingFailureDescription(error));
+        } catch (const AnyCodableValueError& error) {
+            throw WorkspaceProjectSnapshotError::decodeFailed(path, "The given data was not valid JSON. " + std::string(error.what()) + ".");
+        }
+    }
+    if (content.linkDocument)
+        return *content.linkDocument;
+    const std::string text = readUTF8(content, path);
+    try {
+        return FilesystemMarkdownLinkCardCodec::decode(text);
+    } catch (const FilesystemMarkdownLinkCardCodec::CodecError& error) {
+        throw WorkspaceProjectSnapshotError::decodeFailed(path, error.what());
+    }
+}
+
+// The HTML card folder's files: "index.html" required, the style and script files when
+// present. Each must stay inside the project: a link inside the folder could lead out.
+ResolvedFilesystemEntry resolveHTMLFolder(const FilesystemWorkspaceEntry& entry, const fs::path& folder, const std::string& path,
+    const fs::path& projectURL)
+{
+    if (!pathExists(folder / "index.html"))
+        throw WorkspaceProjectSnapshotError::decodeFailed(path, std::string(missingIndexHTML));
+    ResolvedFilesystemEntry resolved { .path = path };
+    const auto readPart = [&](std::string_view name) {
+        const std::string label = path + "/" + std::string(name);
+        ContentFile file { .url = folder / name };
+        if (!FileSystem::isContained(file.url, projectURL))
+            throw WorkspaceProjectSnapshotError::decodeFailed(label, std::string(pathEscapesRoot));
+        std::string text = readUTF8(file, label);
+        resolved.checkedFiles += 1;
+        resolved.fingerprintPaths.push_back(fingerprintLine(label, text));
+        return text;
+    };
+    std::string html = readPart("index.html");
+    std::string css = pathExists(folder / "styles.css") ? readPart("styles.css") : std::string();
+    std::string js = pathExists(folder / "script.js") ? readPart("script.js") : std::string();
+    resolved.payload = WorkspaceRuntimePayloads::runtimeHTMLPayload(entry.payload, std::move(html), std::move(css), std::move(js));
+    return resolved;
+}
+
+ResolvedFilesystemEntry loadFilesystemResolvedEntry(const FilesystemWorkspaceEntry& entry, const fs::path& projectURL)
+{
+    const std::string path = entry.relativePath ? unicode::trimmingWhitespace(*entry.relativePath) : std::string();
+    if (path.empty())
+        return { .path = WorkspaceProjectSnapshotStore::markerPath(entry.id), .payload = entry.payload };
+
+    ContentFile content { .url = filesystemEntryURL(*entry.relativePath, projectURL) };
+    const std::string kind = filesystemEntryKind(path, entry.kindRawValue, content);
+    if (kind == "html")
+        return resolveHTMLFolder(entry, content.url, path, projectURL);
+
+    ResolvedFilesystemEntry resolved { .path = path };
+    if (kind == "richText") {
+        resolved.payload = WorkspaceRuntimePayloads::runtimeRichTextPayload(entry.payload, readUTF8(content, path), content.url);
+    } else if (kind == "table") {
+        const std::string& text = content.read();
+        const auto table = unicode::isValidUTF8(text) ? parseCSVIfValid(text) : std::nullopt;
+        if (!table)
+            throw WorkspaceProjectSnapshotError::decodeFailed(path, std::string(expectedCSV));
+        resolved.payload = WorkspaceRuntimePayloads::runtimeTablePayload(entry.payload, table->columns, table->rows);
+    } else if (kind == "link") {
+        resolved.payload = WorkspaceRuntimePayloads::runtimeLinkPayload(readLinkDocument(content, path));
+    } else {
+        resolved.payload = entry.payload;
+        return resolved;
+    }
+    resolved.checkedFiles = 1;
+    resolved.fingerprintPaths.push_back(fingerprintLine(path, *content.bytes));
+    return resolved;
+}
+
+// A folder card's stacks from "folder"."groupStacks"; empty when absent or unreadable.
+std::vector<Snapshot::GroupStack> extractGroupStacks(const AnyCodableValue& payload)
+{
+    const AnyCodableValue* folder = payload["folder"];
+    const AnyCodableValue* stacks = folder ? (*folder)["groupStacks"] : nullptr;
+    if (!stacks)
+        return {};
+    try {
+        return fromJSONValue<std::vector<Snapshot::GroupStack>>(*stacks);
+    } catch (const DecodingError&) {
+        return {};
+    }
+}
+
+WorkspaceCompileDiagnostic failedEntryDiagnostic(const FilesystemWorkspaceEntry& entry, const std::exception& failure)
+{
+    const auto* decodeFailure = dynamic_cast<const WorkspaceProjectSnapshotError*>(&failure);
+    return {
+        .severity = WorkspaceCompileSeverity::error,
+        .code = "parse.card",
+        .message = decodeFailure ? decodeFailure->description() : std::string(failure.what()),
+        .path = entry.relativePath ? *entry.relativePath : WorkspaceProjectSnapshotStore::markerPath(entry.id),
+        .cardID = entry.id,
+        .hint = std::string(WorkspaceProjectSnapshotStore::parseCardHint),
+        .owner = WorkspaceCompileDiagnosticOwner::user,
+        .actionability = WorkspaceCompileDiagnosticActionability::fixable,
+    };
+}
+
+Snapshot::CardRecord cardRecord(FilesystemWorkspaceEntry& entry, ResolvedFilesystemEntry& resolved)
+{
+    const auto& layout = entry.layout;
+    auto groupStacks = extractGroupStacks(resolved.payload);
+    return {
+        .id = entry.id,
+        .parentID = entry.parentID,
+        .title = std::move(entry.title),
+        .createdAt = entry.createdAt,
+        .path = std::move(resolved.path),
+        .folderID = std::nullopt,
+        .frame = { layout.position.x, layout.position.y, layout.actualWidth, layout.actualHeight },
+        .zIndex = layout.zIndex,
+        .snapConstraints = layout.snapConstraints,
+        .payload = std::move(resolved.payload),
+        .groupStacks = std::move(groupStacks),
+    };
+}
+
+Snapshot::ProjectMetadata projectMetadata(FilesystemWorkspaceState& state)
+{
+    auto& ui = state.uiState;
+    return {
+        .structureVersion = state.version,
+        .projectId = std::move(state.projectId),
+        .createdAt = state.createdAt,
+        .updatedAt = state.updatedAt,
+        .resourcesFolderName = std::string(WorkspaceProjectSnapshotStore::resourcesFolderName),
+        .backgroundStyle = ui.backgroundStyle.value_or(std::string(WorkspaceProjectSnapshotStore::defaultBackgroundStyle)),
+        .currentFolderId = ui.currentFolderId,
+        .leftSidebarOpen = ui.leftSidebarOpen,
+        .chatSidebarWidth = ui.chatSidebarWidth,
+        .chatSidebarOpen = ui.chatSidebarOpen,
+        .boardAgentGuideCardId = ui.boardAgentGuideCardId,
+        .agentAffinityByScope = ui.agentAffinityByScope.value_or(std::map<std::string, Uuid> {}),
+    };
+}
+
+Snapshot::FolderRecord rootFolder(const FilesystemWorkspaceUIState& ui)
+{
+    std::optional<double> zoomLevel;
+    if (ui.zoomLevelsByFolder) {
+        if (auto found = ui.zoomLevelsByFolder->find(std::string(rootZoomKey)); found != ui.zoomLevelsByFolder->end())
+            zoomLevel = found->second;
+    }
+    return {
+        .folderID = std::nullopt,
+        .path = std::string(WorkspaceProjectSnapshotStore::rootFolderPath),
+        .viewportCenter = ui.viewportCenter,
+        .zoomLevel = zoomLevel,
+    };
+}
+
+} // namespace
+
+std::string WorkspaceProjectSnapshotStore::markerPath(const Uuid& cardID)
+{
+    return std::string(projectFilePath) + "#" + cardID.uppercaseString();
+}
+
+std::string WorkspaceProjectSnapshotStore::makeFingerprint(std::vector<std::string> paths)
+{
+    // UTF-8 byte order is scalar order; composing first makes equivalent texts sort alike,
+    // and the texts themselves break ties, so the order of `paths` never shows.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(paths.size());
+    for (auto& path : paths)
+        keyed.emplace_back(unicode::nfc(path), std::move(path));
+    std::sort(keyed.begin(), keyed.end());
+    std::string joined;
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        if (i > 0)
+            joined += '\n';
+        joined += keyed[i].second;
+    }
+    return sha256Hex(joined);
+}
+
+WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(const fs::path& at) const
+{
+    const std::optional<std::string> projectBytes = readProjectFile(at);
+    FilesystemWorkspaceState state = projectBytes ? decodeState(*projectBytes) : defaultState(at);
+
+    WorkspaceProjectSnapshot snapshot { .rootURL = at, .storageMode = WorkspaceProjectStorageMode::filesystem };
+    std::vector<std::string> fingerprintPaths;
+    if (projectBytes) {
+        fingerprintPaths.push_back(fingerprintLine(projectFilePath, *projectBytes));
+        snapshot.checkedFiles = 1;
+    }
+    snapshot.cards.reserve(state.entries.size());
+    for (auto& entry : state.entries) {
+        ResolvedFilesystemEntry resolved;
+        try {
+            resolved = loadFilesystemResolvedEntry(entry, at);
+        } catch (const std::exception& failure) {
+            snapshot.loadDiagnostics.push_back(failedEntryDiagnostic(entry, failure));
+            continue;
+        }
+        snapshot.checkedFiles += resolved.checkedFiles;
+        std::move(resolved.fingerprintPaths.begin(), resolved.fingerprintPaths.end(), std::back_inserter(fingerprintPaths));
+        snapshot.cards.push_back(cardRecord(entry, resolved));
+    }
+    snapshot.folders.push_back(rootFolder(state.uiState));
+    snapshot.metadata = projectMetadata(state);
+    snapshot.projectFingerprint = makeFingerprint(std::move(fingerprintPaths));
+    return snapshot;
+}
+
+} // namespace tolvin

@@ -1,0 +1,141 @@
+#include "Agent/Workspace/Toolkit/CardText.hpp"
+
+#include "Platform/Unicode.hpp"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
+
+namespace tolvin::cardtext {
+
+bool isASCII(std::string_view text)
+{
+    for (unsigned char c : text) {
+        if (c >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::string trimmed(std::string_view text)
+{
+    return unicode::trimmingWhitespace(text);
+}
+
+bool isBlank(std::string_view text)
+{
+    return trimmed(text).empty();
+}
+
+// Search lower-cases and composes every chunk of a board on every call, so these work on
+// the UTF-8 bytes directly instead of converting to UTF-16 and back.
+std::string lowercased(std::string_view text)
+{
+    std::string lower;
+    if (isASCII(text)) {
+        lower.assign(text);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return lower;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::StringByteSink<std::string> sink(&lower, static_cast<int32_t>(text.size()));
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? lower : unicode::lowercased(text);
+}
+
+std::string matchingForm(std::string_view text, bool caseSensitive)
+{
+    std::string form = caseSensitive ? std::string(text) : lowercased(text);
+    if (isASCII(form))
+        return form;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    const icu::StringPiece piece(form.data(), static_cast<int32_t>(form.size()));
+    if (U_FAILURE(status) || normalizer->isNormalizedUTF8(piece, status))
+        return form;
+    std::string composed;
+    icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(form.size()));
+    status = U_ZERO_ERROR;
+    normalizer->normalizeUTF8(0, piece, sink, nullptr, status);
+    return U_SUCCESS(status) ? composed : unicode::nfc(form);
+}
+
+namespace {
+
+// Calls `visit` with each piece between line breaks, in order.
+template<typename Visitor>
+void forEachLine(std::string_view text, Visitor visit)
+{
+    size_t start = 0;
+    size_t i = 0;
+    auto cut = [&](size_t breakLength) {
+        visit(text.substr(start, i - start));
+        i += breakLength;
+        start = i;
+    };
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            cut(2);
+        else if (c == '\n' || c == '\v' || c == '\f' || c == '\r')
+            cut(1);
+        else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
+            cut(2); // NEL
+        else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
+            && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
+            cut(3); // LINE SEPARATOR, PARAGRAPH SEPARATOR
+        else
+            ++i;
+    }
+    visit(text.substr(start));
+}
+
+} // namespace
+
+size_t nonEmptyLineCount(std::string_view text)
+{
+    size_t count = 0;
+    forEachLine(text, [&](std::string_view line) { count += line.empty() ? 0 : 1; });
+    return count;
+}
+
+std::string replacingAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    std::string result;
+    result.reserve(text.size());
+    size_t start = 0;
+    for (size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, start)) {
+        result.append(text.substr(start, found - start)).append(to);
+        start = found + from.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+std::vector<std::string_view> split(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    for (size_t found = text.find(separator); found != std::string_view::npos; found = text.find(separator, start)) {
+        pieces.push_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator)
+{
+    std::string text;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += pieces[i];
+    }
+    return text;
+}
+
+} // namespace tolvin::cardtext

@@ -1,0 +1,90 @@
+// Renders pages with the real web engine on the main executor, for the web tests.
+#pragma once
+
+#include "Data/Capture/WebRenderer.hpp"
+#include "Platform/MainExecutor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace tolvin::testing {
+
+// Generous: every step of a render is bounded by the renderer itself well below this.
+inline constexpr std::chrono::seconds renderWaitLimit { 120 };
+
+struct RenderResult {
+    std::optional<WebRenderer::Outcome> outcome;
+    std::optional<int> status;
+    std::optional<std::string> finalURL;
+    std::optional<WebStyleComputedSnapshot> computedStyleSnapshot;
+    std::optional<std::string> screenshotDataURL;
+
+    const NormalizedPayload& page() const { return std::get<NormalizedPayload>(*outcome); }
+    const WebError& error() const { return std::get<WebError>(*outcome); }
+    bool succeeded() const { return outcome && std::holds_alternative<NormalizedPayload>(*outcome); }
+};
+
+// Called on the test's thread, which runs the main context meanwhile.
+inline RenderResult renderPage(const std::string& url, std::chrono::duration<double> timeout = std::chrono::seconds(18),
+    bool captureScreenshot = false, bool collectComputedStyles = false)
+{
+    RenderResult result;
+    const auto parsed = Url::parse(url);
+    if (!parsed) {
+        ADD_FAILURE() << "not a URL: " << url;
+        return result;
+    }
+    const auto renderer = WebRenderer::create();
+    renderer->render(*parsed, timeout, captureScreenshot, collectComputedStyles,
+        [&](WebRenderer::Outcome outcome) { result.outcome = std::move(outcome); });
+    EXPECT_TRUE(MainExecutor::instance().runUntil([&] { return result.outcome.has_value(); }, renderWaitLimit)) << url;
+    result.status = renderer->mainFrameHTTPStatus();
+    result.finalURL = renderer->finalURL();
+    result.computedStyleSnapshot = renderer->computedStyleSnapshot();
+    result.screenshotDataURL = renderer->screenshotDataURL();
+    return result;
+}
+
+// Runs `call` on a worker while this thread, the main one, runs the main context for
+// the renders.
+template<typename Call>
+auto onWorker(Call call)
+{
+    auto result = std::async(std::launch::async, [call = std::move(call)] {
+        auto value = call();
+        // Wakes the main context so that it sees the result.
+        Executor::main().post([] { });
+        return value;
+    });
+    EXPECT_TRUE(MainExecutor::instance().runUntil(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, renderWaitLimit));
+    return result.get();
+}
+
+// How often each path was asked for, counted by the loopback server's threads.
+class RequestCounter {
+public:
+    void count(const std::string& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_counts[path];
+    }
+    int operator[](const std::string& path) const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_counts.find(path);
+        return found == m_counts.end() ? 0 : found->second;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, int> m_counts;
+};
+
+} // namespace tolvin::testing

@@ -1,0 +1,179 @@
+#include "CardStorageTestSupport.hpp"
+#include "Agent/Workspace/Cards/StoredCardPath.hpp"
+#include "Agent/Workspace/Cards/StoredCardStorageError.hpp"
+#include "Agent/Workspace/Cards/TableCSV.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/Paths.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <unordered_set>
+
+using namespace tolvin;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Uuid& cardID = tolvin::testing::storageCardID;
+const std::string& ID = tolvin::testing::storageCardIDText;
+using tolvin::testing::storageError;
+
+TEST(StoredCardPath, NamesSideFilesByTheUpperCaseId)
+{
+    EXPECT_EQ(StoredCardPath::root(cardID), "resources/cards/" + ID);
+    EXPECT_EQ(StoredCardPath::richTextMarkdown(cardID), "resources/cards/" + ID + "/content.md");
+    EXPECT_EQ(StoredCardPath::tableCSV(cardID), "resources/cards/" + ID + "/table.csv");
+    EXPECT_EQ(StoredCardPath::htmlRoot(cardID), "resources/cards/" + ID + "/html");
+    EXPECT_EQ(StoredCardPath::htmlDocument(cardID), "resources/cards/" + ID + "/html/index.html");
+    EXPECT_EQ(StoredCardPath::htmlCSS(cardID), "resources/cards/" + ID + "/html/styles.css");
+    EXPECT_EQ(StoredCardPath::htmlJS(cardID), "resources/cards/" + ID + "/html/script.js");
+}
+
+TEST(StoredCardPath, ClassifiesExternalLocalFiles)
+{
+    EXPECT_EQ(externalLocalFileURL("  /tmp/notes/a.md \n"), fs::path("/tmp/notes/a.md"));
+    EXPECT_EQ(externalLocalFileURL("file:///tmp/notes/a.md"), fs::path("/tmp/notes/a.md"));
+    EXPECT_EQ(externalLocalFileURL("file:///tmp/My%20Notes/a.md"), fs::path("/tmp/My Notes/a.md"));
+    EXPECT_EQ(externalLocalFileURL("/tmp/x/../notes/./a.md"), fs::path("/tmp/notes/a.md"));
+    EXPECT_EQ(externalLocalFileURL("~/a.md"), Paths::homeDirectory() / "a.md");
+    for (const char* text : { "https://example.com/a.md", "", "  \n", "resources/a.md", "notes/a.md" })
+        EXPECT_FALSE(externalLocalFileURL(text)) << text;
+}
+
+TEST(StoredCardPath, NormalisesProjectResourcePaths)
+{
+    EXPECT_EQ(normalizedProjectResourcePath("/resources/a.md"), "resources/a.md");
+    EXPECT_EQ(normalizedProjectResourcePath(" resources\\notes\\My%20Note.md "), "resources/notes/My Note.md");
+    const char* refused[] = { "Resources/a.md", "./resources/a.md", "//resources/a.md", "resources/", "resources//a.md",
+        "resources/./a.md", "resources/../a.md", "resources/a:b.md", "resources/%2E%2E/secret", "file:///resources/a.md", "" };
+    for (const char* text : refused)
+        EXPECT_FALSE(normalizedProjectResourcePath(text)) << text;
+}
+
+TEST(StoredCardPath, SidecarChecksQuoteThePathAsPassed)
+{
+    using Kind = StoredCardStorageError::Kind;
+    const TemporaryDirectory project;
+    struct Case {
+        std::function<void()> check;
+        std::string message;
+    };
+    const std::string under = "` must stay under `resources/cards/" + ID + "/`.";
+    const Case cases[] = {
+        { [] { validateRelativeSidecarPath("/etc/passwd", cardID); }, "Sidecar path `/etc/passwd` must be project-relative." },
+        { [] { validateRelativeSidecarPath("resources/cards/" + ID + "/../" + ID + "/content.md", cardID); },
+            "Sidecar path `resources/cards/" + ID + "/../" + ID + "/content.md` must not contain `.` or `..` segments." },
+        { [] { validateRelativeSidecarPath("resources/cards/" + ID, cardID); }, "Sidecar path `resources/cards/" + ID + under },
+        { [] { validateRelativeSidecarPath("\\etc\\passwd", cardID); }, "Sidecar path `\\etc\\passwd" + under },
+        { [] { validateRelativeSidecarPath("resources/cards/other/x.md", cardID); }, "Sidecar path `resources/cards/other/x.md" + under },
+        { [&] { resolveFileURL(project.path(), "resources/cards/" + unicode::lowercased(ID) + "/content.md", cardID); },
+            "Sidecar path `resources/cards/" + unicode::lowercased(ID) + "/content.md" + under },
+        { [&] { resolveFileURL(project.path(), "../outside/x", cardID); }, "Sidecar path `../outside/x` escapes the project root for card " + ID + "." },
+        { [&] { resolveProjectResourceFileURL(project.path(), "notes/a.md", cardID); },
+            "Sidecar path `notes/a.md` must stay under `resources/` for card " + ID + "." },
+    };
+    for (const auto& c : cases) {
+        const auto [kind, message] = storageError(c.check);
+        EXPECT_EQ(kind, Kind::invalidPath);
+        EXPECT_EQ(message, c.message);
+    }
+
+    // Case does not matter to the validation, but resolution keeps it.
+    EXPECT_NO_THROW(validateRelativeSidecarPath("RESOURCES/cards/" + unicode::lowercased(ID) + "/Content.md", cardID));
+    EXPECT_EQ(resolveFileURL(project.path(), "resources\\cards\\" + ID + "\\content.md", cardID),
+        FileSystem::standardized(project.path() / "resources/cards" / ID / "content.md"));
+    EXPECT_EQ(resolveProjectResourceFileURL(project.path(), "resources/cards/OTHER/x.md", cardID),
+        FileSystem::standardized(project.path() / "resources/cards/OTHER/x.md"));
+}
+
+TEST(StoredCardPath, SymbolicLinksOutOfTheProjectAreRefused)
+{
+    const TemporaryDirectory outside;
+    const TemporaryDirectory project;
+    FileSystem::createDirectories(project.path() / "resources/cards");
+    fs::create_directory_symlink(outside.path(), project.path() / "resources/cards" / ID);
+    fs::create_directory_symlink(outside.path(), project.path() / "resources/media");
+
+    const auto [kind, message] = storageError([&] { resolveFileURL(project.path(), "resources/cards/" + ID + "/content.md", cardID); });
+    EXPECT_EQ(kind, StoredCardStorageError::Kind::invalidPath);
+    EXPECT_EQ(message, "Sidecar path `resources/cards/" + ID + "/content.md` escapes the project root for card " + ID + ".");
+    EXPECT_EQ(storageError([&] { resolveProjectResourceFileURL(project.path(), "resources/media/a.md", cardID); }).second,
+        "Sidecar path `resources/media/a.md` escapes the resources root for card " + ID + ".");
+}
+
+TEST(TableCSV, ReadsTheDialect)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::string text;
+        std::vector<std::string> columns;
+        Rows rows;
+    };
+    const Case cases[] = {
+        { "a,b", { "a", "b" }, {} },
+        { "a,b\n", { "a", "b" }, {} },
+        { "a,b\r", { "a", "b" }, {} },
+        { "a,b\r\n", { "a", "b" }, {} },
+        { "a,b\n\n", { "a", "b" }, { { "", "" } } },
+        { "a,b\r\n1,2\r\n", { "a", "b" }, { { "1", "2" } } },
+        { "a,b\n\n1,2", { "a", "b" }, { { "", "" }, { "1", "2" } } },
+        { "a,b\n1\n1,2,3", { "a", "b" }, { { "1", "" }, { "1", "2", "3" } } },
+        { "", { "" }, {} },
+        { "a\n\"x,\ny\r\"\"z\"\"\"", { "a" }, { { "x,\ny\r\"z\"" } } },
+        { "a\n\"ab\"c", { "a" }, { { "abc" } } },
+        { "a\n\r", { "a" }, { { "" } } },
+        { "a\n \t;b ", { "a" }, { { " \t;b " } } },
+        { "\xEF\xBB\xBF" "a", { "\xEF\xBB\xBF" "a" }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CSVTable table = parseCSV(c.text, "t.csv");
+        EXPECT_EQ(table.columns, c.columns);
+        EXPECT_EQ(table.rows, c.rows);
+        EXPECT_EQ(parseCSVIfValid(c.text), table);
+    }
+}
+
+TEST(TableCSV, ReportsQuotingErrorsWithThePath)
+{
+    EXPECT_EQ(storageError([] { parseCSV("a\nx\"y\"", "resources/t.csv"); }).second, "Invalid CSV quoting in `resources/t.csv`.");
+    EXPECT_EQ(storageError([] { parseCSV("a\n \"y\"", "p"); }).second, "Invalid CSV quoting in `p`.");
+    const auto [kind, message] = storageError([] { parseCSV("a\n\"open", " p "); });
+    EXPECT_EQ(kind, StoredCardStorageError::Kind::invalidCSV);
+    EXPECT_EQ(message, "Unterminated quoted cell in ` p `.");
+    EXPECT_FALSE(parseCSVIfValid("a\n\"open"));
+    EXPECT_EQ(storageError([] { renderCSV({}, {}); }).second, "Table sidecar requires at least one column.");
+}
+
+TEST(TableCSV, WritesEveryCellQuotedAndReadsItBack)
+{
+    EXPECT_EQ(renderCSV({ "a", "b" }, { { "1" } }), "\"a\",\"b\"\r\n\"1\",\"\"");
+    EXPECT_EQ(renderCSV({ "a" }, {}), "\"a\"");
+    const std::vector<std::string> columns { "name", "note" };
+    const std::vector<std::vector<std::string>> rows { { "x,y", "say \"hi\"\r\nbye" }, { "", "" }, { "1", "2", "3" } };
+    EXPECT_EQ(parseCSV(renderCSV(columns, rows), "t").rows, rows);
+
+    // A one-column table whose last row is empty ends in a line holding only "": it is a
+    // row, not the end of the text.
+    const std::vector<std::vector<std::string>> lastEmpty { { "1" }, { "" } };
+    EXPECT_EQ(parseCSV(renderCSV({ "a" }, lastEmpty), "t").rows, lastEmpty);
+    EXPECT_EQ(parseCSV(renderCSV({ "a" }, { {} }), "t").rows, (std::vector<std::vector<std::string>> { { "" } }));
+}
+
+TEST(StoredCardStorageError, ComparesKindAndMessage)
+{
+    EXPECT_STREQ(StoredCardStorageError::invalidCSV("exact text `x`.").what(), "exact text `x`.");
+    EXPECT_NE(StoredCardStorageError::invalidCSV("m"), StoredCardStorageError::invalidPath("m"));
+    EXPECT_EQ(StoredCardStorageError::invalidPath("m"), StoredCardStorageError::invalidPath("m"));
+
+    const StoredCardSidecarFile a { "p", std::string("ab\0c", 4) };
+    const StoredCardSidecarFile b { "p", std::string("ab\0d", 4) };
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, (StoredCardSidecarFile { "p", std::string("ab\0c", 4) }));
+    EXPECT_EQ((std::unordered_set<StoredCardSidecarFile> { a, b, a }).size(), 2u);
+}
+
+} // namespace
