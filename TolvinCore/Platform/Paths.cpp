@@ -3,6 +3,7 @@
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -26,17 +27,37 @@ std::string_view environmentValue(const char* name)
     return value ? std::string_view(value) : std::string_view();
 }
 
-std::optional<fs::path> homeFromUserDatabase()
+std::vector<char> userDatabaseBuffer()
 {
     const long suggestedSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(suggestedSize > 0 ? static_cast<size_t>(suggestedSize) : 16384);
+    return std::vector<char>(suggestedSize > 0 ? static_cast<size_t>(suggestedSize) : 16384);
+}
+
+std::optional<fs::path> homeOf(const passwd* found)
+{
+    if (!found || !found->pw_dir || *found->pw_dir == '\0')
+        return std::nullopt;
+    return fs::path(found->pw_dir);
+}
+
+std::optional<fs::path> homeFromUserDatabase()
+{
+    auto buffer = userDatabaseBuffer();
     passwd entry { };
     passwd* found = nullptr;
     while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
         buffer.resize(buffer.size() * 2);
-    if (!found || !found->pw_dir || *found->pw_dir == '\0')
-        return std::nullopt;
-    return fs::path(found->pw_dir);
+    return homeOf(found);
+}
+
+std::optional<fs::path> homeFromUserDatabase(const std::string& user)
+{
+    auto buffer = userDatabaseBuffer();
+    passwd entry { };
+    passwd* found = nullptr;
+    while (::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return homeOf(found);
 }
 
 fs::path baseDirectory(const char* variable, const fs::path& fallbackBelowHome)
@@ -56,6 +77,32 @@ fs::path Paths::homeDirectory()
     if (auto home = homeFromUserDatabase())
         return *home;
     throw Error("Could not determine the home directory.");
+}
+
+std::optional<fs::path> Paths::homeDirectoryOfUser(std::string_view user)
+{
+    if (!user.empty())
+        return homeFromUserDatabase(std::string(user));
+    try {
+        return homeDirectory();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<fs::path> Paths::expandingTilde(std::string_view path, const std::optional<fs::path>& home)
+{
+    if (!path.starts_with('~'))
+        return fs::path(path);
+    const size_t slash = std::min(path.find('/'), path.size());
+    const std::string_view user = path.substr(1, slash - 1);
+    const auto base = user.empty() && home ? home : homeDirectoryOfUser(user);
+    if (!base)
+        return std::nullopt;
+    const std::string_view rest = path.substr(slash);
+    if (rest.empty())
+        return *base;
+    return fs::path(base->string() + std::string(rest));
 }
 
 fs::path Paths::dataHome()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace tolvin {
 
@@ -12,6 +14,14 @@ struct Paths {
     // $HOME when set and not empty, else the user database's entry. Throws tolvin::Error
     // when neither gives one.
     static std::filesystem::path homeDirectory();
+    // The home folder of the user called `user` in the user database; the current user's
+    // (homeDirectory()) when `user` is empty. Absent when the user or the folder is unknown.
+    static std::optional<std::filesystem::path> homeDirectoryOfUser(std::string_view user);
+    // "~" and "~/…" start at the current user's home folder (`home` when given, else
+    // homeDirectory()), "~name" and "~name/…" at that user's; any other path comes back
+    // unchanged. Absent when the home folder is unknown.
+    static std::optional<std::filesystem::path> expandingTilde(std::string_view path,
+        const std::optional<std::filesystem::path>& home = std::nullopt);
 
     // $XDG_DATA_HOME, $XDG_CACHE_HOME or $XDG_CONFIG_HOME when set to an absolute path;
     // an empty or relative value is ignored, as the base-directory rules require, in

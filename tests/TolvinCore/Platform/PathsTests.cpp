@@ -53,6 +53,30 @@ TEST(Paths, HomeComesFromTheUserDatabaseWithoutHOME)
     EXPECT_EQ(Paths::homeDirectory(), stdfs::path(entry->pw_dir));
 }
 
+TEST(Paths, TildeExpandsToTheCurrentOrTheNamedUsersHome)
+{
+    const ScopedEnvironmentVariable home("HOME", "/home/someone");
+    const passwd* root = ::getpwnam("root");
+    ASSERT_NE(root, nullptr);
+    const std::string rootHome = root->pw_dir;
+    const struct {
+        const char* path;
+        std::optional<stdfs::path> expected;
+    } cases[] = {
+        { "~", stdfs::path("/home/someone") },
+        { "~/notes/a.md", stdfs::path("/home/someone/notes/a.md") },
+        { "~root", stdfs::path(rootHome) },
+        { "~root/a", stdfs::path(rootHome + "/a") },
+        { "~no-such-user-here/a", std::nullopt },
+        { "/abs/~/x", stdfs::path("/abs/~/x") },
+        { "relative/~", stdfs::path("relative/~") },
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(Paths::expandingTilde(item.path), item.expected) << item.path;
+    EXPECT_EQ(Paths::expandingTilde("~/x", stdfs::path("/other")), stdfs::path("/other/x"));
+    EXPECT_EQ(Paths::expandingTilde("~root/x", stdfs::path("/other")), stdfs::path(rootHome + "/x"));
+}
+
 TEST(Paths, ApplicationFoldersSitBelowTheBaseDirectoriesAndAreNotCreated)
 {
     const TemporaryDirectory temporary;
