@@ -149,13 +149,16 @@ std::vector<std::string> imagesIn(const std::string& body, const std::string& fi
 std::optional<URLCaptureResult> fallbackHTTPContentCapture(const Url& normalizedURL, URLCaptureTarget target, SteadyTime deadline,
     const std::stop_token& stop, const URLValidationService::Dependencies& dependencies)
 {
-    if (target != URLCaptureTarget::fetchURL || stop.stop_requested())
+    // The deadline timer may not have fired yet on a busy machine: the clock decides, so a
+    // deadline already passed never becomes a request without a time limit.
+    const auto remaining = deadline - std::chrono::steady_clock::now();
+    if (target != URLCaptureTarget::fetchURL || stop.stop_requested() || remaining <= SteadyTime::duration::zero())
         return std::nullopt;
     const HttpRequest request {
         .method = "GET",
         .url = normalizedURL.string(),
         .headers = { { "Accept", std::string(URLValidationService::fallbackAccept) } },
-        .timeout = deadline - std::chrono::steady_clock::now(),
+        .timeout = remaining,
         .userAgent = std::string(URLValidationService::fallbackUserAgent),
     };
     HttpResponse response;
