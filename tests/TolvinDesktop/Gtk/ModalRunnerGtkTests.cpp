@@ -19,12 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Review pictures go to TOLVIN_TEST_ARTIFACTS_DIR (set by ctest), else the system's
-// temporary folder.
+// Review pictures go to TOLVIN_TEST_ARTIFACTS_DIR when set, else to the build's folder.
 fs::path artifact(const std::string& name)
 {
     const char* folder = std::getenv("TOLVIN_TEST_ARTIFACTS_DIR");
-    const fs::path base = folder && *folder ? fs::path(folder) : fs::temp_directory_path();
+    const fs::path base = folder && *folder ? fs::path(folder) : fs::path(TOLVIN_DESKTOP_TEST_ARTIFACTS);
     fs::create_directories(base);
     return base / name;
 }
