@@ -69,8 +69,9 @@ class TaskHandle {
 public:
     TaskHandle() = default;
 
-    // Marks the task cancelled (see Task::isCancelled) and ends a timer it waits on early.
-    // Main thread only; nothing once the task has ended.
+    // Marks the task cancelled (see Task::isCancelled) and ends early a wait that can
+    // end early: after(), nextEmission(), gioCall(). Main thread only; nothing once the
+    // task has ended.
     void cancel() const;
     bool isCancelled() const;
     // True once the task has run to its end or was dropped because its owner was gone.
