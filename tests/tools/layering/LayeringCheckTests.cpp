@@ -88,6 +88,15 @@ TEST_F(LayeringTree, OutsideHeadersAndSystemCallsOnlyWhereDeclared)
             "Core/Model/System.cpp:4: calls getenv(); operating-system calls belong in Platform/"));
 }
 
+TEST_F(LayeringTree, AModelLayerAllowedGLibButNotGtkFailsOnAGtkInclude)
+{
+    auto components = graph();
+    components[1].externalHeaders = { "glib", "cairo", "pango" };
+    write("Core/Model/View.cpp", "#include <glib.h>\n#include <pango/pango.h>\n#include <gtk/gtk.h>\n");
+    EXPECT_THAT(violations(components),
+        ElementsAre("Core/Model/View.cpp:3: includes <gtk/gtk.h>, which is outside the standard library; only Platform/ and the loadable modules may include it"));
+}
+
 TEST_F(LayeringTree, CyclesUnknownDependenciesAndUndeclaredFoldersFail)
 {
     auto components = graph();

@@ -1,0 +1,73 @@
+// Dialogs as a step of a Task: shown without a nested main loop, answered later.
+//
+//     const ModalResponse answer = co_await m_modalRunner.run(alert);
+//     if (answer == ModalResponse::firstButton()) ...
+#pragma once
+
+#include "Model/Kit/Task.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvin::desktop {
+
+// An alert: a message, details and buttons, the first being the default.
+struct Alert {
+    enum class Style { warning, informational, critical };
+
+    Style style = Style::warning;
+    std::string messageText;
+    std::string informativeText;
+    // In order; without any, the alert has one "OK" button.
+    std::vector<std::string> buttons;
+
+    bool operator==(const Alert&) const = default;
+};
+
+// How a dialog ended, with the platform's raw values: the buttons of an alert answer
+// 1000, 1001, 1002, … in their order; a dialog closed without a choice answers cancel (0).
+struct ModalResponse {
+    int rawValue = 0;
+
+    static constexpr ModalResponse cancel() { return { 0 }; }
+    static constexpr ModalResponse firstButton() { return { 1000 }; }
+    static constexpr ModalResponse secondButton() { return { 1001 }; }
+    static constexpr ModalResponse thirdButton() { return { 1002 }; }
+    static constexpr ModalResponse button(size_t index) { return { 1000 + static_cast<int>(index) }; }
+
+    // The index of the chosen button, absent for cancel.
+    std::optional<size_t> buttonIndex() const;
+
+    bool operator==(const ModalResponse&) const = default;
+};
+
+// A dialog on screen. Destroying it before it was answered closes it without an answer
+// (the task that waited for it is gone).
+class ModalPresentation {
+public:
+    virtual ~ModalPresentation() = default;
+};
+
+// Shows dialogs. The application's runner shows GTK windows; tests script the answers.
+class ModalRunner : public TaskOwner {
+public:
+    virtual ~ModalRunner() = default;
+
+    // Shows `alert` and resumes with the answer. Nothing further happens when the runner
+    // is gone before the answer.
+    Task<ModalResponse> run(Alert alert);
+
+protected:
+    // Shows `alert` and calls `answer` once, on the main thread, when the user has chosen
+    // (possibly before returning). Returns what keeps the dialog on screen.
+    virtual std::unique_ptr<ModalPresentation> present(const Alert& alert, std::function<void(ModalResponse)> answer) = 0;
+
+private:
+    struct PresentAwaiter;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,40 @@
+// Shows alerts as modal GTK windows over the main window, without a nested main loop.
+#pragma once
+
+#include "Model/Kit/ModalRunner.hpp"
+
+#include <gtkmm.h>
+
+#include <memory>
+
+namespace tolvin::desktop {
+
+// The first button is the default (Return) and sits rightmost, as the platform's alerts
+// order them; Escape chooses a button titled "Cancel" when there is one, and closing the
+// window answers cancel.
+class GtkModalRunner final : public ModalRunner {
+public:
+    // Alerts are kept above `parent` when one is given; it must outlive the runner.
+    explicit GtkModalRunner(Gtk::Window* parent = nullptr);
+
+    void setParent(Gtk::Window* parent) { m_parent = parent; }
+
+    // The alert on screen (the latest when several are), for screenshots and tests;
+    // null when none is.
+    Gtk::Window* currentDialog() const { return *m_current; }
+    // Its buttons, in the alert's order.
+    std::vector<Gtk::Button*> currentButtons() const;
+
+protected:
+    std::unique_ptr<ModalPresentation> present(const Alert& alert, std::function<void(ModalResponse)> answer) override;
+
+private:
+    class AlertWindow;
+
+    Gtk::Window* m_parent;
+    // Shared with the windows on screen, which may outlive the runner.
+    std::shared_ptr<Gtk::Window*> m_current = std::make_shared<Gtk::Window*>(nullptr);
+    std::shared_ptr<std::vector<Gtk::Button*>> m_currentButtons = std::make_shared<std::vector<Gtk::Button*>>();
+};
+
+} // namespace tolvin::desktop
