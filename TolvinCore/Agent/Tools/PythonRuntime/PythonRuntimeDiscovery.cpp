@@ -124,10 +124,10 @@ std::optional<std::string> PythonRuntimeManager::bundledInterpreterPathIfPresent
     }
     if (!name.empty() || droppedEnding) {
         const auto root = resources / name;
-        if (auto path = resolveExecutablePathIfPresent(root / descriptor.pythonPath, root))
+        if (auto path = resolveExecutablePathIfPresent(PythonRuntimePaths::appending(root, descriptor.pythonPath), root))
             return path;
     }
-    return resolveExecutablePathIfPresent(resources / descriptor.pythonPath, resources);
+    return resolveExecutablePathIfPresent(PythonRuntimePaths::appending(resources, descriptor.pythonPath), resources);
 }
 
 std::string PythonRuntimeManager::healthCheck(const std::string& executablePath, double timeoutSeconds, std::stop_token stop) const

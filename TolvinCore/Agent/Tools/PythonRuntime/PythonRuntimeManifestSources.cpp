@@ -72,7 +72,7 @@ Url PythonRuntimeManager::archiveURL(std::string_view url) const
         const auto relative = unicode::trimmingWhitespace(Url::percentDecoded(rest).value_or(rest));
         if (relative.empty() || !m_host.resourcesDirectory)
             throw PythonRuntimeError::badArchiveURL(std::string(url));
-        return Url::fromFilePath(*m_host.resourcesDirectory / relative);
+        return Url::fromFilePath(PythonRuntimePaths::appending(*m_host.resourcesDirectory, relative));
     }
     if (auto parsed = Url::parse(trimmed))
         return *parsed;

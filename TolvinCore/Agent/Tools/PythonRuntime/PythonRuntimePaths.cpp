@@ -35,6 +35,13 @@ PythonRuntimePaths::Path PythonRuntimePaths::projectSitePackagesDirectory(const 
     return projectEnvironmentDirectory(project) / "site-packages";
 }
 
+PythonRuntimePaths::Path PythonRuntimePaths::appending(const Path& base, std::string_view relative)
+{
+    while (relative.starts_with('/'))
+        relative.remove_prefix(1);
+    return base / relative;
+}
+
 std::string PythonRuntimePaths::safePathToken(std::string_view text)
 {
     std::string token;

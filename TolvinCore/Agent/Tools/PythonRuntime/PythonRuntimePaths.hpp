@@ -34,6 +34,10 @@ struct PythonRuntimePaths {
     Path projectEnvironmentDirectory(const Path& project) const;
     Path projectSitePackagesDirectory(const Path& project) const;
 
+    // `relative` below `base`, also when it starts with "/" (a manifest's paths are always
+    // inside the folder they are joined to, never absolute).
+    static Path appending(const Path& base, std::string_view relative);
+
     // Letters, marks and digits of any script and "-", "." and "_" are kept; every other
     // code point becomes "-"; dashes are then trimmed from both ends.
     static std::string safePathToken(std::string_view text);

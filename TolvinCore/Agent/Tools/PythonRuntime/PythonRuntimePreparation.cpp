@@ -188,7 +188,7 @@ void PythonRuntimeManager::finishReady(std::string_view road, const PythonRuntim
 bool PythonRuntimeManager::tryInstalledRoad(const PythonRuntimeManifest& manifest,
     const PythonRuntimeArchiveDescriptor& descriptor, const Path& runtimeFolder, std::stop_token stop)
 {
-    const auto path = resolveExecutablePathIfPresent(runtimeFolder / descriptor.pythonPath, runtimeFolder);
+    const auto path = resolveExecutablePathIfPresent(PythonRuntimePaths::appending(runtimeFolder, descriptor.pythonPath), runtimeFolder);
     if (!path)
         return false;
     std::string version;
@@ -241,7 +241,7 @@ void PythonRuntimeManager::runDownloadRoad(const PythonRuntimeManifest& manifest
     extractArchive(downloadFile, stagingFolder, m_config.archiveExtractTimeoutSeconds, stop);
 
     const auto staging = FileSystem::standardized(stagingFolder);
-    const auto candidate = FileSystem::standardized(stagingFolder / descriptor.pythonPath);
+    const auto candidate = FileSystem::standardized(PythonRuntimePaths::appending(stagingFolder, descriptor.pythonPath));
     if (!isInside(candidate, staging))
         throw PythonRuntimeError::unpackFailed("python_path escapes extraction directory.");
     const auto staged = resolveExecutablePathIfPresent(candidate, staging);
@@ -258,7 +258,7 @@ void PythonRuntimeManager::runDownloadRoad(const PythonRuntimeManifest& manifest
     fs::rename(stagingFolder, runtimeFolder, error);
     if (error)
         throw FileSystemError("move the unpacked runtime to", runtimeFolder, error);
-    const auto activated = resolveExecutablePathIfPresent(runtimeFolder / descriptor.pythonPath, runtimeFolder);
+    const auto activated = resolveExecutablePathIfPresent(PythonRuntimePaths::appending(runtimeFolder, descriptor.pythonPath), runtimeFolder);
     if (!activated)
         throw PythonRuntimeError::unpackFailed("Activated runtime missing executable at " + descriptor.pythonPath + ".");
 

@@ -135,7 +135,9 @@ TEST_F(ModuleInstalls, RealPipInstallsAFixtureWheel)
     if (!interpreter)
         GTEST_SKIP() << "this build bundles no Python runtime";
     const auto manager = fixture.make();
+    // No byte code is written into the build's runtime, which other tests and the install use.
     const EnvironmentMap environment { { "PATH", "/usr/bin:/bin" }, { "HOME", fixture.base().string() }, { "PIP_NO_INDEX", "1" },
+        { "PYTHONDONTWRITEBYTECODE", "1" },
         { "PIP_FIND_LINKS", fixturePath("PythonRuntime/wheels").string() } };
     const auto result = manager->installMissingModulesIfAllowed({ "tolvin_fixture_module" }, interpreter->string(), project(), environment, 4000);
     ASSERT_EQ(result.status, Status::installed) << result.message.value_or("");

@@ -268,6 +268,7 @@ TEST_F(Preparation, ManifestSourcesAndArchiveLocations)
 
     EXPECT_EQ(manager->archiveURL("  /tmp/a.tar.gz \n").string(), "file:///tmp/a.tar.gz");
     EXPECT_EQ(manager->archiveURL("bundle://managed%20python.tar.gz").filePath(), fixture.resources() / "managed python.tar.gz");
+    EXPECT_EQ(manager->archiveURL("bundle:///nested/a.tar.gz").filePath(), fixture.resources() / "nested" / "a.tar.gz");
     EXPECT_EQ(manager->archiveURL("bundle:/x.tar.gz").string(), "bundle:/x.tar.gz");
     EXPECT_THROW(manager->archiveURL("bundle://"), PythonRuntimeError);
     try {
