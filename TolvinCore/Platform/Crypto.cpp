@@ -1,6 +1,7 @@
 #include "Platform/Crypto.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/Sha256Hasher.hpp"
 
 #include <cerrno>
 #include <openssl/evp.h>
@@ -20,14 +21,7 @@ Sha256Digest sha256(std::string_view bytes)
 
 std::string sha256Hex(std::string_view bytes)
 {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * sizeof(Sha256Digest));
-    for (const std::uint8_t byte : sha256(bytes)) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
-    }
-    return text;
+    return hexString(sha256(bytes));
 }
 
 std::vector<std::uint8_t> randomBytes(size_t count)

@@ -249,7 +249,8 @@ public:
     }
 
 private:
-    enum class Phase { running, terminating, killed };
+    // `draining`: the child ended by itself and only pipes held by its descendants are open.
+    enum class Phase { running, draining, terminating, killed };
 
     bool isFinished() const
     {
@@ -330,7 +331,7 @@ private:
 
     void beginTermination(TimePoint now)
     {
-        if (m_phase != Phase::running)
+        if (m_phase != Phase::running && m_phase != Phase::draining)
             return;
         m_process.signalGroup(SIGTERM);
         m_phase = Phase::terminating;
@@ -346,6 +347,9 @@ private:
                 deadline = deadlineAfter(m_start, *m_limits.timeout);
             if (m_limits.idleTimeout)
                 deadline = std::min(deadline, deadlineAfter(m_lastOutput, *m_limits.idleTimeout));
+            break;
+        case Phase::draining:
+            deadline = m_drainUntil;
             break;
         case Phase::terminating:
             deadline = m_killAt;
@@ -365,10 +369,19 @@ private:
             return;
         switch (m_phase) {
         case Phase::running:
+            if (m_limits.drainAfterExit && m_process.m_status) {
+                m_phase = Phase::draining;
+                m_drainUntil = deadlineAfter(now, *m_limits.drainAfterExit);
+                return;
+            }
             if (isOverLimit(now)) {
                 m_isTimedOut = true;
                 beginTermination(now);
             }
+            return;
+        case Phase::draining:
+            if (now >= m_drainUntil)
+                abandon();
             return;
         case Phase::terminating:
             if (now < m_killAt)
@@ -413,6 +426,7 @@ private:
     TimePoint m_lastOutput;
     TimePoint m_killAt;
     TimePoint m_abandonAt;
+    TimePoint m_drainUntil;
     Phase m_phase = Phase::running;
     bool m_isStopHandled = false;
     bool m_isCancelled = false;

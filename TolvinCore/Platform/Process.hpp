@@ -68,6 +68,10 @@ struct ProcessRunLimits {
     std::optional<Duration> idleTimeout;
     // Between SIGTERM and SIGKILL when run() stops the group.
     Duration terminationGrace = std::chrono::milliseconds(600);
+    // Once the child has ended by itself, how long pipes still held open (by something it
+    // started) are read before run() stops waiting for them and returns. The limits above
+    // no longer apply then, and nothing is signalled. Absent: wait until they close.
+    std::optional<Duration> drainAfterExit;
 };
 
 // The child is killed (its whole group, SIGKILL) and reaped when the object goes away
@@ -117,8 +121,9 @@ public:
     // group are waited for at most one second after SIGKILL. A stop requested while the
     // child runs throws CancellationError once it is reaped; one requested after it has
     // ended only stops what keeps the pipes open, and the result is returned. Limits
-    // count until run() returns, so they also bound a wait for descendants holding a pipe;
-    // without limits or stop, such a descendant keeps run() waiting as long as it lives.
+    // count until run() returns, so they also bound a wait for descendants holding a pipe,
+    // unless ProcessRunLimits::drainAfterExit bounds that wait instead; without any of
+    // them, such a descendant keeps run() waiting as long as it lives.
     RunResult run(const OutputHandler& onStdout, const OutputHandler& onStderr, std::stop_token stop = {},
         const ProcessRunLimits& limits = {});
 

@@ -49,6 +49,7 @@ public:
     std::optional<std::vector<QueryItem>> percentEncodedQueryItems() const;
 
     // The caller's text must already be valid for its component.
+    void setPercentEncodedPath(std::string path) { m_path = std::move(path); }
     void setPercentEncodedQuery(std::optional<std::string> query) { m_query = std::move(query); }
     void setPercentEncodedQueryItems(const std::optional<std::vector<QueryItem>>& items);
     // Encodes the items; absent removes the query.
