@@ -3,8 +3,38 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace tolvin;
 using namespace tolvin::testing;
+
+TEST(CoreAgentCLIExecutableSearch, TildeStartsAtTheEnvironmentsHomeOrTheNamedUsers)
+{
+    const passwd* root = ::getpwnam("root");
+    ASSERT_NE(root, nullptr);
+    const std::string rootHome = root->pw_dir;
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const ScopedEnvironmentVariable processHome("HOME", std::nullopt);
+
+    const EnvironmentMap withHome { { "HOME", "/home/agent" } };
+    const EnvironmentMap blankHome { { "HOME", "" } };
+    const struct {
+        const char* path;
+        const EnvironmentMap& environment;
+        std::string expected;
+    } cases[] = {
+        { "~", withHome, "/home/agent" },
+        { "~/bin", withHome, "/home/agent/bin" },
+        { "~root/bin", withHome, rootHome + "/bin" },
+        { "~/bin", blankHome, std::string(user->pw_dir) + "/bin" },
+        { "~no-such-user-here/bin", withHome, "~no-such-user-here/bin" },
+        { "bin/~", withHome, "bin/~" },
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(CoreAgentCLIExecutableSearch::expandingTilde(item.path, item.environment), item.expected) << item.path;
+}
 
 TEST(CoreAgentCLIExecutableSearch, DefaultShellLookupRunsNoCommandsHiddenInTheName)
 {
