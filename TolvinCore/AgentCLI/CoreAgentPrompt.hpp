@@ -6,6 +6,7 @@
 #include "Agent/AgentHistoryItem.hpp"
 #include "Agent/CoreDirectAgentPromptCard.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,19 @@ struct CoreAgentPrompt {
     // scope; then two line feeds and the query. Neither guide nor cards: the query alone.
     static std::string continuation(std::string_view scopeLabel, const std::vector<CoreDirectAgentPromptCard>& scopeCards,
         const std::optional<std::string>& conversationGuide, std::string_view query);
+
+    // The prompt of a turn (a CoreAgentRunRequest): the seed form, opened by
+    // `instructionText` of the project path as given (not standardised; empty provider:
+    // no instruction text), or the continuation form.
+    template<typename Request>
+    static std::string forRequest(const Request& request, bool seedPrompt,
+        const std::function<std::string(std::string_view projectPath)>& instructionText)
+    {
+        if (!seedPrompt)
+            return continuation(request.scopeLabel, request.scopeCards, request.conversationGuide, request.query);
+        const auto text = instructionText ? instructionText(request.projectURL.native()) : std::string {};
+        return seed(text, request.scopeLabel, request.scopeCards, request.conversationGuide, request.history, request.query);
+    }
 };
 
 } // namespace tolvin

@@ -10,13 +10,10 @@
 #include "Platform/Process.hpp"
 #include "Platform/Unicode.hpp"
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace tolvin {
 
@@ -106,35 +103,6 @@ std::string shellDoubleQuoted(std::string_view text)
     return quoted;
 }
 
-std::error_code lastError()
-{
-    return { errno, std::generic_category() };
-}
-
-// The folder exists, is no symbolic link, belongs to this user and admits no one else.
-// The shim inside runs with the user's rights, so a folder others could write to would
-// let them run code as this user.
-void ensurePrivateDirectory(const fs::path& folder)
-{
-    FileSystem::createDirectories(folder.parent_path());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw FileSystemError("create directory", folder, lastError());
-    struct stat info { };
-    if (::lstat(folder.c_str(), &info) != 0)
-        throw FileSystemError("inspect directory", folder, lastError());
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        throw Error("The shim folder " + folder.string() + " is not a folder owned by this user");
-    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-        throw FileSystemError("set permissions", folder, lastError());
-}
-
-bool isOwnedDirectory(const fs::path& folder)
-{
-    struct stat info { };
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
-        && (info.st_mode & 0077) == 0;
-}
-
 std::string secondsText(SteadyClock::duration duration)
 {
     return NumberText::formatFixed(std::chrono::duration<double>(duration).count(), 6);
@@ -149,11 +117,8 @@ CoreCodexCLIProcessRunner::CoreCodexCLIProcessRunner(fs::path temporaryDirectory
 
 fs::path CoreCodexCLIProcessRunner::defaultTemporaryDirectory()
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
-        const fs::path folder(runtime);
-        if (folder.is_absolute() && isOwnedDirectory(folder))
-            return folder;
-    }
+    if (auto runtime = Paths::runtimeDirectory())
+        return std::move(*runtime);
     try {
         return Paths::cachesDirectory();
     } catch (const Error&) {
@@ -164,15 +129,11 @@ fs::path CoreCodexCLIProcessRunner::defaultTemporaryDirectory()
 
 std::optional<fs::path> CoreCodexCLIProcessRunner::resolveExecutable(std::string_view name, const std::optional<std::string>& searchPath)
 {
-    for (const auto& entry : CoreAgentCLISupport::splitPathEntries(searchPath)) {
-        const auto folder = CoreAgentCLISupport::trimmed(entry);
-        if (folder.empty())
-            continue;
-        auto candidate = fs::path(folder) / name;
-        if (isExecutableFile(candidate))
-            return candidate;
-    }
-    return std::nullopt;
+    // Entries count trimmed here: white space around a ":" does not hide a folder.
+    std::vector<std::string> folders;
+    for (const auto& entry : CoreAgentCLISupport::splitPathEntries(searchPath))
+        folders.push_back(CoreAgentCLISupport::trimmed(entry));
+    return findExecutable(name, CoreAgentCLISupport::joined(folders, ":"));
 }
 
 std::string CoreCodexCLIProcessRunner::pythonShimScript(const fs::path& python3)
@@ -182,8 +143,7 @@ std::string CoreCodexCLIProcessRunner::pythonShimScript(const fs::path& python3)
 
 EnvironmentMap CoreCodexCLIProcessRunner::runtimeEnvironment(const std::string& executable, EnvironmentMap environment) const
 {
-    const auto folder = fs::path(executable).parent_path();
-    environment["PATH"] = CoreAgentCLISupport::prependPath(folder.native(), environmentValue(environment, "PATH"));
+    environment = CoreAgentCLISupport::withExecutableFolderFirst(std::move(environment), executable);
     ensurePythonAliasIfNeeded(environment);
     return environment;
 }
@@ -208,8 +168,10 @@ fs::path CoreCodexCLIProcessRunner::writePythonShim(const fs::path& python3) con
 {
     if (m_temporaryDirectory.empty())
         throw Error("No per-user temporary folder for the python shim");
+    // The shim runs with the user's rights, so a folder others could plant it in would
+    // let them run code as this user.
     const auto folder = m_temporaryDirectory / shimFolderName;
-    ensurePrivateDirectory(folder);
+    FileSystem::ensurePrivateDirectory(folder);
     const auto shim = folder / "python";
     const auto script = pythonShimScript(python3);
     std::optional<std::string> existing;
@@ -220,8 +182,10 @@ fs::path CoreCodexCLIProcessRunner::writePythonShim(const fs::path& python3) con
     }
     if (existing != script)
         FileSystem::writeFileAtomically(shim, script, 0755);
-    if (::chmod(shim.c_str(), 0755) != 0)
-        throw FileSystemError("set permissions", shim, lastError());
+    std::error_code error;
+    fs::permissions(shim, fs::perms(0755), fs::perm_options::replace, error);
+    if (error)
+        throw FileSystemError("set permissions", shim, error);
     return folder;
 }
 

@@ -35,16 +35,6 @@ constexpr std::string_view cancelledMessage = "Claude run cancelled.";
 // the process runner needs up to about 1.6 s to end a child.
 constexpr auto staleRunStopLimit = std::chrono::seconds(5);
 
-std::optional<std::string> nonBlankTrimmed(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    auto trimmed = CoreAgentCLISupport::trimmed(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 // Sleeps for `duration`; false when `stop` was requested first.
 bool sleepUnlessStopped(std::chrono::nanoseconds duration, std::stop_token stop)
 {
@@ -169,11 +159,6 @@ CoreClaudeAgentRunner::CoreClaudeAgentRunner(Configuration configuration)
     }
 }
 
-AgentResult CoreClaudeAgentRunner::failure(std::string message) const
-{
-    return { .outcome = AgentOutcome::failed, .message = std::move(message) };
-}
-
 void CoreClaudeAgentRunner::debugAssertion(const std::string& message) const
 {
     if (m_configuration.debugAssertionHandler)
@@ -184,19 +169,19 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
 {
     const auto turn = m_sessionRegistry->beginTurn(request.chatId, stop);
     if (!turn)
-        return failure(std::string(cancelledMessage));
+        return CoreAgentCLISupport::failedResult(std::string(cancelledMessage));
 
     auto claudePath = m_configuration.resolver->resolveClaudeExecutable();
     if (!claudePath)
         claudePath = m_configuration.installer->ensureInstalled();
     if (!claudePath) {
         m_logger.error("claude_runner_missing_executable");
-        return failure("Claude CLI is not available.");
+        return CoreAgentCLISupport::failedResult("Claude CLI is not available.");
     }
     const auto tolvinPath = m_configuration.resolver->resolveTolvinExecutable();
     if (!tolvinPath) {
         m_logger.error("claude_runner_missing_tolvin_executable");
-        return failure("Tolvin CLI is not available.");
+        return CoreAgentCLISupport::failedResult("Tolvin CLI is not available.");
     }
 
     auto environment = configuredClaudeEnvironment(CoreClaudeAuthSupport::withoutAPIKeys(m_configuration.environmentProvider()));
@@ -210,16 +195,15 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
     auto searchPath = m_configuration.shellPathResolver(environment);
     if (!searchPath)
         searchPath = environmentValue(environment, "PATH");
-    const auto withTool = prependPath(fs::path(*tolvinPath).parent_path().native(), searchPath);
-    environment.insert_or_assign("PATH", prependPath(fs::path(*claudePath).parent_path().native(), withTool));
+    environment.insert_or_assign("PATH", CoreAgentCLISupport::agentSearchPath(*claudePath, *tolvinPath, searchPath));
 
     const bool isLoggedIn = isClaudeLoggedIn(*claudePath, environment, request.projectURL, stop);
     if (stop.stop_requested())
-        return failure(std::string(cancelledMessage));
+        return CoreAgentCLISupport::failedResult(std::string(cancelledMessage));
     if (!isLoggedIn && !CoreClaudeAuthSupport::hasNonBlankValue(environment, anthropicAuthTokenEnvKey)) {
         const auto key = resolveFallbackAPIKey();
         if (!key)
-            return failure("Claude is not logged in and no company API key is set for this session.");
+            return CoreAgentCLISupport::failedResult("Claude is not logged in and no company API key is set for this session.");
         environment.insert_or_assign(std::string(anthropicAPIKeyEnvKey), *key);
     }
 
@@ -254,10 +238,10 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
             return runClaudeProcess(agentRun, prompt, sessionID, !isSeeding, stop);
         } catch (const CancellationError&) {
             recordIfSeeding();
-            return failure(std::string(cancelledMessage));
+            return CoreAgentCLISupport::failedResult(std::string(cancelledMessage));
         } catch (const std::exception& error) {
             recordIfSeeding();
-            return failure(std::string("Failed to run Claude CLI: ") + error.what());
+            return CoreAgentCLISupport::failedResult(std::string("Failed to run Claude CLI: ") + error.what());
         }
     };
 
@@ -273,7 +257,7 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
         terminateClaudeProcesses(sessionID);
         if (!sleepUnlessStopped(m_configuration.resumeRetryDelay, stop)) {
             recordIfSeeding();
-            return failure(std::string(cancelledMessage));
+            return CoreAgentCLISupport::failedResult(std::string(cancelledMessage));
         }
         outcome = attempt();
         if (const auto* failed = std::get_if<AgentResult>(&outcome))
@@ -283,7 +267,8 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
             m_logger.fault("claude_runner_collision_persists_after_kill", { { "chat_id", request.chatId.uppercaseString() }, { "session_id", id } });
             debugAssertion("Session collision persists after killing previous Claude process for session " + id
                 + ". This is a bug — the process was not properly terminated.");
-            return failure("Claude session " + id + " is still locked after terminating the previous process. Please report this bug.");
+            return CoreAgentCLISupport::failedResult(
+                "Claude session " + id + " is still locked after terminating the previous process. Please report this bug.");
         }
     }
 
@@ -330,9 +315,7 @@ bool CoreClaudeAgentRunner::isClaudeLoggedIn(const std::string& claudePath, cons
         m_logger.error("claude_auth_status_check_failed", { { "error", error.what() } });
         return false;
     }
-    auto lines = result.stdoutLines;
-    lines.insert(lines.end(), result.stderrLines.begin(), result.stderrLines.end());
-    return CoreClaudeAuthSupport::isLoggedIn(result.exitCode, lines);
+    return CoreClaudeAuthSupport::isLoggedIn(result.exitCode, CoreAgentCLISupport::outputLines(result));
 }
 
 CoreCodexCLIProcessResult CoreClaudeAgentRunner::runClaudeProcess(const AgentRun& run, const std::string& prompt, const Uuid& sessionID,
@@ -379,14 +362,7 @@ std::string CoreClaudeAgentRunner::prependPath(std::string_view directory, const
 
 std::string CoreClaudeAgentRunner::buildPrompt(const CoreClaudeAgentRunRequest& request, bool seedPrompt)
 {
-    std::vector<CoreDirectAgentPromptCard> cards;
-    cards.reserve(request.scopeCards.size());
-    for (const auto& card : request.scopeCards)
-        cards.push_back({ card.id, card.type, card.title });
-    if (!seedPrompt)
-        return CoreAgentPrompt::continuation(request.scopeLabel, cards, request.conversationGuide, request.query);
-    return CoreAgentPrompt::seed(CoreAgentInstructionText::text(request.projectURL.native()), request.scopeLabel, cards,
-        request.conversationGuide, request.history, request.query);
+    return CoreAgentPrompt::forRequest(request, seedPrompt, CoreAgentInstructionText::text);
 }
 
 std::string CoreClaudeAgentRunner::sessionFolderName(const std::string& projectPath)
@@ -431,12 +407,12 @@ bool CoreClaudeAgentRunner::hasSessionIDCollision(const CoreCodexCLIProcessResul
 
 std::string CoreClaudeAgentRunner::modelIdentifier(const CoreClaudeAgentRunRequest& request, const EnvironmentMap& environment)
 {
-    if (auto model = nonBlankTrimmed(request.modelIdentifierOverride))
+    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(request.modelIdentifierOverride))
         return *model;
     if (request.modelProfile)
         return std::string(tolvin::modelIdentifier(*request.modelProfile));
     for (const auto name : { anthropicModelEnvKey, claudeModelEnvKey }) {
-        if (auto model = nonBlankTrimmed(environmentValue(environment, name)))
+        if (auto model = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, name)))
             return *model;
     }
     return std::string(defaultClaudeModel);
@@ -444,7 +420,7 @@ std::string CoreClaudeAgentRunner::modelIdentifier(const CoreClaudeAgentRunReque
 
 std::string CoreClaudeAgentRunner::reasoningEffort(const CoreClaudeAgentRunRequest& request)
 {
-    return nonBlankTrimmed(request.reasoningEffortOverride).value_or("low");
+    return CoreAgentCLISupport::nonBlankTrimmed(request.reasoningEffortOverride).value_or("low");
 }
 
 std::optional<JsonObject> CoreClaudeAgentRunner::parseJSONObject(std::string_view line)
@@ -512,7 +488,7 @@ std::optional<std::string> CoreClaudeAgentRunner::extractContentText(const JsonO
 
 AgentResult CoreClaudeAgentRunner::mapResult(const CoreCodexCLIProcessResult& result)
 {
-    const auto failed = [](std::string message) { return AgentResult { .outcome = AgentOutcome::failed, .message = std::move(message) }; };
+    const auto failed = CoreAgentCLISupport::failedResult;
     if (result.timedOut)
         return failed("Claude run timed out.");
 
@@ -535,13 +511,9 @@ AgentResult CoreClaudeAgentRunner::mapResult(const CoreCodexCLIProcessResult& re
     }
     if (errorText)
         return failed(*errorText);
-    if (result.exitCode != 0 && !latestText) {
-        if (auto line = CoreAgentCLISupport::firstMeaningfulLine(result.stderrLines))
-            return failed(*line);
-        if (auto line = CoreAgentCLISupport::firstMeaningfulLine(result.stdoutLines))
-            return failed(*line);
-        return failed("Claude CLI exited with status " + std::to_string(result.exitCode) + ".");
-    }
+    if (result.exitCode != 0 && !latestText)
+        return failed(CoreAgentCLISupport::firstMeaningfulOutputLine(result).value_or(
+            "Claude CLI exited with status " + std::to_string(result.exitCode) + "."));
 
     const auto finalText = CoreAgentCLISupport::trimmed(latestText.value_or(""));
     const bool hasGuidance = GuidanceTransportEnvelope::containsPayload(finalText);

@@ -111,7 +111,6 @@ private:
     // Stops the agent runs this process started for the session and waits for them to end.
     // Processes started by anyone else are never signalled.
     void terminateClaudeProcesses(const Uuid& sessionID) const;
-    AgentResult failure(std::string message) const;
     void debugAssertion(const std::string& message) const;
 
     Configuration m_configuration;

@@ -1,11 +1,12 @@
 // Finds the Claude agent ("claude") and the command-line tool `tolvin`: override
 // variables, the search path, fixed install places, a managed install and the login
-// shell for the agent; the environment, then the Codex-side resolver, for the tool.
+// shell for the agent; the environment, then the shared tool resolver, for the tool.
 #pragma once
 
+#include "AgentCLI/CoreAgentCLIExecutableSearch.hpp"
+#include "AgentCLI/CoreTolvinCLIResolving.hpp"
 #include "Claude/CoreClaudeCLIInstalling.hpp"
 #include "Claude/CoreClaudeCLIResolving.hpp"
-#include "Codex/CoreCodexCLIResolving.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 
@@ -24,7 +25,7 @@ class CoreClaudeCLIExecutableResolver final : public CoreClaudeCLIResolving {
 public:
     using EnvironmentProvider = std::function<EnvironmentMap()>;
     // Where the user's shell finds a command; only a hint, checked like any candidate.
-    using ShellLookup = std::function<std::optional<std::string>(const std::string& name)>;
+    using ShellLookup = CoreAgentCLIExecutableSearch::ShellLookup;
     // The path of a managed install of the agent, if there is one.
     using InstalledCLIHintProvider = std::function<std::optional<std::string>()>;
 
@@ -32,14 +33,14 @@ public:
         // Called once per resolution.
         EnvironmentProvider environmentProvider = ProcessEnvironment::snapshot;
         // Empty: the login shell is not asked.
-        ShellLookup shellLookup = defaultShellLookup;
+        ShellLookup shellLookup = CoreAgentCLIExecutableSearch::defaultShellLookup;
         // Fixed places for the agent, tried in order; "~" is the home folder.
         std::vector<std::string> absoluteClaudeExecutableCandidates = defaultAbsoluteClaudeCandidates();
         // Empty: no managed install.
         InstalledCLIHintProvider installedCLIHintProvider {};
         // Asked for the tool when the environment does not name it. Null: a
-        // CoreCodexCLIExecutableResolver with all its defaults.
-        std::shared_ptr<const CoreCodexCLIResolving> tolvinResolver {};
+        // CoreTolvinCLIExecutableResolver with all its defaults.
+        std::shared_ptr<const CoreTolvinCLIResolving> tolvinResolver {};
     };
 
     CoreClaudeCLIExecutableResolver();
@@ -53,18 +54,13 @@ public:
     // candidates, the managed install, then the login shell.
     std::optional<std::string> resolveClaudeExecutable() const override;
     // "TOLVIN_TOLVIN_CLI_PATH" or the active application when either is a program called
-    // "tolvin" (in any case); else whatever the Codex-side resolver finds.
+    // "tolvin" (in any case); else whatever the tool resolver finds.
     std::optional<std::string> resolveTolvinExecutable() const override;
 
     // "~/.local/bin/claude", "/opt/homebrew/bin/claude", "/usr/local/bin/claude".
     static std::vector<std::string> defaultAbsoluteClaudeCandidates();
-    // The user's login shell's `command -v`, bounded in time; names with characters
-    // outside letters, digits and "._+-" start no shell.
-    static std::optional<std::string> defaultShellLookup(const std::string& name);
 
 private:
-    std::optional<std::string> resolveCandidate(std::string_view candidate, const EnvironmentMap& environment) const;
-
     Configuration m_configuration;
     Logger m_logger;
 };

@@ -7,35 +7,16 @@
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "LLM/LLMConfigFileLoader.hpp"
-#include "Platform/FileSystem.hpp"
 #include "Support/CorePropertyDefaults.hpp"
 
 namespace tolvin {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string projectKey(const std::optional<fs::path>& projectURL)
-{
-    if (!projectURL)
-        return "__default__";
-    return FileSystem::standardized(*projectURL).native();
-}
-
-// What a failed probe said: its first meaningful error line, else output line.
-std::string detail(const CoreCodexCLIProcessResult& result)
-{
-    if (auto line = CoreAgentCLISupport::firstMeaningfulLine(result.stderrLines))
-        return *line;
-    return CoreAgentCLISupport::firstMeaningfulLine(result.stdoutLines).value_or("unknown error");
-}
-
-} // namespace
-
 CoreClaudeCLIHealthChecker::CoreClaudeCLIHealthChecker(Configuration configuration)
     : m_configuration(std::move(configuration))
     , m_logger(defaults::CoreClaudeCLIHealthChecker::logger.logger())
+    , m_cache(m_configuration.ttlSeconds, m_configuration.now)
 {
     auto& config = m_configuration;
     if (!config.configEnvironmentProvider)
@@ -53,37 +34,7 @@ CoreClaudeCLIHealthChecker::CoreClaudeCLIHealthChecker(Configuration configurati
 
 CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::check(const std::optional<fs::path>& projectURL, bool force)
 {
-    const auto key = projectKey(projectURL);
-    std::promise<CoreClaudeAgentAvailability> evaluation;
-    {
-        std::unique_lock lock(m_lock);
-        if (const auto cached = m_cacheByProjectKey.find(key);
-            !force && cached != m_cacheByProjectKey.end() && cached->second.expiresAt > m_configuration.now())
-            return cached->second.availability;
-        if (const auto running = m_inFlightByProjectKey.find(key); running != m_inFlightByProjectKey.end()) {
-            const auto shared = running->second;
-            lock.unlock();
-            return shared.get();
-        }
-        m_inFlightByProjectKey.emplace(key, evaluation.get_future().share());
-    }
-
-    std::optional<CoreClaudeAgentAvailability> result;
-    try {
-        result = evaluate(projectURL);
-    } catch (...) {
-        // A collaborator broke its promise not to throw: release the joined checks too.
-        evaluation.set_exception(std::current_exception());
-        std::lock_guard lock(m_lock);
-        m_inFlightByProjectKey.erase(key);
-        throw;
-    }
-    evaluation.set_value(*result);
-    std::lock_guard lock(m_lock);
-    m_inFlightByProjectKey.erase(key);
-    const auto lifetime = std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(m_configuration.ttlSeconds));
-    m_cacheByProjectKey.insert_or_assign(key, CacheEntry { *result, m_configuration.now() + lifetime });
-    return *result;
+    return m_cache.check(projectURL, force, [&] { return evaluate(projectURL); });
 }
 
 CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::evaluate(const std::optional<fs::path>& projectURL) const
@@ -107,9 +58,7 @@ CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::evaluate(const std::opti
         return answer(Code::installFailed, "Claude CLI is missing and auto-install failed.", unavailable, std::nullopt, std::nullopt, firstContext);
 
     const auto probeContext = CoreClaudeRuntimeContext::detect(environment, projectURL, std::nullopt);
-    auto probeEnvironment = environment;
-    probeEnvironment["PATH"] = CoreAgentCLISupport::prependPath(fs::path(*claude).parent_path().native(), environmentValue(environment, "PATH"));
-    probeEnvironment = probeContext.applying(std::move(probeEnvironment));
+    const auto probeEnvironment = probeContext.applying(CoreAgentCLISupport::withExecutableFolderFirst(environment, *claude));
     auto& runner = *m_configuration.processRunner;
 
     CoreCodexCLIProcessResult version;
@@ -120,7 +69,8 @@ CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::evaluate(const std::opti
         return answer(Code::probeFailed, "Failed to run Claude version probe.", unavailable, claude, std::nullopt, probeContext);
     }
     if (version.exitCode != 0)
-        return answer(Code::probeFailed, "Claude version probe failed: " + detail(version), unavailable, claude, std::nullopt, probeContext);
+        return answer(Code::probeFailed, "Claude version probe failed: " + CoreAgentCLISupport::probeFailureDetail(version), unavailable, claude,
+            std::nullopt, probeContext);
 
     CoreCodexCLIProcessResult signIn;
     try {
@@ -129,9 +79,7 @@ CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::evaluate(const std::opti
         m_logger.error("claude_auth_status_probe_failed", { { "error", error.what() } });
         return answer(Code::probeFailed, "Failed to run Claude auth status probe.", unavailable, claude, std::nullopt, probeContext);
     }
-    auto signInLines = signIn.stdoutLines;
-    signInLines.insert(signInLines.end(), signIn.stderrLines.begin(), signIn.stderrLines.end());
-    const bool isSignedIn = CoreClaudeAuthSupport::isLoggedIn(signIn.exitCode, signInLines);
+    const bool isSignedIn = CoreClaudeAuthSupport::isLoggedIn(signIn.exitCode, CoreAgentCLISupport::outputLines(signIn));
 
     const bool hasAuthToken = CoreClaudeAuthSupport::hasNonBlankValue(probeEnvironment, "ANTHROPIC_AUTH_TOKEN");
     const bool hasFallbackKey = CoreClaudeAuthSupport::resolveFallbackAPIKey(*m_configuration.fallbackKeyProvider,
@@ -157,7 +105,8 @@ CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::evaluate(const std::opti
         return answer(Code::probeFailed, "Failed to run `tolvin doctor`.", authMode, claude, tolvin, doctorContext);
     }
     if (doctor.exitCode != 0)
-        return answer(Code::probeFailed, "`tolvin doctor` failed: " + detail(doctor), authMode, claude, tolvin, doctorContext);
+        return answer(Code::probeFailed, "`tolvin doctor` failed: " + CoreAgentCLISupport::probeFailureDetail(doctor), authMode, claude, tolvin,
+            doctorContext);
     return answer(Code::healthy, "Claude and Tolvin CLIs are ready.", authMode, claude, tolvin, doctorContext);
 }
 

@@ -3,22 +3,20 @@
 // authenticate, finds the command-line tool and runs its `doctor` in the project.
 #pragma once
 
+#include "AgentCLI/CoreAgentCLIHealthCache.hpp"
+#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Claude/CoreClaudeCLIHealthChecking.hpp"
 #include "Claude/CoreClaudeCLIInstalling.hpp"
 #include "Claude/CoreClaudeCLIResolving.hpp"
 #include "Claude/CoreClaudeFallbackKeyProviding.hpp"
 #include "Claude/CoreClaudeRuntimeContext.hpp"
-#include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
 #include "Platform/DateTime.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 
 #include <chrono>
 #include <functional>
-#include <future>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace tolvin {
@@ -56,18 +54,11 @@ public:
     CoreClaudeAgentAvailability check(const std::optional<std::filesystem::path>& projectURL, bool force) override;
 
 private:
-    struct CacheEntry {
-        CoreClaudeAgentAvailability availability;
-        Date expiresAt;
-    };
-
     CoreClaudeAgentAvailability evaluate(const std::optional<std::filesystem::path>& projectURL) const;
 
     Configuration m_configuration;
     Logger m_logger;
-    std::mutex m_lock;
-    std::map<std::string, CacheEntry> m_cacheByProjectKey;
-    std::map<std::string, std::shared_future<CoreClaudeAgentAvailability>> m_inFlightByProjectKey;
+    CoreAgentCLIHealthCache<CoreClaudeAgentAvailability> m_cache;
 };
 
 } // namespace tolvin

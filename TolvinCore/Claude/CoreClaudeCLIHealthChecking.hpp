@@ -1,19 +1,11 @@
 // The seam that tells whether a Claude turn can run in a project.
 #pragma once
 
+#include "AgentCLI/CoreAgentCLIHealthChecking.hpp"
 #include "Claude/CoreClaudeAgentAvailability.hpp"
-
-#include <filesystem>
-#include <optional>
 
 namespace tolvin {
 
-class CoreClaudeCLIHealthChecking {
-public:
-    virtual ~CoreClaudeCLIHealthChecking() = default;
-
-    // No project: the check runs without one. `force` skips a cached answer. Never throws.
-    virtual CoreClaudeAgentAvailability check(const std::optional<std::filesystem::path>& projectURL, bool force) = 0;
-};
+using CoreClaudeCLIHealthChecking = CoreAgentCLIHealthChecking<CoreClaudeAgentAvailability>;
 
 } // namespace tolvin

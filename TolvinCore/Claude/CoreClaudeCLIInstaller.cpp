@@ -1,7 +1,6 @@
 #include "Claude/CoreClaudeCLIInstaller.hpp"
 
 #include "AgentCLI/CoreAgentCLISupport.hpp"
-#include "Codex/CoreCodexCLIExecutableResolver.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/ExecutableLookup.hpp"
@@ -9,8 +8,6 @@
 #include "Platform/Paths.hpp"
 #include "Support/CorePropertyDefaults.hpp"
 
-#include <cstdlib>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace tolvin {
@@ -27,34 +24,16 @@ constexpr double scriptRunTimeoutSeconds = 480;
 
 constexpr std::string_view requirementsFileName = "claude-agent-sdk.requirements.txt";
 
-// The standardised path when an executable file that is no folder is there.
-std::optional<std::string> normalizeExecutablePath(const fs::path& path)
-{
-    if (path.empty())
-        return std::nullopt;
-    const auto standardized = FileSystem::standardized(path);
-    if (!isExecutableFile(standardized))
-        return std::nullopt;
-    return standardized.native();
-}
-
-std::string joined(const std::vector<std::string>& lines, std::string_view separator)
-{
-    std::string text;
-    for (size_t index = 0; index < lines.size(); ++index) {
-        if (index > 0)
-            text += separator;
-        text += lines[index];
-    }
-    return text;
-}
+using Search = CoreAgentCLIExecutableSearch;
 
 // Creates the folder (with its parents) and restricts it to its owner.
 void createPrivateDirectory(const fs::path& folder)
 {
     FileSystem::createDirectories(folder);
-    if (::chmod(folder.c_str(), 0700) != 0)
-        throw FileSystemError("set permissions", folder, std::error_code(errno, std::generic_category()));
+    std::error_code error;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error)
+        throw FileSystemError("set permissions", folder, error);
 }
 
 // One pinned requirement in pip's hash-checking form.
@@ -105,18 +84,11 @@ std::vector<std::string> CoreClaudeCLIInstaller::defaultNativeClaudeExecutableCa
 
 std::optional<std::string> CoreClaudeCLIInstaller::defaultManagedInterpreter()
 {
-    const char* value = std::getenv("TOLVIN_PYTHON_MANAGED_RUNTIME_EXECUTABLE");
-    if (!value)
-        return std::nullopt;
-    const auto path = CoreAgentCLISupport::trimmed(value);
-    if (path.empty() || !isExecutableFile(path))
+    const auto path = CoreAgentCLISupport::nonBlankTrimmed(
+        environmentValue(ProcessEnvironment::snapshot(), "TOLVIN_PYTHON_MANAGED_RUNTIME_EXECUTABLE"));
+    if (!path || !isExecutableFile(*path))
         return std::nullopt;
     return path;
-}
-
-std::optional<std::string> CoreClaudeCLIInstaller::defaultLoginShellLookup(const std::string& name)
-{
-    return CoreCodexCLIExecutableResolver::defaultShellLookup(name);
 }
 
 fs::path CoreClaudeCLIInstaller::sdkSitePackagesURL() const
@@ -142,7 +114,7 @@ fs::path CoreClaudeCLIInstaller::legacyVenvClaudeExecutablePath() const
 std::optional<std::string> CoreClaudeCLIInstaller::firstInstalledExecutable(const std::vector<std::string>& paths) const
 {
     for (const auto& path : paths) {
-        if (auto hit = normalizeExecutablePath(path))
+        if (auto hit = Search::normalizeExecutablePath(path))
             return hit;
     }
     return std::nullopt;
@@ -153,7 +125,7 @@ std::optional<std::string> CoreClaudeCLIInstaller::installedExecutablePath() con
     if (auto hit = firstInstalledExecutable(*m_configuration.nativeClaudeExecutableCandidates))
         return hit;
     for (const auto& path : { sdkBundledClaudeExecutablePath(), npmClaudeExecutablePath(), legacyVenvClaudeExecutablePath() }) {
-        if (auto hit = normalizeExecutablePath(path))
+        if (auto hit = Search::normalizeExecutablePath(path.native()))
             return hit;
     }
     return std::nullopt;
@@ -273,7 +245,7 @@ std::optional<std::string> CoreClaudeCLIInstaller::performNativeInstall() const
             m_logger.error("claude_install_native_fetch_failed", { { "exit", fetch.exitCode } });
             return std::nullopt;
         }
-        const auto script = joined(fetch.stdoutLines, "\n");
+        const auto script = CoreAgentCLISupport::joined(fetch.stdoutLines, "\n");
         if (CoreAgentCLISupport::trimmed(script).empty()) {
             m_logger.error("claude_install_native_fetch_empty");
             return std::nullopt;
@@ -310,7 +282,7 @@ std::optional<std::string> CoreClaudeCLIInstaller::resolveNativeInstalledExecuta
     const auto hint = m_configuration.loginShellLookup("claude");
     if (!hint)
         return std::nullopt;
-    return normalizeExecutablePath(*hint);
+    return Search::normalizeExecutablePath(*hint);
 }
 
 } // namespace tolvin

@@ -4,8 +4,9 @@
 // native install script. Nothing downloaded runs unless it matches a pinned digest.
 #pragma once
 
-#include "Claude/CoreClaudeCLIInstalling.hpp"
+#include "AgentCLI/CoreAgentCLIExecutableSearch.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
+#include "Claude/CoreClaudeCLIInstalling.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 
@@ -30,7 +31,7 @@ public:
     // Adds the interpreter's own settings to an environment for a working folder.
     using ManagedEnvironmentProvider = std::function<EnvironmentMap(EnvironmentMap environment, const std::filesystem::path& workingDirectory)>;
     // Where the user's shell finds a command; only a hint.
-    using ShellLookup = std::function<std::optional<std::string>(const std::string& name)>;
+    using ShellLookup = CoreAgentCLIExecutableSearch::ShellLookup;
 
     // The agent package pip installs: one exact version whose distribution files must
     // match one of the digests. Without digests the package is never installed.
@@ -65,7 +66,7 @@ public:
         std::string nativeInstallShellExecutable = "/bin/bash";
         // Asked for "claude" after the native install when no candidate holds it; empty:
         // not asked.
-        ShellLookup loginShellLookup = defaultLoginShellLookup;
+        ShellLookup loginShellLookup = CoreAgentCLIExecutableSearch::defaultShellLookup;
     };
 
     explicit CoreClaudeCLIInstaller(Configuration configuration);
@@ -87,7 +88,6 @@ public:
     static std::vector<std::string> defaultNativeClaudeExecutableCandidates();
     // "TOLVIN_PYTHON_MANAGED_RUNTIME_EXECUTABLE" when it names an executable file.
     static std::optional<std::string> defaultManagedInterpreter();
-    static std::optional<std::string> defaultLoginShellLookup(const std::string& name);
 
 private:
     std::optional<std::string> performInstall() const;

@@ -2,26 +2,12 @@
 
 #include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/Paths.hpp"
 #include "Platform/Unicode.hpp"
-
-#include <system_error>
 
 namespace tolvin {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::optional<std::string> runningExecutablePath()
-{
-    std::error_code error;
-    const auto executable = fs::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty())
-        return std::nullopt;
-    return FileSystem::standardized(executable).native();
-}
-
-} // namespace
 
 CoreClaudeRuntimeContext::CoreClaudeRuntimeContext(const std::optional<std::string>& projectPath,
     const std::optional<std::string>& activeAppExecutablePath, const std::optional<std::string>& tolvinExecutablePath)
@@ -33,20 +19,13 @@ CoreClaudeRuntimeContext::CoreClaudeRuntimeContext(const std::optional<std::stri
 
 std::optional<std::string> CoreClaudeRuntimeContext::normalizedPath(const std::optional<std::string>& path)
 {
-    if (!path)
+    const auto trimmed = CoreAgentCLISupport::nonBlankTrimmed(path);
+    if (!trimmed)
         return std::nullopt;
-    const auto trimmed = CoreAgentCLISupport::trimmed(*path);
-    if (trimmed.empty())
+    const auto absolute = CoreAgentCLISupport::standardizedAbsolute(*trimmed);
+    if (!absolute)
         return std::nullopt;
-    fs::path absolute(trimmed);
-    if (absolute.is_relative()) {
-        std::error_code error;
-        const auto workingDirectory = fs::current_path(error);
-        if (error)
-            return std::nullopt;
-        absolute = workingDirectory / absolute;
-    }
-    return FileSystem::standardized(absolute).native();
+    return absolute->native();
 }
 
 bool CoreClaudeRuntimeContext::namesTolvin(std::string_view path)
@@ -76,8 +55,9 @@ CoreClaudeRuntimeContext CoreClaudeRuntimeContext::detect(const EnvironmentMap& 
     if (!activeApp)
         activeApp = tool;
     if (!activeApp) {
-        if (auto self = runningExecutablePath(); self && namesTolvin(*self))
-            activeApp = std::move(self);
+        // The running program's path is already absolute, with no "." or ".." steps.
+        if (const auto self = Paths::runningExecutable(); self && namesTolvin(self->native()))
+            activeApp = self->native();
     }
     return CoreClaudeRuntimeContext(project, activeApp, tool);
 }

@@ -1,14 +1,13 @@
 #include "Claude/CoreClaudeShellPathResolver.hpp"
 
+#include "AgentCLI/CoreAgentCLIExecutableSearch.hpp"
 #include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/ExecutableLookup.hpp"
-#include "Platform/LocalizedStandardCompare.hpp"
 #include "Platform/Paths.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 namespace tolvin {
@@ -29,23 +28,9 @@ bool pathExists(const fs::path& path)
 // The "bin" folder of the newest installed node version that has one.
 std::optional<std::string> newestNodeVersionBin(const fs::path& home)
 {
-    const auto versions = home / ".nvm/versions/node";
-    std::error_code error;
-    if (!fs::is_directory(versions, error))
-        return std::nullopt;
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator iterator(versions, error), end; !error && iterator != end; iterator.increment(error)) {
-        if (!iterator->path().filename().native().starts_with('.'))
-            entries.push_back(iterator->path());
-    }
-    // The listing comes in no fixed order; sorting by name first keeps ties stable.
-    std::sort(entries.begin(), entries.end());
-    std::stable_sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
-        return localizedStandardCompare(a.filename().native(), b.filename().native()) == std::weak_ordering::greater;
-    });
-    for (const auto& entry : entries) {
-        if (pathExists(entry / "bin"))
-            return (entry / "bin").native();
+    for (auto& folder : CoreAgentCLIExecutableSearch::nodeVersionBinHints(home)) {
+        if (pathExists(folder))
+            return std::move(folder);
     }
     return std::nullopt;
 }
@@ -134,8 +119,7 @@ bool CoreClaudeShellPathResolver::requiresInteractiveSupplement(const std::strin
 
 bool CoreClaudeShellPathResolver::executableNamed(const std::string& name, const std::string& path)
 {
-    const auto folders = CoreAgentCLISupport::splitPathEntries(path);
-    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) { return isExecutableFile(fs::path(folder) / name); });
+    return findExecutable(name, path).has_value();
 }
 
 std::string CoreClaudeShellPathResolver::fallbackPath(const EnvironmentMap& environment) const
@@ -172,12 +156,10 @@ std::vector<std::string> CoreClaudeShellPathResolver::commonFallbackDirectories(
 
 std::string CoreClaudeShellPathResolver::normalizedShellPath(const EnvironmentMap& environment)
 {
-    if (auto shell = CoreAgentCLISupport::trimmed(environmentValue(environment, "SHELL").value_or("")); !shell.empty())
-        return shell;
-    if (const char* own = std::getenv("SHELL")) {
-        if (auto shell = CoreAgentCLISupport::trimmed(own); !shell.empty())
-            return shell;
-    }
+    if (auto shell = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, "SHELL")))
+        return std::move(*shell);
+    if (auto shell = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(ProcessEnvironment::snapshot(), "SHELL")))
+        return std::move(*shell);
     return "/bin/bash";
 }
 

@@ -4,6 +4,7 @@
 #include "AgentCLI/CoreAgentPrompt.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/Paths.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
@@ -13,27 +14,6 @@ namespace tolvin {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> nonBlank(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    auto trimmed = CoreAgentCLISupport::trimmed(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (size_t index = 0; index < parts.size(); ++index) {
-        if (index > 0)
-            text += separator;
-        text += parts[index];
-    }
-    return text;
-}
 
 // A name usable as one segment of a configuration key ("mcp_servers.<name>.enabled").
 bool isCodexConfigKeySegmentSafe(std::string_view name)
@@ -45,16 +25,6 @@ bool isCodexConfigKeySegmentSafe(std::string_view name)
 std::string reasoningEffortOverride(const std::string& effort)
 {
     return "model_reasoning_effort=\"" + effort + "\"";
-}
-
-// The running program, for agents that call back into the application.
-std::optional<std::string> runningExecutablePath()
-{
-    std::error_code error;
-    const auto executable = fs::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty())
-        return std::nullopt;
-    return FileSystem::standardized(executable).native();
 }
 
 // Whether a failed turn never reached the conversation: without a thread or a turn of
@@ -120,12 +90,12 @@ AgentResult CoreCodexAgentRunner::runOnce(const CoreCodexAgentRunRequest& reques
     const auto codexPath = m_resolver->resolveCodexExecutable();
     if (!codexPath) {
         m_logger.error("codex_runner_missing_codex_executable");
-        return failure("Codex CLI is not available.");
+        return CoreAgentCLISupport::failedResult("Codex CLI is not available.");
     }
     const auto tolvinPath = m_resolver->resolveTolvinExecutable();
     if (!tolvinPath) {
         m_logger.error("codex_runner_missing_tolvin_executable");
-        return failure("Tolvin CLI is not available.");
+        return CoreAgentCLISupport::failedResult("Tolvin CLI is not available.");
     }
 
     const auto projectPath = FileSystem::standardized(request.projectURL).native();
@@ -149,11 +119,12 @@ AgentResult CoreCodexAgentRunner::runOnce(const CoreCodexAgentRunRequest& reques
         if (!supportsSearch)
             m_logger.info("codex_search_flag_unavailable; running_without_search");
     }
-    const auto prompt = buildPrompt(request, !isContinuation);
+    const auto prompt = CoreAgentPrompt::forRequest(request, !isContinuation, m_instructionText);
     m_logger.info("codex_runner_prompt_mode", { { "chat_id", request.chatId.uppercaseString() },
                                                   { "mode", isContinuation ? "continuation" : "seed" },
                                                   { "session_id", state.codexSessionID.value_or("nil") } });
-    m_logger.info("codex_runner_command", { { "executable", *codexPath }, { "args", joined(arguments, " ") }, { "tolvin", *tolvinPath } });
+    m_logger.info("codex_runner_command",
+        { { "executable", *codexPath }, { "args", CoreAgentCLISupport::joined(arguments, " ") }, { "tolvin", *tolvinPath } });
 
     CoreCodexCLIProcessResult result;
     try {
@@ -162,10 +133,10 @@ AgentResult CoreCodexAgentRunner::runOnce(const CoreCodexAgentRunRequest& reques
             [&](const std::string& line) { m_eventStream.handleStderrLine(line, request); }, stop);
     } catch (const CancellationError&) {
         m_logger.info("codex_runner_cancelled");
-        return failure("Codex run cancelled.");
+        return CoreAgentCLISupport::failedResult("Codex run cancelled.");
     } catch (const std::exception& error) {
         m_logger.error("codex_run_launch_failed", { { "error", error.what() } });
-        return failure(std::string("Failed to run Codex CLI: ") + error.what());
+        return CoreAgentCLISupport::failedResult(std::string("Failed to run Codex CLI: ") + error.what());
     }
 
     m_sessionRegistry.recordRun(request.chatId, projectPath, m_eventStream.extractThreadID(result.stdoutLines), !isContinuation);
@@ -182,11 +153,11 @@ AgentResult CoreCodexAgentRunner::runOnce(const CoreCodexAgentRunRequest& reques
 
 std::string CoreCodexAgentRunner::effectiveModelIdentifier(const CoreCodexAgentRunRequest& request) const
 {
-    if (auto model = nonBlank(request.modelIdentifierOverride))
+    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(request.modelIdentifierOverride))
         return *model;
     if (request.modelProfile)
         return std::string(modelIdentifier(*request.modelProfile));
-    if (auto model = nonBlank(environmentValue(m_environmentProvider(), codexModelEnvKey)))
+    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(m_environmentProvider(), codexModelEnvKey)))
         return *model;
     return std::string(defaultCodexModel);
 }
@@ -194,11 +165,11 @@ std::string CoreCodexAgentRunner::effectiveModelIdentifier(const CoreCodexAgentR
 CoreCodexAgentRunner::ModelSelection CoreCodexAgentRunner::requestedModelSelection(const CoreCodexAgentRunRequest& request,
     const EnvironmentMap& environment) const
 {
-    if (auto model = nonBlank(request.modelIdentifierOverride))
+    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(request.modelIdentifierOverride))
         return { *model, "request_identifier" };
     if (request.modelProfile)
         return { std::string(modelIdentifier(*request.modelProfile)), "request_profile:" + std::string(rawValue(*request.modelProfile)) };
-    if (auto model = nonBlank(environmentValue(environment, codexModelEnvKey)))
+    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, codexModelEnvKey)))
         return { *model, "env_override" };
     return { std::string(defaultCodexModel), "default" };
 }
@@ -206,11 +177,11 @@ CoreCodexAgentRunner::ModelSelection CoreCodexAgentRunner::requestedModelSelecti
 CoreCodexAgentRunner::ModelSelection CoreCodexAgentRunner::requestedReasoningEffortSelection(const CoreCodexAgentRunRequest& request,
     const EnvironmentMap& environment) const
 {
-    if (auto effort = nonBlank(request.reasoningEffortOverride))
+    if (auto effort = CoreAgentCLISupport::nonBlankTrimmed(request.reasoningEffortOverride))
         return { *effort, "request_override" };
     if (request.modelProfile)
         return { std::string(reasoningEffort(*request.modelProfile)), "request_profile:" + std::string(rawValue(*request.modelProfile)) };
-    if (auto effort = nonBlank(environmentValue(environment, codexReasoningEffortEnvKey)))
+    if (auto effort = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, codexReasoningEffortEnvKey)))
         return { *effort, "env_override" };
     return { std::string(defaultReasoningEffort), "default" };
 }
@@ -257,7 +228,7 @@ std::optional<std::vector<std::string>> CoreCodexAgentRunner::fetchCodexMCPServe
                                                            { "stderr", CoreCodexEventStream::truncated(firstError, CoreCodexEventStream::logTextLimit) } });
         return std::nullopt;
     }
-    const auto text = joined(result.stdoutLines, "\n");
+    const auto text = CoreAgentCLISupport::joined(result.stdoutLines, "\n");
     if (CoreAgentCLISupport::trimmed(text).empty())
         return std::nullopt;
     AnyCodableValue listing;
@@ -303,9 +274,9 @@ std::vector<std::string> CoreCodexAgentRunner::codexMCPDisableOverrides(const st
         overrides.push_back("mcp_servers." + name + ".command=\"true\"");
     }
     if (!unsupported.empty())
-        m_logger.error("codex_runner_mcp_disable_skipped", { { "unsupported_names", joined(unsupported, ",") } });
+        m_logger.error("codex_runner_mcp_disable_skipped", { { "unsupported_names", CoreAgentCLISupport::joined(unsupported, ",") } });
     if (!overrides.empty())
-        m_logger.info("codex_runner_mcp_disable_applied", { { "count", overrides.size() }, { "names", joined(*names, ",") } });
+        m_logger.info("codex_runner_mcp_disable_applied", { { "count", overrides.size() }, { "names", CoreAgentCLISupport::joined(*names, ",") } });
     return overrides;
 }
 
@@ -322,9 +293,8 @@ bool CoreCodexAgentRunner::supportsSearchFlag(const std::string& codexPath, cons
     }
     if (result.exitCode != 0)
         return false;
-    auto lines = result.stdoutLines;
-    lines.insert(lines.end(), result.stderrLines.begin(), result.stderrLines.end());
-    return unicode::lowercased(joined(lines, "\n")).find("--search") != std::string::npos;
+    const auto output = CoreAgentCLISupport::joined(CoreAgentCLISupport::outputLines(result), "\n");
+    return unicode::lowercased(output).find("--search") != std::string::npos;
 }
 
 std::vector<std::string> CoreCodexAgentRunner::codexExecArguments(const std::string& requestedModel,
@@ -369,28 +339,12 @@ EnvironmentMap CoreCodexAgentRunner::runEnvironment(const std::string& codexPath
     environment[std::string(tolvinActiveProjectPathEnvKey)] = projectPath;
     environment[std::string(tolvinCLIPathOverrideEnvKey)] = tolvinPath;
     environment["__CFBundleIdentifier"] = "com.merisandu.TolvinDesktopCLI";
-    if (const auto executable = runningExecutablePath())
-        environment[std::string(tolvinActiveAppExecutablePathEnvKey)] = *executable;
+    // The running program is the application agents call back into.
+    if (const auto executable = Paths::runningExecutable())
+        environment[std::string(tolvinActiveAppExecutablePathEnvKey)] = executable->native();
     // Linux programs have no bundle folder, so TOLVIN_DESKTOP_APP_PATH is left out.
-    const auto withTool = CoreAgentCLISupport::prependPath(fs::path(tolvinPath).parent_path().native(), previousPath);
-    environment["PATH"] = CoreAgentCLISupport::prependPath(fs::path(codexPath).parent_path().native(), withTool);
+    environment["PATH"] = CoreAgentCLISupport::agentSearchPath(codexPath, tolvinPath, previousPath);
     return environment;
-}
-
-std::string CoreCodexAgentRunner::buildPrompt(const CoreCodexAgentRunRequest& request, bool seedPrompt) const
-{
-    std::vector<CoreDirectAgentPromptCard> cards;
-    for (const auto& card : request.scopeCards)
-        cards.push_back({ card.id, card.type, card.title });
-    if (!seedPrompt)
-        return CoreAgentPrompt::continuation(request.scopeLabel, cards, request.conversationGuide, request.query);
-    const auto instructionText = m_instructionText ? m_instructionText(request.projectURL.native()) : std::string {};
-    return CoreAgentPrompt::seed(instructionText, request.scopeLabel, cards, request.conversationGuide, request.history, request.query);
-}
-
-AgentResult CoreCodexAgentRunner::failure(std::string message) const
-{
-    return { .outcome = AgentOutcome::failed, .message = std::move(message) };
 }
 
 CoreCodexAgentRunner::SessionState CoreCodexAgentRunner::SessionRegistry::sessionState(const Uuid& chatID, const std::string& projectPath)
@@ -409,7 +363,7 @@ void CoreCodexAgentRunner::SessionRegistry::recordRun(const Uuid& chatID, const 
     auto& state = m_sessionStateByChatID[chatID];
     if (state.projectPath != projectPath)
         state = SessionState { .projectPath = projectPath };
-    if (auto threadID = nonBlank(resolvedThreadID))
+    if (auto threadID = CoreAgentCLISupport::nonBlankTrimmed(resolvedThreadID))
         state.codexSessionID = std::move(threadID);
     state.hasSeededSystemPrompt = state.hasSeededSystemPrompt || seededPrompt;
 }

@@ -103,8 +103,6 @@ private:
     static std::vector<std::string> codexResumeArguments(const std::string& sessionID, const std::string& requestedModel,
         const std::string& requestedReasoningEffort, const std::vector<std::string>& mcpDisableOverrides);
     EnvironmentMap runEnvironment(const std::string& codexPath, const std::string& tolvinPath, const std::string& projectPath) const;
-    std::string buildPrompt(const CoreCodexAgentRunRequest& request, bool seedPrompt) const;
-    AgentResult failure(std::string message) const;
 
     std::shared_ptr<const CoreCodexCLIResolving> m_resolver;
     std::shared_ptr<CoreCodexCLIProcessRunning> m_processRunner;

@@ -1,7 +1,6 @@
 #include "Codex/CoreCodexCLIHealthChecker.hpp"
 
 #include "AgentCLI/CoreAgentCLISupport.hpp"
-#include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -9,29 +8,13 @@ namespace tolvin {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string projectKey(const std::optional<fs::path>& projectURL)
-{
-    if (!projectURL)
-        return "__default__";
-    return FileSystem::standardized(*projectURL).native();
-}
-
-std::string detail(const std::vector<std::string>& lines)
-{
-    return CoreAgentCLISupport::firstMeaningfulLine(lines).value_or("unknown error");
-}
-
-} // namespace
-
 CoreCodexCLIHealthChecker::CoreCodexCLIHealthChecker(std::shared_ptr<const CoreCodexCLIResolving> resolver,
     std::shared_ptr<CoreCodexCLIProcessRunning> processRunner, double ttlSeconds, EnvironmentProvider environmentProvider, DateProvider now)
     : m_resolver(std::move(resolver))
     , m_processRunner(std::move(processRunner))
-    , m_ttlSeconds(ttlSeconds)
     , m_environmentProvider(std::move(environmentProvider))
     , m_now(std::move(now))
+    , m_cache(ttlSeconds, m_now)
 {
 }
 
@@ -46,37 +29,7 @@ bool CoreCodexCLIHealthChecker::isLoggedIn(const std::vector<std::string>& outpu
 
 CoreCodexAgentAvailability CoreCodexCLIHealthChecker::check(const std::optional<fs::path>& projectURL, bool force)
 {
-    const auto key = projectKey(projectURL);
-    const auto checkID = Uuid::random().uppercaseString();
-    std::promise<CoreCodexAgentAvailability> evaluation;
-    {
-        std::unique_lock lock(m_lock);
-        if (const auto cached = m_cacheByProjectKey.find(key); !force && cached != m_cacheByProjectKey.end() && cached->second.expiresAt > m_now())
-            return cached->second.availability;
-        if (const auto running = m_inFlightByProjectKey.find(key); running != m_inFlightByProjectKey.end()) {
-            const auto shared = running->second;
-            lock.unlock();
-            return shared.get();
-        }
-        m_inFlightByProjectKey.emplace(key, evaluation.get_future().share());
-    }
-
-    std::optional<CoreCodexAgentAvailability> result;
-    try {
-        result = evaluate(projectURL, checkID);
-        evaluation.set_value(*result);
-    } catch (...) {
-        // A collaborator broke its promise not to throw: release the joined checks too.
-        evaluation.set_exception(std::current_exception());
-        std::lock_guard lock(m_lock);
-        m_inFlightByProjectKey.erase(key);
-        throw;
-    }
-    std::lock_guard lock(m_lock);
-    m_inFlightByProjectKey.erase(key);
-    const auto lifetime = std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(m_ttlSeconds));
-    m_cacheByProjectKey.insert_or_assign(key, CacheEntry { *result, m_now() + lifetime });
-    return *result;
+    return m_cache.check(projectURL, force, [&] { return evaluate(projectURL, Uuid::random().uppercaseString()); });
 }
 
 CoreCodexAgentAvailability CoreCodexCLIHealthChecker::answer(CoreCodexAgentAvailabilityCode code, std::string message,
@@ -98,8 +51,7 @@ CoreCodexAgentAvailability CoreCodexCLIHealthChecker::evaluate(const std::option
             "Codex CLI was not found. Ensure `codex` is on PATH, available in the active Python environment, or set `TOLVIN_CODEX_CLI_PATH`.");
     }
 
-    auto probeEnvironment = baseEnvironment;
-    probeEnvironment["PATH"] = CoreAgentCLISupport::prependPath(fs::path(*codex).parent_path().native(), environmentValue(baseEnvironment, "PATH"));
+    const auto probeEnvironment = CoreAgentCLISupport::withExecutableFolderFirst(baseEnvironment, *codex);
     CoreCodexCLIProcessResult version;
     try {
         version = m_processRunner->run(*codex, { "--version" }, probeEnvironment, projectURL, std::nullopt, versionProbeTimeoutSeconds, {}, {});
@@ -108,7 +60,7 @@ CoreCodexAgentAvailability CoreCodexCLIHealthChecker::evaluate(const std::option
         return answer(Code::probeFailed, "Failed to run Codex CLI version probe.", codex);
     }
     if (version.exitCode != 0) {
-        const auto text = detail(version.stderrLines);
+        const auto text = CoreAgentCLISupport::firstMeaningfulLine(version.stderrLines).value_or("unknown error");
         m_logger.error("codex_version_nonzero", { { "check_id", checkID }, { "exit_code", version.exitCode }, { "detail", text } });
         return answer(Code::probeFailed, "Codex version probe failed: " + text, codex);
     }
@@ -120,9 +72,7 @@ CoreCodexAgentAvailability CoreCodexCLIHealthChecker::evaluate(const std::option
         m_logger.error("codex_login_status_failed", { { "check_id", checkID }, { "codex", *codex }, { "error", error.what() } });
         return answer(Code::probeFailed, "Failed to run Codex login status probe.", codex);
     }
-    auto loginLines = login.stdoutLines;
-    loginLines.insert(loginLines.end(), login.stderrLines.begin(), login.stderrLines.end());
-    if (login.exitCode != 0 || !isLoggedIn(loginLines)) {
+    if (login.exitCode != 0 || !isLoggedIn(CoreAgentCLISupport::outputLines(login))) {
         m_logger.error("codex_login_not_ready", { { "check_id", checkID }, { "exit_code", login.exitCode } });
         return answer(Code::codexNotLoggedIn, "Codex CLI is not logged in. Run `codex login`.", codex);
     }
@@ -146,11 +96,9 @@ CoreCodexAgentAvailability CoreCodexCLIHealthChecker::evaluate(const std::option
         return answer(Code::probeFailed, "Failed to run `tolvin doctor`.", codex, tolvin);
     }
     if (doctor.exitCode != 0) {
-        auto text = CoreAgentCLISupport::firstMeaningfulLine(doctor.stderrLines);
-        if (!text)
-            text = detail(doctor.stdoutLines);
-        m_logger.error("tolvin_doctor_nonzero", { { "check_id", checkID }, { "exit_code", doctor.exitCode }, { "detail", *text } });
-        return answer(Code::probeFailed, "`tolvin doctor` failed: " + *text, codex, tolvin);
+        const auto text = CoreAgentCLISupport::probeFailureDetail(doctor);
+        m_logger.error("tolvin_doctor_nonzero", { { "check_id", checkID }, { "exit_code", doctor.exitCode }, { "detail", text } });
+        return answer(Code::probeFailed, "`tolvin doctor` failed: " + text, codex, tolvin);
     }
     return answer(Code::healthy, "Codex and Tolvin CLIs are ready.", codex, tolvin);
 }

@@ -2,17 +2,15 @@
 // command-line tool's `doctor` in the project, each probed as a child process.
 #pragma once
 
-#include "Codex/CoreCodexCLIHealthChecking.hpp"
+#include "AgentCLI/CoreAgentCLIHealthCache.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunning.hpp"
+#include "Codex/CoreCodexCLIHealthChecking.hpp"
 #include "Codex/CoreCodexCLIResolving.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 
 #include <functional>
-#include <future>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace tolvin {
@@ -39,25 +37,16 @@ public:
     static bool isLoggedIn(const std::vector<std::string>& outputLines);
 
 private:
-    struct CacheEntry {
-        CoreCodexAgentAvailability availability;
-        Date expiresAt;
-    };
-
     CoreCodexAgentAvailability evaluate(const std::optional<std::filesystem::path>& projectURL, const std::string& checkID) const;
     CoreCodexAgentAvailability answer(CoreCodexAgentAvailabilityCode code, std::string message, std::optional<std::string> codexExecutable = {},
         std::optional<std::string> tolvinExecutable = {}) const;
 
     std::shared_ptr<const CoreCodexCLIResolving> m_resolver;
     std::shared_ptr<CoreCodexCLIProcessRunning> m_processRunner;
-    double m_ttlSeconds;
     EnvironmentProvider m_environmentProvider;
     DateProvider m_now;
     Logger m_logger { "com.TolvinCore.codex", "availability" };
-
-    std::mutex m_lock;
-    std::map<std::string, CacheEntry> m_cacheByProjectKey;
-    std::map<std::string, std::shared_future<CoreCodexAgentAvailability>> m_inFlightByProjectKey;
+    CoreAgentCLIHealthCache<CoreCodexAgentAvailability> m_cache;
 };
 
 } // namespace tolvin

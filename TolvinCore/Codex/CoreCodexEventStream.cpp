@@ -144,13 +144,9 @@ std::string CoreCodexEventStream::sanitizeFinalAssistantMessage(std::string_view
     return GuidanceTransportEnvelope::sanitizeVisibleAssistantText(text);
 }
 
-AgentResult CoreCodexEventStream::failed(std::string message) const
-{
-    return { .outcome = AgentOutcome::failed, .message = std::move(message) };
-}
-
 AgentResult CoreCodexEventStream::mapResult(const CoreCodexCLIProcessResult& result) const
 {
+    const auto failed = CoreAgentCLISupport::failedResult;
     m_logger.info("codex_runner_result", { { "exit_code", result.exitCode }, { "timed_out", result.timedOut },
                                              { "stdout_lines", result.stdoutLines.size() }, { "stderr_lines", result.stderrLines.size() } });
     if (result.timedOut) {
@@ -194,13 +190,10 @@ AgentResult CoreCodexEventStream::mapResult(const CoreCodexCLIProcessResult& res
     }
     const bool hasAnswer = agentMessage && isTurnCompleted;
     if (result.exitCode != 0 && !hasAnswer) {
-        auto message = CoreAgentCLISupport::firstMeaningfulLine(result.stderrLines);
-        if (!message)
-            message = CoreAgentCLISupport::firstMeaningfulLine(result.stdoutLines);
-        if (!message)
-            message = "Codex CLI exited with status " + integerText(result.exitCode) + ".";
-        m_logger.error("codex_runner_result_nonzero", { { "message", *message } });
-        return failed(*message);
+        const auto message = CoreAgentCLISupport::firstMeaningfulOutputLine(result).value_or(
+            "Codex CLI exited with status " + integerText(result.exitCode) + ".");
+        m_logger.error("codex_runner_result_nonzero", { { "message", message } });
+        return failed(message);
     }
     if (!hasAnswer) {
         m_logger.error("codex_runner_result_missing_agent_message");

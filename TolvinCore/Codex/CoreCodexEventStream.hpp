@@ -47,8 +47,6 @@ public:
     static std::string sanitizeFinalAssistantMessage(std::string_view text);
 
 private:
-    AgentResult failed(std::string message) const;
-
     CoreCodexJSONEventParser m_parser;
     Logger m_logger { "com.TolvinCore.codex", "runner" };
 };

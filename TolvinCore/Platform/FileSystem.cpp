@@ -252,6 +252,22 @@ void FileSystem::createDirectories(const fs::path& path)
         throw FileSystemError("create the folder", path, error);
 }
 
+void FileSystem::ensurePrivateDirectory(const fs::path& path)
+{
+    createDirectories(path.parent_path());
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        throw FileSystemError("create the folder", path, lastError());
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0)
+        throw FileSystemError("inspect the folder", path, lastError());
+    if (!S_ISDIR(info.st_mode))
+        throw FileSystemError("use the folder", path, std::make_error_code(std::errc::not_a_directory));
+    if (info.st_uid != ::geteuid())
+        throw FileSystemError("use the folder", path, std::make_error_code(std::errc::permission_denied));
+    if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
+        throw FileSystemError("set the permissions of the folder", path, lastError());
+}
+
 fs::path FileSystem::standardized(const fs::path& path)
 {
     const std::string& text = path.native();

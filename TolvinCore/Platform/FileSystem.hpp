@@ -50,6 +50,11 @@ struct FileSystem {
     // Creates the folder and any missing parents; an existing folder is fine.
     // Throws FileSystemError.
     static void createDirectories(const std::filesystem::path& path);
+    // Creates the folder (and any missing parents) readable by its owner alone (0700). An
+    // existing one must be a real folder (no symbolic link) owned by this user; wider
+    // permissions are narrowed to 0700. For folders whose contents others must not plant
+    // or read. Throws FileSystemError.
+    static void ensurePrivateDirectory(const std::filesystem::path& path);
 
     // The path tidied without touching the disk: "." components and empty components
     // (doubled or trailing slashes) are dropped, and ".." removes the component before it.

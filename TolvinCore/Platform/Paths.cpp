@@ -142,22 +142,31 @@ fs::path Paths::groupContainerDirectory()
 
 fs::path Paths::ensureGroupContainerDirectory()
 {
-    const fs::path folder = groupContainerDirectory();
-    FileSystem::createDirectories(folder.parent_path());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw FileSystemError("create the folder", folder, std::error_code { errno, std::generic_category() });
     // Captures pass through this folder, so it must be this user's own: not a symbolic
     // link to elsewhere, not someone else's, open to no one else.
-    struct stat info { };
-    if (::lstat(folder.c_str(), &info) != 0)
-        throw FileSystemError("inspect the folder", folder, std::error_code { errno, std::generic_category() });
-    if (!S_ISDIR(info.st_mode))
-        throw FileSystemError("use the folder", folder, std::make_error_code(std::errc::not_a_directory));
-    if (info.st_uid != ::geteuid())
-        throw FileSystemError("use the folder", folder, std::make_error_code(std::errc::permission_denied));
-    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-        throw FileSystemError("set the permissions of the folder", folder, std::error_code { errno, std::generic_category() });
+    const fs::path folder = groupContainerDirectory();
+    FileSystem::ensurePrivateDirectory(folder);
     return folder;
+}
+
+std::optional<fs::path> Paths::runtimeDirectory()
+{
+    const fs::path folder(environmentValue("XDG_RUNTIME_DIR"));
+    if (!folder.is_absolute())
+        return std::nullopt;
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 0077) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<fs::path> Paths::runningExecutable()
+{
+    std::error_code error;
+    auto executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty())
+        return std::nullopt;
+    return executable;
 }
 
 } // namespace tolvin

@@ -34,6 +34,13 @@ struct Paths {
     static std::filesystem::path cachesDirectory();             // cacheHome()/Tolvin
     static std::filesystem::path configDirectory();             // configHome()/Tolvin
 
+    // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user that no one
+    // else may enter; absent otherwise. Never a folder shared between users.
+    static std::optional<std::filesystem::path> runtimeDirectory();
+
+    // The file of the running program, links resolved; absent when the system does not say.
+    static std::optional<std::filesystem::path> runningExecutable();
+
     // The folder shared by the application and its browser hosts: dataHome()/Tolvin/group.
     static std::filesystem::path groupContainerDirectory();
     // Creates groupContainerDirectory() when missing, readable by the user alone (0700),

@@ -1,4 +1,4 @@
-#include "TolvinCore/Codex/CodexTestSupport.hpp"
+#include "AgentCLITestSupport.hpp"
 #include "AgentCLI/CoreCodexCLIProcessError.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/FileSystem.hpp"

@@ -2,9 +2,9 @@
 // calls it records.
 #pragma once
 
-#include "TolvinCore/Codex/CodexTestSupport.hpp"
+#include "TolvinCore/AgentCLI/AgentCLITestSupport.hpp"
+#include "AgentCLI/CoreTolvinCLIResolving.hpp"
 #include "Claude/CoreClaudeCLIInstalling.hpp"
-#include "Codex/CoreCodexCLIResolving.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -94,11 +94,10 @@ public:
     std::optional<std::string> installedExecutablePath() const override { return std::nullopt; }
 };
 
-// Knows no Codex and, unless told, no command-line tool.
-class FakeCodexResolver final : public CoreCodexCLIResolving {
+// Knows, unless told, no command-line tool.
+class FakeToolResolver final : public CoreTolvinCLIResolving {
 public:
     std::optional<std::string> tolvin;
-    std::optional<std::string> resolveCodexExecutable() const override { return std::nullopt; }
     std::optional<std::string> resolveTolvinExecutable() const override { return tolvin; }
 };
 

@@ -46,7 +46,7 @@ protected:
                 .environmentProvider = [this] { return environment(); },
                 .shellLookup = {},
                 .absoluteClaudeExecutableCandidates = {},
-                .tolvinResolver = std::make_shared<FakeCodexResolver>(),
+                .tolvinResolver = std::make_shared<FakeToolResolver>(),
             }),
             .installer = installer,
             .processRunner = processRunner,
@@ -120,7 +120,7 @@ protected:
         { "FAKE_CLAUDE_DIR", records.native() },
         { "FAKE_CLAUDE_STREAM", claudeFixture("streams/answer.jsonl").native() },
         { "TOLVIN_CLAUDE_CLI_PATH", claudeFixture("claude").native() },
-        { "TOLVIN_TOLVIN_CLI_PATH", codexFixture("tolvin").native() },
+        { "TOLVIN_TOLVIN_CLI_PATH", fakeTolvinFixture().native() },
     };
     EnvironmentMap configuration {};
     std::shared_ptr<FakeInstaller> installer = std::make_shared<FakeInstaller>();
@@ -155,11 +155,11 @@ TEST_F(ClaudeRunnerTest, FirstTurnSeedsTheChatSessionAndTheNextResumesIt)
 
     // The agent's folder first, the tool's second, then the inherited path.
     const auto claudeFolder = claudeFixture("claude").parent_path().native();
-    const auto toolFolder = codexFixture("tolvin").parent_path().native();
+    const auto toolFolder = fakeTolvinFixture().parent_path().native();
     EXPECT_EQ(seed.environment.at("PATH"), claudeFolder + ":" + toolFolder + ":/usr/bin:/bin");
     EXPECT_EQ(seed.environment.at("TOLVIN_PROJECT_PATH"), project.native());
     EXPECT_EQ(seed.environment.at("TOLVIN_ACTIVE_PROJECT_PATH"), project.native());
-    EXPECT_EQ(seed.environment.at("TOLVIN_TOLVIN_CLI_PATH"), codexFixture("tolvin").native());
+    EXPECT_EQ(seed.environment.at("TOLVIN_TOLVIN_CLI_PATH"), fakeTolvinFixture().native());
     EXPECT_EQ(seed.environment.at("__CFBundleIdentifier"), "com.merisandu.TolvinDesktopCLI");
 
     // Every output line reached the chat, in order, with the runner's own error line.

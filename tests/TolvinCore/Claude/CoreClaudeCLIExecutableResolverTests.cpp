@@ -19,7 +19,7 @@ protected:
             .shellLookup = std::move(shellLookup),
             .absoluteClaudeExecutableCandidates = std::move(candidates),
             .installedCLIHintProvider = std::move(hint),
-            .tolvinResolver = codexResolver,
+            .tolvinResolver = toolResolver,
         });
     }
 
@@ -27,7 +27,7 @@ protected:
 
     TemporaryDirectory temporary { "claude-resolver-test" };
     EnvironmentMap environment { { "HOME", (temporary.path() / "home").native() } };
-    std::shared_ptr<FakeCodexResolver> codexResolver = std::make_shared<FakeCodexResolver>();
+    std::shared_ptr<FakeToolResolver> toolResolver = std::make_shared<FakeToolResolver>();
 };
 
 TEST_F(ClaudeResolverTest, TheOverrideIsAPathOrACommandName)
@@ -78,14 +78,14 @@ TEST_F(ClaudeResolverTest, NothingFoundLogsOnce)
     EXPECT_EQ(log.count("claude_resolve_failed"), 1u);
 }
 
-TEST_F(ClaudeResolverTest, TheToolMustBeCalledTolvinUnlessTheCodexSideFoundIt)
+TEST_F(ClaudeResolverTest, TheToolMustBeCalledTolvinUnlessTheToolResolverFoundIt)
 {
     const auto impostor = program("bin/tolvin-beta");
     const auto upper = program("bin/TOLVIN");
     environment["TOLVIN_TOLVIN_CLI_PATH"] = impostor.native();
-    codexResolver->tolvin = (temporary.path() / "built/tolvin-dev").native();
-    // Whatever the Codex side answers is taken as it is.
-    EXPECT_EQ(makeResolver().resolveTolvinExecutable(), codexResolver->tolvin);
+    toolResolver->tolvin = (temporary.path() / "built/tolvin-dev").native();
+    // Whatever the tool resolver answers is taken as it is.
+    EXPECT_EQ(makeResolver().resolveTolvinExecutable(), toolResolver->tolvin);
 
     environment["TOLVIN_TOLVIN_CLI_PATH"] = upper.native();
     EXPECT_EQ(makeResolver().resolveTolvinExecutable(), upper.native());
@@ -98,7 +98,7 @@ TEST_F(ClaudeResolverTest, TheToolMustBeCalledTolvinUnlessTheCodexSideFoundIt)
 
     LogCapture log;
     environment.erase("TOLVIN_ACTIVE_APP_EXECUTABLE_PATH");
-    codexResolver->tolvin.reset();
+    toolResolver->tolvin.reset();
     EXPECT_EQ(makeResolver().resolveTolvinExecutable(), std::nullopt);
     EXPECT_TRUE(log.contains("claude_resolve_tolvin_failed"));
 }

@@ -29,7 +29,7 @@ protected:
         FileSystem::createDirectories(records);
         FileSystem::createDirectories(project / "sub");
         resolver->claude = claudeFixture("claude").native();
-        resolver->tolvin = codexFixture("tolvin").native();
+        resolver->tolvin = fakeTolvinFixture().native();
     }
 
     std::unique_ptr<CoreClaudeCLIHealthChecker> makeChecker(double ttlSeconds = 10)
@@ -171,7 +171,7 @@ TEST_F(ClaudeHealthCheckerTest, EachFailureHasItsRecord)
         environment = originalEnvironment;
         configuration.clear();
         resolver->claude = claudeFixture("claude").native();
-        resolver->tolvin = codexFixture("tolvin").native();
+        resolver->tolvin = fakeTolvinFixture().native();
         testCase.arrange();
         const auto availability = makeChecker()->check(project, false);
         EXPECT_EQ(availability.code, testCase.code) << testCase.name;

@@ -193,28 +193,3 @@ TEST_F(ResolverTest, AcceptsOnlyLoginShellAnswersThatResolve)
     EXPECT_FALSE(makeResolver().resolveTolvinExecutable());
     EXPECT_TRUE(log.contains("codex_shell_lookup_invalid"));
 }
-
-TEST(CoreCodexCLIExecutableResolver, DefaultShellLookupRunsNoCommandsHiddenInTheName)
-{
-    const auto shell = CoreCodexCLIExecutableResolver::defaultShellLookup("sh");
-    ASSERT_TRUE(shell);
-    EXPECT_TRUE(shell->ends_with("/sh")) << *shell;
-    for (const auto* name : { "sh;", "sh x", "$(sh)", "" })
-        EXPECT_FALSE(CoreCodexCLIExecutableResolver::defaultShellLookup(name)) << name;
-}
-
-TEST(CoreCodexCLIExecutableResolver, DefaultShellLookupAsksTheUsersShellAsLoginThenInteractive)
-{
-    TemporaryDirectory temporary { "codex-shell-lookup-test" };
-    const auto record = temporary.path() / "record";
-    // Fails as a login shell; as an interactive one it greets around the answer.
-    const auto shell = writeScript(temporary.path() / "fake-shell",
-        "printf '%s|%s\\n' \"$1\" \"$2\" >> '" + record.native() + "'\n"
-        "[ \"$1\" = -lc ] && exit 1\n"
-        "echo Welcome; echo /opt/tools/bin/thing; echo bye");
-    const ScopedEnvironmentVariable userShell("SHELL", shell.native());
-
-    EXPECT_EQ(CoreCodexCLIExecutableResolver::defaultShellLookup("thing"), "/opt/tools/bin/thing");
-    EXPECT_EQ(FileSystem::readFile(record),
-        "-lc|command -v -- thing 2>/dev/null | tail -n 1\n-ic|command -v -- thing 2>/dev/null | tail -n 1\n");
-}

@@ -103,6 +103,26 @@ TEST_F(FileSystemTest, CreateDirectoriesMakesParentsAndAcceptsExistingFolders)
     EXPECT_THROW(FileSystem::createDirectories(at("file/sub")), FileSystemError);
 }
 
+TEST_F(FileSystemTest, PrivateDirectoryIsCreatedNarrowedAndNeverALink)
+{
+    const auto folder = at("a/b/private");
+    FileSystem::ensurePrivateDirectory(folder);
+    struct stat info { };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    FileSystem::ensurePrivateDirectory(folder);
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    FileSystem::createDirectories(at("elsewhere"));
+    stdfs::create_directory_symlink(at("elsewhere"), at("link"));
+    EXPECT_THROW(FileSystem::ensurePrivateDirectory(at("link")), FileSystemError);
+    FileSystem::writeFileAtomically(at("file"), "");
+    EXPECT_THROW(FileSystem::ensurePrivateDirectory(at("file")), FileSystemError);
+}
+
 TEST(FileSystemStandardized, TidiesPathsByTextAlone)
 {
     const struct {

@@ -129,4 +129,39 @@ TEST(Paths, GroupContainerMustBeThisUsersOwnPrivateFolder)
     EXPECT_THROW(Paths::ensureGroupContainerDirectory(), FileSystemError);
 }
 
+TEST(Paths, RuntimeDirectoryIsOnlyAnAbsoluteFolderPrivateToThisUser)
+{
+    const TemporaryDirectory temporary;
+    const stdfs::path runtime = temporary.path() / "runtime";
+    stdfs::create_directory(runtime);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+    const stdfs::path shared = temporary.path() / "shared";
+    stdfs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
+
+    const struct {
+        std::optional<std::string> value;
+        std::optional<stdfs::path> expected;
+    } cases[] = {
+        { runtime.string(), runtime },
+        { shared.string(), std::nullopt },
+        { (temporary.path() / "missing").string(), std::nullopt },
+        { "relative/runtime", std::nullopt },
+        { "", std::nullopt },
+        { std::nullopt, std::nullopt },
+    };
+    for (const auto& item : cases) {
+        const ScopedEnvironmentVariable variable("XDG_RUNTIME_DIR", item.value);
+        EXPECT_EQ(Paths::runtimeDirectory(), item.expected) << item.value.value_or("(unset)");
+    }
+}
+
+TEST(Paths, RunningExecutableIsThisTestProgram)
+{
+    const auto executable = Paths::runningExecutable();
+    ASSERT_TRUE(executable);
+    EXPECT_TRUE(executable->is_absolute());
+    EXPECT_EQ(executable->filename(), "PlatformTests");
+}
+
 } // namespace
