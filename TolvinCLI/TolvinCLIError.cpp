@@ -1,5 +1,7 @@
 #include "TolvinCLI/TolvinCLIError.hpp"
 
+#include "Platform/CodingError.hpp"
+
 namespace tolvin {
 
 TolvinCLIError::TolvinCLIError(Kind kind, std::string message, int32_t exitCode)
@@ -23,6 +25,13 @@ std::string TolvinCLIError::standardErrorText() const
         break;
     }
     return {};
+}
+
+std::string localizedDescription(const std::exception& error)
+{
+    if (const auto* decoding = dynamic_cast<const DecodingError*>(&error))
+        return decoding->localizedDescription();
+    return error.what();
 }
 
 } // namespace tolvin

@@ -5,6 +5,7 @@
 #include "Platform/Error.hpp"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace tolvin {
@@ -41,5 +42,9 @@ private:
     std::string m_message;
     int32_t m_exitCode;
 };
+
+// An error's description as users read it: "The data couldn't be read because it isn't in
+// the correct format." for a decoding error, `what()` for anything else.
+std::string localizedDescription(const std::exception& error);
 
 } // namespace tolvin

@@ -33,7 +33,7 @@ private:
 TEST(CLIAgentRegistry, HoldsEveryToolBuiltSoFar)
 {
     CapturedCLI cli;
-    const auto registry = cli->buildAgentToolRegistry(welcome);
+    const auto registry = CLIToolRegistry::build(welcome, cli->runtimeBridge());
     std::vector<std::string> names;
     for (const auto& entry : registry->catalog())
         names.push_back(entry.name);
@@ -91,7 +91,7 @@ TEST(CLIAgentToolDetails, PrintsTheHeaderLinesThenTheSpec)
 
     const auto json = tolvin.run({ "agent", "tool-details", "ask_user", "--json", "--card-type", "  ", "--project", welcome });
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ(AgentToolSpec::fromJSON(parsed(json)), TolvinCLI::askUserSpec());
+    EXPECT_EQ(AgentToolSpec::fromJSON(parsed(json)), GuidedChatToolSpecs::askUserSpec());
 
     const auto unknown = tolvin.run({ "agent", "tool-details", "fly", "--project", welcome });
     EXPECT_EQ(unknown.exitCode, 2);
@@ -142,15 +142,15 @@ TEST(CLIAgentCall, DecodingErrorsNameThePathTypeAndProblem)
         { DecodingError::dataCorrupted("The given data was not valid JSON."), "The given data was not valid JSON." },
     };
     for (const auto& [error, text] : cases)
-        EXPECT_EQ(TolvinCLI::describeDecodingError(error), text);
-    EXPECT_EQ(TolvinCLI::codingPathString({ "Index 3", "Index", "Index x", "a" }), "[3].Index.Index x.a");
+        EXPECT_EQ(ToolErrorText::describeDecodingError(error), text);
+    EXPECT_EQ(ToolErrorText::codingPathString({ "Index 3", "Index", "Index x", "a" }), "[3].Index.Index x.a");
 
     // The wording comes from the decoder itself.
     try {
         decodeJSON<std::vector<std::string>>(R"(["a", true])");
         ADD_FAILURE();
     } catch (const DecodingError& error) {
-        EXPECT_EQ(TolvinCLI::describeDecodingError(error), "Type mismatch at [1] for String: Expected to decode String but found a boolean instead.");
+        EXPECT_EQ(ToolErrorText::describeDecodingError(error), "Type mismatch at [1] for String: Expected to decode String but found a boolean instead.");
     }
 }
 
@@ -165,7 +165,7 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
     application.on("edit_cards", [](const RuntimeToolRequest&) { return Reply::failure("tool_failed", "  "); });
     CapturedCLI cli;
     const auto run = [&](const std::string& tool, const AnyCodableValue& input) {
-        return cli->makeRuntimeBridgeTool(AgentToolSpec { .name = tool }, board.path())->run(input, AgentToolContext::forIsolatedCall(), {});
+        return CLIToolRegistry::makeRuntimeBridgeTool(AgentToolSpec { .name = tool }, board.path(), cli->runtimeBridge())->run(input, AgentToolContext::forIsolatedCall(), {});
     };
 
     const AnyCodableValue input = JsonObject { { "message", "Pick one" } };
@@ -175,7 +175,7 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
     const AnyCodableValue editInput = JsonObject { { "cards", JsonArray {} } };
     const auto failed = run("edit_cards", editInput);
     EXPECT_EQ(failed, *WorkspaceRuntimeToolContracts::runtimeBridgeFailurePayload("edit_cards", editInput, "tool_failed", "  "));
-    EXPECT_TRUE(TolvinCLI::statusIsError(failed));
+    EXPECT_TRUE(ToolResultStatus::isError(failed));
     EXPECT_EQ(run("wave", input), AnyCodableValue(JsonObject {
         { "status", "error" }, { "ok", false }, { "error_code", "unknown_command" }, { "message", "Unsupported runtime command: wave" } }));
 

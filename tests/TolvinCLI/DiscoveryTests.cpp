@@ -36,7 +36,7 @@ protected:
             .applicationSupportDirectory = support(),
             .now = [] { return fixedNow; },
         });
-        return cli->discoverCurrentProject(app);
+        return cli->discovery().discoverCurrentProject(app);
     }
 
     TemporaryDirectory m_root;
@@ -105,7 +105,7 @@ TEST_F(Discovery, HeartbeatsThatCannotBeUsedAreSkipped)
     // A heartbeat without capabilities is found, but its project does not read as connected.
     writeHeartbeat(file, heartbeatJSON(board, std::chrono::system_clock::now(), false, std::nullopt, false));
     CapturedCLI cli(TolvinCLI::Context { .currentDirectory = work() });
-    const auto found = cli->discoverCurrentProject(std::nullopt);
+    const auto found = cli->discovery().discoverCurrentProject(std::nullopt);
     ASSERT_TRUE(found);
     EXPECT_FALSE(found->runtimeConnected);
 }
@@ -140,9 +140,9 @@ TEST_F(Discovery, DesktopEntryNarrowsHeartbeatsToItsApplication)
     const auto board = makeBoard(work() / "board");
     const auto entry = m_root.path() / "com.merisandu.TolvinDesktop.desktop";
     FileSystem::writeFileAtomically(entry, "[Desktop Entry]\nName=Tolvin\n");
-    EXPECT_EQ(TolvinCLI::resolveBundleIdentifier(" " + entry.string() + " "), "com.merisandu.TolvinDesktop");
-    EXPECT_FALSE(TolvinCLI::resolveBundleIdentifier(m_root.path().string()));
-    EXPECT_FALSE(TolvinCLI::resolveBundleIdentifier(" "));
+    EXPECT_EQ(ProjectDiscovery::resolveBundleIdentifier(" " + entry.string() + " "), "com.merisandu.TolvinDesktop");
+    EXPECT_FALSE(ProjectDiscovery::resolveBundleIdentifier(m_root.path().string()));
+    EXPECT_FALSE(ProjectDiscovery::resolveBundleIdentifier(" "));
 
     const auto heartbeat = board / ".tolvin-control/runtime.json";
     writeHeartbeat(heartbeat, heartbeatJSON(board, fixedNow, false, "COM.merisandu.tolvindesktop"));
@@ -158,12 +158,12 @@ TEST_F(Discovery, AgentCommandsNeedAnExistingFolder)
 {
     CapturedCLI cli(TolvinCLI::Context { .environment = { { "TOLVIN_PROJECT_PATH", (work() / "missing").string() } }, .currentDirectory = work() });
     try {
-        cli->resolveAgentProjectURL(std::nullopt, std::nullopt);
+        cli->discovery().resolveAgentProjectURL(std::nullopt, std::nullopt);
         ADD_FAILURE();
     } catch (const TolvinCLIError& error) {
         EXPECT_EQ(error.message(), "agent commands require an existing project directory.");
     }
-    EXPECT_EQ(cli->resolveAgentProjectURL("./x/../", std::nullopt), work());
+    EXPECT_EQ(cli->discovery().resolveAgentProjectURL("./x/../", std::nullopt), work());
 }
 
 } // namespace

@@ -19,11 +19,11 @@ std::string withBuildMarkers(std::string text)
             path.insert(at, "\\");
         return path;
     };
-    for (const auto& [value, marker] : { std::pair { cli->bundledCLIDocsPathHint(), "<docs-hint>" }, { cli->bundledCLIExecutablePathHint(), "<cli-hint>" } }) {
+    for (const auto& [value, marker] : { std::pair { cli->help().bundledCLIDocsPathHint(), "<docs-hint>" }, { cli->help().bundledCLIExecutablePathHint(), "<cli-hint>" } }) {
         replace(escaped(value), marker);
         replace(value, marker);
     }
-    replace(TolvinCLI::versionString(), "<version>");
+    replace(CLIHelp::versionString(), "<version>");
     return text;
 }
 
@@ -99,18 +99,18 @@ TEST(CLIHelp, AllRoutesToAHelpTextAgree)
 
 TEST(CLIHelp, VersionLineFollowsTheVersionAndBuildThatAreSet)
 {
-    EXPECT_EQ(CLIProcess().run({ "version" }).standardOutput, TolvinCLI::versionString() + "\n");
-    EXPECT_EQ(TolvinCLI::versionString("1.2", "34"), "tolvin 1.2 (34)");
-    EXPECT_EQ(TolvinCLI::versionString(" 1.2\n", ""), "tolvin 1.2");
-    EXPECT_EQ(TolvinCLI::versionString("", "34"), "tolvin build 34");
-    EXPECT_EQ(TolvinCLI::versionString(" ", ""), "tolvin dev");
+    EXPECT_EQ(CLIProcess().run({ "version" }).standardOutput, CLIHelp::versionString() + "\n");
+    EXPECT_EQ(CLIHelp::versionString("1.2", "34"), "tolvin 1.2 (34)");
+    EXPECT_EQ(CLIHelp::versionString(" 1.2\n", ""), "tolvin 1.2");
+    EXPECT_EQ(CLIHelp::versionString("", "34"), "tolvin build 34");
+    EXPECT_EQ(CLIHelp::versionString(" ", ""), "tolvin dev");
 }
 
 TEST(CLIHelp, InstallHintsFollowTheProgramsBinFolder)
 {
     const auto hints = [](std::vector<std::string> arguments, fs::path cwd = "/") {
         CapturedCLI cli(TolvinCLI::Context { .arguments = std::move(arguments), .currentDirectory = std::move(cwd) });
-        return std::pair { cli->bundledCLIExecutablePathHint(), cli->bundledCLIDocsPathHint() };
+        return std::pair { cli->help().bundledCLIExecutablePathHint(), cli->help().bundledCLIDocsPathHint() };
     };
     using Hints = std::pair<std::string, std::string>;
     EXPECT_EQ(hints({ "/opt/tolvin/bin/tolvin-dev" }), Hints("/opt/tolvin/bin/tolvin", "/opt/tolvin/share/doc/tolvin/CLI.md"));
@@ -196,15 +196,15 @@ TEST(CLIDispatch, MaxDiagnosticsTakesOnlyAPositiveWholeNumber)
     for (const std::string value : { "0", "-1", "ten", "", "1.5", "99999999999999999999", "+" }) {
         SCOPED_TRACE(value);
         try {
-            cli->parseProjectValidateOptions({ "/tmp", "--max-diagnostics", value });
+            ProjectValidateCommand::parseOptions({ "/tmp", "--max-diagnostics", value });
             ADD_FAILURE() << "accepted";
         } catch (const TolvinCLIError& error) {
             EXPECT_EQ(error.message(), "--max-diagnostics requires a positive integer.");
         }
     }
-    EXPECT_THROW(cli->parseProjectValidateOptions({ "/tmp", "--max-diagnostics" }), TolvinCLIError);
-    EXPECT_EQ(cli->parseProjectValidateOptions({ "/tmp", "--max-diagnostics", "+5" }).maxDiagnostics, 5);
-    const auto options = cli->parseProjectValidateOptions({ "/tmp", "--errors-only", "--json", "--max-diagnostics", "3", "--max-diagnostics", "7" });
+    EXPECT_THROW(ProjectValidateCommand::parseOptions({ "/tmp", "--max-diagnostics" }), TolvinCLIError);
+    EXPECT_EQ(ProjectValidateCommand::parseOptions({ "/tmp", "--max-diagnostics", "+5" }).maxDiagnostics, 5);
+    const auto options = ProjectValidateCommand::parseOptions({ "/tmp", "--errors-only", "--json", "--max-diagnostics", "3", "--max-diagnostics", "7" });
     EXPECT_FALSE(options.includeWarnings);
     EXPECT_TRUE(options.asJSON);
     EXPECT_EQ(options.maxDiagnostics, 7);
@@ -212,8 +212,8 @@ TEST(CLIDispatch, MaxDiagnosticsTakesOnlyAPositiveWholeNumber)
 
 TEST(CLIDispatch, ToolNamesAreTrimmedLowerCasedAndUseUnderscores)
 {
-    EXPECT_EQ(TolvinCLI::normalizedToolName(" Get-Card-Content\n"), "get_card_content");
-    const auto options = TolvinCLI::parseToolInvocationOptions("agent call", { "\tGREP-cards", "--project", "--app", "--app", "x" }, {});
+    EXPECT_EQ(ToolInvocationOptions::normalizedToolName(" Get-Card-Content\n"), "get_card_content");
+    const auto options = ToolInvocationOptions::parse("agent call", { "\tGREP-cards", "--project", "--app", "--app", "x" }, {});
     EXPECT_EQ(options.toolName, "grep_cards");
     EXPECT_EQ(options.projectPath, "--app");
     EXPECT_EQ(options.appBundlePath, "x");
@@ -228,7 +228,7 @@ TEST(CLIDispatch, ArgumentsFileMustBeUTF8JSONObject)
         return (folder.path() / name).string();
     };
     const auto good = write("good.json", R"({"query":"x"})");
-    EXPECT_EQ(TolvinCLI::parseToolInvocationOptions("inspect", { "t", "--args-file", good }, {}).arguments,
+    EXPECT_EQ(ToolInvocationOptions::parse("inspect", { "t", "--args-file", good }, {}).arguments,
         AnyCodableValue(JsonObject { { "query", "x" } }));
 
     const auto latin1 = write("latin1.json", "{\"q\":\"\xE9\"}");
@@ -241,7 +241,7 @@ TEST(CLIDispatch, ArgumentsFileMustBeUTF8JSONObject)
     };
     for (const auto& [path, message] : refusals) {
         try {
-            TolvinCLI::parseToolInvocationOptions("inspect", { "t", "--args-file", path }, {});
+            ToolInvocationOptions::parse("inspect", { "t", "--args-file", path }, {});
             ADD_FAILURE() << path;
         } catch (const TolvinCLIError& error) {
             EXPECT_EQ(error.message(), message);

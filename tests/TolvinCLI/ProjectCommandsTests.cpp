@@ -133,7 +133,7 @@ TEST(CLIStatusIsError, OnlyTheFourShapesOfAnObjectCount)
         { R"("error")", false },
     };
     for (const auto& [json, isError] : cases)
-        EXPECT_EQ(TolvinCLI::statusIsError(AnyCodableValue::parse(json)), isError) << json;
+        EXPECT_EQ(ToolResultStatus::isError(AnyCodableValue::parse(json)), isError) << json;
 }
 
 } // namespace

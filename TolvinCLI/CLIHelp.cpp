@@ -1,5 +1,4 @@
-// Help texts, their JSON payloads, and the help, schema and version commands.
-#include "TolvinCLI/TolvinCLI.hpp"
+#include "TolvinCLI/CLIHelp.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"
@@ -7,8 +6,6 @@
 namespace tolvin {
 
 namespace {
-
-constexpr std::string_view validTopics = "Valid topics: project, runtime, agent, doctor, schema.";
 
 AnyCodableValue option(std::string_view flags, std::string_view summary)
 {
@@ -171,7 +168,7 @@ Examples:
 
 // MARK: - Payloads
 
-AnyCodableValue TolvinCLI::rootHelpPayload() const
+AnyCodableValue CLIHelp::rootHelpPayload() const
 {
     JsonArray codes;
     constexpr std::pair<int, std::string_view> exitCodeSummaries[] = {
@@ -222,7 +219,7 @@ AnyCodableValue TolvinCLI::rootHelpPayload() const
     };
 }
 
-AnyCodableValue TolvinCLI::projectHelpPayload()
+AnyCodableValue CLIHelp::projectHelpPayload()
 {
     return JsonObject {
         { "name", "project" },
@@ -263,7 +260,7 @@ AnyCodableValue TolvinCLI::projectHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::runtimeHelpPayload()
+AnyCodableValue CLIHelp::runtimeHelpPayload()
 {
     return JsonObject {
         { "name", "runtime" },
@@ -286,7 +283,7 @@ AnyCodableValue TolvinCLI::runtimeHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::agentHelpPayload()
+AnyCodableValue CLIHelp::agentHelpPayload()
 {
     return JsonObject {
         { "name", "agent" },
@@ -337,7 +334,7 @@ AnyCodableValue TolvinCLI::agentHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::doctorHelpPayload()
+AnyCodableValue CLIHelp::doctorHelpPayload()
 {
     return JsonObject {
         { "name", "doctor" },
@@ -347,7 +344,7 @@ AnyCodableValue TolvinCLI::doctorHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::schemaHelpPayload()
+AnyCodableValue CLIHelp::schemaHelpPayload()
 {
     return JsonObject {
         { "name", "schema" },
@@ -357,107 +354,73 @@ AnyCodableValue TolvinCLI::schemaHelpPayload()
     };
 }
 
-// MARK: - Printers
+// MARK: - Topics
 
-void TolvinCLI::printRootHelp(bool asJSON)
+std::optional<HelpTopic> CLIHelp::topicNamed(std::string_view name)
 {
-    if (asJSON)
-        return printJSON(rootHelpPayload());
-    printLine(std::string(rootHelpText) + "  " + bundledCLIDocsPathHint());
-}
-
-void TolvinCLI::printProjectHelp(bool asJSON)
-{
-    asJSON ? printJSON(projectHelpPayload()) : printLine(projectHelpText);
-}
-
-void TolvinCLI::printRuntimeHelp(bool asJSON)
-{
-    asJSON ? printJSON(runtimeHelpPayload()) : printLine(runtimeHelpText);
-}
-
-void TolvinCLI::printAgentHelp(bool asJSON)
-{
-    asJSON ? printJSON(agentHelpPayload()) : printLine(agentHelpText);
-}
-
-void TolvinCLI::printDoctorHelp(bool asJSON)
-{
-    asJSON ? printJSON(doctorHelpPayload()) : printLine(doctorHelpText);
-}
-
-void TolvinCLI::printSchemaHelp(bool asJSON)
-{
-    asJSON ? printJSON(schemaHelpPayload()) : printLine(schemaHelpText);
-}
-
-// MARK: - Commands
-
-void TolvinCLI::runHelp(const std::vector<std::string>& arguments)
-{
-    bool asJSON = false;
-    std::optional<std::string> topic;
-    for (const auto& word : arguments) {
-        if (word == "--json") {
-            asJSON = true;
-        } else if (word == "-h" || word == "--help") {
-            return printRootHelp(asJSON);
-        } else if (word.starts_with("-")) {
-            throw TolvinCLIError::invalidArguments("Unknown option: " + word);
-        } else {
-            if (topic)
-                throw TolvinCLIError::invalidArguments("help accepts at most one topic. " + std::string(validTopics));
-            topic = word;
-        }
-    }
-    if (!topic)
-        return printRootHelp(asJSON);
-
-    const std::string name = unicode::lowercased(unicode::trimmingWhitespace(*topic));
-    if (name.empty())
-        return printRootHelp(asJSON);
     if (name == "project")
-        return printProjectHelp(asJSON);
+        return HelpTopic::project;
     if (name == "runtime")
-        return printRuntimeHelp(asJSON);
+        return HelpTopic::runtime;
     if (name == "agent")
-        return printAgentHelp(asJSON);
+        return HelpTopic::agent;
     if (name == "doctor")
-        return printDoctorHelp(asJSON);
+        return HelpTopic::doctor;
     if (name == "schema")
-        return printSchemaHelp(asJSON);
-    throw TolvinCLIError::invalidArguments("Unknown help topic: " + *topic + ". " + std::string(validTopics));
+        return HelpTopic::schema;
+    return std::nullopt;
 }
 
-void TolvinCLI::runSchema(const std::vector<std::string>& arguments)
+AnyCodableValue CLIHelp::payload(HelpTopic topic) const
 {
-    bool asJSON = false;
-    bool wantsHelp = false;
-    for (const auto& word : arguments) {
-        if (word == "--json")
-            asJSON = true;
-        else if (word == "-h" || word == "--help" || word == "help")
-            wantsHelp = true;
-        else
-            throw TolvinCLIError::invalidArguments("Unknown option: " + word);
+    switch (topic) {
+    case HelpTopic::root:
+        return rootHelpPayload();
+    case HelpTopic::project:
+        return projectHelpPayload();
+    case HelpTopic::runtime:
+        return runtimeHelpPayload();
+    case HelpTopic::agent:
+        return agentHelpPayload();
+    case HelpTopic::doctor:
+        return doctorHelpPayload();
+    case HelpTopic::schema:
+        break;
     }
-    if (wantsHelp)
-        return printSchemaHelp(asJSON);
-    printJSON(JsonObject {
+    return schemaHelpPayload();
+}
+
+std::string CLIHelp::text(HelpTopic topic) const
+{
+    switch (topic) {
+    case HelpTopic::root:
+        return std::string(rootHelpText) + "  " + bundledCLIDocsPathHint();
+    case HelpTopic::project:
+        return std::string(projectHelpText);
+    case HelpTopic::runtime:
+        return std::string(runtimeHelpText);
+    case HelpTopic::agent:
+        return std::string(agentHelpText);
+    case HelpTopic::doctor:
+        return std::string(doctorHelpText);
+    case HelpTopic::schema:
+        break;
+    }
+    return std::string(schemaHelpText);
+}
+
+AnyCodableValue CLIHelp::schemaDocument() const
+{
+    return JsonObject {
         { "schema_version", 1 },
         { "format", "tolvin_cli_schema" },
         { "cli", rootHelpPayload() },
-    });
+    };
 }
 
-void TolvinCLI::runVersion(const std::vector<std::string>& arguments)
-{
-    if (!arguments.empty())
-        throw TolvinCLIError::invalidArguments("version does not accept positional arguments.");
-    printLine(versionString());
-}
+// MARK: - Version
 
-std::string TolvinCLI::versionString()
+std::string CLIHelp::versionString()
 {
 #if defined(TOLVIN_VERSION_SHORT) && defined(TOLVIN_VERSION_BUILD)
     return versionString(TOLVIN_VERSION_SHORT, TOLVIN_VERSION_BUILD);
@@ -466,7 +429,7 @@ std::string TolvinCLI::versionString()
 #endif
 }
 
-std::string TolvinCLI::versionString(std::string_view shortVersion, std::string_view build)
+std::string CLIHelp::versionString(std::string_view shortVersion, std::string_view build)
 {
     const std::string version = unicode::trimmingWhitespace(shortVersion);
     const std::string buildNumber = unicode::trimmingWhitespace(build);
@@ -484,7 +447,7 @@ std::string TolvinCLI::versionString(std::string_view shortVersion, std::string_
 // An installed program lies at <prefix>/bin/<name>, whatever its own name: the prefix is
 // the folder above the "bin" folder that holds it. Returned without a trailing slash, so
 // the root prefix is the empty string.
-std::optional<std::string> TolvinCLI::bundledPrefix() const
+std::optional<std::string> CLIHelp::bundledPrefix() const
 {
     if (m_context.arguments.empty() || m_context.arguments.front().empty())
         return std::nullopt;
@@ -499,14 +462,14 @@ std::optional<std::string> TolvinCLI::bundledPrefix() const
     return prefix == "/" ? std::string() : prefix;
 }
 
-std::string TolvinCLI::bundledCLIExecutablePathHint() const
+std::string CLIHelp::bundledCLIExecutablePathHint() const
 {
     if (auto prefix = bundledPrefix())
         return *prefix + "/bin/tolvin";
     return TOLVIN_INSTALLED_EXECUTABLE;
 }
 
-std::string TolvinCLI::bundledCLIDocsPathHint() const
+std::string CLIHelp::bundledCLIDocsPathHint() const
 {
     if (auto prefix = bundledPrefix())
         return *prefix + "/share/doc/tolvin/CLI.md";
