@@ -5,6 +5,7 @@
 #include "Platform/Unicode.hpp"
 #include "TolvinCLI/CLIToolRegistry.hpp"
 #include "TolvinCLI/CommandOptions.hpp"
+#include "TolvinCLI/EchoedInput.hpp"
 #include "TolvinCLI/ToolErrorText.hpp"
 #include "TolvinCLI/ToolInvocationOptions.hpp"
 #include "TolvinCLI/ToolResultStatus.hpp"
@@ -97,7 +98,7 @@ void AgentToolDetailsCommand::run(const AgentToolDetailsOptions& options) const
     try {
         result = ToolDetailsTool(registry).run(input, AgentToolContext::forIsolatedCall(), {});
     } catch (const std::exception& error) {
-        throw TolvinCLIError::invalidArguments(localizedDescription(error));
+        throw TolvinCLIError::invalidArguments(EchoedInput::shortened(localizedDescription(error), EchoedInput::messageLimit));
     }
 
     if (!options.asJSON && result.isObject()) {
@@ -141,7 +142,7 @@ void AgentCallCommand::run(const AgentCallOptions& options) const
     const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge());
     const auto tool = registry->tool(options.toolName);
     if (!tool)
-        throw TolvinCLIError::invalidArguments("Unknown agent tool: " + options.toolName);
+        throw TolvinCLIError::invalidArguments("Unknown agent tool: " + EchoedInput::shortened(options.toolName));
 
     AnyCodableValue input = options.arguments;
     if (auto* object = input.objectValue(); object && !object->contains("project_path"))
@@ -151,7 +152,7 @@ void AgentCallCommand::run(const AgentCallOptions& options) const
     try {
         result = tool->run(input, AgentToolContext::forIsolatedCall(), {});
     } catch (const std::exception& error) {
-        throw TolvinCLIError::invalidArguments(ToolErrorText::formatToolInvocationError(error, options.toolName));
+        throw TolvinCLIError::invalidArguments(ToolErrorText::formatToolInvocationError(error, options.toolName, input, tool->spec().inputSchema));
     }
     m_cli.printJSON(result);
     if (ToolResultStatus::isError(result))

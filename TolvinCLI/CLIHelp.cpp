@@ -32,7 +32,7 @@ JsonArray inspectOptions()
 {
     return {
         option("--project <path>", "Explicit project path"),
-        option("--app <bundle_path>", "Runtime app bundle for implicit project discovery"),
+        option("--app <desktop_entry>", "Runtime desktop entry for implicit project discovery"),
         option("--args-json '{...}'", "Inline JSON object arguments"),
         option("--args-file <file>", "Read JSON object arguments from file"),
     };
@@ -83,9 +83,9 @@ Docs:
 )";
 
 constexpr std::string_view projectHelpText = R"(Usage:
-  tolvin project current [--app <bundle_path>] [--json]
+  tolvin project current [--app <desktop_entry>] [--json]
   tolvin project validate <path> [--json] [--errors-only] [--max-diagnostics <n>]
-  tolvin project inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]
+  tolvin project inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]
 
 Project inspect tools:
   compile_project
@@ -102,7 +102,7 @@ Machine-readable:
   tolvin help project --json)";
 
 constexpr std::string_view runtimeHelpText = R"(Usage:
-  tolvin runtime inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]
+  tolvin runtime inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]
 
 Runtime inspect tools:
   viewport_state
@@ -124,9 +124,9 @@ Machine-readable:
   tolvin help runtime --json)";
 
 constexpr std::string_view agentHelpText = R"(Usage:
-  tolvin agent list-tools [--project <path>] [--app <bundle_path>] [--json]
-  tolvin agent tool-details <tool> [--project <path>] [--app <bundle_path>] [--card-type <type>] [--json]
-  tolvin agent call <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]
+  tolvin agent list-tools [--project <path>] [--app <desktop_entry>] [--json]
+  tolvin agent tool-details <tool> [--project <path>] [--app <desktop_entry>] [--card-type <type>] [--json]
+  tolvin agent call <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]
 
 Recommended flow:
   1) tolvin agent list-tools --json
@@ -225,16 +225,16 @@ AnyCodableValue CLIHelp::projectHelpPayload()
         { "name", "project" },
         { "summary", "Project discovery, validation, and headless inspection." },
         { "usage", strings({
-            "tolvin project current [--app <bundle_path>] [--json]",
+            "tolvin project current [--app <desktop_entry>] [--json]",
             "tolvin project validate <path> [--json] [--errors-only] [--max-diagnostics <n>]",
-            "tolvin project inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]",
+            "tolvin project inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]",
         }) },
         { "subcommands", JsonArray {
             JsonObject {
                 { "name", "current" },
                 { "summary", "Resolve current project path from env/runtime." },
                 { "options", JsonArray {
-                    option("--app <bundle_path>", "Filter runtime discovery to one app bundle"),
+                    option("--app <desktop_entry>", "Filter runtime discovery to one desktop entry"),
                     option("--json", "Return structured JSON output"),
                 } },
             },
@@ -265,7 +265,7 @@ AnyCodableValue CLIHelp::runtimeHelpPayload()
     return JsonObject {
         { "name", "runtime" },
         { "summary", "Runtime camera/screenshot inspection tools." },
-        { "usage", strings({ "tolvin runtime inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]" }) },
+        { "usage", strings({ "tolvin runtime inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]" }) },
         { "subcommands", JsonArray {
             JsonObject {
                 { "name", "inspect" },
@@ -289,9 +289,9 @@ AnyCodableValue CLIHelp::agentHelpPayload()
         { "name", "agent" },
         { "summary", "Discover and execute workspace agent tools." },
         { "usage", strings({
-            "tolvin agent list-tools [--project <path>] [--app <bundle_path>] [--json]",
-            "tolvin agent tool-details <tool> [--project <path>] [--app <bundle_path>] [--card-type <type>] [--json]",
-            "tolvin agent call <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]",
+            "tolvin agent list-tools [--project <path>] [--app <desktop_entry>] [--json]",
+            "tolvin agent tool-details <tool> [--project <path>] [--app <desktop_entry>] [--card-type <type>] [--json]",
+            "tolvin agent call <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]",
         }) },
         { "recommended_flow", strings({
             "tolvin agent list-tools --json",
@@ -309,7 +309,7 @@ AnyCodableValue CLIHelp::agentHelpPayload()
                 { "summary", "List available agent tools." },
                 { "options", JsonArray {
                     option("--project <path>", "Explicit project path"),
-                    option("--app <bundle_path>", "Runtime app bundle for implicit project discovery"),
+                    option("--app <desktop_entry>", "Runtime desktop entry for implicit project discovery"),
                     option("--json", "Return structured tool list"),
                 } },
             },
@@ -318,7 +318,7 @@ AnyCodableValue CLIHelp::agentHelpPayload()
                 { "summary", "Return schema/details for a specific agent tool." },
                 { "options", JsonArray {
                     option("--project <path>", "Explicit project path"),
-                    option("--app <bundle_path>", "Runtime app bundle for implicit project discovery"),
+                    option("--app <desktop_entry>", "Runtime desktop entry for implicit project discovery"),
                     option("--card-type <type>", "Optional card type context for detail expansion"),
                     option("--json", "Return structured tool details"),
                 } },

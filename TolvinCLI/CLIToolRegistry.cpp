@@ -24,6 +24,8 @@ constexpr std::array<std::string_view, 7> slowBridgeCommands {
     "create_cards", "group_cards", "edit_cards", "delete_cards", "resize_cards", "compile_html", "parse_pdf",
 };
 constexpr double slowBridgeTimeout = 30;
+constexpr std::string_view runtimeUnavailableCode = "runtime_unavailable";
+constexpr std::string_view runtimeUnavailableMessage = "Desktop runtime not connected.";
 constexpr double bridgeTimeout = 8;
 
 double bridgeTimeoutFor(std::string_view command)
@@ -43,10 +45,14 @@ std::shared_ptr<AnyAgentTool> CLIToolRegistry::makeRuntimeBridgeTool(const Agent
     std::shared_ptr<const RuntimeControlBridge> runtimeBridge)
 {
     auto handler = [toolName = spec.name, bridge = std::move(runtimeBridge), projectURL](
-                       const AnyCodableValue& input, const AgentToolContext& context, std::stop_token) -> AnyCodableValue {
+                       const AnyCodableValue& input, const AgentToolContext& context, std::stop_token stopToken) -> AnyCodableValue {
         if (!input.isObject())
             throw AgentError::invalidPlan(toolName + " expects a JSON object input.");
-        const auto response = bridge->sendCommand(projectURL, toolName, input, context.runID, bridgeTimeoutFor(toolName));
+        // With no application serving the project, answer at once, as the camera tools do,
+        // rather than leave a request in the inbox for the whole time-out.
+        const auto response = bridge->isRuntimeAvailable(projectURL)
+            ? bridge->sendCommand(projectURL, toolName, input, context.runID, bridgeTimeoutFor(toolName), stopToken)
+            : RuntimeToolResponse { .ok = false, .errorCode = std::string(runtimeUnavailableCode), .message = std::string(runtimeUnavailableMessage) };
         if (response.payload)
             return *response.payload;
         if (response.ok)

@@ -18,7 +18,9 @@ struct CLIToolRegistry {
     // Loads the board once and registers every tool this program offers. Throws
     // invalidArguments "Failed to load project cards: …" when the board cannot be loaded.
     static std::shared_ptr<AgentToolRegistry> build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge);
-    // A tool that forwards its input to the running application and returns the reply.
+    // A tool that forwards its input to the running application and returns the reply
+    // (30 s for the card and document tools, 8 s for the others). Without a fresh heartbeat
+    // of the project nothing is sent: the reply is "runtime_unavailable" at once.
     static std::shared_ptr<AnyAgentTool> makeRuntimeBridgeTool(const AgentToolSpec& spec, const std::filesystem::path& projectURL,
         std::shared_ptr<const RuntimeControlBridge> runtimeBridge);
 };

@@ -3,6 +3,7 @@
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectCompiler.hpp"
 #include "TolvinCLI/CommandOptions.hpp"
+#include "TolvinCLI/EchoedInput.hpp"
 #include "TolvinCLI/ToolInvocationOptions.hpp"
 #include "TolvinCLI/ToolResultStatus.hpp"
 #include "TolvinCLI/TolvinCLI.hpp"
@@ -170,7 +171,7 @@ void ProjectInspectCommand::run(const InspectOptions& options) const
     else if (options.toolName == "get_group_layout")
         tool = std::make_shared<GetGroupLayoutTool>(store, projectURL);
     else
-        throw TolvinCLIError::invalidArguments("Unknown project inspect tool: " + options.toolName);
+        throw TolvinCLIError::invalidArguments("Unknown project inspect tool: " + EchoedInput::shortened(options.toolName));
 
     const auto result = tool->run(input, AgentToolContext::forIsolatedCall(), {});
     m_cli.printJSON(result);

@@ -1,6 +1,7 @@
 #include "TolvinCLI/ProjectDiscovery.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/FolderWalk.hpp"
 #include "Platform/Unicode.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
 
@@ -28,35 +29,6 @@ bool isDirectory(const fs::path& path)
 {
     std::error_code error;
     return fs::is_directory(path, error);
-}
-
-
-// Calls `visit` for every folder below `root` (not `root` itself), depth first in listing
-// order. Hidden entries are skipped with everything below them; symbolic links are not
-// followed, so a link cannot lead the walk out of the root or round in a loop.
-template<typename Visitor>
-void forEachFolderBelow(const fs::path& root, Visitor&& visit)
-{
-    std::error_code error;
-    fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return;
-    for (auto end = fs::recursive_directory_iterator(); walk != end; walk.increment(error)) {
-        if (error)
-            return;
-        const fs::path& path = walk->path();
-        if (path.filename().string().starts_with(".")) {
-            walk.disable_recursion_pending();
-            continue;
-        }
-        std::error_code statusError;
-        const auto status = walk->symlink_status(statusError);
-        if (statusError || !fs::is_directory(status)) {
-            walk.disable_recursion_pending();
-            continue;
-        }
-        visit(path);
-    }
 }
 
 } // namespace
@@ -172,7 +144,7 @@ std::optional<DiscoveredProject> ProjectDiscovery::discoverProjectFromRuntime(co
     for (const auto& file : candidateRuntimeRegistryURLs())
         accept(RuntimeHeartbeat::readFile(file, RuntimeHeartbeat::Reading::lenient), "runtime_registry");
     for (const auto& root : candidateProjectRoots()) {
-        forEachFolderBelow(root, [&](const fs::path& folder) {
+        FolderWalk::forEachFolderBelow(root, [&](const fs::path& folder) {
             if (itemExists(RuntimeControlPaths::heartbeat(folder)))
                 accept(RuntimeHeartbeat::read(folder, RuntimeHeartbeat::Reading::lenient), "runtime_scan");
         });

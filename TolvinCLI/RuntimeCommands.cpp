@@ -3,6 +3,7 @@
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "TolvinCLI/CommandOptions.hpp"
+#include "TolvinCLI/EchoedInput.hpp"
 #include "TolvinCLI/ToolInvocationOptions.hpp"
 #include "TolvinCLI/ToolResultStatus.hpp"
 #include "TolvinCLI/TolvinCLI.hpp"
@@ -36,7 +37,7 @@ void RuntimeInspectCommand::run(const InspectOptions& options) const
     else if (options.toolName == "screenshot")
         tool = std::make_shared<ScreenshotTool>(m_cli.runtimeBridge(), projectURL);
     else
-        throw TolvinCLIError::invalidArguments("Unknown runtime inspect tool: " + options.toolName);
+        throw TolvinCLIError::invalidArguments("Unknown runtime inspect tool: " + EchoedInput::shortened(options.toolName));
 
     const auto result = tool->run(input, AgentToolContext::forIsolatedCall(), {});
     m_cli.printJSON(result);

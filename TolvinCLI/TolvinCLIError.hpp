@@ -36,7 +36,9 @@ public:
     std::string standardErrorText() const;
 
 private:
+    // Messages longer than a couple of thousand characters are cut short.
     TolvinCLIError(Kind kind, std::string message, int32_t exitCode);
+    TolvinCLIError(Kind kind, int32_t exitCode, std::string message);
 
     Kind m_kind;
     std::string m_message;

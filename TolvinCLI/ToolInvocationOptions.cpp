@@ -3,6 +3,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"
 #include "TolvinCLI/CommandOptions.hpp"
+#include "TolvinCLI/EchoedInput.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
 
 #include <algorithm>
@@ -10,6 +11,37 @@
 namespace tolvin {
 
 namespace {
+
+// Failures of reading the arguments file that the path given is to blame for.
+bool isBadPath(std::error_code code)
+{
+    for (const auto blamed : { std::errc::no_such_file_or_directory, std::errc::not_a_directory, std::errc::is_a_directory,
+             std::errc::operation_not_supported, std::errc::file_too_large, std::errc::permission_denied,
+             std::errc::too_many_symbolic_link_levels, std::errc::filename_too_long, std::errc::no_such_device_or_address,
+             std::errc::no_such_device }) {
+        if (code == blamed)
+            return true;
+    }
+    return false;
+}
+
+// The arguments file read to its end, so that a pipe (/dev/stdin, a shell's process
+// substitution) serves as well as a file, but never beyond what one request may carry: a
+// device without end such as /dev/zero fails instead of filling memory, and a pipe without
+// a writer reads as empty instead of blocking. A path that names nothing readable is bad
+// input; any other failure passes through as an unexpected error.
+std::string readArgumentsFile(const std::string& path)
+{
+    constexpr size_t limit = ToolInvocationOptions::maximumArgumentsFileBytes;
+    try {
+        return FileSystem::readInput(path, limit);
+    } catch (const FileSystemError& error) {
+        if (!isBadPath(error.code()))
+            throw;
+        const std::string reason = error.code() == std::errc::file_too_large ? "it is larger than " + std::to_string(limit >> 20) + " MB" : error.code().message();
+        throw TolvinCLIError::invalidArguments("Could not read --args-file " + EchoedInput::shortened(path) + ": " + reason + ".");
+    }
+}
 
 AnyCodableValue parseArgumentsJSON(std::string_view text, const std::string& failurePrefix)
 {
@@ -51,13 +83,11 @@ InspectOptions ToolInvocationOptions::options(std::string_view label, const Pars
     if (argumentsJSON) {
         parsed = parseArgumentsJSON(*argumentsJSON, "Failed to parse --args-json: ");
     } else if (argumentsFile) {
-        // Read to its end, so a pipe (/dev/stdin, a shell's process substitution) serves as
-        // well as a file. A read failure passes through unchanged: it is an unexpected
-        // error, not bad JSON.
-        const std::string bytes = FileSystem::readFile(*argumentsFile);
+        const std::string bytes = readArgumentsFile(*argumentsFile);
+        const std::string shownPath = EchoedInput::shortened(*argumentsFile);
         if (!unicode::isValidUTF8(bytes))
-            throw TolvinCLIError::invalidJSON("Unable to read UTF-8 text from " + *argumentsFile + ".");
-        parsed = parseArgumentsJSON(bytes, "Failed to parse JSON from " + *argumentsFile + ": ");
+            throw TolvinCLIError::invalidJSON("Unable to read UTF-8 text from " + shownPath + ".");
+        parsed = parseArgumentsJSON(bytes, "Failed to parse JSON from " + shownPath + ": ");
     }
     if (!parsed.isObject())
         throw TolvinCLIError::invalidArguments(std::string(label) + " arguments must be a JSON object.");

@@ -112,12 +112,33 @@ TEST(CLIAgentCall, ExitCodesFollowTheToolAndItsResult)
     const auto badInput = tolvin.run({ "agent", "call", "grep_cards", "--project", welcome, "--args-json", R"({"query":"x","card_ids":["a",2]})" });
     EXPECT_EQ(badInput.exitCode, 2);
     EXPECT_EQ(badInput.standardError, "Error: Invalid arguments for tool 'grep_cards': Type mismatch at card_ids.[1] for String: Expected to decode "
-                                      "String but found a number instead.. Run `tolvin agent tool-details grep_cards --json` for exact schema and examples.\n");
+                                      "String but found a number instead. Run `tolvin agent tool-details grep_cards --json` for exact schema and examples.\n");
 
     const auto blank = tolvin.run({ "agent", "call", "grep_cards", "--project", welcome, "--args-json", R"({"query":"  "})" });
     EXPECT_EQ(blank.exitCode, 2);
-    EXPECT_EQ(blank.standardError, "Error: Invalid arguments for tool 'grep_cards': Invalid plan: grep_cards query must be non-empty.. Run `tolvin "
+    EXPECT_EQ(blank.standardError, "Error: Invalid arguments for tool 'grep_cards': Invalid plan: grep_cards query must be non-empty. Run `tolvin "
                                    "agent tool-details grep_cards --json` for exact schema and examples.\n");
+
+    // A value outside an enumeration is named with the values the schema accepts, not with
+    // the type that decodes it.
+    const auto badMode = tolvin.run({ "agent", "call", "get_card_content", "--project", welcome, "--args-json", R"({"card_ids":[")" + tableCard + R"("],"mode":"fast"})" });
+    EXPECT_EQ(badMode.exitCode, 2);
+    EXPECT_EQ(badMode.standardError, "Error: Invalid arguments for tool 'get_card_content': Invalid value \u201Cfast\u201D at mode. mode accepts only: full, "
+                                     "summary, type_specific. Run `tolvin agent tool-details get_card_content --json` for exact schema and examples.\n");
+
+    // Tools' own error texts may repeat input of any length; the line stays short.
+    const TemporaryDirectory folder;
+    const auto hugeMode = folder.path() / "mode.json";
+    FileSystem::writeFileAtomically(hugeMode, R"({"card_ids":[")" + tableCard + R"("],"mode":")" + std::string(1 << 20, 'm') + R"("})");
+    const auto hugePattern = folder.path() / "pattern.json";
+    FileSystem::writeFileAtomically(hugePattern, R"({"mode":"regex","query":"()" + std::string(1 << 20, 'p') + R"("})");
+    for (const auto& [tool, file] : { std::pair { "get_card_content", hugeMode }, std::pair { "grep_cards", hugePattern } }) {
+        const auto echoed = tolvin.run({ "agent", "call", tool, "--project", welcome, "--args-file", file.string() });
+        EXPECT_EQ(echoed.exitCode, 2) << tool;
+        EXPECT_LT(echoed.standardError.size(), 2500u) << tool;
+        EXPECT_TRUE(echoed.standardError.ends_with(" Run `tolvin agent tool-details " + std::string(tool) + " --json` for exact schema and examples.\n"))
+            << echoed.standardError.substr(0, 200);
+    }
 
     // No application serves the project: the live tool answers at once with an error result.
     const auto errorResult = tolvin.run({ "agent", "call", "viewport_state", "--project", welcome });
@@ -192,6 +213,47 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
         EXPECT_STREQ(error.what(), "Invalid plan: create_cards expects a JSON object input.");
     }
     EXPECT_TRUE(fs::is_empty(board.path() / ".tolvin-control" / "inbox"));
+}
+
+// Without an application serving the project the forwarded tools answer at once, as the
+// camera tools do, and leave no request behind.
+TEST(CLIRuntimeBridgeTools, WithoutAnApplicationTheyAnswerAtOnceAndWriteNothing)
+{
+    const BoardCopy board;
+    const CLIProcess tolvin;
+    for (const std::string tool : { "create_cards", "delete_cards", "ask_user" }) {
+        const auto run = tolvin.run({ "agent", "call", tool, "--project", board.path().string(), "--args-json", R"({"cards":[]})" });
+        EXPECT_EQ(run.exitCode, 8) << tool << run.standardError;
+        EXPECT_EQ(*parsed(run)["error_code"], AnyCodableValue("runtime_unavailable")) << tool;
+        EXPECT_EQ(*parsed(run)["message"], AnyCodableValue("Desktop runtime not connected.")) << tool;
+    }
+    EXPECT_FALSE(fs::exists(board.path() / ".tolvin-control" / "inbox"));
+}
+
+// A control folder or inbox linked to another board's must not carry a request there,
+// even while an application serves that other board.
+TEST(CLIRuntimeBridgeTools, RequestsNeverLandInAnotherBoardsInbox)
+{
+    const BoardCopy other;
+    FakeDesktopRuntime application(other.path());
+    application.setAnswersRequests(false);
+    const auto otherControl = other.path() / ".tolvin-control";
+    const CLIProcess tolvin;
+    for (const bool linkWholeFolder : { true, false }) {
+        const BoardCopy board;
+        const auto control = board.path() / ".tolvin-control";
+        if (linkWholeFolder) {
+            fs::create_directory_symlink(otherControl, control);
+        } else {
+            FakeDesktopRuntime::writeHeartbeat(board.path(), std::chrono::system_clock::now());
+            fs::create_directory_symlink(otherControl / "inbox", control / "inbox");
+        }
+        const auto run = tolvin.run({ "agent", "call", "delete_cards", "--project", board.path().string(), "--args-json", R"({"card_ids":[")" + tableCard + R"("]})" });
+        EXPECT_EQ(run.exitCode, 8) << run.standardError;
+        const auto code = *parsed(run)["error_code"];
+        EXPECT_TRUE(code == AnyCodableValue("runtime_unavailable") || code == AnyCodableValue("runtime_io_failed")) << run.standardOutput;
+        EXPECT_TRUE(fs::is_empty(otherControl / "inbox")) << linkWholeFolder;
+    }
 }
 
 TEST(CLIRuntimeBridgeTools, AgentCallAddsTheProjectPathAndReportsTheReply)

@@ -63,6 +63,20 @@ TEST_F(Discovery, HeartbeatsWithinFiveSecondsEitherWayAreFresh)
     }
 }
 
+// "now - timestamp" of these would overflow a nanosecond count and wrap round to a small
+// number; a stale heartbeat below the working folder must not name a project for ever.
+TEST_F(Discovery, HeartbeatsFromCenturiesAwayAreNeverFresh)
+{
+    const auto board = makeBoard(work() / "board");
+    for (const char* timestamp : { "1700-01-01T00:00:00Z", "1678-01-01T00:00:00Z", "1733-06-01T00:00:00Z", "2261-12-31T00:00:00Z" }) {
+        SCOPED_TRACE(timestamp);
+        const Date date = DateTime::parseISO8601(timestamp).value();
+        writeHeartbeat(board / ".tolvin-control/runtime.json", heartbeatJSON(board, date));
+        writeHeartbeat(support() / "active-runtime.json", heartbeatJSON(board, date));
+        EXPECT_FALSE(discover());
+    }
+}
+
 TEST_F(Discovery, ForegroundBeatsNewerAndNewerBeatsFirstFound)
 {
     const auto olderForeground = makeBoard(work() / "a");

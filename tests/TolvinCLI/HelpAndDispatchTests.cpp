@@ -1,7 +1,11 @@
 // Help texts and payloads, schema and version, and the routing of the first words to a
 // command with its exit code and standard-error line.
 #include "CLITestSupport.hpp"
+#include "TolvinCLI/EchoedInput.hpp"
 #include "support/GoldenFile.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvin::testing {
 namespace {
@@ -181,13 +185,55 @@ TEST(CLIDispatch, RefusedCommandLinesExitWithTheirCodeAndMessage)
     }
 }
 
-TEST(CLIDispatch, UnreadableArgumentsFileIsAnUnexpectedError)
+// An arguments file is read whole only when it ends and stays below the size of one
+// request: a name that reads nothing is bad input, and a pipe or device never hangs the
+// program or fills its memory.
+TEST(CLIDispatch, ArgumentsFilesThatCannotBeReadAreBadInput)
 {
-    const auto run = CLIProcess().run({ "agent", "call", "grep_cards", "--args-file", "missing.json" });
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.standardOutput, "");
-    EXPECT_TRUE(run.standardError.starts_with("Unexpected error: ")) << run.standardError;
-    EXPECT_NE(run.standardError.find("missing.json: No such file or directory\n"), std::string::npos) << run.standardError;
+    const CLIProcess tolvin;
+    const TemporaryDirectory folder;
+    const auto pipe = folder.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto sparse = folder.path() / "sparse.json";
+    FileSystem::writeFileAtomically(sparse, "");
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t(1) << 30), 0);
+
+    const std::vector<FailureCase> cases {
+        { { "missing.json" }, 2, "Error: Could not read --args-file missing.json: No such file or directory.\n" },
+        { { folder.path().string() }, 2, "Error: Could not read --args-file " + folder.path().string() + ": Is a directory.\n" },
+        { { "/dev/zero" }, 2, "Error: Could not read --args-file /dev/zero: it is larger than 64 MB.\n" },
+        { { sparse.string() }, 2, "Error: Could not read --args-file " + sparse.string() + ": it is larger than 64 MB.\n" },
+        // A pipe without a writer reads as empty at once.
+        { { pipe.string() }, 4, "JSON error: Failed to parse JSON from " + pipe.string() + ": The data couldn't be read because it isn't in the correct format.\n" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.front());
+        const auto run = tolvin.run({ "agent", "call", "grep_cards", "--args-file", test.arguments.front() });
+        EXPECT_EQ(run.exitCode, test.exitCode);
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_EQ(run.standardError, test.standardError);
+    }
+}
+
+// Error lines repeat what they were given only as a short prefix, whatever its length.
+TEST(CLIDispatch, EchoedInputIsCutShort)
+{
+    const std::string word(100'000, 'w');
+    const CLIProcess tolvin;
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             { word },
+             { "agent", word },
+             { "doctor", word },
+             { "help", word },
+             { "runtime", "inspect", word, "--project", examplesPath("welcome").string() },
+         }) {
+        const auto run = tolvin.run(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_LT(run.standardError.size(), 400u);
+        EXPECT_NE(run.standardError.find(std::string(200, 'w') + "\u2026"), std::string::npos) << run.standardError.substr(0, 100);
+    }
+    EXPECT_EQ(EchoedInput::shortened("short"), "short");
+    EXPECT_EQ(EchoedInput::shortened("\u00E9t\u00E9", 2), "\u00E9t\u2026") << "characters, not bytes";
 }
 
 TEST(CLIDispatch, MaxDiagnosticsTakesOnlyAPositiveWholeNumber)
