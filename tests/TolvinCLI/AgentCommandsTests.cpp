@@ -7,6 +7,8 @@
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 
+#include <unistd.h>
+
 namespace tolvin::testing {
 namespace {
 
@@ -77,6 +79,20 @@ TEST(CLIAgentListTools, PrintsNameAndSummaryLinesOrTheJSONResult)
     const auto noBoard = tolvin.run({ "agent", "call", "grep_cards", "--project", empty.path().string(), "--args-json", R"({"query":"x"})" });
     EXPECT_EQ(noBoard.exitCode, 0) << noBoard.standardError;
     EXPECT_EQ(*parsed(noBoard)["total_cards"], AnyCodableValue(0));
+}
+
+// A board file far larger than any board is refused before it is read, not read whole.
+TEST(CLIAgentListTools, AHugeBoardFileFailsAtOnce)
+{
+    const TemporaryDirectory board;
+    FileSystem::createDirectories(board.path() / ".tolvin");
+    const auto file = board.path() / ".tolvin/workspace.json";
+    FileSystem::writeFileAtomically(file, "");
+    ASSERT_EQ(::truncate(file.c_str(), off_t(1) << 30), 0);
+
+    const auto run = CLIProcess().run({ "agent", "list-tools", "--project", board.path().string() });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.standardError, "Error: Failed to load project cards: Could not read the file at " + file.string() + ": File too large\n");
 }
 
 TEST(CLIAgentToolDetails, PrintsTheHeaderLinesThenTheSpec)
