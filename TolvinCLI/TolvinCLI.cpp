@@ -100,7 +100,7 @@ void TolvinCLI::run(const std::vector<std::string>& arguments)
     if (words.empty())
         return printHelp(HelpTopic::root, false);
     const std::string& word = words.front();
-    auto remaining = rest(words, 1);
+    const auto remaining = rest(words, 1);
 
     const auto runCommand = [this](const CLICommand& command, const std::vector<std::string>& commandWords) {
         const HelpTopic topic = command.helpTopic;

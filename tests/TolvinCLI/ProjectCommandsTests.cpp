@@ -62,17 +62,18 @@ TEST(CLIProjectCurrent, HeartbeatOfARunningApplicationNamesTheProject)
 // link to a device without end.
 TEST(CLIProjectCurrent, HeartbeatsThatCouldBlockOrNeverEndAreSkipped)
 {
-    const TemporaryDirectory board;
-    const auto control = board.path() / ".tolvin-control";
+    const TemporaryDirectory root;
+    const auto board = root.path() / "board";
+    const auto control = board / ".tolvin-control";
     FileSystem::createDirectories(control);
     ASSERT_EQ(::mkfifo((control / "runtime.json").c_str(), 0600), 0);
     CLIProcess tolvin;
     FileSystem::createDirectories(tolvin.supportFolder());
     fs::create_symlink("/dev/zero", tolvin.supportFolder() / "active-runtime.json");
-    tolvin.setWorkingDirectory(board.path().parent_path());
+    tolvin.setWorkingDirectory(root.path());
 
     EXPECT_EQ(tolvin.run({ "project", "current" }).exitCode, 3);
-    tolvin.setEnvironment("TOLVIN_PROJECT_PATH", board.path().string());
+    tolvin.setEnvironment("TOLVIN_PROJECT_PATH", board.string());
     const auto doctor = tolvin.run({ "doctor", "--json" });
     EXPECT_EQ(doctor.exitCode, 0);
     EXPECT_EQ(*parsed(doctor)["runtime_write_bridge_available"], AnyCodableValue(false));
