@@ -1,6 +1,4 @@
-// The specs of the two guided-chat tools that the command-line tool declares itself,
-// `ask_user` and `propose_options`; both are forwarded to the running application.
-#include "TolvinCLI/TolvinCLI.hpp"
+#include "TolvinCLI/GuidedChatToolSpecs.hpp"
 
 namespace tolvin {
 
@@ -47,7 +45,7 @@ AnyCodableValue optionsExample(std::string_view message, std::string_view prompt
 
 } // namespace
 
-AnyCodableValue TolvinCLI::guidedChatOutputSchema()
+AnyCodableValue GuidedChatToolSpecs::guidedChatOutputSchema()
 {
     return JsonObject {
         { "type", "object" },
@@ -63,7 +61,7 @@ AnyCodableValue TolvinCLI::guidedChatOutputSchema()
     };
 }
 
-AgentToolSpec TolvinCLI::askUserSpec()
+AgentToolSpec GuidedChatToolSpecs::askUserSpec()
 {
     const AnyCodableValue fieldItem = JsonObject {
         { "type", "object" },
@@ -131,7 +129,7 @@ AgentToolSpec TolvinCLI::askUserSpec()
     };
 }
 
-AgentToolSpec TolvinCLI::proposeOptionsSpec()
+AgentToolSpec GuidedChatToolSpecs::proposeOptionsSpec()
 {
     const AnyCodableValue optionItem = JsonObject {
         { "type", "object" },

@@ -1,12 +1,12 @@
 #include "TolvinCLI/TolvinCLI.hpp"
 
-#include "Platform/AnyCodableValue.hpp"
 #include "Platform/Paths.hpp"
+#include "Platform/StandardStreams.hpp"
+#include "TolvinCLI/CLICommand.hpp"
+#include "TolvinCLI/EchoedInput.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 
 namespace tolvin {
 
@@ -30,24 +30,33 @@ void writeStandardOutputLine(std::string_view line)
     std::fputc('\n', stdout);
 }
 
-// One write of the whole text, so lines of concurrent processes never interleave.
-void writeStandardError(std::string_view text)
+bool isHelpWord(std::string_view word)
 {
-    while (!text.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text.remove_prefix(size_t(written));
-    }
+    return word == "-h" || word == "--help" || word == "help";
+}
+
+// The command named by these words, if the table has one.
+const CLICommand* commandNamed(std::initializer_list<std::string_view> words)
+{
+    const auto& table = CLICommand::table();
+    const auto found = std::find_if(table.begin(), table.end(), [&](const CLICommand& command) {
+        return std::equal(command.words.begin(), command.words.end(), words.begin(), words.end());
+    });
+    return found == table.end() ? nullptr : &*found;
+}
+
+// Whether the word names a group of subcommands ("project", "runtime", "agent").
+bool isGroup(std::string_view word)
+{
+    const auto& table = CLICommand::table();
+    return std::any_of(table.begin(), table.end(), [&](const CLICommand& command) { return command.words.size() == 2 && command.words.front() == word; });
 }
 
 } // namespace
 
-TolvinCLI::Context TolvinCLI::Context::fromProcess(std::vector<std::string> arguments)
+TolvinCLIContext TolvinCLIContext::fromProcess(std::vector<std::string> arguments)
 {
-    Context context;
+    TolvinCLIContext context;
     context.arguments = std::move(arguments);
     context.environment = ProcessEnvironment::snapshot();
     std::error_code error;
@@ -79,96 +88,45 @@ void TolvinCLI::printJSON(const AnyCodableValue& value) const
     printLine(text ? *text : "{}");
 }
 
+void TolvinCLI::printHelp(HelpTopic topic, bool asJSON) const
+{
+    const CLIHelp help = this->help();
+    asJSON ? printJSON(help.payload(topic)) : printLine(help.text(topic));
+}
+
 void TolvinCLI::run(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() < 2) {
-        printRootHelp(false);
-        return;
+    const auto words = rest(arguments, 1);
+    if (words.empty())
+        return printHelp(HelpTopic::root, false);
+    const std::string& word = words.front();
+    const auto remaining = rest(words, 1);
+
+    const auto runCommand = [this](const CLICommand& command, const std::vector<std::string>& commandWords) {
+        const HelpTopic topic = command.helpTopic;
+        command.run(*this, ParsedArguments::parse(command.syntax, commandWords, [this, topic](bool asJSON) { printHelp(topic, asJSON); }));
+    };
+
+    if (isGroup(word)) {
+        const HelpTopic group = CLIHelp::topicNamed(word).value_or(HelpTopic::root);
+        if (remaining.empty())
+            return printHelp(group, false);
+        const std::string& subcommand = remaining.front();
+        const auto commandWords = rest(remaining, 1);
+        if (isHelpWord(subcommand))
+            return printHelp(group, contains(commandWords, "--json"));
+        if (const CLICommand* command = commandNamed({ word, subcommand }))
+            return runCommand(*command, commandWords);
+        throw TolvinCLIError::invalidArguments("Unknown " + word + " command: " + EchoedInput::shortened(subcommand));
     }
-    const std::string& word = arguments[1];
-    const auto words = rest(arguments, 2);
-    if (word == "project")
-        return runProject(words);
-    if (word == "runtime")
-        return runRuntime(words);
-    if (word == "agent")
-        return runAgent(words);
-    if (word == "doctor")
-        return runDoctor(words);
-    if (word == "schema")
-        return runSchema(words);
-    if (word == "version" || word == "-v" || word == "--version")
-        return runVersion(words);
-    if (word == "help")
-        return runHelp(words);
+    if (const CLICommand* command = commandNamed({ word }))
+        return runCommand(*command, remaining);
     if (word == "-h" || word == "--help")
-        return printRootHelp(contains(words, "--json"));
-    throw TolvinCLIError::invalidArguments("Unknown command: " + word);
-}
-
-void TolvinCLI::runProject(const std::vector<std::string>& arguments)
-{
-    if (arguments.empty())
-        return printProjectHelp(false);
-    const std::string& word = arguments[0];
-    const auto words = rest(arguments, 1);
-    if (word == "current")
-        return printCurrentProject(parseProjectCurrentOptions(words));
-    if (word == "validate")
-        return runProjectValidate(parseProjectValidateOptions(words));
-    if (word == "inspect")
-        return runProjectInspect(parseToolInvocationOptions("inspect", words, [this](bool asJSON) { printProjectHelp(asJSON); }));
-    if (word == "-h" || word == "--help" || word == "help")
-        return printProjectHelp(contains(words, "--json"));
-    throw TolvinCLIError::invalidArguments("Unknown project command: " + word);
-}
-
-void TolvinCLI::runRuntime(const std::vector<std::string>& arguments)
-{
-    if (arguments.empty())
-        return printRuntimeHelp(false);
-    const std::string& word = arguments[0];
-    const auto words = rest(arguments, 1);
-    if (word == "inspect")
-        return runRuntimeInspect(parseToolInvocationOptions("inspect", words, [this](bool asJSON) { printRuntimeHelp(asJSON); }));
-    if (word == "-h" || word == "--help" || word == "help")
-        return printRuntimeHelp(contains(words, "--json"));
-    throw TolvinCLIError::invalidArguments("Unknown runtime command: " + word);
-}
-
-void TolvinCLI::runAgent(const std::vector<std::string>& arguments)
-{
-    if (arguments.empty())
-        return printAgentHelp(false);
-    const std::string& word = arguments[0];
-    const auto words = rest(arguments, 1);
-    const HelpPrinter agentHelp = [this](bool asJSON) { printAgentHelp(asJSON); };
-    if (word == "list-tools")
-        return runAgentListTools(parseAgentListToolsOptions(words, agentHelp));
-    if (word == "tool-details")
-        return runAgentToolDetails(parseAgentToolDetailsOptions(words, agentHelp));
-    if (word == "call") {
-        auto inspect = parseToolInvocationOptions("agent call", words, agentHelp);
-        return runAgentCall(AgentCallOptions {
-            .toolName = std::move(inspect.toolName),
-            .projectPath = std::move(inspect.projectPath),
-            .appBundlePath = std::move(inspect.appBundlePath),
-            .arguments = std::move(inspect.arguments),
-        });
-    }
-    if (word == "-h" || word == "--help" || word == "help")
-        return printAgentHelp(contains(words, "--json"));
-    throw TolvinCLIError::invalidArguments("Unknown agent command: " + word);
+        return printHelp(HelpTopic::root, contains(remaining, "--json"));
+    throw TolvinCLIError::invalidArguments("Unknown command: " + EchoedInput::shortened(word));
 }
 
 // MARK: - Entry
-
-std::string TolvinCLIMain::localizedDescription(const std::exception& error)
-{
-    if (const auto* decoding = dynamic_cast<const DecodingError*>(&error))
-        return decoding->localizedDescription();
-    return error.what();
-}
 
 int TolvinCLIMain::run(TolvinCLI& cli, const std::vector<std::string>& arguments, const ErrorWriter& writeError)
 {
@@ -180,7 +138,7 @@ int TolvinCLIMain::run(TolvinCLI& cli, const std::vector<std::string>& arguments
             writeError(text);
         return error.exitCode();
     } catch (const std::exception& error) {
-        writeError("Unexpected error: " + localizedDescription(error) + "\n");
+        writeError("Unexpected error: " + EchoedInput::shortened(localizedDescription(error), EchoedInput::messageLimit) + "\n");
         return 1;
     }
 }
@@ -190,8 +148,8 @@ int TolvinCLIMain::main(int argc, char** argv)
     std::vector<std::string> arguments(argv, argv + argc);
     int code = 1;
     {
-        TolvinCLI cli(std::make_shared<const RuntimeControlBridge>(), TolvinCLI::Context::fromProcess(arguments));
-        code = TolvinCLIMain::run(cli, arguments, writeStandardError);
+        TolvinCLI cli(std::make_shared<const RuntimeControlBridge>(), TolvinCLIContext::fromProcess(arguments));
+        code = TolvinCLIMain::run(cli, arguments, StandardStreams::writeError);
     }
     // The result must be complete on standard output before the exit code is seen.
     std::fflush(stdout);

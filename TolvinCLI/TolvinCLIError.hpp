@@ -5,6 +5,7 @@
 #include "Platform/Error.hpp"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace tolvin {
@@ -35,11 +36,17 @@ public:
     std::string standardErrorText() const;
 
 private:
+    // Messages longer than a couple of thousand characters are cut short.
     TolvinCLIError(Kind kind, std::string message, int32_t exitCode);
+    TolvinCLIError(Kind kind, int32_t exitCode, std::string message);
 
     Kind m_kind;
     std::string m_message;
     int32_t m_exitCode;
 };
+
+// An error's description as users read it: "The data couldn't be read because it isn't in
+// the correct format." for a decoding error, `what()` for anything else.
+std::string localizedDescription(const std::exception& error);
 
 } // namespace tolvin

@@ -251,6 +251,21 @@ Date DateTime::fromEpochMilliseconds(int64_t count)
     return Date(milliseconds(std::clamp(count, lowest, highest)));
 }
 
+Date::duration DateTime::distance(Date a, Date b)
+{
+    const auto later = std::max(a, b).time_since_epoch().count();
+    const auto earlier = std::min(a, b).time_since_epoch().count();
+    Date::rep difference = 0;
+    if (__builtin_sub_overflow(later, earlier, &difference))
+        return Date::duration::max();
+    return Date::duration(difference);
+}
+
+bool DateTime::isWithin(Date date, Date now, Date::duration window)
+{
+    return distance(date, now) <= window;
+}
+
 DateCodingStrategy currentDateCodingStrategy()
 {
     return currentStrategy;

@@ -45,6 +45,13 @@ struct DateTime {
     // Floored to whole milliseconds.
     static int64_t epochMilliseconds(Date date);
     static Date fromEpochMilliseconds(int64_t milliseconds);
+
+    // How far apart the two instants are, either way round. Dates read from outside can lie
+    // centuries apart, further than a nanosecond count holds, so the distance stops at the
+    // longest duration instead of overflowing.
+    static Date::duration distance(Date a, Date b);
+    // Whether `date` lies at most `window` from `now`, in either direction.
+    static bool isWithin(Date date, Date now, Date::duration window);
 };
 
 // How JsonCoder<Date> writes and reads dates on the current thread.

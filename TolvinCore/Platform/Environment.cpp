@@ -17,4 +17,9 @@ EnvironmentMap ProcessEnvironment::snapshot()
     return variables;
 }
 
+int64_t ProcessEnvironment::processID()
+{
+    return static_cast<int64_t>(::getpid());
+}
+
 } // namespace tolvin

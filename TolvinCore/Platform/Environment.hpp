@@ -2,6 +2,7 @@
 // snapshot of the process environment or a test's fake one.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +20,8 @@ struct ProcessEnvironment {
     // Every variable of the process environment at the moment of the call. An entry
     // without "=" is skipped; a repeated name keeps its first value, as getenv does.
     static EnvironmentMap snapshot();
+    // This process's id.
+    static int64_t processID();
 };
 
 // The value of `name`, or absent when the map has no such variable.

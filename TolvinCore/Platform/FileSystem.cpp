@@ -1,13 +1,13 @@
 #include "Platform/FileSystem.hpp"
 
-#include "Platform/Crypto.hpp"
+#include "Platform/FileDescriptor.hpp"
+#include "Platform/FileDescriptorIO.hpp"
 
 #include <cerrno>
-#include <charconv>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,137 +28,18 @@ std::error_code lastError()
 // Matches the kernel's limit on links followed while resolving one path.
 constexpr int maximumSymlinkFollows = 40;
 
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : m_fd(fd) { }
-    ~UniqueFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-
-    // Closes now, so that the error of the final flush is seen.
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-// A file being written next to its target; unlinked unless it was renamed into place.
-class PendingFile {
-public:
-    PendingFile(fs::path path, int fd) : m_path(std::move(path)), m_fd(fd) { }
-    ~PendingFile()
-    {
-        if (!m_isCommitted)
-            ::unlink(m_path.c_str());
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    const fs::path& path() const { return m_path; }
-    UniqueFd& fd() { return m_fd; }
-    void markCommitted() { m_isCommitted = true; }
-
-private:
-    fs::path m_path;
-    UniqueFd m_fd;
-    bool m_isCommitted = false;
-};
-
-// Random, so that concurrent writers of one file never pick the same name.
-std::string randomSuffix()
+// Reads the whole file at `path`, opened without waiting: a pipe with no writer would
+// block the open itself.
+std::error_code readAll(const fs::path& path, std::string& out, size_t maximumBytes, fileio::ReadableKinds kinds)
 {
-    std::uint64_t value = 0;
-    const auto bytes = randomBytes(sizeof value);
-    std::memcpy(&value, bytes.data(), sizeof value);
-    char text[16];
-    const auto end = std::to_chars(std::begin(text), std::end(text), value, 16).ptr;
-    return std::string(text, end);
-}
-
-// Leaves room for the suffix within the 255-byte name limit.
-constexpr size_t maximumTargetNameInTemporaryName = 200;
-
-PendingFile createPendingFile(const fs::path& target, mode_t mode)
-{
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string name = target.filename().native().substr(0, maximumTargetNameInTemporaryName);
-    constexpr int attempts = 8;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        fs::path candidate = folder / ("." + name + ".tmp-" + randomSuffix());
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return PendingFile(std::move(candidate), fd);
-        if (errno != EEXIST)
-            throw FileSystemError("write the file", target, lastError());
-    }
-    throw FileSystemError("write the file", target, std::make_error_code(std::errc::file_exists));
-}
-
-std::error_code writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return lastError();
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return {};
-}
-
-// Makes a rename inside `folder` durable.
-std::error_code syncFolder(const fs::path& folder)
-{
-    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int flags = O_RDONLY | O_CLOEXEC | (kinds == fileio::ReadableKinds::anything ? 0 : O_NONBLOCK);
+    const FileDescriptor fd(::open(path.c_str(), flags));
     if (!fd.isValid())
         return lastError();
-    // Some file systems cannot flush a folder and say so with EINVAL; the rename stands.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL)
-        return lastError();
-    return {};
+    return fileio::readToEnd(fd.get(), out, maximumBytes, kinds);
 }
 
-// With `regularOnly`, the file is opened without waiting (a pipe with no writer would
-// block the open) and refused unless it is a regular file.
-std::error_code readAll(const fs::path& path, std::string& out, bool regularOnly = false)
-{
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
-    if (!fd.isValid())
-        return lastError();
-    struct stat info { };
-    const bool hasInfo = ::fstat(fd.get(), &info) == 0;
-    if (regularOnly && !hasInfo)
-        return lastError();
-    if (regularOnly && !S_ISREG(info.st_mode))
-        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::operation_not_supported);
-    if (hasInfo && S_ISREG(info.st_mode))
-        out.reserve(static_cast<size_t>(info.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count == 0)
-            return {};
-        if (count > 0) {
-            out.append(buffer, static_cast<size_t>(count));
-            continue;
-        }
-        if (errno != EINTR)
-            return lastError();
-    }
-}
+constexpr size_t unlimited = std::numeric_limits<size_t>::max();
 
 // The non-empty components between slashes, in order.
 std::vector<std::string> splitComponents(std::string_view text)
@@ -203,18 +84,33 @@ FileSystemError::FileSystemError(std::string_view operation, std::filesystem::pa
 {
 }
 
+FileSystemError::FileSystemError(std::string_view operation, std::filesystem::path path, std::error_code code, std::string_view reason)
+    : Error("Could not " + std::string(operation) + " at " + path.string() + ": " + std::string(reason))
+    , m_path(std::move(path))
+    , m_code(code)
+{
+}
+
 std::string FileSystem::readFile(const fs::path& path)
 {
     std::string contents;
-    if (const std::error_code error = readAll(path, contents))
+    if (const std::error_code error = readAll(path, contents, unlimited, fileio::ReadableKinds::anything))
         throw FileSystemError("read the file", path, error);
     return contents;
 }
 
-std::string FileSystem::readRegularFile(const fs::path& path)
+std::string FileSystem::readRegularFile(const fs::path& path, size_t maximumBytes)
 {
     std::string contents;
-    if (const std::error_code error = readAll(path, contents, true))
+    if (const std::error_code error = readAll(path, contents, maximumBytes, fileio::ReadableKinds::regularFiles))
+        throw FileSystemError("read the file", path, error);
+    return contents;
+}
+
+std::string FileSystem::readInput(const fs::path& path, size_t maximumBytes)
+{
+    std::string contents;
+    if (const std::error_code error = readAll(path, contents, maximumBytes, fileio::ReadableKinds::regularFilesAndStreams))
         throw FileSystemError("read the file", path, error);
     return contents;
 }
@@ -222,7 +118,7 @@ std::string FileSystem::readRegularFile(const fs::path& path)
 std::optional<std::string> FileSystem::readFileIfExists(const fs::path& path)
 {
     std::string contents;
-    const std::error_code error = readAll(path, contents);
+    const std::error_code error = readAll(path, contents, unlimited, fileio::ReadableKinds::anything);
     if (!error)
         return contents;
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
@@ -232,16 +128,11 @@ std::optional<std::string> FileSystem::readFileIfExists(const fs::path& path)
 
 void FileSystem::writeFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
 {
-    PendingFile pending = createPendingFile(path, mode);
-    if (const std::error_code error = writeAll(pending.fd().get(), bytes))
-        throw FileSystemError("write the file", path, error);
-    if (::fsync(pending.fd().get()) != 0 || !pending.fd().close())
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const FileDescriptor folderFD(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFD.isValid())
         throw FileSystemError("write the file", path, lastError());
-    if (::rename(pending.path().c_str(), path.c_str()) != 0)
-        throw FileSystemError("write the file", path, lastError());
-    pending.markCommitted();
-    if (const std::error_code error = syncFolder(path.has_parent_path() ? path.parent_path() : fs::path(".")))
-        throw FileSystemError("write the file", path, error);
+    fileio::writeAtomically(folderFD.get(), path.filename().native(), bytes, mode, path);
 }
 
 void FileSystem::createDirectories(const fs::path& path)

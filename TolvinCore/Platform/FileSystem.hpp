@@ -18,6 +18,8 @@ namespace tolvin {
 class FileSystemError : public Error {
 public:
     FileSystemError(std::string_view operation, std::filesystem::path path, std::error_code code);
+    // With this system's own wording of the problem in place of the system's description.
+    FileSystemError(std::string_view operation, std::filesystem::path path, std::error_code code, std::string_view reason);
 
     const std::filesystem::path& path() const { return m_path; }
     std::error_code code() const { return m_code; }
@@ -34,10 +36,20 @@ struct FileSystem {
     static std::string readFile(const std::filesystem::path& path);
     // As readFile, but absent when the file or one of its folders does not exist.
     static std::optional<std::string> readFileIfExists(const std::filesystem::path& path);
-    // As readFile, but only for a regular file (links followed): a folder, pipe, socket or
-    // device throws FileSystemError at once instead of blocking or reading without end.
+    // The most that a read of outside input takes in unless its caller says otherwise.
+    static constexpr size_t defaultReadLimit = size_t(256) << 20;
+
+    // As readFile, but only for a regular file (links followed) of at most `maximumBytes`:
+    // a folder, pipe, socket or device throws FileSystemError at once instead of blocking or
+    // reading without end, and a larger file throws "File too large" before it is read.
     // For files whose location comes from outside.
-    static std::string readRegularFile(const std::filesystem::path& path);
+    static std::string readRegularFile(const std::filesystem::path& path, size_t maximumBytes = defaultReadLimit);
+    // For input that may arrive through a pipe or a terminal as well as in a file (a file
+    // named on the command line, "/dev/stdin"): regular files, pipes, sockets and terminals
+    // are read to their end, at most `maximumBytes` ("File too large" beyond, so a device
+    // such as /dev/zero ends too). A named pipe without a writer reads as empty instead of
+    // blocking. Folders and block devices throw FileSystemError.
+    static std::string readInput(const std::filesystem::path& path, size_t maximumBytes);
 
     // Replaces the file so that a reader or a crash sees either the old bytes or the
     // new ones, never a mix or a truncated file: the bytes go to a fresh file in the same

@@ -1,14 +1,13 @@
 #include "Platform/Log.hpp"
 
 #include "Platform/Enum.hpp"
+#include "Platform/StandardStreams.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <unistd.h>
 
 namespace tolvin {
 
@@ -149,15 +148,7 @@ void writeToStandardError(std::string_view line)
 {
     std::string text(line);
     text += '\n';
-    std::string_view remaining = text;
-    while (!remaining.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, remaining.data(), remaining.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        remaining.remove_prefix(static_cast<size_t>(written));
-    }
+    StandardStreams::writeError(text);
 }
 
 void emit(std::string_view line)

@@ -7,6 +7,8 @@
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 
+#include <unistd.h>
+
 namespace tolvin::testing {
 namespace {
 
@@ -33,7 +35,7 @@ private:
 TEST(CLIAgentRegistry, HoldsEveryToolBuiltSoFar)
 {
     CapturedCLI cli;
-    const auto registry = cli->buildAgentToolRegistry(welcome);
+    const auto registry = CLIToolRegistry::build(welcome, cli->runtimeBridge());
     std::vector<std::string> names;
     for (const auto& entry : registry->catalog())
         names.push_back(entry.name);
@@ -79,6 +81,20 @@ TEST(CLIAgentListTools, PrintsNameAndSummaryLinesOrTheJSONResult)
     EXPECT_EQ(*parsed(noBoard)["total_cards"], AnyCodableValue(0));
 }
 
+// A board file far larger than any board is refused before it is read, not read whole.
+TEST(CLIAgentListTools, AHugeBoardFileFailsAtOnce)
+{
+    const TemporaryDirectory board;
+    FileSystem::createDirectories(board.path() / ".tolvin");
+    const auto file = board.path() / ".tolvin/workspace.json";
+    FileSystem::writeFileAtomically(file, "");
+    ASSERT_EQ(::truncate(file.c_str(), off_t(1) << 30), 0);
+
+    const auto run = CLIProcess().run({ "agent", "list-tools", "--project", board.path().string() });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.standardError, "Error: Failed to load project cards: Could not read the file at " + file.string() + ": File too large\n");
+}
+
 TEST(CLIAgentToolDetails, PrintsTheHeaderLinesThenTheSpec)
 {
     const CLIProcess tolvin;
@@ -91,7 +107,7 @@ TEST(CLIAgentToolDetails, PrintsTheHeaderLinesThenTheSpec)
 
     const auto json = tolvin.run({ "agent", "tool-details", "ask_user", "--json", "--card-type", "  ", "--project", welcome });
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ(AgentToolSpec::fromJSON(parsed(json)), TolvinCLI::askUserSpec());
+    EXPECT_EQ(AgentToolSpec::fromJSON(parsed(json)), GuidedChatToolSpecs::askUserSpec());
 
     const auto unknown = tolvin.run({ "agent", "tool-details", "fly", "--project", welcome });
     EXPECT_EQ(unknown.exitCode, 2);
@@ -112,12 +128,33 @@ TEST(CLIAgentCall, ExitCodesFollowTheToolAndItsResult)
     const auto badInput = tolvin.run({ "agent", "call", "grep_cards", "--project", welcome, "--args-json", R"({"query":"x","card_ids":["a",2]})" });
     EXPECT_EQ(badInput.exitCode, 2);
     EXPECT_EQ(badInput.standardError, "Error: Invalid arguments for tool 'grep_cards': Type mismatch at card_ids.[1] for String: Expected to decode "
-                                      "String but found a number instead.. Run `tolvin agent tool-details grep_cards --json` for exact schema and examples.\n");
+                                      "String but found a number instead. Run `tolvin agent tool-details grep_cards --json` for exact schema and examples.\n");
 
     const auto blank = tolvin.run({ "agent", "call", "grep_cards", "--project", welcome, "--args-json", R"({"query":"  "})" });
     EXPECT_EQ(blank.exitCode, 2);
-    EXPECT_EQ(blank.standardError, "Error: Invalid arguments for tool 'grep_cards': Invalid plan: grep_cards query must be non-empty.. Run `tolvin "
+    EXPECT_EQ(blank.standardError, "Error: Invalid arguments for tool 'grep_cards': Invalid plan: grep_cards query must be non-empty. Run `tolvin "
                                    "agent tool-details grep_cards --json` for exact schema and examples.\n");
+
+    // A value outside an enumeration is named with the values the schema accepts, not with
+    // the type that decodes it.
+    const auto badMode = tolvin.run({ "agent", "call", "get_card_content", "--project", welcome, "--args-json", R"({"card_ids":[")" + tableCard + R"("],"mode":"fast"})" });
+    EXPECT_EQ(badMode.exitCode, 2);
+    EXPECT_EQ(badMode.standardError, "Error: Invalid arguments for tool 'get_card_content': Invalid value \u201Cfast\u201D at mode. mode accepts only: full, "
+                                     "summary, type_specific. Run `tolvin agent tool-details get_card_content --json` for exact schema and examples.\n");
+
+    // Tools' own error texts may repeat input of any length; the line stays short.
+    const TemporaryDirectory folder;
+    const auto hugeMode = folder.path() / "mode.json";
+    FileSystem::writeFileAtomically(hugeMode, R"({"card_ids":[")" + tableCard + R"("],"mode":")" + std::string(1 << 20, 'm') + R"("})");
+    const auto hugePattern = folder.path() / "pattern.json";
+    FileSystem::writeFileAtomically(hugePattern, R"({"mode":"regex","query":"()" + std::string(1 << 20, 'p') + R"("})");
+    for (const auto& [tool, file] : { std::pair { "get_card_content", hugeMode }, std::pair { "grep_cards", hugePattern } }) {
+        const auto echoed = tolvin.run({ "agent", "call", tool, "--project", welcome, "--args-file", file.string() });
+        EXPECT_EQ(echoed.exitCode, 2) << tool;
+        EXPECT_LT(echoed.standardError.size(), 2500u) << tool;
+        EXPECT_TRUE(echoed.standardError.ends_with(" Run `tolvin agent tool-details " + std::string(tool) + " --json` for exact schema and examples.\n"))
+            << echoed.standardError.substr(0, 200);
+    }
 
     // No application serves the project: the live tool answers at once with an error result.
     const auto errorResult = tolvin.run({ "agent", "call", "viewport_state", "--project", welcome });
@@ -142,15 +179,15 @@ TEST(CLIAgentCall, DecodingErrorsNameThePathTypeAndProblem)
         { DecodingError::dataCorrupted("The given data was not valid JSON."), "The given data was not valid JSON." },
     };
     for (const auto& [error, text] : cases)
-        EXPECT_EQ(TolvinCLI::describeDecodingError(error), text);
-    EXPECT_EQ(TolvinCLI::codingPathString({ "Index 3", "Index", "Index x", "a" }), "[3].Index.Index x.a");
+        EXPECT_EQ(ToolErrorText::describeDecodingError(error), text);
+    EXPECT_EQ(ToolErrorText::codingPathString({ "Index 3", "Index", "Index x", "a" }), "[3].Index.Index x.a");
 
     // The wording comes from the decoder itself.
     try {
         decodeJSON<std::vector<std::string>>(R"(["a", true])");
         ADD_FAILURE();
     } catch (const DecodingError& error) {
-        EXPECT_EQ(TolvinCLI::describeDecodingError(error), "Type mismatch at [1] for String: Expected to decode String but found a boolean instead.");
+        EXPECT_EQ(ToolErrorText::describeDecodingError(error), "Type mismatch at [1] for String: Expected to decode String but found a boolean instead.");
     }
 }
 
@@ -165,7 +202,7 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
     application.on("edit_cards", [](const RuntimeToolRequest&) { return Reply::failure("tool_failed", "  "); });
     CapturedCLI cli;
     const auto run = [&](const std::string& tool, const AnyCodableValue& input) {
-        return cli->makeRuntimeBridgeTool(AgentToolSpec { .name = tool }, board.path())->run(input, AgentToolContext::forIsolatedCall(), {});
+        return CLIToolRegistry::makeRuntimeBridgeTool(AgentToolSpec { .name = tool }, board.path(), cli->runtimeBridge())->run(input, AgentToolContext::forIsolatedCall(), {});
     };
 
     const AnyCodableValue input = JsonObject { { "message", "Pick one" } };
@@ -175,7 +212,7 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
     const AnyCodableValue editInput = JsonObject { { "cards", JsonArray {} } };
     const auto failed = run("edit_cards", editInput);
     EXPECT_EQ(failed, *WorkspaceRuntimeToolContracts::runtimeBridgeFailurePayload("edit_cards", editInput, "tool_failed", "  "));
-    EXPECT_TRUE(TolvinCLI::statusIsError(failed));
+    EXPECT_TRUE(ToolResultStatus::isError(failed));
     EXPECT_EQ(run("wave", input), AnyCodableValue(JsonObject {
         { "status", "error" }, { "ok", false }, { "error_code", "unknown_command" }, { "message", "Unsupported runtime command: wave" } }));
 
@@ -192,6 +229,47 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
         EXPECT_STREQ(error.what(), "Invalid plan: create_cards expects a JSON object input.");
     }
     EXPECT_TRUE(fs::is_empty(board.path() / ".tolvin-control" / "inbox"));
+}
+
+// Without an application serving the project the forwarded tools answer at once, as the
+// camera tools do, and leave no request behind.
+TEST(CLIRuntimeBridgeTools, WithoutAnApplicationTheyAnswerAtOnceAndWriteNothing)
+{
+    const BoardCopy board;
+    const CLIProcess tolvin;
+    for (const std::string tool : { "create_cards", "delete_cards", "ask_user" }) {
+        const auto run = tolvin.run({ "agent", "call", tool, "--project", board.path().string(), "--args-json", R"({"cards":[]})" });
+        EXPECT_EQ(run.exitCode, 8) << tool << run.standardError;
+        EXPECT_EQ(*parsed(run)["error_code"], AnyCodableValue("runtime_unavailable")) << tool;
+        EXPECT_EQ(*parsed(run)["message"], AnyCodableValue("Desktop runtime not connected.")) << tool;
+    }
+    EXPECT_FALSE(fs::exists(board.path() / ".tolvin-control" / "inbox"));
+}
+
+// A control folder or inbox linked to another board's must not carry a request there,
+// even while an application serves that other board.
+TEST(CLIRuntimeBridgeTools, RequestsNeverLandInAnotherBoardsInbox)
+{
+    const BoardCopy other;
+    FakeDesktopRuntime application(other.path());
+    application.setAnswersRequests(false);
+    const auto otherControl = other.path() / ".tolvin-control";
+    const CLIProcess tolvin;
+    for (const bool linkWholeFolder : { true, false }) {
+        const BoardCopy board;
+        const auto control = board.path() / ".tolvin-control";
+        if (linkWholeFolder) {
+            fs::create_directory_symlink(otherControl, control);
+        } else {
+            FakeDesktopRuntime::writeHeartbeat(board.path(), std::chrono::system_clock::now());
+            fs::create_directory_symlink(otherControl / "inbox", control / "inbox");
+        }
+        const auto run = tolvin.run({ "agent", "call", "delete_cards", "--project", board.path().string(), "--args-json", R"({"card_ids":[")" + tableCard + R"("]})" });
+        EXPECT_EQ(run.exitCode, 8) << run.standardError;
+        const auto code = *parsed(run)["error_code"];
+        EXPECT_TRUE(code == AnyCodableValue("runtime_unavailable") || code == AnyCodableValue("runtime_io_failed")) << run.standardOutput;
+        EXPECT_TRUE(fs::is_empty(otherControl / "inbox")) << linkWholeFolder;
+    }
 }
 
 TEST(CLIRuntimeBridgeTools, AgentCallAddsTheProjectPathAndReportsTheReply)

@@ -8,6 +8,13 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
 #include "Platform/Process.hpp"
+#include "TolvinCLI/AgentCommands.hpp"
+#include "TolvinCLI/CLIToolRegistry.hpp"
+#include "TolvinCLI/GuidedChatToolSpecs.hpp"
+#include "TolvinCLI/ProjectCommands.hpp"
+#include "TolvinCLI/ToolErrorText.hpp"
+#include "TolvinCLI/ToolInvocationOptions.hpp"
+#include "TolvinCLI/ToolResultStatus.hpp"
 #include "TolvinCLI/TolvinCLI.hpp"
 #include "support/FakeDesktopRuntime.hpp"
 

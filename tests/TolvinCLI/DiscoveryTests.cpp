@@ -36,7 +36,7 @@ protected:
             .applicationSupportDirectory = support(),
             .now = [] { return fixedNow; },
         });
-        return cli->discoverCurrentProject(app);
+        return cli->discovery().discoverCurrentProject(app);
     }
 
     TemporaryDirectory m_root;
@@ -60,6 +60,20 @@ TEST_F(Discovery, HeartbeatsWithinFiveSecondsEitherWayAreFresh)
         SCOPED_TRACE(offset.count());
         writeHeartbeat(support() / "active-runtime.json", heartbeatJSON(board, fixedNow + offset));
         EXPECT_EQ(discover().has_value(), fresh);
+    }
+}
+
+// "now - timestamp" of these would overflow a nanosecond count and wrap round to a small
+// number; a stale heartbeat below the working folder must not name a project for ever.
+TEST_F(Discovery, HeartbeatsFromCenturiesAwayAreNeverFresh)
+{
+    const auto board = makeBoard(work() / "board");
+    for (const char* timestamp : { "1700-01-01T00:00:00Z", "1678-01-01T00:00:00Z", "1733-06-01T00:00:00Z", "2261-12-31T00:00:00Z" }) {
+        SCOPED_TRACE(timestamp);
+        const Date date = DateTime::parseISO8601(timestamp).value();
+        writeHeartbeat(board / ".tolvin-control/runtime.json", heartbeatJSON(board, date));
+        writeHeartbeat(support() / "active-runtime.json", heartbeatJSON(board, date));
+        EXPECT_FALSE(discover());
     }
 }
 
@@ -105,7 +119,7 @@ TEST_F(Discovery, HeartbeatsThatCannotBeUsedAreSkipped)
     // A heartbeat without capabilities is found, but its project does not read as connected.
     writeHeartbeat(file, heartbeatJSON(board, std::chrono::system_clock::now(), false, std::nullopt, false));
     CapturedCLI cli(TolvinCLI::Context { .currentDirectory = work() });
-    const auto found = cli->discoverCurrentProject(std::nullopt);
+    const auto found = cli->discovery().discoverCurrentProject(std::nullopt);
     ASSERT_TRUE(found);
     EXPECT_FALSE(found->runtimeConnected);
 }
@@ -140,9 +154,9 @@ TEST_F(Discovery, DesktopEntryNarrowsHeartbeatsToItsApplication)
     const auto board = makeBoard(work() / "board");
     const auto entry = m_root.path() / "com.merisandu.TolvinDesktop.desktop";
     FileSystem::writeFileAtomically(entry, "[Desktop Entry]\nName=Tolvin\n");
-    EXPECT_EQ(TolvinCLI::resolveBundleIdentifier(" " + entry.string() + " "), "com.merisandu.TolvinDesktop");
-    EXPECT_FALSE(TolvinCLI::resolveBundleIdentifier(m_root.path().string()));
-    EXPECT_FALSE(TolvinCLI::resolveBundleIdentifier(" "));
+    EXPECT_EQ(ProjectDiscovery::resolveBundleIdentifier(" " + entry.string() + " "), "com.merisandu.TolvinDesktop");
+    EXPECT_FALSE(ProjectDiscovery::resolveBundleIdentifier(m_root.path().string()));
+    EXPECT_FALSE(ProjectDiscovery::resolveBundleIdentifier(" "));
 
     const auto heartbeat = board / ".tolvin-control/runtime.json";
     writeHeartbeat(heartbeat, heartbeatJSON(board, fixedNow, false, "COM.merisandu.tolvindesktop"));
@@ -158,12 +172,12 @@ TEST_F(Discovery, AgentCommandsNeedAnExistingFolder)
 {
     CapturedCLI cli(TolvinCLI::Context { .environment = { { "TOLVIN_PROJECT_PATH", (work() / "missing").string() } }, .currentDirectory = work() });
     try {
-        cli->resolveAgentProjectURL(std::nullopt, std::nullopt);
+        cli->discovery().resolveAgentProjectURL(std::nullopt, std::nullopt);
         ADD_FAILURE();
     } catch (const TolvinCLIError& error) {
         EXPECT_EQ(error.message(), "agent commands require an existing project directory.");
     }
-    EXPECT_EQ(cli->resolveAgentProjectURL("./x/../", std::nullopt), work());
+    EXPECT_EQ(cli->discovery().resolveAgentProjectURL("./x/../", std::nullopt), work());
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // Help texts and payloads, schema and version, and the routing of the first words to a
 // command with its exit code and standard-error line.
 #include "CLITestSupport.hpp"
+#include "TolvinCLI/EchoedInput.hpp"
 #include "support/GoldenFile.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvin::testing {
 namespace {
@@ -19,11 +23,11 @@ std::string withBuildMarkers(std::string text)
             path.insert(at, "\\");
         return path;
     };
-    for (const auto& [value, marker] : { std::pair { cli->bundledCLIDocsPathHint(), "<docs-hint>" }, { cli->bundledCLIExecutablePathHint(), "<cli-hint>" } }) {
+    for (const auto& [value, marker] : { std::pair { cli->help().bundledCLIDocsPathHint(), "<docs-hint>" }, { cli->help().bundledCLIExecutablePathHint(), "<cli-hint>" } }) {
         replace(escaped(value), marker);
         replace(value, marker);
     }
-    replace(TolvinCLI::versionString(), "<version>");
+    replace(CLIHelp::versionString(), "<version>");
     return text;
 }
 
@@ -99,18 +103,18 @@ TEST(CLIHelp, AllRoutesToAHelpTextAgree)
 
 TEST(CLIHelp, VersionLineFollowsTheVersionAndBuildThatAreSet)
 {
-    EXPECT_EQ(CLIProcess().run({ "version" }).standardOutput, TolvinCLI::versionString() + "\n");
-    EXPECT_EQ(TolvinCLI::versionString("1.2", "34"), "tolvin 1.2 (34)");
-    EXPECT_EQ(TolvinCLI::versionString(" 1.2\n", ""), "tolvin 1.2");
-    EXPECT_EQ(TolvinCLI::versionString("", "34"), "tolvin build 34");
-    EXPECT_EQ(TolvinCLI::versionString(" ", ""), "tolvin dev");
+    EXPECT_EQ(CLIProcess().run({ "version" }).standardOutput, CLIHelp::versionString() + "\n");
+    EXPECT_EQ(CLIHelp::versionString("1.2", "34"), "tolvin 1.2 (34)");
+    EXPECT_EQ(CLIHelp::versionString(" 1.2\n", ""), "tolvin 1.2");
+    EXPECT_EQ(CLIHelp::versionString("", "34"), "tolvin build 34");
+    EXPECT_EQ(CLIHelp::versionString(" ", ""), "tolvin dev");
 }
 
 TEST(CLIHelp, InstallHintsFollowTheProgramsBinFolder)
 {
     const auto hints = [](std::vector<std::string> arguments, fs::path cwd = "/") {
         CapturedCLI cli(TolvinCLI::Context { .arguments = std::move(arguments), .currentDirectory = std::move(cwd) });
-        return std::pair { cli->bundledCLIExecutablePathHint(), cli->bundledCLIDocsPathHint() };
+        return std::pair { cli->help().bundledCLIExecutablePathHint(), cli->help().bundledCLIDocsPathHint() };
     };
     using Hints = std::pair<std::string, std::string>;
     EXPECT_EQ(hints({ "/opt/tolvin/bin/tolvin-dev" }), Hints("/opt/tolvin/bin/tolvin", "/opt/tolvin/share/doc/tolvin/CLI.md"));
@@ -181,13 +185,55 @@ TEST(CLIDispatch, RefusedCommandLinesExitWithTheirCodeAndMessage)
     }
 }
 
-TEST(CLIDispatch, UnreadableArgumentsFileIsAnUnexpectedError)
+// An arguments file is read whole only when it ends and stays below the size of one
+// request: a name that reads nothing is bad input, and a pipe or device never hangs the
+// program or fills its memory.
+TEST(CLIDispatch, ArgumentsFilesThatCannotBeReadAreBadInput)
 {
-    const auto run = CLIProcess().run({ "agent", "call", "grep_cards", "--args-file", "missing.json" });
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.standardOutput, "");
-    EXPECT_TRUE(run.standardError.starts_with("Unexpected error: ")) << run.standardError;
-    EXPECT_NE(run.standardError.find("missing.json: No such file or directory\n"), std::string::npos) << run.standardError;
+    const CLIProcess tolvin;
+    const TemporaryDirectory folder;
+    const auto pipe = folder.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto sparse = folder.path() / "sparse.json";
+    FileSystem::writeFileAtomically(sparse, "");
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t(1) << 30), 0);
+
+    const std::vector<FailureCase> cases {
+        { { "missing.json" }, 2, "Error: Could not read --args-file missing.json: No such file or directory.\n" },
+        { { folder.path().string() }, 2, "Error: Could not read --args-file " + folder.path().string() + ": Is a directory.\n" },
+        { { "/dev/zero" }, 2, "Error: Could not read --args-file /dev/zero: it is larger than 64 MB.\n" },
+        { { sparse.string() }, 2, "Error: Could not read --args-file " + sparse.string() + ": it is larger than 64 MB.\n" },
+        // A pipe without a writer reads as empty at once.
+        { { pipe.string() }, 4, "JSON error: Failed to parse JSON from " + pipe.string() + ": The data couldn't be read because it isn't in the correct format.\n" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.front());
+        const auto run = tolvin.run({ "agent", "call", "grep_cards", "--args-file", test.arguments.front() });
+        EXPECT_EQ(run.exitCode, test.exitCode);
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_EQ(run.standardError, test.standardError);
+    }
+}
+
+// Error lines repeat what they were given only as a short prefix, whatever its length.
+TEST(CLIDispatch, EchoedInputIsCutShort)
+{
+    const std::string word(100'000, 'w');
+    const CLIProcess tolvin;
+    for (const auto& arguments : std::vector<std::vector<std::string>> {
+             { word },
+             { "agent", word },
+             { "doctor", word },
+             { "help", word },
+             { "runtime", "inspect", word, "--project", examplesPath("welcome").string() },
+         }) {
+        const auto run = tolvin.run(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_LT(run.standardError.size(), 400u);
+        EXPECT_NE(run.standardError.find(std::string(200, 'w') + "\u2026"), std::string::npos) << run.standardError.substr(0, 100);
+    }
+    EXPECT_EQ(EchoedInput::shortened("short"), "short");
+    EXPECT_EQ(EchoedInput::shortened("\u00E9t\u00E9", 2), "\u00E9t\u2026") << "characters, not bytes";
 }
 
 TEST(CLIDispatch, MaxDiagnosticsTakesOnlyAPositiveWholeNumber)
@@ -196,15 +242,15 @@ TEST(CLIDispatch, MaxDiagnosticsTakesOnlyAPositiveWholeNumber)
     for (const std::string value : { "0", "-1", "ten", "", "1.5", "99999999999999999999", "+" }) {
         SCOPED_TRACE(value);
         try {
-            cli->parseProjectValidateOptions({ "/tmp", "--max-diagnostics", value });
+            ProjectValidateCommand::parseOptions({ "/tmp", "--max-diagnostics", value });
             ADD_FAILURE() << "accepted";
         } catch (const TolvinCLIError& error) {
             EXPECT_EQ(error.message(), "--max-diagnostics requires a positive integer.");
         }
     }
-    EXPECT_THROW(cli->parseProjectValidateOptions({ "/tmp", "--max-diagnostics" }), TolvinCLIError);
-    EXPECT_EQ(cli->parseProjectValidateOptions({ "/tmp", "--max-diagnostics", "+5" }).maxDiagnostics, 5);
-    const auto options = cli->parseProjectValidateOptions({ "/tmp", "--errors-only", "--json", "--max-diagnostics", "3", "--max-diagnostics", "7" });
+    EXPECT_THROW(ProjectValidateCommand::parseOptions({ "/tmp", "--max-diagnostics" }), TolvinCLIError);
+    EXPECT_EQ(ProjectValidateCommand::parseOptions({ "/tmp", "--max-diagnostics", "+5" }).maxDiagnostics, 5);
+    const auto options = ProjectValidateCommand::parseOptions({ "/tmp", "--errors-only", "--json", "--max-diagnostics", "3", "--max-diagnostics", "7" });
     EXPECT_FALSE(options.includeWarnings);
     EXPECT_TRUE(options.asJSON);
     EXPECT_EQ(options.maxDiagnostics, 7);
@@ -212,8 +258,8 @@ TEST(CLIDispatch, MaxDiagnosticsTakesOnlyAPositiveWholeNumber)
 
 TEST(CLIDispatch, ToolNamesAreTrimmedLowerCasedAndUseUnderscores)
 {
-    EXPECT_EQ(TolvinCLI::normalizedToolName(" Get-Card-Content\n"), "get_card_content");
-    const auto options = TolvinCLI::parseToolInvocationOptions("agent call", { "\tGREP-cards", "--project", "--app", "--app", "x" }, {});
+    EXPECT_EQ(ToolInvocationOptions::normalizedToolName(" Get-Card-Content\n"), "get_card_content");
+    const auto options = ToolInvocationOptions::parse("agent call", { "\tGREP-cards", "--project", "--app", "--app", "x" }, {});
     EXPECT_EQ(options.toolName, "grep_cards");
     EXPECT_EQ(options.projectPath, "--app");
     EXPECT_EQ(options.appBundlePath, "x");
@@ -228,7 +274,7 @@ TEST(CLIDispatch, ArgumentsFileMustBeUTF8JSONObject)
         return (folder.path() / name).string();
     };
     const auto good = write("good.json", R"({"query":"x"})");
-    EXPECT_EQ(TolvinCLI::parseToolInvocationOptions("inspect", { "t", "--args-file", good }, {}).arguments,
+    EXPECT_EQ(ToolInvocationOptions::parse("inspect", { "t", "--args-file", good }, {}).arguments,
         AnyCodableValue(JsonObject { { "query", "x" } }));
 
     const auto latin1 = write("latin1.json", "{\"q\":\"\xE9\"}");
@@ -241,7 +287,7 @@ TEST(CLIDispatch, ArgumentsFileMustBeUTF8JSONObject)
     };
     for (const auto& [path, message] : refusals) {
         try {
-            TolvinCLI::parseToolInvocationOptions("inspect", { "t", "--args-file", path }, {});
+            ToolInvocationOptions::parse("inspect", { "t", "--args-file", path }, {});
             ADD_FAILURE() << path;
         } catch (const TolvinCLIError& error) {
             EXPECT_EQ(error.message(), message);

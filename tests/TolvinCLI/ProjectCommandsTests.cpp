@@ -3,6 +3,8 @@
 
 #include "Agent/Workspace/Project/WorkspaceCompileDiagnostics.hpp"
 
+#include <sys/stat.h>
+
 namespace tolvin::testing {
 namespace {
 
@@ -25,26 +27,57 @@ TEST(CLIProjectCurrent, EnvironmentPathIsPrintedAsSet)
         "{\n  \"isForeground\" : false,\n  \"projectPath\" : \" \\/no\\/such\\/board\",\n  \"runtimeConnected\" : false,\n  \"source\" : \"env\"\n}\n");
 }
 
+// The application keeps its heartbeats fresh for as long as the test runs, so the program
+// finds it however long it takes to start on a busy machine.
 TEST(CLIProjectCurrent, HeartbeatOfARunningApplicationNamesTheProject)
 {
     CLIProcess tolvin;
     tolvin.setEnvironment("TOLVIN_PROJECT_PATH", "  \n");
     const TemporaryDirectory board;
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    writeHeartbeat(board.path() / ".tolvin-control" / "runtime.json", heartbeatJSON(board.path(), now, true, "com.merisandu.TolvinDesktop"));
-    writeHeartbeat(tolvin.supportFolder() / "active-runtime.json", heartbeatJSON(board.path(), now, true, "com.merisandu.TolvinDesktop"));
+    const FakeDesktopRuntime application(board.path(), {
+        .bundleIdentifier = "com.merisandu.TolvinDesktop",
+        .isForeground = true,
+        .applicationSupportFolder = tolvin.supportFolder(),
+    });
 
+    const Date before = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     EXPECT_EQ(tolvin.run({ "project", "current" }).standardOutput, board.path().string() + "\n");
-    const auto project = DiscoveredProject::fromJSON(parsed(tolvin.run({ "project", "current", "--json" })));
+    auto project = DiscoveredProject::fromJSON(parsed(tolvin.run({ "project", "current", "--json" })));
+    const Date after = std::chrono::system_clock::now();
+    ASSERT_TRUE(project.heartbeatAt);
+    EXPECT_GE(*project.heartbeatAt, before);
+    EXPECT_LE(*project.heartbeatAt, after);
+    project.heartbeatAt.reset();
     EXPECT_EQ(project, (DiscoveredProject {
         .projectPath = board.path().string(),
         .source = "runtime_registry",
         .runtimeConnected = true,
-        .heartbeatAt = now,
         .isForeground = true,
         .bundleIdentifier = "com.merisandu.TolvinDesktop",
-        .processID = 4242,
+        .processID = ProcessEnvironment::processID(),
     }));
+}
+
+// Every command that looks at a heartbeat finishes when the heartbeat is a pipe or a
+// link to a device without end.
+TEST(CLIProjectCurrent, HeartbeatsThatCouldBlockOrNeverEndAreSkipped)
+{
+    const TemporaryDirectory root;
+    const auto board = root.path() / "board";
+    const auto control = board / ".tolvin-control";
+    FileSystem::createDirectories(control);
+    ASSERT_EQ(::mkfifo((control / "runtime.json").c_str(), 0600), 0);
+    CLIProcess tolvin;
+    FileSystem::createDirectories(tolvin.supportFolder());
+    fs::create_symlink("/dev/zero", tolvin.supportFolder() / "active-runtime.json");
+    tolvin.setWorkingDirectory(root.path());
+
+    EXPECT_EQ(tolvin.run({ "project", "current" }).exitCode, 3);
+    tolvin.setEnvironment("TOLVIN_PROJECT_PATH", board.string());
+    const auto doctor = tolvin.run({ "doctor", "--json" });
+    EXPECT_EQ(doctor.exitCode, 0);
+    EXPECT_EQ(*parsed(doctor)["runtime_write_bridge_available"], AnyCodableValue(false));
+    EXPECT_EQ(tolvin.run({ "runtime", "inspect", "viewport_state" }).exitCode, 7);
 }
 
 TEST(CLIProjectValidate, ReportsAndExitCodesFollowTheResultStatus)
@@ -133,7 +166,7 @@ TEST(CLIStatusIsError, OnlyTheFourShapesOfAnObjectCount)
         { R"("error")", false },
     };
     for (const auto& [json, isError] : cases)
-        EXPECT_EQ(TolvinCLI::statusIsError(AnyCodableValue::parse(json)), isError) << json;
+        EXPECT_EQ(ToolResultStatus::isError(AnyCodableValue::parse(json)), isError) << json;
 }
 
 } // namespace

@@ -1,17 +1,14 @@
-// A stand-in for the desktop application's side of a project's control channel, for tests
-// of anything that talks to the running application through files: it keeps the project's
-// heartbeat fresh and answers the request files in the inbox with reply files in the
-// outbox, as the application does.
+// A stand-in for the desktop application on a project's control channel, for tests of
+// anything that talks to the running application through files: the real server side
+// (RuntimeControlServer) ticked on a thread of its own, with handlers per command in place
+// of the live canvas.
 //
 // Include as "support/FakeDesktopRuntime.hpp" from any test executable (header only).
 #pragma once
 
 #include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
-#include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
-#include "Platform/FileSystem.hpp"
-#include "Platform/JsonCoding.hpp"
+#include "Agent/Tools/RuntimeControl/RuntimeControlServer.hpp"
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -21,7 +18,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace tolvin::testing {
@@ -47,6 +43,7 @@ public:
         std::vector<std::string> capabilities { "ask_user", "compile_html", "create_cards", "delete_cards", "edit_cards", "focus_card", "group_cards",
             "parse_pdf", "propose_options", "resize_cards", "screenshot", "viewport_state" };
         std::optional<std::string> bundleIdentifier { "com.Tolvin.desktop" };
+        bool isForeground = false;
         // The application's tick is 250 ms; tests run faster.
         std::chrono::milliseconds tickInterval { 10 };
         // False: the heartbeat stays fresh but requests are left alone (a stuck application).
@@ -61,7 +58,7 @@ public:
     }
 
     FakeDesktopRuntime(std::filesystem::path projectURL, Options options)
-        : m_projectURL(std::move(projectURL))
+        : m_server(std::move(projectURL), serverOptions(options))
         , m_options(std::move(options))
     {
         tick();
@@ -115,19 +112,18 @@ public:
     // Writes a heartbeat for `projectURL` with the given timestamp, as the application does.
     static void writeHeartbeat(const std::filesystem::path& projectURL, Date timestamp, std::vector<std::string> capabilities = {})
     {
-        const RuntimeHeartbeat heartbeat {
-            .projectPath = projectURL.string(),
-            .capabilities = std::move(capabilities),
-            .timestamp = timestamp,
-            .bundleIdentifier = std::nullopt,
-            .processID = static_cast<int64_t>(::getpid()),
-            .isForeground = false,
-        };
-        FileSystem::createDirectories(RuntimeControlPaths::controlFolder(projectURL));
-        FileSystem::writeFileAtomically(RuntimeControlPaths::heartbeat(projectURL), heartbeat.toJSON().serialized(JsonWriteOptions::pretty()));
+        RuntimeControlServer(projectURL, { .capabilities = std::move(capabilities), .now = [timestamp] { return timestamp; } }).writeHeartbeat();
     }
 
 private:
+    static RuntimeControlServer::Options serverOptions(const Options& options)
+    {
+        std::optional<std::filesystem::path> wide;
+        if (options.applicationSupportFolder)
+            wide = *options.applicationSupportFolder / "active-runtime.json";
+        return { .capabilities = options.capabilities, .bundleIdentifier = options.bundleIdentifier, .applicationWideHeartbeat = wide };
+    }
+
     void loop()
     {
         std::unique_lock lock(m_mutex);
@@ -141,100 +137,46 @@ private:
     // One tick of the application: folders, heartbeats, then the inbox in file-name order.
     void tick()
     {
-        try {
-            FileSystem::createDirectories(RuntimeControlPaths::inbox(m_projectURL));
-            FileSystem::createDirectories(RuntimeControlPaths::outbox(m_projectURL));
-            writeHeartbeats();
-        } catch (const std::exception&) {
-            return;
-        }
         bool answers = false;
         {
             std::lock_guard lock(m_mutex);
             answers = m_options.answersRequests;
         }
-        if (!answers)
-            return;
-        for (const auto& file : inboxFiles())
-            handle(file);
-    }
-
-    void writeHeartbeats()
-    {
-        const RuntimeHeartbeat heartbeat {
-            .projectPath = m_projectURL.string(),
-            .capabilities = m_options.capabilities,
-            .timestamp = std::chrono::system_clock::now(),
-            .bundleIdentifier = m_options.bundleIdentifier,
-            .processID = static_cast<int64_t>(::getpid()),
-            .isForeground = false,
-        };
-        const std::string bytes = heartbeat.toJSON().serialized(JsonWriteOptions::pretty());
-        FileSystem::writeFileAtomically(RuntimeControlPaths::heartbeat(m_projectURL), bytes);
-        if (m_options.applicationSupportFolder) {
-            FileSystem::createDirectories(*m_options.applicationSupportFolder);
-            FileSystem::writeFileAtomically(*m_options.applicationSupportFolder / "active-runtime.json", bytes);
-        }
-    }
-
-    std::vector<std::filesystem::path> inboxFiles() const
-    {
-        std::vector<std::filesystem::path> files;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(RuntimeControlPaths::inbox(m_projectURL), error)) {
-            if (entry.path().extension() == ".json")
-                files.push_back(entry.path());
-        }
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-
-    void handle(const std::filesystem::path& file)
-    {
-        std::optional<RuntimeToolRequest> request;
         try {
-            request = RuntimeToolRequest::fromJSON(AnyCodableValue::parse(FileSystem::readFile(file)));
+            if (answers)
+                m_server.tick([this](const RuntimeToolRequest& request) { return handle(request); }, m_options.isForeground);
+            else
+                m_server.writeHeartbeat(m_options.isForeground);
         } catch (const std::exception&) {
+            // As the application: the next tick starts afresh.
         }
-        // The request is claimed by deleting it: one that its sender took back in the
-        // meantime is not carried out.
-        std::error_code error;
-        if (!std::filesystem::remove(file, error) || !request)
-            return;
+    }
 
+    RuntimeToolResponse handle(const RuntimeToolRequest& request)
+    {
         Handler handler;
         {
             std::lock_guard lock(m_mutex);
-            if (auto found = m_handlers.find(request->command); found != m_handlers.end())
+            if (auto found = m_handlers.find(request.command); found != m_handlers.end())
                 handler = found->second;
         }
-        Reply reply = Reply::failure("unknown_command", "Unsupported runtime command: " + request->command);
+        Reply reply = Reply::failure("unknown_command", "Unsupported runtime command: " + request.command);
         if (handler) {
             try {
-                reply = handler(*request);
+                reply = handler(request);
             } catch (const std::exception& failure) {
                 reply = Reply::failure("tool_failed", failure.what());
             }
         }
-        writeReply(*request, reply);
         {
             std::lock_guard lock(m_mutex);
-            m_requests.push_back(*request);
+            m_requests.push_back(request);
         }
         m_changed.notify_all();
+        return { reply.ok, std::move(reply.payload), std::move(reply.errorCode), std::move(reply.message) };
     }
 
-    void writeReply(const RuntimeToolRequest& request, const Reply& reply) const
-    {
-        const RuntimeToolEnvelope envelope { request.requestId, reply.ok, reply.payload, reply.errorCode, reply.message };
-        const auto path = RuntimeControlPaths::messageFile(RuntimeControlPaths::outbox(m_projectURL), request.requestId);
-        try {
-            FileSystem::writeFileAtomically(path, envelope.toJSON().serialized(JsonWriteOptions::pretty()));
-        } catch (const std::exception&) {
-        }
-    }
-
-    const std::filesystem::path m_projectURL;
+    RuntimeControlServer m_server;
     Options m_options;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;

@@ -184,5 +184,34 @@ TEST(DateCodingStrategy, ISO8601CodesWholeSecondText)
     EXPECT_THROW(fromJSONValue<Date>(AnyCodableValue(1.5)), DecodingError);
 }
 
+// Instants read from files may lie further apart than a nanosecond count holds; the
+// distance between them must stop at the longest duration rather than wrap round.
+TEST(DateTime, DistanceSaturatesInsteadOfOverflowing)
+{
+    const Date now = DateTime::parseISO8601("2026-03-01T12:00:00Z").value();
+    struct Case {
+        const char* other;
+        bool withinFiveSeconds;
+    };
+    const Case cases[] = {
+        { "2026-03-01T12:00:05Z", true },
+        { "2026-03-01T11:59:55Z", true },
+        { "2026-03-01T11:59:54Z", false },
+        { "2026-03-01T12:00:06Z", false },
+        { "1700-01-01T00:00:00Z", false },
+        { "1678-01-01T00:00:00Z", false },
+        { "1733-06-01T00:00:00Z", false },
+        { "2261-12-31T23:59:59Z", false },
+    };
+    for (const auto& testCase : cases) {
+        const Date other = DateTime::parseISO8601(testCase.other).value();
+        EXPECT_EQ(DateTime::isWithin(other, now, seconds(5)), testCase.withinFiveSeconds) << testCase.other;
+        EXPECT_EQ(DateTime::distance(other, now), DateTime::distance(now, other)) << testCase.other;
+        EXPECT_GE(DateTime::distance(other, now), Date::duration::zero()) << testCase.other;
+    }
+    EXPECT_EQ(DateTime::distance(Date::min(), Date::max()), Date::duration::max());
+    EXPECT_EQ(DateTime::distance(now, now), Date::duration::zero());
+}
+
 } // namespace
 } // namespace tolvin

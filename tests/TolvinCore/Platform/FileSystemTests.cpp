@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -91,6 +93,70 @@ TEST_F(FileSystemTest, ReadingReportsMissingFilesAndThrowsForOtherFailures)
     } catch (const FileSystemError& error) {
         EXPECT_EQ(std::string(error.what()), "Could not read the file at " + at("missing.txt").string() + ": No such file or directory");
     }
+}
+
+// Outside input is read whole only up to a limit, and only from files that end: a pipe
+// without a writer, a folder or a device never blocks the read or grows it without end.
+TEST_F(FileSystemTest, OutsideInputIsCappedAndRefusesWhatCouldBlockOrNeverEnd)
+{
+    FileSystem::writeFileAtomically(at("small.json"), "12345678");
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    // A large file that takes no room on disk.
+    FileSystem::writeFileAtomically(at("sparse"), "");
+    ASSERT_EQ(::truncate(at("sparse").c_str(), off_t(1) << 30), 0);
+    stdfs::create_symlink("/dev/zero", at("zero"));
+
+    struct Case {
+        std::string name;
+        stdfs::path path;
+        std::optional<std::errc> regularFile;
+        std::optional<std::errc> input;
+    };
+    const std::vector<Case> cases {
+        { "small file", at("small.json"), std::nullopt, std::nullopt },
+        { "file above the limit", at("sparse"), std::errc::file_too_large, std::errc::file_too_large },
+        { "pipe without writer", at("pipe"), std::errc::operation_not_supported, std::nullopt },
+        { "link to a device without end", at("zero"), std::errc::operation_not_supported, std::errc::file_too_large },
+        { "folder", m_temporary.path(), std::errc::is_a_directory, std::errc::is_a_directory },
+        { "missing", at("missing"), std::errc::no_such_file_or_directory, std::errc::no_such_file_or_directory },
+    };
+    const auto failure = [](auto read) -> std::optional<std::errc> {
+        try {
+            read();
+            return std::nullopt;
+        } catch (const FileSystemError& error) {
+            return std::errc(error.code().value());
+        }
+    };
+    constexpr size_t limit = 4096;
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(failure([&] { FileSystem::readRegularFile(testCase.path, limit); }), testCase.regularFile) << testCase.name;
+        EXPECT_EQ(failure([&] { FileSystem::readInput(testCase.path, limit); }), testCase.input) << testCase.name;
+    }
+    EXPECT_EQ(FileSystem::readRegularFile(at("small.json"), 8), "12345678");
+    EXPECT_EQ(failure([&] { FileSystem::readRegularFile(at("small.json"), 7); }), std::errc::file_too_large);
+    EXPECT_EQ(FileSystem::readInput(at("pipe"), limit), "") << "a pipe without a writer reads as empty";
+    try {
+        FileSystem::readRegularFile(at("sparse"), limit);
+    } catch (const FileSystemError& error) {
+        EXPECT_EQ(std::string(error.what()), "Could not read the file at " + at("sparse").string() + ": File too large");
+    }
+}
+
+TEST_F(FileSystemTest, InputFromAPipeIsReadToItsEnd)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        const std::string chunk(100'000, 'x');
+        for (int round = 0; round < 3; ++round)
+            EXPECT_EQ(::write(ends[1], chunk.data(), chunk.size()), ssize_t(chunk.size()));
+        ::close(ends[1]);
+    });
+    const std::string read = FileSystem::readInput("/proc/self/fd/" + std::to_string(ends[0]), 1 << 20);
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(read.size(), 300'000u);
 }
 
 TEST_F(FileSystemTest, CreateDirectoriesMakesParentsAndAcceptsExistingFolders)

@@ -453,7 +453,7 @@ std::optional<std::string> CLIWorkspaceGenerateImageTool::currentFilesystemFolde
 
     std::vector<FilesystemWorkspaceEntry> entries;
     try {
-        const AnyCodableValue board = AnyCodableValue::parse(FileSystem::readFile(m_projectURL / ".tolvin" / "workspace.json"));
+        const AnyCodableValue board = AnyCodableValue::parse(FileSystem::readRegularFile(m_projectURL / ".tolvin" / "workspace.json"));
         entries = JsonKeyedReader(board).decode<std::vector<FilesystemWorkspaceEntry>>("entries");
     } catch (const std::exception&) {
         return std::nullopt;

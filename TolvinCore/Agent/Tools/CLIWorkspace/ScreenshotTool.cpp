@@ -3,10 +3,7 @@
 #include "Agent/AgentToolCoding.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceToolSupport.hpp"
 #include "Agent/ContractSchemaText.hpp"
-#include "Platform/FileSystem.hpp"
-#include "Platform/Paths.hpp"
-#include "Platform/Unicode.hpp"
-#include "Platform/Url.hpp"
+#include "Agent/Tools/RuntimeControl/RuntimeOutputPath.hpp"
 
 namespace tolvin {
 
@@ -119,21 +116,13 @@ SnapshotMode effectiveMode(const Request& request)
     return SnapshotMode::board;
 }
 
-bool startsWithFileScheme(std::string_view text)
-{
-    return text.size() >= 5 && unicode::lowercased(text.substr(0, 5)) == "file:";
-}
-
 // The application writes wherever "output_path" says, so a path that leaves the project
 // (an absolute path elsewhere, "..", "~", a link out of the project) is refused here
 // before anything is sent.
 void checkOutputPath(const std::optional<std::string>& outputPath, const fs::path& projectURL)
 {
-    if (!outputPath || unicode::trimmingWhitespace(*outputPath).empty())
-        return;
-    auto resolved = ScreenshotTool::resolvedOutputPath(*outputPath, projectURL);
-    if (!resolved || !FileSystem::isContained(*resolved, projectURL))
-        throw AgentError::invalidPlan("screenshot output_path must stay inside the project folder.");
+    if (outputPath && !RuntimeOutputPath::staysInsideProject(*outputPath, projectURL))
+        throw AgentError::invalidPlan(std::string(RuntimeOutputPath::screenshotRefusal));
 }
 
 } // namespace
@@ -192,20 +181,6 @@ ScreenshotTool::ScreenshotTool(std::shared_ptr<const RuntimeControlBridge> runti
     , m_runtimeBridge(std::move(runtimeBridge))
     , m_defaultProjectURL(std::move(defaultProjectURL))
 {
-}
-
-std::optional<fs::path> ScreenshotTool::resolvedOutputPath(const std::string& outputPath, const fs::path& projectURL)
-{
-    if (startsWithFileScheme(outputPath)) {
-        auto url = Url::parse(outputPath);
-        return url ? url->filePath() : std::nullopt;
-    }
-    if (outputPath == "~" || outputPath.starts_with("~/"))
-        return Paths::homeDirectory() / outputPath.substr(std::min<size_t>(outputPath.size(), 2));
-    if (outputPath.starts_with("~"))
-        return std::nullopt;
-    const fs::path path(outputPath);
-    return path.is_absolute() ? path : projectURL / path;
 }
 
 AnyCodableValue ScreenshotTool::run(const AnyCodableValue& input, const AgentToolContext&, std::stop_token stopToken)

@@ -26,11 +26,6 @@ public:
     // for a missing project or an "output_path" that leads outside the project.
     AnyCodableValue run(const AnyCodableValue& input, const AgentToolContext& context, std::stop_token stopToken) override;
 
-    // Where the application would write for `outputPath` (a file URL, "~" or "~/…", an
-    // absolute path, or a path relative to the project), or absent when that cannot be
-    // told ("~user/…", a URL that is no file URL).
-    static std::optional<std::filesystem::path> resolvedOutputPath(const std::string& outputPath, const std::filesystem::path& projectURL);
-
 private:
     AgentToolSpec m_spec;
     std::shared_ptr<const RuntimeControlBridge> m_runtimeBridge;

@@ -28,35 +28,20 @@ std::string describe(const std::exception& error)
     return error.what();
 }
 
-bool itemExists(const fs::path& path)
-{
-    std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
-}
-
 // The reply for the request, or absent while there is none. Only a reply that decodes is
 // deleted; one that does not stays for inspection.
-std::optional<RuntimeToolResponse> takeReply(const fs::path& replyFile)
+std::optional<RuntimeToolResponse> takeReply(const DirectoryHandle& outbox, const std::string& replyName)
 {
-    if (!itemExists(replyFile))
+    if (!outbox.contains(replyName))
         return std::nullopt;
     RuntimeToolEnvelope envelope;
     try {
-        envelope = RuntimeToolEnvelope::fromJSON(AnyCodableValue::parse(FileSystem::readFile(replyFile)));
+        envelope = RuntimeToolEnvelope::fromJSON(AnyCodableValue::parse(outbox.readRegularFile(replyName, RuntimeControlPaths::maximumMessageBytes)));
     } catch (const std::exception& error) {
         return failure("runtime_decode_failed", describe(error));
     }
-    std::error_code ignored;
-    fs::remove(replyFile, ignored);
+    outbox.removeFile(replyName);
     return RuntimeToolResponse { envelope.ok, std::move(envelope.payload), std::move(envelope.errorCode), std::move(envelope.message) };
-}
-
-// Takes the request back out of the inbox. False when it was no longer there (the
-// application had taken it) or could not be removed.
-bool withdraw(const fs::path& requestFile)
-{
-    std::error_code error;
-    return fs::remove(requestFile, error);
 }
 
 Clock::Duration timeoutDuration(double timeout)
@@ -98,15 +83,14 @@ std::string RuntimeControlBridge::timeoutMessage(double timeout)
 RuntimeToolResponse RuntimeControlBridge::sendCommand(const fs::path& projectURL, const std::string& command, const AnyCodableValue& arguments,
     const std::optional<Uuid>& runID, double timeout, std::stop_token stopToken) const
 {
-    const fs::path inbox = RuntimeControlPaths::inbox(projectURL);
-    const fs::path outbox = RuntimeControlPaths::outbox(projectURL);
-    for (const fs::path& folder : { inbox, outbox }) {
-        try {
-            FileSystem::createDirectories(folder);
-        } catch (const std::exception& error) {
-            return failure("runtime_io_failed", describe(error));
-        }
+    std::optional<RuntimeControlFolders> folders;
+    try {
+        folders = RuntimeControlFolders::open(projectURL);
+    } catch (const std::exception& error) {
+        return failure("runtime_io_failed", describe(error));
     }
+    const DirectoryHandle& inbox = folders->inbox;
+    const DirectoryHandle& outbox = folders->outbox;
 
     const std::string requestID = Uuid::random().lowercaseString();
     const RuntimeToolRequest request {
@@ -117,29 +101,33 @@ RuntimeToolResponse RuntimeControlBridge::sendCommand(const fs::path& projectURL
         .arguments = arguments,
         .createdAt = std::chrono::system_clock::now(),
     };
-    const fs::path requestFile = RuntimeControlPaths::messageFile(inbox, requestID);
-    const fs::path replyFile = RuntimeControlPaths::messageFile(outbox, requestID);
+    const std::string fileName = RuntimeControlPaths::messageFileName(requestID);
+    // Writers killed half way leave their temporary files behind; the next writer clears them.
+    inbox.removeStaleTemporaryFiles(RuntimeControlPaths::staleTemporaryFileAge);
     try {
-        FileSystem::writeFileAtomically(requestFile, request.toJSON().serialized(JsonWriteOptions::canonical()));
+        inbox.writeFileAtomically(fileName, request.toJSON().serialized(JsonWriteOptions::canonical()));
     } catch (const std::exception& error) {
         return failure("runtime_write_failed", describe(error));
     }
 
+    // Takes the request back out of the inbox. False when it was no longer there (the
+    // application had taken it) or could not be removed.
+    const auto withdraw = [&] { return inbox.removeFile(fileName); };
     const Clock::TimePoint deadline = m_pacing.now() + timeoutDuration(timeout);
     while (m_pacing.now() < deadline) {
         if (stopToken.stop_requested()) {
-            withdraw(requestFile);
+            withdraw();
             throw CancellationError();
         }
-        if (auto reply = takeReply(replyFile))
+        if (auto reply = takeReply(outbox, fileName))
             return *reply;
         m_pacing.sleep(pollInterval);
     }
 
-    if (withdraw(requestFile))
+    if (withdraw())
         return failure("runtime_timeout", timeoutMessage(timeout));
     // Taken by the application: it may have answered since the last look.
-    if (auto reply = takeReply(replyFile))
+    if (auto reply = takeReply(outbox, fileName))
         return *reply;
     return failure("runtime_timeout", timeoutMessage(timeout) + std::string(outcomeUnknownNote));
 }

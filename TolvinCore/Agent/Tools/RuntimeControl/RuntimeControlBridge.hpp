@@ -38,9 +38,11 @@ public:
 
     // Writes one request file (atomically, so the application never reads half of it) and
     // waits up to `timeout` seconds for the reply file of the same name, which it deletes
-    // once decoded. Never throws except CancellationError when `stopToken` fires; every
+    // once decoded. Temporary files that interrupted writers left in the inbox for more
+    // than a minute are removed first. Never throws except CancellationError when `stopToken` fires; every
     // failure of the channel is a response with `ok` false:
-    //   "runtime_io_failed"     the inbox or outbox cannot be created;
+    //   "runtime_io_failed"     the control folder, inbox or outbox cannot be created or is
+    //                           no real folder of the project (a symbolic link, a file);
     //   "runtime_write_failed"  the request cannot be encoded or written;
     //   "runtime_decode_failed" a reply exists but cannot be read or decoded (it stays);
     //   "runtime_timeout"       no reply in time: "Runtime did not respond within <ms>ms.".

@@ -55,7 +55,31 @@ fs::path RuntimeControlPaths::heartbeat(const fs::path& projectURL)
 
 fs::path RuntimeControlPaths::messageFile(const fs::path& folder, std::string_view requestID)
 {
-    return folder / (std::string(requestID) + ".json");
+    return folder / messageFileName(requestID);
+}
+
+std::string RuntimeControlPaths::messageFileName(std::string_view requestID)
+{
+    return std::string(requestID) + ".json";
+}
+
+bool RuntimeControlPaths::isPlainFileName(std::string_view requestID)
+{
+    return !requestID.empty() && requestID != "." && requestID != ".."
+        && requestID.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+RuntimeControlFolders RuntimeControlFolders::open(const fs::path& projectURL)
+{
+    DirectoryHandle control = DirectoryHandle::open(projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName);
+    DirectoryHandle inbox = control.openOrCreateChild(RuntimeControlPaths::inboxFolderName);
+    DirectoryHandle outbox = control.openOrCreateChild(RuntimeControlPaths::outboxFolderName);
+    return { std::move(control), std::move(inbox), std::move(outbox) };
+}
+
+DirectoryHandle RuntimeControlFolders::openExistingControlFolder(const fs::path& projectURL)
+{
+    return DirectoryHandle::open(projectURL).openChild(RuntimeControlPaths::controlFolderName);
 }
 
 AnyCodableValue RuntimeToolRequest::toJSON() const
@@ -128,8 +152,7 @@ RuntimeToolResponse RuntimeToolResponse::fromJSON(const AnyCodableValue& json)
 
 bool RuntimeHeartbeat::isFresh(Date now) const
 {
-    const auto distance = timestamp > now ? timestamp - now : now - timestamp;
-    return distance <= freshnessWindow;
+    return DateTime::isWithin(timestamp, now, freshnessWindow);
 }
 
 AnyCodableValue RuntimeHeartbeat::toJSON() const
@@ -143,12 +166,14 @@ AnyCodableValue RuntimeHeartbeat::toJSON() const
         .finish();
 }
 
-RuntimeHeartbeat RuntimeHeartbeat::fromJSON(const AnyCodableValue& json)
+RuntimeHeartbeat RuntimeHeartbeat::fromJSON(const AnyCodableValue& json, Reading reading)
 {
     JsonKeyedReader reader(json);
+    const auto capabilities = reading == Reading::strict ? reader.decode<std::vector<std::string>>("capabilities")
+                                                         : reader.decode<std::vector<std::string>>("capabilities", {});
     return {
         .projectPath = reader.decode<std::string>("project_path"),
-        .capabilities = reader.decode<std::vector<std::string>>("capabilities"),
+        .capabilities = capabilities,
         .timestamp = decodeDate(reader, "timestamp"),
         .bundleIdentifier = reader.decodeIfPresent<std::string>("bundle_identifier"),
         .processID = reader.decodeIfPresent<int64_t>("process_id"),
@@ -156,13 +181,22 @@ RuntimeHeartbeat RuntimeHeartbeat::fromJSON(const AnyCodableValue& json)
     };
 }
 
-std::optional<RuntimeHeartbeat> RuntimeHeartbeat::read(const fs::path& projectURL)
+std::optional<RuntimeHeartbeat> RuntimeHeartbeat::read(const fs::path& projectURL, Reading reading)
 {
     try {
-        auto bytes = FileSystem::readFileIfExists(RuntimeControlPaths::heartbeat(projectURL));
-        if (!bytes)
+        const DirectoryHandle control = RuntimeControlFolders::openExistingControlFolder(projectURL);
+        if (!control.contains(RuntimeControlPaths::heartbeatFileName))
             return std::nullopt;
-        return fromJSON(AnyCodableValue::parse(*bytes));
+        return fromJSON(AnyCodableValue::parse(control.readRegularFile(RuntimeControlPaths::heartbeatFileName, RuntimeControlPaths::maximumHeartbeatBytes)), reading);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<RuntimeHeartbeat> RuntimeHeartbeat::readFile(const fs::path& path, Reading reading)
+{
+    try {
+        return fromJSON(AnyCodableValue::parse(FileSystem::readRegularFile(path, RuntimeControlPaths::maximumHeartbeatBytes)), reading);
     } catch (const std::exception&) {
         return std::nullopt;
     }

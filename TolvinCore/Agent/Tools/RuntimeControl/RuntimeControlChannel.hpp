@@ -1,11 +1,12 @@
 // The file-based control channel between the command-line tool and the running desktop
 // application: where its files live inside a project, and the records they hold (request,
-// reply, heartbeat). The client side is RuntimeControlBridge; the application's side reads
-// and writes the same records.
+// reply, heartbeat). The client side is RuntimeControlBridge, the application's side
+// RuntimeControlServer; both read and write the files through RuntimeControlFolders.
 #pragma once
 
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/DateTime.hpp"
+#include "Platform/DirectoryHandle.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <chrono>
@@ -28,12 +29,39 @@ struct RuntimeControlPaths {
     static constexpr std::string_view heartbeatFileName = "runtime.json";
     static constexpr std::string_view screenshotsFolderName = "screenshots";
 
+    // The largest heartbeat and the largest request or reply either side reads; anything
+    // bigger is refused before it is read.
+    static constexpr size_t maximumHeartbeatBytes = size_t(1) << 20;
+    static constexpr size_t maximumMessageBytes = size_t(64) << 20;
+    // Temporary files of interrupted atomic writes older than this are swept away by the
+    // next writer of the folder; a younger one may belong to a write still under way.
+    static constexpr std::chrono::seconds staleTemporaryFileAge { 60 };
+
     static std::filesystem::path controlFolder(const std::filesystem::path& projectURL);
     static std::filesystem::path inbox(const std::filesystem::path& projectURL);
     static std::filesystem::path outbox(const std::filesystem::path& projectURL);
     static std::filesystem::path heartbeat(const std::filesystem::path& projectURL);
     // inbox or outbox + request id + ".json".
     static std::filesystem::path messageFile(const std::filesystem::path& folder, std::string_view requestID);
+    // Request id + ".json".
+    static std::string messageFileName(std::string_view requestID);
+    // Whether a request id can name a reply file: not empty, not "." or "..", without a
+    // slash or a NUL character.
+    static bool isPlainFileName(std::string_view requestID);
+};
+
+// The control folder of one project with its inbox and outbox, held open. Each must be a
+// real folder inside the project: a symbolic link in their place (which would carry
+// requests into another board's inbox) or a file fails with FileSystemError.
+struct RuntimeControlFolders {
+    DirectoryHandle control;
+    DirectoryHandle inbox;
+    DirectoryHandle outbox;
+
+    // Creates whichever of the three is missing. Throws FileSystemError.
+    static RuntimeControlFolders open(const std::filesystem::path& projectURL);
+    // The control folder alone, when it exists as a real folder. Throws FileSystemError.
+    static DirectoryHandle openExistingControlFolder(const std::filesystem::path& projectURL);
 };
 
 // Dates in the channel's files are whole-second ISO 8601 in UTC ("…Z"), and every file
@@ -85,10 +113,15 @@ struct RuntimeToolResponse {
     static RuntimeToolResponse fromJSON(const AnyCodableValue& json);
 };
 
-// The application's heartbeat for one project (P/.tolvin-control/runtime.json).
+// The application's heartbeat for one project (P/.tolvin-control/runtime.json), and the
+// application-wide copy of the one it wrote last ("active-runtime.json").
 struct RuntimeHeartbeat {
     // How far a heartbeat's timestamp may lie from now, either way, and still count.
     static constexpr std::chrono::seconds freshnessWindow { 5 };
+
+    // How strictly a heartbeat file is read: the bridge requires "capabilities"; project
+    // discovery also takes a heartbeat without them (an empty list).
+    enum class Reading { strict, lenient };
 
     std::string projectPath {};
     std::vector<std::string> capabilities {};
@@ -98,15 +131,21 @@ struct RuntimeHeartbeat {
     // Missing reads as false.
     bool isForeground = false;
 
-    // |timestamp - now| <= freshnessWindow.
+    bool operator==(const RuntimeHeartbeat&) const = default;
+
+    // |timestamp - now| <= freshnessWindow, however far apart the two lie.
     bool isFresh(Date now) const;
 
     AnyCodableValue toJSON() const;
-    // "project_path", "capabilities" and "timestamp" are required.
-    static RuntimeHeartbeat fromJSON(const AnyCodableValue& json);
-    // The heartbeat of the project, or absent when the file is missing, unreadable or
-    // does not decode.
-    static std::optional<RuntimeHeartbeat> read(const std::filesystem::path& projectURL);
+    // "project_path" and "timestamp" are required, and with `strict` "capabilities" too; a
+    // key of the wrong JSON type rejects the whole heartbeat; unknown keys are ignored.
+    static RuntimeHeartbeat fromJSON(const AnyCodableValue& json, Reading reading = Reading::strict);
+    // The heartbeat of the project, or absent when the file is missing, is no regular file
+    // of at most maximumHeartbeatBytes, does not decode, or lies in a control folder that
+    // is not a real folder of the project.
+    static std::optional<RuntimeHeartbeat> read(const std::filesystem::path& projectURL, Reading reading = Reading::strict);
+    // The heartbeat in the file at `path` (links followed), under the same rules.
+    static std::optional<RuntimeHeartbeat> readFile(const std::filesystem::path& path, Reading reading);
 };
 
 } // namespace tolvin

@@ -177,7 +177,9 @@ TEST_F(CameraTools, ScreenshotOutputPathsStayInsideTheProject)
     ScreenshotTool screenshot(bridge(), m_project.path());
     const std::string refusal = "screenshot output_path must stay inside the project folder.";
     for (const std::string& path : { elsewhere.path().string() + "/shot.png", std::string("../shot.png"), std::string("~/shot.png"),
-             std::string("~root/shot.png"), "file://" + elsewhere.path().string() + "/shot.png", std::string("escape/shot.png") })
+             std::string("~root/shot.png"), "file://" + elsewhere.path().string() + "/shot.png", std::string("escape/shot.png"),
+             // The application trims the path before it writes.
+             std::string(" ../shot.png") })
         EXPECT_EQ(invalidPlanMessage(screenshot, R"({"output_path":")" + path + R"("})"), refusal) << path;
 
     for (const std::string& path : { std::string("shots/a.png"), (m_project.path() / "shots").string(), "file://" + m_project.path().string() + "/a.png",

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <future>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace tolvin;
 using namespace tolvin::testing;
@@ -236,6 +238,10 @@ TEST(RuntimeControlBridge, ApplicationCountsAsRunningWhileItsHeartbeatIsFresh)
         { "no capabilities", R"({"project_path":"p","timestamp":")" + stamp(0s) + R"("})", false },
         { "timestamp not a date", R"({"project_path":"p","capabilities":[],"timestamp":"yesterday"})", false },
         { "not JSON", "{", false },
+        // Now minus these overflows a nanosecond count; it must not wrap round to "fresh".
+        { "far past", R"({"project_path":"p","capabilities":[],"timestamp":"1700-01-01T00:00:00Z"})", false },
+        { "earliest date", R"({"project_path":"p","capabilities":[],"timestamp":"1678-01-01T00:00:00Z"})", false },
+        { "far future", R"({"project_path":"p","capabilities":[],"timestamp":"2261-01-01T00:00:00Z"})", false },
     };
     const RuntimeControlBridge bridge;
     for (const auto& testCase : cases) {
@@ -249,6 +255,115 @@ TEST(RuntimeControlBridge, ApplicationCountsAsRunningWhileItsHeartbeatIsFresh)
     EXPECT_TRUE(heartbeat.isFresh(now + 5s));
     EXPECT_TRUE(heartbeat.isFresh(now - 5s));
     EXPECT_FALSE(heartbeat.isFresh(now + 5s + 1ms));
+}
+
+// A heartbeat that is no regular file of its own project must not block the reader, grow
+// its memory without end, or stand in for another project's application.
+TEST(RuntimeControlBridge, HeartbeatsThatAreNoFileOfTheProjectNeverCount)
+{
+    TestProject live;
+    FakeDesktopRuntime::writeHeartbeat(live.path(), std::chrono::system_clock::now());
+    const auto control = [](const TestProject& project) { return RuntimeControlPaths::controlFolder(project.path()); };
+    const std::vector<std::pair<std::string, std::function<void(const TestProject&)>>> cases {
+        { "pipe", [&](const TestProject& project) {
+             fs::create_directories(control(project));
+             ASSERT_EQ(::mkfifo(RuntimeControlPaths::heartbeat(project.path()).c_str(), 0600), 0);
+         } },
+        { "link to a device without end", [&](const TestProject& project) {
+             fs::create_directories(control(project));
+             fs::create_symlink("/dev/zero", RuntimeControlPaths::heartbeat(project.path()));
+         } },
+        { "link to a live heartbeat", [&](const TestProject& project) {
+             fs::create_directories(control(project));
+             fs::create_symlink(RuntimeControlPaths::heartbeat(live.path()), RuntimeControlPaths::heartbeat(project.path()));
+         } },
+        { "control folder linked to a live project's", [&](const TestProject& project) { fs::create_directory_symlink(control(live), control(project)); } },
+        { "oversized", [&](const TestProject& project) {
+             project.write(".tolvin-control/runtime.json", R"({"project_path":"p","capabilities":[],"timestamp":")"
+                     + DateTime::formatISO8601(std::chrono::system_clock::now()) + R"(","padding":")" + std::string(RuntimeControlPaths::maximumHeartbeatBytes, 'x') + R"("})");
+         } },
+    };
+    const RuntimeControlBridge bridge;
+    EXPECT_TRUE(bridge.isRuntimeAvailable(live.path()));
+    for (const auto& [name, prepare] : cases) {
+        TestProject project;
+        prepare(project);
+        EXPECT_FALSE(bridge.isRuntimeAvailable(project.path())) << name;
+    }
+}
+
+// Requests must land in the project's own inbox: a control folder, inbox or outbox that is
+// a link (to another board's) or a file makes the call fail at once, writing nothing.
+TEST(RuntimeControlBridge, ControlFoldersMustBeRealFoldersOfTheProject)
+{
+    TestProject other;
+    FileSystem::createDirectories(RuntimeControlPaths::inbox(other.path()));
+    FileSystem::createDirectories(RuntimeControlPaths::outbox(other.path()));
+    const auto control = [](const TestProject& project) { return RuntimeControlPaths::controlFolder(project.path()); };
+    const std::vector<std::pair<std::string, std::function<void(const TestProject&)>>> cases {
+        { "control folder linked", [&](const TestProject& project) { fs::create_directory_symlink(control(other), control(project)); } },
+        { "inbox linked", [&](const TestProject& project) {
+             fs::create_directories(control(project));
+             fs::create_directory_symlink(RuntimeControlPaths::inbox(other.path()), RuntimeControlPaths::inbox(project.path()));
+         } },
+        { "outbox linked", [&](const TestProject& project) {
+             fs::create_directories(RuntimeControlPaths::inbox(project.path()));
+             fs::create_directory_symlink(RuntimeControlPaths::outbox(other.path()), RuntimeControlPaths::outbox(project.path()));
+         } },
+        { "inbox dangling link", [&](const TestProject& project) {
+             fs::create_directories(control(project));
+             fs::create_directory_symlink(other.path() / "nowhere", RuntimeControlPaths::inbox(project.path()));
+         } },
+        { "inbox a file", [&](const TestProject& project) { project.write(".tolvin-control/inbox", "x"); } },
+    };
+    int sleeps = 0;
+    const RuntimeControlBridge bridge(virtualPacing([&](Clock::Duration) { ++sleeps; }));
+    for (const auto& [name, prepare] : cases) {
+        TestProject project;
+        prepare(project);
+        const auto response = bridge.sendCommand(project.path(), "delete_cards", noArguments, std::nullopt, 8);
+        EXPECT_EQ(response.errorCode, "runtime_io_failed") << name;
+        EXPECT_NE(response.message.value_or("").find("Could not open the folder at " + project.path().string()), std::string::npos)
+            << name << ": " << response.message.value_or("");
+        EXPECT_TRUE(other.inboxFiles().empty()) << name;
+        EXPECT_FALSE(fs::exists(other.path() / "nowhere")) << name;
+    }
+    EXPECT_EQ(sleeps, 0);
+}
+
+TEST(RuntimeControlBridge, RepliesThatAreNoRegularFileFailWithoutBlocking)
+{
+    TemporaryDirectory elsewhere;
+    FileSystem::writeFileAtomically(elsewhere.path() / "reply.json", R"({"ok":true,"request_id":"x"})");
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases {
+        { "pipe", [](const fs::path& reply) { ASSERT_EQ(::mkfifo(reply.c_str(), 0600), 0); } },
+        { "link to a device without end", [](const fs::path& reply) { fs::create_symlink("/dev/zero", reply); } },
+        { "link to a reply elsewhere", [&](const fs::path& reply) { fs::create_symlink(elsewhere.path() / "reply.json", reply); } },
+    };
+    for (const auto& [name, plant] : cases) {
+        TestProject project;
+        bool planted = false;
+        const RuntimeControlBridge bridge(virtualPacing([&](Clock::Duration) {
+            if (!std::exchange(planted, true))
+                plant(RuntimeControlPaths::outbox(project.path()) / pendingRequest(project).filename());
+        }));
+        const auto response = bridge.sendCommand(project.path(), "focus_card", noArguments, std::nullopt, 1);
+        EXPECT_EQ(response.errorCode, "runtime_decode_failed") << name;
+    }
+}
+
+TEST(RuntimeControlBridge, StaleTemporaryFilesOfInterruptedWritersAreSweptFromTheInbox)
+{
+    TestProject project;
+    project.write(".tolvin-control/inbox/.dead.json.tmp-1a2b", "{");
+    project.write(".tolvin-control/inbox/.live.json.tmp-3c4d", "{");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    fs::last_write_time(RuntimeControlPaths::inbox(project.path()) / ".dead.json.tmp-1a2b", old);
+    const RuntimeControlBridge bridge(virtualPacing());
+
+    bridge.sendCommand(project.path(), "focus_card", noArguments, std::nullopt, 0);
+
+    EXPECT_EQ(project.inboxFiles(), std::vector<std::string> { ".live.json.tmp-3c4d" });
 }
 
 TEST(RuntimeControlChannel, HeartbeatReadsOptionalKeysAndWritesThemBack)

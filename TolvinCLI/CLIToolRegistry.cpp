@@ -1,7 +1,4 @@
-// The tool registry of one agent command: the board read tools over one load of the
-// board, the workspace tools, the tools forwarded to the running application, and the
-// two catalogue tools.
-#include "TolvinCLI/TolvinCLI.hpp"
+#include "TolvinCLI/CLIToolRegistry.hpp"
 
 #include "Agent/AgentError.hpp"
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
@@ -11,6 +8,9 @@
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 #include "TolvinCLI/DeferredAgentTool.hpp"
+#include "TolvinCLI/GuidedChatToolSpecs.hpp"
+#include "TolvinCLI/TolvinCLI.hpp"
+#include "TolvinCLI/TolvinCLIError.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +24,8 @@ constexpr std::array<std::string_view, 7> slowBridgeCommands {
     "create_cards", "group_cards", "edit_cards", "delete_cards", "resize_cards", "compile_html", "parse_pdf",
 };
 constexpr double slowBridgeTimeout = 30;
+constexpr std::string_view runtimeUnavailableCode = "runtime_unavailable";
+constexpr std::string_view runtimeUnavailableMessage = "Desktop runtime not connected.";
 constexpr double bridgeTimeout = 8;
 
 double bridgeTimeoutFor(std::string_view command)
@@ -39,13 +41,18 @@ AnyCodableValue stringOrNull(const std::optional<std::string>& text)
 
 } // namespace
 
-std::shared_ptr<AnyAgentTool> TolvinCLI::makeRuntimeBridgeTool(const AgentToolSpec& spec, const std::filesystem::path& projectURL) const
+std::shared_ptr<AnyAgentTool> CLIToolRegistry::makeRuntimeBridgeTool(const AgentToolSpec& spec, const std::filesystem::path& projectURL,
+    std::shared_ptr<const RuntimeControlBridge> runtimeBridge)
 {
-    auto handler = [toolName = spec.name, bridge = m_runtimeBridge, projectURL](
-                       const AnyCodableValue& input, const AgentToolContext& context, std::stop_token) -> AnyCodableValue {
+    auto handler = [toolName = spec.name, bridge = std::move(runtimeBridge), projectURL](
+                       const AnyCodableValue& input, const AgentToolContext& context, std::stop_token stopToken) -> AnyCodableValue {
         if (!input.isObject())
             throw AgentError::invalidPlan(toolName + " expects a JSON object input.");
-        const auto response = bridge->sendCommand(projectURL, toolName, input, context.runID, bridgeTimeoutFor(toolName));
+        // With no application serving the project, answer at once, as the camera tools do,
+        // rather than leave a request in the inbox for the whole time-out.
+        const auto response = bridge->isRuntimeAvailable(projectURL)
+            ? bridge->sendCommand(projectURL, toolName, input, context.runID, bridgeTimeoutFor(toolName), stopToken)
+            : RuntimeToolResponse { .ok = false, .errorCode = std::string(runtimeUnavailableCode), .message = std::string(runtimeUnavailableMessage) };
         if (response.payload)
             return *response.payload;
         if (response.ok)
@@ -62,13 +69,13 @@ std::shared_ptr<AnyAgentTool> TolvinCLI::makeRuntimeBridgeTool(const AgentToolSp
     return std::make_shared<AnyAgentTool>(spec, std::move(handler));
 }
 
-std::shared_ptr<AgentToolRegistry> TolvinCLI::buildAgentToolRegistry(const std::filesystem::path& projectURL) const
+std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge)
 {
     CLIWorkspaceLoadedBoard board;
     try {
         board = CLIWorkspaceCardsLoader::loadBoard(projectURL, WorkspaceProjectSnapshotStore());
     } catch (const std::exception& error) {
-        throw TolvinCLIError::invalidArguments("Failed to load project cards: " + TolvinCLIMain::localizedDescription(error));
+        throw TolvinCLIError::invalidArguments("Failed to load project cards: " + localizedDescription(error));
     }
 
     auto registry = std::make_shared<AgentToolRegistry>();
@@ -83,17 +90,17 @@ std::shared_ptr<AgentToolRegistry> TolvinCLI::buildAgentToolRegistry(const std::
         registry->registerTool(std::make_shared<DeferredAgentTool>(std::move(spec), [cards, makeTool] { return makeTool(*cards); }));
     };
     registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardSearchCardsTool>(std::move(loaded)); });
-    registry->registerTool(makeBoardGrepTool(cards));
+    registry->registerTool(TolvinCLI::makeBoardGrepTool(cards));
     registerBoardReadTool([diagnostics, projectURL](std::vector<WorkspaceCard> loaded) {
         return std::make_shared<BoardListCardMetadataTool>(std::move(loaded), *diagnostics, projectURL);
     });
     registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardGetCardContentTool>(std::move(loaded)); });
     registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardSearchInCardTool>(std::move(loaded)); });
-    CLIWorkspaceTools::registerBoardTools(*registry, store, m_runtimeBridge, projectURL);
+    CLIWorkspaceTools::registerBoardTools(*registry, store, runtimeBridge, projectURL);
 
     for (const auto& spec : {
-             askUserSpec(),
-             proposeOptionsSpec(),
+             GuidedChatToolSpecs::askUserSpec(),
+             GuidedChatToolSpecs::proposeOptionsSpec(),
              WorkspaceRuntimeToolContracts::createCardsSpec(),
              WorkspaceRuntimeToolContracts::groupCardsSpec(),
              WorkspaceRuntimeToolContracts::editCardsSpec(),
@@ -102,7 +109,7 @@ std::shared_ptr<AgentToolRegistry> TolvinCLI::buildAgentToolRegistry(const std::
              WorkspaceRuntimeToolContracts::compileHTMLSpec(),
              WorkspaceRuntimeToolContracts::parsePDFSpec(),
          })
-        registry->registerTool(makeRuntimeBridgeTool(spec, projectURL));
+        registry->registerTool(makeRuntimeBridgeTool(spec, projectURL, runtimeBridge));
 
     // The web research, X search, Python, social preview, download, style and image tools
     // of the core library join here, in that order, once the library has them.

@@ -1,5 +1,4 @@
-// Help texts, their JSON payloads, and the help, schema and version commands.
-#include "TolvinCLI/TolvinCLI.hpp"
+#include "TolvinCLI/CLIHelp.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"
@@ -7,8 +6,6 @@
 namespace tolvin {
 
 namespace {
-
-constexpr std::string_view validTopics = "Valid topics: project, runtime, agent, doctor, schema.";
 
 AnyCodableValue option(std::string_view flags, std::string_view summary)
 {
@@ -35,7 +32,7 @@ JsonArray inspectOptions()
 {
     return {
         option("--project <path>", "Explicit project path"),
-        option("--app <bundle_path>", "Runtime app bundle for implicit project discovery"),
+        option("--app <desktop_entry>", "Runtime desktop entry for implicit project discovery"),
         option("--args-json '{...}'", "Inline JSON object arguments"),
         option("--args-file <file>", "Read JSON object arguments from file"),
     };
@@ -86,9 +83,9 @@ Docs:
 )";
 
 constexpr std::string_view projectHelpText = R"(Usage:
-  tolvin project current [--app <bundle_path>] [--json]
+  tolvin project current [--app <desktop_entry>] [--json]
   tolvin project validate <path> [--json] [--errors-only] [--max-diagnostics <n>]
-  tolvin project inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]
+  tolvin project inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]
 
 Project inspect tools:
   compile_project
@@ -105,7 +102,7 @@ Machine-readable:
   tolvin help project --json)";
 
 constexpr std::string_view runtimeHelpText = R"(Usage:
-  tolvin runtime inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]
+  tolvin runtime inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]
 
 Runtime inspect tools:
   viewport_state
@@ -127,9 +124,9 @@ Machine-readable:
   tolvin help runtime --json)";
 
 constexpr std::string_view agentHelpText = R"(Usage:
-  tolvin agent list-tools [--project <path>] [--app <bundle_path>] [--json]
-  tolvin agent tool-details <tool> [--project <path>] [--app <bundle_path>] [--card-type <type>] [--json]
-  tolvin agent call <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]
+  tolvin agent list-tools [--project <path>] [--app <desktop_entry>] [--json]
+  tolvin agent tool-details <tool> [--project <path>] [--app <desktop_entry>] [--card-type <type>] [--json]
+  tolvin agent call <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]
 
 Recommended flow:
   1) tolvin agent list-tools --json
@@ -171,7 +168,7 @@ Examples:
 
 // MARK: - Payloads
 
-AnyCodableValue TolvinCLI::rootHelpPayload() const
+AnyCodableValue CLIHelp::rootHelpPayload() const
 {
     JsonArray codes;
     constexpr std::pair<int, std::string_view> exitCodeSummaries[] = {
@@ -222,22 +219,22 @@ AnyCodableValue TolvinCLI::rootHelpPayload() const
     };
 }
 
-AnyCodableValue TolvinCLI::projectHelpPayload()
+AnyCodableValue CLIHelp::projectHelpPayload()
 {
     return JsonObject {
         { "name", "project" },
         { "summary", "Project discovery, validation, and headless inspection." },
         { "usage", strings({
-            "tolvin project current [--app <bundle_path>] [--json]",
+            "tolvin project current [--app <desktop_entry>] [--json]",
             "tolvin project validate <path> [--json] [--errors-only] [--max-diagnostics <n>]",
-            "tolvin project inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]",
+            "tolvin project inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]",
         }) },
         { "subcommands", JsonArray {
             JsonObject {
                 { "name", "current" },
                 { "summary", "Resolve current project path from env/runtime." },
                 { "options", JsonArray {
-                    option("--app <bundle_path>", "Filter runtime discovery to one app bundle"),
+                    option("--app <desktop_entry>", "Filter runtime discovery to one desktop entry"),
                     option("--json", "Return structured JSON output"),
                 } },
             },
@@ -263,12 +260,12 @@ AnyCodableValue TolvinCLI::projectHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::runtimeHelpPayload()
+AnyCodableValue CLIHelp::runtimeHelpPayload()
 {
     return JsonObject {
         { "name", "runtime" },
         { "summary", "Runtime camera/screenshot inspection tools." },
-        { "usage", strings({ "tolvin runtime inspect <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]" }) },
+        { "usage", strings({ "tolvin runtime inspect <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]" }) },
         { "subcommands", JsonArray {
             JsonObject {
                 { "name", "inspect" },
@@ -286,15 +283,15 @@ AnyCodableValue TolvinCLI::runtimeHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::agentHelpPayload()
+AnyCodableValue CLIHelp::agentHelpPayload()
 {
     return JsonObject {
         { "name", "agent" },
         { "summary", "Discover and execute workspace agent tools." },
         { "usage", strings({
-            "tolvin agent list-tools [--project <path>] [--app <bundle_path>] [--json]",
-            "tolvin agent tool-details <tool> [--project <path>] [--app <bundle_path>] [--card-type <type>] [--json]",
-            "tolvin agent call <tool> [--project <path>] [--app <bundle_path>] [--args-json '{...}' | --args-file <file>]",
+            "tolvin agent list-tools [--project <path>] [--app <desktop_entry>] [--json]",
+            "tolvin agent tool-details <tool> [--project <path>] [--app <desktop_entry>] [--card-type <type>] [--json]",
+            "tolvin agent call <tool> [--project <path>] [--app <desktop_entry>] [--args-json '{...}' | --args-file <file>]",
         }) },
         { "recommended_flow", strings({
             "tolvin agent list-tools --json",
@@ -312,7 +309,7 @@ AnyCodableValue TolvinCLI::agentHelpPayload()
                 { "summary", "List available agent tools." },
                 { "options", JsonArray {
                     option("--project <path>", "Explicit project path"),
-                    option("--app <bundle_path>", "Runtime app bundle for implicit project discovery"),
+                    option("--app <desktop_entry>", "Runtime desktop entry for implicit project discovery"),
                     option("--json", "Return structured tool list"),
                 } },
             },
@@ -321,7 +318,7 @@ AnyCodableValue TolvinCLI::agentHelpPayload()
                 { "summary", "Return schema/details for a specific agent tool." },
                 { "options", JsonArray {
                     option("--project <path>", "Explicit project path"),
-                    option("--app <bundle_path>", "Runtime app bundle for implicit project discovery"),
+                    option("--app <desktop_entry>", "Runtime desktop entry for implicit project discovery"),
                     option("--card-type <type>", "Optional card type context for detail expansion"),
                     option("--json", "Return structured tool details"),
                 } },
@@ -337,7 +334,7 @@ AnyCodableValue TolvinCLI::agentHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::doctorHelpPayload()
+AnyCodableValue CLIHelp::doctorHelpPayload()
 {
     return JsonObject {
         { "name", "doctor" },
@@ -347,7 +344,7 @@ AnyCodableValue TolvinCLI::doctorHelpPayload()
     };
 }
 
-AnyCodableValue TolvinCLI::schemaHelpPayload()
+AnyCodableValue CLIHelp::schemaHelpPayload()
 {
     return JsonObject {
         { "name", "schema" },
@@ -357,107 +354,73 @@ AnyCodableValue TolvinCLI::schemaHelpPayload()
     };
 }
 
-// MARK: - Printers
+// MARK: - Topics
 
-void TolvinCLI::printRootHelp(bool asJSON)
+std::optional<HelpTopic> CLIHelp::topicNamed(std::string_view name)
 {
-    if (asJSON)
-        return printJSON(rootHelpPayload());
-    printLine(std::string(rootHelpText) + "  " + bundledCLIDocsPathHint());
-}
-
-void TolvinCLI::printProjectHelp(bool asJSON)
-{
-    asJSON ? printJSON(projectHelpPayload()) : printLine(projectHelpText);
-}
-
-void TolvinCLI::printRuntimeHelp(bool asJSON)
-{
-    asJSON ? printJSON(runtimeHelpPayload()) : printLine(runtimeHelpText);
-}
-
-void TolvinCLI::printAgentHelp(bool asJSON)
-{
-    asJSON ? printJSON(agentHelpPayload()) : printLine(agentHelpText);
-}
-
-void TolvinCLI::printDoctorHelp(bool asJSON)
-{
-    asJSON ? printJSON(doctorHelpPayload()) : printLine(doctorHelpText);
-}
-
-void TolvinCLI::printSchemaHelp(bool asJSON)
-{
-    asJSON ? printJSON(schemaHelpPayload()) : printLine(schemaHelpText);
-}
-
-// MARK: - Commands
-
-void TolvinCLI::runHelp(const std::vector<std::string>& arguments)
-{
-    bool asJSON = false;
-    std::optional<std::string> topic;
-    for (const auto& word : arguments) {
-        if (word == "--json") {
-            asJSON = true;
-        } else if (word == "-h" || word == "--help") {
-            return printRootHelp(asJSON);
-        } else if (word.starts_with("-")) {
-            throw TolvinCLIError::invalidArguments("Unknown option: " + word);
-        } else {
-            if (topic)
-                throw TolvinCLIError::invalidArguments("help accepts at most one topic. " + std::string(validTopics));
-            topic = word;
-        }
-    }
-    if (!topic)
-        return printRootHelp(asJSON);
-
-    const std::string name = unicode::lowercased(unicode::trimmingWhitespace(*topic));
-    if (name.empty())
-        return printRootHelp(asJSON);
     if (name == "project")
-        return printProjectHelp(asJSON);
+        return HelpTopic::project;
     if (name == "runtime")
-        return printRuntimeHelp(asJSON);
+        return HelpTopic::runtime;
     if (name == "agent")
-        return printAgentHelp(asJSON);
+        return HelpTopic::agent;
     if (name == "doctor")
-        return printDoctorHelp(asJSON);
+        return HelpTopic::doctor;
     if (name == "schema")
-        return printSchemaHelp(asJSON);
-    throw TolvinCLIError::invalidArguments("Unknown help topic: " + *topic + ". " + std::string(validTopics));
+        return HelpTopic::schema;
+    return std::nullopt;
 }
 
-void TolvinCLI::runSchema(const std::vector<std::string>& arguments)
+AnyCodableValue CLIHelp::payload(HelpTopic topic) const
 {
-    bool asJSON = false;
-    bool wantsHelp = false;
-    for (const auto& word : arguments) {
-        if (word == "--json")
-            asJSON = true;
-        else if (word == "-h" || word == "--help" || word == "help")
-            wantsHelp = true;
-        else
-            throw TolvinCLIError::invalidArguments("Unknown option: " + word);
+    switch (topic) {
+    case HelpTopic::root:
+        return rootHelpPayload();
+    case HelpTopic::project:
+        return projectHelpPayload();
+    case HelpTopic::runtime:
+        return runtimeHelpPayload();
+    case HelpTopic::agent:
+        return agentHelpPayload();
+    case HelpTopic::doctor:
+        return doctorHelpPayload();
+    case HelpTopic::schema:
+        break;
     }
-    if (wantsHelp)
-        return printSchemaHelp(asJSON);
-    printJSON(JsonObject {
+    return schemaHelpPayload();
+}
+
+std::string CLIHelp::text(HelpTopic topic) const
+{
+    switch (topic) {
+    case HelpTopic::root:
+        return std::string(rootHelpText) + "  " + bundledCLIDocsPathHint();
+    case HelpTopic::project:
+        return std::string(projectHelpText);
+    case HelpTopic::runtime:
+        return std::string(runtimeHelpText);
+    case HelpTopic::agent:
+        return std::string(agentHelpText);
+    case HelpTopic::doctor:
+        return std::string(doctorHelpText);
+    case HelpTopic::schema:
+        break;
+    }
+    return std::string(schemaHelpText);
+}
+
+AnyCodableValue CLIHelp::schemaDocument() const
+{
+    return JsonObject {
         { "schema_version", 1 },
         { "format", "tolvin_cli_schema" },
         { "cli", rootHelpPayload() },
-    });
+    };
 }
 
-void TolvinCLI::runVersion(const std::vector<std::string>& arguments)
-{
-    if (!arguments.empty())
-        throw TolvinCLIError::invalidArguments("version does not accept positional arguments.");
-    printLine(versionString());
-}
+// MARK: - Version
 
-std::string TolvinCLI::versionString()
+std::string CLIHelp::versionString()
 {
 #if defined(TOLVIN_VERSION_SHORT) && defined(TOLVIN_VERSION_BUILD)
     return versionString(TOLVIN_VERSION_SHORT, TOLVIN_VERSION_BUILD);
@@ -466,7 +429,7 @@ std::string TolvinCLI::versionString()
 #endif
 }
 
-std::string TolvinCLI::versionString(std::string_view shortVersion, std::string_view build)
+std::string CLIHelp::versionString(std::string_view shortVersion, std::string_view build)
 {
     const std::string version = unicode::trimmingWhitespace(shortVersion);
     const std::string buildNumber = unicode::trimmingWhitespace(build);
@@ -484,7 +447,7 @@ std::string TolvinCLI::versionString(std::string_view shortVersion, std::string_
 // An installed program lies at <prefix>/bin/<name>, whatever its own name: the prefix is
 // the folder above the "bin" folder that holds it. Returned without a trailing slash, so
 // the root prefix is the empty string.
-std::optional<std::string> TolvinCLI::bundledPrefix() const
+std::optional<std::string> CLIHelp::bundledPrefix() const
 {
     if (m_context.arguments.empty() || m_context.arguments.front().empty())
         return std::nullopt;
@@ -499,14 +462,14 @@ std::optional<std::string> TolvinCLI::bundledPrefix() const
     return prefix == "/" ? std::string() : prefix;
 }
 
-std::string TolvinCLI::bundledCLIExecutablePathHint() const
+std::string CLIHelp::bundledCLIExecutablePathHint() const
 {
     if (auto prefix = bundledPrefix())
         return *prefix + "/bin/tolvin";
     return TOLVIN_INSTALLED_EXECUTABLE;
 }
 
-std::string TolvinCLI::bundledCLIDocsPathHint() const
+std::string CLIHelp::bundledCLIDocsPathHint() const
 {
     if (auto prefix = bundledPrefix())
         return *prefix + "/share/doc/tolvin/CLI.md";

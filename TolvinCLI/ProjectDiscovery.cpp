@@ -1,13 +1,9 @@
-// Project discovery: the environment variable, then the heartbeats a running desktop
-// application writes. Quiet by design: any heartbeat that cannot be used is skipped.
-#include "TolvinCLI/TolvinCLI.hpp"
+#include "TolvinCLI/ProjectDiscovery.hpp"
 
 #include "Platform/FileSystem.hpp"
-#include "Platform/JsonCoding.hpp"
+#include "Platform/FolderWalk.hpp"
 #include "Platform/Unicode.hpp"
-#include "TolvinCLI/RuntimeHeartbeatRecord.hpp"
-
-#include <chrono>
+#include "TolvinCLI/TolvinCLIError.hpp"
 
 namespace tolvin {
 
@@ -17,7 +13,6 @@ namespace {
 
 constexpr std::string_view projectPathVariable = "TOLVIN_PROJECT_PATH";
 constexpr std::string_view registryFileName = "active-runtime.json";
-constexpr auto freshness = std::chrono::seconds(5);
 
 bool isBlank(const std::optional<std::string>& text)
 {
@@ -36,52 +31,22 @@ bool isDirectory(const fs::path& path)
     return fs::is_directory(path, error);
 }
 
-fs::path projectHeartbeatPath(const fs::path& projectFolder)
-{
-    return projectFolder / ".tolvin-control" / "runtime.json";
-}
-
-std::optional<RuntimeHeartbeatRecord> readHeartbeat(const fs::path& file)
-{
-    try {
-        const auto bytes = FileSystem::readRegularFile(file);
-        return RuntimeHeartbeatRecord::fromJSON(AnyCodableValue::parse(bytes));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// Calls `visit` for every folder below `root` (not `root` itself), depth first in listing
-// order. Hidden entries are skipped with everything below them; symbolic links are not
-// followed, so a link cannot lead the walk out of the root or round in a loop.
-template<typename Visitor>
-void forEachFolderBelow(const fs::path& root, Visitor&& visit)
-{
-    std::error_code error;
-    fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return;
-    for (auto end = fs::recursive_directory_iterator(); walk != end; walk.increment(error)) {
-        if (error)
-            return;
-        const fs::path& path = walk->path();
-        if (path.filename().string().starts_with(".")) {
-            walk.disable_recursion_pending();
-            continue;
-        }
-        std::error_code statusError;
-        const auto status = walk->symlink_status(statusError);
-        if (statusError || !fs::is_directory(status)) {
-            walk.disable_recursion_pending();
-            continue;
-        }
-        visit(path);
-    }
-}
-
 } // namespace
 
-std::optional<DiscoveredProject> TolvinCLI::discoverCurrentProject(const std::optional<std::string>& forAppBundlePath) const
+bool RuntimeDiscoveryCandidate::outranks(const RuntimeDiscoveryCandidate& best) const
+{
+    if (heartbeat.isForeground != best.heartbeat.isForeground)
+        return heartbeat.isForeground;
+    return heartbeat.timestamp > best.heartbeat.timestamp;
+}
+
+ProjectDiscovery::ProjectDiscovery(const TolvinCLIContext& context, std::shared_ptr<const RuntimeControlBridge> runtimeBridge)
+    : m_context(context)
+    , m_runtimeBridge(std::move(runtimeBridge))
+{
+}
+
+std::optional<DiscoveredProject> ProjectDiscovery::discoverCurrentProject(const std::optional<std::string>& forAppBundlePath) const
 {
     const auto value = environmentValue(m_context.environment, projectPathVariable);
     if (isBlank(value))
@@ -93,7 +58,7 @@ std::optional<DiscoveredProject> TolvinCLI::discoverCurrentProject(const std::op
     };
 }
 
-fs::path TolvinCLI::resolveAgentProjectURL(const std::optional<std::string>& explicitPath, const std::optional<std::string>& appBundlePath) const
+fs::path ProjectDiscovery::resolveAgentProjectURL(const std::optional<std::string>& explicitPath, const std::optional<std::string>& appBundlePath) const
 {
     std::string path;
     if (!isBlank(explicitPath)) {
@@ -113,7 +78,7 @@ fs::path TolvinCLI::resolveAgentProjectURL(const std::optional<std::string>& exp
     return url;
 }
 
-std::optional<std::string> TolvinCLI::resolveBundleIdentifier(const std::optional<std::string>& forAppBundlePath)
+std::optional<std::string> ProjectDiscovery::resolveBundleIdentifier(const std::optional<std::string>& forAppBundlePath)
 {
     if (isBlank(forAppBundlePath))
         return std::nullopt;
@@ -127,7 +92,7 @@ std::optional<std::string> TolvinCLI::resolveBundleIdentifier(const std::optiona
     return identifier;
 }
 
-std::vector<fs::path> TolvinCLI::candidateRuntimeRegistryURLs() const
+std::vector<fs::path> ProjectDiscovery::candidateRuntimeRegistryURLs() const
 {
     std::vector<fs::path> urls;
     if (!m_context.applicationSupportDirectory)
@@ -138,7 +103,7 @@ std::vector<fs::path> TolvinCLI::candidateRuntimeRegistryURLs() const
     return urls;
 }
 
-std::vector<fs::path> TolvinCLI::candidateProjectRoots() const
+std::vector<fs::path> ProjectDiscovery::candidateProjectRoots() const
 {
     std::vector<fs::path> roots;
     if (m_context.applicationSupportDirectory && itemExists(*m_context.applicationSupportDirectory))
@@ -148,19 +113,15 @@ std::vector<fs::path> TolvinCLI::candidateProjectRoots() const
     return roots;
 }
 
-std::optional<DiscoveredProject> TolvinCLI::discoverProjectFromRuntime(const std::optional<std::string>& forAppBundlePath) const
+std::optional<DiscoveredProject> ProjectDiscovery::discoverProjectFromRuntime(const std::optional<std::string>& forAppBundlePath) const
 {
     const auto wantedIdentifier = resolveBundleIdentifier(forAppBundlePath);
     const auto wanted = wantedIdentifier ? std::optional(unicode::lowercased(*wantedIdentifier)) : std::nullopt;
     const Date now = m_context.now();
     std::optional<RuntimeDiscoveryCandidate> best;
 
-    const auto accept = [&](const fs::path& file, std::string_view source) {
-        auto heartbeat = readHeartbeat(file);
-        if (!heartbeat)
-            return;
-        const auto age = heartbeat->timestamp > now ? heartbeat->timestamp - now : now - heartbeat->timestamp;
-        if (age > freshness)
+    const auto accept = [&](std::optional<RuntimeHeartbeat> heartbeat, std::string_view source) {
+        if (!heartbeat || !heartbeat->isFresh(now))
             return;
         if (wanted && (!heartbeat->bundleIdentifier || unicode::lowercased(*heartbeat->bundleIdentifier) != *wanted))
             return;
@@ -181,12 +142,11 @@ std::optional<DiscoveredProject> TolvinCLI::discoverProjectFromRuntime(const std
     };
 
     for (const auto& file : candidateRuntimeRegistryURLs())
-        accept(file, "runtime_registry");
+        accept(RuntimeHeartbeat::readFile(file, RuntimeHeartbeat::Reading::lenient), "runtime_registry");
     for (const auto& root : candidateProjectRoots()) {
-        forEachFolderBelow(root, [&](const fs::path& folder) {
-            const auto heartbeat = projectHeartbeatPath(folder);
-            if (itemExists(heartbeat))
-                accept(heartbeat, "runtime_scan");
+        FolderWalk::forEachFolderBelow(root, [&](const fs::path& folder) {
+            if (itemExists(RuntimeControlPaths::heartbeat(folder)))
+                accept(RuntimeHeartbeat::read(folder, RuntimeHeartbeat::Reading::lenient), "runtime_scan");
         });
     }
 

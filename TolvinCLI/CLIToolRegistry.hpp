@@ -1,0 +1,28 @@
+// The tool registry of one agent command: the board read tools over one load of the
+// board, the workspace tools, the tools forwarded to the running application, and the
+// two catalogue tools.
+#pragma once
+
+#include "Agent/AgentToolRegistry.hpp"
+#include "Agent/AnyAgentTool.hpp"
+#include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
+
+#include <filesystem>
+#include <memory>
+
+namespace tolvin {
+
+struct CLIToolRegistry {
+    CLIToolRegistry() = delete;
+
+    // Loads the board once and registers every tool this program offers. Throws
+    // invalidArguments "Failed to load project cards: …" when the board cannot be loaded.
+    static std::shared_ptr<AgentToolRegistry> build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge);
+    // A tool that forwards its input to the running application and returns the reply
+    // (30 s for the card and document tools, 8 s for the others). Without a fresh heartbeat
+    // of the project nothing is sent: the reply is "runtime_unavailable" at once.
+    static std::shared_ptr<AnyAgentTool> makeRuntimeBridgeTool(const AgentToolSpec& spec, const std::filesystem::path& projectURL,
+        std::shared_ptr<const RuntimeControlBridge> runtimeBridge);
+};
+
+} // namespace tolvin

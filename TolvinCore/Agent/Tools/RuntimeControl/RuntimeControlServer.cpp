@@ -1,0 +1,164 @@
+#include "Agent/Tools/RuntimeControl/RuntimeControlServer.hpp"
+
+#include "Agent/Tools/RuntimeControl/RuntimeOutputPath.hpp"
+#include "Platform/Environment.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/JsonCoding.hpp"
+
+#include <algorithm>
+
+namespace tolvin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+RuntimeToolResponse failure(std::string code, std::string message)
+{
+    return { .ok = false, .payload = std::nullopt, .errorCode = std::move(code), .message = std::move(message) };
+}
+
+// Compact, keys sorted at every level, as every file of the channel.
+std::string encoded(const AnyCodableValue& value)
+{
+    return value.serialized(JsonWriteOptions::canonical());
+}
+
+std::vector<std::string> pendingNames(const DirectoryHandle& inbox)
+{
+    std::vector<std::string> names;
+    for (auto& name : inbox.entryNames()) {
+        if (fs::path(name).extension() == ".json")
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<RuntimeToolRequest> claimFrom(const DirectoryHandle& inbox, std::string_view fileName)
+{
+    std::optional<RuntimeToolRequest> request;
+    try {
+        request = RuntimeToolRequest::fromJSON(AnyCodableValue::parse(inbox.readRegularFile(fileName, RuntimeControlPaths::maximumMessageBytes)));
+    } catch (const std::exception&) {
+        // Unreadable or undecodable: dropped without a reply.
+    }
+    if (!inbox.removeFile(fileName) || !request || !RuntimeControlPaths::isPlainFileName(request->requestId))
+        return std::nullopt;
+    return request;
+}
+
+void replyInto(const DirectoryHandle& outbox, const RuntimeToolRequest& request, const RuntimeToolResponse& response)
+{
+    const RuntimeToolEnvelope envelope { request.requestId, response.ok, response.payload, response.errorCode, response.message };
+    outbox.writeFileAtomically(RuntimeControlPaths::messageFileName(request.requestId), encoded(envelope.toJSON()));
+}
+
+} // namespace
+
+RuntimeControlServer::RuntimeControlServer(fs::path projectURL, Options options)
+    : m_projectURL(std::move(projectURL))
+    , m_options(std::move(options))
+{
+    if (m_options.processID == 0)
+        m_options.processID = ProcessEnvironment::processID();
+}
+
+RuntimeControlFolders RuntimeControlServer::folders() const
+{
+    return RuntimeControlFolders::open(m_projectURL);
+}
+
+void RuntimeControlServer::tick(const Handler& handler, bool isForeground)
+{
+    const RuntimeControlFolders folders = this->folders();
+    // A writer killed between writing and renaming leaves its temporary file behind; the
+    // folders are swept at most once a minute, not on every tick.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_lastSweep || now - *m_lastSweep >= RuntimeControlPaths::staleTemporaryFileAge) {
+        m_lastSweep = now;
+        for (const DirectoryHandle* folder : { &folders.control, &folders.inbox, &folders.outbox })
+            folder->removeStaleTemporaryFiles(RuntimeControlPaths::staleTemporaryFileAge);
+    }
+    writeHeartbeat(folders.control, isForeground);
+    processInbox(folders, handler);
+}
+
+void RuntimeControlServer::writeHeartbeat(bool isForeground)
+{
+    writeHeartbeat(DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName), isForeground);
+}
+
+void RuntimeControlServer::writeHeartbeat(const DirectoryHandle& control, bool isForeground) const
+{
+    const RuntimeHeartbeat heartbeat {
+        .projectPath = m_projectURL.string(),
+        .capabilities = m_options.capabilities,
+        .timestamp = m_options.now(),
+        .bundleIdentifier = m_options.bundleIdentifier,
+        .processID = m_options.processID,
+        .isForeground = isForeground,
+    };
+    const std::string bytes = encoded(heartbeat.toJSON());
+    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes);
+    if (const auto& file = m_options.applicationWideHeartbeat) {
+        FileSystem::createDirectories(file->parent_path());
+        FileSystem::writeFileAtomically(*file, bytes);
+    }
+}
+
+std::vector<std::string> RuntimeControlServer::pendingRequestNames() const
+{
+    return pendingNames(folders().inbox);
+}
+
+std::optional<RuntimeToolRequest> RuntimeControlServer::claim(std::string_view fileName) const
+{
+    return claimFrom(folders().inbox, fileName);
+}
+
+void RuntimeControlServer::reply(const RuntimeToolRequest& request, const RuntimeToolResponse& response) const
+{
+    replyInto(folders().outbox, request, response);
+}
+
+std::optional<RuntimeToolResponse> RuntimeControlServer::refusal(const RuntimeToolRequest& request) const
+{
+    if (request.command != "screenshot")
+        return std::nullopt;
+    const AnyCodableValue* outputPath = request.arguments["output_path"];
+    if (!outputPath || !outputPath->stringValue() || RuntimeOutputPath::staysInsideProject(*outputPath->stringValue(), m_projectURL))
+        return std::nullopt;
+    return failure("invalid_output_path", std::string(RuntimeOutputPath::screenshotRefusal));
+}
+
+void RuntimeControlServer::processInbox(const Handler& handler) const
+{
+    processInbox(folders(), handler);
+}
+
+void RuntimeControlServer::processInbox(const RuntimeControlFolders& folders, const Handler& handler) const
+{
+    for (const auto& name : pendingNames(folders.inbox)) {
+        const auto request = claimFrom(folders.inbox, name);
+        if (!request)
+            continue;
+        RuntimeToolResponse response;
+        if (auto refused = refusal(*request)) {
+            response = std::move(*refused);
+        } else {
+            try {
+                response = handler(*request);
+            } catch (const std::exception& error) {
+                response = failure("tool_failed", error.what());
+            }
+        }
+        try {
+            replyInto(folders.outbox, *request, response);
+        } catch (const std::exception&) {
+            // Lost: its client waits until its own deadline.
+        }
+    }
+}
+
+} // namespace tolvin

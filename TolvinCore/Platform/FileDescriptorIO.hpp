@@ -1,0 +1,39 @@
+// Whole-file reads and crash-safe writes on open descriptors, shared by FileSystem (paths)
+// and DirectoryHandle (names inside a folder held open). Not for use outside Platform/.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <system_error>
+
+namespace tolvin::fileio {
+
+// Which kinds of file a read accepts; anything else fails at once, before a byte is read.
+enum class ReadableKinds {
+    // Regular files only: a folder, pipe, socket or device could block or never end.
+    regularFiles,
+    // Also pipes, sockets and terminals (standard input named as a file), read to their
+    // end without ever blocking on a pipe that has no writer.
+    regularFilesAndStreams,
+    // Whatever the path names, for files the program itself keeps.
+    anything,
+};
+
+// Reads the open file (opened with O_NONBLOCK) to its end into `out`. More than
+// `maximumBytes` fails with "File too large" (EFBIG), a regular file as soon as its size is
+// known, a stream once that much has arrived.
+std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, ReadableKinds kinds);
+
+// Writes `bytes` as the file `name` inside the folder `folderFD` so that a reader or a crash
+// sees the old bytes or the new ones, never a mix: a fresh file ".<name>.tmp-<random>" in
+// the same folder is written, flushed and renamed over `name`, then the folder is flushed.
+// A symbolic link at `name` is replaced, not followed. Throws FileSystemError naming
+// `reportedPath`, after removing the fresh file.
+void writeAtomically(int folderFD, const std::string& name, std::string_view bytes, mode_t mode, const std::filesystem::path& reportedPath);
+
+// Whether `name` has the form of writeAtomically's temporary files.
+bool isTemporaryFileName(std::string_view name);
+
+} // namespace tolvin::fileio
