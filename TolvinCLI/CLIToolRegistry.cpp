@@ -3,6 +3,7 @@
 #include "Agent/AgentError.hpp"
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/Tools/PythonExec/PythonExecTool.hpp"
 #include "Agent/ListToolsTool.hpp"
 #include "Agent/ToolDetailsTool.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
@@ -111,8 +112,10 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
          })
         registry->registerTool(makeRuntimeBridgeTool(spec, projectURL, runtimeBridge));
 
-    // The web research, X search, Python, social preview, download, style and image tools
-    // of the core library join here, in that order, once the library has them.
+    // The social preview and download tools of the core library join here, before
+    // python_exec, once the library has them.
+    registry->registerTool(std::make_shared<PythonExecTool>(projectURL));
+    // The web research, X search, style and image tools join here, in that order.
 
     registry->registerTool(std::make_shared<ListToolsTool>(registry));
     registry->registerTool(std::make_shared<ToolDetailsTool>(registry));
