@@ -1,5 +1,6 @@
 #include "Platform/Environment.hpp"
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace tolvin {
@@ -15,6 +16,14 @@ EnvironmentMap ProcessEnvironment::snapshot()
         variables.emplace(std::string(text.substr(0, separator)), std::string(text.substr(separator + 1)));
     }
     return variables;
+}
+
+std::optional<std::string> ProcessEnvironment::value(std::string_view name)
+{
+    const char* value = std::getenv(std::string(name).c_str());
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
 }
 
 } // namespace tolvin

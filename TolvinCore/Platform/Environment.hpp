@@ -19,6 +19,8 @@ struct ProcessEnvironment {
     // Every variable of the process environment at the moment of the call. An entry
     // without "=" is skipped; a repeated name keeps its first value, as getenv does.
     static EnvironmentMap snapshot();
+    // The value of one variable of the process environment; absent when it is not set.
+    static std::optional<std::string> value(std::string_view name);
 };
 
 // The value of `name`, or absent when the map has no such variable.
