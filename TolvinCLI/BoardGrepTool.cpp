@@ -6,14 +6,10 @@
 #include "Agent/AgentError.hpp"
 #include "Agent/AgentToolCoding.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
+#include "Platform/LocalizedCaseInsensitiveCompare.hpp"
+#include "Platform/Regex.hpp"
 #include "Platform/Unicode.hpp"
 #include "TolvinCLI/BoardGrepRecords.hpp"
-
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <set>
@@ -22,13 +18,13 @@ namespace tolvin {
 
 namespace {
 
-using Range = std::pair<size_t, size_t>;
+using Range = Regex::Utf16Range;
 
 constexpr int64_t defaultTopK = 20;
 constexpr int64_t maxTopK = 200;
 constexpr int64_t defaultSnippetLimit = 3;
 constexpr int64_t maxSnippetLimit = 10;
-constexpr int32_t snippetContext = 90;
+constexpr size_t snippetContext = 90;
 constexpr std::string_view ellipsis = "…";
 
 enum class GrepMode { contains, equals, word, regex };
@@ -47,28 +43,18 @@ GrepMode grepMode(const std::optional<std::string>& text)
     return GrepMode::contains;
 }
 
-icu::UnicodeString icuText(std::u16string_view text)
-{
-    return icu::UnicodeString(text.data(), int32_t(text.size()));
-}
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-}
-
 // Every character that means something in a pattern is quoted with a backslash; ICU reads
-// a backslash before any other ASCII punctuation as that character too.
-std::u16string escapedPattern(std::u16string_view text)
+// a backslash before any other ASCII punctuation as that character too. Bytes of
+// characters beyond ASCII are never quoted.
+std::string escapedPattern(std::string_view text)
 {
-    std::u16string escaped;
-    for (char16_t unit : text) {
-        const bool isWordCharacter = (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || unit == u'_';
-        if (unit < 0x80 && unit > u' ' && !isWordCharacter)
-            escaped += u'\\';
-        escaped += unit;
+    std::string escaped;
+    for (const char byte : text) {
+        const auto unit = static_cast<unsigned char>(byte);
+        const bool isWordCharacter = (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') || unit == '_';
+        if (unit < 0x80 && unit > ' ' && !isWordCharacter)
+            escaped += '\\';
+        escaped += byte;
     }
     return escaped;
 }
@@ -76,90 +62,60 @@ std::u16string escapedPattern(std::u16string_view text)
 // One compiled pattern serving every chunk of a call.
 class GrepPattern {
 public:
-    GrepPattern(std::u16string_view pattern, bool caseSensitive, bool literal)
+    GrepPattern(std::string_view pattern, bool caseSensitive, bool literal)
+        : m_pattern(pattern)
+        , m_regex(Regex::compile(pattern, { .caseInsensitive = !caseSensitive, .literal = literal }))
     {
-        UParseError parseError {};
-        UErrorCode status = U_ZERO_ERROR;
-        uint32_t flags = caseSensitive ? 0 : UREGEX_CASE_INSENSITIVE;
-        if (literal)
-            flags |= UREGEX_LITERAL;
-        m_pattern.reset(icu::RegexPattern::compile(icuText(pattern), flags, parseError, status));
-        if (U_FAILURE(status) || !m_pattern) {
-            throw AgentError::invalidPlan("grep_cards regex is invalid: The value \u201C" + unicode::fromUTF16(pattern) + "\u201D is invalid.");
-        }
+        if (!m_regex)
+            throw AgentError::invalidPlan("grep_cards regex is invalid: The value \u201C" + m_pattern + "\u201D is invalid.");
     }
 
-    std::vector<Range> matches(const icu::UnicodeString& text, size_t limit) const
+    std::vector<Range> matches(std::u16string_view text, size_t limit) const
     {
-        std::vector<Range> ranges;
-        if (limit == 0)
-            return ranges;
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(text, status));
-        if (U_FAILURE(status))
-            return ranges;
-        while (ranges.size() < limit && matcher->find(status) && U_SUCCESS(status)) {
-            const int32_t start = matcher->start(status);
-            const int32_t end = matcher->end(status);
-            if (U_FAILURE(status))
-                break;
-            ranges.emplace_back(size_t(start), size_t(end - start));
+        try {
+            return m_regex->utf16Matches(text, limit);
+        } catch (const RegexError& error) {
+            const bool timedOut = error.kind() == RegexError::Kind::timedOut;
+            throw AgentError::invalidPlan("grep_cards regex is too expensive: The value \u201C" + m_pattern + "\u201D "
+                + (timedOut ? "took too long to match." : "needed too much memory to match."));
         }
-        return ranges;
     }
 
 private:
-    std::unique_ptr<icu::RegexPattern> m_pattern;
+    std::string m_pattern;
+    std::optional<Regex> m_regex;
 };
 
-bool splitsSurrogatePair(const icu::UnicodeString& text, int32_t index)
+std::string utf8(std::u16string_view text, size_t begin, size_t end)
 {
-    return index > 0 && index < text.length() && U16_IS_LEAD(text.charAt(index - 1)) && U16_IS_TRAIL(text.charAt(index));
+    return unicode::fromUTF16(text.substr(begin, end - begin));
 }
 
-BoardGrepResultSnippet makeSnippet(const std::string& label, const icu::UnicodeString& text, Range range)
+BoardGrepResultSnippet makeSnippet(const std::string& label, std::u16string_view text, Range range)
 {
-    const int32_t location = int32_t(range.first);
-    const int32_t length = int32_t(range.second);
-    const int32_t end = location + length;
+    const size_t location = range.location;
+    const size_t end = location + range.length;
     BoardGrepResultSnippet snippet { .label = label };
-    if (!splitsSurrogatePair(text, location) && !splitsSurrogatePair(text, end))
-        snippet.match = utf8(text.tempSubStringBetween(location, end));
+    if (!unicode::splitsSurrogatePair(text, location) && !unicode::splitsSurrogatePair(text, end))
+        snippet.match = utf8(text, location, end);
 
-    const int32_t windowStart = std::max(location - snippetContext, 0);
-    const int32_t windowEnd = std::min(end + snippetContext, text.length());
-    std::string window = utf8(text.tempSubStringBetween(windowStart, windowEnd));
+    const size_t windowStart = location > snippetContext ? location - snippetContext : 0;
+    const size_t windowEnd = std::min(end + snippetContext, text.size());
+    std::string window = utf8(text, windowStart, windowEnd);
     std::replace(window.begin(), window.end(), '\n', ' ');
     window = unicode::trimmingWhitespace(window);
-    if (location - snippetContext > 0)
+    if (location > snippetContext)
         window = std::string(ellipsis) + window;
-    if (windowEnd < text.length())
+    if (windowEnd < text.size())
         window += ellipsis;
     snippet.text = std::move(window);
     return snippet;
 }
 
-const icu::Collator* titleCollator()
-{
-    static const std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            return std::unique_ptr<icu::Collator> {};
-        made->setStrength(icu::Collator::SECONDARY);
-        return made;
-    }();
-    return collator.get();
-}
-
 // Case-insensitive but accent-sensitive, by the Unicode collation rules.
 bool titleSortsBefore(const std::string& a, const std::string& b)
 {
-    const auto* collator = titleCollator();
-    if (!collator)
-        return unicode::lowercased(a) < unicode::lowercased(b);
-    UErrorCode status = U_ZERO_ERROR;
-    return collator->compareUTF8(a, b, status) == UCOL_LESS;
+    return localizedCaseInsensitiveCompare(a, b) < 0;
 }
 
 struct CardMatches {
@@ -172,7 +128,6 @@ class BoardGrep {
 public:
     BoardGrep(const BoardGrepRequest& request, std::string query)
         : m_query(std::move(query))
-        , m_query16(unicode::toUTF16(m_query))
         , m_mode(grepMode(request.mode))
         , m_caseSensitive(request.caseSensitive.value_or(false))
         , m_snippetLimit(size_t(request.maxSnippetsPerCard ? std::clamp<int64_t>(*request.maxSnippetsPerCard, 1, maxSnippetLimit) : defaultSnippetLimit))
@@ -185,7 +140,7 @@ public:
         for (const auto& chunk : WorkspaceCardToolkit::searchChunks(card, WorkspaceCardSearchOptions::boardSearch())) {
             if (chunk.text.empty())
                 continue;
-            const icu::UnicodeString text = icu::UnicodeString::fromUTF8(chunk.text);
+            const std::u16string text = unicode::toUTF16(chunk.text);
             const auto ranges = rangesIn(chunk.text, text);
             found.matchCount += int64_t(ranges.size());
             for (const auto& range : ranges) {
@@ -198,7 +153,7 @@ public:
     }
 
 private:
-    std::vector<Range> rangesIn(const std::string& chunkText, const icu::UnicodeString& text)
+    std::vector<Range> rangesIn(const std::string& chunkText, std::u16string_view text)
     {
         if (m_mode == GrepMode::equals) {
             const auto normalise = [&](std::string_view value) {
@@ -206,7 +161,7 @@ private:
                 return m_caseSensitive ? trimmed : unicode::lowercased(trimmed);
             };
             if (unicode::canonicallyEqual(normalise(chunkText), normalise(m_query)))
-                return { Range { 0, size_t(text.length()) } };
+                return { Range { 0, text.size() } };
             return {};
         }
         return pattern().matches(text, m_snippetLimit);
@@ -219,14 +174,14 @@ private:
         if (!m_pattern) {
             switch (m_mode) {
             case GrepMode::word:
-                m_pattern.emplace(u"\\b" + escapedPattern(m_query16) + u"\\b", m_caseSensitive, false);
+                m_pattern.emplace("\\b" + escapedPattern(m_query) + "\\b", m_caseSensitive, false);
                 break;
             case GrepMode::regex:
-                m_pattern.emplace(m_query16, m_caseSensitive, false);
+                m_pattern.emplace(m_query, m_caseSensitive, false);
                 break;
             case GrepMode::contains:
             case GrepMode::equals:
-                m_pattern.emplace(m_query16, m_caseSensitive, true);
+                m_pattern.emplace(m_query, m_caseSensitive, true);
                 break;
             }
         }
@@ -234,7 +189,6 @@ private:
     }
 
     std::string m_query;
-    std::u16string m_query16;
     GrepMode m_mode;
     bool m_caseSensitive;
     size_t m_snippetLimit;
@@ -358,7 +312,10 @@ std::shared_ptr<AnyAgentTool> TolvinCLI::makeBoardGrepTool(std::shared_ptr<const
 
 std::vector<std::pair<size_t, size_t>> TolvinCLI::boardGrepRegexMatches(std::u16string_view text, std::u16string_view pattern, bool caseSensitive, size_t limit)
 {
-    return GrepPattern(pattern, caseSensitive, false).matches(icuText(text), limit);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (const auto& range : GrepPattern(unicode::fromUTF16(pattern), caseSensitive, false).matches(text, limit))
+        ranges.emplace_back(range.location, range.length);
+    return ranges;
 }
 
 } // namespace tolvin

@@ -5,9 +5,6 @@
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -140,41 +137,13 @@ std::optional<fs::path> resolveRelativePath(std::string_view source, const std::
     return existingEntryWithin(FileSystem::standardized(root / *relative), { root });
 }
 
-std::optional<fs::path> userHomeDirectory(const std::string& user)
-{
-    if (user.empty()) {
-        try {
-            return Paths::homeDirectory();
-        } catch (const Error&) {
-            return std::nullopt;
-        }
-    }
-    passwd entry {};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return std::nullopt;
-    return fs::path(found->pw_dir);
-}
-
-// "~" and "~/…" start at the user's home folder, "~name" and "~name/…" at that user's.
-std::optional<fs::path> expandingTilde(std::string_view text)
-{
-    const size_t slash = std::min(text.find('/'), text.size());
-    const auto home = userHomeDirectory(std::string(text.substr(1, slash - 1)));
-    if (!home)
-        return std::nullopt;
-    const auto rest = text.substr(slash);
-    return rest.empty() ? *home : fs::path(home->string() + std::string(rest));
-}
-
 std::optional<fs::path> absoluteLocalPath(std::string_view text)
 {
     if (text.starts_with('/'))
         return FileSystem::standardized(fs::path(text));
     if (!text.starts_with('~'))
         return std::nullopt;
-    const auto expanded = expandingTilde(text);
+    const auto expanded = Paths::expandingTilde(text);
     if (!expanded || !expanded->is_absolute())
         return std::nullopt;
     return FileSystem::standardized(*expanded);

@@ -1,16 +1,10 @@
 #include "Agent/GuidanceTransportEnvelope.hpp"
 
 #include "Platform/AnyCodableValue.hpp"
+#include "Platform/Regex.hpp"
 #include "Platform/Unicode.hpp"
 
-#include <unicode/brkiter.h>
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-#include <unicode/utext.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -29,63 +23,46 @@ struct TextRange {
 
 using TextRanges = std::vector<TextRange>;
 
-struct UTextCloser {
-    void operator()(UText* text) const { utext_close(text); }
-};
-using UTextHandle = std::unique_ptr<UText, UTextCloser>;
-
-UTextHandle openUTF8(std::string_view text, UErrorCode& status)
+// The info word and the blanks after the opening fence are taken whole (possessive):
+// neither can hold a fence, so giving characters back never finds a match that taking
+// them all missed, and backing off one at a time made a long word after an unclosed
+// fence cost time quadratic in its length.
+const Regex& fencedBlockPattern()
 {
-    return UTextHandle(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
+    static const Regex pattern = Regex::fixed(R"((?s)```(?:[A-Za-z0-9_-]++)?[ \t]*+\n?(.*?)\n?```)");
+    return pattern;
 }
 
-// A compiled pattern may be shared between threads; its matchers may not.
-std::unique_ptr<const icu::RegexPattern> compiledPattern(std::string_view source)
+const Regex& blankLineRunPattern()
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<const icu::RegexPattern> compiled(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(source), 0, status));
-    if (U_FAILURE(status) || !compiled)
-        std::abort(); // The patterns are fixed: failing to compile one is a programming error.
-    return compiled;
+    static const Regex pattern = Regex::fixed(R"(\n{3,})");
+    return pattern;
 }
 
-const icu::RegexPattern& fencedBlockPattern()
+const Regex& nonWordPattern()
 {
-    static const auto compiled = compiledPattern(R"((?s)```(?:[A-Za-z0-9_-]+)?[ \t]*\n?(.*?)\n?```)");
-    return *compiled;
+    static const Regex pattern = Regex::fixed(R"([^a-z0-9_]+)");
+    return pattern;
 }
 
-const icu::RegexPattern& trailingBlanksPattern()
+// Spaces and tabs that end a line are dropped. A loop rather than a pattern, since
+// searching "[ \t]+\n" from every blank of a long run without a line break costs time
+// quadratic in the run's length.
+std::string removingTrailingBlanks(std::string_view text)
 {
-    static const auto compiled = compiledPattern(R"([ \t]+\n)");
-    return *compiled;
-}
-
-const icu::RegexPattern& blankLineRunPattern()
-{
-    static const auto compiled = compiledPattern(R"(\n{3,})");
-    return *compiled;
-}
-
-const icu::RegexPattern& nonWordPattern()
-{
-    static const auto compiled = compiledPattern(R"([^a-z0-9_]+)");
-    return *compiled;
-}
-
-std::string replacingAll(const icu::RegexPattern& regex, std::string_view text, std::string_view replacement)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    // The matcher reads the input in place: it must outlive the matcher.
-    const auto input = icu::UnicodeString::fromUTF8(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(regex.matcher(input, status));
-    if (U_FAILURE(status))
-        return std::string(text);
-    const auto replaced = matcher->replaceAll(icu::UnicodeString::fromUTF8(replacement), status);
-    if (U_FAILURE(status))
-        return std::string(text);
     std::string result;
-    replaced.toUTF8String(result);
+    result.reserve(text.size());
+    size_t blanksStart = 0;
+    for (size_t index = 0; index < text.size(); ++index) {
+        const char character = text[index];
+        if (character == ' ' || character == '\t')
+            continue;
+        if (character != '\n')
+            result.append(text.substr(blanksStart, index - blanksStart));
+        result.push_back(character);
+        blanksStart = index + 1;
+    }
+    result.append(text.substr(blanksStart));
     return result;
 }
 
@@ -98,19 +75,10 @@ struct FencedBlock {
 std::vector<FencedBlock> fencedBlocks(std::string_view text)
 {
     std::vector<FencedBlock> blocks;
-    UErrorCode status = U_ZERO_ERROR;
-    auto utext = openUTF8(text, status);
-    std::unique_ptr<icu::RegexMatcher> matcher(fencedBlockPattern().matcher(status));
-    if (U_FAILURE(status))
-        return blocks;
-    matcher->reset(utext.get());
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        // Native indexes of a UTF-8 text are byte offsets.
-        const auto whole = TextRange { static_cast<size_t>(matcher->start64(status)), static_cast<size_t>(matcher->end64(status)) };
-        const auto content = TextRange { static_cast<size_t>(matcher->start64(1, status)), static_cast<size_t>(matcher->end64(1, status)) };
-        if (U_FAILURE(status))
-            break;
-        blocks.push_back({ whole, content });
+    for (const auto& match : fencedBlockPattern().allMatches(text)) {
+        const auto content = *match.group(1);
+        const size_t contentBegin = size_t(content.data() - text.data());
+        blocks.push_back({ { match.begin(), match.end() }, { contentBegin, contentBegin + content.size() } });
     }
     return blocks;
 }
@@ -141,17 +109,10 @@ bool isPayload(std::string_view candidate)
 template<typename Visit>
 void forEachCharacter(std::string_view text, Visit&& visit)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    auto utext = openUTF8(text, status);
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status))
-        return;
-    characters->setText(utext.get(), status);
-    if (U_FAILURE(status))
-        return;
-    int32_t begin = characters->first();
-    for (int32_t end = characters->next(); end != icu::BreakIterator::DONE; begin = end, end = characters->next())
-        visit(static_cast<size_t>(begin), static_cast<size_t>(end));
+    for (const auto character : unicode::graphemeClusters(text)) {
+        const size_t begin = size_t(character.data() - text.data());
+        visit(begin, begin + character.size());
+    }
 }
 
 // The outermost balanced objects that are payloads, in text order. Double-quoted spans,
@@ -236,7 +197,7 @@ bool isTransportResidueToken(std::string_view word)
 
 bool isTrivialTransportResidue(std::string_view text)
 {
-    const auto words = unicode::trimmingWhitespace(replacingAll(nonWordPattern(), unicode::lowercased(text), " "));
+    const auto words = unicode::trimmingWhitespace(nonWordPattern().replacingMatches(unicode::lowercased(text), " "));
     size_t position = 0;
     while (position < words.size()) {
         const size_t space = std::min(words.find(' ', position), words.size());
@@ -277,8 +238,7 @@ std::string collapsingSpaceRuns(std::string_view text)
 
 std::string tidiedProse(std::string_view text)
 {
-    const auto withoutTrailingBlanks = replacingAll(trailingBlanksPattern(), text, "\n");
-    return collapsingSpaceRuns(replacingAll(blankLineRunPattern(), withoutTrailingBlanks, "\n\n"));
+    return collapsingSpaceRuns(blankLineRunPattern().replacingMatches(removingTrailingBlanks(text), "\n\n"));
 }
 
 // Fenced code blocks are copied as they stand: collapsing their spaces would destroy

@@ -9,9 +9,6 @@
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -30,23 +27,6 @@ void logError(std::string_view event, std::string message)
 std::string decimal(size_t value)
 {
     return std::to_string(value);
-}
-
-// "~" and "~/…" name the home folder, "~name/…" that user's home folder; a user the
-// system does not know leaves the path as it is.
-std::filesystem::path expandingTilde(std::string_view path)
-{
-    const size_t slash = std::min(path.find('/'), path.size());
-    const std::string_view user = path.substr(1, slash - 1);
-    const std::string_view rest = path.substr(slash);
-    if (user.empty())
-        return Paths::homeDirectory().string() + std::string(rest);
-    std::array<char, 16384> buffer;
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwnam_r(std::string(user).c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return std::string(path);
-    return std::string(found->pw_dir) + std::string(rest);
 }
 
 std::string extensionOf(std::string_view path)
@@ -205,8 +185,9 @@ std::optional<std::filesystem::path> localImagePath(std::string_view reference)
 {
     if (reference.starts_with('/'))
         return std::filesystem::path(reference);
+    // A user the system does not know leaves the path as it is.
     if (reference.starts_with('~'))
-        return expandingTilde(reference);
+        return Paths::expandingTilde(reference).value_or(std::filesystem::path(reference));
     const auto url = Url::parse(reference);
     if (!url || !url->isFileURL())
         return std::nullopt;

@@ -6,11 +6,8 @@
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <ctime>
-#include <memory>
 #include <system_error>
 
 namespace tolvin {
@@ -78,23 +75,11 @@ std::string localTimestamp(Date date)
     return text;
 }
 
-// Creates an empty file only when nothing stands at `path`, so that two writers never
-// pick the same name.
-bool reserveNewFile(const fs::path& path)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wx"), &std::fclose);
-    if (file)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    throw FileSystemError("create the file", path, std::error_code(errno, std::generic_category()));
-}
-
 fs::path reserveExportPath(const fs::path& folder, const std::string& timestamp)
 {
     std::string stem = "workspace_" + timestamp;
     fs::path path = folder / (stem + ".json");
-    for (int number = 2; !reserveNewFile(path); ++number) {
+    for (int number = 2; !FileSystem::createNewFile(path); ++number) {
         char digits[12];
         path = folder / (stem + "_" + std::string(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr) + ".json");
     }

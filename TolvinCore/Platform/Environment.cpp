@@ -1,5 +1,6 @@
 #include "Platform/Environment.hpp"
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace tolvin {
@@ -20,6 +21,12 @@ EnvironmentMap ProcessEnvironment::snapshot()
 int64_t ProcessEnvironment::processID()
 {
     return static_cast<int64_t>(::getpid());
+std::optional<std::string> ProcessEnvironment::value(std::string_view name)
+{
+    const char* value = std::getenv(std::string(name).c_str());
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
 }
 
 } // namespace tolvin

@@ -22,6 +22,8 @@ struct ProcessEnvironment {
     static EnvironmentMap snapshot();
     // This process's id.
     static int64_t processID();
+    // The value of one variable of the process environment; absent when it is not set.
+    static std::optional<std::string> value(std::string_view name);
 };
 
 // The value of `name`, or absent when the map has no such variable.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -135,6 +136,16 @@ void FileSystem::writeFileAtomically(const fs::path& path, std::string_view byte
     fileio::writeAtomically(folderFD.get(), path.filename().native(), bytes, mode, path);
 }
 
+bool FileSystem::createNewFile(const fs::path& path)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.isValid())
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw FileSystemError("create the file", path, lastError());
+}
+
 void FileSystem::createDirectories(const fs::path& path)
 {
     std::error_code error;
@@ -157,6 +168,30 @@ void FileSystem::ensurePrivateDirectory(const fs::path& path)
         throw FileSystemError("use the folder", path, std::make_error_code(std::errc::permission_denied));
     if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
         throw FileSystemError("set the permissions of the folder", path, lastError());
+void FileSystem::replaceItem(const fs::path& destination, const fs::path& replacement)
+{
+    const auto removeAll = [](const fs::path& path) {
+        std::error_code error;
+        fs::remove_all(path, error);
+        if (error)
+            throw FileSystemError("remove the item", path, error);
+    };
+    const auto moveItem = [](const fs::path& from, const fs::path& to) {
+        std::error_code error;
+        fs::rename(from, to, error);
+        if (error)
+            throw FileSystemError("move the item", from, error);
+    };
+    struct stat info { };
+    if (::lstat(destination.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return moveItem(replacement, destination);
+    if (::renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0)
+        return removeAll(replacement);
+    const auto error = lastError();
+    if (error != std::errc::invalid_argument && error != std::errc::function_not_supported && error != std::errc::operation_not_supported)
+        throw FileSystemError("replace the item", destination, error);
+    removeAll(destination);
+    moveItem(replacement, destination);
 }
 
 fs::path FileSystem::standardized(const fs::path& path)

@@ -59,6 +59,11 @@ struct FileSystem {
     // removing the fresh file.
     static void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
 
+    // Creates an empty file (mode 0666 through the umask) only when nothing stands at
+    // `path`, not even a dangling symbolic link, so that two writers never pick the same
+    // name. False when something does. Throws FileSystemError.
+    static bool createNewFile(const std::filesystem::path& path);
+
     // Creates the folder and any missing parents; an existing folder is fine.
     // Throws FileSystemError.
     static void createDirectories(const std::filesystem::path& path);
@@ -67,6 +72,14 @@ struct FileSystem {
     // permissions are narrowed to 0700. For folders whose contents others must not plant
     // or read. Throws FileSystemError.
     static void ensurePrivateDirectory(const std::filesystem::path& path);
+
+    // Puts the entry at `replacement` (a file, folder or symbolic link) at `destination`,
+    // so that a reader of `destination` finds the old entry or the new one, never
+    // neither: when something is there, the two are exchanged in one step and the old
+    // one, now at `replacement`, is removed. File systems that cannot exchange entries
+    // get the plain remove-then-move. Both must be in the same file system. Throws
+    // FileSystemError.
+    static void replaceItem(const std::filesystem::path& destination, const std::filesystem::path& replacement);
 
     // The path tidied without touching the disk: "." components and empty components
     // (doubled or trailing slashes) are dropped, and ".." removes the component before it.

@@ -1,8 +1,8 @@
 #include "Platform/LoadableModule.hpp"
 
-#include <dlfcn.h>
+#include "Platform/Environment.hpp"
 
-#include <cstdlib>
+#include <dlfcn.h>
 
 namespace tolvin {
 
@@ -32,8 +32,8 @@ void appendFailure(std::string& failures, const std::string& failure)
 std::vector<fs::path> LoadableModule::candidates(std::string_view environmentKey, std::string_view fileName)
 {
     std::vector<fs::path> candidates;
-    if (const char* value = std::getenv(std::string(environmentKey).c_str())) {
-        if (fs::path override(value); override.is_absolute())
+    if (auto value = ProcessEnvironment::value(environmentKey)) {
+        if (fs::path override(std::move(*value)); override.is_absolute())
             candidates.push_back(std::move(override));
     }
     if (auto folder = coreLibraryFolder())
@@ -51,6 +51,13 @@ void* LoadableModule::findEntry(std::string_view symbol, const std::vector<fs::p
             return entry;
     }
     for (const auto& candidate : candidates) {
+        // A relative path would make the dynamic loader search for the file, and opening
+        // anything but a regular file (a pipe, a device) could block.
+        std::error_code error;
+        if (!candidate.is_absolute() || !fs::is_regular_file(candidate, error)) {
+            appendFailure(failures, candidate.string() + " is not an absolute path to a file");
+            continue;
+        }
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
             const char* reason = dlerror();

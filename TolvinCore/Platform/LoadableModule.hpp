@@ -18,10 +18,13 @@ struct LoadableModule {
     // would search for them), then `fileName` in the folder of the loaded core library.
     static std::vector<std::filesystem::path> candidates(std::string_view environmentKey, std::string_view fileName);
 
-    // The address of `symbol`: from the process itself when a program links the module,
-    // else from the first candidate that loads and exports it. A module that provides
-    // the symbol stays loaded for the life of the process. Absent when none does;
-    // `failures` then says why.
+    // The address of `symbol`: from the process itself when a program links the module
+    // (or loaded it for all to see), else from the first candidate that loads and exports
+    // it. Candidates are loaded with every symbol bound at once and kept to themselves
+    // (RTLD_NOW | RTLD_LOCAL); relative paths, which the dynamic loader would search for,
+    // and anything but regular files are skipped. A module that provides the symbol stays
+    // loaded for the life of the process, one that does not is closed again. Null when
+    // none does; `failures` then says why. This is the one place that loads code.
     static void* findEntry(std::string_view symbol, const std::vector<std::filesystem::path>& candidates, std::string& failures);
 };
 

@@ -2,7 +2,11 @@
 // so one instance may serve many threads at once.
 #pragma once
 
+#include "Platform/Error.hpp"
+
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +14,24 @@
 #include <vector>
 
 namespace tolvin {
+
+// A search that gave up: patterns such as "(a+)+$" backtrack exponentially, so every
+// search is bounded, and one that needs more work or memory than the bound stops with
+// this error rather than running on for minutes.
+class RegexError : public Error {
+public:
+    enum class Kind {
+        timedOut,      // "The regular expression took too long to match."
+        stackOverflow, // "The regular expression needed too much memory to match."
+    };
+
+    explicit RegexError(Kind kind);
+
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
 
 class Regex {
 public:
@@ -28,11 +50,39 @@ public:
         std::vector<std::optional<std::string_view>> m_groups;
     };
 
+    // Where a match lies in UTF-16 text, in code units.
+    struct Utf16Range {
+        size_t location = 0;
+        size_t length = 0;
+
+        bool operator==(const Utf16Range&) const = default;
+    };
+
+    struct Options {
+        bool caseInsensitive = false;
+        // The pattern is plain text to find, with no character meaning anything special.
+        bool literal = false;
+    };
+
+    // How much a search may do. ICU counts its work in steps of 10,000 saved backtracking
+    // states (about a millisecond each); a search over a text may take a fixed allowance
+    // plus one step for every `textUnitsPerStep` bytes or UTF-16 units of the text, so
+    // that large texts searched by linear patterns never reach the limit while
+    // catastrophic backtracking stops within about a second. The count is ICU's own, so a
+    // pattern and text always stop at the same point, however busy the machine.
+    static constexpr int32_t baseStepLimit = 1000;
+    static constexpr size_t textUnitsPerStep = 100;
+    // The backtracking stack a search may grow to, in bytes.
+    static constexpr int32_t stackLimitBytes = 8 * 1000 * 1000;
+
     // Absent when the pattern does not compile.
     static std::optional<Regex> compile(std::string_view pattern, bool caseInsensitive = false);
+    static std::optional<Regex> compile(std::string_view pattern, Options options);
     // For patterns fixed in the program: one that does not compile is a programming
     // error and throws std::logic_error.
     static Regex fixed(std::string_view pattern, bool caseInsensitive = false);
+
+    // Every search below throws RegexError when it reaches the limits above.
 
     std::optional<Match> firstMatch(std::string_view text) const;
     // Every match, leftmost first, none overlapping.
@@ -41,6 +91,10 @@ public:
     bool hasMatch(std::string_view text) const { return firstMatch(text).has_value(); }
     // Every match replaced by `replacement`, taken literally (no "$1" templates).
     std::string replacingMatches(std::string_view text, std::string_view replacement) const;
+
+    // The first `limit` matches in UTF-16 text, leftmost first, none overlapping, for
+    // callers that count positions as JavaScript strings do.
+    std::vector<Utf16Range> utf16Matches(std::u16string_view text, size_t limit = std::numeric_limits<size_t>::max()) const;
 
 private:
     struct Pattern;

@@ -1,10 +1,13 @@
 #include "Platform/Unicode.hpp"
 
 #include <unicode/brkiter.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <functional>
@@ -181,6 +184,39 @@ std::string uppercased(std::string_view text)
     return toUTF8(icuText);
 }
 
+std::string lowercasedKeepingMalformedBytes(std::string_view text)
+{
+    std::string lower;
+    if (isASCII(text)) {
+        lower.assign(text);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return lower;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::StringByteSink<std::string> sink(&lower, static_cast<int32_t>(text.size()));
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? lower : lowercased(text);
+}
+
+std::string nfcKeepingMalformedBytes(std::string_view text)
+{
+    if (isASCII(text))
+        return std::string(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+    if (U_FAILURE(status) || normalizer->isNormalizedUTF8(piece, status))
+        return std::string(text);
+    std::string composed;
+    icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(text.size()));
+    status = U_ZERO_ERROR;
+    normalizer->normalizeUTF8(0, piece, sink, nullptr, status);
+    return U_SUCCESS(status) ? composed : nfc(text);
+}
+
 std::string capitalized(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -208,6 +244,44 @@ std::string capitalized(std::string_view text)
 bool isWhitespaceOrNewline(char32_t codePoint)
 {
     return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
+}
+
+CodePoint codePointAt(std::string_view text, size_t offset)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    auto next = static_cast<int32_t>(offset);
+    UChar32 c;
+    U8_NEXT(bytes, next, length, c);
+    return { .value = c < 0 ? char32_t(0xFFFD) : static_cast<char32_t>(c), .bytes = text.substr(offset, static_cast<size_t>(next) - offset) };
+}
+
+GeneralCategory generalCategory(char32_t codePoint)
+{
+    const uint32_t mask = U_GET_GC_MASK(static_cast<UChar32>(codePoint));
+    if (mask & U_GC_L_MASK)
+        return GeneralCategory::letter;
+    if (mask & U_GC_M_MASK)
+        return GeneralCategory::mark;
+    if (mask & U_GC_N_MASK)
+        return GeneralCategory::number;
+    if (mask & U_GC_P_MASK)
+        return GeneralCategory::punctuation;
+    if (mask & U_GC_S_MASK)
+        return GeneralCategory::symbol;
+    if (mask & U_GC_Z_MASK)
+        return GeneralCategory::separator;
+    return GeneralCategory::other;
+}
+
+bool isAlphabetic(char32_t codePoint)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC);
+}
+
+bool hasNumericValue(char32_t codePoint)
+{
+    return u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 std::string trimmingWhitespace(std::string_view text)
@@ -273,6 +347,11 @@ std::optional<size_t> utf8Offset(std::string_view text, size_t utf16Offset)
 size_t utf16Offset(std::string_view text, size_t utf8Offset)
 {
     return utf16Length(text.substr(0, std::min(utf8Offset, text.size())));
+}
+
+bool splitsSurrogatePair(std::u16string_view text, size_t index)
+{
+    return index > 0 && index < text.size() && U16_IS_LEAD(text[index - 1]) && U16_IS_TRAIL(text[index]);
 }
 
 } // namespace tolvin::unicode

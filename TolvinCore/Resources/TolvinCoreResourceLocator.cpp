@@ -1,9 +1,9 @@
 #include "Resources/TolvinCoreResourceLocator.hpp"
 
+#include "Platform/Environment.hpp"
 #include "Platform/FileSystem.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #ifndef TOLVIN_CORE_SOURCE_DIR
 #    error "TOLVIN_CORE_SOURCE_DIR must name the core library's source folder"
@@ -41,11 +41,11 @@ bool existsAt(const fs::path& path)
 
 std::optional<fs::path> environmentOverride()
 {
-    const char* value = std::getenv(std::string(TolvinCoreResourceLocator::resourcesDirectoryEnvKey).c_str());
-    if (!value || !*value)
+    auto value = ProcessEnvironment::value(TolvinCoreResourceLocator::resourcesDirectoryEnvKey);
+    if (!value || value->empty())
         return std::nullopt;
     // A relative value would be taken from whatever folder the process runs in.
-    fs::path folder(value);
+    fs::path folder(std::move(*value));
     if (!folder.is_absolute())
         return std::nullopt;
     return folder;

@@ -1,9 +1,8 @@
 #include "Search/SemanticSearchProviderRegistry.hpp"
 
-#include <dlfcn.h>
+#include "Platform/LoadableModule.hpp"
 
 #include <mutex>
-#include <system_error>
 
 #ifndef TOLVIN_PLUGIN_DIR
 #    error "TOLVIN_PLUGIN_DIR must name the installed plug-in folder"
@@ -14,11 +13,6 @@ namespace tolvin {
 namespace fs = std::filesystem;
 
 namespace {
-
-struct LibraryCloser {
-    void operator()(void* handle) const { dlclose(handle); }
-};
-using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
 using RegisterFunction = void (*)();
 
@@ -40,45 +34,14 @@ SemanticSearchProviderRegistry::Factory currentFactory()
     return storedFactory();
 }
 
-// Calls the plug-in's registration function when the handle can see it.
-bool callRegistration(void* handle)
-{
-    const std::string symbol(SemanticSearchProviderRegistry::registrationSymbol);
-    auto* function = reinterpret_cast<RegisterFunction>(dlsym(handle, symbol.c_str()));
-    if (!function)
-        return false;
-    function();
-    return true;
-}
-
-// The first candidate that exists and opens; relative paths are never tried, since the
-// loader would search for them.
-LibraryHandle loadOptionalEmbeddingsPlugin(const std::vector<fs::path>& candidates)
-{
-    for (const auto& candidate : candidates) {
-        std::error_code error;
-        if (!candidate.is_absolute() || !fs::is_regular_file(candidate, error))
-            continue;
-        if (LibraryHandle handle { dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL) })
-            return handle;
-    }
-    return nullptr;
-}
-
+// Runs the registration function of the process or of the first plug-in file that
+// exports it; the module loader keeps that plug-in loaded, since the registered factory's
+// code lives in it.
 void discover(const std::vector<fs::path>& pluginCandidates)
 {
-    const LibraryHandle process { dlopen(nullptr, RTLD_LAZY) };
-    if (!process)
-        return;
-    if (callRegistration(process.get()))
-        return;
-    auto plugin = loadOptionalEmbeddingsPlugin(pluginCandidates);
-    if (plugin && callRegistration(plugin.get())) {
-        // The registered factory's code lives in the plug-in: it must never be unloaded.
-        [[maybe_unused]] void* keptLoaded = plugin.release();
-        return;
-    }
-    callRegistration(process.get());
+    std::string failures;
+    if (void* entry = LoadableModule::findEntry(SemanticSearchProviderRegistry::registrationSymbol, pluginCandidates, failures))
+        reinterpret_cast<RegisterFunction>(entry)();
 }
 
 } // namespace

@@ -6,10 +6,6 @@
 #include "Resources/TolvinCoreResourceLocator.hpp"
 #include "Skills/BundledSkillInstallerError.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -41,44 +37,6 @@ bool isSymlink(const fs::path& path)
 {
     std::error_code error;
     return fs::is_symlink(fs::symlink_status(path, error));
-}
-
-std::error_code lastError()
-{
-    return { errno, std::generic_category() };
-}
-
-void removeAll(const fs::path& path)
-{
-    std::error_code error;
-    fs::remove_all(path, error);
-    if (error)
-        throw FileSystemError("remove the item", path, error);
-}
-
-void moveItem(const fs::path& from, const fs::path& to)
-{
-    std::error_code error;
-    fs::rename(from, to, error);
-    if (error)
-        throw FileSystemError("move the item", from, error);
-}
-
-// Puts `fresh` at `destination` so that readers see the old entry or the new one, never
-// neither: when something is there, the two are exchanged in one step and the old one,
-// now under the fresh name, is removed. File systems without the exchange get the plain
-// remove-then-move.
-void replaceWith(const fs::path& fresh, const fs::path& destination, bool destinationExists)
-{
-    if (!destinationExists)
-        return moveItem(fresh, destination);
-    if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0)
-        return removeAll(fresh);
-    const auto error = lastError();
-    if (error != std::errc::invalid_argument && error != std::errc::function_not_supported && error != std::errc::operation_not_supported)
-        throw FileSystemError("replace the item", destination, error);
-    removeAll(destination);
-    moveItem(fresh, destination);
 }
 
 fs::path temporarySibling(const fs::path& destination, std::string_view purpose)
@@ -148,7 +106,7 @@ Action synchronizeDirectory(const fs::path& source, const fs::path& destination)
     std::error_code ignored;
     fs::remove_all(fresh, ignored);
     copyRecursively(source, fresh);
-    replaceWith(fresh, destination, existed);
+    FileSystem::replaceItem(destination, fresh);
     return existed ? Action::updated : Action::installed;
 }
 
@@ -173,7 +131,7 @@ Action synchronizeSymbolicLink(const fs::path& link, const fs::path& target)
     fs::create_symlink(normalized(target), fresh, error);
     if (error)
         throw FileSystemError("create the symbolic link", fresh, error);
-    replaceWith(fresh, link, existed);
+    FileSystem::replaceItem(link, fresh);
     return existed ? Action::updated : Action::installed;
 }
 

@@ -160,5 +160,15 @@ TEST(BoardGrep, BadInputIsRefused)
     EXPECT_THROW(grep(cards, JsonArray {}), DecodingError);
 }
 
+TEST(BoardGrep, PatternsThatBacktrackWithoutEndAreRefused)
+{
+    // Unbounded, this search takes about 15 s and doubles with each further "a".
+    const std::vector<WorkspaceCard> cards { note(1, "Fine", "nothing to see"), note(2, "Trap", std::string(28, 'a') + "!") };
+    EXPECT_EQ(invalidPlanMessage(cards, JsonObject { { "query", "(a+)+$" }, { "mode", "regex" } }),
+        "Invalid plan: grep_cards regex is too expensive: The value \u201C(a+)+$\u201D took too long to match.");
+    EXPECT_EQ(grep(cards, JsonObject { { "query", "(a+)+!" }, { "mode", "regex" } }).results.size(), 1u)
+        << "a pattern that finds its match early is fine";
+}
+
 } // namespace
 } // namespace tolvin::testing

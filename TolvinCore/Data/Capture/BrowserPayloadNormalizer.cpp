@@ -7,7 +7,6 @@
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -264,22 +263,17 @@ std::string collapsedWhitespace(std::string_view text, std::optional<size_t> lim
     std::string collapsed;
     size_t codePoints = 0;
     bool pendingSpace = false;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t offset = 0; offset < length;) {
+    for (const auto& codePoint : unicode::CodePoints(text)) {
         if (limit && codePoints >= *limit * codePointsPerCharacter)
             break;
-        const int32_t start = offset;
-        UChar32 c;
-        U8_NEXT(bytes, offset, length, c);
-        if (c >= 0 && unicode::isWhitespaceOrNewline(static_cast<char32_t>(c))) {
+        if (unicode::isWhitespaceOrNewline(codePoint.value)) {
             pendingSpace = !collapsed.empty();
             continue;
         }
         if (pendingSpace)
             collapsed += ' ';
         pendingSpace = false;
-        collapsed.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(offset - start)));
+        collapsed += codePoint.bytes;
         ++codePoints;
     }
     return limit ? unicode::prefixGraphemes(collapsed, *limit) : collapsed;

@@ -2,9 +2,6 @@
 
 #include "Platform/Unicode.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 #include <set>
@@ -38,14 +35,10 @@ std::set<std::string, std::less<>> tokenSet(std::string_view text)
 {
     std::set<std::string, std::less<>> tokens;
     std::string current;
-    int32_t offset = 0;
-    const int32_t length = int32_t(text.size());
-    while (offset < length) {
-        const int32_t start = offset;
-        UChar32 codePoint = 0;
-        U8_NEXT(text.data(), offset, length, codePoint);
-        if (codePoint >= 0 && (U_GET_GC_MASK(codePoint) & (U_GC_L_MASK | U_GC_N_MASK)) != 0) {
-            current.append(text.substr(size_t(start), size_t(offset - start)));
+    for (const auto& codePoint : unicode::CodePoints(text)) {
+        const auto category = unicode::generalCategory(codePoint.value);
+        if (category == unicode::GeneralCategory::letter || category == unicode::GeneralCategory::number) {
+            current += codePoint.bytes;
             continue;
         }
         if (!current.empty())

@@ -4,9 +4,6 @@
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -50,9 +47,10 @@ constexpr double minimumGoodAspect = 0.5;
 constexpr double maximumGoodAspect = 2.5;
 constexpr double outOfWindowFactor = 0.5;
 
-bool hasCategory(UChar32 codePoint, uint32_t mask)
+bool isLetterOrNumber(char32_t codePoint)
 {
-    return (U_GET_GC_MASK(codePoint) & mask) != 0;
+    const auto category = unicode::generalCategory(codePoint);
+    return category == unicode::GeneralCategory::letter || category == unicode::GeneralCategory::number;
 }
 
 // The pieces between characters that are neither letters nor numbers.
@@ -60,14 +58,9 @@ std::set<std::string, std::less<>> tokenSet(std::string_view text)
 {
     std::set<std::string, std::less<>> tokens;
     std::string current;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t offset = 0; offset < length;) {
-        const int32_t start = offset;
-        UChar32 codePoint = 0;
-        U8_NEXT(bytes, offset, length, codePoint);
-        if (codePoint >= 0 && hasCategory(codePoint, U_GC_L_MASK | U_GC_N_MASK)) {
-            current.append(text.substr(size_t(start), size_t(offset - start)));
+    for (const auto& codePoint : unicode::CodePoints(text)) {
+        if (isLetterOrNumber(codePoint.value)) {
+            current += codePoint.bytes;
             continue;
         }
         if (!current.empty())
@@ -169,19 +162,15 @@ std::optional<double> inferredMaxSideFromURL(std::string_view url)
     const size_t marker = lowercased.find("s-l");
     if (marker == std::string::npos)
         return std::nullopt;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(lowercased.data());
-    const auto length = static_cast<int32_t>(lowercased.size());
-    const auto start = static_cast<int32_t>(marker + 3);
-    int32_t end = start;
-    for (int32_t offset = start; offset < length;) {
-        UChar32 codePoint = 0;
-        U8_NEXT(bytes, offset, length, codePoint);
-        if (codePoint < 0 || !hasCategory(codePoint, U_GC_N_MASK))
+    const std::string_view rest = std::string_view(lowercased).substr(marker + 3);
+    size_t length = 0;
+    for (const auto& codePoint : unicode::CodePoints(rest)) {
+        if (unicode::generalCategory(codePoint.value) != unicode::GeneralCategory::number)
             break;
-        end = offset;
+        length += codePoint.bytes.size();
     }
-    const auto size = NumberText::parseDouble(std::string_view(lowercased).substr(size_t(start), size_t(end - start)));
-    if (end == start || !size || !(*size > 0))
+    const auto size = NumberText::parseDouble(rest.substr(0, length));
+    if (length == 0 || !size || !(*size > 0))
         return std::nullopt;
     return size;
 }

@@ -83,4 +83,15 @@ TEST(GuidanceTransportEnvelope, CacheEvictionKeepsResultsCorrect)
     EXPECT_EQ(GuidanceTransportEnvelope::sanitizeVisibleAssistantText("w0  " + askUser), "w0");
 }
 
+TEST(GuidanceTransportEnvelope, LongWordsAndBlankRunsCostLinearTime)
+{
+    // Searched by giving back one character at a time, an unclosed fence before a long
+    // word and a long run of blanks without a line break each took time quadratic in their
+    // length (about a minute here), far past what a regular-expression search may take.
+    const std::string word(50'000, 'x');
+    EXPECT_EQ(GuidanceTransportEnvelope::sanitizeVisibleAssistantText("```" + word + " " + askUser), "```" + word);
+    const std::string blanks = "a" + std::string(50'000, ' ') + "\tb  \t\nc";
+    EXPECT_EQ(GuidanceTransportEnvelope::sanitizeVisibleAssistantText(blanks), "a \tb\nc");
+}
+
 } // namespace

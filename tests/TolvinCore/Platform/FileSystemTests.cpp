@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <sys/stat.h>
@@ -187,6 +188,58 @@ TEST_F(FileSystemTest, PrivateDirectoryIsCreatedNarrowedAndNeverALink)
     EXPECT_THROW(FileSystem::ensurePrivateDirectory(at("link")), FileSystemError);
     FileSystem::writeFileAtomically(at("file"), "");
     EXPECT_THROW(FileSystem::ensurePrivateDirectory(at("file")), FileSystemError);
+TEST_F(FileSystemTest, CreateNewFileClaimsANameOnlyWhenNothingStandsThere)
+{
+    EXPECT_TRUE(FileSystem::createNewFile(at("fresh.json")));
+    EXPECT_EQ(FileSystem::readFile(at("fresh.json")), "");
+    FileSystem::writeFileAtomically(at("taken.json"), "kept");
+    stdfs::create_symlink(at("nowhere"), at("dangling.json"));
+
+    EXPECT_FALSE(FileSystem::createNewFile(at("fresh.json")));
+    EXPECT_FALSE(FileSystem::createNewFile(at("taken.json")));
+    EXPECT_FALSE(FileSystem::createNewFile(at("dangling.json"))) << "a link is never followed to create its target";
+    EXPECT_EQ(FileSystem::readFile(at("taken.json")), "kept");
+    EXPECT_FALSE(stdfs::exists(at("nowhere")));
+    try {
+        FileSystem::createNewFile(at("missing/file.json"));
+        FAIL() << "expected FileSystemError";
+    } catch (const FileSystemError& error) {
+        EXPECT_EQ(std::string(error.what()), "Could not create the file at " + at("missing/file.json").string() + ": No such file or directory");
+    }
+}
+
+TEST_F(FileSystemTest, ReplaceItemPutsTheNewEntryInPlaceAndRemovesTheOld)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const stdfs::path&)> makeOld; // nothing when empty
+    };
+    const auto folderWithFile = [](const stdfs::path& path) {
+        FileSystem::createDirectories(path);
+        FileSystem::writeFileAtomically(path / "old.txt", "old");
+    };
+    const std::vector<Case> cases {
+        { "missing", {} },
+        { "file", [](const stdfs::path& path) { FileSystem::writeFileAtomically(path, "old"); } },
+        { "folder", folderWithFile },
+        { "link", [this](const stdfs::path& path) { stdfs::create_symlink(at("elsewhere"), path); } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto destination = at(test.name);
+        if (test.makeOld)
+            test.makeOld(destination);
+        const auto fresh = at(std::string(".fresh-") + test.name);
+        FileSystem::createDirectories(fresh);
+        FileSystem::writeFileAtomically(fresh / "new.txt", "new");
+
+        FileSystem::replaceItem(destination, fresh);
+        EXPECT_FALSE(stdfs::is_symlink(destination));
+        EXPECT_EQ(entryNames(destination), std::vector<std::string> { "new.txt" });
+        EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(fresh))) << "the old entry is removed";
+    }
+    EXPECT_THROW(FileSystem::replaceItem(at("file"), at("missing-replacement")), FileSystemError);
+    EXPECT_EQ(entryNames(at("file")), std::vector<std::string> { "new.txt" });
 }
 
 TEST(FileSystemStandardized, TidiesPathsByTextAlone)

@@ -25,3 +25,83 @@ TEST(Regex, BadPatternsAreAbsentOrAProgrammingError)
     EXPECT_FALSE(Regex::compile("(unclosed"));
     EXPECT_THROW(Regex::fixed("[z-a]"), std::logic_error);
 }
+
+TEST(Regex, LiteralPatternsAndUTF16OffsetsForCallersThatCountLikeJavaScript)
+{
+    const auto literal = Regex::compile("a.b(", { .caseInsensitive = true, .literal = true });
+    ASSERT_TRUE(literal);
+    EXPECT_EQ(literal->countMatches("axb( A.B( a.b("), 2u);
+
+    const Regex pattern = Regex::fixed("ab", true);
+    const std::u16string text = u"\U0001F600ab\U0001F600AB ab";
+    EXPECT_EQ(pattern.utf16Matches(text), (std::vector<Regex::Utf16Range> { { 2, 2 }, { 6, 2 }, { 9, 2 } }));
+    EXPECT_EQ(pattern.utf16Matches(text, 2).size(), 2u);
+    EXPECT_TRUE(pattern.utf16Matches(text, 0).empty());
+    EXPECT_TRUE(pattern.utf16Matches(u"").empty());
+}
+
+// Patterns that backtrack exponentially (or polynomially with a high power) on a text that
+// almost matches. Unbounded, the first takes about 15 s and doubles with each "a".
+struct CatastrophicCase {
+    const char* pattern;
+    std::string text;
+};
+
+const std::vector<CatastrophicCase>& catastrophicCases()
+{
+    static const std::vector<CatastrophicCase> cases {
+        { "(a+)+$", std::string(28, 'a') + "!" },
+        { "(a|aa)+$", std::string(40, 'a') + "!" },
+        { "(a|a)+$", std::string(40, 'a') + "!" },
+        { R"((\w+\s?)+$)", std::string(40, 'w') + "!" },
+        { "(.*a){20}", std::string(40, 'a') },
+        { "((a|b)*)*c", "abababababababababababababababab" },
+    };
+    return cases;
+}
+
+TEST(Regex, CatastrophicBacktrackingStopsWithAnErrorAtTheStepLimit)
+{
+    for (const auto& [source, text] : catastrophicCases()) {
+        SCOPED_TRACE(source);
+        const Regex pattern = Regex::fixed(source);
+        try {
+            pattern.allMatches(text);
+            FAIL() << "expected RegexError";
+        } catch (const RegexError& error) {
+            EXPECT_EQ(error.kind(), RegexError::Kind::timedOut);
+            EXPECT_STREQ(error.what(), "The regular expression took too long to match.");
+        }
+    }
+    // Every kind of search is bounded, in UTF-16 text too.
+    const Regex nested = Regex::fixed("(x+x+)+y");
+    const std::string xs(30, 'x');
+    EXPECT_THROW(nested.hasMatch(xs), RegexError);
+    EXPECT_THROW(nested.replacingMatches(xs, ""), RegexError);
+    EXPECT_THROW(nested.utf16Matches(std::u16string(30, u'x')), RegexError);
+}
+
+TEST(Regex, DeepBacktrackingStopsAtTheStackLimit)
+{
+    // Each "a" leaves a state to return to; a million of them outgrow the 8 MB stack long
+    // before the step limit.
+    try {
+        Regex::fixed("(a|b)*c").hasMatch(std::string(1'000'000, 'a'));
+        FAIL() << "expected RegexError";
+    } catch (const RegexError& error) {
+        EXPECT_EQ(error.kind(), RegexError::Kind::stackOverflow);
+        EXPECT_STREQ(error.what(), "The regular expression needed too much memory to match.");
+    }
+}
+
+TEST(Regex, LinearSearchesOverLargeTextsStayWithinTheLimit)
+{
+    // Three saved states a character: over 4 MB that is more than the fixed allowance,
+    // and the share that grows with the text keeps it well inside the limit.
+    EXPECT_TRUE(Regex::fixed("^(?:y|z|x)*?$").hasMatch(std::string(4'000'000, 'x')));
+
+    std::string words;
+    for (int i = 0; i < 200'000; ++i)
+        words += "word  ";
+    EXPECT_EQ(Regex::fixed(R"(\s+)").countMatches(words), 200'000u);
+}

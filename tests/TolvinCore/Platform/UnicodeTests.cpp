@@ -71,4 +71,87 @@ TEST(Unicode, UTF16Offsets)
     EXPECT_EQ(unicode::fromUTF16(unicode::toUTF16(text)), text);
 }
 
+TEST(Unicode, CodePointsCarryTheirBytesAndReadMalformedSequencesAsReplacement)
+{
+    // "a", "é", a lone continuation byte, "😀", a truncated two-byte sequence.
+    const std::string text = "a\u00e9\x80\U0001F600\xc3";
+    struct Expected {
+        char32_t value;
+        std::string_view bytes;
+    };
+    const std::vector<Expected> expected {
+        { U'a', "a" },
+        { U'\u00e9', "\u00e9" },
+        { U'\uFFFD', "\x80" },
+        { U'\U0001F600', "\U0001F600" },
+        { U'\uFFFD', "\xc3" },
+    };
+    std::vector<unicode::CodePoint> found(unicode::CodePoints(text).begin(), unicode::CodePoints(text).end());
+    ASSERT_EQ(found.size(), expected.size());
+    for (size_t index = 0; index < expected.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(found[index].value, expected[index].value);
+        EXPECT_EQ(found[index].bytes, expected[index].bytes);
+    }
+    EXPECT_EQ(found[3].bytes.data(), text.data() + 4) << "the bytes are a view into the text";
+    EXPECT_EQ(unicode::codePointAt(text, 1).value, U'\u00e9');
+    EXPECT_EQ(unicode::CodePoints("").begin(), unicode::CodePoints("").end());
+}
+
+TEST(Unicode, CodePointProperties)
+{
+    using Category = unicode::GeneralCategory;
+    struct Case {
+        char32_t codePoint;
+        Category category;
+        bool isAlphabetic;
+        bool hasNumericValue;
+    };
+    const Case cases[] = {
+        { U'A', Category::letter, true, false },
+        { U'\u4E00', Category::letter, true, true }, // 一, a letter with a numeric value
+        { U'7', Category::number, false, true },
+        { U'\u0663', Category::number, false, true }, // Arabic-Indic three
+        { U'\u216B', Category::number, true, true }, // Ⅻ, a letter number
+        { U'\u00BD', Category::number, false, true }, // ½
+        { U'\u0301', Category::mark, false, false },
+        { U'\u0903', Category::mark, true, false }, // a Devanagari vowel sign is part of letters
+        { U'-', Category::punctuation, false, false },
+        { U'$', Category::symbol, false, false },
+        { U'\uFFFD', Category::symbol, false, false },
+        { U' ', Category::separator, false, false },
+        { U'\n', Category::other, false, false },
+        { U'\U000E0FFF', Category::other, false, false }, // unassigned
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(uint32_t(c.codePoint));
+        EXPECT_EQ(unicode::generalCategory(c.codePoint), c.category);
+        EXPECT_EQ(unicode::isAlphabetic(c.codePoint), c.isAlphabetic);
+        EXPECT_EQ(unicode::hasNumericValue(c.codePoint), c.hasNumericValue);
+    }
+}
+
+TEST(Unicode, ByteKeepingFormsAgreeOnValidTextAndLeaveMalformedBytesAlone)
+{
+    const char* valid[] = { "", "Plain ASCII", "\u00c9COLE Stra\u00dfe", "Cafe\u0301 \u0130", "\U0001F600 \u03A3\u0391" };
+    for (const char* text : valid) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(unicode::lowercasedKeepingMalformedBytes(text), unicode::lowercased(text));
+        EXPECT_EQ(unicode::nfcKeepingMalformedBytes(text), unicode::nfc(text));
+    }
+    EXPECT_EQ(unicode::lowercasedKeepingMalformedBytes("A\xff\u00c9"), "a\xff\u00e9");
+    EXPECT_EQ(unicode::lowercased("A\xff\u00c9"), "a\uFFFD\u00e9");
+    EXPECT_EQ(unicode::nfcKeepingMalformedBytes("\xff" "e\u0301"), "\xff\u00e9");
+}
+
+TEST(Unicode, SurrogatePairSplits)
+{
+    const std::u16string text = u"a\U0001F600b";
+    const bool splits[] = { false, false, true, false, false, false };
+    for (size_t index = 0; index < std::size(splits); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(unicode::splitsSurrogatePair(text, index), splits[index]);
+    }
+}
+
 } // namespace

@@ -4,9 +4,6 @@
 #include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 #include "Platform/Unicode.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -18,13 +15,8 @@ namespace {
 // A character counts as a letter or number by its first code point.
 bool isLetterOrNumber(std::string_view character)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(character.data());
-    int32_t offset = 0;
-    UChar32 c;
-    U8_NEXT(bytes, offset, static_cast<int32_t>(character.size()), c);
-    if (c < 0)
-        return false;
-    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    const char32_t first = unicode::codePointAt(character, 0).value;
+    return unicode::isAlphabetic(first) || unicode::hasNumericValue(first);
 }
 
 } // namespace

@@ -6,9 +6,6 @@
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -96,40 +93,6 @@ fs::path appendingPath(const fs::path& folder, std::string_view relative)
     return FileSystem::standardized(fs::path(folder.string() + "/" + std::string(relative)));
 }
 
-std::optional<fs::path> homeFolderOf(std::string_view user)
-{
-    if (user.empty()) {
-        try {
-            return Paths::homeDirectory();
-        } catch (const Error&) {
-            return std::nullopt;
-        }
-    }
-    long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(bufferSize > 0 ? size_t(bufferSize) : 16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    const std::string name(user);
-    if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-        return std::nullopt;
-    return fs::path(found->pw_dir);
-}
-
-// "~" and "~/…" start at the user's home folder, "~name/…" at that user's.
-std::optional<fs::path> expandingTilde(std::string_view path)
-{
-    if (!path.starts_with('~'))
-        return fs::path(path);
-    const size_t slash = path.find('/');
-    const std::string_view user = path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1);
-    auto home = homeFolderOf(user);
-    if (!home)
-        return std::nullopt;
-    if (slash == std::string_view::npos)
-        return home;
-    return fs::path(home->string() + std::string(path.substr(slash)));
-}
-
 [[noreturn]] void throwInvalidPath(std::string_view path, std::string_view closing)
 {
     throw StoredCardStorageError::invalidPath("Sidecar path `" + std::string(path) + "` " + std::string(closing));
@@ -150,7 +113,7 @@ std::optional<fs::path> externalLocalFileURL(std::string_view from)
     }
     if (!trimmed.starts_with('/') && !trimmed.starts_with('~'))
         return std::nullopt;
-    auto path = expandingTilde(trimmed);
+    auto path = Paths::expandingTilde(trimmed);
     if (!path || !path->is_absolute())
         return std::nullopt;
     return FileSystem::standardized(*path);

@@ -2,10 +2,6 @@
 
 #include "Platform/Unicode.hpp"
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/normalizer2.h>
-
 namespace tolvin::cardtext {
 
 bool isASCII(std::string_view text)
@@ -27,40 +23,18 @@ bool isBlank(std::string_view text)
     return trimmed(text).empty();
 }
 
-// Search lower-cases and composes every chunk of a board on every call, so these work on
-// the UTF-8 bytes directly instead of converting to UTF-16 and back.
+// Search lower-cases and composes every chunk of a board on every call, so these use the
+// forms that work on the UTF-8 bytes directly.
 std::string lowercased(std::string_view text)
 {
-    std::string lower;
-    if (isASCII(text)) {
-        lower.assign(text);
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return lower;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::StringByteSink<std::string> sink(&lower, static_cast<int32_t>(text.size()));
-    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
-    return U_SUCCESS(status) ? lower : unicode::lowercased(text);
+    return unicode::lowercasedKeepingMalformedBytes(text);
 }
 
 std::string matchingForm(std::string_view text, bool caseSensitive)
 {
-    std::string form = caseSensitive ? std::string(text) : lowercased(text);
-    if (isASCII(form))
-        return form;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    const icu::StringPiece piece(form.data(), static_cast<int32_t>(form.size()));
-    if (U_FAILURE(status) || normalizer->isNormalizedUTF8(piece, status))
-        return form;
-    std::string composed;
-    icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(form.size()));
-    status = U_ZERO_ERROR;
-    normalizer->normalizeUTF8(0, piece, sink, nullptr, status);
-    return U_SUCCESS(status) ? composed : unicode::nfc(form);
+    if (caseSensitive)
+        return unicode::nfcKeepingMalformedBytes(text);
+    return unicode::nfcKeepingMalformedBytes(lowercased(text));
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include "Agent/Workspace/Toolkit/CardText.hpp"
 #include "Platform/Unicode.hpp"
 
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -358,21 +357,16 @@ std::string WorkspaceCardToolkit::normalizeColumnName(std::string_view name)
     const std::string trimmedName = cardtext::trimmed(name);
     std::string collapsed;
     collapsed.reserve(trimmedName.size());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(trimmedName.data());
-    const auto length = static_cast<int32_t>(trimmedName.size());
     bool inWhitespace = false;
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c >= 0 && unicode::isWhitespaceOrNewline(static_cast<char32_t>(c))) {
+    for (const auto& codePoint : unicode::CodePoints(trimmedName)) {
+        if (unicode::isWhitespaceOrNewline(codePoint.value)) {
             if (!inWhitespace)
                 collapsed += ' ';
             inWhitespace = true;
             continue;
         }
         inWhitespace = false;
-        collapsed.append(trimmedName, static_cast<size_t>(start), static_cast<size_t>(i - start));
+        collapsed += codePoint.bytes;
     }
     return cardtext::lowercased(collapsed);
 }
