@@ -236,6 +236,10 @@ TEST(RuntimeControlBridge, ApplicationCountsAsRunningWhileItsHeartbeatIsFresh)
         { "no capabilities", R"({"project_path":"p","timestamp":")" + stamp(0s) + R"("})", false },
         { "timestamp not a date", R"({"project_path":"p","capabilities":[],"timestamp":"yesterday"})", false },
         { "not JSON", "{", false },
+        { "nested too deep beside a big integer",
+            R"({"project_path":"p","capabilities":[],"timestamp":")" + stamp(0s) + R"(","n":18446744073709551616,"a":)" + std::string(20'000, '[')
+                + std::string(20'000, ']') + "}",
+            false },
     };
     const RuntimeControlBridge bridge;
     for (const auto& testCase : cases) {
