@@ -2,7 +2,7 @@
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 #include "TolvinCore/Agent/AgentTestSupport.hpp"
 #include "support/GoldenFile.hpp"
-#include "JsonSchemaCheck.hpp"
+#include "support/JsonSchemaCheck.hpp"
 
 #include <gtest/gtest.h>
 
