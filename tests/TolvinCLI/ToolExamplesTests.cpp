@@ -26,8 +26,9 @@ void expectTheCheckCatchesBrokenCopies(const AnyCodableValue& schema, const AnyC
     if (const AnyCodableValue* required = schema["required"]) {
         for (const AnyCodableValue& name : *required->arrayValue()) {
             AnyCodableValue broken = example;
-            if (broken.objectValue()->erase(*name.stringValue()))
+            if (broken.objectValue()->erase(*name.stringValue())) {
                 EXPECT_FALSE(schemaViolations(schema, broken).empty()) << "without " << *name.stringValue();
+            }
         }
     }
     if (const AnyCodableValue* additional = schema["additionalProperties"]; additional && *additional == AnyCodableValue(false)) {
