@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace tolvin {
@@ -23,6 +23,8 @@ using JsonTextDecoder = std::function<T(std::string_view json)>;
 // Reads a structured answer as the caller's type. The default reads text with decodeJSON
 // and the provider's already parsed value with decodeJSONValue, so that value is never
 // printed to be parsed again; a decoder of text alone gets that value as its JSON text.
+// A `fromValue` of one's own must refuse what the value's text would (as
+// decodeJSONValue does).
 template<typename T>
 struct JsonDecoder {
     JsonTextDecoder<T> fromText = decodeJSON<T>;

@@ -267,8 +267,9 @@ AnyCodableValue convertDocument(simdjson::ondemand::document& document, std::str
 }
 
 // Both paths refuse text nested deeper than the one limit: the DOM parser checks it
-// itself, the on-demand path above before it enters a container. The on-demand
-// parser's own depth only sizes its bookkeeping, which counts the document as a level.
+// itself, the on-demand path above before it reads a value. The on-demand parser's own
+// depth only sizes its bookkeeping, which counts the document as a level and looks one
+// step past the deepest value it is handed.
 template<typename Parser>
 Parser parserWithDepth(size_t maximumDepth)
 {
