@@ -7,18 +7,21 @@
 
 namespace tolvin {
 
-// Reads the record from the value's printed JSON text (jsonString), not from the value
-// itself, so the record sees exactly what a JSON reader would: a whole double such as
-// 2.0 arrives as the integer 2. The record's DecodingError passes through unwrapped;
-// a value with no JSON text (a NaN or an infinity inside) throws AgentError::invalidPlan.
-// Dates follow the calling thread's DateCodingScope.
+// Reads the record from the value as from its JSON text, without printing it: a whole
+// double such as 2.0 reads as the integer 2 (decodeJSONValue). The record's
+// DecodingError passes through unwrapped, and so do the reader's own refusals (text that
+// is not valid UTF-8, nesting deeper than parse reads); a value with no JSON text (a NaN
+// or an infinity inside) throws AgentError::invalidPlan. Dates follow the calling
+// thread's DateCodingScope.
 template<typename T>
 T decode(const AnyCodableValue& value)
 {
-    auto text = value.jsonString();
-    if (!text)
+    try {
+        value.checkJSONRoundTrip();
+    } catch (const EncodingError&) {
         throw AgentError::invalidPlan("Unable to serialize AnyCodableValue for decode.");
-    return decodeJSON<T>(*text);
+    }
+    return fromJSONValue<T>(value);
 }
 
 // The record as a JSON writer and reader round-trip it (AnyCodableValue::from): absent

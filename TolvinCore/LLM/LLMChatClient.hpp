@@ -11,6 +11,7 @@
 #include <optional>
 #include <stop_token>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace tolvin {
@@ -19,13 +20,35 @@ namespace tolvin {
 template<typename T>
 using JsonTextDecoder = std::function<T(std::string_view json)>;
 
+// Reads a structured answer as the caller's type. The default reads text with decodeJSON
+// and the provider's already parsed value with decodeJSONValue, so that value is never
+// printed to be parsed again; a decoder of text alone gets that value as its JSON text.
+// A `fromValue` of one's own must refuse what the value's text would (as
+// decodeJSONValue does).
+template<typename T>
+struct JsonDecoder {
+    JsonTextDecoder<T> fromText = decodeJSON<T>;
+    std::function<T(const AnyCodableValue&)> fromValue = decodeJSONValue<T>;
+
+    JsonDecoder() = default;
+    template<typename TextDecoder>
+        requires std::is_invocable_r_v<T, const TextDecoder&, std::string_view>
+    JsonDecoder(TextDecoder text) : fromText(std::move(text)), fromValue()
+    {
+    }
+};
+
 class LLMChatClient {
 public:
     // Runs on the thread that sends, between two reads of the reply; never after the
     // send has returned or thrown.
     using StreamHandler = std::function<void(const LLMStreamChunk&)>;
-    // Tries one candidate JSON text and throws when it does not decode.
-    using StructuredDecoder = std::function<void(std::string_view json)>;
+    // Tries one candidate and throws when it does not decode: a JSON text, or the value
+    // the provider parsed when `value` is given.
+    struct StructuredDecoder {
+        std::function<void(std::string_view json)> text;
+        std::function<void(const AnyCodableValue& value)> value {};
+    };
 
     virtual ~LLMChatClient() = default;
 
@@ -37,17 +60,22 @@ public:
     // `response` chunk with the whole text (when there is any) and always one `done` chunk.
     virtual ChatResponse sendChatStream(const ChatRequest& request, const StreamHandler& onEvent, std::stop_token stopToken = {}) const;
 
-    // Hands `decode` the answer's candidate JSON texts in turn (the parsed object written
-    // back, the JSON text, the raw text, then the first object found in each of those two
-    // texts) until one decodes. Throws the last decoding error, or
+    // Hands `decode` the answer's candidates in turn (the parsed object, the JSON text,
+    // the raw text, then the first object found in each of those two texts) until one
+    // decodes. The parsed object goes to `decode.value` when given, else as the text a
+    // JSON writer without options prints; one that JSON cannot hold (a NaN inside) is
+    // skipped either way. Throws the last decoding error, or
     // LLMClientError::decodingFailed when there was no candidate.
     virtual void decodeStructuredJSON(const ChatResponse& response, const StructuredDecoder& decode) const;
 
     template<typename T>
-    T decodeStructured(const ChatResponse& response, const JsonTextDecoder<T>& decoder = decodeJSON<T>) const
+    T decodeStructured(const ChatResponse& response, const JsonDecoder<T>& decoder = {}) const
     {
         std::optional<T> value;
-        decodeStructuredJSON(response, [&](std::string_view json) { value.emplace(decoder(json)); });
+        StructuredDecoder structured { .text = [&](std::string_view json) { value.emplace(decoder.fromText(json)); } };
+        if (decoder.fromValue)
+            structured.value = [&](const AnyCodableValue& parsed) { value.emplace(decoder.fromValue(parsed)); };
+        decodeStructuredJSON(response, structured);
         return std::move(*value);
     }
 };

@@ -53,7 +53,7 @@ public:
     void decodeStructuredJSON(const ChatResponse& response, const StructuredDecoder& decode) const override;
 
     template<typename T>
-    T sendStructured(const ChatRequest& request, const JsonTextDecoder<T>& decoder = decodeJSON<T>, std::stop_token stopToken = {}) const
+    T sendStructured(const ChatRequest& request, const JsonDecoder<T>& decoder = {}, std::stop_token stopToken = {}) const
     {
         return decodeStructured<T>(sendChat(request, std::move(stopToken)), decoder);
     }

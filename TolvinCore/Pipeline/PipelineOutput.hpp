@@ -65,7 +65,7 @@ T PipelineOutput::decode() const
     const auto value = json();
     if (!value)
         throw PipelineError::invalidOutput("No JSON output");
-    return decodeJSON<T>(value->serialized());
+    return decodeJSONValue<T>(*value);
 }
 
 } // namespace tolvin

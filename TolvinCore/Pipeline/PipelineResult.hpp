@@ -48,7 +48,7 @@ T PipelineResult::decode() const
     const auto value = asJSON();
     if (!value)
         throw PipelineError::invalidInput("No JSON output to decode");
-    return decodeJSON<T>(value->serialized());
+    return decodeJSONValue<T>(*value);
 }
 
 } // namespace tolvin

@@ -115,6 +115,18 @@ std::optional<double> AnyCodableValue::numberValue() const
     return doubleValue();
 }
 
+std::optional<int64_t> AnyCodableValue::jsonIntegerValue() const
+{
+    if (auto* i = std::get_if<int64_t>(&m_storage))
+        return *i;
+    auto* d = std::get_if<double>(&m_storage);
+    // Written without a fraction, so read back as an integer.
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (!d || *d != std::trunc(*d) || *d < -twoTo63 || *d >= twoTo63)
+        return std::nullopt;
+    return static_cast<int64_t>(*d);
+}
+
 const AnyCodableValue* AnyCodableValue::operator[](std::string_view key) const
 {
     auto* object = objectValue();
@@ -145,35 +157,51 @@ std::string AnyCodableValue::serialized(const JsonWriteOptions& options) const
     return out;
 }
 
-AnyCodableValue AnyCodableValue::roundTripped() const
+namespace {
+
+// Whole doubles within the signed 64-bit range become integers at every level, as JSON
+// text reads them; `nonFinite` sees each NaN or infinity before it is kept as it is.
+template<typename NonFinite>
+AnyCodableValue withNumbersAsRead(const AnyCodableValue& value, const NonFinite& nonFinite)
 {
-    switch (kind()) {
-    case Kind::floating: {
-        double number = *doubleValue();
-        if (!std::isfinite(number))
-            (void)serialized(); // throws the writer's error
-        constexpr double twoTo63 = 9223372036854775808.0;
-        if (number == std::trunc(number) && number >= -twoTo63 && number < twoTo63)
-            return static_cast<int64_t>(number);
-        return *this;
+    switch (value.kind()) {
+    case AnyCodableValue::Kind::floating: {
+        if (!std::isfinite(*value.doubleValue()))
+            nonFinite(*value.doubleValue());
+        if (auto integer = value.jsonIntegerValue())
+            return *integer;
+        return value;
     }
-    case Kind::array: {
-        Array array;
-        array.reserve(arrayValue()->size());
-        for (const auto& element : *arrayValue())
-            array.push_back(element.roundTripped());
+    case AnyCodableValue::Kind::array: {
+        JsonArray array;
+        array.reserve(value.arrayValue()->size());
+        for (const auto& element : *value.arrayValue())
+            array.push_back(withNumbersAsRead(element, nonFinite));
         return array;
     }
-    case Kind::object: {
-        Object object;
-        object.reserve(objectValue()->size());
-        for (const auto& [key, value] : *objectValue())
-            object.appendUnchecked(key, value.roundTripped());
+    case AnyCodableValue::Kind::object: {
+        JsonObject object;
+        object.reserve(value.objectValue()->size());
+        for (const auto& [key, member] : *value.objectValue())
+            object.appendUnchecked(key, withNumbersAsRead(member, nonFinite));
         return object;
     }
     default:
-        return *this;
+        return value;
     }
+}
+
+} // namespace
+
+AnyCodableValue AnyCodableValue::roundTripped() const
+{
+    // The writer's own error for the value it cannot print.
+    return withNumbersAsRead(*this, [](double number) { (void)AnyCodableValue(number).serialized(); });
+}
+
+AnyCodableValue AnyCodableValue::numbersAsRead() const
+{
+    return withNumbersAsRead(*this, [](double) { });
 }
 
 bool operator==(const AnyCodableValue& a, const AnyCodableValue& b)

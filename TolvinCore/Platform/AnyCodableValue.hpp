@@ -97,6 +97,11 @@ public:
 
     static AnyCodableValue null() { return {}; }
 
+    // The deepest level parse reads: the top-level value is level 1, each element or
+    // member one level below its container (so at most 1024 containers with nothing in
+    // the innermost, or 1023 around a scalar). Deeper text is not valid JSON.
+    static constexpr size_t maximumNestingDepth = 1024;
+
     // Replaces the payload in place, for building large values without temporaries.
     template<typename T, typename... Args>
     T& emplace(Args&&... args)
@@ -119,6 +124,9 @@ public:
     std::optional<double> doubleValue() const;
     // The number as a double for either numeric case.
     std::optional<double> numberValue() const;
+    // The integer JSON text of this number reads as: an integer as it is, a whole double
+    // within the signed 64-bit range (2.0, -0.0, 1e3) as that integer; absent otherwise.
+    std::optional<int64_t> jsonIntegerValue() const;
     const std::string* stringValue() const { return std::get_if<std::string>(&m_storage); }
     const Array* arrayValue() const { return std::get_if<Array>(&m_storage); }
     const Object* objectValue() const { return std::get_if<Object>(&m_storage); }
@@ -147,6 +155,16 @@ public:
     // The value as a JSON writer and reader would round-trip it: whole doubles in the
     // 64-bit range become integers. Throws EncodingError on a non-finite double.
     AnyCodableValue roundTripped() const;
+    // As roundTripped, but a NaN or an infinity stays as it is instead of throwing.
+    AnyCodableValue numbersAsRead() const;
+
+    // Throws what printing this value as JSON and parsing the text again would throw,
+    // without doing either: EncodingError for a NaN or an infinity (the first the writer
+    // meets), then AnyCodableValueError for a string or key that is not valid UTF-8, then
+    // DecodingError "not valid JSON" for nesting deeper than maximumNestingDepth. Values
+    // that pass read back equal to numbersAsRead(), so records may be decoded from the
+    // value directly.
+    void checkJSONRoundTrip() const;
 
     // A record written as JSON and read back (dates as seconds since 2001, whole doubles
     // arriving as integers). Defined in JsonCoding.hpp; throws EncodingError on a

@@ -53,10 +53,12 @@ struct JsonCoder<T> {
     static T decode(const AnyCodableValue& value) { return T::fromJSON(value); }
 };
 
+// Decoding hands over the value as its JSON text would read: whole doubles become
+// integers, so a record holding a raw value sees the same whatever the value's origin.
 template<>
 struct JsonCoder<AnyCodableValue> {
     static AnyCodableValue encode(const AnyCodableValue& value) { return value; }
-    static AnyCodableValue decode(const AnyCodableValue& value) { return value; }
+    static AnyCodableValue decode(const AnyCodableValue& value) { return value.numbersAsRead(); }
 };
 
 template<>
@@ -80,9 +82,10 @@ struct JsonCoder<Integer> {
         else
             return AnyCodableValue(value);
     }
+    // Takes a whole double as the integer its JSON text reads as ("2.0" is 2).
     static Integer decode(const AnyCodableValue& value)
     {
-        auto i = value.intValue();
+        auto i = value.jsonIntegerValue();
         if (!i)
             throwTypeMismatch("Int", value);
         if (!std::in_range<Integer>(*i))
@@ -306,6 +309,16 @@ template<typename T>
 T decodeJSON(std::string_view text)
 {
     return fromJSONValue<T>(AnyCodableValue::parse(text));
+}
+
+// Decodes a record from a value exactly as from the value's JSON text, without printing
+// and parsing it: checkJSONRoundTrip refuses what that text would refuse (with its
+// errors), and the coders read whole doubles as integers themselves.
+template<typename T>
+T decodeJSONValue(const AnyCodableValue& value)
+{
+    value.checkJSONRoundTrip();
+    return fromJSONValue<T>(value);
 }
 
 } // namespace tolvin

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <unordered_map>
 
 namespace tolvin {
@@ -39,9 +40,8 @@ std::string_view check(std::string_view value)
 // Whole numbers within the signed 64-bit range are integers, whether written 1, 1.0 or 1e0.
 AnyCodableValue numberFromDouble(double value)
 {
-    constexpr double twoTo63 = 9223372036854775808.0;
-    if (value == std::trunc(value) && value >= -twoTo63 && value < twoTo63)
-        return static_cast<int64_t>(value);
+    if (auto integer = AnyCodableValue(value).jsonIntegerValue())
+        return *integer;
     return value;
 }
 
@@ -118,18 +118,21 @@ AnyCodableValue numberFrom(Source& source)
     return numberFromDouble(number.get_double());
 }
 
-AnyCodableValue convert(simdjson::ondemand::value value);
+// `depth` counts the containers around the value being read. A value more than
+// maximumNestingDepth levels down is refused before it is looked at, as the DOM parser
+// refuses it, so the on-demand iterator never goes deeper either.
+AnyCodableValue convert(simdjson::ondemand::value value, size_t depth);
 
 // Elements and members are gathered on per-thread stacks shared by every nesting level,
 // so each container is allocated once at its final size.
 thread_local std::vector<AnyCodableValue> elementStack;
 thread_local std::vector<JsonObject::Member> memberStack;
 
-AnyCodableValue convertArray(simdjson::ondemand::array array)
+AnyCodableValue convertArray(simdjson::ondemand::array array, size_t depth)
 {
     const size_t base = elementStack.size();
     for (auto element : array) {
-        AnyCodableValue value = convert(check(std::move(element)));
+        AnyCodableValue value = convert(check(std::move(element)), depth);
         elementStack.push_back(std::move(value));
     }
     JsonArray elements(std::make_move_iterator(elementStack.begin() + std::ptrdiff_t(base)), std::make_move_iterator(elementStack.end()));
@@ -188,20 +191,22 @@ JsonObject takeMembers(size_t base)
     return builder.finish();
 }
 
-AnyCodableValue convertObject(simdjson::ondemand::object object)
+AnyCodableValue convertObject(simdjson::ondemand::object object, size_t depth)
 {
     const size_t base = memberStack.size();
     for (auto field : object) {
         auto member = check(std::move(field));
         std::string key(check(member.unescaped_key()));
-        AnyCodableValue value = convert(member.value());
+        AnyCodableValue value = convert(member.value(), depth);
         memberStack.emplace_back(std::move(key), std::move(value));
     }
     return takeMembers(base);
 }
 
-AnyCodableValue convert(simdjson::ondemand::value value)
+AnyCodableValue convert(simdjson::ondemand::value value, size_t depth)
 {
+    if (depth >= AnyCodableValue::maximumNestingDepth)
+        throwInvalidJSON();
     switch (check(value.type())) {
     case json_type::null:
         // A token that merely starts like null ("null1") is an error result, which the
@@ -216,9 +221,9 @@ AnyCodableValue convert(simdjson::ondemand::value value)
     case json_type::string:
         return std::string(check(value.get_string()));
     case json_type::array:
-        return convertArray(check(value.get_array()));
+        return convertArray(check(value.get_array()), depth + 1);
     case json_type::object:
-        return convertObject(check(value.get_object()));
+        return convertObject(check(value.get_object()), depth + 1);
     }
     throw DecodingError::dataCorrupted("Cannot decode AnyCodableValue");
 }
@@ -254,11 +259,24 @@ AnyCodableValue convertDocument(simdjson::ondemand::document& document, std::str
     case json_type::string:
         return std::string(check(document.get_string()));
     case json_type::array:
-        return convertArray(check(document.get_array()));
+        return convertArray(check(document.get_array()), 1);
     case json_type::object:
-        return convertObject(check(document.get_object()));
+        return convertObject(check(document.get_object()), 1);
     }
     throw DecodingError::dataCorrupted("Cannot decode AnyCodableValue");
+}
+
+// Both paths refuse text nested deeper than the one limit: the DOM parser checks it
+// itself, the on-demand path above before it reads a value. The on-demand parser's own
+// depth only sizes its bookkeeping, which counts the document as a level and looks one
+// step past the deepest value it is handed.
+template<typename Parser>
+Parser parserWithDepth(size_t maximumDepth)
+{
+    Parser parser;
+    if (parser.allocate(simdjson::SIMDJSON_PADDING, maximumDepth) != simdjson::SUCCESS)
+        throw std::bad_alloc();
+    return parser;
 }
 
 // The DOM parser knows every container's size up front, so it is the fast path; it
@@ -320,7 +338,7 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
     elementStack.clear();
     memberStack.clear();
 
-    thread_local simdjson::dom::parser domParser;
+    thread_local simdjson::dom::parser domParser = parserWithDepth<simdjson::dom::parser>(maximumNestingDepth);
     simdjson::dom::element root;
     auto domError = domParser.parse(text.data(), text.size()).get(root);
     if (domError == simdjson::SUCCESS) {
@@ -333,7 +351,7 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
     if (domError != simdjson::NUMBER_ERROR)
         throwInvalidJSON();
 
-    thread_local simdjson::ondemand::parser parser;
+    thread_local simdjson::ondemand::parser parser = parserWithDepth<simdjson::ondemand::parser>(maximumNestingDepth + 2);
     simdjson::padded_string padded(text);
     simdjson::ondemand::document document;
     auto error = parser.iterate(padded).get(document);
@@ -363,6 +381,57 @@ AnyCodableValue AnyCodableValue::parse(const std::u16string& text)
             ++i;
     }
     return parse(unicode::fromUTF16(text));
+}
+
+void AnyCodableValue::checkJSONRoundTrip() const
+{
+    // One walk in the writer's order (members as they stand), without recursion: a value
+    // built in code may be nested deeper than any parser would go.
+    struct Pending {
+        const AnyCodableValue* value;
+        size_t depth; // containers around `value`
+    };
+    std::vector<Pending> pending { { this, 0 } };
+    std::optional<double> firstNonFinite;
+    bool invalidUTF8 = false;
+    bool tooDeep = false;
+    auto validUTF8 = [](const std::string& text) { return simdjson::validate_utf8(text.data(), text.size()); };
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        tooDeep = tooDeep || depth >= maximumNestingDepth;
+        switch (value->kind()) {
+        case Kind::floating:
+            if (!firstNonFinite && !std::isfinite(*value->doubleValue()))
+                firstNonFinite = value->doubleValue();
+            break;
+        case Kind::string:
+            invalidUTF8 = invalidUTF8 || !validUTF8(*value->stringValue());
+            break;
+        case Kind::array:
+            for (auto it = value->arrayValue()->rbegin(); it != value->arrayValue()->rend(); ++it)
+                pending.push_back({ &*it, depth + 1 });
+            break;
+        case Kind::object: {
+            const JsonObject& object = *value->objectValue();
+            for (auto it = std::make_reverse_iterator(object.end()); it != std::make_reverse_iterator(object.begin()); ++it) {
+                invalidUTF8 = invalidUTF8 || !validUTF8(it->first);
+                pending.push_back({ &it->second, depth + 1 });
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // In the order the round trip meets them: printing fails first, then the parser
+    // checks the encoding of the whole text before its structure.
+    if (firstNonFinite)
+        (void)AnyCodableValue(*firstNonFinite).serialized();
+    if (invalidUTF8)
+        throw AnyCodableValueError();
+    if (tooDeep)
+        throwInvalidJSON();
 }
 
 } // namespace tolvin

@@ -157,6 +157,8 @@ TEST(CLIDispatch, RefusedCommandLinesExitWithTheirCodeAndMessage)
         { { "agent", "call", "grep_cards", "--args-json", "{}", "--args-file", "a.json" }, 2, "Error: Use either --args-json or --args-file, not both.\n" },
         { { "agent", "call", "grep_cards", "--args-json", "{oops" }, 4,
             "JSON error: Failed to parse --args-json: The data couldn't be read because it isn't in the correct format.\n" },
+        { { "agent", "call", "grep_cards", "--args-json", R"({"n":18446744073709551616,"a":)" + std::string(20'000, '[') + std::string(20'000, ']') + "}" }, 4,
+            "JSON error: Failed to parse --args-json: The data couldn't be read because it isn't in the correct format.\n" },
         { { "agent", "call", "grep_cards", "--args-file" }, 2, "Error: --args-file requires a file path.\n" },
         { { "agent", "tool-details" }, 2, "Error: tool-details requires a tool name.\n" },
         { { "agent", "tool-details", "grep_cards", "--card-type" }, 2, "Error: --card-type requires a value.\n" },

@@ -252,7 +252,7 @@ AnyCodableValue LPStat::Value::toJSON() const
 
 LPStat::Value LPStat::Value::fromJSON(const AnyCodableValue& json)
 {
-    if (auto integer = json.intValue())
+    if (auto integer = json.jsonIntegerValue())
         return i(*integer);
     if (auto number = json.doubleValue())
         return n(*number);

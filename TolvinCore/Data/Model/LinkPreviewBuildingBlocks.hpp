@@ -176,7 +176,8 @@ struct LPStat {
         // fraction always shown ("3.0").
         std::string display() const;
 
-        // A bare JSON scalar: an integer, else a number, else a string.
+        // A bare JSON scalar: an integer (a whole double too, as its JSON text reads),
+        // else a number, else a string.
         AnyCodableValue toJSON() const;
         static Value fromJSON(const AnyCodableValue& json);
     };

@@ -1,10 +1,13 @@
 #include "Agent/AgentToolCoding.hpp"
 #include "Agent/AnyAgentTool.hpp"
+#include "Agent/Workspace/Project/WorkspaceCompileDiagnostics.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceCardContentRequest.hpp"
 #include "AgentTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string_view>
 
 using namespace tolvin;
@@ -91,12 +94,143 @@ TEST(AgentToolContext, IsolatedCallStartsAFreshRun)
     EXPECT_FALSE(a.thinkingHandler);
 }
 
-TEST(AgentToolCoding, DecodeReadsThePrintedJSON)
+TEST(AgentToolCoding, DecodeReadsTheValueAsItsJSONTextReads)
 {
-    // Whole doubles print without a fraction, so an integer field accepts them.
+    // Whole doubles are written without a fraction, so an integer field accepts them.
     auto sized = decode<Sized>(JsonObject { { "name", "n" }, { "width", 2.0 }, { "extra", true } });
     EXPECT_EQ(sized.width, 2);
     EXPECT_THROW(decode<Sized>(JsonObject { { "name", "n" }, { "width", 2.5 } }), DecodingError);
+}
+
+// Nested records, lists, maps, a narrow integer and a raw value: every coder a request
+// may reach.
+struct Outer {
+    std::vector<Sized> items;
+    std::map<std::string, int32_t> counts;
+    AnyCodableValue extra;
+    std::optional<double> scale;
+
+    AnyCodableValue toJSON() const
+    {
+        return JsonKeyedWriter().encode("items", items).encode("counts", counts).encode("extra", extra).encodeIfPresent("scale", scale).finish();
+    }
+    static Outer fromJSON(const AnyCodableValue& value)
+    {
+        JsonKeyedReader reader(value);
+        return {
+            reader.decode<std::vector<Sized>>("items", {}),
+            reader.decode<std::map<std::string, int32_t>>("counts", {}),
+            reader.decode<AnyCodableValue>("extra", {}),
+            reader.decodeIfPresent<double>("scale"),
+        };
+    }
+};
+
+// How tool inputs used to be read, kept as the reference: the value printed as JSON
+// text and that text parsed.
+template<typename T>
+T decodeThroughText(const AnyCodableValue& value)
+{
+    auto text = value.jsonString();
+    if (!text)
+        throw AgentError::invalidPlan("Unable to serialize AnyCodableValue for decode.");
+    return decodeJSON<T>(*text);
+}
+
+// The record read (its JSON form, kinds included), or the error: type, kind, coding path
+// and text.
+struct Outcome {
+    std::optional<AnyCodableValue> record;
+    std::string error;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+template<typename T>
+Outcome outcomeOf(T (*decoder)(const AnyCodableValue&), const AnyCodableValue& value)
+{
+    try {
+        return { .record = decoder(value).toJSON(), .error = {} };
+    } catch (const DecodingError& error) {
+        return { .record = {}, .error = "DecodingError " + std::to_string(int(error.kind())) + " " + error.codingPathText() + ": " + error.what() };
+    } catch (const AgentError& error) {
+        return { .record = {}, .error = std::string("AgentError: ") + error.what() };
+    } catch (const AnyCodableValueError& error) {
+        return { .record = {}, .error = std::string("AnyCodableValueError: ") + error.what() };
+    }
+}
+
+template<typename T>
+void expectSameAsThroughText(const std::vector<AnyCodableValue>& values)
+{
+    for (const auto& value : values) {
+        const Outcome reference = outcomeOf<T>(decodeThroughText<T>, value);
+        SCOPED_TRACE(reference.error.empty() ? value.serialized({ .nonFiniteAsWords = true }) : reference.error);
+        const Outcome direct = outcomeOf<T>(decode<T>, value);
+        EXPECT_EQ(direct, reference);
+    }
+}
+
+AnyCodableValue nestedArrays(size_t levels)
+{
+    AnyCodableValue value = JsonArray {};
+    for (size_t i = 1; i < levels; ++i) {
+        JsonArray array;
+        array.push_back(std::move(value));
+        value = std::move(array);
+    }
+    return value;
+}
+
+TEST(AgentToolCoding, DecodeMatchesReadingThePrintedText)
+{
+    const double nan = std::nan("");
+    const std::string badUTF8 = "a\xff";
+    const size_t limit = AnyCodableValue::maximumNestingDepth;
+    auto sized = [](AnyCodableValue width) { return AnyCodableValue(JsonObject { { "name", "n" }, { "width", std::move(width) } }); };
+    expectSameAsThroughText<Sized>({
+        sized(2),
+        sized(2.0),
+        sized(-0.0),
+        sized(1e3),
+        sized(2.5),
+        sized(9.2e18),
+        sized(1e19),
+        sized(-9223372036854775808.0),
+        sized("2"),
+        sized(nullptr),
+        sized(JsonArray { 2 }),
+        JsonObject { { "name", "n" } },
+        JsonObject { { "name", "n" }, { "width", 1 }, { "at", 2.0 }, { "note", "x" } },
+        JsonObject { { "name", "n" }, { "width", 1 }, { "at", "yesterday" } },
+        JsonObject { { "name", "n" }, { "width", 1 }, { "unused", nan } },
+        JsonObject { { "name", badUTF8 }, { "width", 1 } },
+        JsonObject { { "name", "n" }, { "width", 1 }, { badUTF8, 1 } },
+        JsonObject { { "name", "n" }, { "width", 1 }, { "unused", nestedArrays(limit) } },
+        JsonObject { { "name", "n" }, { "width", 1 }, { "unused", nestedArrays(limit + 1) } },
+        JsonObject { { "name", badUTF8 }, { "width", 1 }, { "unused", nestedArrays(limit + 1) } },
+        JsonArray {},
+        "text",
+        AnyCodableValue(),
+    });
+    expectSameAsThroughText<Outer>({
+        JsonObject { { "items", JsonArray { sized(3.0), sized(4) } }, { "counts", JsonObject { { "a", 1.0 } } }, { "scale", 2.0 } },
+        JsonObject { { "items", JsonArray { sized(3.0), sized("x") } } },
+        JsonObject { { "counts", JsonObject { { "a", 1.0 }, { "b", 3e9 } } } },
+        JsonObject { { "counts", JsonObject { { "a", -2147483648.0 } } } },
+        JsonObject { { "extra", JsonObject { { "k", JsonArray { 1.0, 2.5, -0.0, 1e300 } } } } },
+        JsonObject { { "extra", JsonArray { nan } } },
+    });
+    expectSameAsThroughText<WorkspaceCompileRequest>({
+        JsonObject { { "max_diagnostics", 20.0 }, { "mode", "full" } },
+        JsonObject { { "max_diagnostics", 20.5 } },
+        JsonObject { { "changed_paths", JsonArray { "a", 1.0 } } },
+    });
+    expectSameAsThroughText<WorkspaceCardContentRequest>({
+        JsonObject { { "mode", "type_specific" }, { "max_chars", 100.0 },
+            { "type_options", JsonObject { { "table", JsonObject { { "row_range", JsonObject { { "start", 0.0 }, { "end", 2.0 } } } } } } } },
+        JsonObject { { "mode", "full" }, { "type_options", JsonObject { { "table", JsonObject { { "cell", JsonObject { { "row_index", 1.5 } } } } } } } },
+    });
 }
 
 TEST(AgentToolCoding, DecodeFailures)

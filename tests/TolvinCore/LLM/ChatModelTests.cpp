@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tolvin;
 using tolvin::testing::ChunkRecorder;
 
@@ -103,6 +105,13 @@ TEST(LLMChatClientTest, StructuredAnswersComeFromTheFirstCandidateThatDecodes)
     // Prose around a fenced object, no JSON text: the object scanned out of the raw text.
     EXPECT_EQ(client.decodeStructured<Decision>(ChatResponse { "Sure!\n```json\n{\"verdict\": \"fenced\"}\n```\nDone." }).verdict, "fenced");
     EXPECT_EQ(client.decodeStructured<Decision>(ChatResponse { "x", "{\"verdict\":\"json text\"}" }).verdict, "json text");
+    // The parsed object is read as its JSON text reads (2.0 is the integer 2), and skipped
+    // when JSON cannot hold it.
+    EXPECT_EQ(client.decodeStructured<std::vector<int>>(ChatResponse { "garbage", std::nullopt, AnyCodableValue(JsonArray { 1.0, 2 }) }), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(client.decodeStructured<std::vector<int>>(ChatResponse { "garbage", "[3]", AnyCodableValue(JsonArray { std::nan("") }) }), (std::vector<int> { 3 }));
+    const auto textOnly = [](std::string_view json) { return std::string(json); };
+    EXPECT_EQ(client.decodeStructured<std::string>(ChatResponse { "garbage", std::nullopt, AnyCodableValue(JsonObject { { "b", 1.0 }, { "a", 2.5 } }) }, textOnly),
+        R"({"b":1,"a":2.5})");
 
     // Every candidate fails: the last attempt's own error comes out.
     try {

@@ -1,9 +1,11 @@
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/CodingError.hpp"
+#include "Platform/Unicode.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 
@@ -68,6 +70,71 @@ TEST(AnyCodableValueParse, InvalidUnicodeIsReported)
     }
     EXPECT_THROW(AnyCodableValue::parse(std::u16string(u"\"\xD800\"")), AnyCodableValueError);
     EXPECT_EQ(AnyCodableValue::parse(std::u16string(u"\"\u00e9\"")), AnyCodableValue("\u00e9"));
+}
+
+std::string repeated(std::string_view piece, size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// `levels` arrays (or objects with one member "a") around `inner`.
+std::string nestedArrays(size_t levels, std::string_view inner)
+{
+    return repeated("[", levels) + std::string(inner) + repeated("]", levels);
+}
+
+std::string nestedObjects(size_t levels, std::string_view inner)
+{
+    return repeated(R"({"a":)", levels) + std::string(inner) + repeated("}", levels);
+}
+
+TEST(AnyCodableValueParse, NestingBeyondTheLimitIsNotValidJSONOnEveryPath)
+{
+    // An integer of 2^64 or more sends the text to the slower reader, which has to keep
+    // the same limit as the fast one.
+    constexpr std::string_view big = "18446744073709551616";
+    constexpr size_t limit = AnyCodableValue::maximumNestingDepth;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "1024 empty arrays", nestedArrays(limit, ""), true },
+        { "1024 objects, the innermost empty", nestedObjects(limit - 1, "{}"), true },
+        { "a number in 1023 arrays", nestedArrays(limit - 1, "1"), true },
+        { "a number in 1024 arrays", nestedArrays(limit, "1"), false },
+        { "a number in 1024 objects", nestedObjects(limit, "1"), false },
+        { "1025 empty arrays", nestedArrays(limit + 1, ""), false },
+        { "big integer in 1023 arrays", nestedArrays(limit - 1, big), true },
+        { "big integer in 1023 objects", nestedObjects(limit - 1, big), true },
+        { "big integer in 1024 arrays", nestedArrays(limit, big), false },
+        { "big integer in 1024 objects", nestedObjects(limit, big), false },
+        { "big integer before 1024 empty arrays", "[" + std::string(big) + "," + nestedArrays(limit - 1, "") + "]", true },
+        { "big integer before 1025 empty arrays", "[" + std::string(big) + "," + nestedArrays(limit, "") + "]", false },
+        { "big integer after 1025 empty arrays", "[" + nestedArrays(limit, "") + "," + std::string(big) + "]", false },
+        { "big integer beside 20,000 levels", R"({"n":)" + std::string(big) + R"(,"a":)" + nestedArrays(20'000, "") + "}", false },
+        { "20,000 levels without a big integer", nestedArrays(20'000, ""), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.accepted) {
+            EXPECT_NO_THROW(AnyCodableValue::parse(c.text));
+            continue;
+        }
+        try {
+            AnyCodableValue::parse(c.text);
+            ADD_FAILURE() << "expected an error";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+            EXPECT_EQ(error.debugDescription(), "The given data was not valid JSON.");
+        }
+        EXPECT_THROW(AnyCodableValue::parse(unicode::toUTF16(c.text)), DecodingError);
+    }
 }
 
 TEST(AnyCodableValueParse, NestedRecordKeepsElementKinds)
@@ -215,6 +282,77 @@ TEST(AnyCodableValueRoundTrip, WholeDoublesBecomeIntegers)
     EXPECT_EQ(converted["f"]->kind(), Kind::floating);
     EXPECT_EQ(converted["big"]->kind(), Kind::floating);
     EXPECT_EQ((*converted["list"])[0]->kind(), Kind::integer);
+}
+
+AnyCodableValue nestedValue(size_t levels, AnyCodableValue inner)
+{
+    for (size_t i = 0; i < levels; ++i) {
+        JsonArray array;
+        array.push_back(std::move(inner));
+        inner = std::move(array);
+    }
+    return inner;
+}
+
+// What printing a value and parsing the text back throws, as "Type: message"; empty when
+// it reads back.
+std::string roundTripFailure(const std::function<void()>& roundTrip)
+{
+    try {
+        roundTrip();
+        return {};
+    } catch (const EncodingError& error) {
+        return std::string("EncodingError: ") + error.what();
+    } catch (const AnyCodableValueError& error) {
+        return std::string("AnyCodableValueError: ") + error.what();
+    } catch (const DecodingError& error) {
+        return std::string("DecodingError: ") + error.what();
+    }
+}
+
+TEST(AnyCodableValueRoundTrip, CheckRefusesExactlyWhatTheTextWould)
+{
+    const double nan = std::nan("");
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::string badUTF8 = "a\xff";
+    const size_t limit = AnyCodableValue::maximumNestingDepth;
+    const AnyCodableValue cases[] = {
+        JsonObject { { "w", 2.0 }, { "z", -0.0 }, { "f", 2.5 }, { "big", 1e19 }, { "edge", 9223372036854775808.0 } },
+        JsonObject { { "b", infinity }, { "a", nan } },
+        JsonArray { -infinity, nan },
+        JsonArray { "ok", badUTF8 },
+        JsonObject { { badUTF8, 1 } },
+        JsonArray { badUTF8, nan },
+        JsonArray { nestedValue(limit, 1), badUTF8 },
+        nestedValue(limit - 1, 1.0),
+        nestedValue(limit - 1, JsonArray {}),
+        nestedValue(limit - 2, JsonObject { { "k", 1.0 } }),
+        nestedValue(limit, 1),
+        nestedValue(limit - 1, JsonObject { { "k", 1.0 } }),
+        JsonObject { { "deep", nestedValue(limit - 1, JsonArray {}) } },
+        nestedValue(limit + 1, nan),
+        "text",
+        AnyCodableValue(),
+    };
+    for (const auto& value : cases) {
+        const std::string expected = roundTripFailure([&] {
+            const auto back = AnyCodableValue::parse(value.serialized());
+            EXPECT_EQ(back, value.numbersAsRead());
+        });
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(roundTripFailure([&] { value.checkJSONRoundTrip(); }), expected);
+    }
+}
+
+TEST(AnyCodableValueRoundTrip, JsonIntegerValueIsTheIntegerTheTextReads)
+{
+    const AnyCodableValue cases[] = { 2, 2.0, -0.0, 1e3, 2.5, 9223372036854775807.0, -9223372036854775808.0, 1e19, std::nan(""), "2", true, AnyCodableValue() };
+    for (const auto& value : cases) {
+        SCOPED_TRACE(value.serialized({ .nonFiniteAsWords = true }));
+        const auto text = value.jsonString();
+        const auto read = text ? AnyCodableValue::parse(*text).intValue() : std::nullopt;
+        EXPECT_EQ(value.jsonIntegerValue(), read);
+    }
 }
 
 } // namespace

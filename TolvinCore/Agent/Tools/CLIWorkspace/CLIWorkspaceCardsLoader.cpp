@@ -6,8 +6,7 @@ namespace tolvin {
 
 namespace {
 
-// The stored payload read as a typed payload, the way any tool input is read: through
-// its JSON text.
+// The stored payload read as a typed payload, the way any tool input is read.
 std::optional<WorkspaceCardPayload> typedPayload(const AnyCodableValue& payload)
 {
     try {

@@ -3,12 +3,13 @@
 #include "Agent/Workspace/Cards/StoredCardStorageError.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace tolvin {
 
 namespace {
 
-enum class CSVFailure { none, quoting, unterminated };
+enum class CSVFailure { none, quoting, unterminated, tooManyEmptyCells };
 
 // One pass with a character of look-ahead. The dialect's special characters are all
 // ASCII, so walking UTF-8 bytes treats every other scalar as cell content unchanged.
@@ -60,7 +61,18 @@ public:
         // for a one-column table whose last row is empty.
         if (!m_cell.empty() || !m_row.empty() || m_rows.empty() || m_isCellQuoted)
             finishRow();
-        return CSVFailure::none;
+        return paddingCells() > maximumCSVPaddingCells(m_text.size()) ? CSVFailure::tooManyEmptyCells : CSVFailure::none;
+    }
+
+    size_t columnCount() const { return m_rows.front().size(); }
+
+    // The empty cells that would make every data row as long as the header.
+    size_t paddingCells() const
+    {
+        size_t cells = 0;
+        for (size_t i = 1; i < m_rows.size(); ++i)
+            cells += columnCount() - std::min(columnCount(), m_rows[i].size());
+        return cells;
     }
 
     CSVTable table() &&
@@ -117,7 +129,22 @@ void appendLine(std::string& text, const std::vector<std::string>& cells, size_t
     }
 }
 
+// "Rows of `t.csv` are too short for its 4000 columns: …", or "Rows are too short for
+// the table's 4000 columns: …" without a path.
+std::string tooManyEmptyCellsMessage(const CSVReader& reader, size_t textSize, std::optional<std::string_view> path)
+{
+    const std::string rows = path ? "Rows of `" + std::string(*path) + "` are too short for its " : std::string("Rows are too short for the table's ");
+    return rows + std::to_string(reader.columnCount()) + " columns: padding them would add " + std::to_string(reader.paddingCells())
+        + " empty cells, more than the " + std::to_string(maximumCSVPaddingCells(textSize)) + " allowed for a text of "
+        + std::to_string(textSize) + " bytes.";
+}
+
 } // namespace
+
+size_t maximumCSVPaddingCells(size_t textSize)
+{
+    return (size_t(1) << 18) + 4 * textSize;
+}
 
 CSVTable parseCSV(std::string_view text, std::string_view path)
 {
@@ -127,6 +154,8 @@ CSVTable parseCSV(std::string_view text, std::string_view path)
         throw StoredCardStorageError::invalidCSV("Invalid CSV quoting in `" + std::string(path) + "`.");
     case CSVFailure::unterminated:
         throw StoredCardStorageError::invalidCSV("Unterminated quoted cell in `" + std::string(path) + "`.");
+    case CSVFailure::tooManyEmptyCells:
+        throw StoredCardStorageError::invalidCSV(tooManyEmptyCellsMessage(reader, text.size(), path));
     case CSVFailure::none:
         break;
     }
@@ -136,8 +165,15 @@ CSVTable parseCSV(std::string_view text, std::string_view path)
 std::optional<CSVTable> parseCSVIfValid(std::string_view text)
 {
     CSVReader reader(text);
-    if (reader.read() != CSVFailure::none)
+    switch (reader.read()) {
+    case CSVFailure::quoting:
+    case CSVFailure::unterminated:
         return std::nullopt;
+    case CSVFailure::tooManyEmptyCells:
+        throw StoredCardStorageError::invalidCSV(tooManyEmptyCellsMessage(reader, text.size(), std::nullopt));
+    case CSVFailure::none:
+        break;
+    }
     return std::move(reader).table();
 }
 

@@ -3,6 +3,7 @@
 // CR LF ends a line on reading. The first line holds the column names.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,22 @@ struct CSVTable {
     bool operator==(const CSVTable&) const = default;
 };
 
+// The most empty cells reading adds to short rows, for a text of `textSize` bytes: 2^18,
+// plus four per byte. Every cell the text spells out costs it at least one byte (its
+// comma or line end) while padding costs nothing, so without a bound a few kilobytes
+// (thousands of header cells over thousands of blank lines) would become many millions
+// of cells. Tables written by this dialect's writer or by spreadsheets need no padding;
+// the bound leaves room for tables written by hand or by programs that drop trailing
+// empty cells, and keeps the work of reading linear in the text.
+size_t maximumCSVPaddingCells(size_t textSize);
+
 // Throws StoredCardStorageError::invalidCSV naming `path` (used only in the message) for
-// a quote inside an unquoted cell that already has text, or quotes still open at the end.
-// An empty text is one empty column name and no rows.
+// a quote inside an unquoted cell that already has text, quotes still open at the end,
+// or rows so much shorter than the header that padding them would exceed
+// maximumCSVPaddingCells. An empty text is one empty column name and no rows.
 CSVTable parseCSV(std::string_view text, std::string_view path);
-// As parseCSV, absent where it would throw.
+// As parseCSV, but absent for the two quoting failures; a table too sparse to pad still
+// throws, with a message that names no file.
 std::optional<CSVTable> parseCSVIfValid(std::string_view text);
 
 // Throws StoredCardStorageError::invalidCSV "Table sidecar requires at least one column."

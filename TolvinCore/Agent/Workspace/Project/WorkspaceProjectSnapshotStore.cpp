@@ -1,6 +1,7 @@
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 
 #include "Agent/Workspace/Cards/LegacyFilesystemLinkCardDocument.hpp"
+#include "Agent/Workspace/Cards/StoredCardStorageError.hpp"
 #include "Agent/Workspace/Cards/TableCSV.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotError.hpp"
 #include "Agent/Workspace/Project/WorkspaceRuntimePayloads.hpp"
@@ -395,7 +396,12 @@ ResolvedFilesystemEntry loadFilesystemResolvedEntry(const FilesystemWorkspaceEnt
         resolved.payload = WorkspaceRuntimePayloads::runtimeRichTextPayload(entry.payload, readUTF8(content, path), content.url);
     } else if (kind == "table") {
         const std::string& text = content.read();
-        const auto table = unicode::isValidUTF8(text) ? parseCSVIfValid(text) : std::nullopt;
+        std::optional<CSVTable> table;
+        try {
+            table = unicode::isValidUTF8(text) ? parseCSVIfValid(text) : std::nullopt;
+        } catch (const StoredCardStorageError& error) {
+            throw WorkspaceProjectSnapshotError::decodeFailed(path, error.message());
+        }
         if (!table)
             throw WorkspaceProjectSnapshotError::decodeFailed(path, std::string(expectedCSV));
         resolved.payload = WorkspaceRuntimePayloads::runtimeTablePayload(entry.payload, table->columns, table->rows);

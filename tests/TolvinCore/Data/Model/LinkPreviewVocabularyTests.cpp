@@ -121,6 +121,8 @@ TEST(LPStatTest, ValueFormsReadInOrderAndDisplay)
         EXPECT_EQ(roundTrip(stat), stat.toJSON().serialized()) << json;
     }
     EXPECT_EQ(LPStat::Value::n(3).display(), "3.0");
+    // A whole double in a value reads as the integer its JSON text would.
+    EXPECT_EQ(decodeJSONValue<LPStat>(JsonObject { { "label", "L" }, { "value", 3.0 } }).value.display(), "3");
     EXPECT_EQ(decodeJSON<LPStat>(LPStat { .label = "L", .value = LPStat::Value::s("12") }.toJSON().serialized()).value.value.index(), 0u);
     for (std::string_view bad : { "true", "null", "[1]", "{}" })
         EXPECT_THROW(decodeJSON<LPStat>(std::string(R"({"label":"L","value":)") + std::string(bad) + "}"), DecodingError) << bad;

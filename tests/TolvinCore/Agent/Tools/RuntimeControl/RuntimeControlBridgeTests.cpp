@@ -242,6 +242,10 @@ TEST(RuntimeControlBridge, ApplicationCountsAsRunningWhileItsHeartbeatIsFresh)
         { "far past", R"({"project_path":"p","capabilities":[],"timestamp":"1700-01-01T00:00:00Z"})", false },
         { "earliest date", R"({"project_path":"p","capabilities":[],"timestamp":"1678-01-01T00:00:00Z"})", false },
         { "far future", R"({"project_path":"p","capabilities":[],"timestamp":"2261-01-01T00:00:00Z"})", false },
+        { "nested too deep beside a big integer",
+            R"({"project_path":"p","capabilities":[],"timestamp":")" + stamp(0s) + R"(","n":18446744073709551616,"a":)" + std::string(20'000, '[')
+                + std::string(20'000, ']') + "}",
+            false },
     };
     const RuntimeControlBridge bridge;
     for (const auto& testCase : cases) {

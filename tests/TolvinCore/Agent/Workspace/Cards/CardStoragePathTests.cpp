@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <unordered_set>
@@ -146,6 +147,60 @@ TEST(TableCSV, ReportsQuotingErrorsWithThePath)
     EXPECT_EQ(message, "Unterminated quoted cell in ` p `.");
     EXPECT_FALSE(parseCSVIfValid("a\n\"open"));
     EXPECT_EQ(storageError([] { renderCSV({}, {}); }).second, "Table sidecar requires at least one column.");
+}
+
+// A header of `columns` cells "c0", "c1", …, then `rows` lines that each hold `row`, each
+// line ended (a last line ending adds no row).
+std::string csvText(size_t columns, size_t rows, std::string_view row)
+{
+    std::string text;
+    for (size_t i = 0; i < columns; ++i)
+        text += (i > 0 ? ",c" : "c") + std::to_string(i);
+    text += '\n';
+    for (size_t i = 0; i < rows; ++i) {
+        text += row;
+        text += '\n';
+    }
+    return text;
+}
+
+TEST(TableCSV, PadsShortRowsOnlyWithinABoundSetByTheTextSize)
+{
+    struct Case {
+        const char* name;
+        size_t columns;
+        size_t rows;
+        std::string row;
+        bool read;
+    };
+    const Case cases[] = {
+        { "a few short rows", 10, 3, "x", true },
+        { "20,000 one-cell rows under 20 columns", 20, 20'000, "x", true },
+        { "a dense table needs no padding", 100, 2'000, std::string(99, ',') + "1", true },
+        { "512 columns over 512 blank lines", 512, 512, "", true },
+        { "1,000 columns over 1,000 blank lines", 1'000, 1'000, "", false },
+        { "4,000 columns over 4,000 blank lines", 4'000, 4'000, "", false },
+        { "4,000 columns over 4,000 one-cell rows", 4'000, 4'000, "x", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = csvText(c.columns, c.rows, c.row);
+        if (c.read) {
+            const CSVTable table = parseCSV(text, "t.csv");
+            ASSERT_EQ(table.rows.size(), c.rows);
+            EXPECT_TRUE(std::all_of(table.rows.begin(), table.rows.end(), [&](const auto& row) { return row.size() == c.columns; }));
+            EXPECT_EQ(parseCSVIfValid(text), table);
+            continue;
+        }
+        // A blank line is one empty cell, like a one-cell row.
+        const size_t padding = c.rows * (c.columns - 1);
+        const std::string tail = std::to_string(c.columns) + " columns: padding them would add " + std::to_string(padding) + " empty cells, more than the "
+            + std::to_string(maximumCSVPaddingCells(text.size())) + " allowed for a text of " + std::to_string(text.size()) + " bytes.";
+        const auto [kind, message] = storageError([&] { parseCSV(text, "tables/t.csv"); });
+        EXPECT_EQ(kind, StoredCardStorageError::Kind::invalidCSV);
+        EXPECT_EQ(message, "Rows of `tables/t.csv` are too short for its " + tail);
+        EXPECT_EQ(storageError([&] { parseCSVIfValid(text); }).second, "Rows are too short for the table's " + tail);
+    }
 }
 
 TEST(TableCSV, WritesEveryCellQuotedAndReadsItBack)

@@ -1,5 +1,5 @@
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
-#include "JsonSchemaCheck.hpp"
+#include "support/JsonSchemaCheck.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 #include "TolvinCore/Agent/AgentTestSupport.hpp"
 #include "support/GoldenFile.hpp"
-#include "JsonSchemaCheck.hpp"
+#include "support/JsonSchemaCheck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,16 @@ TEST(JsonSchemaCheck, CatchesEachKindOfViolation)
     for (const auto& testCase : cases)
         EXPECT_EQ(schemaViolations(schema, AnyCodableValue::parse(testCase.json)).empty(), testCase.valid) << testCase.json;
 
-    EXPECT_FALSE(schemaViolations(AnyCodableValue::parse(R"({"type": "object", "additionalProperties": false})"), JsonObject {}).empty());
+    // A keyword the checker does not know is a violation, never silently passed.
+    EXPECT_FALSE(schemaViolations(AnyCodableValue::parse(R"({"type": "string", "pattern": "^a"})"), "a").empty());
+    const AnyCodableValue closed = AnyCodableValue::parse(R"({"type": "object", "properties": {"a": {"type": "string"}}, "additionalProperties": false})");
+    EXPECT_TRUE(schemaViolations(closed, JsonObject { { "a", "x" } }).empty());
+    EXPECT_FALSE(schemaViolations(closed, JsonObject { { "a", "x" }, { "b", 1 } }).empty());
+    const AnyCodableValue typedRest = AnyCodableValue::parse(R"({"type": "object", "additionalProperties": {"type": "integer"}})");
+    EXPECT_TRUE(schemaViolations(typedRest, JsonObject { { "b", 1 } }).empty());
+    EXPECT_FALSE(schemaViolations(typedRest, JsonObject { { "b", "1" } }).empty());
+    // The contracts themselves keep to the smaller set of keywords.
+    EXPECT_FALSE(schemaStyleViolations(closed).empty());
     EXPECT_FALSE(schemaStyleViolations(AnyCodableValue::parse(R"({"type": "object", "properties": {}, "required": ["x"]})")).empty());
     EXPECT_FALSE(schemaStyleViolations(AnyCodableValue::parse(R"({"type": ["null", "string"]})")).empty());
 }

@@ -1,3 +1,4 @@
+#include "Agent/Workspace/Cards/TableCSV.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotError.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "TolvinCore/Agent/Workspace/Cards/CardStorageTestSupport.hpp"
@@ -105,8 +106,11 @@ TEST(WorkspaceProjectSnapshotStore, BoardFileThatDoesNotDecodeFailsTheWholeLoad)
              head + entry + R"(,"shadowEnabled":true,"payload":1,"parentID":7}]})", // mistyped optional
              std::string("{not json"),
              std::string("\xff\xfe"),
+             // An integer beyond 64 bits takes the slower reader, which must stop at the
+             // nesting limit too.
+             R"({"n":18446744073709551616,"a":)" + std::string(20'000, '[') + std::string(20'000, ']') + "}",
          }) {
-        SCOPED_TRACE(board);
+        SCOPED_TRACE(board.substr(0, 80));
         const TestProject project;
         project.write(".tolvin/workspace.json", board);
         try {
@@ -207,6 +211,10 @@ TEST(WorkspaceProjectSnapshotStore, FailedEntriesBecomeParseCardDiagnosticsAndLo
         std::string kind;
         std::string message;
     };
+    // 4,000 header cells over 4,000 blank lines: 16 million empty cells if padded.
+    std::string sparseCSV(3'999, ',');
+    sparseCSV += std::string(4'001, '\n');
+    const std::string deepLink = R"({"url":"https://example.org","n":18446744073709551616,"images":)" + std::string(20'000, '[') + std::string(20'000, ']') + "}";
     const std::vector<Case> cases {
         { "/etc/hosts", "richText", "Failed to decode /etc/hosts: Invalid relative path." },
         { " /abs.md", "richText", "Failed to decode  /abs.md: Invalid relative path." },
@@ -218,6 +226,10 @@ TEST(WorkspaceProjectSnapshotStore, FailedEntriesBecomeParseCardDiagnosticsAndLo
         { "bad.link.json", "link", "Failed to decode bad.link.json: Expected to decode Int but found a string instead. (at currentImageIndex)" },
         { "kindless", "link", "Failed to decode kindless: Markdown front matter is missing `tolvin-kind: link`." },
         { "web", "html", "Failed to decode web/script.js: Expected UTF-8 text." },
+        { "deep.link.json", "link", "Failed to decode deep.link.json: The given data was not valid JSON." },
+        { "sparse.csv", "table",
+            "Failed to decode sparse.csv: Rows are too short for the table's 4000 columns: padding them would add 15996000 empty cells, "
+            "more than the " + std::to_string(maximumCSVPaddingCells(sparseCSV.size())) + " allowed for a text of " + std::to_string(sparseCSV.size()) + " bytes." },
         // The system call would stop at the NUL and open a path no check has seen.
         { "x.md\0/../../y.md"s, "richText", "Failed to decode x.md\0/../../y.md: Invalid relative path."s },
     };
@@ -229,6 +241,8 @@ TEST(WorkspaceProjectSnapshotStore, FailedEntriesBecomeParseCardDiagnosticsAndLo
     project.write("kindless", "---\ntolvin-kind: note\n---\n");
     project.write("web/index.html", "<p/>");
     project.write("web/script.js", "\xff");
+    project.write("deep.link.json", deepLink);
+    project.write("sparse.csv", sparseCSV);
     std::vector<BoardEntry> entries;
     for (size_t i = 0; i < cases.size(); ++i)
         entries.push_back({ .id = testID(int(i) + 1), .relativePath = cases[i].relativePath, .kind = cases[i].kind });

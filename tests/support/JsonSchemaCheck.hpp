@@ -1,5 +1,5 @@
-// A JSON Schema checker for exactly the keywords the tool contracts use, so tests can
-// hold examples and results to the schemas agents are shown.
+// A JSON Schema checker for exactly the keywords the registered tools' schemas use, so
+// tests can hold examples and results to the schemas agents are shown.
 #pragma once
 
 #include "Platform/AnyCodableValue.hpp"
@@ -48,10 +48,17 @@ inline bool matchesTypeKeyword(const AnyCodableValue& type, const AnyCodableValu
     });
 }
 
+// The keywords the tool contracts keep to.
 inline bool isKnownKeyword(std::string_view key)
 {
     static constexpr std::array<std::string_view, 8> keywords { "type", "properties", "required", "items", "enum", "oneOf", "minItems", "description" };
     return std::find(keywords.begin(), keywords.end(), key) != keywords.end();
+}
+
+// The keywords the checker understands: the contracts' and those other tools use.
+inline bool isCheckedKeyword(std::string_view key)
+{
+    return isKnownKeyword(key) || key == "additionalProperties";
 }
 
 inline void collect(const AnyCodableValue& schema, const AnyCodableValue& value, const std::string& path, std::vector<std::string>& violations)
@@ -62,7 +69,7 @@ inline void collect(const AnyCodableValue& schema, const AnyCodableValue& value,
         return;
     }
     for (const auto& [key, ignored] : *keywords) {
-        if (!isKnownKeyword(key))
+        if (!isCheckedKeyword(key))
             violations.push_back(path + ": unsupported keyword " + key);
     }
     if (const AnyCodableValue* type = member(schema, "type"); type && !matchesTypeKeyword(*type, value))
@@ -79,11 +86,15 @@ inline void collect(const AnyCodableValue& schema, const AnyCodableValue& value,
                     violations.push_back(path + ": missing " + *name.stringValue());
             }
         }
-        if (const AnyCodableValue* properties = member(schema, "properties")) {
-            for (const auto& [key, propertyValue] : *object) {
-                if (const AnyCodableValue* propertySchema = (*properties)[key])
-                    collect(*propertySchema, propertyValue, path + "." + key, violations);
-            }
+        const AnyCodableValue* properties = member(schema, "properties");
+        const AnyCodableValue* additional = member(schema, "additionalProperties");
+        for (const auto& [key, propertyValue] : *object) {
+            if (const AnyCodableValue* propertySchema = properties ? (*properties)[key] : nullptr)
+                collect(*propertySchema, propertyValue, path + "." + key, violations);
+            else if (additional && *additional == AnyCodableValue(false))
+                violations.push_back(path + ": undeclared property " + key);
+            else if (additional && additional->isObject())
+                collect(*additional, propertyValue, path + "." + key, violations);
         }
     }
     if (const JsonArray* elements = value.arrayValue()) {
@@ -161,7 +172,8 @@ inline void collectStyle(const AnyCodableValue& schema, const JsonObject* enclos
 } // namespace schema_check_detail
 
 // Where `value` breaks `schema`, one line per violation with its path; empty when it
-// conforms. Knows type, properties, required, items, enum, oneOf and minItems.
+// conforms. Knows type, properties, additionalProperties, required, items, enum, oneOf
+// and minItems.
 inline std::vector<std::string> schemaViolations(const AnyCodableValue& schema, const AnyCodableValue& value)
 {
     std::vector<std::string> violations;
