@@ -21,6 +21,8 @@ EnvironmentMap ProcessEnvironment::snapshot()
 int64_t ProcessEnvironment::processID()
 {
     return static_cast<int64_t>(::getpid());
+}
+
 std::optional<std::string> ProcessEnvironment::value(std::string_view name)
 {
     const char* value = std::getenv(std::string(name).c_str());

@@ -168,6 +168,8 @@ void FileSystem::ensurePrivateDirectory(const fs::path& path)
         throw FileSystemError("use the folder", path, std::make_error_code(std::errc::permission_denied));
     if ((info.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
         throw FileSystemError("set the permissions of the folder", path, lastError());
+}
+
 void FileSystem::replaceItem(const fs::path& destination, const fs::path& replacement)
 {
     const auto removeAll = [](const fs::path& path) {

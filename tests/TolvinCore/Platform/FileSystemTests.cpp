@@ -188,6 +188,8 @@ TEST_F(FileSystemTest, PrivateDirectoryIsCreatedNarrowedAndNeverALink)
     EXPECT_THROW(FileSystem::ensurePrivateDirectory(at("link")), FileSystemError);
     FileSystem::writeFileAtomically(at("file"), "");
     EXPECT_THROW(FileSystem::ensurePrivateDirectory(at("file")), FileSystemError);
+}
+
 TEST_F(FileSystemTest, CreateNewFileClaimsANameOnlyWhenNothingStandsThere)
 {
     EXPECT_TRUE(FileSystem::createNewFile(at("fresh.json")));
