@@ -8,8 +8,11 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace tolvin::desktop {
+
+struct CardAction;
 
 // JSON: snake_case keys, all optional; "current_url" is always written.
 struct BrowserCardContent {
@@ -20,6 +23,9 @@ struct BrowserCardContent {
     std::optional<std::string> faviconURL {};
     // The message of the last failed load or address check.
     std::optional<std::string> lastError {};
+
+    // None.
+    static const std::vector<CardAction>& baseActions();
 
     auto members() const { return std::tie(summary, currentURL, pageTitle, faviconURL, lastError); }
     bool operator==(const BrowserCardContent& other) const { return valuesEqual(members(), other.members()); }

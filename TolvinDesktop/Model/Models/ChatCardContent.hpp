@@ -17,6 +17,8 @@
 
 namespace tolvin::desktop {
 
+struct CardAction;
+
 // The identity of a dedicated agent. `accentID` and `inputModeRawValue` are stored as
 // text and never checked ("codex_agent", "claude_agent"; a DedicatedAgentAccentPreset
 // raw value).
@@ -48,6 +50,9 @@ struct ChatCardContent {
     std::vector<std::string> draftImagePaths {};
     std::optional<std::string> agentGuideMarkdown {};
     std::optional<DedicatedAgentMetadata> dedicatedAgent {};
+
+    // None.
+    static const std::vector<CardAction>& baseActions();
 
     auto members() const
     {

@@ -24,6 +24,8 @@
 
 namespace tolvin::desktop {
 
+struct CardAction;
+
 enum class FolderNodeRole { folder, group };
 enum class FolderLayout { freeform, horizontal, vertical, grid };
 enum class FolderAppearance { transparent, opaque };
@@ -60,6 +62,9 @@ struct FolderCardContent {
     std::optional<Date> slideUpdatedAt {};
     // Template slot id to the card bound to it.
     std::map<std::string, Uuid> slideSlotBindings {};
+
+    // None.
+    static const std::vector<CardAction>& baseActions();
 
     // A folder as card creation makes one: freeform, opaque, the blue folder colour and
     // the gray group colour.

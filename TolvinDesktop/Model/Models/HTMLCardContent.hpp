@@ -19,6 +19,8 @@
 
 namespace tolvin::desktop {
 
+struct CardAction;
+
 enum class HTMLCardPublicFunctionParameterType { string, number, integer, boolean };
 enum class HTMLCardPublicFunctionParameterFormat { plain, multiplier, percentage, ordinalIndex };
 
@@ -98,6 +100,9 @@ struct HTMLCardContent {
     // JSON text of the state the page last saved.
     std::optional<std::string> persistedState {};
     std::vector<HTMLCardPublicFunction> publicFunctions {};
+
+    // None: an HTML card's actions come from its public functions.
+    static const std::vector<CardAction>& baseActions();
 
     auto members() const { return std::tie(summary, html, css, js, allowRemoteAssets, persistedState, publicFunctions); }
     bool operator==(const HTMLCardContent& other) const { return valuesEqual(members(), other.members()); }

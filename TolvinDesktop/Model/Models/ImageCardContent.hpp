@@ -16,6 +16,8 @@
 
 namespace tolvin::desktop {
 
+struct CardAction;
+
 // One pencil stroke. JSON: "color" (required), "lineWidth" (3 when missing) and "points"
 // (required), the points as one flat array x0, y0, x1, y1, …
 struct ImageDrawingStroke {
@@ -81,6 +83,9 @@ struct ImageCardContent {
     // Oldest first.
     std::vector<ImageDrawingStroke> drawings {};
     std::optional<Adjustments> adjustments {};
+
+    // Rotate, flip, reset the crop, set and reset the adjustments.
+    static const std::vector<CardAction>& baseActions();
 
     auto members() const { return std::tie(summary, url, cropRect, rotation, flipHorizontal, flipVertical, drawings, adjustments); }
     bool operator==(const ImageCardContent& other) const { return valuesEqual(members(), other.members()); }

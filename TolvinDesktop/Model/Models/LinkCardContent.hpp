@@ -20,6 +20,8 @@
 
 namespace tolvin::desktop {
 
+struct CardAction;
+
 enum class LinkCardSource { remote, local };
 
 // JSON: every key but "url" may be missing; the four optional fields are left out when
@@ -51,6 +53,9 @@ struct LinkCardContent {
     bool isLinkHidden = false;
     bool isTemplate = false;
     bool usesManualSize = false;
+
+    // The four row-adding actions.
+    static const std::vector<CardAction>& baseActions();
 
     auto members() const
     {

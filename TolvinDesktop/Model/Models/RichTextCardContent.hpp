@@ -15,6 +15,8 @@
 
 namespace tolvin::desktop {
 
+struct CardAction;
+
 // JSON: only "markdown" is required; "rtfData" is Base64 text (standard alphabet, padded).
 struct RichTextCardContent {
     std::optional<std::string> summary {};
@@ -28,6 +30,9 @@ struct RichTextCardContent {
     std::optional<CodableColor> textColor {};
     // Plain text, not checked as a URL.
     std::optional<std::string> sourceURL {};
+
+    // Running the document as a chat prompt.
+    static const std::vector<CardAction>& baseActions();
 
     auto members() const { return std::tie(summary, markdown, rtfData, backgroundColor, fontScale, fontName, textColor, sourceURL); }
     bool operator==(const RichTextCardContent& other) const { return valuesEqual(members(), other.members()); }

@@ -14,6 +14,8 @@
 
 namespace tolvin::desktop {
 
+struct CardAction;
+
 // JSON: "columns" and "rows" are required; the rest default (font size 15) and are always
 // written. Values are read and written as they stand, ragged rows included.
 struct TableCardContent {
@@ -29,6 +31,9 @@ struct TableCardContent {
     double fontSize = 15;
     // One colour text per row, "" for none; may be shorter than `rows`.
     std::vector<std::string> rowColors {};
+
+    // The table font-size action.
+    static const std::vector<CardAction>& baseActions();
 
     auto members() const
     {

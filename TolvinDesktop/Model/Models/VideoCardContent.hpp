@@ -14,9 +14,12 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 #include <utility>
 
 namespace tolvin::desktop {
+
+struct CardAction;
 
 struct VideoCardContent {
     enum class VideoSourceType { local, remoteFile, instagramEmbed };
@@ -32,6 +35,9 @@ struct VideoCardContent {
     bool looping = false;
     // A whole HTML page shown instead of a player.
     std::optional<std::string> embedHTML {};
+
+    // None.
+    static const std::vector<CardAction>& baseActions();
 
     // The lower-case path extensions of direct video files.
     static const std::set<std::string>& supportedVideoExtensions();
