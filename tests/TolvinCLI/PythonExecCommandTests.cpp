@@ -64,7 +64,7 @@ TEST_F(CLIPythonExec, PreparesTheRuntimeAndRunsInTheProjectFolder)
     // Invalid input is refused before anything runs.
     const auto refused = call(R"json({"code":"print(1)","timeout_seconds":0})json");
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_EQ(refused.standardError, "Error: Invalid arguments for tool 'python_exec': Invalid plan: python_exec timeout_seconds must be in (0, 600].. "
+    EXPECT_EQ(refused.standardError, "Error: Invalid arguments for tool 'python_exec': Invalid plan: python_exec timeout_seconds must be in (0, 600]. "
                                      "Run `tolvin agent tool-details python_exec --json` for exact schema and examples.\n");
 }
 

@@ -58,7 +58,15 @@ inline bool isKnownKeyword(std::string_view key)
 // The keywords the checker understands: the contracts' and those other tools use.
 inline bool isCheckedKeyword(std::string_view key)
 {
-    return isKnownKeyword(key) || key == "additionalProperties";
+    static constexpr std::array<std::string_view, 8> others { "additionalProperties", "minLength", "maxLength", "maxItems", "minimum",
+        "maximum", "exclusiveMinimum", "default" };
+    return isKnownKeyword(key) || std::find(others.begin(), others.end(), key) != others.end();
+}
+
+// Characters as JSON Schema counts them: Unicode code points.
+inline int64_t codePointCount(std::string_view text)
+{
+    return std::count_if(text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
 }
 
 inline void collect(const AnyCodableValue& schema, const AnyCodableValue& value, const std::string& path, std::vector<std::string>& violations)
@@ -78,6 +86,21 @@ inline void collect(const AnyCodableValue& schema, const AnyCodableValue& value,
         const JsonArray& options = *allowed->arrayValue();
         if (std::find(options.begin(), options.end(), value) == options.end())
             violations.push_back(path + ": not in enum");
+    }
+    if (const std::string* text = value.stringValue()) {
+        const int64_t length = codePointCount(*text);
+        if (const AnyCodableValue* minLength = member(schema, "minLength"); minLength && length < *minLength->intValue())
+            violations.push_back(path + ": too short");
+        if (const AnyCodableValue* maxLength = member(schema, "maxLength"); maxLength && length > *maxLength->intValue())
+            violations.push_back(path + ": too long");
+    }
+    if (const std::optional<double> number = value.doubleValue()) {
+        if (const AnyCodableValue* minimum = member(schema, "minimum"); minimum && *number < *minimum->doubleValue())
+            violations.push_back(path + ": below the minimum");
+        if (const AnyCodableValue* maximum = member(schema, "maximum"); maximum && *number > *maximum->doubleValue())
+            violations.push_back(path + ": above the maximum");
+        if (const AnyCodableValue* bound = member(schema, "exclusiveMinimum"); bound && *number <= *bound->doubleValue())
+            violations.push_back(path + ": not above the exclusive minimum");
     }
     if (const JsonObject* object = value.objectValue()) {
         if (const AnyCodableValue* required = member(schema, "required")) {
@@ -100,6 +123,8 @@ inline void collect(const AnyCodableValue& schema, const AnyCodableValue& value,
     if (const JsonArray* elements = value.arrayValue()) {
         if (const AnyCodableValue* minItems = member(schema, "minItems"); minItems && int64_t(elements->size()) < *minItems->intValue())
             violations.push_back(path + ": too few items");
+        if (const AnyCodableValue* maxItems = member(schema, "maxItems"); maxItems && int64_t(elements->size()) > *maxItems->intValue())
+            violations.push_back(path + ": too many items");
         if (const AnyCodableValue* items = member(schema, "items")) {
             for (size_t i = 0; i < elements->size(); ++i)
                 collect(*items, (*elements)[i], path + "[" + std::to_string(i) + "]", violations);
@@ -172,8 +197,9 @@ inline void collectStyle(const AnyCodableValue& schema, const JsonObject* enclos
 } // namespace schema_check_detail
 
 // Where `value` breaks `schema`, one line per violation with its path; empty when it
-// conforms. Knows type, properties, additionalProperties, required, items, enum, oneOf
-// and minItems.
+// conforms. Knows type, properties, additionalProperties, required, items, enum, oneOf,
+// minItems, maxItems, minLength, maxLength, minimum, maximum and exclusiveMinimum
+// (default is only read past).
 inline std::vector<std::string> schemaViolations(const AnyCodableValue& schema, const AnyCodableValue& value)
 {
     std::vector<std::string> violations;
