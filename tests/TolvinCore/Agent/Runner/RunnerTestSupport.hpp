@@ -10,6 +10,7 @@
 #include "Platform/ManualExecutor.hpp"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
         std::vector<LLMStreamChunk> chunks {};
         // Thrown instead of answering, when not empty.
         std::string failure {};
+        // Writes the answer from the request, in place of `text`, when given.
+        std::function<std::string(const ChatRequest&)> compose {};
     };
 
     void add(Reply reply)
@@ -62,7 +65,7 @@ public:
             onEvent(chunk);
         if (!reply.failure.empty())
             throw std::runtime_error(reply.failure);
-        return { .rawText = reply.text };
+        return { .rawText = reply.compose ? reply.compose(request) : reply.text };
     }
 
     std::vector<ChatRequest> requests() const
@@ -166,7 +169,7 @@ struct RunnerHarness {
         if (!m_runner) {
             m_runner = std::make_unique<AgentRunner>(planner, registry, config,
                 [this](const AgentRunnerEvent& event) { events.push_back(event); },
-                AgentRunnerEnvironment { .eventExecutor = &executor, .now = fixedNow, .currentTimeZone = [] { return std::string("Europe/Berlin"); } });
+                AgentRunnerEnvironment { .eventExecutor = &executor, .now = now, .currentTimeZone = timeZone });
         }
         return *m_runner;
     }
@@ -203,6 +206,9 @@ struct RunnerHarness {
     std::shared_ptr<AgentToolRegistry> registry = std::make_shared<AgentToolRegistry>();
     AgentRunnerConfiguration config;
     std::vector<AgentRunnerEvent> events;
+    // Read when the runner is made; an empty zone means the host's (TZ).
+    std::function<Date()> now = fixedNow;
+    std::function<std::string()> timeZone = [] { return std::string("Europe/Berlin"); };
 
 private:
     std::unique_ptr<AgentRunner> m_runner;
