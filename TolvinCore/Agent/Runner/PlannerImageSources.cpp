@@ -3,6 +3,7 @@
 #include "Agent/AgentImageSourceNormalizer.hpp"
 #include "Platform/Unicode.hpp"
 
+#include <cstdint>
 #include <set>
 
 namespace tolvin {

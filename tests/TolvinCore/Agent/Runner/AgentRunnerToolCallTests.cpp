@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <latch>
+#include <chrono>
+#include <future>
 
 namespace tolvin {
 namespace {
@@ -92,16 +93,20 @@ TEST(AgentRunnerToolCallTests, AMutationRunsAgainOnceTheBoardHasChanged)
 TEST(AgentRunnerToolCallTests, ParallelCallsFinishingInReverseOrderGiveObservationsInPlanOrder)
 {
     RunnerHarness harness;
-    std::latch secondFinished(1);
+    // The first call finishes only after the second: they must run at the same time. A
+    // serial run would have the first call give up waiting (after a generous bound).
+    std::promise<void> fastFinished;
+    const auto fastDone = fastFinished.get_future().share();
     const auto slow = std::make_shared<AnyAgentTool>(toolSpec("slow_read", AgentToolExecutionMode::parallel),
-        [&](const AnyCodableValue&, const AgentToolContext& context, std::stop_token) {
-            secondFinished.wait();
-            return AnyCodableValue(JsonObject { { "status", "ok" }, { "which", "slow" }, { "attempt", context.attempt } });
+        [fastDone](const AnyCodableValue&, const AgentToolContext& context, std::stop_token) {
+            const bool sawFast = fastDone.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+            return AnyCodableValue(JsonObject { { "status", "ok" }, { "saw_fast_finish", sawFast }, { "attempt", context.attempt } });
         });
     const auto fast = std::make_shared<AnyAgentTool>(toolSpec("fast_read", AgentToolExecutionMode::parallel),
-        [&](const AnyCodableValue&, const AgentToolContext& context, std::stop_token) {
-            secondFinished.count_down();
-            return AnyCodableValue(JsonObject { { "status", "ok" }, { "which", "fast" }, { "attempt", context.attempt } });
+        [&fastFinished](const AnyCodableValue&, const AgentToolContext& context, std::stop_token) {
+            AnyCodableValue output = JsonObject { { "status", "ok" }, { "attempt", context.attempt } };
+            fastFinished.set_value();
+            return output;
         });
     harness.registry->registerTool(slow);
     harness.registry->registerTool(fast);
@@ -112,6 +117,7 @@ TEST(AgentRunnerToolCallTests, ParallelCallsFinishingInReverseOrderGiveObservati
 
     ASSERT_EQ(result.observations.size(), 2u);
     EXPECT_EQ(result.observations[0].toolName, "slow_read");
+    EXPECT_EQ(*(*result.observations[0].output)["saw_fast_finish"], AnyCodableValue(true));
     EXPECT_EQ(*(*result.observations[0].output)["attempt"], AnyCodableValue(1));
     EXPECT_EQ(result.observations[1].toolName, "fast_read");
     EXPECT_EQ(*(*result.observations[1].output)["attempt"], AnyCodableValue(2));
