@@ -29,6 +29,23 @@ void AgentToolRegistry::registerTool(std::shared_ptr<AgentTool> tool)
     m_tools.insert_or_assign(std::move(name), std::move(tool));
 }
 
+bool AgentToolRegistry::replaceTool(std::string_view name, const AgentTool* expected, std::shared_ptr<AgentTool> replacement)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_tools.find(std::string(name));
+    const AgentTool* current = it == m_tools.end() ? nullptr : it->second.get();
+    if (current != expected)
+        return false;
+    if (!replacement) {
+        if (it == m_tools.end())
+            return false;
+        m_tools.erase(it);
+        return true;
+    }
+    m_tools.insert_or_assign(std::string(name), std::move(replacement));
+    return true;
+}
+
 std::shared_ptr<AgentTool> AgentToolRegistry::tool(std::string_view named) const
 {
     std::lock_guard lock(m_mutex);

@@ -26,6 +26,12 @@ public:
     // Stores the tool under its spec's name at this moment; a tool already stored under
     // that name is replaced. Any name is accepted, the empty one included.
     void registerTool(std::shared_ptr<AgentTool> tool);
+    // Stores `replacement` under `name` only while the tool stored there is `expected`
+    // (nullptr: only while the name is free); a null `replacement` removes the entry.
+    // Returns whether it changed anything. Lets a host lend a name for a while and give
+    // it back without undoing a registration someone else made meanwhile. `replacement`
+    // must carry `name` in its spec.
+    bool replaceTool(std::string_view name, const AgentTool* expected, std::shared_ptr<AgentTool> replacement);
 
     // Exact, case-sensitive lookup.
     std::shared_ptr<AgentTool> tool(std::string_view named) const;

@@ -107,4 +107,20 @@ TEST(AgentToolRegistry, RunsRegisteredTools)
     EXPECT_EQ(tool->run(JsonObject { { "a", 1 } }, AgentToolContext::forIsolatedCall(), {}), AnyCodableValue(JsonObject { { "a", 1 } }));
 }
 
+TEST(AgentToolRegistry, ReplacesANameOnlyWhileItHoldsTheExpectedTool)
+{
+    AgentToolRegistry registry;
+    const auto first = echoTool("lent");
+    const auto second = echoTool("lent");
+    EXPECT_TRUE(registry.replaceTool("lent", nullptr, first));
+    // Taken meanwhile: neither a register-if-free nor a give-back of another tool applies.
+    EXPECT_FALSE(registry.replaceTool("lent", nullptr, second));
+    EXPECT_FALSE(registry.replaceTool("lent", second.get(), nullptr));
+    EXPECT_EQ(registry.tool("lent"), first);
+    EXPECT_TRUE(registry.replaceTool("lent", first.get(), second));
+    EXPECT_TRUE(registry.replaceTool("lent", second.get(), nullptr));
+    EXPECT_EQ(registry.tool("lent"), nullptr);
+    EXPECT_FALSE(registry.replaceTool("lent", nullptr, nullptr));
+}
+
 } // namespace
