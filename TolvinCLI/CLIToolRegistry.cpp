@@ -3,6 +3,7 @@
 #include "Agent/AgentError.hpp"
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/Tools/WebStyle/ExtractWebStyleTool.hpp"
 #include "Agent/ListToolsTool.hpp"
 #include "Agent/ToolDetailsTool.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
@@ -113,6 +114,7 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
 
     // The web research, X search, Python, social preview, download, style and image tools
     // of the core library join here, in that order, once the library has them.
+    registry->registerTool(std::make_shared<ExtractWebStyleTool>());
 
     registry->registerTool(std::make_shared<ListToolsTool>(registry));
     registry->registerTool(std::make_shared<ToolDetailsTool>(registry));
