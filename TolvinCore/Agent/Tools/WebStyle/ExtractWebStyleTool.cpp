@@ -146,7 +146,7 @@ ExtractWebStyleTool::Response ExtractWebStyleTool::buildResponse(const std::stri
     const ExtractedStyleCapsule& capsule, const Screenshot& screenshot, int64_t maxItems, int64_t maxChars, int64_t fetchedExternalStylesheetCount,
     const std::optional<std::vector<std::string>>& limitationsOverride)
 {
-    const auto limitations = limitationsOverride.value_or(mergedLimitations(capsule, fetchedExternalStylesheetCount));
+    const auto limitations = limitationsOverride ? *limitationsOverride : mergedLimitations(capsule, fetchedExternalStylesheetCount);
     const int64_t n = maxItems;
     return Response {
         .url = normalizedURLString,
