@@ -3,11 +3,17 @@
 #include "Agent/AgentError.hpp"
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/Tools/ImageGeneration/ImageGenerationTool.hpp"
+#include "Agent/Tools/ImageUnderstanding/ImageUnderstandingTool.hpp"
 #include "Agent/Tools/PythonExec/PythonExecTool.hpp"
+#include "Agent/Tools/WebStyle/ExtractWebStyleTool.hpp"
 #include "Agent/ListToolsTool.hpp"
 #include "Agent/ToolDetailsTool.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
+#include "LLM/LLMClient.hpp"
+#include "LLM/LLMProviderConfigLoader.hpp"
+#include "Pipeline/LLMModelRegistry.hpp"
 #include "TolvinCLI/DeferredAgentTool.hpp"
 #include "TolvinCLI/GuidedChatToolSpecs.hpp"
 #include "TolvinCLI/TolvinCLI.hpp"
@@ -112,10 +118,24 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
          })
         registry->registerTool(makeRuntimeBridgeTool(spec, projectURL, runtimeBridge));
 
-    // The social preview and download tools of the core library join here, before
-    // python_exec, once the library has them.
+    // The web research and X search tools join here, before python_exec; the social
+    // preview and download tools after it.
     registry->registerTool(std::make_shared<PythonExecTool>(projectURL));
-    // The web research, X search, style and image tools join here, in that order.
+    registry->registerTool(std::make_shared<ExtractWebStyleTool>());
+    const auto& models = LLMModelRegistry::shared();
+    if (auto gemini = models.geminiNativeConfiguration()) {
+        auto generator = std::make_shared<ImageGenerationTool>(std::move(*gemini), projectURL);
+        registry->registerTool(std::make_shared<CLIWorkspaceGenerateImageTool>(std::move(generator), runtimeBridge, projectURL));
+    }
+    // An agent that sees images itself needs no tool for it.
+    const auto catalog = LLMProviderConfigLoader::loadCatalog();
+    const auto agentProvider = catalog.agentProvider() ? catalog.agentProvider() : catalog.primaryProvider();
+    if (!(agentProvider && agentProvider->supports(LLMFeature::vision))) {
+        if (auto vision = models.visionConfiguration()) {
+            auto client = std::make_shared<LLMClient>(std::move(*vision), nullptr, LLMClientOptions { .localImageFolders = { projectURL } });
+            registry->registerTool(std::make_shared<ImageUnderstandingTool>(std::move(client), projectURL));
+        }
+    }
 
     registry->registerTool(std::make_shared<ListToolsTool>(registry));
     registry->registerTool(std::make_shared<ToolDetailsTool>(registry));

@@ -3,7 +3,10 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace tolvin {
 
@@ -114,6 +117,32 @@ bool MainExecutor::runUntil(const std::function<bool()>& isDone, Duration timeou
         g_main_context_iteration(g_main_context_default(), true);
     }
     return true;
+}
+
+void MainExecutor::callServingMainContext(const std::function<void()>& work)
+{
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context))
+        return work();
+    // Released on every way out; acquiring is counted, so a caller that already owns the
+    // context (work dispatched from it) keeps it.
+    const std::unique_ptr<GMainContext, void (*)(GMainContext*)> owned(context, g_main_context_release);
+    std::atomic<bool> isDone = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        isDone = true;
+        g_main_context_wakeup(context);
+    });
+    while (!isDone)
+        g_main_context_iteration(context, true);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace tolvin

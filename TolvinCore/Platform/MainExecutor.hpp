@@ -23,6 +23,12 @@ public:
     // whether `isDone` became true. `isDone` is checked after each dispatch, so state it
     // reads must change on the main executor (post it there), not silently elsewhere.
     bool runUntil(const std::function<bool()>& isDone, Duration timeout);
+    // Calls `work`, a blocking call that may wait for main-executor work, and returns once
+    // it has ended, rethrowing what it threw. When no thread runs the main context (the
+    // command-line tool has no main loop), `work` runs on a thread of its own while the
+    // calling thread runs the context; otherwise `work` runs on the calling thread and the
+    // context's owner (the application's loop) serves it.
+    void callServingMainContext(const std::function<void()>& work);
 
 protected:
     TimerHandle schedule(Duration interval, bool repeats, std::function<void()> work) override;

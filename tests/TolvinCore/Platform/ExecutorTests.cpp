@@ -282,6 +282,29 @@ TEST(MainExecutor, RunOnMainAndWaitOnMainRunsInline)
     EXPECT_EQ(steps, (Names { "outer", "inner", "after value" }));
 }
 
+// With no main loop running (the command-line tool), the caller serves the main context
+// while the call, on a thread of its own, waits for work it posted there.
+TEST(MainExecutor, CallServingMainContextRunsTheContextWhileTheCallWaits)
+{
+    auto& main = MainExecutor::instance();
+    const auto caller = std::this_thread::get_id();
+    std::thread::id callThread;
+    bool ranOnMain = false;
+    main.callServingMainContext([&] {
+        callThread = std::this_thread::get_id();
+        ranOnMain = runOnMainAndWait([&] { return main.isCurrent() && std::this_thread::get_id() == caller; });
+    });
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_NE(callThread, caller);
+    EXPECT_FALSE(main.isCurrent());
+    EXPECT_THROW(main.callServingMainContext([] { throw std::runtime_error("failed"); }), std::runtime_error);
+
+    // From work the context dispatches, the caller already owns it and serves it in turn.
+    bool nestedRan = false;
+    main.post([&] { main.callServingMainContext([&] { nestedRan = runOnMainAndWait([] { return true; }); }); });
+    ASSERT_TRUE(main.runUntil([&] { return nestedRan; }, 60s));
+}
+
 TEST(MainExecutor, TimersRepeatAndStopWhenCancelled)
 {
     auto& main = MainExecutor::instance();
