@@ -6,10 +6,19 @@
 #include "Agent/AgentError.hpp"
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
+#include "Agent/Tools/WebResearch/DownloadFileTool.hpp"
+#include "Agent/Tools/WebResearch/ExtractSocialPostPreviewTool.hpp"
+#include "Agent/Tools/WebResearch/FetchURLTool.hpp"
+#include "Agent/Tools/WebResearch/InternetSearchTool.hpp"
+#include "Agent/Tools/WebResearch/SimpleSearchTool.hpp"
 #include "Agent/ListToolsTool.hpp"
 #include "Agent/ToolDetailsTool.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
+#include "LLM/LLMClient.hpp"
+#include "LLM/LLMConfigFileLoader.hpp"
+#include "LLM/LLMProviderConfigLoader.hpp"
+#include "Pipeline/LLMModelRegistry.hpp"
 #include "TolvinCLI/DeferredAgentTool.hpp"
 
 #include <algorithm>
@@ -104,8 +113,26 @@ std::shared_ptr<AgentToolRegistry> TolvinCLI::buildAgentToolRegistry(const std::
          })
         registry->registerTool(makeRuntimeBridgeTool(spec, projectURL));
 
-    // The web research, X search, Python, social preview, download, style and image tools
-    // of the core library join here, in that order, once the library has them.
+    registry->registerTool(std::make_shared<ExtractSocialPostPreviewTool>());
+    registry->registerTool(std::make_shared<DownloadFileTool>(projectURL));
+
+    // Tools whose service is configured; every setting is read before any of them is made.
+    // The model registry reads this run's environment, as the configuration loaders do.
+    const LLMModelRegistry models([environment = m_context.environment] { return LLMProviderConfigLoader::loadCatalog(environment); });
+    const auto fastSearch = models.webSearchConfigurationFast();
+    const auto deepSearch = models.webSearchConfigurationDeep();
+    const EnvironmentMap settings = LLMConfigFileLoader::mergedEnvironment(m_context.environment);
+    const auto simpleSearch = SimpleSearchConfigurationLoader::load(settings);
+    const auto searchClient = [&](const LLMConfiguration& configuration) {
+        return std::make_shared<LLMClient>(configuration, nullptr, LLMClientOptions { .localImageFolders = { projectURL } });
+    };
+    if (fastSearch)
+        registry->registerTool(std::make_shared<InternetSearchFastTool>(searchClient(*fastSearch), projectURL));
+    if (deepSearch)
+        registry->registerTool(std::make_shared<InternetSearchDeepTool>(searchClient(*deepSearch), projectURL));
+    if (simpleSearch)
+        registry->registerTool(std::make_shared<SimpleSearchTool>(*simpleSearch));
+    registry->registerTool(std::make_shared<FetchURLTool>());
 
     registry->registerTool(std::make_shared<ListToolsTool>(registry));
     registry->registerTool(std::make_shared<ToolDetailsTool>(registry));

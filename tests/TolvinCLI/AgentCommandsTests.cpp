@@ -37,7 +37,8 @@ TEST(CLIAgentRegistry, HoldsEveryToolBuiltSoFar)
     std::vector<std::string> names;
     for (const auto& entry : registry->catalog())
         names.push_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string> { "ask_user", "compile_html", "create_cards", "delete_cards", "edit_cards", "focus_card",
+    EXPECT_EQ(names, (std::vector<std::string> { "agentic_web_deep_search", "agentic_web_search", "ask_user", "compile_html", "create_cards",
+                         "delete_cards", "download_file", "edit_cards", "extract_social_post_preview", "fetch_url", "focus_card",
                          "get_card_content", "get_group_layout", "grep_cards", "group_cards", "list_card_layouts", "list_card_metadata",
                          "list_tools", "parse_pdf", "propose_options", "resize_cards", "screenshot", "search_cards", "search_in_card",
                          "tool_details", "viewport_state" }));
@@ -57,11 +58,11 @@ TEST(CLIAgentListTools, PrintsNameAndSummaryLinesOrTheJSONResult)
     const auto text = tolvin.run({ "agent", "list-tools", "--project", welcome });
     EXPECT_EQ(text.exitCode, 0) << text.standardError;
     EXPECT_NE(text.standardOutput.find("\ngrep_cards: Exact lexical or regex search across board cards.\n"), std::string::npos);
-    EXPECT_EQ(std::count(text.standardOutput.begin(), text.standardOutput.end(), '\n'), 21);
+    EXPECT_EQ(std::count(text.standardOutput.begin(), text.standardOutput.end(), '\n'), 26);
 
     const auto json = tolvin.run({ "agent", "list-tools", "--json", "--project", welcome });
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ((*parsed(json)["tools"]).arrayValue()->size(), 21u);
+    EXPECT_EQ((*parsed(json)["tools"]).arrayValue()->size(), 26u);
 
     const auto broken = tolvin.run({ "agent", "list-tools", "--project", cliFixturePath("Projects/undecodable-board").string() });
     EXPECT_EQ(broken.exitCode, 2);
