@@ -11,6 +11,7 @@
 #include "Agent/Tools/WebResearch/FetchURLTool.hpp"
 #include "Agent/Tools/WebResearch/InternetSearchTool.hpp"
 #include "Agent/Tools/WebResearch/SimpleSearchTool.hpp"
+#include "Agent/Tools/XSearch/TwitterSearchTool.hpp"
 #include "Agent/ListToolsTool.hpp"
 #include "Agent/ToolDetailsTool.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
@@ -122,6 +123,7 @@ std::shared_ptr<AgentToolRegistry> TolvinCLI::buildAgentToolRegistry(const std::
     const auto fastSearch = models.webSearchConfigurationFast();
     const auto deepSearch = models.webSearchConfigurationDeep();
     const EnvironmentMap settings = LLMConfigFileLoader::mergedEnvironment(m_context.environment);
+    const auto twitterSearch = TwitterSearchConfigurationLoader::load(settings);
     const auto simpleSearch = SimpleSearchConfigurationLoader::load(settings);
     const auto searchClient = [&](const LLMConfiguration& configuration) {
         return std::make_shared<LLMClient>(configuration, nullptr, LLMClientOptions { .localImageFolders = { projectURL } });
@@ -130,6 +132,8 @@ std::shared_ptr<AgentToolRegistry> TolvinCLI::buildAgentToolRegistry(const std::
         registry->registerTool(std::make_shared<InternetSearchFastTool>(searchClient(*fastSearch), projectURL));
     if (deepSearch)
         registry->registerTool(std::make_shared<InternetSearchDeepTool>(searchClient(*deepSearch), projectURL));
+    if (twitterSearch)
+        registry->registerTool(std::make_shared<TwitterSearchTool>(*twitterSearch));
     if (simpleSearch)
         registry->registerTool(std::make_shared<SimpleSearchTool>(*simpleSearch));
     registry->registerTool(std::make_shared<FetchURLTool>());
