@@ -245,8 +245,9 @@ TEST(SimpleSearchTool, FailedQueriesBecomeErrorEntries)
         EXPECT_EQ(*error["message"], AnyCodableValue(testCase.message));
         EXPECT_EQ(error["code"], nullptr);
         EXPECT_EQ(*error["query"], AnyCodableValue("q"));
-        if (testCase.reason)
+        if (testCase.reason) {
             EXPECT_EQ(*error["reason"], AnyCodableValue(testCase.reason));
+        }
     }
 }
 
