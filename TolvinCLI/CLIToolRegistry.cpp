@@ -6,12 +6,19 @@
 #include "Agent/Tools/ImageGeneration/ImageGenerationTool.hpp"
 #include "Agent/Tools/ImageUnderstanding/ImageUnderstandingTool.hpp"
 #include "Agent/Tools/PythonExec/PythonExecTool.hpp"
+#include "Agent/Tools/WebResearch/DownloadFileTool.hpp"
+#include "Agent/Tools/WebResearch/ExtractSocialPostPreviewTool.hpp"
+#include "Agent/Tools/WebResearch/FetchURLTool.hpp"
+#include "Agent/Tools/WebResearch/InternetSearchTool.hpp"
+#include "Agent/Tools/WebResearch/SimpleSearchTool.hpp"
 #include "Agent/Tools/WebStyle/ExtractWebStyleTool.hpp"
+#include "Agent/Tools/XSearch/TwitterSearchTool.hpp"
 #include "Agent/ListToolsTool.hpp"
 #include "Agent/ToolDetailsTool.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 #include "LLM/LLMClient.hpp"
+#include "LLM/LLMConfigFileLoader.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
 #include "Pipeline/LLMModelRegistry.hpp"
 #include "TolvinCLI/DeferredAgentTool.hpp"
@@ -76,7 +83,8 @@ std::shared_ptr<AnyAgentTool> CLIToolRegistry::makeRuntimeBridgeTool(const Agent
     return std::make_shared<AnyAgentTool>(spec, std::move(handler));
 }
 
-std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge)
+std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
+    const EnvironmentMap& environment)
 {
     CLIWorkspaceLoadedBoard board;
     try {
@@ -87,6 +95,10 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
 
     auto registry = std::make_shared<AgentToolRegistry>();
     const auto store = std::make_shared<const WorkspaceProjectSnapshotStore>();
+    // Whether the agent's own model sees images decides whether analyze_image is offered.
+    const auto catalog = LLMProviderConfigLoader::loadCatalog(environment);
+    const auto agentProvider = catalog.agentProvider() ? catalog.agentProvider() : catalog.primaryProvider();
+    const bool agentSeesImages = agentProvider && agentProvider->supports(LLMFeature::vision);
     const auto cards = std::make_shared<const std::vector<WorkspaceCard>>(std::move(board.cards));
     const auto diagnostics = std::make_shared<const std::vector<WorkspaceCompileDiagnostic>>(std::move(board.loadDiagnostics));
 
@@ -118,23 +130,40 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
          })
         registry->registerTool(makeRuntimeBridgeTool(spec, projectURL, runtimeBridge));
 
-    // The web research and X search tools join here, before python_exec; the social
-    // preview and download tools after it.
+    registry->registerTool(std::make_shared<ExtractSocialPostPreviewTool>());
+    registry->registerTool(std::make_shared<DownloadFileTool>(projectURL));
     registry->registerTool(std::make_shared<PythonExecTool>(projectURL));
+
+    // Tools whose service is configured; every setting is read before any of them is made.
+    // The model registry reads this run's environment, as the configuration loaders do.
+    const LLMModelRegistry models([environment] { return LLMProviderConfigLoader::loadCatalog(environment); });
+    const auto fastSearch = models.webSearchConfigurationFast();
+    const auto deepSearch = models.webSearchConfigurationDeep();
+    const EnvironmentMap settings = LLMConfigFileLoader::mergedEnvironment(environment);
+    const auto twitterSearch = TwitterSearchConfigurationLoader::load(settings);
+    const auto simpleSearch = SimpleSearchConfigurationLoader::load(settings);
+    const auto clientFor = [&](const LLMConfiguration& configuration) {
+        return std::make_shared<LLMClient>(configuration, nullptr, LLMClientOptions { .localImageFolders = { projectURL } });
+    };
+    if (fastSearch)
+        registry->registerTool(std::make_shared<InternetSearchFastTool>(clientFor(*fastSearch), projectURL));
+    if (deepSearch)
+        registry->registerTool(std::make_shared<InternetSearchDeepTool>(clientFor(*deepSearch), projectURL));
+    if (twitterSearch)
+        registry->registerTool(std::make_shared<TwitterSearchTool>(*twitterSearch));
+    if (simpleSearch)
+        registry->registerTool(std::make_shared<SimpleSearchTool>(*simpleSearch));
+    registry->registerTool(std::make_shared<FetchURLTool>());
     registry->registerTool(std::make_shared<ExtractWebStyleTool>());
-    const auto& models = LLMModelRegistry::shared();
+
     if (auto gemini = models.geminiNativeConfiguration()) {
         auto generator = std::make_shared<ImageGenerationTool>(std::move(*gemini), projectURL);
         registry->registerTool(std::make_shared<CLIWorkspaceGenerateImageTool>(std::move(generator), runtimeBridge, projectURL));
     }
     // An agent that sees images itself needs no tool for it.
-    const auto catalog = LLMProviderConfigLoader::loadCatalog();
-    const auto agentProvider = catalog.agentProvider() ? catalog.agentProvider() : catalog.primaryProvider();
-    if (!(agentProvider && agentProvider->supports(LLMFeature::vision))) {
-        if (auto vision = models.visionConfiguration()) {
-            auto client = std::make_shared<LLMClient>(std::move(*vision), nullptr, LLMClientOptions { .localImageFolders = { projectURL } });
-            registry->registerTool(std::make_shared<ImageUnderstandingTool>(std::move(client), projectURL));
-        }
+    if (!agentSeesImages) {
+        if (auto vision = models.visionConfiguration())
+            registry->registerTool(std::make_shared<ImageUnderstandingTool>(clientFor(*vision), projectURL));
     }
 
     registry->registerTool(std::make_shared<ListToolsTool>(registry));

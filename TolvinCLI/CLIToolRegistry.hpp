@@ -6,6 +6,7 @@
 #include "Agent/AgentToolRegistry.hpp"
 #include "Agent/AnyAgentTool.hpp"
 #include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
+#include "Platform/Environment.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -15,9 +16,12 @@ namespace tolvin {
 struct CLIToolRegistry {
     CLIToolRegistry() = delete;
 
-    // Loads the board once and registers every tool this program offers. Throws
-    // invalidArguments "Failed to load project cards: …" when the board cannot be loaded.
-    static std::shared_ptr<AgentToolRegistry> build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge);
+    // Loads the board once and registers every tool this program offers; which of the
+    // configurable tools exist follows the settings in `environment` (and the
+    // configuration files it names). Throws invalidArguments "Failed to load project
+    // cards: …" when the board cannot be loaded.
+    static std::shared_ptr<AgentToolRegistry> build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
+        const EnvironmentMap& environment);
     // A tool that forwards its input to the running application and returns the reply
     // (30 s for the card and document tools, 8 s for the others). Without a fresh heartbeat
     // of the project nothing is sent: the reply is "runtime_unavailable" at once.

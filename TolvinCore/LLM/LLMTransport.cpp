@@ -23,6 +23,9 @@ HttpRequest makeRequest(const Url& url, const JsonObject& body, const HttpHeader
     request.method = "POST";
     request.url = url.string();
     request.timeout = std::chrono::duration<double>(timeout.value_or(LLMTransport::defaultTimeoutSeconds));
+    // Keys travel in header fields such as "x-goog-api-key", which libcurl would carry to
+    // whatever host a redirect names.
+    request.followsRedirectsAcrossOrigins = false;
     SecretSafeNetworking::applyNoStorePolicy(request);
     request.headers.set("Content-Type", "application/json");
     for (const auto& [name, value] : headers)

@@ -1,6 +1,7 @@
 #include "Platform/Http.hpp"
 
 #include "Platform/Log.hpp"
+#include "Platform/Url.hpp"
 
 #include <curl/curl.h>
 
@@ -179,7 +180,8 @@ private:
     void configureHeaders(const HttpClient::Options& options);
     void configureHostOverrides(const HttpClient::Options& options);
     void headerLine(std::string_view line);
-    bool isFinalHead() const;
+    bool isFinalHead();
+    bool leavesOrigin(std::string_view location) const;
     void deliverHead();
     size_t body(std::string_view bytes);
     std::optional<CURLcode> completion(CURLM* multi) const;
@@ -201,6 +203,7 @@ private:
     bool m_isHeadDelivered = false;
 
     bool m_isStoppedByHandler = false;
+    bool m_isRedirectRefused = false;
     std::exception_ptr m_handlerError;
     SteadyClock::time_point m_lastActivity = SteadyClock::now();
     curl_off_t m_transferredBytes = 0;
@@ -311,6 +314,9 @@ size_t Transfer::receiveHeaderLine(char* data, size_t size, size_t count, void* 
             line.remove_suffix(1);
         transfer.headerLine(line);
         transfer.m_lastActivity = SteadyClock::now();
+        // A refused redirect's head is the reply; ending here keeps libcurl from following.
+        if (transfer.m_isRedirectRefused)
+            return 0;
         return size * count;
     } catch (...) {
         transfer.m_handlerError = std::current_exception();
@@ -365,14 +371,35 @@ void Transfer::headerLine(std::string_view line)
     m_fields.emplace_back(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
 }
 
-// Interim replies and the redirects libcurl is about to follow are not the reply.
-bool Transfer::isFinalHead() const
+// Interim replies and the redirects libcurl is about to follow are not the reply. A
+// redirect the request does not allow to leave its origin is, and ends the transfer.
+bool Transfer::isFinalHead()
 {
     if (m_status < 200)
         return false;
     if (!m_request.followsRedirects || m_status >= 400 || m_status < 300)
         return true;
-    return std::none_of(m_fields.begin(), m_fields.end(), [](const HttpHeaders::Field& field) { return equalsIgnoringASCIICase(field.first, "Location"); });
+    const auto location = std::find_if(m_fields.begin(), m_fields.end(), [](const HttpHeaders::Field& field) { return equalsIgnoringASCIICase(field.first, "Location"); });
+    if (location == m_fields.end())
+        return true;
+    if (m_request.followsRedirectsAcrossOrigins || !leavesOrigin(location->second))
+        return false;
+    m_isRedirectRefused = true;
+    m_isStoppedByHandler = true;
+    httpLog.notice("http_redirect_refused", { { "url", m_request.url } });
+    return true;
+}
+
+// Judged against the URL that answered, so a chain of redirects is judged hop by hop.
+bool Transfer::leavesOrigin(std::string_view location) const
+{
+    const char* current = nullptr;
+    curl_easy_getinfo(m_easy.get(), CURLINFO_EFFECTIVE_URL, &current);
+    const auto base = Url::parse(current ? std::string_view(current) : std::string_view(m_request.url));
+    if (!base)
+        return true;
+    const auto target = Url::resolve(location, *base);
+    return !target || !target->origin() || target->origin() != base->origin();
 }
 
 void Transfer::deliverHead()

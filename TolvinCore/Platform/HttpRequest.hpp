@@ -28,6 +28,10 @@ struct HttpRequest {
     std::chrono::duration<double> timeout = std::chrono::seconds(60);
     // Up to maximumRedirects.
     bool followsRedirects = true;
+    // When false, a redirect to another scheme, host or port is not followed: its reply
+    // is the answer. Requests that carry a key in a header field of their own clear it,
+    // since libcurl keeps only "Authorization" and "Cookie" from other hosts.
+    bool followsRedirectsAcrossOrigins = true;
     // The client's own agent when absent.
     std::optional<std::string> userAgent;
 };

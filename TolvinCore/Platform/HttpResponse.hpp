@@ -22,6 +22,10 @@ struct HttpResponse {
     // The media type of "Content-Type" without its parameters, lower-cased
     // ("text/html"); absent without one.
     std::optional<std::string> mimeType() const;
+    // The platform's short lower-case wording of a status ("not found", "too many
+    // requests"); a code it does not know reads as its class ("client error").
+    static std::string_view localizedString(int statusCode);
+
     // The "charset" parameter of "Content-Type", unquoted and lower-cased ("utf-8");
     // absent without one.
     std::optional<std::string> textEncodingName() const;

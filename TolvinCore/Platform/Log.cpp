@@ -192,12 +192,43 @@ std::string formatLogLine(Date time, const Logger& logger, LogLevel level, std::
         line += ' ';
         line += field.key;
         line += '=';
-        appendValue(line, isSecretKey(field.key) ? std::string("<redacted>") : redactURLSecrets(field.value));
+        appendValue(line, isSecretKey(field.key) ? std::string("<redacted>") : redactURLSecrets(field.value, URLRedaction::queryValues));
     }
     return line;
 }
 
-std::string redactURLSecrets(std::string_view text)
+namespace {
+
+// "?a=1&b#f" as "?a=<redacted>&<redacted>#<redacted>": names stay, values and the fragment go.
+std::string redactedQueryValues(std::string_view queryAndFragment)
+{
+    std::string result;
+    const size_t hash = queryAndFragment.find('#');
+    std::string_view query = queryAndFragment.substr(0, hash);
+    if (query.starts_with('?')) {
+        result += '?';
+        query.remove_prefix(1);
+        for (size_t start = 0; start <= query.size();) {
+            const size_t end = std::min(query.find('&', start), query.size());
+            const std::string_view item = query.substr(start, end - start);
+            const size_t equals = item.find('=');
+            if (equals != std::string_view::npos)
+                result.append(item.substr(0, equals)).append("=<redacted>");
+            else if (!item.empty())
+                result += "<redacted>";
+            if (end < query.size())
+                result += '&';
+            start = end + 1;
+        }
+    }
+    if (hash != std::string_view::npos)
+        result += "#<redacted>";
+    return result;
+}
+
+} // namespace
+
+std::string redactURLSecrets(std::string_view text, URLRedaction redaction)
 {
     std::string result;
     size_t copied = 0;
@@ -216,8 +247,10 @@ std::string redactURLSecrets(std::string_view text)
         if (host != authority)
             result += "<redacted>@";
         result.append(text.substr(host, query - host));
-        if (query < end)
+        if (query < end && redaction == URLRedaction::wholeQuery)
             result += "?<redacted>";
+        else if (query < end)
+            result += redactedQueryValues(text.substr(query, end - query));
         copied = end;
     }
     result.append(text.substr(copied));

@@ -60,13 +60,20 @@ struct Logger {
 // end. A value is quoted, with \" \\ \n \r \t and \u00XX escapes, when it is empty or holds
 // a space, a quote, "=" or a control character. Values of keys that contain "key", "token",
 // "secret", "password" or "authorization" (in any case) read "<redacted>"; other values
-// pass through redactURLSecrets.
+// pass through redactURLSecrets, keeping the names of query items.
 std::string formatLogLine(Date time, const Logger& logger, LogLevel level, std::string_view event, LogFields fields);
 
+enum class URLRedaction {
+    // "https://me:pw@h/p?key=1#f" reads "https://<redacted>@h/p?<redacted>".
+    wholeQuery,
+    // The query keeps its shape: "https://h/p?q=1&flag#f" reads
+    // "https://h/p?q=<redacted>&<redacted>#<redacted>".
+    queryValues,
+};
+
 // `text` with the user information, query and fragment of every "scheme://" URL in it
-// redacted: "https://me:pw@h/p?key=1#f" reads "https://<redacted>@h/p?<redacted>". A URL
-// ends at white space, a quote, "<" or ">".
-std::string redactURLSecrets(std::string_view text);
+// redacted. A URL ends at white space, a quote, "<" or ">".
+std::string redactURLSecrets(std::string_view text, URLRedaction redaction = URLRedaction::wholeQuery);
 
 // Receives each line that would go to standard error, without its line end. Called with
 // the log's lock held, so one call at a time.

@@ -4,6 +4,9 @@
 
 #include <uriparser/Uri.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <memory>
 
 namespace tolvin {
@@ -194,6 +197,70 @@ std::optional<std::string> Url::host() const
     const size_t literalEnd = host.starts_with('[') ? host.find(']') : 0;
     const size_t colon = host.find(':', literalEnd == std::string_view::npos ? 0 : literalEnd);
     return std::string(host.substr(0, colon));
+}
+
+std::optional<int> Url::port() const
+{
+    if (!m_authority)
+        return std::nullopt;
+    std::string_view rest = *m_authority;
+    const size_t at = rest.rfind('@');
+    if (at != std::string_view::npos)
+        rest.remove_prefix(at + 1);
+    const size_t literalEnd = rest.starts_with('[') ? rest.find(']') : 0;
+    const size_t colon = rest.find(':', literalEnd == std::string_view::npos ? 0 : literalEnd);
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view digits = rest.substr(colon + 1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc {} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> Url::origin() const
+{
+    const auto hostName = host();
+    if (!m_scheme || !hostName || hostName->empty())
+        return std::nullopt;
+    std::string scheme = *m_scheme;
+    std::string lowerHost = *hostName;
+    for (std::string* text : { &scheme, &lowerHost })
+        std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::optional<int> portNumber = port();
+    if (!portNumber && scheme == "http")
+        portNumber = 80;
+    if (!portNumber && scheme == "https")
+        portNumber = 443;
+    return scheme + "://" + lowerHost + ":" + (portNumber ? std::to_string(*portNumber) : std::string());
+}
+
+void Url::setStrictlyEncodedQueryItems(const std::vector<QueryItem>& items)
+{
+    std::vector<QueryItem> encoded;
+    encoded.reserve(items.size());
+    for (const auto& item : items) {
+        std::optional<std::string> value;
+        if (item.value)
+            value = percentEncoded(*item.value, Component::unreserved);
+        encoded.push_back({ percentEncoded(item.name, Component::unreserved), std::move(value) });
+    }
+    setPercentEncodedQueryItems(encoded);
+}
+
+void Url::appendPath(std::string_view path)
+{
+    while (path.starts_with('/'))
+        path.remove_prefix(1);
+    if (!m_path.ends_with('/'))
+        m_path += '/';
+    m_path += path;
+}
+
+void Url::appendPathSegment(std::string_view segment)
+{
+    appendPath(percentEncoded(segment, Component::unreserved));
 }
 
 std::optional<std::string> Url::path() const

@@ -37,6 +37,11 @@ public:
     const std::optional<std::string>& authority() const { return m_authority; }
     // The authority without user information and port; IPv6 literals keep their brackets.
     std::optional<std::string> host() const;
+    // The port the authority names; absent without one or when it is not a number.
+    std::optional<int> port() const;
+    // "scheme://host:port" in lower case, the port filled in for http (80) and https
+    // (443); absent without a scheme or a host. URLs of one origin give the same text.
+    std::optional<std::string> origin() const;
     const std::string& percentEncodedPath() const { return m_path; }
     const std::optional<std::string>& percentEncodedQuery() const { return m_query; }
     const std::optional<std::string>& percentEncodedFragment() const { return m_fragment; }
@@ -54,6 +59,17 @@ public:
     void setPercentEncodedQueryItems(const std::optional<std::vector<QueryItem>>& items);
     // Encodes the items; absent removes the query.
     void setQueryItems(const std::optional<std::vector<QueryItem>>& items);
+    // The query made of `items`, in order, with names and values encoded strictly: only
+    // RFC 3986 unreserved characters stay as they are, so a "+" reaches a service as "+"
+    // (never as a space) and no value can end its item early. For requests to services.
+    void setStrictlyEncodedQueryItems(const std::vector<QueryItem>& items);
+    // `path` (valid path text whose "/"s separate segments) after the path, with exactly
+    // one "/" at the joint: "/res/v1" or "/res/v1/" and "web/search" give
+    // "/res/v1/web/search"; an empty path gives "/web/search".
+    void appendPath(std::string_view path);
+    // One more segment, encoded strictly so that none of its characters, "/" included,
+    // can add a segment. "." and ".." stay what they are: callers refuse them.
+    void appendPathSegment(std::string_view segment);
     void setPercentEncodedFragment(std::optional<std::string> fragment) { m_fragment = std::move(fragment); }
 
     // The components joined back into one text.

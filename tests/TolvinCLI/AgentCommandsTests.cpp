@@ -35,15 +35,17 @@ private:
 TEST(CLIAgentRegistry, HoldsEveryToolBuiltSoFar)
 {
     CapturedCLI cli;
-    const auto registry = CLIToolRegistry::build(welcome, cli->runtimeBridge());
+    const auto registry = CLIToolRegistry::build(welcome, cli->runtimeBridge(), cli->context().environment);
     std::vector<std::string> names;
     for (const auto& entry : registry->catalog())
         names.push_back(entry.name);
-    // The built-in providers offer an image model and a vision model to an agent that sees no images.
-    EXPECT_EQ(names, (std::vector<std::string> { "analyze_image", "ask_user", "compile_html", "create_cards", "delete_cards", "edit_cards",
-                         "extract_web_style", "focus_card", "generate_image", "get_card_content", "get_group_layout", "grep_cards", "group_cards", "list_card_layouts", "list_card_metadata",
-                         "list_tools", "parse_pdf", "propose_options", "python_exec", "resize_cards", "screenshot", "search_cards", "search_in_card",
-                         "tool_details", "viewport_state" }));
+    // The built-in providers offer web search, an image model and a vision model to an agent that sees no images.
+    EXPECT_EQ(names, (std::vector<std::string> { "agentic_web_deep_search", "agentic_web_search", "analyze_image", "ask_user",
+                         "compile_html", "create_cards", "delete_cards", "download_file", "edit_cards", "extract_social_post_preview",
+                         "extract_web_style", "fetch_url", "focus_card", "generate_image", "get_card_content", "get_group_layout",
+                         "grep_cards", "group_cards", "list_card_layouts", "list_card_metadata", "list_tools", "parse_pdf",
+                         "propose_options", "python_exec", "resize_cards", "screenshot", "search_cards", "search_in_card", "tool_details",
+                         "viewport_state" }));
     // The board read tools are built only when they run; their specs are the tools' own.
     EXPECT_EQ(registry->spec("search_cards"), BoardSearchCardsTool({}).spec());
     EXPECT_EQ(registry->spec("get_card_content"), BoardGetCardContentTool({}).spec());
@@ -60,11 +62,11 @@ TEST(CLIAgentListTools, PrintsNameAndSummaryLinesOrTheJSONResult)
     const auto text = tolvin.run({ "agent", "list-tools", "--project", welcome });
     EXPECT_EQ(text.exitCode, 0) << text.standardError;
     EXPECT_NE(text.standardOutput.find("\ngrep_cards: Exact lexical or regex search across board cards.\n"), std::string::npos);
-    EXPECT_EQ(std::count(text.standardOutput.begin(), text.standardOutput.end(), '\n'), 25);
+    EXPECT_EQ(std::count(text.standardOutput.begin(), text.standardOutput.end(), '\n'), 30);
 
     const auto json = tolvin.run({ "agent", "list-tools", "--json", "--project", welcome });
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ((*parsed(json)["tools"]).arrayValue()->size(), 25u);
+    EXPECT_EQ((*parsed(json)["tools"]).arrayValue()->size(), 30u);
 
     const auto broken = tolvin.run({ "agent", "list-tools", "--project", cliFixturePath("Projects/undecodable-board").string() });
     EXPECT_EQ(broken.exitCode, 2);

@@ -41,7 +41,7 @@ void expectTheCheckCatchesBrokenCopies(const AnyCodableValue& schema, const AnyC
 TEST(CLIToolExamples, EveryExampleMatchesItsToolsInputSchema)
 {
     CapturedCLI cli;
-    const auto registry = CLIToolRegistry::build(examplesPath("welcome"), cli->runtimeBridge());
+    const auto registry = CLIToolRegistry::build(examplesPath("welcome"), cli->runtimeBridge(), cli->context().environment);
     size_t checked = 0;
     for (const auto& entry : registry->catalog()) {
         const auto spec = registry->spec(entry.name);

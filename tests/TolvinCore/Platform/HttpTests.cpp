@@ -166,6 +166,53 @@ TEST_F(HttpClientTest, RedirectsAreFollowedToTheFinalURLUnlessTurnedOff)
     EXPECT_EQ(httpErrorKind([&] { client.send(getRequest(server.url("/to-file"))); }), HttpError::Kind::badURL);
 }
 
+TEST_F(HttpClientTest, RequestsHeldToTheirOriginFollowOnlyRedirectsThatStayThere)
+{
+    std::atomic<int> elsewhereRequests = 0;
+    LoopbackServer elsewhere([&](httplib::Server& routes) {
+        routes.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+            ++elsewhereRequests;
+            response.set_content("elsewhere", "text/plain");
+        });
+    });
+    LoopbackServer origin([&](httplib::Server& routes) {
+        routes.Get("/away", [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(elsewhere.url("/took-the-key"), 302); });
+        routes.Get("/near", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/here", 307); });
+        routes.Get("/here", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("X-Api-Key"), "text/plain");
+        });
+    });
+
+    HttpRequest away = getRequest(origin.url("/away"));
+    away.headers.add("X-Api-Key", "key-secret");
+    away.followsRedirectsAcrossOrigins = false;
+    const HttpResponse refused = client.send(away);
+    EXPECT_EQ(refused.statusCode, 302);
+    EXPECT_EQ(refused.url, origin.url("/away"));
+    EXPECT_EQ(elsewhereRequests, 0);
+
+    HttpRequest near = getRequest(origin.url("/near"));
+    near.headers.add("X-Api-Key", "key-secret");
+    near.followsRedirectsAcrossOrigins = false;
+    const HttpResponse followed = client.send(near);
+    EXPECT_EQ(followed.statusCode, 200);
+    EXPECT_EQ(followed.body, "key-secret");
+
+    // Requests that allow it still leave the origin.
+    away.followsRedirectsAcrossOrigins = true;
+    EXPECT_EQ(client.send(away).body, "elsewhere");
+    EXPECT_EQ(elsewhereRequests, 1);
+}
+
+TEST(HttpResponseTest, ReasonPhrasesFollowThePlatformsWording)
+{
+    EXPECT_EQ(HttpResponse::localizedString(404), "not found");
+    EXPECT_EQ(HttpResponse::localizedString(429), "too many requests");
+    EXPECT_EQ(HttpResponse::localizedString(500), "internal server error");
+    EXPECT_EQ(HttpResponse::localizedString(499), "client error");
+    EXPECT_EQ(HttpResponse::localizedString(599), "server error");
+}
+
 TEST_F(HttpClientTest, ErrorStatusIsAReplyNotAnError)
 {
     const HttpResponse response = client.send(getRequest(server.url("/fail")));

@@ -62,8 +62,22 @@ TEST(Log, URLUserInformationQueriesAndFragmentsAreRedacted)
     for (const auto& testCase : cases)
         EXPECT_EQ(redactURLSecrets(testCase.text), testCase.expected) << testCase.text;
 
+    // Log lines keep a query's shape and hide its values.
+    const struct {
+        const char* text;
+        const char* expected;
+    } shapes[] = {
+        { "https://h/p?q=secret&count=5", "https://h/p?q=<redacted>&count=<redacted>" },
+        { "https://h/p?token&a=&&b=1#frag", "https://h/p?<redacted>&a=<redacted>&&b=<redacted>#<redacted>" },
+        { "https://h/?next=https://other/?token=1 end", "https://h/?next=<redacted> end" },
+        { "http://me:pw@h/p#only", "http://<redacted>@h/p#<redacted>" },
+        { "https://h/p?", "https://h/p?" },
+    };
+    for (const auto& testCase : shapes)
+        EXPECT_EQ(redactURLSecrets(testCase.text, URLRedaction::queryValues), testCase.expected) << testCase.text;
+
     const std::string line = formatLogLine(DateTime::fromEpochMilliseconds(0), logger, LogLevel::info, "fetch", { { "url", "https://h/p?q=secret" } });
-    EXPECT_TRUE(line.ends_with(" fetch url=https://h/p?<redacted>")) << line;
+    EXPECT_TRUE(line.ends_with(" fetch url=\"https://h/p?q=<redacted>\"")) << line;
 }
 
 TEST(Log, TOLVIN_LOGChoosesTheLeastSevereLevelWritten)

@@ -92,5 +92,45 @@ TEST(UrlTest, PercentCodingDetectsMalformedInput)
     EXPECT_EQ(Url::percentEncoded("a/b?c#", Url::Component::fragment), "a/b?c%23");
 }
 
+TEST(UrlTest, ServiceRequestsEncodeQueryValuesStrictlyAndPathSegmentsWhole)
+{
+    Url url = *Url::parse("https://api.example.com/res/v1/?old=1");
+    url.appendPath("web/search");
+    url.setStrictlyEncodedQueryItems({ { "q", "c++ site:a.b/c?d=e&f#g" }, { "count", "5" }, { "flag", std::nullopt }, { "é", "~-._" } });
+    EXPECT_EQ(url.string(), "https://api.example.com/res/v1/web/search?q=c%2B%2B%20site%3Aa.b%2Fc%3Fd%3De%26f%23g&count=5&flag&%C3%A9=~-._");
+    EXPECT_EQ((*url.queryItems())[0].value, "c++ site:a.b/c?d=e&f#g");
+
+    const struct {
+        const char* base;
+        const char* path;
+        const char* expected;
+    } joins[] = {
+        { "https://h", "2/tweets", "https://h/2/tweets" },
+        { "https://h/", "2/tweets", "https://h/2/tweets" },
+        { "https://h/api", "/2/tweets", "https://h/api/2/tweets" },
+        { "https://h/api//", "web/search", "https://h/api//web/search" },
+    };
+    for (const auto& join : joins) {
+        Url joined = *Url::parse(join.base);
+        joined.appendPath(join.path);
+        EXPECT_EQ(joined.string(), join.expected) << join.base;
+    }
+
+    Url user = *Url::parse("https://api.x.com/2/users/by/username");
+    user.appendPathSegment("../a/b?c#d %");
+    EXPECT_EQ(user.string(), "https://api.x.com/2/users/by/username/..%2Fa%2Fb%3Fc%23d%20%25");
+}
+
+TEST(UrlTest, OriginsCompareSchemeHostAndPortWithDefaultPorts)
+{
+    EXPECT_EQ(Url::parse("HTTPS://Api.Example.com/x?y")->origin(), "https://api.example.com:443");
+    EXPECT_EQ(Url::parse("http://me:pw@h:8080/")->origin(), "http://h:8080");
+    EXPECT_EQ(Url::parse("http://h/")->origin(), Url::parse("http://h:80/a")->origin());
+    EXPECT_NE(Url::parse("http://127.0.0.1:1/")->origin(), Url::parse("http://127.0.0.1:2/")->origin());
+    EXPECT_EQ(Url::parse("http://[::1]:9/")->port(), 9);
+    EXPECT_FALSE(Url::parse("/relative")->origin());
+    EXPECT_FALSE(Url::parse("file:///tmp/x")->origin());
+}
+
 } // namespace
 } // namespace tolvin

@@ -194,7 +194,7 @@ TEST_F(SafariBrowserCaptureLoaderTest, ZeroOrNegativeTimeOutsWaitForNothing)
         answerWith(R"({"url":"https://e.com/","requestId":"%ID%","html":"<p>x</p>"})");
         EXPECT_FALSE(capture(timeout));
         EXPECT_EQ(sleepCount, 0);
-        EXPECT_TRUE(log.contains("[SafariBrowserCapture] timed out requestId=" + openedRequestId() + " url=https://e.com/page?<redacted>"));
+        EXPECT_TRUE(log.contains("[SafariBrowserCapture] timed out requestId=" + openedRequestId() + " url=https://e.com/page?q=<redacted>"));
         // The capture came too late for anyone to collect: it is not left behind.
         EXPECT_FALSE(fs::exists(resultFile(openedRequestId())));
     }
