@@ -12,7 +12,7 @@ const std::string welcome = examplesPath("welcome").string();
 bool offersTwitterSearch(EnvironmentMap environment)
 {
     CapturedCLI cli(TolvinCLI::Context { .environment = std::move(environment) });
-    return cli->buildAgentToolRegistry(welcome)->tool("twitter_search") != nullptr;
+    return CLIToolRegistry::build(welcome, cli->runtimeBridge(), cli->context().environment)->tool("twitter_search") != nullptr;
 }
 
 TEST(CLITwitterSearch, IsOfferedWhenABearerTokenIsConfigured)

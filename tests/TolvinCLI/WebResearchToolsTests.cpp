@@ -37,7 +37,7 @@ TEST(CLIWebResearchRegistry, OffersEachToolWhoseServiceIsConfigured)
 {
     const auto namesWith = [](EnvironmentMap environment) {
         CapturedCLI cli(TolvinCLI::Context { .environment = std::move(environment) });
-        return toolNames(*cli->buildAgentToolRegistry(welcome));
+        return toolNames(*CLIToolRegistry::build(welcome, cli->runtimeBridge(), cli->context().environment));
     };
     const auto plain = namesWith({});
     for (const char* always : { "download_file", "extract_social_post_preview", "fetch_url" })
