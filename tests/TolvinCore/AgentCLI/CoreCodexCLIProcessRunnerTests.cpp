@@ -1,14 +1,13 @@
-#include "AgentCLITestSupport.hpp"
 #include "AgentCLI/CoreCodexCLIProcessError.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/FileSystem.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
+#include "support/ProcessEnd.hpp"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <chrono>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace tolvin;
 using namespace tolvin::testing;
@@ -43,31 +42,6 @@ protected:
     TemporaryDirectory temporary { "codex-runner-test" };
     CoreCodexCLIProcessRunner runner { temporary.path() };
 };
-
-pid_t pidFrom(std::string_view text)
-{
-    pid_t pid = 0;
-    std::from_chars(text.data(), text.data() + text.size(), pid);
-    return pid;
-}
-
-// Whether `pid` has died (gone, or a zombie left to init), waiting a bounded time for the
-// kernel to finish it off.
-bool hasEnded(pid_t pid)
-{
-    const auto statPath = "/proc/" + std::to_string(pid) + "/stat";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto stat = FileSystem::readFileIfExists(statPath);
-        if (!stat)
-            return true;
-        const auto state = stat->find(") ");
-        if (state != std::string::npos && (stat->at(state + 2) == 'Z' || stat->at(state + 2) == 'X'))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
 
 } // namespace
 

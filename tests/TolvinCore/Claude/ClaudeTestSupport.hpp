@@ -1,10 +1,10 @@
-// Helpers for the Claude agent tests: the fake `claude` in tests/fixtures/claude and the
-// calls it records.
+// Helpers for the Claude agent tests: the fake `claude` in tests/fixtures/claude, the
+// calls it records, and the fake command-line tool.
 #pragma once
 
-#include "TolvinCore/AgentCLI/AgentCLITestSupport.hpp"
 #include "AgentCLI/CoreTolvinCLIResolving.hpp"
 #include "Claude/CoreClaudeCLIInstalling.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +19,12 @@ namespace tolvin::testing {
 inline std::filesystem::path claudeFixture(std::string_view name)
 {
     return std::filesystem::path(TOLVIN_FIXTURES_DIR) / "claude" / name;
+}
+
+// The fake command-line tool `tolvin` the agents' runners are handed.
+inline std::filesystem::path fakeTolvinFixture()
+{
+    return std::filesystem::path(TOLVIN_FIXTURES_DIR) / "codex" / "tolvin";
 }
 
 // One call of the fake agent, read back from its record folder.

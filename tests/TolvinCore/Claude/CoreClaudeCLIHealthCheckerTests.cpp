@@ -2,6 +2,7 @@
 #include "Claude/CoreClaudeCLIHealthChecker.hpp"
 #include "Claude/CoreClaudeFallbackKeyStore.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
+#include "support/ExecutableFile.hpp"
 
 #include <gtest/gtest.h>
 

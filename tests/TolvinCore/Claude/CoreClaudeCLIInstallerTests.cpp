@@ -4,6 +4,8 @@
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/ExecutableLookup.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 

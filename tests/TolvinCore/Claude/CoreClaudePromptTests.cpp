@@ -3,6 +3,7 @@
 #include "Claude/CoreClaudeAgentRunner.hpp"
 #include "AgentCLI/CoreAgentInstructionText.hpp"
 #include "Platform/Process.hpp"
+#include "support/ExecutableFile.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "ClaudeTestSupport.hpp"
 #include "Claude/CoreClaudeShellPathResolver.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

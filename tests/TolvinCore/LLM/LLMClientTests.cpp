@@ -3,6 +3,7 @@
 #include "LLM/LLMClientError.hpp"
 #include "LLM/LLMTransport.hpp"
 #include "Platform/SecretSafeNetworking.hpp"
+#include "support/LogCapture.hpp"
 
 #include "LLMClientTestSupport.hpp"
 

@@ -1,5 +1,6 @@
 #include "Pipeline/LLMModelRegistry.hpp"
 #include "Platform/CodingError.hpp"
+#include "Platform/JsonCoding.hpp"
 
 #include "LLMTestSupport.hpp"
 

@@ -1,5 +1,6 @@
 #include "LLM/LLMClientError.hpp"
 #include "LLM/LLMResponseParsing.hpp"
+#include "support/LogCapture.hpp"
 
 #include "LLMTestSupport.hpp"
 

@@ -1,11 +1,11 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/OutputLineSplitter.hpp"
 #include "Platform/Process.hpp"
+#include "support/ProcessEnd.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <fcntl.h>
 #include <future>
 #include <sys/wait.h>
@@ -14,6 +14,8 @@
 
 using namespace tolvin;
 using namespace std::chrono_literals;
+using tolvin::testing::hasEnded;
+using tolvin::testing::pidFrom;
 namespace stdfs = std::filesystem;
 
 namespace {
@@ -50,31 +52,6 @@ Lines linesOf(std::string_view text)
     splitter.append(text);
     splitter.finish();
     return lines;
-}
-
-pid_t pidFrom(std::string_view text)
-{
-    pid_t pid = 0;
-    std::from_chars(text.data(), text.data() + text.size(), pid);
-    return pid;
-}
-
-// Whether `pid` has died (gone, or a zombie left to init), waiting a bounded time for the
-// kernel to finish it off: the end of a pipe comes a moment before a killed process is gone.
-bool hasEnded(pid_t pid)
-{
-    const auto statPath = "/proc/" + std::to_string(pid) + "/stat";
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto stat = FileSystem::readFileIfExists(statPath);
-        if (!stat)
-            return true;
-        const auto state = stat->find(") ");
-        if (state != std::string::npos && (stat->at(state + 2) == 'Z' || stat->at(state + 2) == 'X'))
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
 }
 
 bool isReaped(pid_t pid)

@@ -3,6 +3,8 @@
 #include "LLM/LLMConfiguration.hpp"
 #include "Pipeline/Execution/Pipelines.hpp"
 #include "Platform/Http.hpp"
+#include "support/Eventually.hpp"
+#include "support/LogCapture.hpp"
 #include "support/LoopbackServer.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@
 #include <mutex>
 
 using namespace tolvin;
+using tolvin::testing::eventually;
+using tolvin::testing::generousLimit;
+using tolvin::testing::LogCapture;
 using tolvin::testing::LoopbackServer;
 
 namespace {

@@ -3,11 +3,12 @@
 #include "Pipeline/Execution/PipelineExecutor.hpp"
 #include "PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
-using tolvin::testing::CapturedLog;
+using tolvin::testing::LogCapture;
 using tolvin::testing::jsonNode;
 using tolvin::testing::testID;
 
@@ -36,7 +37,7 @@ PipelineNode llmNode(unsigned n)
 
 TEST(PipelineExecutor, AnEmptyPipelineLogsItsStartAndFinish)
 {
-    const CapturedLog log;
+    const LogCapture log;
     auto context = std::make_shared<PipelineContext>();
     context->nodeOutputs = { { testID(1), NodeOutput::string("stale") } };
     PipelineExecutor(context).execute(pipelineOf({}));
@@ -49,7 +50,7 @@ TEST(PipelineExecutor, AnEmptyPipelineLogsItsStartAndFinish)
 
 TEST(PipelineExecutor, AFailingNodeStopsTheRunAndIsLogged)
 {
-    const CapturedLog log;
+    const LogCapture log;
     auto context = std::make_shared<PipelineContext>();
     PipelineExecutor(context).execute(pipelineOf({ jsonNode(1, R"({"a":1})"), strictValidateNode(2), jsonNode(3) }));
 

@@ -5,7 +5,10 @@
 #include "Platform/FileSystem.hpp"
 #include "PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
+#include "support/ErrorText.hpp"
+#include "support/Eventually.hpp"
 #include "support/LoopbackServer.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,8 @@
 #include <thread>
 
 using namespace tolvin;
+using tolvin::testing::errorText;
+using tolvin::testing::eventually;
 using tolvin::testing::FakeChatClient;
 using tolvin::testing::jsonNode;
 using tolvin::testing::ScopedEnvironmentVariable;
@@ -40,16 +45,6 @@ PipelineNode askNode(unsigned n)
     node.name = "ask " + std::to_string(n);
     node.userPromptTemplate = "q";
     return node;
-}
-
-std::string errorText(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 struct Titled {

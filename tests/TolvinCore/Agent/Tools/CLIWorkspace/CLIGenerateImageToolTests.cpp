@@ -1,6 +1,7 @@
 // `generate_image` over a fake image generator and a fake application.
 #include "Agent/AnyAgentTool.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceGenerateImageTool.hpp"
+#include "support/Eventually.hpp"
 
 #include "TolvinCore/Agent/AgentTestSupport.hpp"
 #include "CLIWorkspaceTestSupport.hpp"
