@@ -4,6 +4,7 @@
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/ExecutableLookup.hpp"
+#include "support/Eventually.hpp"
 #include "support/ExecutableFile.hpp"
 #include "support/LogCapture.hpp"
 
@@ -11,7 +12,6 @@
 
 #include <future>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace tolvin;
 using namespace tolvin::testing;
@@ -82,14 +82,13 @@ TEST_F(ClaudeInstallerTest, ConcurrentCallsShareOnePinnedHashCheckedInstall)
     environment["FAKE_PYTHON_GATE"] = gate.native();
     const auto installer = makeInstaller();
     auto first = std::async(std::launch::async, [&] { return installer->ensureInstalled(); });
-    ASSERT_TRUE([&] {
-        for (int attempt = 0; attempt < 1000 && pythonCallsStarting("-m pip") == 0; ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return pythonCallsStarting("-m pip") == 1;
-    }());
+    ASSERT_TRUE(eventually([&] { return pythonCallsStarting("-m pip") > 0; }));
+    EXPECT_EQ(pythonCallsStarting("-m pip"), 1u);
+    // The second call must find the install still running and wait for it.
     auto second = std::async(std::launch::async, [&] { return installer->ensureInstalled(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool hasSecondJoined = eventually([&] { return installer->waitingCallCount() == 1; });
     FileSystem::writeFileAtomically(gate, "");
+    ASSERT_TRUE(hasSecondJoined);
 
     const auto bundled = (root / "python-site-packages/claude_agent_sdk/_bundled/claude").native();
     EXPECT_EQ(first.get(), bundled);

@@ -302,13 +302,14 @@ TEST_F(PipelinesFacade, OverlappingRunsOfOneNameStayIsolated)
     std::thread firstRun([&] { first = Pipelines::run("FacadeTest", { { "target", "a" }, { "extra", "first only" } }); });
     renderer.waitForRenders(1);
     std::thread secondRun([&] { second = Pipelines::run("FacadeTest", { { "target", "b" } }); });
-    // Gives the second run time to reach the pipeline while the first is held; it must wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The second run reaches the pipeline while the first is held; it must wait.
+    const bool isSecondWaiting = eventually([] { return Pipelines::waitingRunCount("FacadeTest") == 1; });
     EXPECT_EQ(renderer.urls().size(), 1u);
     renderer.release();
     firstRun.join();
     secondRun.join();
 
+    EXPECT_TRUE(isSecondWaiting);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(renderer.maximumActive(), 1);
     EXPECT_EQ(first->decode<std::string>(), "went a");

@@ -323,9 +323,10 @@ TEST_F(GenerateImage, CallsOfOneKeyAtOnceGenerateOnce)
     auto first = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
     started.get_future().wait();
     auto second = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
-    std::this_thread::sleep_for(100ms);
+    const bool isSecondWaiting = eventually([&] { return tool.waitingCallCount() == 1; });
     release.set_value();
 
+    EXPECT_TRUE(isSecondWaiting);
     EXPECT_EQ(*first.get()["replayed"], false);
     EXPECT_EQ(*second.get()["replayed"], true);
     EXPECT_EQ(generator.inputs().size(), 1u);
@@ -351,9 +352,10 @@ TEST_F(GenerateImage, AWaiterWhoseRunFailedRunsTheKeyItself)
     auto first = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
     started.get_future().wait();
     auto second = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
-    std::this_thread::sleep_for(100ms);
+    const bool isSecondWaiting = eventually([&] { return tool.waitingCallCount() == 1; });
     release.set_value();
 
+    EXPECT_TRUE(isSecondWaiting);
     EXPECT_EQ(*first.get()["message"], "busy");
     const auto own = second.get();
     EXPECT_EQ(*own["status"], "ok");
