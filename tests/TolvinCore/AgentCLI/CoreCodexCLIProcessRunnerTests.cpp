@@ -17,6 +17,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Seconds: long enough for a script to start and print its first line on a busy machine;
+// no idle limit that must spare a child until then is shorter.
+constexpr double startupAllowance = 3;
+
+// The lines "0" to "<count - 1>".
+Lines countTo(int count)
+{
+    Lines lines;
+    for (int line = 0; line < count; ++line)
+        lines.push_back(std::to_string(line));
+    return lines;
+}
+
 struct ShellRun {
     CoreCodexCLIProcessResult result;
     Lines stdoutCallbacks;
@@ -98,8 +111,9 @@ TEST_F(ProcessRunnerTest, IdleLimitCountsSilenceNotTotalTime)
     } cases[] = {
         { "sleep 100", 0.2, true, 15, {} },
         // Ignores the polite request: killed after the grace period.
-        { "trap '' TERM; echo ready; while :; do sleep 100; done", 0.2, true, 9, { "ready" } },
-        { "for i in 1 2 3 4 5; do echo $i; sleep 0.1; done", 0.6, false, 0, { "1", "2", "3", "4", "5" } },
+        { "trap '' TERM; echo ready; while :; do sleep 100; done", startupAllowance, true, 9, { "ready" } },
+        // Outlasts the limit, but never falls silent for long.
+        { "i=0; while [ $i -lt 30 ]; do echo $i; sleep 0.1; i=$((i+1)); done", 2, false, 0, countTo(30) },
         { "sleep 0.3; echo done", 0, false, 0, { "done" } },
         { "sleep 0.3; echo done", -1, false, 0, { "done" } },
     };
@@ -116,7 +130,7 @@ TEST_F(ProcessRunnerTest, StopsDescendantsThatHoldThePipes)
     // The first waits for a silent grandchild; the second leaves one behind that keeps
     // standard output open after the child has ended.
     for (const std::string script : { "sleep 100 & echo $!; wait", "sleep 100 & echo $!; exit 0" }) {
-        const auto run = runShell(script, 0.3);
+        const auto run = runShell(script, startupAllowance);
         ASSERT_EQ(run.result.stdoutLines.size(), 1u) << script;
         EXPECT_TRUE(run.result.timedOut) << script;
         EXPECT_TRUE(hasEnded(pidFrom(run.result.stdoutLines.front()))) << script;

@@ -37,6 +37,10 @@ ProcessOptions launching(stdfs::path executable)
     return options;
 }
 
+// Long enough for a script to start and print its first line on a busy machine: no limit
+// that must spare a child until then is shorter.
+constexpr auto startupAllowance = 3s;
+
 ProcessRunLimits idleLimit(Process::Duration idle, Process::Duration grace = 600ms)
 {
     ProcessRunLimits limits;
@@ -188,7 +192,7 @@ TEST(ProcessTest, LinesAreWholeAcrossChunksAndTheLastNeedsNoLineFeed)
 
 TEST(ProcessTest, TimeoutStopsTheChildAndItsDescendants)
 {
-    const auto result = Process::runToCompletion(fixture("grandchild.sh"), 100ms);
+    const auto result = Process::runToCompletion(fixture("grandchild.sh"), startupAllowance);
 
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, ProcessStatus::signalled(SIGTERM));
@@ -203,7 +207,7 @@ TEST(ProcessTest, IdleTimeoutKillsAChildThatIgnoresTerm)
     std::string output;
 
     const auto result = process.run([&](std::string_view chunk) { output.append(chunk); }, nullptr, {},
-        idleLimit(100ms, 100ms));
+        idleLimit(startupAllowance, 100ms));
 
     EXPECT_EQ(output, "ready\n");
     EXPECT_TRUE(result.timedOut);
@@ -212,16 +216,16 @@ TEST(ProcessTest, IdleTimeoutKillsAChildThatIgnoresTerm)
 
 TEST(ProcessTest, IdleTimeoutCountsSilenceNotTotalTime)
 {
-    // Twenty lines 30 ms apart outlast the limit twice over but never fall silent for long.
-    auto process = Process::spawn(fixture("paced.sh", { "20" }));
+    // 140 lines 30 ms apart outlast the limit twice over but never fall silent for long.
+    auto process = Process::spawn(fixture("paced.sh", { "140" }));
     Lines lines;
 
     const auto result = process.run(
-        OutputLineSplitter::handler([&](std::string_view line) { lines.emplace_back(line); }), nullptr, {}, idleLimit(300ms));
+        OutputLineSplitter::handler([&](std::string_view line) { lines.emplace_back(line); }), nullptr, {}, idleLimit(2s));
 
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, ProcessStatus::exited(0));
-    EXPECT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines.size(), 140u);
 }
 
 TEST(ProcessTest, StopFromAnotherThreadTerminatesTheGroupAndThrows)
