@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvin::testing {
@@ -25,6 +26,20 @@ inline std::filesystem::path claudeFixture(std::string_view name)
 inline std::filesystem::path fakeTolvinFixture()
 {
     return std::filesystem::path(TOLVIN_FIXTURES_DIR) / "codex" / "tolvin";
+}
+
+// The lines of a log a fake program appends to; none while it does not exist.
+inline std::vector<std::string> fileLines(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    const auto content = FileSystem::readFileIfExists(path).value_or("");
+    std::string_view text = content;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
 }
 
 // One call of the fake agent, read back from its record folder.

@@ -38,18 +38,7 @@ protected:
         return std::make_unique<CoreClaudeCLIInstaller>(std::move(configuration));
     }
 
-    std::vector<std::string> pythonCalls() const
-    {
-        std::vector<std::string> calls;
-        const auto content = FileSystem::readFileIfExists(pythonLog).value_or("");
-        std::string_view text = content;
-        while (!text.empty()) {
-            const auto end = text.find('\n');
-            calls.emplace_back(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        }
-        return calls;
-    }
+    std::vector<std::string> pythonCalls() const { return fileLines(pythonLog); }
     size_t pythonCallsStarting(std::string_view prefix) const
     {
         const auto calls = pythonCalls();
