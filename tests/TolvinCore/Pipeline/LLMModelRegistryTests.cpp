@@ -2,7 +2,7 @@
 #include "Platform/CodingError.hpp"
 #include "Platform/JsonCoding.hpp"
 
-#include "LLMTestSupport.hpp"
+#include "TolvinCore/LLM/LLMTestSupport.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Pipeline/Execution/ExecutableNode.hpp"
 #include "Pipeline/PipelineError.hpp"
 #include "Pipeline/Execution/PipelineExecutor.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
 #include "support/LogCapture.hpp"
 

@@ -1,7 +1,7 @@
 #include "Pipeline/Execution/ExecutableNode.hpp"
 #include "Pipeline/InMemoryFileRegistry.hpp"
 #include "Pipeline/PipelineError.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
 #include "support/ErrorText.hpp"
 

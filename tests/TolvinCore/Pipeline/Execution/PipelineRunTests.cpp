@@ -3,7 +3,7 @@
 #include "Pipeline/Execution/PipelineRunner.hpp"
 #include "Pipeline/Execution/Pipelines.hpp"
 #include "Platform/FileSystem.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
 #include "support/ErrorText.hpp"
 #include "support/Eventually.hpp"

@@ -2,7 +2,7 @@
 #include "Pipeline/Execution/ExecutableNode.hpp"
 #include "Pipeline/InMemoryFileRegistry.hpp"
 #include "Pipeline/PipelineError.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
 #include "Platform/Unicode.hpp"
 #include "support/ErrorText.hpp"
