@@ -19,17 +19,6 @@ namespace {
 using APIType = LLMConfiguration::APIType;
 using Role = ChatMessage::Role;
 
-template<typename Action>
-LLMClientError clientError(Action&& action)
-{
-    try {
-        action();
-    } catch (const LLMClientError& error) {
-        return error;
-    }
-    throw std::logic_error("no LLMClientError was thrown");
-}
-
 class LLMClientTest : public ::testing::Test {
 protected:
     LogCapture log;

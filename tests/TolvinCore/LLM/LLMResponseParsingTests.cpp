@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace tolvin;
+using tolvin::testing::clientError;
 using tolvin::testing::LogCapture;
 
 namespace {
@@ -16,17 +17,6 @@ using APIType = LLMConfiguration::APIType;
 JsonObject document(std::string_view json)
 {
     return *AnyCodableValue::parse(json).objectValue();
-}
-
-template<typename Action>
-LLMClientError clientError(Action&& action)
-{
-    try {
-        action();
-    } catch (const LLMClientError& error) {
-        return error;
-    }
-    throw std::logic_error("no LLMClientError was thrown");
 }
 
 } // namespace

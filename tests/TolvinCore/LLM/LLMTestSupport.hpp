@@ -1,6 +1,7 @@
-// Helpers shared by the LLM configuration tests: URLs and provider records.
+// Helpers shared by the LLM tests: URLs, provider records and the client's errors.
 #pragma once
 
+#include "LLM/LLMClientError.hpp"
 #include "LLM/LLMProviderCatalog.hpp"
 #include "LLM/LLMProviderConfig.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
@@ -56,6 +57,18 @@ inline LLMProviderCatalog catalogOf(std::vector<LLMProviderConfig> providers, LL
         byKey.emplace(provider.key, provider);
     auto ordered = LLMProviderConfigLoader::orderProviders(byKey, defaults.primary);
     return { std::move(byKey), std::move(ordered), std::move(defaults) };
+}
+
+// The LLMClientError `action` throws; any other outcome fails the test by throwing.
+template<typename Action>
+LLMClientError clientError(Action&& action)
+{
+    try {
+        action();
+    } catch (const LLMClientError& error) {
+        return error;
+    }
+    throw std::logic_error("no LLMClientError was thrown");
 }
 
 } // namespace tolvin::testing

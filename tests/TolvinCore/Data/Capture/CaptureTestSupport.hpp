@@ -1,7 +1,8 @@
 // Helpers for the tests of the page capture services: a browser opener that records what
-// it was asked to open.
+// it was asked to open, and the addresses of a page's images.
 #pragma once
 
+#include "Data/Model/NormalizedPayload.hpp"
 #include "Platform/UrlOpener.hpp"
 
 #include <functional>
@@ -23,5 +24,14 @@ public:
     std::function<void(const Url&)> onOpen;
     std::vector<std::string> opened;
 };
+
+// The addresses of the page's images, in order.
+inline std::vector<std::string> imageURLs(const NormalizedPayload& payload)
+{
+    std::vector<std::string> urls;
+    for (const auto& image : payload.images)
+        urls.push_back(image.url);
+    return urls;
+}
 
 } // namespace tolvin::testing
