@@ -20,11 +20,12 @@ namespace tolvin::desktop {
 
 namespace fs = std::filesystem;
 
-// A side file's valid relative path and where it lies: its folders resolved inside the
-// project, its last component as it is.
+// A side file's valid relative path and where it lies once its symbolic links are
+// resolved: `location` on disk and `readPath`, the same place relative to the project.
 struct ProjectFolderReader::SideFile {
     std::string relativePath;
     fs::path location;
+    std::string readPath;
 };
 
 namespace {
@@ -66,7 +67,7 @@ bool ProjectFolderReader::projectFolderExists() const
     return fs::is_directory(m_projectURL, error);
 }
 
-ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile() const
+ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decoding) const
 {
     BoardFile board;
     if (!existsNotFollowingLinks(m_projectURL / boardFilePath))
@@ -76,6 +77,10 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile() const
         board.bytes = SafeFs::readInside(m_projectURL, std::string(boardFilePath), maximumFileBytes);
     } catch (const FileSystemError& error) {
         board.failure = error.what();
+        return board;
+    }
+    if (decoding == Decoding::bytesOnly) {
+        board.status = BoardFile::Status::decoded;
         return board;
     }
     try {
@@ -132,7 +137,7 @@ std::optional<CardPayload> ProjectFolderReader::readContent(const FilesystemWork
         return CardPayload(DesktopFilesystemMarkdownLinkBridge::content(*document));
     }
     case CardKind::richText: {
-        auto markdown = readText(file.relativePath);
+        auto markdown = readText(file.readPath);
         if (!markdown)
             return std::nullopt;
         const auto* stored = entry.payload.as<RichTextCardContent>();
@@ -142,14 +147,14 @@ std::optional<CardPayload> ProjectFolderReader::readContent(const FilesystemWork
         return CardPayload(std::move(content));
     }
     case CardKind::html: {
-        auto html = readText(file.relativePath + "/index.html");
+        auto html = readText(file.readPath + "/index.html");
         if (!html)
             return std::nullopt;
         const auto* stored = entry.payload.as<HTMLCardContent>();
         HTMLCardContent content = stored ? *stored : HTMLCardContent {};
         content.html = std::move(*html);
-        content.css = readText(file.relativePath + "/styles.css").value_or("");
-        content.js = readText(file.relativePath + "/script.js").value_or("");
+        content.css = readText(file.readPath + "/styles.css").value_or("");
+        content.js = readText(file.readPath + "/script.js").value_or("");
         return CardPayload(std::move(content));
     }
     case CardKind::folder: {
@@ -157,7 +162,7 @@ std::optional<CardPayload> ProjectFolderReader::readContent(const FilesystemWork
         return CardPayload(stored ? *stored : FolderCardContent {});
     }
     case CardKind::table: {
-        const auto text = readText(file.relativePath);
+        const auto text = readText(file.readPath);
         if (!text)
             return std::nullopt;
         // A file without a row is a table without columns and rows: the card stays.
@@ -204,7 +209,7 @@ std::optional<FilesystemMarkdownLinkCardDocument> ProjectFolderReader::readFiles
     const std::string path = file.location.string();
     std::string bytes;
     try {
-        bytes = SafeFs::readInside(m_projectURL, file.relativePath, maximumFileBytes);
+        bytes = SafeFs::readInside(m_projectURL, file.readPath, maximumFileBytes);
     } catch (const FileSystemError&) {
         if (logFailures)
             projectStoreLogger().error("filesystem_link_read_failed", { { "path", path }, { "reason", "data_unavailable" } });
@@ -250,13 +255,21 @@ std::optional<ProjectFolderReader::SideFile> ProjectFolderReader::sideFile(std::
     auto path = ProjectFileNames::validRelativePath(relativePath);
     if (!path)
         return std::nullopt;
-    try {
-        fs::path location = SafeFs::resolveInside(m_projectURL, *path);
-        return SideFile { std::move(*path), std::move(location) };
-    } catch (const FileSystemError& error) {
-        projectStoreLogger().error("filesystem_entry_path_refused",
-            { { "project", m_projectURL.string() }, { "path", *path }, { "error", error.what() } });
+    auto refuse = [&](std::string_view error) -> std::optional<SideFile> {
+        projectStoreLogger().error("filesystem_entry_path_refused", { { "project", m_projectURL.string() }, { "path", *path }, { "error", error } });
         return std::nullopt;
+    };
+    try {
+        const fs::path root = FileSystem::resolvingSymlinks(m_projectURL);
+        // The folders on the way are resolved inside the project; a link in the last
+        // component is resolved too, and must stay inside as well.
+        const fs::path location = FileSystem::resolvingSymlinks(SafeFs::resolveInside(m_projectURL, *path));
+        if (location == root || !FileSystem::isContained(location, root))
+            return refuse("path leads outside the project");
+        std::string readPath = location.lexically_relative(root).generic_string();
+        return SideFile { std::move(*path), location, std::move(readPath) };
+    } catch (const FileSystemError& error) {
+        return refuse(error.what());
     }
 }
 

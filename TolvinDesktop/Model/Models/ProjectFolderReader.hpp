@@ -1,11 +1,11 @@
 // Reads a project folder the way the project store loads it, without writing anything:
 // the board file, and each card's content from its side file.
 //
-// Side files are reached only inside the project: the folders on a card's path are
-// resolved with their symbolic links and must stay inside the project folder, and a
-// symbolic link in the last component is never followed. A card whose path leads
-// elsewhere is left out with a logged warning, as is one whose file cannot be read as its
-// kind; its files stay as they are.
+// Side files are reached only inside the project: a card's path is resolved with its
+// symbolic links and must stay inside the project folder, and the file found there is
+// opened without following a link again. A card whose path leads elsewhere is left out
+// with a logged warning, never followed; so is one whose file cannot be read as its kind
+// (without a warning). Its files stay as they are.
 #pragma once
 
 #include "Agent/Workspace/Cards/FilesystemMarkdownLinkCardCodec.hpp"
@@ -44,10 +44,12 @@ public:
         // Why an unreadable board file was refused.
         std::string failure {};
     };
+    enum class Decoding { decode, bytesOnly };
     // Missing only when nothing stands at ".tolvin/workspace.json". A file that cannot be
     // read or decoded (not JSON, a key missing, a wrong type anywhere, a date with
-    // fractional seconds) is unreadable.
-    BoardFile readBoardFile() const;
+    // fractional seconds) is unreadable. With bytesOnly, a file that reads counts as
+    // decoded, without a state.
+    BoardFile readBoardFile(Decoding decoding = Decoding::decode) const;
 
     struct Cards {
         std::vector<ProjectNode> nodes {};

@@ -14,8 +14,9 @@
 //   one another program changed meanwhile is left alone and the save is refused.
 // - Moves never replace an item: a card's file that must move to a name already taken
 //   gets a free name instead, so an existing "X.md" survives the migration of "X.link.json".
-// - Paths are used only inside the project, folders resolved with their symbolic links;
-//   a symbolic link in the last component is replaced, never followed.
+// - Paths are used only inside the project, resolved with their symbolic links: a card
+//   whose path leads elsewhere is left out of a load, and a save writes only inside the
+//   project (a symbolic link standing where a side file goes is replaced, not followed).
 //
 // Not safe for concurrent use: the owner uses one store on one thread. A save away from
 // the owner's thread runs on a private store built from a SaveSessionState copy

@@ -446,7 +446,7 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
             return refuse(SaveOutcome::boardFileChangedOnDisk, "board_file_changed_on_disk");
         return std::nullopt;
     };
-    const auto previousBoard = reader.readBoardFile();
+    const auto previousBoard = reader.readBoardFile(ProjectFolderReader::Decoding::decode);
     if (const auto refused = checkBoardFile(previousBoard))
         return *refused;
     const auto& previous = previousBoard.state;
@@ -467,7 +467,8 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     std::string bytes;
     try {
         bytes = CardCoding::write(state, CardCodingProfile::board);
-        if (const auto refused = checkBoardFile(reader.readBoardFile()))
+        // Once more just before replacing it, to narrow the window for another writer.
+        if (const auto refused = checkBoardFile(reader.readBoardFile(ProjectFolderReader::Decoding::bytesOnly)))
             return *refused;
         const fs::path boardFile = SafeFs::resolveInside(projectURL(), std::string(boardFilePath));
         FileSystem::createDirectories(boardFile.parent_path());
