@@ -147,6 +147,8 @@ ProjectStore::SaveSessionResult ProjectStore::save(const ProjectDocument& docume
 void ProjectStore::applySaveSessionState(SaveSessionState state)
 {
     m_state = std::move(state);
+    if (m_state.boardFile.status != BoardFileBaseline::Status::unreadable)
+        m_unreadableBoardFile.reset();
     ensureDirectories();
 }
 
