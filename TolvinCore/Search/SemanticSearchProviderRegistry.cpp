@@ -1,13 +1,11 @@
 #include "Search/SemanticSearchProviderRegistry.hpp"
 
+#include "Platform/LoadableModule.hpp"
+
 #include <dlfcn.h>
 
 #include <mutex>
 #include <system_error>
-
-#ifndef TOLVIN_PLUGIN_DIR
-#    error "TOLVIN_PLUGIN_DIR must name the installed plug-in folder"
-#endif
 
 namespace tolvin {
 
@@ -114,7 +112,11 @@ std::shared_ptr<SemanticSearchProvider> SemanticSearchProviderRegistry::makeProv
 
 std::vector<fs::path> SemanticSearchProviderRegistry::pluginCandidates()
 {
-    return { fs::path(TOLVIN_PLUGIN_DIR) / "libTolvinCoreEmbeddings.so" };
+    // "<libdir>/tolvin" of the prefix the loaded core library sits in.
+    const auto library = LoadableModule::coreLibraryFolder();
+    if (!library)
+        return {};
+    return { *library / "tolvin" / "libTolvinCoreEmbeddings.so" };
 }
 
 } // namespace tolvin
