@@ -149,7 +149,8 @@ std::vector<std::string> imagesIn(const std::string& body, const std::string& fi
 std::optional<URLCaptureResult> fallbackHTTPContentCapture(const Url& normalizedURL, URLCaptureTarget target, SteadyTime deadline,
     const std::stop_token& stop, const URLValidationService::Dependencies& dependencies)
 {
-    if (target != URLCaptureTarget::fetchURL || stop.stop_requested())
+    // The stop comes from a timer thread, which may run late: the clock decides too.
+    if (target != URLCaptureTarget::fetchURL || stop.stop_requested() || std::chrono::steady_clock::now() >= deadline)
         return std::nullopt;
     const HttpRequest request {
         .method = "GET",

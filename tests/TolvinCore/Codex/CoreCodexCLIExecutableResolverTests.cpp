@@ -196,6 +196,11 @@ TEST_F(ResolverTest, AcceptsOnlyLoginShellAnswersThatResolve)
 
 TEST(CoreCodexCLIExecutableResolver, DefaultShellLookupRunsNoCommandsHiddenInTheName)
 {
+    // A plain POSIX shell with an empty home: the machine's own login profile (which can
+    // take seconds on a busy machine, against the lookup's time limit) plays no part.
+    TemporaryDirectory home { "codex-shell-lookup-home" };
+    const ScopedEnvironmentVariable userShell("SHELL", "/bin/sh");
+    const ScopedEnvironmentVariable userHome("HOME", home.path().native());
     const auto shell = CoreCodexCLIExecutableResolver::defaultShellLookup("sh");
     ASSERT_TRUE(shell);
     EXPECT_TRUE(shell->ends_with("/sh")) << *shell;
