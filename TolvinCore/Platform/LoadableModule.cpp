@@ -10,24 +10,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder of the shared object that holds this function: the core library.
-std::optional<fs::path> coreLibraryFolder()
-{
-    Dl_info info {};
-    if (!dladdr(reinterpret_cast<void*>(&coreLibraryFolder), &info) || !info.dli_fname)
-        return std::nullopt;
-    fs::path library(info.dli_fname);
-    if (!library.is_absolute())
-        return std::nullopt;
-    return library.parent_path();
-}
-
 void appendFailure(std::string& failures, const std::string& failure)
 {
     failures += (failures.empty() ? "" : "; ") + failure;
 }
 
 } // namespace
+
+// The shared object that holds this function is the core library.
+std::optional<fs::path> LoadableModule::coreLibraryFolder()
+{
+    Dl_info info {};
+    if (!dladdr(reinterpret_cast<void*>(&LoadableModule::coreLibraryFolder), &info) || !info.dli_fname)
+        return std::nullopt;
+    fs::path library(info.dli_fname);
+    if (!library.is_absolute())
+        return std::nullopt;
+    return library.parent_path();
+}
 
 std::vector<fs::path> LoadableModule::candidates(std::string_view environmentKey, std::string_view fileName)
 {

@@ -18,6 +18,10 @@ struct LoadableModule {
     // would search for them), then `fileName` in the folder of the loaded core library.
     static std::vector<std::filesystem::path> candidates(std::string_view environmentKey, std::string_view fileName);
 
+    // The folder of the loaded core library (libTolvinCore.so), where it was built or
+    // installed. Absent when the dynamic loader does not give an absolute path.
+    static std::optional<std::filesystem::path> coreLibraryFolder();
+
     // The address of `symbol`: from the process itself when a program links the module
     // (or loaded it for all to see), else from the first candidate that loads and exports
     // it. Candidates are loaded with every symbol bound at once and kept to themselves

@@ -2,14 +2,15 @@
 
 #include "Platform/Environment.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/LoadableModule.hpp"
 
 #include <algorithm>
 
 #ifndef TOLVIN_CORE_SOURCE_DIR
 #    error "TOLVIN_CORE_SOURCE_DIR must name the core library's source folder"
 #endif
-#ifndef TOLVIN_INSTALLED_RESOURCES_DIR
-#    error "TOLVIN_INSTALLED_RESOURCES_DIR must name the installed resource folder"
+#ifndef TOLVIN_RESOURCES_FROM_LIBRARY_DIR
+#    error "TOLVIN_RESOURCES_FROM_LIBRARY_DIR must name the installed resource folder relative to the installed library's"
 #endif
 
 namespace tolvin {
@@ -51,13 +52,23 @@ std::optional<fs::path> environmentOverride()
     return folder;
 }
 
+// The resources are installed at a fixed place relative to the library ("share/tolvin"
+// beside "lib"), so a tree installed under any prefix, or moved as a whole, finds its own.
+std::optional<fs::path> installedResourceFolder()
+{
+    const auto library = LoadableModule::coreLibraryFolder();
+    if (!library)
+        return std::nullopt;
+    return *library / TOLVIN_RESOURCES_FROM_LIBRARY_DIR;
+}
+
 } // namespace
 
 TolvinCoreResourceLocator::Locations TolvinCoreResourceLocator::Locations::current()
 {
     return {
         .overrideFolder = environmentOverride(),
-        .installedFolder = fs::path(TOLVIN_INSTALLED_RESOURCES_DIR),
+        .installedFolder = installedResourceFolder(),
         .sourceFolder = compileTimeSourceRoot() / "Resources" / "Bundle",
         .sourceRoots = { compileTimeSourceRoot() },
     };

@@ -11,9 +11,9 @@
 namespace tolvin {
 
 // The resource folder is looked for, in this order: the folder named by
-// TOLVIN_RESOURCES_DIR (an absolute path), the installed data folder
-// "<prefix>/share/tolvin", and the resource folder of the source tree the library was
-// built from. Then paths relative to the library's source folder are tried. The working
+// TOLVIN_RESOURCES_DIR (an absolute path), the installed data folder "<prefix>/share/tolvin"
+// of the prefix the loaded library sits in, and the resource folder of the source tree the
+// library was built from. Then paths relative to the library's source folder are tried. The working
 // folder is never searched: a file planted in a project folder must not pass for a
 // resource. Nothing is thrown or logged; a missing resource is no result.
 struct TolvinCoreResourceLocator {
@@ -29,8 +29,8 @@ struct TolvinCoreResourceLocator {
         // Folders that source-relative paths are joined to, in order.
         std::vector<std::filesystem::path> sourceRoots {};
 
-        // The locations of this process: the environment's override, the install prefix
-        // and source tree fixed when the library was built.
+        // The locations of this process: the environment's override, the data folder
+        // beside the loaded library and the source tree fixed when the library was built.
         static Locations current();
     };
 

@@ -4,10 +4,6 @@
 
 #include <mutex>
 
-#ifndef TOLVIN_PLUGIN_DIR
-#    error "TOLVIN_PLUGIN_DIR must name the installed plug-in folder"
-#endif
-
 namespace tolvin {
 
 namespace fs = std::filesystem;
@@ -77,7 +73,11 @@ std::shared_ptr<SemanticSearchProvider> SemanticSearchProviderRegistry::makeProv
 
 std::vector<fs::path> SemanticSearchProviderRegistry::pluginCandidates()
 {
-    return { fs::path(TOLVIN_PLUGIN_DIR) / "libTolvinCoreEmbeddings.so" };
+    // "<libdir>/tolvin" of the prefix the loaded core library sits in.
+    const auto library = LoadableModule::coreLibraryFolder();
+    if (!library)
+        return {};
+    return { *library / "tolvin" / "libTolvinCoreEmbeddings.so" };
 }
 
 } // namespace tolvin

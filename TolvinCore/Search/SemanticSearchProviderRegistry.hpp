@@ -16,8 +16,9 @@ namespace tolvin {
 // arguments named "_tolvinCoreEmbeddings_register" that calls registerFactory. While no
 // factory is registered, every makeProvider looks for it again: first among the symbols
 // already loaded into the process, then in the plug-in file, which is loaded only from
-// the installed library folder ("<libdir>/tolvin"), never from a path relative to the
-// executable or the working folder. A plug-in that registers stays loaded for the life
+// the folder "tolvin" beside the loaded core library ("<libdir>/tolvin" when installed,
+// under whatever prefix), never from a path relative to the executable or the working
+// folder. A plug-in that registers stays loaded for the life
 // of the process. Callers that get no provider fall back to plain text matching.
 struct SemanticSearchProviderRegistry {
     SemanticSearchProviderRegistry() = delete;
@@ -35,7 +36,7 @@ struct SemanticSearchProviderRegistry {
     // As makeProvider, loading the plug-in only from the given files (absolute paths).
     static std::shared_ptr<SemanticSearchProvider> makeProvider(const std::vector<std::filesystem::path>& pluginCandidates);
 
-    // The installed plug-in file.
+    // The installed plug-in file; none when the core library's folder is unknown.
     static std::vector<std::filesystem::path> pluginCandidates();
 };
 

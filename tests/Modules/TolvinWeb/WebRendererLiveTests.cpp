@@ -114,13 +114,14 @@ body { font-family: Custom, sans-serif; background: #fff url(/asset/background.p
 
 TEST_F(WebRendererLiveTest, TheEngineModuleIsLoadedOnlyForTheFirstRenderer)
 {
-    // ctest runs every test in a process of its own; run all in one, the first render
-    // may have come before this one.
+    // Meaningful only in a process that has rendered nothing yet: ctest runs it alone,
+    // without the warm-up render (TOLVIN_WEB_TESTS_COLD=1).
     if (void* loaded = dlopen("libwebkitgtk-6.0.so.4", RTLD_LAZY | RTLD_NOLOAD)) {
         dlclose(loaded);
-        GTEST_SKIP() << "an earlier test in this process loaded the web engine";
+        GTEST_SKIP() << "an earlier render in this process loaded the web engine";
     }
-    const auto result = renderPage(server.url("/static"));
+    // The engine starts within this render, however long a busy machine makes that take.
+    const auto result = renderPage(server.url("/static"), testing::renderWaitLimit / 2);
     EXPECT_TRUE(result.succeeded());
     void* webkit = dlopen("libwebkitgtk-6.0.so.4", RTLD_LAZY | RTLD_NOLOAD);
     EXPECT_NE(webkit, nullptr);

@@ -39,6 +39,11 @@ TEST(CoreAgentCLIExecutableSearch, TildeStartsAtTheEnvironmentsHomeOrTheNamedUse
 
 TEST(CoreAgentCLIExecutableSearch, DefaultShellLookupRunsNoCommandsHiddenInTheName)
 {
+    // A plain POSIX shell with an empty home: the machine's own login profile (which can
+    // take seconds on a busy machine, against the lookup's time limit) plays no part.
+    TemporaryDirectory home { "shell-lookup-home" };
+    const ScopedEnvironmentVariable userShell("SHELL", "/bin/sh");
+    const ScopedEnvironmentVariable userHome("HOME", home.path().native());
     const auto shell = CoreAgentCLIExecutableSearch::defaultShellLookup("sh");
     ASSERT_TRUE(shell);
     EXPECT_TRUE(shell->ends_with("/sh")) << *shell;
