@@ -151,9 +151,10 @@ int TolvinCLIMain::main(int argc, char** argv)
         TolvinCLI cli(std::make_shared<const RuntimeControlBridge>(), TolvinCLIContext::fromProcess(arguments));
         code = TolvinCLIMain::run(cli, arguments, StandardStreams::writeError);
     }
-    // The result must be complete on standard output before the exit code is seen.
-    std::fflush(stdout);
-    return code;
+    // The result must be complete on standard output before the exit code is seen. The
+    // command's objects are gone (its files closed, its threads joined); tearing down the
+    // rest of the process would only cost time.
+    StandardStreams::exitAfterFlushing(code);
 }
 
 } // namespace tolvin

@@ -67,7 +67,9 @@ struct TolvinCLIMain {
 
     using ErrorWriter = std::function<void(std::string_view text)>;
 
-    static int main(int argc, char** argv);
+    // Ends the process with the exit code once its output is flushed (see
+    // StandardStreams::exitAfterFlushing); never returns.
+    [[noreturn]] static int main(int argc, char** argv);
     static int run(TolvinCLI& cli, const std::vector<std::string>& arguments, const ErrorWriter& writeError);
 };
 

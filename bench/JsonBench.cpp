@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <malloc.h>
+
 #include <string>
 
 namespace {
@@ -61,6 +63,44 @@ void BM_AnyCodableValueParse(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_AnyCodableValueParse)->Unit(benchmark::kMillisecond);
+
+// "Cold": each run starts from a heap that has handed its free memory back to the system,
+// as a fresh process does, so page faults and heap growth count; simdjson gets a new
+// parser each run. The figures a one-shot `tolvin` call pays.
+void BM_SimdjsonDomParseCold(benchmark::State& state)
+{
+    const auto& text = boardDocument();
+    simdjson::padded_string padded(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        simdjson::dom::parser parser;
+        simdjson::dom::element element;
+        if (parser.parse(padded).get(element) != simdjson::SUCCESS)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(element);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_SimdjsonDomParseCold)->Unit(benchmark::kMillisecond);
+
+void BM_AnyCodableValueParseCold(benchmark::State& state)
+{
+    const auto& text = boardDocument();
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        auto value = tolvin::AnyCodableValue::parse(text);
+        benchmark::DoNotOptimize(value);
+        state.PauseTiming();
+        value = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_AnyCodableValueParseCold)->Unit(benchmark::kMillisecond);
 
 void BM_AnyCodableValueParseAndFree(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace tolvin {
+
+class HttpTransport;
 
 // No reply came back. A reply with an error status is not an HttpError: callers judge
 // the status. A cancelled transfer throws CancellationError instead.
@@ -92,10 +95,13 @@ public:
         std::stop_token stopToken = {}) const;
 
 private:
-    struct ConnectionPool;
+    // The libcurl transport, loaded on the first request; throws HttpError when its module
+    // cannot be loaded.
+    const HttpTransport& transport() const;
 
     Options m_options;
-    std::unique_ptr<ConnectionPool> m_pool;
+    mutable std::mutex m_transportMutex;
+    mutable std::unique_ptr<HttpTransport> m_transport;
 };
 
 } // namespace tolvin

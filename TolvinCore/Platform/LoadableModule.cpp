@@ -74,4 +74,17 @@ void* LoadableModule::findEntry(std::string_view symbol, const std::vector<fs::p
     return nullptr;
 }
 
+void* LoadableModule::requireEntry(std::string_view name, std::string_view environmentKey, std::string_view fileName, std::string_view symbol)
+{
+    std::vector<fs::path> paths;
+    if (auto value = ProcessEnvironment::value(environmentKey); value && fs::path(*value).is_absolute())
+        paths.emplace_back(std::move(*value));
+    else if (auto folder = coreLibraryFolder())
+        paths.push_back(*folder / fileName);
+    std::string failures;
+    if (void* entry = findEntry(symbol, paths, failures))
+        return entry;
+    throw LoadableModuleError("The " + std::string(name) + " module could not be loaded (" + failures + ").");
+}
+
 } // namespace tolvin

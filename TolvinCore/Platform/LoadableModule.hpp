@@ -2,6 +2,8 @@
 // linking it, so that programs which never need the module never pay for loading it.
 #pragma once
 
+#include "Platform/Error.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +11,13 @@
 #include <vector>
 
 namespace tolvin {
+
+// A module the program needs could not be loaded: what() names it and says why
+// ("The HTTP module could not be loaded (…)").
+class LoadableModuleError : public Error {
+public:
+    using Error::Error;
+};
 
 struct LoadableModule {
     LoadableModule() = delete;
@@ -30,6 +39,13 @@ struct LoadableModule {
     // loaded for the life of the process, one that does not is closed again. Null when
     // none does; `failures` then says why. This is the one place that loads code.
     static void* findEntry(std::string_view symbol, const std::vector<std::filesystem::path>& candidates, std::string& failures);
+
+    // The entry of one of the platform layer's own modules (`name` is what the error
+    // calls it): the process's own symbol when a program links the module, else the file
+    // in `environmentKey` when that is an absolute path (alone, so a test can name a
+    // missing one), else `fileName` beside the core library. Throws LoadableModuleError
+    // when none provides `symbol`.
+    static void* requireEntry(std::string_view name, std::string_view environmentKey, std::string_view fileName, std::string_view symbol);
 };
 
 } // namespace tolvin

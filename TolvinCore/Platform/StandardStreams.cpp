@@ -1,6 +1,7 @@
 #include "Platform/StandardStreams.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <unistd.h>
 
 namespace tolvin {
@@ -15,6 +16,13 @@ void StandardStreams::writeError(std::string_view text)
             return;
         text.remove_prefix(static_cast<size_t>(written));
     }
+}
+
+void StandardStreams::exitAfterFlushing(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code);
 }
 
 } // namespace tolvin

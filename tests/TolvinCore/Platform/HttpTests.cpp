@@ -387,4 +387,21 @@ TEST_F(HttpClientTest, LogsRedactQueriesAndNeverShowHeaderValues)
     }
 }
 
+// libcurl is a module loaded on the first request. A client that cannot load it fails
+// the request as one that got no reply, saying which module and why, instead of ending
+// the program; the request's own checks still come first.
+TEST(HttpClientTransportModule, AMissingModuleFailsTheRequestAndNamesIt)
+{
+    const ScopedEnvironmentVariable module("TOLVIN_HTTP_MODULE", "/nonexistent/libTolvinHttp.so");
+    const HttpClient client(directOptions());
+    EXPECT_EQ(httpErrorKind([&] { client.send(getRequest("ftp://127.0.0.1/file")); }), HttpError::Kind::badURL);
+    try {
+        client.send(getRequest("http://127.0.0.1:9/"));
+        FAIL() << "sent without a transport";
+    } catch (const HttpError& error) {
+        EXPECT_EQ(error.kind(), HttpError::Kind::other);
+        EXPECT_NE(std::string(error.what()).find("The HTTP module could not be loaded (/nonexistent/libTolvinHttp.so"), std::string::npos) << error.what();
+    }
+}
+
 } // namespace
