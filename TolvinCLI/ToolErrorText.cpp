@@ -1,5 +1,6 @@
 #include "TolvinCLI/ToolErrorText.hpp"
 
+#include "Platform/Sentence.hpp"
 #include "TolvinCLI/EchoedInput.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
 
@@ -75,11 +76,6 @@ std::optional<std::string> acceptedValues(const AnyCodableValue* schema)
     return list;
 }
 
-bool endsSentence(std::string_view text)
-{
-    return text.ends_with('.') || text.ends_with('!') || text.ends_with('?') || text.ends_with("\u2026");
-}
-
 } // namespace
 
 std::string ToolErrorText::formatToolInvocationError(const std::exception& error, std::string_view toolName, const AnyCodableValue& input,
@@ -89,7 +85,7 @@ std::string ToolErrorText::formatToolInvocationError(const std::exception& error
     const std::string detail = EchoedInput::shortened(decoding ? describeDecodingError(*decoding, input, inputSchema) : localizedDescription(error),
         EchoedInput::messageLimit);
     const std::string name = EchoedInput::shortened(toolName);
-    return "Invalid arguments for tool '" + name + "': " + detail + (endsSentence(detail) ? " " : ". ") + "Run `tolvin agent tool-details " + name
+    return "Invalid arguments for tool '" + name + "': " + sentence::closed(detail) + " Run `tolvin agent tool-details " + name
         + " --json` for exact schema and examples.";
 }
 
