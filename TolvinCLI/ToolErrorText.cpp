@@ -1,5 +1,6 @@
 #include "TolvinCLI/ToolErrorText.hpp"
 
+#include "Platform/JsonCoding.hpp"
 #include "Platform/Sentence.hpp"
 #include "TolvinCLI/EchoedInput.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
@@ -92,9 +93,10 @@ std::string ToolErrorText::formatToolInvocationError(const std::exception& error
 std::string ToolErrorText::describeDecodingError(const DecodingError& error, const AnyCodableValue& input, const std::optional<AnyCodableValue>& inputSchema)
 {
     const std::string path = codingPathString(error.codingPath());
-    // A string that names no case: the decoder's text would name the enumeration's type.
+    // A string that names no case: named with where it was and what the input schema
+    // accepts there, which may be fewer texts than the decoder knows.
     const auto* given = error.kind() == DecodingError::Kind::dataCorrupted && !path.empty() ? valueAt(input, error.codingPath()) : nullptr;
-    if (given && given->stringValue() && error.debugDescription().starts_with("Cannot initialize ")) {
+    if (given && given->stringValue() && error.debugDescription().starts_with(unknownRawValuePrefix)) {
         std::string text = "Invalid value \u201C" + EchoedInput::shortened(*given->stringValue()) + "\u201D at " + path + ".";
         if (const auto accepted = acceptedValues(inputSchema ? schemaAt(*inputSchema, error.codingPath()) : nullptr))
             text += " " + path + " accepts only: " + *accepted + ".";
