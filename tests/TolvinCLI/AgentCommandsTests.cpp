@@ -247,19 +247,23 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
     EXPECT_TRUE(fs::is_empty(board.path() / ".tolvin-control" / "inbox"));
 }
 
-// Without an application serving the project the forwarded tools answer at once, as the
-// camera tools do, and leave no request behind.
+// Without an application serving the project (no heartbeat, or one that stopped long ago)
+// the forwarded tools answer at once, as the camera tools do, and leave no request behind.
 TEST(CLIRuntimeBridgeTools, WithoutAnApplicationTheyAnswerAtOnceAndWriteNothing)
 {
-    const BoardCopy board;
     const CLIProcess tolvin;
-    for (const std::string tool : { "create_cards", "delete_cards", "ask_user" }) {
-        const auto run = tolvin.run({ "agent", "call", tool, "--project", board.path().string(), "--args-json", R"({"cards":[]})" });
-        EXPECT_EQ(run.exitCode, 8) << tool << run.standardError;
-        EXPECT_EQ(*parsed(run)["error_code"], AnyCodableValue("runtime_unavailable")) << tool;
-        EXPECT_EQ(*parsed(run)["message"], AnyCodableValue("Desktop runtime not connected.")) << tool;
+    for (const bool staleHeartbeat : { false, true }) {
+        const BoardCopy board;
+        if (staleHeartbeat)
+            FakeDesktopRuntime::writeHeartbeat(board.path(), std::chrono::system_clock::now() - std::chrono::hours(1));
+        for (const std::string tool : { "create_cards", "delete_cards", "ask_user" }) {
+            const auto run = tolvin.run({ "agent", "call", tool, "--project", board.path().string(), "--args-json", R"({"cards":[]})" });
+            EXPECT_EQ(run.exitCode, 8) << tool << run.standardError;
+            EXPECT_EQ(*parsed(run)["error_code"], AnyCodableValue("runtime_unavailable")) << tool;
+            EXPECT_EQ(*parsed(run)["message"], AnyCodableValue("Desktop runtime not connected.")) << tool;
+        }
+        EXPECT_FALSE(fs::exists(board.path() / ".tolvin-control" / "inbox")) << staleHeartbeat;
     }
-    EXPECT_FALSE(fs::exists(board.path() / ".tolvin-control" / "inbox"));
 }
 
 // A control folder or inbox linked to another board's must not carry a request there,
