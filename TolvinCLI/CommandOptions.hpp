@@ -10,7 +10,7 @@ struct CommandOptions {
 
     // `--project <path>`: the project folder, named explicitly.
     static CommandOption project() { return { .names = { "--project" }, .kind = CommandOption::Kind::value, .missingValueMessage = "--project requires a path value." }; }
-    // `--app <bundle_path>`: the application whose heartbeats alone count in discovery.
+    // `--app <desktop_entry>`: the application whose heartbeats alone count in discovery.
     static CommandOption app() { return { .names = { "--app" }, .kind = CommandOption::Kind::value, .missingValueMessage = "--app requires a bundle path value." }; }
     // `--json`: machine-readable output.
     static CommandOption json() { return { .names = { "--json" } }; }

@@ -1,5 +1,7 @@
 #include "TolvinCLI/ToolErrorText.hpp"
 
+#include "Platform/JsonCoding.hpp"
+#include "Platform/Sentence.hpp"
 #include "TolvinCLI/EchoedInput.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
 
@@ -75,11 +77,6 @@ std::optional<std::string> acceptedValues(const AnyCodableValue* schema)
     return list;
 }
 
-bool endsSentence(std::string_view text)
-{
-    return text.ends_with('.') || text.ends_with('!') || text.ends_with('?') || text.ends_with("\u2026");
-}
-
 } // namespace
 
 std::string ToolErrorText::formatToolInvocationError(const std::exception& error, std::string_view toolName, const AnyCodableValue& input,
@@ -89,16 +86,17 @@ std::string ToolErrorText::formatToolInvocationError(const std::exception& error
     const std::string detail = EchoedInput::shortened(decoding ? describeDecodingError(*decoding, input, inputSchema) : localizedDescription(error),
         EchoedInput::messageLimit);
     const std::string name = EchoedInput::shortened(toolName);
-    return "Invalid arguments for tool '" + name + "': " + detail + (endsSentence(detail) ? " " : ". ") + "Run `tolvin agent tool-details " + name
+    return "Invalid arguments for tool '" + name + "': " + sentence::closed(detail) + " Run `tolvin agent tool-details " + name
         + " --json` for exact schema and examples.";
 }
 
 std::string ToolErrorText::describeDecodingError(const DecodingError& error, const AnyCodableValue& input, const std::optional<AnyCodableValue>& inputSchema)
 {
     const std::string path = codingPathString(error.codingPath());
-    // A string that names no case: the decoder's text would name the enumeration's type.
+    // A string that names no case: named with where it was and what the input schema
+    // accepts there, which may be fewer texts than the decoder knows.
     const auto* given = error.kind() == DecodingError::Kind::dataCorrupted && !path.empty() ? valueAt(input, error.codingPath()) : nullptr;
-    if (given && given->stringValue() && error.debugDescription().starts_with("Cannot initialize ")) {
+    if (given && given->stringValue() && error.debugDescription().starts_with(unknownRawValuePrefix)) {
         std::string text = "Invalid value \u201C" + EchoedInput::shortened(*given->stringValue()) + "\u201D at " + path + ".";
         if (const auto accepted = acceptedValues(inputSchema ? schemaAt(*inputSchema, error.codingPath()) : nullptr))
             text += " " + path + " accepts only: " + *accepted + ".";

@@ -23,7 +23,7 @@ struct ToolErrorText {
         const AnyCodableValue& input = {}, const std::optional<AnyCodableValue>& inputSchema = std::nullopt);
     // The detail for a decoding error: where, what type was expected, and the decoder's
     // description of the problem; for a string that no case of an enumeration has, the
-    // value and where it was instead of the decoder's internal type name.
+    // value, where it was and the values the input schema accepts there.
     static std::string describeDecodingError(const DecodingError& error, const AnyCodableValue& input = {},
         const std::optional<AnyCodableValue>& inputSchema = std::nullopt);
     // "cards.[0].title": keys joined by ".", array positions ("Index N") as "[N]".

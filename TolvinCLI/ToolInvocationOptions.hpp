@@ -20,7 +20,7 @@ struct ToolInvocationOptions {
     // request: it may be no larger than such a request.
     static constexpr size_t maximumArgumentsFileBytes = RuntimeControlPaths::maximumMessageBytes;
 
-    // The words of `<label> <tool> [--project <path>] [--app <bundle_path>]
+    // The words of `<label> <tool> [--project <path>] [--app <desktop_entry>]
     // [--args-json '{...}' | --args-file <file>]`; `label` ("agent call" or "inspect")
     // names the command in messages.
     static CommandSyntax syntax(std::string_view label);

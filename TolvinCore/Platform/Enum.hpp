@@ -53,4 +53,14 @@ constexpr auto allCases()
     return cases;
 }
 
+// Every raw text in table order.
+template<RawEnum E>
+constexpr auto rawValues()
+{
+    std::array<std::string_view, EnumTraits<E>::values.size()> texts {};
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i] = EnumTraits<E>::values[i].second;
+    return texts;
+}
+
 } // namespace tolvin

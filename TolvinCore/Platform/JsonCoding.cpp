@@ -29,6 +29,14 @@ void throwTypeMismatch(std::string_view expected, const AnyCodableValue& found)
         std::string(expected));
 }
 
+void throwUnknownRawValue(std::string_view text, std::span<const std::string_view> accepted)
+{
+    std::string list;
+    for (const auto value : accepted)
+        list += (list.empty() ? "" : ", ") + std::string(value);
+    throw DecodingError::dataCorrupted(std::string(unknownRawValuePrefix) + std::string(text) + "\u201D; expected one of: " + list + ".");
+}
+
 JsonKeyedReader::JsonKeyedReader(const AnyCodableValue& value)
     : m_object(value.objectValue())
 {

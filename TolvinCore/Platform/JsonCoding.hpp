@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,11 @@ T fromJSONValue(const AnyCodableValue& value)
 // "Expected to decode Int but found a string instead."
 [[noreturn]] void throwTypeMismatch(std::string_view expected, const AnyCodableValue& found);
 std::string_view jsonKindDescription(const AnyCodableValue& value);
+// "Invalid value “fast”; expected one of: full, summary." A raw-text enum names the texts
+// it accepts, never its own type, which means nothing to whoever wrote the value. The
+// description starts with `unknownRawValuePrefix`.
+[[noreturn]] void throwUnknownRawValue(std::string_view text, std::span<const std::string_view> accepted);
+inline constexpr std::string_view unknownRawValuePrefix = "Invalid value \u201C";
 
 template<JsonRecord T>
 struct JsonCoder<T> {
@@ -126,7 +132,7 @@ struct JsonCoder<E> {
             throwTypeMismatch("String", value);
         if (auto e = fromRawValue<E>(*text))
             return *e;
-        throw DecodingError::dataCorrupted("Cannot initialize " + std::string(EnumTraits<E>::name) + " from invalid String value " + *text);
+        throwUnknownRawValue(*text, rawValues<E>());
     }
 };
 

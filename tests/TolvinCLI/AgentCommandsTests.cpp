@@ -6,6 +6,7 @@
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceCardContentRequest.hpp"
 
 #include <unistd.h>
 
@@ -177,13 +178,25 @@ TEST(CLIAgentCall, DecodingErrorsNameThePathTypeAndProblem)
             "Missing value at top_k for Int: Expected Int value but found null instead." },
         { DecodingError(DecodingError::Kind::keyNotFound, { "cards", "Index 2", "type" }, "No value associated with key \"type\"."),
             "Missing required key at cards.[2].type." },
-        { DecodingError(DecodingError::Kind::dataCorrupted, { "mode" }, "Cannot initialize Mode from invalid String value fast"),
-            "Cannot initialize Mode from invalid String value fast at mode" },
+        { DecodingError(DecodingError::Kind::dataCorrupted, { "created_at" }, "Expected date string to be ISO8601-formatted."),
+            "Expected date string to be ISO8601-formatted. at created_at" },
         { DecodingError::dataCorrupted("The given data was not valid JSON."), "The given data was not valid JSON." },
     };
     for (const auto& [error, text] : cases)
         EXPECT_EQ(ToolErrorText::describeDecodingError(error), text);
     EXPECT_EQ(ToolErrorText::codingPathString({ "Index 3", "Index", "Index x", "a" }), "[3].Index.Index x.a");
+
+    // A string outside an enumeration is named with where it was, and with what the input
+    // schema accepts there when it says so.
+    const AnyCodableValue input = JsonObject { { "mode", "fast" } };
+    try {
+        JsonKeyedReader(input).decode<WorkspaceCardContentMode>("mode");
+        ADD_FAILURE();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(ToolErrorText::describeDecodingError(error, input), "Invalid value \u201Cfast\u201D at mode.");
+        const auto schema = AnyCodableValue::parse(R"({"properties":{"mode":{"type":"string","enum":["full","summary"]}}})");
+        EXPECT_EQ(ToolErrorText::describeDecodingError(error, input, schema), "Invalid value \u201Cfast\u201D at mode. mode accepts only: full, summary.");
+    }
 
     // The wording comes from the decoder itself.
     try {
@@ -234,19 +247,23 @@ TEST(CLIRuntimeBridgeTools, ForwardInputAndHandBackTheReply)
     EXPECT_TRUE(fs::is_empty(board.path() / ".tolvin-control" / "inbox"));
 }
 
-// Without an application serving the project the forwarded tools answer at once, as the
-// camera tools do, and leave no request behind.
+// Without an application serving the project (no heartbeat, or one that stopped long ago)
+// the forwarded tools answer at once, as the camera tools do, and leave no request behind.
 TEST(CLIRuntimeBridgeTools, WithoutAnApplicationTheyAnswerAtOnceAndWriteNothing)
 {
-    const BoardCopy board;
     const CLIProcess tolvin;
-    for (const std::string tool : { "create_cards", "delete_cards", "ask_user" }) {
-        const auto run = tolvin.run({ "agent", "call", tool, "--project", board.path().string(), "--args-json", R"({"cards":[]})" });
-        EXPECT_EQ(run.exitCode, 8) << tool << run.standardError;
-        EXPECT_EQ(*parsed(run)["error_code"], AnyCodableValue("runtime_unavailable")) << tool;
-        EXPECT_EQ(*parsed(run)["message"], AnyCodableValue("Desktop runtime not connected.")) << tool;
+    for (const bool staleHeartbeat : { false, true }) {
+        const BoardCopy board;
+        if (staleHeartbeat)
+            FakeDesktopRuntime::writeHeartbeat(board.path(), std::chrono::system_clock::now() - std::chrono::hours(1));
+        for (const std::string tool : { "create_cards", "delete_cards", "ask_user" }) {
+            const auto run = tolvin.run({ "agent", "call", tool, "--project", board.path().string(), "--args-json", R"({"cards":[]})" });
+            EXPECT_EQ(run.exitCode, 8) << tool << run.standardError;
+            EXPECT_EQ(*parsed(run)["error_code"], AnyCodableValue("runtime_unavailable")) << tool;
+            EXPECT_EQ(*parsed(run)["message"], AnyCodableValue("Desktop runtime not connected.")) << tool;
+        }
+        EXPECT_FALSE(fs::exists(board.path() / ".tolvin-control" / "inbox")) << staleHeartbeat;
     }
-    EXPECT_FALSE(fs::exists(board.path() / ".tolvin-control" / "inbox"));
 }
 
 // A control folder or inbox linked to another board's must not carry a request there,

@@ -105,6 +105,13 @@ TEST(JsonCoding, RawEnumsAndSingleKeyCases)
     EXPECT_EQ(fromRawValue<Shape>("circle"), Shape::circle);
     EXPECT_EQ(fromRawValue<Shape>("Circle"), std::nullopt);
     EXPECT_EQ(allCases<Shape>().size(), 2u);
+    // An unknown text is named with the texts the enum accepts, never with its type.
+    try {
+        fromJSONValue<Shape>(AnyCodableValue("Oval"));
+        ADD_FAILURE();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.debugDescription(), "Invalid value \u201COval\u201D; expected one of: circle, square.");
+    }
 
     auto encoded = encodeSingleKeyCase("moved", JsonObject { { "_0", 3 } });
     EXPECT_EQ(encoded.serialized(), R"({"moved":{"_0":3}})");

@@ -7,6 +7,7 @@
 #include "Platform/Log.hpp"
 #include "Platform/NumberText.hpp"
 #include "Platform/SafeFs.hpp"
+#include "Platform/Sentence.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -364,7 +365,7 @@ std::string PythonExecTool::missingModulesMessage(const std::map<std::string, st
     if (installPolicyBlocked)
         message += " Auto-install is disabled by policy (set TOLVIN_PYTHON_ALLOW_MODULE_INSTALL=1 to enable project-env installs).";
     if (!installFailures.empty())
-        message += " Auto-install attempts failed: " + joined(installFailures, " | ") + ".";
+        message += " Auto-install attempts failed: " + sentence::closed(joined(installFailures, " | "));
     message += " Retry with stdlib-only code or use an interpreter/environment that already includes required modules.";
     return message;
 }

@@ -4,6 +4,7 @@
 #include "Agent/AgentToolCoding.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Regex.hpp"
+#include "Platform/Sentence.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ std::string unavailableMessage(const PythonRuntimeStatus& status)
     case PythonRuntimePreparationState::ready:
         return "Managed runtime reports ready but interpreter path is unavailable.";
     case PythonRuntimePreparationState::failed:
-        return "Managed runtime failed to prepare: " + status.message.value_or("unknown error") + ".";
+        return "Managed runtime failed to prepare: " + sentence::closed(status.message.value_or("unknown error"));
     }
     return {};
 }

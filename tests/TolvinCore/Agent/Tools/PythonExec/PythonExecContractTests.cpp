@@ -193,7 +193,7 @@ TEST_F(PythonExecContract, AnswersWithoutRunningWhenNoManagedInterpreterCanBeUse
         { { .state = State::idle }, "Managed runtime is idle. It should prepare automatically on launch." },
         { { .state = State::preparing, .message = "Preparing." }, "Managed runtime is preparing in background. Retry shortly." },
         { { .state = State::ready }, "Managed runtime reports ready but interpreter path is unavailable." },
-        { { .state = State::failed, .message = "Checksum mismatch." }, "Managed runtime failed to prepare: Checksum mismatch.." },
+        { { .state = State::failed, .message = "Checksum mismatch." }, "Managed runtime failed to prepare: Checksum mismatch." },
         { { .state = State::failed }, "Managed runtime failed to prepare: unknown error." },
     };
     for (const auto& [status, message] : states) {
