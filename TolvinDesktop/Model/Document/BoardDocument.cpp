@@ -217,14 +217,11 @@ void BoardDocument::setSelectedCardIds(std::set<Uuid> ids)
         if (found && !isHiddenChat(*found))
             kept.insert(id);
     }
-    if (kept != m_selectedCardIds.get()) {
-        // The filtered set is assigned again, with the unfiltered one as what it replaces.
-        const std::set<Uuid> unfiltered = m_selectedCardIds.get();
+    // The filtered set is assigned again. The order is brought in step against the set
+    // before the first assignment: against the unfiltered set, a card selected together
+    // with a missing one would never join the selection order.
+    if (kept != m_selectedCardIds.get())
         m_selectedCardIds.set(std::move(kept));
-        synchronizeSelectionOrder(unfiltered, m_selectedCardIds.get());
-        m_selectionAnchorCardId = normalizedSelectionAnchor(m_selectionAnchorCardId, m_selectedCardIds.get());
-        return;
-    }
     synchronizeSelectionOrder(previous, m_selectedCardIds.get());
     m_selectionAnchorCardId = normalizedSelectionAnchor(m_selectionAnchorCardId, m_selectedCardIds.get());
 }

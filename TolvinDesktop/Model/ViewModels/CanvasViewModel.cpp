@@ -19,6 +19,7 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
 {
     projectId = Uuid::random().uppercaseString();
     m_document.setCardsReaction([this](const CanvasCardList& before, const CanvasCardList& after) { cardsDidChange(before, after); });
+    m_history.setStacksDidChange([this] { publishUndoAvailability(); });
     m_history.isRecordingEnabled = false;
     syncMaxZIndex();
     m_history.reset();

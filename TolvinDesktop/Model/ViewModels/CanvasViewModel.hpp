@@ -90,6 +90,7 @@ public:
     BoardDocument& document() { return m_document; }
     const BoardDocument& document() const { return m_document; }
     CanvasHistoryController& history() { return m_history; }
+    const CanvasHistoryController& history() const { return m_history; }
 
     // MARK: Cards (CanvasViewModel.cpp). Every assignment raises cardsVersion, records
     // an undo step, schedules an autosave unless a project is loading and schedules the

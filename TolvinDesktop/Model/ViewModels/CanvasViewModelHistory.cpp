@@ -49,7 +49,6 @@ void CanvasViewModel::recordHistoryIfNeeded(const CanvasCardList& before, const 
         label = mergeKey && mergeKey->starts_with(editMergeKeyPrefix) ? "Edit Card" : "Update Cards";
 
     m_history.record(*label, currentSnapshot(before), currentSnapshot(after), std::move(mergeKey), mergeMode);
-    publishUndoAvailability();
 }
 
 void CanvasViewModel::recordHistoryForBackgroundStyle(CanvasBackgroundStyle before, CanvasBackgroundStyle after)
@@ -63,7 +62,6 @@ void CanvasViewModel::recordHistoryForBackgroundStyle(CanvasBackgroundStyle befo
     if (beforeSnapshot.contentSignature() == afterSnapshot.contentSignature())
         return;
     m_history.pushEntry({ .label = "Change Background", .before = std::move(beforeSnapshot), .after = std::move(afterSnapshot), .timestamp = historyNow() });
-    publishUndoAvailability();
 }
 
 void CanvasViewModel::withHistoryOverride(std::optional<std::string> label, std::optional<std::string> mergeKey, HistoryMergeMode mergeMode,
@@ -91,7 +89,6 @@ void CanvasViewModel::withHistoryTransaction(const std::string& label, std::opti
         {
             model.m_history.endGroup(model.currentSnapshot(model.cards()));
             model.m_document.historyTransactionDepth = 0;
-            model.publishUndoAvailability();
         }
     };
     if (!m_history.isApplying)
@@ -114,14 +111,12 @@ void CanvasViewModel::withHistorySuppressed(const std::function<void()>& body)
 void CanvasViewModel::undo()
 {
     m_history.undo([this](const CanvasHistorySnapshot& snapshot) { applySnapshot(snapshot); });
-    publishUndoAvailability();
     // Writing the history file arrives with its persistence.
 }
 
 void CanvasViewModel::redo()
 {
     m_history.redo([this](const CanvasHistorySnapshot& snapshot) { applySnapshot(snapshot); });
-    publishUndoAvailability();
 }
 
 void CanvasViewModel::publishUndoAvailability()

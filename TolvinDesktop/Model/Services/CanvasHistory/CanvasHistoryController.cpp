@@ -19,6 +19,13 @@ CanvasHistoryController::CanvasHistoryController(std::function<Date()> now)
 {
 }
 
+void CanvasHistoryController::bump()
+{
+    ++m_stateVersion;
+    if (m_stacksDidChange)
+        m_stacksDidChange();
+}
+
 void CanvasHistoryController::record(const std::string& label, CanvasHistorySnapshot before, CanvasHistorySnapshot after,
     std::optional<std::string> mergeKey, HistoryMergeMode mergeMode)
 {

@@ -58,6 +58,9 @@ public:
     void undo(const Apply& apply);
     void redo(const Apply& apply);
 
+    // Called after every change of the stacks (each rise of stateVersion).
+    void setStacksDidChange(std::function<void()> observer) { m_stacksDidChange = std::move(observer); }
+
     CanvasHistoryState snapshotState() const;
     // Replaces both stacks (without applying the entry limit), closes any group, clears
     // isApplying and drops entries that change nothing.
@@ -73,9 +76,10 @@ private:
     };
 
     void mergeInto(size_t index, CanvasHistorySnapshot after, Date now);
-    void bump() { ++m_stateVersion; }
+    void bump();
 
     std::function<Date()> m_now;
+    std::function<void()> m_stacksDidChange;
     std::vector<CanvasHistoryEntry> m_undoStack;
     std::vector<CanvasHistoryEntry> m_redoStack;
     std::optional<Group> m_group;
