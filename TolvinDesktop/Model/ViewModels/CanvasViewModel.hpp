@@ -22,6 +22,7 @@
 #include "Platform/Executor.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Published.hpp"
+#include "Platform/Url.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -208,6 +209,19 @@ public:
     static bool selectionSegmentsIntersect(Point p1, Point p2, Point p3, Point p4);
     static bool cardSupportsShadowForActions(const CanvasCard& card);
     static bool isBrowserPlaceholderTitle(std::string_view title);
+    // By the path's extension ("svg", "svgz", any case), else ".svg?" or ".svg#" in the text.
+    static bool isSVGImageURL(const Url& url);
+    // A file URL naming something that exists and is no folder.
+    static bool isRegularFileURL(const Url& url);
+    // The trimmed override, else the trimmed file name without its extension, else "PDF".
+    static std::string sanitizedPDFImportTitle(const std::filesystem::path& file, const std::optional<std::string>& override);
+    struct FinderRevealCandidate {
+        std::filesystem::path url {};
+        std::optional<bool> expectedDirectory {};
+        bool operator==(const FinderRevealCandidate&) const = default;
+    };
+    // Present candidates with "." and ".." resolved, each path once, first one kept.
+    static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
 
 private:
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);

@@ -1,5 +1,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
+#include "Platform/Unicode.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -107,13 +109,10 @@ Point CanvasViewModel::centerForCard(const CanvasCard& card)
 Size CanvasViewModel::initialRichTextSize(const CardData& card, bool adaptToContent) const
 {
     constexpr double width = 520;
-    const std::string text = card.richText();
-    auto isSpace = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
-    if (!adaptToContent || first >= last || !hooks.measureRichTextHeight)
+    const std::string text = unicode::trimmingWhitespace(card.richText());
+    if (!adaptToContent || text.empty() || !hooks.measureRichTextHeight)
         return { width, 200 };
-    const double laidOut = hooks.measureRichTextHeight(std::string(first, last), width - 24);
+    const double laidOut = hooks.measureRichTextHeight(text, width - 24);
     return { width, std::clamp(std::ceil(laidOut + 24), minHeight(CardKind::richText), 500.0) };
 }
 
@@ -163,9 +162,5 @@ bool CanvasViewModel::cardSupportsShadowForActions(const CanvasCard& card)
     }
 }
 
-bool CanvasViewModel::isBrowserPlaceholderTitle(std::string_view title)
-{
-    return title == "Saved from Safari" || title == "Saved from Chrome" || title == "Saved from Browser" || title == "Loading...";
-}
 
 } // namespace tolvin::desktop

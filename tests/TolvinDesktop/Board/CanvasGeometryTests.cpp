@@ -1,5 +1,7 @@
 #include "BoardTestSupport.hpp"
 
+#include "Platform/FileSystem.hpp"
+
 #include <gmock/gmock.h>
 
 namespace tolvin::desktop::testing {
@@ -142,6 +144,34 @@ TEST(BoardCoreCardGeometry, ShadowsAndPlaceholderTitles)
     EXPECT_TRUE(CanvasViewModel::isBrowserPlaceholderTitle("Loading..."));
     EXPECT_FALSE(CanvasViewModel::isBrowserPlaceholderTitle("Loading\u2026"));
     EXPECT_FALSE(CanvasViewModel::isBrowserPlaceholderTitle("saved from safari"));
+}
+
+TEST(BoardCoreCardGeometry, FileAndURLPredicates)
+{
+    struct Case {
+        const char* url;
+        bool isSVG;
+    };
+    const Case cases[] = { { "file:///tmp/a.SVG", true }, { "https://x.test/i.svg?size=2", true }, { "https://x.test/i.svg#top", true },
+        { "https://x.test/i.svgz", true }, { "https://x.test/i.svgx", false } };
+    for (const Case& c : cases)
+        EXPECT_EQ(CanvasViewModel::isSVGImageURL(*Url::parse(c.url)), c.isSVG) << c.url;
+
+    tolvin::testing::TestFolder folder;
+    const auto file = folder.path() / "a.txt";
+    FileSystem::writeFileAtomically(file, "x");
+    EXPECT_TRUE(CanvasViewModel::isRegularFileURL(Url::fromFilePath(file)));
+    EXPECT_FALSE(CanvasViewModel::isRegularFileURL(Url::fromFilePath(folder.path())));
+    EXPECT_FALSE(CanvasViewModel::isRegularFileURL(Url::fromFilePath(folder.path() / "missing")));
+
+    EXPECT_EQ(CanvasViewModel::sanitizedPDFImportTitle("/d/Report.pdf", std::string("  Title \n")), "Title");
+    EXPECT_EQ(CanvasViewModel::sanitizedPDFImportTitle("/d/Report.pdf", std::string("   ")), "Report");
+    EXPECT_EQ(CanvasViewModel::sanitizedPDFImportTitle("/d/  .pdf", std::nullopt), "PDF");
+
+    const auto compact = CanvasViewModel::compactFinderReferenceCandidates(
+        { CanvasViewModel::FinderRevealCandidate { "/a/b/../c", true }, std::nullopt, CanvasViewModel::FinderRevealCandidate { "/a/c", false } });
+    ASSERT_EQ(compact.size(), 1u);
+    EXPECT_EQ(compact[0], (CanvasViewModel::FinderRevealCandidate { "/a/c", true }));
 }
 
 } // namespace
