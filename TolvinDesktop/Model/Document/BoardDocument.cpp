@@ -26,7 +26,8 @@ void sortMembers(std::vector<const CanvasCard*>& members)
             return lhs->zIndex < rhs->zIndex;
         if (lhs->createdAt != rhs->createdAt)
             return lhs->createdAt < rhs->createdAt;
-        return lhs->id.uppercaseString() < rhs->id.uppercaseString();
+        // The upper-case text orders as the bytes do.
+        return lhs->id < rhs->id;
     });
 }
 
@@ -49,11 +50,11 @@ std::optional<Uuid> resolvedActiveChild(const CanvasCard& group, const std::vect
 }
 
 struct VisibleCollector {
-    const std::unordered_map<Uuid, std::vector<const CanvasCard*>>& childrenByParent;
+    const CardIdMap<std::vector<const CanvasCard*>>& childrenByParent;
     const std::unordered_map<Uuid, Uuid>& overrides;
     // Unchanged members are shared with the card list rather than copied.
     const std::unordered_map<const CanvasCard*, SharedCanvasCard>& sharedByAddress;
-    std::unordered_set<Uuid> ancestors {};
+    CardIdSet ancestors {};
 
     // The members of group `group` (at its shown position), shifted by `delta`.
     void collect(const CanvasCard& group, Point delta, CanvasCardList& into)
@@ -103,11 +104,14 @@ BoardDocument::BoardDocument(ObservableObject& owner)
 {
 }
 
-void BoardDocument::assignCards(CanvasCardList cards)
+void BoardDocument::assignCards(CanvasCardList cards, bool sameIdsInOrder)
 {
     m_owner.objectWillChange.emit();
     CanvasCardList before = std::exchange(m_cards, std::move(cards));
+    const bool indexCarriesOver = sameIdsInOrder && m_cachedCardIndexVersion == m_cardsVersion;
     ++m_cardsVersion;
+    if (indexCarriesOver)
+        m_cachedCardIndexVersion = m_cardsVersion;
     if (m_cardsReaction)
         m_cardsReaction(before, m_cards);
 }
@@ -174,7 +178,7 @@ const CanvasCardList& BoardDocument::visibleCards(const std::optional<Uuid>& fol
 CanvasCardList BoardDocument::computedVisibleCards(const std::optional<Uuid>& folderId,
     const std::unordered_map<Uuid, Uuid>& sliderActiveOverrides) const
 {
-    std::unordered_map<Uuid, std::vector<const CanvasCard*>> childrenByParent;
+    CardIdMap<std::vector<const CanvasCard*>> childrenByParent;
     for (const auto& card : m_cards) {
         if (card->parentID)
             childrenByParent[*card->parentID].push_back(card.get());
@@ -185,7 +189,7 @@ CanvasCardList BoardDocument::computedVisibleCards(const std::optional<Uuid>& fo
         sharedByAddress.emplace(card.get(), card);
 
     CanvasCardList result;
-    std::unordered_set<Uuid> seen;
+    CardIdSet seen;
     VisibleCollector collector { childrenByParent, sliderActiveOverrides, sharedByAddress };
     auto appendOnce = [&](const SharedCanvasCard& card) {
         if (!isHiddenChat(*card) && seen.insert(card->id).second)
@@ -258,7 +262,7 @@ std::vector<Uuid> BoardDocument::orderedSelectedCardIds() const
 {
     const auto& selected = m_selectedCardIds.get();
     std::vector<Uuid> result;
-    std::unordered_set<Uuid> taken;
+    CardIdSet taken;
     for (const Uuid& id : m_selectedCardOrder) {
         if (selected.contains(id) && taken.insert(id).second)
             result.push_back(id);
@@ -353,18 +357,21 @@ void MutationScope::commit()
     if (!m_changed)
         return;
     // Edited copies become constant cards, without any value computed while editing.
+    bool sameIdsInOrder = !m_reordered;
     if (!m_editable.empty()) {
-        for (auto& card : m_working) {
-            const auto found = m_editable.find(card.get());
-            if (found != m_editable.end())
-                card = makeSharedCard(std::move(*found->second));
+        for (size_t index = 0; index < m_working.size(); ++index) {
+            const auto found = m_editable.find(m_working[index].get());
+            if (found == m_editable.end())
+                continue;
+            sameIdsInOrder = sameIdsInOrder && found->second->id == m_document.cards()[index]->id;
+            m_working[index] = makeSharedCard(std::move(*found->second));
         }
         m_editable.clear();
     }
     if (!m_step)
-        return m_document.assignCards(std::move(m_working));
+        return m_document.assignCards(std::move(m_working), sameIdsInOrder);
     auto saved = std::exchange(m_document.historyOverride, m_step);
-    m_document.assignCards(std::move(m_working));
+    m_document.assignCards(std::move(m_working), sameIdsInOrder);
     m_document.historyOverride = std::move(saved);
 }
 

@@ -8,6 +8,7 @@
 // version they were built from. Main thread only; the caches are filled while reading.
 #pragma once
 
+#include "Model/Document/CardIdHash.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryRecords.hpp"
 #include "Platform/Published.hpp"
@@ -47,8 +48,10 @@ public:
 
     const CanvasCardList& cards() const { return m_cards; }
     int64_t cardsVersion() const { return m_cardsVersion; }
-    // The one way to change the cards. Equal lists are assigned too.
-    void assignCards(CanvasCardList cards);
+    // The one way to change the cards. Equal lists are assigned too. `sameIdsInOrder`
+    // says the new list has the ids of the old one in the same order, so that the index
+    // carries over.
+    void assignCards(CanvasCardList cards, bool sameIdsInOrder = false);
 
     // Where the card with `id` stands in cards(); with a repeated id, the first.
     std::optional<size_t> cardIndex(const Uuid& id) const;
@@ -100,9 +103,9 @@ private:
     std::vector<Uuid> m_selectedCardOrder;
     std::optional<Uuid> m_selectionAnchorCardId;
 
-    mutable std::unordered_map<Uuid, size_t> m_cachedCardIndexById;
+    mutable CardIdMap<size_t> m_cachedCardIndexById;
     mutable int64_t m_cachedCardIndexVersion = -1;
-    mutable std::unordered_map<Uuid, int64_t> m_cachedChildCountByParent;
+    mutable CardIdMap<int64_t> m_cachedChildCountByParent;
     mutable int64_t m_cachedChildCountVersion = -1;
     mutable CanvasCardList m_cachedVisibleCards;
     mutable int64_t m_cachedVisibleVersion = -1;

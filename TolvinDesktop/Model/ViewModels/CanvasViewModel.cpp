@@ -35,7 +35,8 @@ Date CanvasViewModel::historyNow() const
 
 void CanvasViewModel::cardsDidChange(const CanvasCardList& before, const CanvasCardList& after)
 {
-    recordHistoryIfNeeded(before, after);
+    // The list replaced is the one of the version before.
+    recordCardsChange(before, cardsVersion() - 1, after, cardsVersion());
     if (!isLoadingProject)
         scheduleSaveProject();
     if (hooks.scheduleLinkCardTemplateSynchronization)

@@ -225,6 +225,11 @@ public:
 
 private:
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);
+    // `version` names the card list's cardsVersion when it is known; `previous` is then
+    // the list of the version before, when known.
+    CanvasHistorySnapshot snapshotOf(const CanvasCardList& cards, std::optional<int64_t> version, const CanvasCardList* previous = nullptr) const;
+    void recordCardsChange(const CanvasCardList& before, std::optional<int64_t> beforeVersion, const CanvasCardList& after,
+        std::optional<int64_t> afterVersion);
     void scheduleSaveProject();
     void applySnapshot(const CanvasHistorySnapshot& snapshot);
     void publishUndoAvailability();
@@ -242,6 +247,10 @@ private:
     std::shared_ptr<CanvasViewModel*> m_self;
 
     BoardDocument m_document { *this };
+    // The canonical cards of one version: what was recorded as an "after" serves as the
+    // next "before" without being canonicalised again.
+    mutable int64_t m_canonicalVersion = -1;
+    mutable CanvasCardList m_canonicalCards;
     CanvasHistoryController m_history;
 
     Published<CanvasBackgroundStyle> m_backgroundStyle { *this, CanvasBackgroundStyle::dots };

@@ -12,17 +12,40 @@ constexpr std::string_view editMergeKeyPrefix = "edit-";
 
 CanvasHistorySnapshot CanvasViewModel::currentSnapshot(const CanvasCardList& cards) const
 {
-    return {
-        .cards = GroupZOrderCanonicalizer::canonicalized(cards),
+    return snapshotOf(cards, std::nullopt);
+}
+
+CanvasHistorySnapshot CanvasViewModel::snapshotOf(const CanvasCardList& cards, std::optional<int64_t> version, const CanvasCardList* previous) const
+{
+    CanvasHistorySnapshot snapshot {
         .selectedCardIds = selectedCardIds(),
         .currentFolderId = currentFolderId.get(),
         .backgroundStyle = backgroundStyle(),
         .boardAgentGuideCardId = boardAgentGuideCardId(),
         .agentAffinityByScope = agentAffinityByScope(),
     };
+    if (!version) {
+        snapshot.cards = GroupZOrderCanonicalizer::canonicalized(cards);
+        return snapshot;
+    }
+    if (*version != m_canonicalVersion) {
+        // A change of a large board mostly leaves the stacking as it was.
+        m_canonicalCards = previous && m_canonicalVersion == *version - 1
+            ? GroupZOrderCanonicalizer::canonicalizedAfterChange(*previous, m_canonicalCards, cards)
+            : GroupZOrderCanonicalizer::canonicalized(cards);
+        m_canonicalVersion = *version;
+    }
+    snapshot.cards = m_canonicalCards;
+    return snapshot;
 }
 
 void CanvasViewModel::recordHistoryIfNeeded(const CanvasCardList& before, const CanvasCardList& after)
+{
+    recordCardsChange(before, std::nullopt, after, std::nullopt);
+}
+
+void CanvasViewModel::recordCardsChange(const CanvasCardList& before, std::optional<int64_t> beforeVersion, const CanvasCardList& after,
+    std::optional<int64_t> afterVersion)
 {
     if (!m_history.isRecordingEnabled || m_history.isApplying || m_history.isGrouping() || m_document.isHistorySuppressed)
         return;
@@ -48,14 +71,16 @@ void CanvasViewModel::recordHistoryIfNeeded(const CanvasCardList& before, const 
     if (!label)
         label = mergeKey && mergeKey->starts_with(editMergeKeyPrefix) ? "Edit Card" : "Update Cards";
 
-    m_history.record(*label, currentSnapshot(before), currentSnapshot(after), std::move(mergeKey), mergeMode);
+    CanvasHistorySnapshot beforeSnapshot = snapshotOf(before, beforeVersion);
+    CanvasHistorySnapshot afterSnapshot = snapshotOf(after, afterVersion, beforeVersion ? &before : nullptr);
+    m_history.record(*label, std::move(beforeSnapshot), std::move(afterSnapshot), std::move(mergeKey), mergeMode);
 }
 
 void CanvasViewModel::recordHistoryForBackgroundStyle(CanvasBackgroundStyle before, CanvasBackgroundStyle after)
 {
     if (!m_history.isRecordingEnabled || m_history.isApplying || m_history.isGrouping() || before == after)
         return;
-    CanvasHistorySnapshot beforeSnapshot = currentSnapshot(cards());
+    CanvasHistorySnapshot beforeSnapshot = snapshotOf(cards(), cardsVersion());
     CanvasHistorySnapshot afterSnapshot = beforeSnapshot;
     beforeSnapshot.backgroundStyle = before;
     afterSnapshot.backgroundStyle = after;
@@ -81,13 +106,13 @@ void CanvasViewModel::withHistoryTransaction(const std::string& label, std::opti
 {
     if (m_document.historyTransactionDepth >= 1 || m_history.isGrouping())
         return body();
-    CanvasHistorySnapshot before = currentSnapshot(cards());
+    CanvasHistorySnapshot before = snapshotOf(cards(), cardsVersion());
     m_document.historyTransactionDepth = 1;
     struct Close {
         CanvasViewModel& model;
         ~Close()
         {
-            model.m_history.endGroup(model.currentSnapshot(model.cards()));
+            model.m_history.endGroup(model.snapshotOf(model.cards(), model.cardsVersion()));
             model.m_document.historyTransactionDepth = 0;
         }
     };

@@ -12,6 +12,11 @@ struct GroupZOrderCanonicalizer {
     // those cards are copied). Never fails: parent cycles end the depth walk, and with
     // a repeated id the first card of that id stands for it.
     static CanvasCardList canonicalized(const CanvasCardList& cards);
+    // The same result, reusing `previousCanonical` (the canonical form of `previous`)
+    // when `cards` differs from `previous` only in cards that are no group and kept
+    // their id, parent and z-index (a move, a resize, an edit of content).
+    static CanvasCardList canonicalizedAfterChange(const CanvasCardList& previous, const CanvasCardList& previousCanonical,
+        const CanvasCardList& cards);
 };
 
 } // namespace tolvin::desktop

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <limits>
 
 namespace tolvin::desktop::testing {
@@ -73,6 +74,33 @@ TEST(BoardCoreGroupZOrder, EqualDepthsGoByIdTextWhateverTheirPlaceInTheList)
     EXPECT_EQ(result[2]->zIndex, 9);
     // Unchanged cards are the same shared cards.
     EXPECT_EQ(result[1], cards[1]);
+}
+
+TEST(BoardCoreGroupZOrder, TheUpdateAfterAChangeAgreesWithAFullPass)
+{
+    const Uuid group = fixedId(1), member = fixedId(2), other = fixedId(3);
+    const auto previous = makeCards({ { .id = group, .zIndex = 30, .group = true }, { .id = member, .parent = group, .zIndex = 5 }, { .id = other, .zIndex = 9 } });
+    const auto previousCanonical = GroupZOrderCanonicalizer::canonicalized(previous);
+    struct Case {
+        const char* name;
+        std::function<void(CanvasCard&)> change;
+        size_t index;
+    };
+    const Case cases[] = {
+        { "a member moves", [](CanvasCard& card) { card.position = { 40, 40 }; }, 1 },
+        { "a member goes below", [](CanvasCard& card) { card.zIndex = -3; }, 1 },
+        { "a card joins the group", [&](CanvasCard& card) { card.parentID = group; card.zIndex = 1; }, 2 },
+        { "the group is retitled", [](CanvasCard& card) { card.card.title = "Renamed"; }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasCardList cards = previous;
+        CanvasCard changed = *cards[c.index];
+        c.change(changed);
+        cards[c.index] = makeSharedCard(changed);
+        const auto updated = GroupZOrderCanonicalizer::canonicalizedAfterChange(previous, previousCanonical, cards);
+        EXPECT_TRUE(cardListsEqual(updated, GroupZOrderCanonicalizer::canonicalized(cards)));
+    }
 }
 
 } // namespace

@@ -21,9 +21,15 @@ CanvasBackgroundStyle decodeBackgroundStyle(const JsonKeyedReader& reader)
 
 uint64_t CanvasHistorySnapshot::contentSignature() const
 {
+    // Each card's signature is already a keyed hash; folding them with a mixing step is
+    // as good as hashing them again, and the fold runs on every change of a large board.
+    uint64_t folded = cards.size();
+    for (const auto& card : cards) {
+        folded = (folded ^ card->historySignature()) * 0x9e3779b97f4a7c15ULL;
+        folded ^= folded >> 32;
+    }
     Hasher hasher;
-    for (const auto& card : cards)
-        hasher.combine(card->historySignature());
+    hasher.combine(folded);
     hasher.combine(currentFolderId);
     hasher.combine(rawValue(backgroundStyle));
     hasher.combine(boardAgentGuideCardId);
