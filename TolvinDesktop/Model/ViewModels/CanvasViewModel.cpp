@@ -1,0 +1,170 @@
+#include "Model/ViewModels/CanvasViewModel.hpp"
+
+#include "Model/Kit/CanvasNotifications.hpp"
+
+#include <cmath>
+
+namespace tolvin::desktop {
+
+CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasViewModelServices services)
+    : m_projectStore(std::move(store))
+    , m_projectURL(m_projectStore->projectURL())
+    , m_clock(services.clock ? *services.clock : static_cast<Clock&>(SystemClock::shared()))
+    , m_mainExecutor(services.mainExecutor ? *services.mainExecutor : Executor::main())
+    , m_notificationCenter(services.notificationCenter ? *services.notificationCenter : NotificationCenter::defaultCenter())
+    , m_clockAnchor(m_clock.now())
+    , m_dateAnchor(std::chrono::system_clock::now())
+    , m_self(std::make_shared<CanvasViewModel*>(this))
+    , m_history([this] { return historyNow(); })
+{
+    projectId = Uuid::random().uppercaseString();
+    m_document.setCardsReaction([this](const CanvasCardList& before, const CanvasCardList& after) { cardsDidChange(before, after); });
+    m_history.setStacksDidChange([this] { publishUndoAvailability(); });
+    m_history.isRecordingEnabled = false;
+    syncMaxZIndex();
+    m_history.reset();
+    m_history.isRecordingEnabled = true;
+}
+
+CanvasViewModel::~CanvasViewModel() = default;
+
+Date CanvasViewModel::historyNow() const
+{
+    return m_dateAnchor + std::chrono::duration_cast<Date::duration>(m_clock.now() - m_clockAnchor);
+}
+
+void CanvasViewModel::cardsDidChange(const CanvasCardList& before, const CanvasCardList& after)
+{
+    // The list replaced is the one of the version before.
+    recordCardsChange(before, cardsVersion() - 1, after, cardsVersion());
+    if (!isLoadingProject)
+        scheduleSaveProject();
+    if (hooks.scheduleLinkCardTemplateSynchronization)
+        hooks.scheduleLinkCardTemplateSynchronization();
+}
+
+void CanvasViewModel::scheduleSaveProject()
+{
+    if (hooks.scheduleSaveProject)
+        hooks.scheduleSaveProject();
+}
+
+void CanvasViewModel::mutateCards(std::optional<HistoryOverride> step, const std::function<void(MutationScope&)>& change)
+{
+    MutationScope scope(m_document, std::move(step));
+    change(scope);
+    scope.commit();
+}
+
+void CanvasViewModel::updateCard(const Uuid& id, const std::function<void(CardData&)>& update)
+{
+    MutationScope scope(m_document);
+    if (CanvasCard* card = scope.edit(id))
+        update(card->card);
+    scope.commit();
+}
+
+void CanvasViewModel::syncMaxZIndex()
+{
+    int64_t highest = 0;
+    bool any = false;
+    for (const auto& card : cards()) {
+        highest = any ? std::max(highest, card->zIndex) : card->zIndex;
+        any = true;
+    }
+    maxZIndex = highest;
+}
+
+CanvasCardState CanvasViewModel::state(const Uuid& cardId) const
+{
+    if (editableCardId.get() == cardId)
+        return CanvasCardState::editable;
+    if (selectedCardIds().contains(cardId))
+        return CanvasCardState::selected;
+    return CanvasCardState::deselected;
+}
+
+void CanvasViewModel::setBackgroundStyle(CanvasBackgroundStyle style)
+{
+    const CanvasBackgroundStyle previous = m_backgroundStyle.get();
+    m_backgroundStyle.set(style);
+    if (!isLoadingProject)
+        recordHistoryForBackgroundStyle(previous, style);
+    m_notificationCenter.post(CanvasNotifications::backgroundStyleChanged);
+    if (!isLoadingProject)
+        scheduleSaveProject();
+}
+
+void CanvasViewModel::setBoardAgentGuideCardId(std::optional<Uuid> id)
+{
+    const bool changed = m_boardAgentGuideCardId.get() != id;
+    m_boardAgentGuideCardId.set(id);
+    if (changed && !isLoadingProject)
+        scheduleSaveProject();
+}
+
+void CanvasViewModel::setAgentAffinityByScope(std::map<std::string, Uuid> affinities)
+{
+    const bool changed = m_agentAffinityByScope.get() != affinities;
+    m_agentAffinityByScope.set(std::move(affinities));
+    if (changed && !isLoadingProject)
+        scheduleSaveProject();
+}
+
+void CanvasViewModel::setLeftSidebarOpenPreference(std::optional<bool> open)
+{
+    const bool changed = std::exchange(m_leftSidebarOpenPreference, open) != open;
+    if (changed && !isLoadingProject)
+        scheduleSaveProject();
+}
+
+void CanvasViewModel::setChatSidebarOpenPreference(std::optional<bool> open)
+{
+    const bool changed = std::exchange(m_chatSidebarOpenPreference, open) != open;
+    if (changed && !isLoadingProject)
+        scheduleSaveProject();
+}
+
+void CanvasViewModel::setChatSidebarWidth(double width)
+{
+    const double previous = m_chatSidebarWidth.get();
+    m_chatSidebarWidth.set(width);
+    if (std::abs(width - previous) > 0.5 && !isLoadingProject)
+        scheduleSaveProject();
+}
+
+void CanvasViewModel::setIsDragging(bool dragging)
+{
+    const bool changed = m_isDragging.get() != dragging;
+    m_isDragging.set(dragging);
+    if (changed && hooks.setCardInteractionActive)
+        hooks.setCardInteractionActive(dragging);
+}
+
+std::optional<Uuid> CanvasViewModel::latestChatCardId(bool includeInvisible) const
+{
+    const CanvasCard* latest = nullptr;
+    Date latestTime {};
+    for (const auto& card : cards()) {
+        if (card->card.kind != CardKind::chat || (!includeInvisible && card->card.isInvisibleChat()))
+            continue;
+        const Date updated = card->card.chatUpdatedAt();
+        if (!latest || updated > latestTime) {
+            latest = card.get();
+            latestTime = updated;
+        }
+    }
+    return latest ? std::optional(latest->id) : std::nullopt;
+}
+
+std::set<Uuid> CanvasViewModel::currentDedicatedAgentChatIds() const
+{
+    std::set<Uuid> ids;
+    for (const auto& card : cards()) {
+        if (card->card.isDedicatedAgentChat())
+            ids.insert(card->id);
+    }
+    return ids;
+}
+
+} // namespace tolvin::desktop

@@ -1,0 +1,267 @@
+// The document model of one open board: its placed cards (held by a BoardDocument),
+// selection, view state and undo history, under the names the rest of the application
+// uses. Main thread only; an ObservableObject whose published properties announce every
+// assignment. Members arrive with the parts of the application that own them; what the
+// model needs of parts that are not here yet comes through CanvasViewModelHooks.
+//
+// One concern per source file: CanvasViewModel.cpp (state, creation, reactions),
+// CanvasViewModelViewport.cpp (camera memory), CanvasViewModelHistory.cpp (undo),
+// CanvasViewModelCardGeometry.cpp (card sizes and predicates).
+#pragma once
+
+#include "Model/Document/BoardDocument.hpp"
+#include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Models/CanvasCard.hpp"
+#include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/ProjectStore.hpp"
+#include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
+#include "Model/ViewModels/Ports/ChatBoardPort.hpp"
+#include "Model/ViewModels/Ports/ICanvasDocument.hpp"
+#include "Model/ViewModels/Ports/ToolBoardPort.hpp"
+#include "Platform/Clock.hpp"
+#include "Platform/Executor.hpp"
+#include "Platform/Geometry.hpp"
+#include "Platform/Published.hpp"
+#include "Platform/Url.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvin::desktop {
+
+// What the model calls on parts of the application that arrive later; each does nothing
+// until it is set.
+struct CanvasViewModelHooks {
+    // The debounced autosave.
+    std::function<void()> scheduleSaveProject {};
+    // Re-applies link-card templates later on the main loop.
+    std::function<void()> scheduleLinkCardTemplateSynchronization {};
+    // After undo or redo: prune resources only the previous cards used, restore missing ones.
+    std::function<void(const CanvasCardList& previousCards)> reconcileProjectResourcesAfterSnapshot {};
+    // Closes the action composer.
+    std::function<void()> hideActionInput {};
+    // Re-indexes the cards for Open Quickly (reason "history_snapshot").
+    std::function<void(const CanvasCardList& cards, std::string_view reason)> indexCardsForOpenQuickly {};
+    // Holds autosave back while cards are dragged.
+    std::function<void(bool active)> setCardInteractionActive {};
+    // The laid-out height of markdown at a content width, in canvas points.
+    std::function<double(const std::string& markdown, double contentWidth)> measureRichTextHeight {};
+};
+
+struct CanvasViewModelServices {
+    // Null: the process's own.
+    Clock* clock = nullptr;
+    Executor* mainExecutor = nullptr;
+    NotificationCenter* notificationCenter = nullptr;
+};
+
+class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {
+public:
+    static constexpr Point canvasCenter { 45000, 45000 };
+    static constexpr Size canvasSize { 90000, 90000 };
+    static constexpr double minZoom = 0.1;
+    static constexpr double maxZoom = 2.0;
+    static constexpr double defaultZoom = 1.0;
+    static constexpr double defaultChatSidebarWidth = 468;
+    static constexpr std::string_view rootFolderKey = "root";
+    static constexpr std::string_view projectHistoryFileName = ".canvas-history.json";
+    // Extra reach around an image's arrows in edit mode, in points.
+    static constexpr double editModeImageArrowHitPadding = 16;
+
+    // The model owns its store. It starts empty, with a clean history that records from
+    // then on; loading a board is the store's caller's step.
+    explicit CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasViewModelServices services = {});
+    ~CanvasViewModel() override;
+    CanvasViewModel(const CanvasViewModel&) = delete;
+    CanvasViewModel& operator=(const CanvasViewModel&) = delete;
+
+    CanvasViewModelHooks hooks;
+
+    static Rect canvasBounds() { return { Point {}, canvasSize }; }
+
+    ProjectStore& projectStore() { return *m_projectStore; }
+    const std::filesystem::path& projectURL() const { return m_projectURL; }
+    BoardDocument& document() { return m_document; }
+    const BoardDocument& document() const { return m_document; }
+    CanvasHistoryController& history() { return m_history; }
+    const CanvasHistoryController& history() const { return m_history; }
+
+    // MARK: Cards (CanvasViewModel.cpp). Every assignment raises cardsVersion, records
+    // an undo step, schedules an autosave unless a project is loading and schedules the
+    // link-card template synchronisation.
+    const CanvasCardList& cards() const override { return m_document.cards(); }
+    void setCards(CanvasCardList cards) { m_document.assignCards(std::move(cards)); }
+    int64_t cardsVersion() const { return m_document.cardsVersion(); }
+    const CanvasCard* card(const Uuid& id) const override { return m_document.card(id); }
+    std::optional<size_t> cardIndex(const Uuid& id) const { return m_document.cardIndex(id); }
+    int64_t childCount(const Uuid& parentId) const { return m_document.childCount(parentId); }
+    const CanvasCardList& visibleCards() const { return m_document.visibleCards(currentFolderId.get()); }
+    CanvasCardList computedVisibleCards(const std::optional<Uuid>& folderId, const std::unordered_map<Uuid, Uuid>& sliderActiveOverrides = {}) const
+    {
+        return m_document.computedVisibleCards(folderId, sliderActiveOverrides);
+    }
+    void mutateCards(std::optional<HistoryOverride> step, const std::function<void(MutationScope&)>& change) override;
+    // Copies the first card with `id`, edits its data and assigns the list; nothing when
+    // no card has the id.
+    void updateCard(const Uuid& id, const std::function<void(CardData&)>& update) override;
+    void syncMaxZIndex();
+    int64_t maxZIndex = 0;
+
+    // MARK: Selection.
+    const std::set<Uuid>& selectedCardIds() const override { return m_document.selectedCardIds(); }
+    void setSelectedCardIds(std::set<Uuid> ids) { m_document.setSelectedCardIds(std::move(ids)); }
+    std::vector<Uuid> orderedSelectedCardIds() const { return m_document.orderedSelectedCardIds(); }
+    CanvasCardState state(const Uuid& cardId) const;
+
+    // MARK: Published state without reactions of its own.
+    Published<std::optional<Uuid>> editableCardId { *this };
+    Published<std::optional<Uuid>> fullscreenCardId { *this };
+    Published<std::optional<Uuid>> selectedImageCardId { *this };
+    Published<std::optional<Uuid>> activeChatCardId { *this };
+    Published<std::optional<Uuid>> currentFolderId { *this };
+    Published<double> zoomLevel { *this, defaultZoom };
+    Published<std::string> projectId { *this };
+    Published<bool> canUndo { *this, false };
+    Published<bool> canRedo { *this, false };
+    std::optional<Uuid> currentFolderIdValue() const override { return currentFolderId.get(); }
+
+    // MARK: State with reactions (CanvasViewModel.cpp).
+    CanvasBackgroundStyle backgroundStyle() const { return m_backgroundStyle.get(); }
+    // Records "Change Background" unless loading, posts backgroundStyleChanged (also for
+    // an equal style) and schedules a save unless loading.
+    void setBackgroundStyle(CanvasBackgroundStyle style);
+    const std::optional<Uuid>& boardAgentGuideCardId() const { return m_boardAgentGuideCardId.get(); }
+    void setBoardAgentGuideCardId(std::optional<Uuid> id);
+    const std::map<std::string, Uuid>& agentAffinityByScope() const { return m_agentAffinityByScope.get(); }
+    void setAgentAffinityByScope(std::map<std::string, Uuid> affinities);
+    std::optional<bool> leftSidebarOpenPreference() const { return m_leftSidebarOpenPreference; }
+    void setLeftSidebarOpenPreference(std::optional<bool> open);
+    std::optional<bool> chatSidebarOpenPreference() const { return m_chatSidebarOpenPreference; }
+    void setChatSidebarOpenPreference(std::optional<bool> open);
+    double chatSidebarWidth() const { return m_chatSidebarWidth.get(); }
+    void setChatSidebarWidth(double width);
+    bool isDragging() const { return m_isDragging.get(); }
+    void setIsDragging(bool dragging);
+    // While true, changes schedule no autosave and record no background step.
+    bool isLoadingProject = false;
+
+    // MARK: Chats.
+    std::optional<Uuid> latestChatCardId(bool includeInvisible) const override;
+    // Chat cards run by a dedicated agent, hidden ones included.
+    std::set<Uuid> currentDedicatedAgentChatIds() const;
+
+    // MARK: Viewport and per-folder camera memory (CanvasViewModelViewport.cpp).
+    Point liveViewportCenter {};
+    std::optional<Point> savedViewportCenter {};
+    std::map<std::string, Point> viewportCentersByFolder {};
+    std::map<std::string, double> zoomLevelsByFolder {};
+    // "root" for the board root, else the folder's upper-case UUID.
+    static std::string folderKey(const std::optional<Uuid>& folderId);
+    Point currentViewportCenter() const;
+    void saveViewportPosition(Point center);
+    void saveZoomLevel(double zoom);
+    // Stores a folder's centre; schedules no save.
+    void savePositionForFolder(const std::optional<Uuid>& folderId, Point center);
+    std::optional<Point> viewportCenterForCurrentFolder() const;
+    std::optional<double> zoomLevelForCurrentFolder() const;
+    void setPendingViewportCenterOverride(std::optional<Point> center) { m_pendingViewportCenterOverride = center; }
+    std::optional<Point> consumePendingViewportCenterOverride() { return std::exchange(m_pendingViewportCenterOverride, std::nullopt); }
+    void setDisableNextViewportAnimation(bool disable) { m_disableNextViewportAnimation = disable; }
+    bool consumeDisableNextViewportAnimation() { return std::exchange(m_disableNextViewportAnimation, false); }
+
+    // MARK: Undo history (CanvasViewModelHistory.cpp).
+    const std::optional<HistoryOverride>& historyOverride() const { return m_document.historyOverride; }
+    bool isHistorySuppressed() const { return m_document.isHistorySuppressed; }
+    CanvasHistorySnapshot currentSnapshot(const CanvasCardList& cards) const;
+    void recordHistoryIfNeeded(const CanvasCardList& before, const CanvasCardList& after);
+    void recordHistoryForBackgroundStyle(CanvasBackgroundStyle before, CanvasBackgroundStyle after);
+    void withHistoryOverride(std::optional<std::string> label, std::optional<std::string> mergeKey, HistoryMergeMode mergeMode,
+        const std::function<void()>& body);
+    void withHistoryTransaction(const std::string& label, std::optional<std::string> mergeKey, HistoryMergeMode mergeMode,
+        const std::function<void()>& body) override;
+    // Runs `body` with card changes kept out of the history (measured sizes, revealing a
+    // card); nests, restoring what it found.
+    void withHistorySuppressed(const std::function<void()>& body);
+    void undo();
+    void redo();
+
+    // MARK: Card sizes, geometry and predicates (CanvasViewModelCardGeometry.cpp).
+    static double minWidth(const CardData& card);
+    static double minHeight(const CardData& card);
+    static double minWidth(CardKind kind);
+    static double minHeight(CardKind kind);
+    static Size estimatedSize(const CardData& card);
+    static Size displaySize(const CanvasCard& card);
+    static Point centerForCard(const CanvasCard& card);
+    // 520 wide; with `adaptToContent`, as high as the trimmed text laid out at 496
+    // points (plus 24, rounded up, 30 to 500), else 200.
+    Size initialRichTextSize(const CardData& card, bool adaptToContent) const;
+    // The containers above a card, outermost first; a cycle of parents ends the walk.
+    static std::vector<Uuid> containerLineageFromRoot(const Uuid& cardId, const std::unordered_map<Uuid, std::optional<Uuid>>& parentById);
+    static bool selectionPoint(Point point, Point segmentStart, Point segmentEnd);
+    static bool selectionSegmentsIntersect(Point p1, Point p2, Point p3, Point p4);
+    static bool cardSupportsShadowForActions(const CanvasCard& card);
+    static bool isBrowserPlaceholderTitle(std::string_view title);
+    // By the path's extension ("svg", "svgz", any case), else ".svg?" or ".svg#" in the text.
+    static bool isSVGImageURL(const Url& url);
+    // A file URL naming something that exists and is no folder.
+    static bool isRegularFileURL(const Url& url);
+    // The trimmed override, else the trimmed file name without its extension, else "PDF".
+    static std::string sanitizedPDFImportTitle(const std::filesystem::path& file, const std::optional<std::string>& override);
+    struct FinderRevealCandidate {
+        std::filesystem::path url {};
+        std::optional<bool> expectedDirectory {};
+        bool operator==(const FinderRevealCandidate&) const = default;
+    };
+    // Present candidates with "." and ".." resolved, each path once, first one kept.
+    static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
+
+private:
+    void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);
+    // `version` names the card list's cardsVersion when it is known; `previous` is then
+    // the list of the version before, when known.
+    CanvasHistorySnapshot snapshotOf(const CanvasCardList& cards, std::optional<int64_t> version, const CanvasCardList* previous = nullptr) const;
+    void recordCardsChange(const CanvasCardList& before, std::optional<int64_t> beforeVersion, const CanvasCardList& after,
+        std::optional<int64_t> afterVersion);
+    void scheduleSaveProject();
+    void applySnapshot(const CanvasHistorySnapshot& snapshot);
+    void publishUndoAvailability();
+    Date historyNow() const;
+
+    std::unique_ptr<ProjectStore> m_projectStore;
+    std::filesystem::path m_projectURL;
+    Clock& m_clock;
+    Executor& m_mainExecutor;
+    NotificationCenter& m_notificationCenter;
+    // History dates: the wall time at creation moved on by the injected clock.
+    Clock::TimePoint m_clockAnchor;
+    Date m_dateAnchor;
+    // Lets main-loop work posted by the model see whether it is still alive.
+    std::shared_ptr<CanvasViewModel*> m_self;
+
+    BoardDocument m_document { *this };
+    // The canonical cards of one version: what was recorded as an "after" serves as the
+    // next "before" without being canonicalised again.
+    mutable int64_t m_canonicalVersion = -1;
+    mutable CanvasCardList m_canonicalCards;
+    CanvasHistoryController m_history;
+
+    Published<CanvasBackgroundStyle> m_backgroundStyle { *this, CanvasBackgroundStyle::dots };
+    Published<std::optional<Uuid>> m_boardAgentGuideCardId { *this };
+    Published<std::map<std::string, Uuid>> m_agentAffinityByScope { *this };
+    Published<double> m_chatSidebarWidth { *this, defaultChatSidebarWidth };
+    Published<bool> m_isDragging { *this, false };
+    std::optional<bool> m_leftSidebarOpenPreference;
+    std::optional<bool> m_chatSidebarOpenPreference;
+    std::optional<Point> m_pendingViewportCenterOverride;
+    bool m_disableNextViewportAnimation = false;
+};
+
+} // namespace tolvin::desktop

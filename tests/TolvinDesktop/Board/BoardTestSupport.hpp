@@ -1,0 +1,90 @@
+// Cards and a canvas model on a private main loop with a fake clock, for the board tests.
+#pragma once
+
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Kit/NotificationCenter.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "support/TestFolder.hpp"
+#include "support/desktop/MainLoopPump.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace tolvin::desktop::testing {
+
+inline Uuid fixedId(int n)
+{
+    char text[37];
+    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", n);
+    return *Uuid::fromString(text);
+}
+
+struct CardSpec {
+    Uuid id = Uuid::random();
+    CardKind kind = CardKind::link;
+    Point position {};
+    std::optional<Uuid> parent {};
+    int64_t zIndex = 0;
+    bool group = false;
+    bool slider = false;
+    bool hiddenChat = false;
+    Date createdAt = Date {} + std::chrono::hours(1);
+};
+
+inline CanvasCard makeCard(const CardSpec& spec)
+{
+    CardCreationParameters parameters;
+    parameters.id = spec.id;
+    parameters.chatIsInvisible = spec.hiddenChat;
+    const CardKind kind = spec.group ? CardKind::folder : spec.kind;
+    CardData data = CardData::create(kind, "Card", parameters);
+    if (spec.group) {
+        data.setFolderNodeRole(FolderNodeRole::group);
+        if (spec.slider)
+            data.setGroupDisplayMode(GroupDisplayMode::slider);
+    }
+    CanvasCard card(std::move(data), spec.position, spec.parent, spec.createdAt);
+    card.zIndex = spec.zIndex;
+    return card;
+}
+
+inline CanvasCardList makeCards(std::initializer_list<CardSpec> specs)
+{
+    CanvasCardList cards;
+    for (const auto& spec : specs)
+        cards.push_back(makeSharedCard(makeCard(spec)));
+    return cards;
+}
+
+// A canvas model whose hooks count what they were asked to do.
+class BoardModelTest : public ::testing::Test {
+protected:
+    BoardModelTest()
+    {
+        model.hooks.scheduleSaveProject = [this] { ++savesScheduled; };
+        model.hooks.scheduleLinkCardTemplateSynchronization = [this] { ++templateSyncsScheduled; };
+    }
+
+    std::vector<std::string> undoLabels() const
+    {
+        std::vector<std::string> labels;
+        for (const auto& entry : model.history().undoStack())
+            labels.push_back(entry.label);
+        return labels;
+    }
+
+    void advance(double seconds) { pump.advance(std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(seconds))); }
+
+    MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
+    int savesScheduled = 0;
+    int templateSyncsScheduled = 0;
+};
+
+} // namespace tolvin::desktop::testing
