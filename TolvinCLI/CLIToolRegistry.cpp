@@ -21,7 +21,6 @@
 #include "LLM/LLMConfigFileLoader.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
 #include "Pipeline/LLMModelRegistry.hpp"
-#include "TolvinCLI/DeferredAgentTool.hpp"
 #include "TolvinCLI/GuidedChatToolSpecs.hpp"
 #include "TolvinCLI/TolvinCLI.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
@@ -99,22 +98,13 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
     const auto catalog = LLMProviderConfigLoader::loadCatalog(environment);
     const auto agentProvider = catalog.agentProvider() ? catalog.agentProvider() : catalog.primaryProvider();
     const bool agentSeesImages = agentProvider && agentProvider->supports(LLMFeature::vision);
-    const auto cards = std::make_shared<const std::vector<WorkspaceCard>>(std::move(board.cards));
-    const auto diagnostics = std::make_shared<const std::vector<WorkspaceCompileDiagnostic>>(std::move(board.loadDiagnostics));
-
-    // The board read tools index their own copy of the cards when built, so each is built
-    // only if it runs. Their specs do not depend on the cards.
-    const auto registerBoardReadTool = [&](auto makeTool) {
-        auto spec = makeTool(std::vector<WorkspaceCard> {})->spec();
-        registry->registerTool(std::make_shared<DeferredAgentTool>(std::move(spec), [cards, makeTool] { return makeTool(*cards); }));
-    };
-    registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardSearchCardsTool>(std::move(loaded)); });
+    // One set of cards, shared by every board read tool and never copied.
+    const std::shared_ptr<const WorkspaceBoardCards> cards = std::make_shared<const WorkspaceCardList>(std::move(board.cards));
+    registry->registerTool(std::make_shared<BoardSearchCardsTool>(cards));
     registry->registerTool(TolvinCLI::makeBoardGrepTool(cards));
-    registerBoardReadTool([diagnostics, projectURL](std::vector<WorkspaceCard> loaded) {
-        return std::make_shared<BoardListCardMetadataTool>(std::move(loaded), *diagnostics, projectURL);
-    });
-    registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardGetCardContentTool>(std::move(loaded)); });
-    registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardSearchInCardTool>(std::move(loaded)); });
+    registry->registerTool(std::make_shared<BoardListCardMetadataTool>(cards, std::move(board.loadDiagnostics), projectURL));
+    registry->registerTool(std::make_shared<BoardGetCardContentTool>(cards));
+    registry->registerTool(std::make_shared<BoardSearchInCardTool>(cards));
     CLIWorkspaceTools::registerBoardTools(*registry, store, runtimeBridge, projectURL);
 
     for (const auto& spec : {
