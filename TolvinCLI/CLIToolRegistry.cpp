@@ -1,6 +1,7 @@
 #include "TolvinCLI/CLIToolRegistry.hpp"
 
 #include "Agent/AgentError.hpp"
+#include "Agent/Tools/BoardIndex/BoardIndex.hpp"
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
 #include "Agent/Tools/ImageGeneration/ImageGenerationTool.hpp"
@@ -82,12 +83,24 @@ std::shared_ptr<AnyAgentTool> CLIToolRegistry::makeRuntimeBridgeTool(const Agent
     return std::make_shared<AnyAgentTool>(spec, std::move(handler));
 }
 
-std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
-    const EnvironmentMap& environment)
+bool CLIToolRegistry::readsBoardCards(std::string_view toolName)
 {
-    CLIWorkspaceLoadedBoard board;
+    constexpr std::array<std::string_view, 5> names { "search_cards", "grep_cards", "list_card_metadata", "get_card_content", "search_in_card" };
+    return std::find(names.begin(), names.end(), toolName) != names.end();
+}
+
+std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
+    const EnvironmentMap& environment, BoardCards boardCards)
+{
+    IndexedBoard board;
     try {
-        board = CLIWorkspaceCardsLoader::loadBoard(projectURL, WorkspaceProjectSnapshotStore());
+        const auto indexSettings = BoardIndexSettings::fromEnvironment(environment);
+        if (boardCards == BoardCards::loaded) {
+            board = BoardIndex::load(projectURL, indexSettings);
+        } else {
+            BoardIndex::checkLoadable(projectURL, indexSettings);
+            board.cards = std::make_shared<const WorkspaceCardList>(std::vector<WorkspaceCard> {});
+        }
     } catch (const std::exception& error) {
         throw TolvinCLIError::invalidArguments("Failed to load project cards: " + localizedDescription(error));
     }
@@ -99,7 +112,7 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
     const auto agentProvider = catalog.agentProvider() ? catalog.agentProvider() : catalog.primaryProvider();
     const bool agentSeesImages = agentProvider && agentProvider->supports(LLMFeature::vision);
     // One set of cards, shared by every board read tool and never copied.
-    const std::shared_ptr<const WorkspaceBoardCards> cards = std::make_shared<const WorkspaceCardList>(std::move(board.cards));
+    const std::shared_ptr<const WorkspaceBoardCards> cards = std::move(board.cards);
     registry->registerTool(std::make_shared<BoardSearchCardsTool>(cards));
     registry->registerTool(TolvinCLI::makeBoardGrepTool(cards));
     registry->registerTool(std::make_shared<BoardListCardMetadataTool>(cards, std::move(board.loadDiagnostics), projectURL));

@@ -84,9 +84,10 @@ int RootedFolder::openBeneath(const std::string& relative, int flags) const
 
 std::optional<std::string> RootedFolder::resolvedFolder(const fs::path& folder) const
 {
+    ResolvedFolders& cache = *m_resolvedFolders;
     {
-        const std::lock_guard lock(m_resolvedLock);
-        if (const auto found = m_resolvedFolders.find(folder.native()); found != m_resolvedFolders.end())
+        const std::lock_guard lock(cache.lock);
+        if (const auto found = cache.paths.find(folder.native()); found != cache.paths.end())
             return found->second;
     }
     std::optional<std::string> resolved;
@@ -94,8 +95,8 @@ std::optional<std::string> RootedFolder::resolvedFolder(const fs::path& folder) 
         resolved = FileSystem::resolvingSymlinks(folder).native();
     } catch (const FileSystemError&) {
     }
-    const std::lock_guard lock(m_resolvedLock);
-    m_resolvedFolders.emplace(folder.native(), resolved);
+    const std::lock_guard lock(cache.lock);
+    cache.paths.emplace(folder.native(), resolved);
     return resolved;
 }
 
@@ -164,12 +165,16 @@ bool RootedFolder::isDirectory(const fs::path& path) const
     return fs::is_directory(path, error);
 }
 
-FileIdentity RootedFolder::identity(std::string_view relative) const
+FileIdentity RootedFolder::identity(std::string_view relative, AtTheEnd atTheEnd) const
 {
     const std::string name(relative);
+    const bool follow = atTheEnd == AtTheEnd::followLink;
     struct stat info { };
-    const int status = m_folder.isValid() ? ::fstatat(m_folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW)
-                                          : ::lstat((m_rootPrefix + name).c_str(), &info);
+    int status = -1;
+    if (m_folder.isValid())
+        status = ::fstatat(m_folder.get(), name.c_str(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    else
+        status = follow ? ::stat((m_rootPrefix + name).c_str(), &info) : ::lstat((m_rootPrefix + name).c_str(), &info);
     if (status != 0)
         return {};
     return {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -64,9 +65,11 @@ public:
     bool exists(const std::filesystem::path& path) const;
     bool isDirectory(const std::filesystem::path& path) const;
 
-    // The status of `relative` (a path below the root, no leading slash), links followed
-    // on the way but not at the end; `missing` when nothing is there or it cannot be read.
-    FileIdentity identity(std::string_view relative) const;
+    enum class AtTheEnd { keepLink, followLink };
+    // The status of `relative` (a path below the root, no leading slash; "." is the root),
+    // links followed on the way and, when asked, at the end; `missing` when nothing is
+    // there or it cannot be read.
+    FileIdentity identity(std::string_view relative, AtTheEnd atTheEnd = AtTheEnd::keepLink) const;
 
 private:
     // The part of `path` below the root; absent when `path` is not written below it.
@@ -82,9 +85,12 @@ private:
     Resolution m_resolution;
     std::string m_rootPrefix;
     FileDescriptor m_folder;
-    mutable std::mutex m_resolvedLock;
-    // Folder path to its resolved form; absent when it could not be resolved.
-    mutable std::map<std::string, std::optional<std::string>> m_resolvedFolders;
+    struct ResolvedFolders {
+        std::mutex lock;
+        // Folder path to its resolved form; absent when it could not be resolved.
+        std::map<std::string, std::optional<std::string>> paths;
+    };
+    std::unique_ptr<ResolvedFolders> m_resolvedFolders = std::make_unique<ResolvedFolders>();
 };
 
 } // namespace tolvin

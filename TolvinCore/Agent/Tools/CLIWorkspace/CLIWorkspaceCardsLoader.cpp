@@ -27,21 +27,27 @@ CLIWorkspaceLoadedBoard CLIWorkspaceCardsLoader::loadBoard(const std::filesystem
     CLIWorkspaceLoadedBoard board;
     board.cards.reserve(snapshot.cards.size());
     for (const auto& record : snapshot.cards) {
-        auto payload = typedPayload(record.payload);
-        if (!payload)
-            continue;
-        board.cards.push_back(WorkspaceCard {
-            .id = record.id,
-            .parentID = record.parentID,
-            .title = record.title,
-            .type = payload->type(),
-            .summary = payload->summary(),
-            .isLoading = false,
-            .payload = std::move(*payload),
-        });
+        if (auto converted = card(record))
+            board.cards.push_back(std::move(*converted));
     }
     board.loadDiagnostics = std::move(snapshot.loadDiagnostics);
     return board;
+}
+
+std::optional<WorkspaceCard> CLIWorkspaceCardsLoader::card(const WorkspaceProjectSnapshot::CardRecord& record)
+{
+    auto payload = typedPayload(record.payload);
+    if (!payload)
+        return std::nullopt;
+    return WorkspaceCard {
+        .id = record.id,
+        .parentID = record.parentID,
+        .title = record.title,
+        .type = payload->type(),
+        .summary = payload->summary(),
+        .isLoading = false,
+        .payload = std::move(*payload),
+    };
 }
 
 std::vector<WorkspaceCard> CLIWorkspaceCardsLoader::loadWorkspaceCards(const std::filesystem::path& projectURL, const WorkspaceProjectSnapshotStore& snapshotStore)

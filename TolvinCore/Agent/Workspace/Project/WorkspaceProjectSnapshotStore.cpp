@@ -8,6 +8,7 @@
 #include "Agent/Workspace/Cards/FilesystemMarkdownLinkCardCodec.hpp"
 #include "Platform/CodingError.hpp"
 #include "Platform/Crypto.hpp"
+#include "Platform/FastHash.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
 #include "Platform/RootedFolder.hpp"
@@ -168,6 +169,8 @@ struct ResolvedFilesystemEntry {
     int64_t checkedFiles = 0;
     // "label:hash" per content file read, in reading order.
     std::vector<std::string> fingerprintPaths;
+    // When the load records its sources: each content file read.
+    std::vector<Snapshot::ReadFile> readFiles;
 };
 
 // What every entry of one load shares: the project folder held open (by its standardised
@@ -177,6 +180,7 @@ struct LoadScope {
     const fs::path& projectURL;
     RootedFolder root;
     bool fingerprint = true;
+    bool recordSources = false;
 
     // FileSystem::isContained(path, projectURL); the held folder answers when it is the
     // project folder by the same name.
@@ -412,6 +416,8 @@ ResolvedFilesystemEntry resolveHTMLFolder(FilesystemWorkspaceEntry& entry, const
             throw WorkspaceProjectSnapshotError::decodeFailed(label, std::string(pathEscapesRoot));
         std::string text = readUTF8(file, label);
         resolved.checkedFiles += 1;
+        if (scope.recordSources)
+            resolved.readFiles.push_back({ file.url, fastHash64(text) });
         if (scope.fingerprint)
             resolved.fingerprintPaths.push_back(fingerprintLine(label, text));
         return text;
@@ -458,6 +464,8 @@ ResolvedFilesystemEntry loadFilesystemResolvedEntry(FilesystemWorkspaceEntry& en
     resolved.checkedFiles = 1;
     if (scope.fingerprint)
         resolved.fingerprintPaths.push_back(fingerprintLine(path, *content.bytes));
+    if (scope.recordSources)
+        resolved.readFiles.push_back({ content.url, fastHash64(*content.bytes) });
     return resolved;
 }
 
@@ -548,6 +556,7 @@ struct LoadedEntry {
     Snapshot::CardRecord card;
     int64_t checkedFiles = 0;
     std::vector<std::string> fingerprintPaths;
+    std::vector<Snapshot::ReadFile> readFiles;
 };
 using EntryOutcome = std::variant<LoadedEntry, WorkspaceCompileDiagnostic>;
 
@@ -563,6 +572,7 @@ EntryOutcome loadEntry(FilesystemWorkspaceEntry& entry, const LoadScope& scope)
         .card = cardRecord(entry, resolved),
         .checkedFiles = resolved.checkedFiles,
         .fingerprintPaths = std::move(resolved.fingerprintPaths),
+        .readFiles = std::move(resolved.readFiles),
     };
 }
 
@@ -639,7 +649,21 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
         snapshot.checkedFiles = 1;
     }
 
-    const LoadScope scope { .projectURL = at, .root = RootedFolder(standardizedAbsolute(at)), .fingerprint = options.fingerprint };
+    if (options.recordSources) {
+        if (projectBytes)
+            snapshot.readFiles.push_back({ at / ".tolvin" / "workspace.json", fastHash64(*projectBytes) });
+        for (const auto& entry : state.entries) {
+            if (entry.relativePath)
+                snapshot.contentPaths.push_back(*entry.relativePath);
+        }
+    }
+
+    const LoadScope scope {
+        .projectURL = at,
+        .root = RootedFolder(standardizedAbsolute(at)),
+        .fingerprint = options.fingerprint,
+        .recordSources = options.recordSources,
+    };
     auto outcomes = resolveEntries(state.entries, scope);
     snapshot.cards.reserve(state.entries.size());
     for (auto& outcome : outcomes) {
@@ -650,6 +674,7 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
         auto& loaded = std::get<LoadedEntry>(outcome);
         snapshot.checkedFiles += loaded.checkedFiles;
         std::move(loaded.fingerprintPaths.begin(), loaded.fingerprintPaths.end(), std::back_inserter(fingerprintPaths));
+        std::move(loaded.readFiles.begin(), loaded.readFiles.end(), std::back_inserter(snapshot.readFiles));
         snapshot.cards.push_back(std::move(loaded.card));
     }
     snapshot.folders.push_back(rootFolder(state.uiState));

@@ -24,6 +24,8 @@ namespace tolvin {
 struct WorkspaceProjectLoadOptions {
     // Without it the snapshot's projectFingerprint stays empty, and no file is hashed.
     bool fingerprint = true;
+    // Fills the snapshot's contentPaths and readFiles.
+    bool recordSources = false;
 };
 
 class WorkspaceProjectSnapshotStore {
