@@ -4,6 +4,7 @@
 
 #include "Platform/DateTime.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/WaiterCount.hpp"
 
 #include <chrono>
 #include <exception>
@@ -46,6 +47,7 @@ public:
                 return cached->second.availability;
             if (const auto running = m_inFlightByProjectKey.find(key); running != m_inFlightByProjectKey.end()) {
                 const auto shared = running->second;
+                const WaiterCount::Scope waiting(m_waitingChecks);
                 lock.unlock();
                 return shared.get();
             }
@@ -70,6 +72,9 @@ public:
         return *result;
     }
 
+    // How many checks wait for an evaluation under way (see WaiterCount).
+    size_t waitingCheckCount() const { return m_waitingChecks.count(); }
+
     // The standardised project path, or "__default__" without a project.
     static std::string projectKey(const std::optional<std::filesystem::path>& projectURL)
     {
@@ -89,6 +94,7 @@ private:
     std::mutex m_lock;
     std::map<std::string, CacheEntry> m_cacheByProjectKey;
     std::map<std::string, std::shared_future<Availability>> m_inFlightByProjectKey;
+    WaiterCount m_waitingChecks;
 };
 
 } // namespace tolvin

@@ -52,6 +52,8 @@ public:
     explicit CoreClaudeCLIHealthChecker(Configuration configuration);
 
     CoreClaudeAgentAvailability check(const std::optional<std::filesystem::path>& projectURL, bool force) override;
+    // How many checks wait for an evaluation under way (see WaiterCount).
+    size_t waitingCheckCount() const { return m_cache.waitingCheckCount(); }
 
 private:
     CoreClaudeAgentAvailability evaluate(const std::optional<std::filesystem::path>& projectURL) const;

@@ -140,6 +140,7 @@ std::optional<std::string> CoreClaudeCLIInstaller::ensureInstalled()
         std::unique_lock lock(m_lock);
         if (m_inFlightInstall) {
             const auto running = *m_inFlightInstall;
+            const WaiterCount::Scope waiting(m_waitingCalls);
             lock.unlock();
             return running.get();
         }

@@ -9,6 +9,7 @@
 #include "Claude/CoreClaudeCLIInstalling.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/WaiterCount.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,8 @@ public:
     // The first of: the native candidates, the package's bundled agent, an npm install
     // and an older virtual-environment install under the install root.
     std::optional<std::string> installedExecutablePath() const override;
+    // How many calls wait for the install under way (see WaiterCount).
+    size_t waitingCallCount() const { return m_waitingCalls.count(); }
 
     const std::filesystem::path& installRootURL() const { return m_configuration.installRootURL; }
     std::filesystem::path sdkSitePackagesURL() const;
@@ -100,6 +103,7 @@ private:
     Logger m_logger;
     std::mutex m_lock;
     std::optional<std::shared_future<std::optional<std::string>>> m_inFlightInstall;
+    WaiterCount m_waitingCalls;
 };
 
 } // namespace tolvin

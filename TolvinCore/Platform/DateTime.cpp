@@ -202,6 +202,13 @@ std::optional<Date> DateTime::parseISO8601Fractional(std::string_view text)
     return parseInternetDateTime(text, Fraction::required);
 }
 
+std::string DateTime::formatFileNameTime(Date date)
+{
+    std::string text = formatISO8601(date);
+    std::replace(text.begin(), text.end(), ':', '-');
+    return text;
+}
+
 std::string DateTime::formatISO8601Exact(Date date)
 {
     const auto whole = floor<seconds>(date);

@@ -37,6 +37,9 @@ struct DateTime {
     // Whole seconds as formatISO8601 writes them, any other instant with as many fraction
     // digits as it needs (up to nine): one of the two parsers above gives it back exactly.
     static std::string formatISO8601Exact(Date date);
+    // "2024-05-01T09-30-00Z": formatISO8601 without the colons file managers dislike, for
+    // names of files set aside.
+    static std::string formatFileNameTime(Date date);
 
     static double timeIntervalSinceReferenceDate(Date date);
     // NaN reads as the reference date.

@@ -21,17 +21,6 @@ const Logger& log()
     return logger;
 }
 
-// "2026-01-02T03-04-05Z": ISO 8601 without the colons file managers dislike.
-std::string fileNameTime()
-{
-    std::string text = DateTime::formatISO8601(std::chrono::system_clock::now());
-    for (char& character : text) {
-        if (character == ':')
-            character = '-';
-    }
-    return text;
-}
-
 } // namespace
 
 JsonObjectFile::JsonObjectFile(fs::path file, mode_t mode, Unreadable unreadable, size_t maximumBytes)
@@ -117,7 +106,7 @@ void JsonObjectFile::reloadIfChanged()
 
 void JsonObjectFile::setAside(const char* reason)
 {
-    const fs::path aside = m_file.string() + ".unreadable-" + fileNameTime();
+    const fs::path aside = m_file.string() + ".unreadable-" + DateTime::formatFileNameTime(std::chrono::system_clock::now());
     SafeFs::moveWithoutReplacing(m_file, aside);
     log().error("settings_file_set_aside", { { "path", m_file.string() }, { "moved_to", aside.string() }, { "reason", reason } });
     m_object = {};

@@ -142,6 +142,9 @@ public:
         const std::optional<StyleExample>& styleExample = std::nullopt, StyleExampleProvider styleExampleProvider = {},
         MetadataHandler metadataHandler = {}) const;
 
+    // How many calls wait for a free render slot (see WaiterCount).
+    size_t waitingRenderCount() const;
+
     // Replace the off-screen renderer and the LLM pipeline (tests, tools).
     void setPageRenderer(PageRenderer renderer);
     void setPreviewGenerator(PreviewGenerator generator);

@@ -12,6 +12,7 @@
 #include "Platform/Executor.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/Unicode.hpp"
+#include "Platform/WaiterCount.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,7 @@ struct LinkPreviewService::GenerationState {
     explicit GenerationState(int renderSlots) : renderSemaphore(std::max(renderSlots, 1)) { }
 
     std::counting_semaphore<> renderSemaphore;
+    WaiterCount waitingRenders;
     mutable std::mutex mutex;
     // Canonical key to the preview's JSON text.
     std::map<std::string, std::string> cache;
@@ -162,6 +164,11 @@ LinkPreviewService& LinkPreviewService::shared()
 {
     static LinkPreviewService service;
     return service;
+}
+
+size_t LinkPreviewService::waitingRenderCount() const
+{
+    return m_generation->waitingRenders.count();
 }
 
 void LinkPreviewService::setPageRenderer(PageRenderer renderer)
@@ -321,7 +328,10 @@ NormalizedPayload LinkPreviewService::fetchNormalized(const Url& url) const
     NormalizedPayload rendered;
     {
         // One slot per render, given back on every way out of it.
-        m_generation->renderSemaphore.acquire();
+        {
+            const WaiterCount::Scope waiting(m_generation->waitingRenders);
+            m_generation->renderSemaphore.acquire();
+        }
         struct Slot {
             std::counting_semaphore<>& semaphore;
             ~Slot() { semaphore.release(); }

@@ -76,15 +76,21 @@ void CompiledPipeline::bindDictionary(const JsonObject& dictionary, const std::s
     bindText(AnyCodableValue(dictionary).serialized(JsonWriteOptions::canonical()), forKey);
 }
 
+std::unique_lock<std::mutex> CompiledPipeline::lockForRun()
+{
+    const WaiterCount::Scope waiting(m_waitingRuns);
+    return std::unique_lock(m_runMutex);
+}
+
 PipelineOutput CompiledPipeline::run(StreamHandler streamHandler)
 {
-    const std::lock_guard lock(m_runMutex);
+    const auto lock = lockForRun();
     return runLocked(std::move(streamHandler));
 }
 
 PipelineOutput CompiledPipeline::runWithInputs(const std::map<std::string, std::string>& inputs, StreamHandler streamHandler)
 {
-    const std::lock_guard lock(m_runMutex);
+    const auto lock = lockForRun();
     auto files = m_documentFiles;
     for (const auto& [name, content] : inputs)
         files.insert_or_assign(name, content);

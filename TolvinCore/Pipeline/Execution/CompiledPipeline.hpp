@@ -11,6 +11,7 @@
 #include "Pipeline/PipelineOutput.hpp"
 #include "Platform/JsonCoding.hpp"
 #include "Platform/JsonWriter.hpp"
+#include "Platform/WaiterCount.hpp"
 
 #include <filesystem>
 #include <map>
@@ -71,8 +72,12 @@ public:
     PipelineOutput runWithInputs(const std::map<std::string, std::string>& inputs, StreamHandler streamHandler = {});
     // Stops the run in progress before its next node.
     void cancel() { m_context->cancel(); }
+    // How many runs wait for the one in progress (see WaiterCount).
+    size_t waitingRunCount() const { return m_waitingRuns.count(); }
 
 private:
+    // Holds the run lock, counting the caller among the waiting runs until it has it.
+    std::unique_lock<std::mutex> lockForRun();
     PipelineOutput runLocked(StreamHandler streamHandler);
 
     Pipeline m_pipeline;
@@ -83,6 +88,7 @@ private:
     // The imported files of the document's top-level import nodes.
     std::map<std::string, std::string> m_documentFiles;
     std::mutex m_runMutex;
+    WaiterCount m_waitingRuns;
 };
 
 } // namespace tolvin

@@ -54,6 +54,14 @@ PipelineResult Pipelines::run(const std::string& name, const Inputs& inputs, Str
     return PipelineResult::fromOutput(compiled->runWithInputs(files, std::move(streamHandler)));
 }
 
+size_t Pipelines::waitingRunCount(const std::string& name)
+{
+    auto& facade = state();
+    const std::lock_guard lock(facade.mutex);
+    const auto cached = facade.cache.find(name);
+    return cached == facade.cache.end() ? 0 : cached->second->waitingRunCount();
+}
+
 std::optional<std::filesystem::path> Pipelines::findPipelineURL(std::string_view name)
 {
     const std::string file = std::string(name) + "/pipeline.json";

@@ -7,6 +7,7 @@
 #include "Pipeline/PipelineInputValue.hpp"
 #include "Pipeline/PipelineResult.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -54,6 +55,10 @@ struct Pipelines {
     {
         return postProcess(run(name, inputs));
     }
+
+    // How many runs of the named pipeline wait for the one in progress; 0 when it is not
+    // in the cache (see WaiterCount).
+    static size_t waitingRunCount(const std::string& name);
 
     // The document file of a name among the core library's resources.
     static std::optional<std::filesystem::path> findPipelineURL(std::string_view name);

@@ -1,5 +1,6 @@
-#include "AgentCLITestSupport.hpp"
 #include "AgentCLI/CoreAgentCLIExecutableSearch.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 

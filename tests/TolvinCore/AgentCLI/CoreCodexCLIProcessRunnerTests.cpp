@@ -1,14 +1,13 @@
-#include "AgentCLITestSupport.hpp"
 #include "AgentCLI/CoreCodexCLIProcessError.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/FileSystem.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
+#include "support/ProcessEnd.hpp"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <chrono>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace tolvin;
 using namespace tolvin::testing;
@@ -17,6 +16,19 @@ namespace stdfs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// Seconds: long enough for a script to start and print its first line on a busy machine;
+// no idle limit that must spare a child until then is shorter.
+constexpr double startupAllowance = 3;
+
+// The lines "0" to "<count - 1>".
+Lines countTo(int count)
+{
+    Lines lines;
+    for (int line = 0; line < count; ++line)
+        lines.push_back(std::to_string(line));
+    return lines;
+}
 
 struct ShellRun {
     CoreCodexCLIProcessResult result;
@@ -43,31 +55,6 @@ protected:
     TemporaryDirectory temporary { "codex-runner-test" };
     CoreCodexCLIProcessRunner runner { temporary.path() };
 };
-
-pid_t pidFrom(std::string_view text)
-{
-    pid_t pid = 0;
-    std::from_chars(text.data(), text.data() + text.size(), pid);
-    return pid;
-}
-
-// Whether `pid` has died (gone, or a zombie left to init), waiting a bounded time for the
-// kernel to finish it off.
-bool hasEnded(pid_t pid)
-{
-    const auto statPath = "/proc/" + std::to_string(pid) + "/stat";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto stat = FileSystem::readFileIfExists(statPath);
-        if (!stat)
-            return true;
-        const auto state = stat->find(") ");
-        if (state != std::string::npos && (stat->at(state + 2) == 'Z' || stat->at(state + 2) == 'X'))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
 
 } // namespace
 
@@ -124,8 +111,9 @@ TEST_F(ProcessRunnerTest, IdleLimitCountsSilenceNotTotalTime)
     } cases[] = {
         { "sleep 100", 0.2, true, 15, {} },
         // Ignores the polite request: killed after the grace period.
-        { "trap '' TERM; echo ready; while :; do sleep 100; done", 0.2, true, 9, { "ready" } },
-        { "for i in 1 2 3 4 5; do echo $i; sleep 0.1; done", 0.6, false, 0, { "1", "2", "3", "4", "5" } },
+        { "trap '' TERM; echo ready; while :; do sleep 100; done", startupAllowance, true, 9, { "ready" } },
+        // Outlasts the limit, but never falls silent for long.
+        { "i=0; while [ $i -lt 30 ]; do echo $i; sleep 0.1; i=$((i+1)); done", 2, false, 0, countTo(30) },
         { "sleep 0.3; echo done", 0, false, 0, { "done" } },
         { "sleep 0.3; echo done", -1, false, 0, { "done" } },
     };
@@ -142,7 +130,7 @@ TEST_F(ProcessRunnerTest, StopsDescendantsThatHoldThePipes)
     // The first waits for a silent grandchild; the second leaves one behind that keeps
     // standard output open after the child has ended.
     for (const std::string script : { "sleep 100 & echo $!; wait", "sleep 100 & echo $!; exit 0" }) {
-        const auto run = runShell(script, 0.3);
+        const auto run = runShell(script, startupAllowance);
         ASSERT_EQ(run.result.stdoutLines.size(), 1u) << script;
         EXPECT_TRUE(run.result.timedOut) << script;
         EXPECT_TRUE(hasEnded(pidFrom(run.result.stdoutLines.front()))) << script;

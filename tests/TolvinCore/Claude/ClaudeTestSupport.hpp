@@ -1,10 +1,10 @@
-// Helpers for the Claude agent tests: the fake `claude` in tests/fixtures/claude and the
-// calls it records.
+// Helpers for the Claude agent tests: the fake `claude` in tests/fixtures/claude, the
+// calls it records, and the fake command-line tool.
 #pragma once
 
-#include "TolvinCore/AgentCLI/AgentCLITestSupport.hpp"
 #include "AgentCLI/CoreTolvinCLIResolving.hpp"
 #include "Claude/CoreClaudeCLIInstalling.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvin::testing {
@@ -19,6 +20,26 @@ namespace tolvin::testing {
 inline std::filesystem::path claudeFixture(std::string_view name)
 {
     return std::filesystem::path(TOLVIN_FIXTURES_DIR) / "claude" / name;
+}
+
+// The fake command-line tool `tolvin` the agents' runners are handed.
+inline std::filesystem::path fakeTolvinFixture()
+{
+    return std::filesystem::path(TOLVIN_FIXTURES_DIR) / "codex" / "tolvin";
+}
+
+// The lines of a log a fake program appends to; none while it does not exist.
+inline std::vector<std::string> fileLines(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    const auto content = FileSystem::readFileIfExists(path).value_or("");
+    std::string_view text = content;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
 }
 
 // One call of the fake agent, read back from its record folder.

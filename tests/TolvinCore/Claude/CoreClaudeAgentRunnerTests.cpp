@@ -5,30 +5,19 @@
 #include "AgentCLI/CoreAgentInstructionText.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Process.hpp"
+#include "support/Eventually.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <mutex>
-#include <thread>
 
 using namespace tolvin;
 using namespace tolvin::testing;
 namespace stdfs = std::filesystem;
 
 namespace {
-
-// Polls until `condition` holds; fails the test after about ten seconds.
-template<typename Condition>
-bool eventually(Condition condition)
-{
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 class ClaudeRunnerTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "ClaudeTestSupport.hpp"
 #include "Claude/CoreClaudeCLIExecutableResolver.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 

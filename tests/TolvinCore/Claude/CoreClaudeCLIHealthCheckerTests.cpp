@@ -2,11 +2,12 @@
 #include "Claude/CoreClaudeCLIHealthChecker.hpp"
 #include "Claude/CoreClaudeFallbackKeyStore.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
+#include "support/Eventually.hpp"
+#include "support/ExecutableFile.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
-#include <thread>
 
 using namespace tolvin;
 using namespace tolvin::testing;
@@ -99,14 +100,12 @@ TEST_F(ClaudeHealthCheckerTest, OverlappingChecksShareOneEvaluationAndTheAnswerI
     resolver->tolvin = writeScript(temporary.path() / "slow/tolvin", "while [ ! -e \"" + gate.native() + "\" ]; do sleep 0.02; done").native();
     const auto checker = makeChecker(10);
     auto first = std::async(std::launch::async, [&] { return checker->check(project, false); });
-    ASSERT_TRUE([&] {
-        for (int attempt = 0; attempt < 1000 && probes("auth").empty(); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return !probes("auth").empty();
-    }());
+    ASSERT_TRUE(eventually([&] { return !probes("auth").empty(); }));
+    // The forced check must find the evaluation still running and wait for it.
     auto forced = std::async(std::launch::async, [&] { return checker->check(project, true); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool hasForcedJoined = eventually([&] { return checker->waitingCheckCount() == 1; });
     FileSystem::writeFileAtomically(gate, "");
+    ASSERT_TRUE(hasForcedJoined);
     const auto answer = first.get();
     EXPECT_EQ(answer.code, CoreClaudeAgentAvailabilityCode::healthy);
     EXPECT_EQ(forced.get(), answer);

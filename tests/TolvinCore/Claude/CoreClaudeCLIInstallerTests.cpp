@@ -4,12 +4,14 @@
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/ExecutableLookup.hpp"
+#include "support/Eventually.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace tolvin;
 using namespace tolvin::testing;
@@ -36,18 +38,7 @@ protected:
         return std::make_unique<CoreClaudeCLIInstaller>(std::move(configuration));
     }
 
-    std::vector<std::string> pythonCalls() const
-    {
-        std::vector<std::string> calls;
-        const auto content = FileSystem::readFileIfExists(pythonLog).value_or("");
-        std::string_view text = content;
-        while (!text.empty()) {
-            const auto end = text.find('\n');
-            calls.emplace_back(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        }
-        return calls;
-    }
+    std::vector<std::string> pythonCalls() const { return fileLines(pythonLog); }
     size_t pythonCallsStarting(std::string_view prefix) const
     {
         const auto calls = pythonCalls();
@@ -80,14 +71,13 @@ TEST_F(ClaudeInstallerTest, ConcurrentCallsShareOnePinnedHashCheckedInstall)
     environment["FAKE_PYTHON_GATE"] = gate.native();
     const auto installer = makeInstaller();
     auto first = std::async(std::launch::async, [&] { return installer->ensureInstalled(); });
-    ASSERT_TRUE([&] {
-        for (int attempt = 0; attempt < 1000 && pythonCallsStarting("-m pip") == 0; ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return pythonCallsStarting("-m pip") == 1;
-    }());
+    ASSERT_TRUE(eventually([&] { return pythonCallsStarting("-m pip") > 0; }));
+    EXPECT_EQ(pythonCallsStarting("-m pip"), 1u);
+    // The second call must find the install still running and wait for it.
     auto second = std::async(std::launch::async, [&] { return installer->ensureInstalled(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool hasSecondJoined = eventually([&] { return installer->waitingCallCount() == 1; });
     FileSystem::writeFileAtomically(gate, "");
+    ASSERT_TRUE(hasSecondJoined);
 
     const auto bundled = (root / "python-site-packages/claude_agent_sdk/_bundled/claude").native();
     EXPECT_EQ(first.get(), bundled);

@@ -1,6 +1,8 @@
 #include "ClaudeTestSupport.hpp"
 #include "Claude/CoreClaudeShellPathResolver.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,18 +43,7 @@ protected:
             { "FAKE_SHELL_LOG", log.native() }, { "FAKE_SHELL_LOGIN", std::move(login) }, { "FAKE_SHELL_INTERACTIVE", std::move(interactive) } };
     }
 
-    std::vector<std::string> shellRuns() const
-    {
-        std::vector<std::string> runs;
-        const auto content = FileSystem::readFileIfExists(log).value_or("");
-        std::string_view text = content;
-        while (!text.empty()) {
-            const auto end = text.find('\n');
-            runs.emplace_back(text.substr(0, end));
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        }
-        return runs;
-    }
+    std::vector<std::string> shellRuns() const { return fileLines(log); }
 
     TemporaryDirectory temporary { "claude-shell-path-test" };
     stdfs::path shell = temporary.path() / "shells/zsh";

@@ -1,8 +1,6 @@
 // Helpers for the Codex agent tests: the fakes in tests/fixtures/codex.
 #pragma once
 
-#include "TolvinCore/AgentCLI/AgentCLITestSupport.hpp"
-
 #include <filesystem>
 #include <string_view>
 

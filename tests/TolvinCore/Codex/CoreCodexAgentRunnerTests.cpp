@@ -2,6 +2,8 @@
 #include "Codex/CoreCodexAgentRunner.hpp"
 #include "Codex/CoreCodexCLIExecutableResolver.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
+#include "support/LogCapture.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
 

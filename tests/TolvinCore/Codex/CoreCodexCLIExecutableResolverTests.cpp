@@ -1,5 +1,8 @@
 #include "CodexTestSupport.hpp"
 #include "Codex/CoreCodexCLIExecutableResolver.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
 

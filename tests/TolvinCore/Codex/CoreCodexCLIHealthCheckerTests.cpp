@@ -3,6 +3,8 @@
 #include "Codex/CoreCodexCLIHealthChecker.hpp"
 #include "AgentCLI/CoreCodexCLIProcessError.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
+#include "support/LogCapture.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "CodexTestSupport.hpp"
 #include "Codex/CoreCodexEventStream.hpp"
 #include "Platform/Unicode.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,3 @@
-#include "Agent/CoreDirectAgentPromptBuilder.hpp"
-#include "AgentCLI/CoreAgentCLISupport.hpp"
-#include "AgentCLI/CoreAgentPrompt.hpp"
 #include "Codex/CoreCodexAgentAvailability.hpp"
 #include "Codex/CoreCodexAgentModelProfile.hpp"
 #include "Codex/CoreCodexAgentStreamEvent.hpp"
@@ -47,42 +44,4 @@ TEST(CoreCodexModels, StreamEventsCompareByCaseAndText)
 {
     EXPECT_EQ(CoreCodexAgentStreamEvent::stdoutLine("a"), CoreCodexAgentStreamEvent::stdoutLine("a"));
     EXPECT_NE(CoreCodexAgentStreamEvent::stdoutLine("a"), CoreCodexAgentStreamEvent::stderrLine("a"));
-}
-
-TEST(CoreAgentCLISupport, PrependsAFolderOnceToASearchPath)
-{
-    const struct {
-        std::string entry;
-        std::optional<std::string> path;
-        std::string expected;
-    } cases[] = {
-        { "/x", "/y::/x:/z", "/x:/y:/z" },
-        { " /x\n", "/x:/x", "/x" },
-        { "/x", std::nullopt, "/x" },
-        { "  ", "a:b", "a:b" },
-        { "", std::nullopt, "" },
-        { "/x", " /x:/y", "/x: /x:/y" },
-    };
-    for (const auto& testCase : cases)
-        EXPECT_EQ(CoreAgentCLISupport::prependPath(testCase.entry, testCase.path), testCase.expected) << testCase.entry;
-    EXPECT_EQ(CoreAgentCLISupport::pathPreview("::/1:/2::/3:/4:/5"), "/1:/2:/3:/4");
-    EXPECT_EQ(CoreAgentCLISupport::firstMeaningfulLine({ "", " \t", "  x  ", "y" }), "x");
-    EXPECT_FALSE(CoreAgentCLISupport::firstMeaningfulLine({ " ", "" }));
-}
-
-TEST(CoreAgentPrompt, SeedAndContinuationForms)
-{
-    const std::vector<CoreDirectAgentPromptCard> cards { { "ID-1", "note", "Plan" } };
-    const std::vector<AgentHistoryItem> history { { .role = AgentHistoryItem::Role::assistant, .content = "Earlier" } };
-    const std::optional<std::string> guide = "Be brief.";
-    const auto scope = CoreDirectAgentPromptBuilder::renderScopeContext("board", cards);
-    const auto renderedGuide = CoreDirectAgentPromptBuilder::renderConversationGuide(guide);
-
-    EXPECT_EQ(CoreAgentPrompt::seed("RULES\n\n", "board", cards, guide, history, " Do it "),
-        "RULES\n\n" + scope + "\n\n" + renderedGuide + "\n\n" + CoreDirectAgentPromptBuilder::renderHistoryContext(history)
-            + "\n\nUser request:\n Do it \n\nReturn only your final assistant response text for the user.");
-
-    EXPECT_EQ(CoreAgentPrompt::continuation("board", {}, std::nullopt, " Do it "), " Do it ");
-    EXPECT_EQ(CoreAgentPrompt::continuation("board", {}, guide, "Q"), renderedGuide + "\n\nQ");
-    EXPECT_EQ(CoreAgentPrompt::continuation("board", cards, "  ", "Q"), "\n\n" + scope + "\n\nQ");
 }

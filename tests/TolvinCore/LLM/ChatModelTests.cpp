@@ -2,7 +2,6 @@
 #include "LLM/ChatRequest.hpp"
 #include "LLM/LLMChatClient.hpp"
 #include "LLM/LLMClientError.hpp"
-#include "Pipeline/LLMStreamEvent.hpp"
 
 #include "LLMClientTestSupport.hpp"
 
@@ -130,14 +129,4 @@ TEST(LLMChatClientTest, StructuredAnswersComeFromTheFirstCandidateThatDecodes)
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "rejected {\"n\":2}");
     }
-}
-
-TEST(LLMStreamEventTest, EventsCarryTheChunkUnchangedWithTheirNode)
-{
-    const Uuid node = *Uuid::fromString("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-    const LLMStreamChunk chunk { LLMStreamChunk::Kind::done, "", "stop" };
-    const auto event = LLMStreamEvent::fromChunk(chunk, node, "Summarise");
-    EXPECT_EQ(event, (LLMStreamEvent { node, "Summarise", LLMStreamEvent::Kind::done, "", "stop" }));
-    EXPECT_EQ(event, LLMStreamEvent::fromChunk(chunk, node, "Summarise"));
-    EXPECT_EQ(LLMStreamEvent::fromChunk({ LLMStreamChunk::Kind::thinking, "hm" }, node, "n").kind, LLMStreamEvent::Kind::thinking);
 }

@@ -3,6 +3,7 @@
 #include "LLM/LLMClientError.hpp"
 #include "LLM/LLMTransport.hpp"
 #include "Platform/SecretSafeNetworking.hpp"
+#include "support/LogCapture.hpp"
 
 #include "LLMClientTestSupport.hpp"
 
@@ -17,17 +18,6 @@ namespace {
 
 using APIType = LLMConfiguration::APIType;
 using Role = ChatMessage::Role;
-
-template<typename Action>
-LLMClientError clientError(Action&& action)
-{
-    try {
-        action();
-    } catch (const LLMClientError& error) {
-        return error;
-    }
-    throw std::logic_error("no LLMClientError was thrown");
-}
 
 class LLMClientTest : public ::testing::Test {
 protected:

@@ -1,4 +1,6 @@
 #include "LLM/LLMConfigFileLoader.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TestFolder.hpp"
 
 #include "LLMTestSupport.hpp"
 
@@ -7,7 +9,7 @@
 namespace tolvin {
 namespace {
 
-using testing::ConfigFolder;
+using testing::TestFolder;
 using testing::LogCapture;
 
 class LLMConfigFileLoaderTest : public ::testing::Test {
@@ -22,7 +24,7 @@ protected:
         };
     }
 
-    ConfigFolder m_folder;
+    TestFolder m_folder { "tolvin-llm-test" };
 };
 
 TEST_F(LLMConfigFileLoaderTest, LayersRankEnvironmentOverSecretsOverSettingsOverBuiltInDefaults)
@@ -120,7 +122,7 @@ TEST_F(LLMConfigFileLoaderTest, UnusableFilesAreLoggedAndTheOtherLayersStillMerg
     }
 
     const LogCapture log;
-    const EnvironmentMap folderPath { { "Tolvin_LLM_CONFIG_PATH", m_folder.root().string() } };
+    const EnvironmentMap folderPath { { "Tolvin_LLM_CONFIG_PATH", m_folder.path().string() } };
     EXPECT_FALSE(LLMConfigFileLoader::loadData("tolvin-llm-config", "Tolvin_LLM_CONFIG_PATH", folderPath));
     EXPECT_TRUE(log.contains("error config_unreadable label=tolvin-llm-config")) << log.joined();
 }
@@ -128,7 +130,7 @@ TEST_F(LLMConfigFileLoaderTest, UnusableFilesAreLoggedAndTheOtherLayersStillMerg
 TEST_F(LLMConfigFileLoaderTest, AMissingFileIsReportedAtEveryCallAndFoundOnceItExists)
 {
     const LogCapture log;
-    const auto path = m_folder.path("later.json");
+    const auto path = m_folder.path() / "later.json";
     const EnvironmentMap environment { { "Tolvin_LLM_CONFIG_PATH", path.string() } };
 
     LLMConfigFileLoader::mergedEnvironment(environment);

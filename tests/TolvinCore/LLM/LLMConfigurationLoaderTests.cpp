@@ -2,6 +2,7 @@
 #include "LLM/LLMConfigurationLoader.hpp"
 #include "LLM/LLMConfigFileLoader.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
+#include "support/LogCapture.hpp"
 
 #include "LLMTestSupport.hpp"
 

@@ -2,6 +2,7 @@
 #include "Platform/Base64.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/ImageCodec.hpp"
+#include "support/LogCapture.hpp"
 
 #include "LLMClientTestSupport.hpp"
 

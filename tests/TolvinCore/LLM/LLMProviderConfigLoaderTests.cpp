@@ -1,6 +1,8 @@
 #include "LLM/LLMConfigFileLoader.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
 #include "Platform/CodingError.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TestFolder.hpp"
 
 #include "LLMTestSupport.hpp"
 
@@ -10,7 +12,7 @@
 namespace tolvin {
 namespace {
 
-using testing::ConfigFolder;
+using testing::TestFolder;
 using testing::LogCapture;
 using APIType = LLMConfiguration::APIType;
 using ImageGenerationModel = LLMConfiguration::ImageGenerationModel;
@@ -388,7 +390,7 @@ TEST(LLMProviderConfigLoader, LegacyVariablesMakeASingleProviderCatalogue)
 class LLMProviderCatalogFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { LLMConfigFileLoader::invalidateCaches(); }
-    ConfigFolder m_folder;
+    TestFolder m_folder { "tolvin-llm-test" };
 };
 
 TEST_F(LLMProviderCatalogFilesTest, EnvironmentBeatsFilesWhichBeatBuiltIns)

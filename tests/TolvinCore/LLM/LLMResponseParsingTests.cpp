@@ -1,11 +1,13 @@
 #include "LLM/LLMClientError.hpp"
 #include "LLM/LLMResponseParsing.hpp"
+#include "support/LogCapture.hpp"
 
 #include "LLMTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
+using tolvin::testing::clientError;
 using tolvin::testing::LogCapture;
 
 namespace {
@@ -15,17 +17,6 @@ using APIType = LLMConfiguration::APIType;
 JsonObject document(std::string_view json)
 {
     return *AnyCodableValue::parse(json).objectValue();
-}
-
-template<typename Action>
-LLMClientError clientError(Action&& action)
-{
-    try {
-        action();
-    } catch (const LLMClientError& error) {
-        return error;
-    }
-    throw std::logic_error("no LLMClientError was thrown");
 }
 
 } // namespace

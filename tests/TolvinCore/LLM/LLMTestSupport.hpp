@@ -1,12 +1,11 @@
-// Helpers shared by the LLM configuration tests: URLs, provider records, files in a
-// temporary folder and captured log lines.
+// Helpers shared by the LLM tests: URLs, provider records and the client's errors.
 #pragma once
 
+#include "LLM/LLMClientError.hpp"
 #include "LLM/LLMProviderCatalog.hpp"
 #include "LLM/LLMProviderConfig.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
 #include "Platform/FileSystem.hpp"
-#include "Platform/Log.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
 
 #include <algorithm>
@@ -60,51 +59,16 @@ inline LLMProviderCatalog catalogOf(std::vector<LLMProviderConfig> providers, LL
     return { std::move(byKey), std::move(ordered), std::move(defaults) };
 }
 
-// Collects every log line of the test's scope, all levels included.
-class LogCapture {
-public:
-    LogCapture()
-        : m_level("TOLVIN_LOG", "debug")
-        , m_sink([this](std::string_view line) { m_lines.emplace_back(line); })
-    {
+// The LLMClientError `action` throws; any other outcome fails the test by throwing.
+template<typename Action>
+LLMClientError clientError(Action&& action)
+{
+    try {
+        action();
+    } catch (const LLMClientError& error) {
+        return error;
     }
-
-    const std::vector<std::string>& lines() const { return m_lines; }
-
-    size_t count(std::string_view text) const
-    {
-        return static_cast<size_t>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
-    }
-    bool contains(std::string_view text) const { return count(text) > 0; }
-
-    std::string joined() const
-    {
-        std::string all;
-        for (const auto& line : m_lines)
-            all += line + "\n";
-        return all;
-    }
-
-private:
-    ScopedEnvironmentVariable m_level;
-    std::vector<std::string> m_lines;
-    ScopedLogSink m_sink;
-};
-
-// Files written into a private temporary folder.
-class ConfigFolder {
-public:
-    std::filesystem::path write(const std::string& name, std::string_view contents) const
-    {
-        const auto path = m_folder.path() / name;
-        FileSystem::writeFileAtomically(path, contents);
-        return path;
-    }
-    std::filesystem::path path(const std::string& name) const { return m_folder.path() / name; }
-    const std::filesystem::path& root() const { return m_folder.path(); }
-
-private:
-    TemporaryDirectory m_folder { "tolvin-llm-test" };
-};
+    throw std::logic_error("no LLMClientError was thrown");
+}
 
 } // namespace tolvin::testing

@@ -1,11 +1,11 @@
 #include "Pipeline/InMemoryFileRegistry.hpp"
 #include "Pipeline/JSRuntime.hpp"
-#include "TolvinCore/Pipeline/Execution/PipelineRunSupport.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
-using tolvin::testing::CapturedLog;
+using tolvin::testing::LogCapture;
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(JSRuntime, EveryEvaluationStartsFromAFreshContext)
 
 TEST(JSRuntime, IntegerResults)
 {
-    const CapturedLog log;
+    const LogCapture log;
     struct Case {
         const char* script;
         std::optional<int64_t> expected;

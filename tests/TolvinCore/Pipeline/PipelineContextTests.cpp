@@ -1,7 +1,7 @@
 #include "Pipeline/InMemoryFileRegistry.hpp"
 #include "Pipeline/PipelineContext.hpp"
 #include "Platform/Unicode.hpp"
-#include "TolvinCore/Pipeline/Execution/PipelineRunSupport.hpp"
+#include "PipelineRunSupport.hpp"
 #include "PipelineTestSupport.hpp"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,10 @@
-#include "Pipeline/Nodes/FieldBinding.hpp"
 #include "Pipeline/NodeOutput.hpp"
-#include "Pipeline/Nodes/NodeRef.hpp"
 #include "Pipeline/PipelineBindings.hpp"
 #include "Platform/CodingError.hpp"
-#include "PipelineTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
-#include <unordered_set>
-
 using namespace tolvin;
-using tolvin::testing::testID;
 
 TEST(NodeOutput, ConversionsFollowTheCase)
 {
@@ -48,38 +42,6 @@ TEST(NodeOutput, JSONFormHasOneCaseMember)
     }
     EXPECT_THROW(NodeOutput::fromJSON(AnyCodableValue::parse(R"({"string":{}})")), DecodingError);
     EXPECT_THROW(NodeOutput::fromJSON(AnyCodableValue::parse(R"({"empty":true})")), DecodingError);
-}
-
-TEST(FieldBinding, JSONFormAndAccessors)
-{
-    FieldBinding registry = FieldBinding::registry("schema.json");
-    FieldBinding script = FieldBinding::script("return 1;");
-    EXPECT_EQ(registry.toJSON().serialized(), R"({"registry":{"id":"schema.json"}})");
-    EXPECT_EQ(script.toJSON().serialized(), R"({"script":{"code":"return 1;"}})");
-    EXPECT_EQ(FieldBinding::fromJSON(script.toJSON()), script);
-    EXPECT_EQ(FieldBinding::fromJSON(AnyCodableValue::parse(R"({"registry":{"id":"a"},"other":{}})")), FieldBinding::registry("a"));
-
-    EXPECT_FALSE(registry.isScript());
-    EXPECT_EQ(registry.registryID(), "schema.json");
-    EXPECT_FALSE(registry.scriptCode());
-    EXPECT_TRUE(script.isScript());
-    EXPECT_EQ(script.scriptCode(), "return 1;");
-    EXPECT_FALSE(script.registryID());
-    EXPECT_NE(FieldBinding::registry("x"), FieldBinding::script("x"));
-
-    EXPECT_THROW(FieldBinding::fromJSON(AnyCodableValue::parse(R"({"registry":{"id":"a"},"script":{"code":"b"}})")), DecodingError);
-    EXPECT_THROW(FieldBinding::fromJSON(AnyCodableValue::parse(R"({"script":{"id":"a"}})")), DecodingError);
-}
-
-TEST(NodeRef, OutputKeyIsOptionalAndPartOfIdentity)
-{
-    NodeRef whole { testID(1), std::nullopt };
-    NodeRef member { testID(1), "html" };
-    EXPECT_EQ(whole.toJSON().serialized(), R"({"nodeID":"00000000-0000-4000-8000-000000000001"})");
-    EXPECT_EQ(NodeRef::fromJSON(AnyCodableValue::parse(R"({"nodeID":"00000000-0000-4000-8000-000000000001","outputKey":null})")), whole);
-    EXPECT_EQ(NodeRef::fromJSON(member.toJSON()), member);
-    std::unordered_set<NodeRef> set { whole, member, whole };
-    EXPECT_EQ(set.size(), 2u);
 }
 
 TEST(PipelineBindings, MapsAreSeparateNamespaces)

@@ -1,11 +1,11 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/OutputLineSplitter.hpp"
 #include "Platform/Process.hpp"
+#include "support/ProcessEnd.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <fcntl.h>
 #include <future>
 #include <sys/wait.h>
@@ -14,6 +14,8 @@
 
 using namespace tolvin;
 using namespace std::chrono_literals;
+using tolvin::testing::hasEnded;
+using tolvin::testing::pidFrom;
 namespace stdfs = std::filesystem;
 
 namespace {
@@ -35,6 +37,10 @@ ProcessOptions launching(stdfs::path executable)
     return options;
 }
 
+// Long enough for a script to start and print its first line on a busy machine: no limit
+// that must spare a child until then is shorter.
+constexpr auto startupAllowance = 3s;
+
 ProcessRunLimits idleLimit(Process::Duration idle, Process::Duration grace = 600ms)
 {
     ProcessRunLimits limits;
@@ -50,31 +56,6 @@ Lines linesOf(std::string_view text)
     splitter.append(text);
     splitter.finish();
     return lines;
-}
-
-pid_t pidFrom(std::string_view text)
-{
-    pid_t pid = 0;
-    std::from_chars(text.data(), text.data() + text.size(), pid);
-    return pid;
-}
-
-// Whether `pid` has died (gone, or a zombie left to init), waiting a bounded time for the
-// kernel to finish it off: the end of a pipe comes a moment before a killed process is gone.
-bool hasEnded(pid_t pid)
-{
-    const auto statPath = "/proc/" + std::to_string(pid) + "/stat";
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto stat = FileSystem::readFileIfExists(statPath);
-        if (!stat)
-            return true;
-        const auto state = stat->find(") ");
-        if (state != std::string::npos && (stat->at(state + 2) == 'Z' || stat->at(state + 2) == 'X'))
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
 }
 
 bool isReaped(pid_t pid)
@@ -211,7 +192,7 @@ TEST(ProcessTest, LinesAreWholeAcrossChunksAndTheLastNeedsNoLineFeed)
 
 TEST(ProcessTest, TimeoutStopsTheChildAndItsDescendants)
 {
-    const auto result = Process::runToCompletion(fixture("grandchild.sh"), 100ms);
+    const auto result = Process::runToCompletion(fixture("grandchild.sh"), startupAllowance);
 
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.status, ProcessStatus::signalled(SIGTERM));
@@ -226,7 +207,7 @@ TEST(ProcessTest, IdleTimeoutKillsAChildThatIgnoresTerm)
     std::string output;
 
     const auto result = process.run([&](std::string_view chunk) { output.append(chunk); }, nullptr, {},
-        idleLimit(100ms, 100ms));
+        idleLimit(startupAllowance, 100ms));
 
     EXPECT_EQ(output, "ready\n");
     EXPECT_TRUE(result.timedOut);
@@ -235,16 +216,16 @@ TEST(ProcessTest, IdleTimeoutKillsAChildThatIgnoresTerm)
 
 TEST(ProcessTest, IdleTimeoutCountsSilenceNotTotalTime)
 {
-    // Twenty lines 30 ms apart outlast the limit twice over but never fall silent for long.
-    auto process = Process::spawn(fixture("paced.sh", { "20" }));
+    // 140 lines 30 ms apart outlast the limit twice over but never fall silent for long.
+    auto process = Process::spawn(fixture("paced.sh", { "140" }));
     Lines lines;
 
     const auto result = process.run(
-        OutputLineSplitter::handler([&](std::string_view line) { lines.emplace_back(line); }), nullptr, {}, idleLimit(300ms));
+        OutputLineSplitter::handler([&](std::string_view line) { lines.emplace_back(line); }), nullptr, {}, idleLimit(2s));
 
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.status, ProcessStatus::exited(0));
-    EXPECT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines.size(), 140u);
 }
 
 TEST(ProcessTest, StopFromAnotherThreadTerminatesTheGroupAndThrows)

@@ -1,9 +1,8 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/UrlOpener.hpp"
+#include "support/ExecutableFile.hpp"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace tolvin {
 namespace {
@@ -13,10 +12,7 @@ namespace fs = std::filesystem;
 // A stand-in for xdg-open that writes its arguments beside itself and exits with `code`.
 fs::path fakeXdgOpen(const fs::path& folder, int code)
 {
-    const auto script = folder / "xdg-open";
-    FileSystem::writeFileAtomically(script,
-        "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + (folder / "arguments").string() + "\"\nexit " + std::to_string(code) + "\n", 0755);
-    return script;
+    return testing::writeScript(folder / "xdg-open", "printf '%s\\n' \"$@\" > \"" + (folder / "arguments").string() + "\"\nexit " + std::to_string(code));
 }
 
 TEST(XdgUrlOpener, HandsTheAddressToXdgOpenAlone)

@@ -7,6 +7,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/NumberText.hpp"
 #include "Platform/Unicode.hpp"
+#include "Platform/WaiterCount.hpp"
 
 #include <algorithm>
 #include <future>
@@ -325,12 +326,15 @@ public:
             if (running == m_inFlight.end())
                 return runAsOwner(key, run, lock);
             std::shared_future<AnyCodableValue> other = running->second;
+            const WaiterCount::Scope waiting(m_waitingCalls);
             lock.unlock();
             // Whatever that run gave, the loop replays only what it stored; a run that
             // failed or was not stored leaves the key to this call.
             waitFor(other, stopToken);
         }
     }
+
+    size_t waitingCallCount() const { return m_waitingCalls.count(); }
 
 private:
     AnyCodableValue runAsOwner(const std::string& key, const Run& run, std::unique_lock<std::mutex>& lock)
@@ -369,6 +373,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, AnyCodableValue> m_cachedResults;
     std::map<std::string, std::shared_future<AnyCodableValue>> m_inFlight;
+    WaiterCount m_waitingCalls;
 };
 
 CLIWorkspaceGenerateImageTool::CLIWorkspaceGenerateImageTool(
@@ -393,6 +398,11 @@ CLIWorkspaceGenerateImageTool::CLIWorkspaceGenerateImageTool(
 }
 
 CLIWorkspaceGenerateImageTool::~CLIWorkspaceGenerateImageTool() = default;
+
+size_t CLIWorkspaceGenerateImageTool::waitingCallCount() const
+{
+    return m_replayStore->waitingCallCount();
+}
 
 AnyCodableValue CLIWorkspaceGenerateImageTool::run(const AnyCodableValue& input, const AgentToolContext& context, std::stop_token stopToken)
 {

@@ -6,6 +6,7 @@
 #include "Agent/AgentTool.hpp"
 #include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ public:
     // Throws AgentError::invalidPlan for a non-object input or wrapper keys of the wrong
     // type, and whatever the image tool throws; every later failure is an error result.
     AnyCodableValue run(const AnyCodableValue& input, const AgentToolContext& context, std::stop_token stopToken) override;
+    // How many calls wait for a run of their key under way (see WaiterCount).
+    size_t waitingCallCount() const;
 
     // A project-relative folder path with empty parts dropped ("Research//Week 1/" gives
     // "Research/Week 1"); absent for a blank or absolute path, no parts, a first part

@@ -1,8 +1,10 @@
 #include "Agent/Workspace/Cards/TableCSV.hpp"
 
 #include "Agent/Workspace/Cards/StoredCardStorageError.hpp"
+#include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace tolvin {
@@ -11,11 +13,13 @@ namespace {
 
 enum class CSVFailure { none, quoting, unterminated, tooManyEmptyCells };
 
+enum class CSVReading { strict, lenient };
+
 // One pass with a character of look-ahead. The dialect's special characters are all
 // ASCII, so walking UTF-8 bytes treats every other scalar as cell content unchanged.
 class CSVReader {
 public:
-    explicit CSVReader(std::string_view text) : m_text(text) { }
+    CSVReader(std::string_view text, CSVReading reading) : m_text(text), m_isLenient(reading == CSVReading::lenient) { }
 
     CSVFailure read()
     {
@@ -35,7 +39,7 @@ public:
             }
             switch (c) {
             case '"':
-                if (!m_cell.empty())
+                if (!m_cell.empty() && !m_isLenient)
                     return CSVFailure::quoting;
                 m_isInsideQuotes = true;
                 m_isCellQuoted = true;
@@ -55,12 +59,14 @@ public:
                 m_cell += c;
             }
         }
-        if (m_isInsideQuotes)
+        if (m_isInsideQuotes && !m_isLenient)
             return CSVFailure::unterminated;
         // A quoted empty cell on the last line is a row too: renderCSV writes exactly that
         // for a one-column table whose last row is empty.
         if (!m_cell.empty() || !m_row.empty() || m_rows.empty() || m_isCellQuoted)
             finishRow();
+        if (m_isLenient)
+            return CSVFailure::none;
         return paddingCells() > maximumCSVPaddingCells(m_text.size()) ? CSVFailure::tooManyEmptyCells : CSVFailure::none;
     }
 
@@ -73,6 +79,19 @@ public:
         for (size_t i = 1; i < m_rows.size(); ++i)
             cells += columnCount() - std::min(columnCount(), m_rows[i].size());
         return cells;
+    }
+
+    // The rows as read, without the blank ones at either end; absent when none is left.
+    std::optional<CSVTable> unpaddedTable() &&
+    {
+        auto first = std::find_if_not(m_rows.begin(), m_rows.end(), isBlankRow);
+        auto last = std::find_if_not(m_rows.rbegin(), std::make_reverse_iterator(first), isBlankRow).base();
+        if (first == last)
+            return std::nullopt;
+        CSVTable table;
+        table.columns = std::move(*first);
+        table.rows.assign(std::make_move_iterator(first + 1), std::make_move_iterator(last));
+        return table;
     }
 
     CSVTable table() &&
@@ -89,6 +108,11 @@ public:
     }
 
 private:
+    static bool isBlankRow(const std::vector<std::string>& row)
+    {
+        return std::all_of(row.begin(), row.end(), [](const std::string& cell) { return unicode::trimmingWhitespace(cell).empty(); });
+    }
+
     void finishCell()
     {
         m_row.push_back(std::move(m_cell));
@@ -107,25 +131,39 @@ private:
     std::string m_cell;
     std::vector<std::string> m_row;
     std::vector<std::vector<std::string>> m_rows;
+    const bool m_isLenient;
     bool m_isInsideQuotes = false;
     bool m_isCellQuoted = false;
 };
 
-void appendLine(std::string& text, const std::vector<std::string>& cells, size_t minimumCount)
+void appendQuotedCell(std::string& text, std::string_view cell)
 {
-    const size_t count = std::max(cells.size(), minimumCount);
+    text += '"';
+    for (char c : cell) {
+        if (c == '"')
+            text += '"';
+        text += c;
+    }
+    text += '"';
+}
+
+void appendCell(std::string& text, std::string_view cell, CSVWriteStyle style)
+{
+    if (style == CSVWriteStyle::quotedCells || cell.find_first_of(",\"\n\r") != std::string_view::npos) {
+        appendQuotedCell(text, cell);
+        return;
+    }
+    text += cell;
+}
+
+// The quotedCells style pads the line to `minimumCount` cells.
+void appendLine(std::string& text, const std::vector<std::string>& cells, size_t minimumCount, CSVWriteStyle style)
+{
+    const size_t count = style == CSVWriteStyle::quotedCells ? std::max(cells.size(), minimumCount) : cells.size();
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             text += ',';
-        text += '"';
-        if (i < cells.size()) {
-            for (char c : cells[i]) {
-                if (c == '"')
-                    text += '"';
-                text += c;
-            }
-        }
-        text += '"';
+        appendCell(text, i < cells.size() ? std::string_view(cells[i]) : std::string_view(), style);
     }
 }
 
@@ -148,7 +186,7 @@ size_t maximumCSVPaddingCells(size_t textSize)
 
 CSVTable parseCSV(std::string_view text, std::string_view path)
 {
-    CSVReader reader(text);
+    CSVReader reader(text, CSVReading::strict);
     switch (reader.read()) {
     case CSVFailure::quoting:
         throw StoredCardStorageError::invalidCSV("Invalid CSV quoting in `" + std::string(path) + "`.");
@@ -164,7 +202,7 @@ CSVTable parseCSV(std::string_view text, std::string_view path)
 
 std::optional<CSVTable> parseCSVIfValid(std::string_view text)
 {
-    CSVReader reader(text);
+    CSVReader reader(text, CSVReading::strict);
     switch (reader.read()) {
     case CSVFailure::quoting:
     case CSVFailure::unterminated:
@@ -177,15 +215,23 @@ std::optional<CSVTable> parseCSVIfValid(std::string_view text)
     return std::move(reader).table();
 }
 
-std::string renderCSV(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows)
+std::optional<CSVTable> parseCSVLeniently(std::string_view text)
 {
-    if (columns.empty())
+    CSVReader reader(text, CSVReading::lenient);
+    reader.read();
+    return std::move(reader).unpaddedTable();
+}
+
+std::string renderCSV(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows, CSVWriteStyle style)
+{
+    if (columns.empty() && style == CSVWriteStyle::quotedCells)
         throw StoredCardStorageError::invalidCSV("Table sidecar requires at least one column.");
+    const std::string_view lineEnd = style == CSVWriteStyle::quotedCells ? "\r\n" : "\n";
     std::string text;
-    appendLine(text, columns, 0);
+    appendLine(text, columns, 0, style);
     for (const auto& row : rows) {
-        text += "\r\n";
-        appendLine(text, row, columns.size());
+        text += lineEnd;
+        appendLine(text, row, columns.size(), style);
     }
     return text;
 }

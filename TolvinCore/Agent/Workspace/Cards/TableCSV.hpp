@@ -1,6 +1,9 @@
-// The one CSV dialect of table files: comma-separated, every cell quoted on writing with
-// doubled quotes inside, CR LF between lines and none after the last; any of LF, CR and
-// CR LF ends a line on reading. The first line holds the column names.
+// The one CSV dialect of table files: comma-separated, quotes around a cell that holds a
+// comma, a quote or a line break (doubled quotes inside), no line end after the last
+// line; any of LF, CR and CR LF ends a line on reading. The first line holds the column
+// names. The card storage's side files are read strictly and written with every cell
+// quoted; the table files of a project folder, which people edit, are read leniently and
+// written with as few quotes as the dialect allows.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +16,9 @@ namespace tolvin {
 
 struct CSVTable {
     std::vector<std::string> columns {};
-    // Each at least as long as `columns` after reading (short rows are padded with empty
-    // cells); longer rows keep every cell.
+    // After a strict reading each row is at least as long as `columns` (short rows are
+    // padded with empty cells); longer rows keep every cell. A lenient reading keeps each
+    // row as the text has it.
     std::vector<std::vector<std::string>> rows {};
 
     bool operator==(const CSVTable&) const = default;
@@ -38,8 +42,27 @@ CSVTable parseCSV(std::string_view text, std::string_view path);
 // throws, with a message that names no file.
 std::optional<CSVTable> parseCSVIfValid(std::string_view text);
 
+// The reading of CSV files that people and other programs wrote; it never fails. A quote
+// after text in an unquoted cell opens quotes there (the text around the quoted part stays
+// in the cell), a quote left open takes the rest of the text into its cell, and rows keep
+// the cells they have. Blank rows (every cell empty after trimming white space) at the
+// start and at the end are dropped; those between other rows stay, so the empty rows of a
+// table come back as written. Absent when no row is left.
+std::optional<CSVTable> parseCSVLeniently(std::string_view text);
+
+enum class CSVWriteStyle {
+    // The card storage's side files: every cell quoted, short rows padded to the header,
+    // CR LF between lines. A table without columns is refused.
+    quotedCells,
+    // The table files of a project folder: a cell is quoted only when it holds a comma, a
+    // quote, a line feed or a carriage return; rows are written with the cells they have;
+    // LF between lines. A table without columns or rows is the empty text.
+    minimalQuoting,
+};
+
 // Throws StoredCardStorageError::invalidCSV "Table sidecar requires at least one column."
-// when `columns` is empty. Rows shorter than the header are padded with empty cells.
-std::string renderCSV(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows);
+// when `columns` is empty in the quotedCells style.
+std::string renderCSV(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows,
+    CSVWriteStyle style = CSVWriteStyle::quotedCells);
 
 } // namespace tolvin

@@ -1,10 +1,12 @@
 #include "Data/Capture/BrowserPayloadNormalizer.hpp"
 
+#include "CaptureTestSupport.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
+using tolvin::testing::imageURLs;
 
 namespace {
 
@@ -16,14 +18,6 @@ std::string img(const std::string& src, const std::string& extra = "")
 std::string page(const std::string& head, const std::string& body)
 {
     return "<html><head>" + head + "</head><body>" + body + "</body></html>";
-}
-
-std::vector<std::string> urls(const NormalizedPayload& payload)
-{
-    std::vector<std::string> result;
-    for (const auto& image : payload.images)
-        result.push_back(image.url);
-    return result;
 }
 
 } // namespace
@@ -60,7 +54,7 @@ TEST(BrowserPayloadNormalizer, AssemblesThePageFromTheCapture)
     EXPECT_EQ(payload->title, "Desk Lamp");
     EXPECT_EQ(payload->summary, "picked words");
     EXPECT_EQ(payload->html, unicode::trimmingWhitespace(*capture.html));
-    EXPECT_EQ(urls(*payload), std::vector<std::string> { "https://shop.example.com/img/lamp.jpg" });
+    EXPECT_EQ(imageURLs(*payload), std::vector<std::string> { "https://shop.example.com/img/lamp.jpg" });
     EXPECT_EQ(payload->images[0].width, 800);
     EXPECT_EQ(payload->logoURL, "https://shop.example.com/img/lamp.jpg");
     EXPECT_EQ(payload->iconURL, "https://shop.example.com/favicon.ico");
@@ -77,7 +71,7 @@ TEST(BrowserPayloadNormalizer, KeepsEveryImageWithoutHintsOrSubject)
     const std::string body = img("https://a.example.com/x/y/1.jpg") + img("https://b.example.com/p/q/2.jpg") + img("https://a.example.com/x/y/1.jpg");
     const auto payload = BrowserPayloadNormalizer::normalizedPayload({ .url = "https://example.com/--/", .html = page("", body) });
     ASSERT_TRUE(payload);
-    EXPECT_EQ(urls(*payload), (std::vector<std::string> { "https://a.example.com/x/y/1.jpg", "https://b.example.com/p/q/2.jpg" }));
+    EXPECT_EQ(imageURLs(*payload), (std::vector<std::string> { "https://a.example.com/x/y/1.jpg", "https://b.example.com/p/q/2.jpg" }));
 }
 
 TEST(BrowserPayloadNormalizer, ASingleHintedImageWinsForItsFamily)
@@ -92,7 +86,7 @@ TEST(BrowserPayloadNormalizer, ASingleHintedImageWinsForItsFamily)
     };
     const auto payload = BrowserPayloadNormalizer::normalizedPayload(capture);
     ASSERT_TRUE(payload);
-    EXPECT_EQ(urls(*payload), (std::vector<std::string> { "https://cdn.example.com/models/123456/a.jpg",
+    EXPECT_EQ(imageURLs(*payload), (std::vector<std::string> { "https://cdn.example.com/models/123456/a.jpg",
                                   "https://cdn.example.com/models/123456/b.jpg", "https://cdn.example.com/models/123456/e.jpg" }));
     EXPECT_EQ(payload->images[0].width, std::nullopt);
 }
@@ -107,7 +101,7 @@ TEST(BrowserPayloadNormalizer, AYearIsNoEntityToken)
     };
     const auto payload = BrowserPayloadNormalizer::normalizedPayload(capture);
     ASSERT_TRUE(payload);
-    EXPECT_EQ(urls(*payload), (std::vector<std::string> { "https://cdn.example.com/2023/photos/a.jpg", "https://cdn.example.com/2023/photos/b.jpg" }));
+    EXPECT_EQ(imageURLs(*payload), (std::vector<std::string> { "https://cdn.example.com/2023/photos/a.jpg", "https://cdn.example.com/2023/photos/b.jpg" }));
 }
 
 TEST(BrowserPayloadNormalizer, TheSubjectsFamilyWinsByItsSurroundings)
@@ -123,7 +117,7 @@ TEST(BrowserPayloadNormalizer, TheSubjectsFamilyWinsByItsSurroundings)
     };
     const auto payload = BrowserPayloadNormalizer::normalizedPayload(capture);
     ASSERT_TRUE(payload);
-    EXPECT_EQ(urls(*payload), (std::vector<std::string> { "https://img.example.com/jane/set/1.jpg", "https://img.example.com/jane/set/2.jpg" }));
+    EXPECT_EQ(imageURLs(*payload), (std::vector<std::string> { "https://img.example.com/jane/set/1.jpg", "https://img.example.com/jane/set/2.jpg" }));
 }
 
 TEST(BrowserPayloadNormalizer, FallsBackToHintedFamiliesWhenTheLeaderHasNoListedImage)
@@ -140,7 +134,7 @@ TEST(BrowserPayloadNormalizer, FallsBackToHintedFamiliesWhenTheLeaderHasNoListed
     };
     auto payload = BrowserPayloadNormalizer::normalizedPayload(capture);
     ASSERT_TRUE(payload);
-    EXPECT_EQ(urls(*payload), (std::vector<std::string> { "https://cdn.example.com/h/set/1.jpg", "https://cdn.example.com/h/set/2.jpg",
+    EXPECT_EQ(imageURLs(*payload), (std::vector<std::string> { "https://cdn.example.com/h/set/1.jpg", "https://cdn.example.com/h/set/2.jpg",
                                   "https://cdn.example.com/h/set/3.jpg" }));
 
     // Two hints (one of them no address), one image of their families: fewer than two,
@@ -148,12 +142,12 @@ TEST(BrowserPayloadNormalizer, FallsBackToHintedFamiliesWhenTheLeaderHasNoListed
     capture.images = std::vector<std::string> { "https://cdn.example.com/q/zz/9.jpg", "not an address" };
     payload = BrowserPayloadNormalizer::normalizedPayload(capture);
     ASSERT_TRUE(payload);
-    EXPECT_EQ(urls(*payload), (std::vector<std::string> { "https://cdn.example.com/q/zz/9.jpg", "not an address",
+    EXPECT_EQ(imageURLs(*payload), (std::vector<std::string> { "https://cdn.example.com/q/zz/9.jpg", "not an address",
                                   "https://cdn.example.com/h/set/3.jpg", "https://cdn.example.com/o/set/5.jpg" }));
 
     // One hint: one image of its family is enough.
     capture.images = std::vector<std::string> { "https://cdn.example.com/q/zz/9.jpg" };
     payload = BrowserPayloadNormalizer::normalizedPayload(capture);
     ASSERT_TRUE(payload);
-    EXPECT_EQ(urls(*payload), std::vector<std::string> { "https://cdn.example.com/q/zz/9.jpg" });
+    EXPECT_EQ(imageURLs(*payload), std::vector<std::string> { "https://cdn.example.com/q/zz/9.jpg" });
 }

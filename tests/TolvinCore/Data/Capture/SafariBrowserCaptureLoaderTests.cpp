@@ -1,4 +1,5 @@
 #include "Data/Capture/SafariBrowserCaptureLoader.hpp"
+#include "support/LogCapture.hpp"
 
 #include "CaptureTestSupport.hpp"
 #include "Platform/FileSystem.hpp"
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::CapturedLog;
+using testing::LogCapture;
 using testing::FakeUrlOpener;
 
 constexpr std::string_view requestId = "0f8e2a4c-1b3d-4e5f-8a9b-0c1d2e3f4a5b";
@@ -112,7 +113,7 @@ protected:
     std::shared_ptr<FakeUrlOpener> opener = std::make_shared<FakeUrlOpener>();
     std::function<void()> onSleep;
     int sleepCount = 0;
-    CapturedLog log;
+    LogCapture log;
 };
 
 TEST_F(SafariBrowserCaptureLoaderTest, ReturnsTheCaptureOfItsRequestAndConsumesTheFile)

@@ -1,23 +1,17 @@
 #include "Data/Capture/StaticHTMLExtractor.hpp"
 
+#include "CaptureTestSupport.hpp"
 #include "HtmlFixture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
 using tolvin::testing::htmlFixture;
+using tolvin::testing::imageURLs;
 
 namespace {
 
 const Url base = *Url::parse("https://example.com/news/123");
-
-std::vector<std::string> urls(const NormalizedPayload& payload)
-{
-    std::vector<std::string> result;
-    for (const auto& image : payload.images)
-        result.push_back(image.url);
-    return result;
-}
 
 } // namespace
 
@@ -76,7 +70,7 @@ TEST(StaticHTMLExtractor, ArticleWithOpenGraphAndTwitterTags)
     EXPECT_EQ(payload.html, html);
     // Meta images lead (twitter:image before og:image); the site mark is too small; the
     // regular expressions see inside noscript.
-    EXPECT_EQ(urls(payload), (std::vector<std::string> { "https://cdn.example.com/media/hero-twitter.jpg",
+    EXPECT_EQ(imageURLs(payload), (std::vector<std::string> { "https://cdn.example.com/media/hero-twitter.jpg",
                                  "https://example.com/media/hero.jpg?utm_source=feed", "https://example.com/media/scene.jpg",
                                  "https://example.com/media/noscript-only.jpg" }));
     EXPECT_EQ(payload.images[2].width, 800);
@@ -130,7 +124,7 @@ TEST(StaticHTMLExtractor, ImageRules)
         { R"h(<img src="/a.jpg?w=800&amp;h=600">)h", { "https://example.com/a.jpg?w=800&h=600" } },
     };
     for (const auto& [html, expected] : cases)
-        EXPECT_EQ(urls(StaticHTMLExtractor::extract(html, base)), expected) << html;
+        EXPECT_EQ(imageURLs(StaticHTMLExtractor::extract(html, base)), expected) << html;
     const auto images = StaticHTMLExtractor::extract(R"h(<img src="/a.jpg" alt="Tom &amp; Jerry">)h", base).images;
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].alt, "Tom & Jerry");

@@ -1,4 +1,5 @@
 #include "Data/Capture/URLCaptureService.hpp"
+#include "support/LogCapture.hpp"
 
 #include "CaptureTestSupport.hpp"
 #include "Data/Capture/HTMLSanitizer.hpp"
@@ -9,7 +10,7 @@ namespace tolvin {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::CapturedLog;
+using testing::LogCapture;
 
 TEST(URLCaptureService, UsesTheWebViewUnlessToldOtherwise)
 {
@@ -69,7 +70,7 @@ protected:
     std::optional<BrowserIngestionPayload> browserAnswer;
     std::vector<WebViewCall> webViewCalls;
     std::vector<BrowserCall> browserCalls;
-    CapturedLog log;
+    LogCapture log;
 };
 
 TEST_F(URLCaptureServiceTest, AsksTheWebViewForExtrasOnlyWhenCapturingStyle)

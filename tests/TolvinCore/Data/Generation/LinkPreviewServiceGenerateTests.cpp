@@ -3,6 +3,8 @@
 #include "LLM/LLMConfiguration.hpp"
 #include "Pipeline/Execution/Pipelines.hpp"
 #include "Platform/Http.hpp"
+#include "support/Eventually.hpp"
+#include "support/LogCapture.hpp"
 #include "support/LoopbackServer.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@
 #include <mutex>
 
 using namespace tolvin;
+using tolvin::testing::eventually;
+using tolvin::testing::generousLimit;
+using tolvin::testing::LogCapture;
 using tolvin::testing::LoopbackServer;
 
 namespace {
@@ -183,14 +188,11 @@ TEST(LinkPreviewRenderSlots, AFourthRenderWaitsAndAFailedRenderFreesItsSlot)
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return started == 3; });
     }
-    // Give the fourth every chance to start if the limit did not hold.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The fourth reaches the render slots while three renders hold them; it must wait.
+    EXPECT_TRUE(eventually([&] { return service.waitingRenderCount() == 1; }));
     {
         const std::lock_guard lock(mutex);
         EXPECT_EQ(started, 3);
-    }
-    {
-        const std::lock_guard lock(mutex);
         released = true;
         changed.notify_all();
     }
@@ -208,31 +210,47 @@ TEST(LinkPreviewRenderSlots, AFourthRenderWaitsAndAFailedRenderFreesItsSlot)
 TEST(LinkPreviewGeneration, TheModelIsBoundedByTheConfiguredTimeOut)
 {
     LinkPreviewService::Config config;
-    config.llmTimeout = 0.2;
+    config.llmTimeout = 1;
     LinkPreviewService service(config);
     service.setPageRenderer([](const Url& address, double) { return renderedPage(address); });
-    service.setPreviewGenerator([](const NormalizedPayload&, const std::optional<StyleExample>&) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The model answers only once the test has its preview: the time-out alone can end
+    // the wait. The late run is left to finish on its own thread, so it holds the gate.
+    std::promise<void> answer;
+    service.setPreviewGenerator([gate = answer.get_future().share()](const NormalizedPayload&, const std::optional<StyleExample>&) {
+        gate.wait();
         return LinkPreview { .title = "Too late" };
     });
-    const auto started = std::chrono::steady_clock::now();
+    const LogCapture log;
     const auto preview = service.fetchLinkPreview("https://p.test/slow");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    answer.set_value();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->title, "Rendered title");
+    EXPECT_TRUE(log.contains("did not answer within 1 s")) << log.joined();
 }
 
 TEST(LinkPreviewGeneration, NoProvisionalPreviewArrivesAfterTheFinalOne)
 {
-    LoopbackServer slow { [](httplib::Server& routes) {
-        routes.Get("/page", [](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The quick snapshot's page is asked for before the final preview is made and comes
+    // only once the call has returned.
+    std::promise<void> pageRequested;
+    std::promise<void> callReturned;
+    std::promise<void> pageAnswered;
+    LoopbackServer slow { [&, requested = std::make_shared<std::once_flag>(), answered = std::make_shared<std::once_flag>(),
+                              returned = callReturned.get_future().share()](httplib::Server& routes) {
+        routes.Get("/page", [&, requested, answered, returned](const httplib::Request&, httplib::Response& response) {
+            std::call_once(*requested, [&] { pageRequested.set_value(); });
+            returned.wait_for(generousLimit);
             response.set_content("<html><head><title>Static</title></head></html>", "text/html");
+            std::call_once(*answered, [&] { pageAnswered.set_value(); });
         });
     } };
     LinkPreviewService service(LinkPreviewService::Config {}, std::make_shared<const HttpClient>(HttpClient::Options { .proxy = "" }));
     service.setPageRenderer([](const Url& address, double) { return renderedPage(address); });
-    service.setPreviewGenerator([](const NormalizedPayload& page, const std::optional<StyleExample>&) { return LinkPreview { .title = "Final", .url = page.url }; });
+    auto isPageRequested = pageRequested.get_future().share();
+    service.setPreviewGenerator([isPageRequested](const NormalizedPayload& page, const std::optional<StyleExample>&) {
+        EXPECT_EQ(isPageRequested.wait_for(generousLimit), std::future_status::ready);
+        return LinkPreview { .title = "Final", .url = page.url };
+    });
     std::atomic<int> snapshots = 0;
     std::atomic<bool> returned = false;
     std::atomic<bool> lateSnapshot = false;
@@ -243,9 +261,10 @@ TEST(LinkPreviewGeneration, NoProvisionalPreviewArrivesAfterTheFinalOne)
         EXPECT_EQ(snapshot.preview.title, "Rendered title");
     });
     returned = true;
+    callReturned.set_value();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->title, "Final");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(pageAnswered.get_future().wait_for(generousLimit), std::future_status::ready);
     EXPECT_EQ(snapshots, 1);
     EXPECT_FALSE(lateSnapshot);
 }

@@ -1,13 +1,14 @@
 #include "Pipeline/Execution/ExecutableNode.hpp"
 #include "Pipeline/PipelineError.hpp"
 #include "Pipeline/Execution/PipelineExecutor.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
-using tolvin::testing::CapturedLog;
+using tolvin::testing::LogCapture;
 using tolvin::testing::jsonNode;
 using tolvin::testing::testID;
 
@@ -57,7 +58,7 @@ TEST(BranchNodeRun, TheConditionChoosesTheBranch)
 
 TEST(BranchNodeRun, BadConditionsFailWithoutRunningABranch)
 {
-    const CapturedLog log;
+    const LogCapture log;
     const std::pair<const char*, PipelineError::Kind> cases[] {
         { "return 2;", PipelineError::Kind::branchIndexOutOfRange },
         { "return -1;", PipelineError::Kind::branchIndexOutOfRange },

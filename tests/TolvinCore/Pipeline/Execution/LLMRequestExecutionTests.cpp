@@ -1,12 +1,14 @@
 #include "Pipeline/Execution/ExecutableNode.hpp"
 #include "Pipeline/InMemoryFileRegistry.hpp"
 #include "Pipeline/PipelineError.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
+#include "support/ErrorText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
+using tolvin::testing::errorText;
 using tolvin::testing::FakeChatClient;
 using tolvin::testing::testID;
 
@@ -58,16 +60,6 @@ struct NodeRun {
 LLMRequestNode::ImageAttachment attachment(unsigned n, ImageSource source, std::optional<std::string> description = {})
 {
     return { testID(n), std::move(source), std::move(description) };
-}
-
-std::string errorText(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 } // namespace

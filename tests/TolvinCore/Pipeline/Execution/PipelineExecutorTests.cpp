@@ -1,13 +1,13 @@
 #include "Pipeline/Pipeline.hpp"
-#include "Pipeline/PipelineError.hpp"
 #include "Pipeline/Execution/PipelineExecutor.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
-using tolvin::testing::CapturedLog;
+using tolvin::testing::LogCapture;
 using tolvin::testing::jsonNode;
 using tolvin::testing::testID;
 
@@ -36,7 +36,7 @@ PipelineNode llmNode(unsigned n)
 
 TEST(PipelineExecutor, AnEmptyPipelineLogsItsStartAndFinish)
 {
-    const CapturedLog log;
+    const LogCapture log;
     auto context = std::make_shared<PipelineContext>();
     context->nodeOutputs = { { testID(1), NodeOutput::string("stale") } };
     PipelineExecutor(context).execute(pipelineOf({}));
@@ -49,7 +49,7 @@ TEST(PipelineExecutor, AnEmptyPipelineLogsItsStartAndFinish)
 
 TEST(PipelineExecutor, AFailingNodeStopsTheRunAndIsLogged)
 {
-    const CapturedLog log;
+    const LogCapture log;
     auto context = std::make_shared<PipelineContext>();
     PipelineExecutor(context).execute(pipelineOf({ jsonNode(1, R"({"a":1})"), strictValidateNode(2), jsonNode(3) }));
 
@@ -113,16 +113,4 @@ TEST(PipelineExecutor, PreviewsCountCharactersAndStayOnOneLine)
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(PipelineExecutor::trimmedPreview(testCase.output, "OUTPUT", 300), testCase.expected);
-}
-
-TEST(PipelineError, DescriptionsFollowTheirCases)
-{
-    EXPECT_STREQ(PipelineError::branchIndexOutOfRange(5, 3).what(), "Branch index 5 out of range (0..<3)");
-    EXPECT_STREQ(PipelineError::nodeError("plain").what(), "plain");
-    EXPECT_STREQ(PipelineError::missingService("fileRegistry").what(), "Missing required service: fileRegistry");
-    EXPECT_STREQ(PipelineError::branchConditionFailed("why").what(), "Branch condition failed: why");
-    const auto failed = PipelineError::executionFailed("Node", "Unknown error");
-    EXPECT_EQ(failed.kind(), PipelineError::Kind::invalidInput);
-    EXPECT_STREQ(failed.what(), "Invalid input: Pipeline failed at 'Node': Unknown error");
-    EXPECT_STREQ(PipelineError::invalidOutput("No JSON output").what(), "Invalid input: No JSON output");
 }

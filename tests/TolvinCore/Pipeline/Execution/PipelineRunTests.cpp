@@ -3,9 +3,12 @@
 #include "Pipeline/Execution/PipelineRunner.hpp"
 #include "Pipeline/Execution/Pipelines.hpp"
 #include "Platform/FileSystem.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
+#include "support/ErrorText.hpp"
+#include "support/Eventually.hpp"
 #include "support/LoopbackServer.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,8 @@
 #include <thread>
 
 using namespace tolvin;
+using tolvin::testing::errorText;
+using tolvin::testing::eventually;
 using tolvin::testing::FakeChatClient;
 using tolvin::testing::jsonNode;
 using tolvin::testing::ScopedEnvironmentVariable;
@@ -40,16 +45,6 @@ PipelineNode askNode(unsigned n)
     node.name = "ask " + std::to_string(n);
     node.userPromptTemplate = "q";
     return node;
-}
-
-std::string errorText(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 struct Titled {
@@ -307,13 +302,14 @@ TEST_F(PipelinesFacade, OverlappingRunsOfOneNameStayIsolated)
     std::thread firstRun([&] { first = Pipelines::run("FacadeTest", { { "target", "a" }, { "extra", "first only" } }); });
     renderer.waitForRenders(1);
     std::thread secondRun([&] { second = Pipelines::run("FacadeTest", { { "target", "b" } }); });
-    // Gives the second run time to reach the pipeline while the first is held; it must wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The second run reaches the pipeline while the first is held; it must wait.
+    const bool isSecondWaiting = eventually([] { return Pipelines::waitingRunCount("FacadeTest") == 1; });
     EXPECT_EQ(renderer.urls().size(), 1u);
     renderer.release();
     firstRun.join();
     secondRun.join();
 
+    EXPECT_TRUE(isSecondWaiting);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(renderer.maximumActive(), 1);
     EXPECT_EQ(first->decode<std::string>(), "went a");

@@ -2,13 +2,15 @@
 #include "Pipeline/Execution/ExecutableNode.hpp"
 #include "Pipeline/InMemoryFileRegistry.hpp"
 #include "Pipeline/PipelineError.hpp"
-#include "PipelineRunSupport.hpp"
+#include "TolvinCore/Pipeline/PipelineRunSupport.hpp"
 #include "TolvinCore/Pipeline/PipelineTestSupport.hpp"
 #include "Platform/Unicode.hpp"
+#include "support/ErrorText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tolvin;
+using tolvin::testing::errorText;
 using tolvin::testing::ScopedWebServices;
 using tolvin::testing::testID;
 
@@ -32,16 +34,6 @@ struct FakeRenderer {
 URLInputNode urlNode(std::vector<std::string> urls)
 {
     return { testID(1), "fetch", {}, std::move(urls) };
-}
-
-std::string errorText(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 // Wraps the page in a body and pads its text with spaces, which the node trims.

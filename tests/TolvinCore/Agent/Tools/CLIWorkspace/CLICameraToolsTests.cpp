@@ -6,6 +6,7 @@
 #include "Platform/CodingError.hpp"
 
 #include "CLIWorkspaceTestSupport.hpp"
+#include "support/Eventually.hpp"
 #include "support/FakeDesktopRuntime.hpp"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@ TEST_F(CameraTools, FocusSendsTheCardsCentreAndDefaultsToTheApplication)
     const std::string lowerID = Uuid::fromString(cardID(8))->lowercaseString();
     EXPECT_EQ(call(focus, R"({"card_id":")" + lowerID + R"("})"),
         AnyCodableValue::parse(R"({"resolved_center":{"x":-200,"y":-200},"zoom":1,"applied_runtime_scroll":true,"camera_scope":"user"})"));
+    ASSERT_TRUE(application.waitForRequests(1, generousLimit));
     ASSERT_EQ(application.requests().size(), 1u);
     const RuntimeToolRequest sent = application.requests().front();
     EXPECT_EQ(sent.command, "focus_card");
@@ -80,6 +82,7 @@ TEST_F(CameraTools, FocusSendsTheCardsCentreAndDefaultsToTheApplication)
     EXPECT_EQ(*refused["applied_runtime_scroll"], false);
     EXPECT_EQ(*refused["error_code"], "invalid_focus_request");
     EXPECT_EQ(*refused["zoom"], 2.5);
+    ASSERT_TRUE(application.waitForRequests(2, generousLimit));
     EXPECT_EQ(*application.requests().back().arguments["persist_viewport"], true);
 }
 
@@ -109,6 +112,7 @@ TEST_F(CameraTools, ViewportStateReturnsTheApplicationsPayloadUnchanged)
 
     EXPECT_EQ(call(viewport, "{" + project + R"(,"camera_scope":"agent"})"), state);
     EXPECT_EQ(call(viewport, "{" + project + R"(,"camera_scope":2})"), state);
+    ASSERT_TRUE(application.waitForRequests(2, generousLimit));
     EXPECT_EQ(application.requests().back().arguments, AnyCodableValue::parse(R"({"camera_scope":"2"})"));
     EXPECT_EQ(call(viewport, "{" + project + "}"),
         AnyCodableValue::parse(R"({"status":"error","engine_mode":"runtime","error_code":"runtime_error","message":"Runtime command failed."})"))
@@ -135,6 +139,7 @@ TEST_F(CameraTools, ScreenshotForwardsItsInputAndReturnsTheReply)
         + R"(","format":"JPG","output_path":"exports/shot.png","extra":{"kept":true}})");
     const auto result = callWithValue(screenshot, input);
     EXPECT_EQ(*result["engine_mode"], "isolated_render");
+    ASSERT_TRUE(application.waitForRequests(1, generousLimit));
     EXPECT_EQ(application.requests().back().arguments, input) << "the application receives the input exactly";
 
     const auto refused = call(screenshot, R"({"project_path":")" + m_project.path().string() + R"(","size":{"width":0,"height":10},"folder_id":"F"})");

@@ -1,6 +1,7 @@
 // `generate_image` over a fake image generator and a fake application.
 #include "Agent/AnyAgentTool.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceGenerateImageTool.hpp"
+#include "support/Eventually.hpp"
 
 #include "TolvinCore/Agent/AgentTestSupport.hpp"
 #include "CLIWorkspaceTestSupport.hpp"
@@ -83,8 +84,11 @@ FakeDesktopRuntime::Handler creatingCards()
     };
 }
 
-std::vector<RuntimeToolRequest> requestsFor(const FakeDesktopRuntime& application, std::string_view command)
+// The requests of `command` among the `handled` ones the application has taken. It notes
+// a request only after replying to it, so this first waits until it has noted them all.
+std::vector<RuntimeToolRequest> requestsFor(const FakeDesktopRuntime& application, std::string_view command, size_t handled)
 {
+    EXPECT_TRUE(application.waitForRequests(handled, generousLimit)) << "the application took fewer than " << handled << " requests";
     std::vector<RuntimeToolRequest> found;
     for (auto& request : application.requests()) {
         if (request.command == command)
@@ -135,7 +139,7 @@ TEST_F(GenerateImage, PlacesTheImagesAsCardsInTheFolderTheApplicationShows)
         "idempotency_key":" scene-1 "})");
 
     EXPECT_EQ(generator.inputs(), (std::vector { AnyCodableValue::parse(R"({"prompt":"a cat","aspect_ratio":"3:4","output_dir":"Research/Week 1"})") }));
-    const auto creates = requestsFor(application, "create_cards");
+    const auto creates = requestsFor(application, "create_cards", 2);
     ASSERT_EQ(creates.size(), 1u);
     EXPECT_EQ(creates[0].arguments, AnyCodableValue::parse(R"({"cards":[
         {"type":"image","url":"/p/one.png","title":"Lunch Scene 1","placement":{"near_card_id":"X"}},
@@ -164,12 +168,13 @@ TEST_F(GenerateImage, AsksForTheCurrentFolderOnlyWhenItCanMatter)
     auto tool = makeTool(m_generator);
 
     call(tool, R"({"prompt":"a","output_dir":null,"title":"One"})");
-    EXPECT_TRUE(requestsFor(application, "viewport_state").empty());
+    EXPECT_TRUE(requestsFor(application, "viewport_state", 1).empty());
     EXPECT_EQ(*m_generator.inputs().back()["output_dir"], nullptr);
-    EXPECT_EQ(requestsFor(application, "create_cards").back().arguments, AnyCodableValue::parse(R"({"cards":[{"type":"image","url":"/p/a.png","title":"One"}]})"));
+    ASSERT_EQ(requestsFor(application, "create_cards", 1).size(), 1u);
+    EXPECT_EQ(requestsFor(application, "create_cards", 1).back().arguments, AnyCodableValue::parse(R"({"cards":[{"type":"image","url":"/p/a.png","title":"One"}]})"));
 
     call(tool, R"({"prompt":"b"})");
-    EXPECT_EQ(requestsFor(application, "viewport_state").size(), 1u);
+    EXPECT_EQ(requestsFor(application, "viewport_state", 3).size(), 1u);
     EXPECT_EQ(m_generator.inputs().back(), AnyCodableValue::parse(R"({"prompt":"b"})")) << "the board's root: no output_dir";
 
     application.stop();
@@ -177,7 +182,7 @@ TEST_F(GenerateImage, AsksForTheCurrentFolderOnlyWhenItCanMatter)
     auto unanswered = makeTool(m_generator, virtualPacing());
     call(unanswered, R"({"prompt":"c"})");
     EXPECT_EQ(m_generator.inputs().back(), AnyCodableValue::parse(R"({"prompt":"c"})"));
-    EXPECT_EQ(requestsFor(application, "viewport_state").size(), 1u);
+    EXPECT_EQ(requestsFor(application, "viewport_state", 3).size(), 1u);
 }
 
 TEST_F(GenerateImage, FolderPathsAreNormalisedOrRefused)
@@ -207,7 +212,7 @@ TEST_F(GenerateImage, ReplaysOnlyStoredSuccessesOfTheSameKey)
     const auto first = call(tool, R"({"prompt":"a","idempotency_key":"k"})");
     const auto replay = call(tool, R"({"prompt":"different","idempotency_key":" k "})");
     EXPECT_EQ(m_generator.inputs().size(), 1u);
-    EXPECT_EQ(requestsFor(application, "create_cards").size(), 1u);
+    EXPECT_EQ(requestsFor(application, "create_cards", 3).size(), 1u);
     EXPECT_EQ(*replay["replayed"], true);
     EXPECT_EQ(*replay["created_card_ids"], *first["created_card_ids"]);
     EXPECT_EQ(*replay["images"], *first["images"]);
@@ -322,9 +327,10 @@ TEST_F(GenerateImage, CallsOfOneKeyAtOnceGenerateOnce)
     auto first = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
     started.get_future().wait();
     auto second = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
-    std::this_thread::sleep_for(100ms);
+    const bool isSecondWaiting = eventually([&] { return tool.waitingCallCount() == 1; });
     release.set_value();
 
+    EXPECT_TRUE(isSecondWaiting);
     EXPECT_EQ(*first.get()["replayed"], false);
     EXPECT_EQ(*second.get()["replayed"], true);
     EXPECT_EQ(generator.inputs().size(), 1u);
@@ -350,9 +356,10 @@ TEST_F(GenerateImage, AWaiterWhoseRunFailedRunsTheKeyItself)
     auto first = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
     started.get_future().wait();
     auto second = std::async(std::launch::async, [&] { return call(tool, R"({"prompt":"x","idempotency_key":"k"})"); });
-    std::this_thread::sleep_for(100ms);
+    const bool isSecondWaiting = eventually([&] { return tool.waitingCallCount() == 1; });
     release.set_value();
 
+    EXPECT_TRUE(isSecondWaiting);
     EXPECT_EQ(*first.get()["message"], "busy");
     const auto own = second.get();
     EXPECT_EQ(*own["status"], "ok");

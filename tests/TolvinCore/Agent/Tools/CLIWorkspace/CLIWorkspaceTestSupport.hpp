@@ -7,6 +7,7 @@
 #include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
+#include "support/TestFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,15 +70,9 @@ inline AnyCodableValue boardEntry(const EntrySpec& spec)
 }
 
 // A temporary project folder.
-class TestProject {
+class TestProject : public TestFolder {
 public:
-    const std::filesystem::path& path() const { return m_folder.path(); }
-
-    void write(const std::filesystem::path& relative, std::string_view bytes) const
-    {
-        FileSystem::createDirectories((path() / relative).parent_path());
-        FileSystem::writeFileAtomically(path() / relative, bytes);
-    }
+    TestProject() : TestFolder("tolvin-cli-tools") { }
 
     void writeBoard(const std::vector<EntrySpec>& entries) const
     {
@@ -104,9 +99,6 @@ public:
             names.push_back(entry.path().filename().string());
         return names;
     }
-
-private:
-    TemporaryDirectory m_folder { "tolvin-cli-tools" };
 };
 
 inline AnyCodableValue call(AgentTool& tool, std::string_view input)

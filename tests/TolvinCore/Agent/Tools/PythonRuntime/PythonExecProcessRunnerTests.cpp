@@ -58,12 +58,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, InactivityLimit,
         // No limit: a silent spell never stops the child.
         InactivityCase { "noLimit", "sleep 0.4; echo done", 0, false, 0 },
         InactivityCase { "negativeLimit", "sleep 0.4; echo done", -1, false, 0 },
-        // Output twenty times more often than the limit keeps the child alive beyond it.
-        InactivityCase { "regularOutput", "i=0; while [ $i -lt 30 ]; do echo $i; sleep 0.05; i=$((i+1)); done", 1, false, 0 },
+        // Output forty times more often than the limit keeps the child alive beyond it.
+        InactivityCase { "regularOutput", "i=0; while [ $i -lt 60 ]; do echo $i; sleep 0.05; i=$((i+1)); done", 2, false, 0 },
         // A silent child ends on SIGTERM.
         InactivityCase { "silentChild", "sleep 60", 0.2, true, SIGTERM },
-        // One that ignores SIGTERM (its sleep inherits that) is killed after the grace.
-        InactivityCase { "ignoresSigterm", "trap '' TERM; sleep 60", 0.2, true, SIGKILL },
+        // One that ignores SIGTERM (its sleep inherits that) is killed after the grace. The
+        // limit leaves the shell time to set its trap, however busy the machine.
+        InactivityCase { "ignoresSigterm", "trap '' TERM; sleep 60", 3, true, SIGKILL },
         InactivityCase { "exitStatus", "exit 3", 5, false, 3 }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,4 +1,5 @@
 #include "Agent/Tools/PythonRuntime/PythonRuntimeError.hpp"
+#include "support/ExecutableFile.hpp"
 
 #include "PythonRuntimeTestSupport.hpp"
 

@@ -1,4 +1,5 @@
 #include "PythonRuntimeTestSupport.hpp"
+#include "support/ExecutableFile.hpp"
 #include "support/GoldenFile.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "Agent/Tools/PythonRuntime/PythonRuntimeError.hpp"
 #include "Platform/FileLock.hpp"
+#include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
 
 #include "PythonRuntimeTestSupport.hpp"
 #include "support/GoldenFile.hpp"
@@ -54,7 +56,7 @@ protected:
     bool isEmptyFolder(const fs::path& folder) const { return fs::is_empty(folder); }
 
     ManagerFixture fixture;
-    RuntimeLogCapture logs;
+    LogCapture logs;
 };
 
 TEST_F(Preparation, InstalledRoad)

@@ -7,8 +7,8 @@
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Http.hpp"
-#include "Platform/Log.hpp"
 #include "Platform/Process.hpp"
+#include "support/ExecutableFile.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
@@ -82,13 +82,6 @@ private:
     fs::path m_privateKey;
     std::string m_publicKey;
 };
-
-inline void writeExecutable(const fs::path& path, std::string_view text)
-{
-    FileSystem::createDirectories(path.parent_path());
-    FileSystem::writeFileAtomically(path, text, 0755);
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-}
 
 // A shell script that answers the version probe with `version` (and exits `status`).
 inline std::string fakeInterpreterScript(std::string_view version, int status = 0)
@@ -185,37 +178,6 @@ private:
     TemporaryDirectory m_base;
     TemporaryDirectory m_resources;
     std::shared_ptr<EnvironmentMap> m_environment;
-};
-
-// The `message` texts of every log line written in the test's scope.
-class RuntimeLogCapture {
-public:
-    RuntimeLogCapture()
-        : m_level("TOLVIN_LOG", "debug")
-        , m_sink([this](std::string_view line) {
-            const std::lock_guard lock(m_mutex);
-            m_lines.emplace_back(line);
-        })
-    {
-    }
-
-    std::vector<std::string> lines() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-    bool contains(std::string_view text) const
-    {
-        const auto all = lines();
-        return std::any_of(all.begin(), all.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-private:
-    ScopedEnvironmentVariable m_level;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-    ScopedLogSink m_sink;
 };
 
 } // namespace tolvin::testing

@@ -1,4 +1,6 @@
 #include "Agent/Tools/PythonRuntime/PythonRuntimeError.hpp"
+#include "support/ErrorText.hpp"
+#include "support/ExecutableFile.hpp"
 
 #include "PythonRuntimeTestSupport.hpp"
 #include "support/LoopbackServer.hpp"
@@ -13,17 +15,6 @@ namespace tolvin {
 namespace {
 
 using namespace testing;
-
-template<typename Action>
-std::string errorOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "<nothing thrown>";
-}
 
 class RuntimeTransfers : public ::testing::Test {
 protected:
@@ -66,8 +57,8 @@ protected:
 
 TEST_F(RuntimeTransfers, StatusOutsideTwoHundredsFails)
 {
-    EXPECT_EQ(errorOf([&] { manager->fetchData(url("/status/404"), 5, 100); }), "Download failed with HTTP status 404.");
-    EXPECT_EQ(errorOf([&] { manager->fetchData(url("/status/300"), 5, 100); }), "Download failed with HTTP status 300.");
+    EXPECT_EQ(errorText([&] { manager->fetchData(url("/status/404"), 5, 100); }), "Download failed with HTTP status 404.");
+    EXPECT_EQ(errorText([&] { manager->fetchData(url("/status/300"), 5, 100); }), "Download failed with HTTP status 300.");
     EXPECT_EQ(manager->fetchData(url("/status/203"), 5, 100), "body");
     EXPECT_EQ(manager->fetchData(url("/status/200"), 0, 100), "body");
 }
@@ -75,10 +66,10 @@ TEST_F(RuntimeTransfers, StatusOutsideTwoHundredsFails)
 TEST_F(RuntimeTransfers, ByteLimits)
 {
     EXPECT_EQ(manager->fetchData(url("/bytes/1000"), 5, 1000).size(), 1000u);
-    EXPECT_EQ(errorOf([&] { manager->fetchData(url("/bytes/1001"), 5, 1000); }),
+    EXPECT_EQ(errorText([&] { manager->fetchData(url("/bytes/1001"), 5, 1000); }),
         "Managed Python archive exceeds allowed max download size (1000 bytes).");
     // Without an announced length the transfer stops once the bytes pass the limit.
-    EXPECT_EQ(errorOf([&] { manager->fetchData(url("/chunked"), 5, 1200); }),
+    EXPECT_EQ(errorText([&] { manager->fetchData(url("/chunked"), 5, 1200); }),
         "Managed Python archive exceeds allowed max download size (1200 bytes).");
     EXPECT_EQ(manager->fetchData(url("/chunked"), 5, 5000).size(), 5000u);
 
@@ -86,7 +77,7 @@ TEST_F(RuntimeTransfers, ByteLimits)
     const auto file = folder.path() / "manifest.json";
     FileSystem::writeFileAtomically(file, std::string(1000, 'm'));
     EXPECT_EQ(manager->fetchData(Url::fromFilePath(file), 5, 1000).size(), 1000u);
-    EXPECT_EQ(errorOf([&] { manager->fetchData(Url::fromFilePath(file), 5, 999); }),
+    EXPECT_EQ(errorText([&] { manager->fetchData(Url::fromFilePath(file), 5, 999); }),
         "Managed Python archive exceeds allowed max download size (999 bytes).");
 }
 
@@ -98,13 +89,13 @@ TEST_F(RuntimeTransfers, DownloadsReplaceTheDestinationAndLeaveNothingOnFailure)
     manager->downloadArchive(url("/bytes/3000"), destination, 5, 3000);
     EXPECT_EQ(FileSystem::readFile(destination), std::string(3000, 'b'));
 
-    EXPECT_EQ(errorOf([&] { manager->downloadArchive(url("/bytes/3001"), destination, 5, 3000); }),
+    EXPECT_EQ(errorText([&] { manager->downloadArchive(url("/bytes/3001"), destination, 5, 3000); }),
         "Managed Python archive exceeds allowed max download size (3000 bytes).");
     EXPECT_FALSE(fs::exists(destination));
-    EXPECT_EQ(errorOf([&] { manager->downloadArchive(url("/chunked"), destination, 0, 4999); }),
+    EXPECT_EQ(errorText([&] { manager->downloadArchive(url("/chunked"), destination, 0, 4999); }),
         "Managed Python archive exceeds allowed max download size (4999 bytes).");
     EXPECT_FALSE(fs::exists(destination));
-    EXPECT_EQ(errorOf([&] { manager->downloadArchive(url("/status/500"), destination, 5, 3000); }),
+    EXPECT_EQ(errorText([&] { manager->downloadArchive(url("/status/500"), destination, 5, 3000); }),
         "Download failed with HTTP status 500.");
     EXPECT_FALSE(fs::exists(destination));
 
@@ -112,7 +103,7 @@ TEST_F(RuntimeTransfers, DownloadsReplaceTheDestinationAndLeaveNothingOnFailure)
     FileSystem::writeFileAtomically(source, std::string(10, 's'));
     manager->downloadArchive(Url::fromFilePath(source), destination, 5, 10);
     EXPECT_EQ(FileSystem::readFile(destination), std::string(10, 's'));
-    EXPECT_EQ(errorOf([&] { manager->downloadArchive(Url::fromFilePath(source), destination, 5, 9); }),
+    EXPECT_EQ(errorText([&] { manager->downloadArchive(Url::fromFilePath(source), destination, 5, 9); }),
         "Managed Python archive exceeds allowed max download size (9 bytes).");
     EXPECT_FALSE(fs::exists(destination));
 }
@@ -127,7 +118,7 @@ TEST(RuntimeTimedWaits, TimeLimitOnTheManagersClock)
     // The operation waits for its stop; the test moves the clock past the limit.
     std::latch started(1);
     auto outcome = std::async(std::launch::async, [&] {
-        return errorOf([&] {
+        return errorText([&] {
             manager->withTimeout(15, [&](std::stop_token stop) {
                 started.count_down();
                 std::mutex mutex;
@@ -142,7 +133,7 @@ TEST(RuntimeTimedWaits, TimeLimitOnTheManagersClock)
     clock.advance(std::chrono::seconds(15));
     EXPECT_EQ(outcome.get(), "Managed Python runtime operation timed out: 15.0s");
 
-    EXPECT_EQ(errorOf([&] { manager->withTimeout(0.5, [](std::stop_token) { throw PythonRuntimeError::badStatusCode(418); }); }),
+    EXPECT_EQ(errorText([&] { manager->withTimeout(0.5, [](std::stop_token) { throw PythonRuntimeError::badStatusCode(418); }); }),
         "Download failed with HTTP status 418.");
     int result = 0;
     manager->withTimeout(0.5, [&](std::stop_token) { result = 7; });
@@ -160,7 +151,7 @@ TEST_F(RuntimeTransfers, TransfersStopAtTheirTimeLimit)
     fixture.host.clock = &clock;
     const auto timed = fixture.make();
     auto outcome = std::async(std::launch::async, [&] {
-        return errorOf([&] { timed->fetchData(url("/hold"), 180, 100); });
+        return errorText([&] { timed->fetchData(url("/hold"), 180, 100); });
     });
     // Move the clock until the transfer's timer has been scheduled and fires.
     while (outcome.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
@@ -188,9 +179,9 @@ TEST_P(Extraction, PicksTheToolByTheEnding)
         FileSystem::writeFileAtomically(archive, "not an archive");
     const auto destination = folder.path() / "staging";
     fs::create_directory(destination);
-    const auto outcome = errorOf([&] { manager->extractArchive(archive, destination, 30); });
+    const auto outcome = errorText([&] { manager->extractArchive(archive, destination, 30); });
     if (testCase.error.empty()) {
-        EXPECT_EQ(outcome, "<nothing thrown>");
+        EXPECT_EQ(outcome, nothingThrown);
         EXPECT_TRUE(fs::exists(destination / "python" / "bin" / "python3"));
     } else {
         EXPECT_TRUE(outcome.starts_with(testCase.error)) << outcome;

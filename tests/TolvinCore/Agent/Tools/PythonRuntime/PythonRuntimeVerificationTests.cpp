@@ -1,6 +1,7 @@
 #include "Agent/Tools/PythonRuntime/HexEncodedData.hpp"
 #include "Agent/Tools/PythonRuntime/PythonRuntimeError.hpp"
 #include "Agent/Tools/PythonRuntime/PythonRuntimeVerifier.hpp"
+#include "support/ErrorText.hpp"
 
 #include "Platform/Unicode.hpp"
 #include "PythonRuntimeTestSupport.hpp"
@@ -11,18 +12,6 @@ namespace tolvin {
 namespace {
 
 using namespace testing;
-
-// The description of what `action` throws.
-template<typename Action>
-std::string errorOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "<nothing thrown>";
-}
 
 TEST(PythonRuntimeVerifier, ManifestSignatures)
 {
@@ -36,9 +25,9 @@ TEST(PythonRuntimeVerifier, ManifestSignatures)
 
     auto flipped = manifest;
     flipped[5] ^= 0x01;
-    EXPECT_EQ(errorOf([&] { verifier.verifyManifest(flipped, signature); }), "Signature verification failed: Manifest signature mismatch.");
-    EXPECT_EQ(errorOf([&] { verifier.verifyManifest(manifest + " ", signature); }), "Signature verification failed: Manifest signature mismatch.");
-    EXPECT_EQ(errorOf([&] { verifier.verifyManifest(manifest, TestSigningKey::other().signDER(manifest)); }),
+    EXPECT_EQ(errorText([&] { verifier.verifyManifest(flipped, signature); }), "Signature verification failed: Manifest signature mismatch.");
+    EXPECT_EQ(errorText([&] { verifier.verifyManifest(manifest + " ", signature); }), "Signature verification failed: Manifest signature mismatch.");
+    EXPECT_EQ(errorText([&] { verifier.verifyManifest(manifest, TestSigningKey::other().signDER(manifest)); }),
         "Signature verification failed: Manifest signature mismatch.");
     EXPECT_THROW(verifier.verifyManifest(manifest, "not a signature"), CryptoError);
 }
@@ -47,9 +36,9 @@ TEST(PythonRuntimeVerifier, PublicKeys)
 {
     const auto& key = TestSigningKey::shared().publicKeyDERBase64();
     const auto withLineBreak = key.substr(0, 64) + "\n" + key.substr(64);
-    EXPECT_EQ(errorOf([&] { PythonRuntimeVerifier verifier(withLineBreak); }),
+    EXPECT_EQ(errorText([&] { PythonRuntimeVerifier verifier(withLineBreak); }),
         "Managed Python runtime misconfigured: Invalid manifest public key DER base64.");
-    EXPECT_EQ(errorOf([&] { PythonRuntimeVerifier verifier(" " + key); }),
+    EXPECT_EQ(errorText([&] { PythonRuntimeVerifier verifier(" " + key); }),
         "Managed Python runtime misconfigured: Invalid manifest public key DER base64.");
     EXPECT_THROW(PythonRuntimeVerifier(base64("not a key at all")), CryptoError);
     EXPECT_EQ(key.size(), 124u);
@@ -65,11 +54,11 @@ TEST(PythonRuntimeVerifier, ArchiveDigestSignatures)
 
     EXPECT_NO_THROW(verifier.verifyArchiveDigest(hex, key.signBase64(binary)));
     EXPECT_NO_THROW(verifier.verifyArchiveDigest(" " + hex + "\n", " " + key.signBase64(binary) + "\n"));
-    EXPECT_EQ(errorOf([&] { verifier.verifyArchiveDigest(hex, key.signBase64(hex)); }),
+    EXPECT_EQ(errorText([&] { verifier.verifyArchiveDigest(hex, key.signBase64(hex)); }),
         "Signature verification failed: Archive signature mismatch.");
-    EXPECT_EQ(errorOf([&] { verifier.verifyArchiveDigest("xyz", key.signBase64(binary)); }),
+    EXPECT_EQ(errorText([&] { verifier.verifyArchiveDigest("xyz", key.signBase64(binary)); }),
         "Managed Python archive verification failed: Invalid sha256 hex format in manifest.");
-    EXPECT_EQ(errorOf([&] { verifier.verifyArchiveDigest(hex, "***"); }),
+    EXPECT_EQ(errorText([&] { verifier.verifyArchiveDigest(hex, "***"); }),
         "Managed Python archive verification failed: Invalid archive signature base64.");
 }
 
@@ -96,9 +85,9 @@ const std::string archive = R"({"arch":"x86_64","url":"bundle://a.tar.gz","sha25
 TEST_P(ManifestDecoding, ValidatesItsFields)
 {
     const auto& testCase = GetParam();
-    const auto outcome = errorOf([&] { PythonRuntimeManager::decodeManifest(testCase.json); });
+    const auto outcome = errorText([&] { PythonRuntimeManager::decodeManifest(testCase.json); });
     if (testCase.error.empty())
-        EXPECT_EQ(outcome, "<nothing thrown>");
+        EXPECT_EQ(outcome, nothingThrown);
     else
         EXPECT_TRUE(outcome.starts_with(testCase.error)) << outcome;
 }
@@ -204,7 +193,7 @@ TEST(PythonRuntimeArchiveVerification, SizeDigestAndSignature)
     const auto bytes = FileSystem::readFile(archivePath);
     const auto shortened = folder.path() / "short.tar.gz";
     FileSystem::writeFileAtomically(shortened, bytes.substr(0, bytes.size() - 1));
-    EXPECT_EQ(errorOf([&] { PythonRuntimeManager::verifyArchive(shortened, described, verifier); }),
+    EXPECT_EQ(errorText([&] { PythonRuntimeManager::verifyArchive(shortened, described, verifier); }),
         "Managed Python archive verification failed: size mismatch expected=" + std::to_string(bytes.size())
             + " actual=" + std::to_string(bytes.size() - 1));
 
@@ -212,12 +201,12 @@ TEST(PythonRuntimeArchiveVerification, SizeDigestAndSignature)
     changed.back() ^= 0x01;
     const auto tampered = folder.path() / "tampered.tar.gz";
     FileSystem::writeFileAtomically(tampered, changed);
-    EXPECT_EQ(errorOf([&] { PythonRuntimeManager::verifyArchive(tampered, described, verifier); }),
+    EXPECT_EQ(errorText([&] { PythonRuntimeManager::verifyArchive(tampered, described, verifier); }),
         "Managed Python archive verification failed: sha256 mismatch expected=" + described.sha256 + " actual=" + sha256Hex(changed));
 
     auto foreign = described;
     foreign.archiveSignature = describeArchive(archivePath, "", TestSigningKey::other()).archiveSignature;
-    EXPECT_EQ(errorOf([&] { PythonRuntimeManager::verifyArchive(archivePath, foreign, verifier); }),
+    EXPECT_EQ(errorText([&] { PythonRuntimeManager::verifyArchive(archivePath, foreign, verifier); }),
         "Signature verification failed: Archive signature mismatch.");
     EXPECT_THROW(PythonRuntimeManager::verifyArchive(folder.path() / "missing.tar.gz", described, verifier), FileSystemError);
     EXPECT_EQ(PythonRuntimeManager::sha256Hex(archivePath), sha256Hex(bytes));

@@ -148,7 +148,7 @@ TEST_F(ReadProjectCheckpointState, RefusesUndecodableRequests)
 
 TEST_F(ReadProjectCheckpointState, UnloadableBoardsAreUnavailableOnlyWhenCardsAreNeeded)
 {
-    const TestProject broken;
+    const ProjectFolder broken;
     broken.write(".tolvin/workspace.json", "[]");
     EXPECT_EQ(*call(JsonObject {}, broken.path())["status"], AnyCodableValue("ok"));
 
@@ -182,7 +182,7 @@ TEST_F(ReadProjectCheckpointState, UnloadableBoardsAreUnavailableOnlyWhenCardsAr
 
 TEST_F(ReadProjectCheckpointState, CardsOfABoardWithoutMutationsAreUntouched)
 {
-    const TestProject fresh;
+    const ProjectFolder fresh;
     fresh.writeBoard({ { .id = testID(1) } });
     const auto answer = call(JsonObject { { "card_ids", JsonArray { testID(1), testID(2) } } }, fresh.path());
     const auto& cards = *(*answer["digest"])["card_checkpoint_summaries"]->arrayValue();

@@ -1,4 +1,3 @@
-#include "Agent/Workspace/Toolkit/AgentInterfaceCardType.hpp"
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
 #include "Platform/JsonCoding.hpp"
 
@@ -308,15 +307,6 @@ TEST(WorkspaceCard, CodesEveryKindAndChecksItsOwnMembers)
         EXPECT_EQ(error.codingPathText(), "payload");
         EXPECT_STREQ(error.what(), "Unknown payload type.");
     }
-}
-
-TEST(AgentInterfaceCardType, PresentsLinkAsItem)
-{
-    EXPECT_EQ(AgentInterfaceCardType::name(WorkspaceCardType::link), "item");
-    EXPECT_EQ(AgentInterfaceCardType::name(WorkspaceCardType::richText), "richText");
-    EXPECT_EQ(AgentInterfaceCardType::name("link"), "item");
-    EXPECT_EQ(AgentInterfaceCardType::name("item"), "item");
-    EXPECT_EQ(AgentInterfaceCardType::name("Link"), "Link");
 }
 
 } // namespace

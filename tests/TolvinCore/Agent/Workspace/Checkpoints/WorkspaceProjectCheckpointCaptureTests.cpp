@@ -67,7 +67,7 @@ void writeCheckpointFile(const fs::path& folder, const std::string& name)
 
 TEST(WorkspaceProjectCheckpointCapture, StateCheckpointWritesEntryAndArchiveUnderOneName)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.writeBoard({ note(2), { .id = testID(1), .kind = "folder", .parentID = std::nullopt, .payload = R"({"type":"folder","folder":{}})" } });
     const auto store = makeStore();
     const auto checkpoint = store.captureProjectCheckpoint(project.path(), Trigger::turnStart, "  mode=codex_agent;query=hi \n", true);
@@ -116,7 +116,7 @@ TEST(WorkspaceProjectCheckpointCapture, StateCheckpointWritesEntryAndArchiveUnde
 
 TEST(WorkspaceProjectCheckpointCapture, WithoutArchiveOrReasonOnlyTheBareEntryIsWritten)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const auto store = makeStore();
     for (const std::optional<std::string>& reason : { std::optional<std::string> {}, std::optional<std::string>(" \n\t ") }) {
         const auto checkpoint = store.captureProjectCheckpoint(project.path(), Trigger::onDemand, reason, false);
@@ -135,7 +135,7 @@ TEST(WorkspaceProjectCheckpointCapture, WithoutArchiveOrReasonOnlyTheBareEntryIs
 
 TEST(WorkspaceProjectCheckpointCapture, ProjectGivenThroughALinkOrDotDotIsRecordedWhereItIs)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const TemporaryDirectory elsewhere;
     fs::create_directory(project.path() / "real");
     fs::create_directory_symlink(project.path() / "real", elsewhere.path() / "link");
@@ -148,7 +148,7 @@ TEST(WorkspaceProjectCheckpointCapture, ProjectGivenThroughALinkOrDotDotIsRecord
 
 TEST(WorkspaceProjectCheckpointCapture, UnloadableProjectThrowsAndWritesNothing)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.write(".tolvin/workspace.json", "{ not json");
     const auto store = makeStore();
     EXPECT_THROW(store.captureProjectCheckpoint(project.path(), Trigger::turnEnd, std::nullopt, true), WorkspaceProjectSnapshotError);
@@ -158,7 +158,7 @@ TEST(WorkspaceProjectCheckpointCapture, UnloadableProjectThrowsAndWritesNothing)
 
 TEST(WorkspaceProjectCheckpointCapture, FailedWriteKeepsEarlierCheckpoints)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const auto store = makeStore(2);
     store.captureProjectCheckpoint(project.path(), Trigger::turnStart, std::nullopt, false);
     store.captureProjectCheckpoint(project.path(), Trigger::turnEnd, std::nullopt, false);
@@ -175,7 +175,7 @@ TEST(WorkspaceProjectCheckpointCapture, FailedWriteKeepsEarlierCheckpoints)
 
 TEST(WorkspaceProjectCheckpointCapture, PruningKeepsTheNewestByTime)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const auto entries = Store::projectCheckpointEntriesDirectoryURL(FileSystem::resolvingSymlinks(project.path()));
     // Older checkpoints, one with a shorter (unpadded) millisecond prefix, which sorts
     // after the others as text but is the oldest by time; and files that are not
@@ -197,7 +197,7 @@ TEST(WorkspaceProjectCheckpointCapture, PruningKeepsTheNewestByTime)
 // checkpoint was removed right after being written while the capture reported success.
 TEST(WorkspaceProjectCheckpointCapture, StrayFilesNeverPushNewCheckpointsOut)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const auto entries = Store::projectCheckpointEntriesDirectoryURL(FileSystem::resolvingSymlinks(project.path()));
     writeCheckpointFile(entries, "backup.json");
     writeCheckpointFile(entries, "zz-old.json");
@@ -220,7 +220,7 @@ TEST(WorkspaceProjectCheckpointCapture, StrayFilesNeverPushNewCheckpointsOut)
 TEST(WorkspaceProjectCheckpointCapture, MaximumBelowOneKeepsOnlyTheNewestFile)
 {
     for (const int64_t maximum : { 0, -4 }) {
-        const TestProject project;
+        const ProjectFolder project;
         const auto store = makeStore(maximum);
         EXPECT_EQ(store.maxEntriesPerProject(), 1);
         store.captureProjectCheckpoint(project.path(), Trigger::turnStart, std::nullopt, true);
@@ -233,7 +233,7 @@ TEST(WorkspaceProjectCheckpointCapture, MaximumBelowOneKeepsOnlyTheNewestFile)
 
 TEST(WorkspaceProjectCheckpointCapture, MutationCaptureRecordsCardDiffs)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.writeBoard({ note(1, "kept"), note(2, "edited"), note(3, "deleted") });
     const auto store = makeStore();
     const auto context = store.beginCapture(project.path(), "edit_cards", { " " + testID(2) + "\n", testID(1), testID(2), "", "lower" });
@@ -276,7 +276,7 @@ TEST(WorkspaceProjectCheckpointCapture, MutationCaptureRecordsCardDiffs)
 
 TEST(WorkspaceProjectCheckpointCapture, MutationOutsideTheCardsChangesOnlyTheStateHash)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.writeBoard({ note(1), note(2) });
     const auto store = makeStore();
     const auto context = store.beginCapture(project.path(), "group_cards", {});
@@ -297,7 +297,7 @@ TEST(WorkspaceProjectCheckpointCapture, MutationOutsideTheCardsChangesOnlyTheSta
 
 TEST(WorkspaceProjectCheckpointCapture, DuplicateIdsCompareTheLaterCard)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.writeBoard({ note(1, "first"), note(1, "second") });
     const auto store = makeStore();
     const auto context = store.beginCapture(project.path(), "edit_cards", {});
@@ -311,7 +311,7 @@ TEST(WorkspaceProjectCheckpointCapture, DuplicateIdsCompareTheLaterCard)
 
 TEST(WorkspaceProjectCheckpointCapture, MutationFolderIsPrunedByCount)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const auto folder = Store::mutationCheckpointsDirectoryURL(FileSystem::resolvingSymlinks(project.path()));
     writeCheckpointFile(folder, "1000-00000000-0000-4000-8000-000000000001.json");
     writeCheckpointFile(folder, "1001-00000000-0000-4000-8000-000000000002.json");

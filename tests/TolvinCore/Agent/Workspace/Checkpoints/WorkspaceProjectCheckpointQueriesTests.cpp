@@ -84,7 +84,7 @@ TEST(WorkspaceProjectCheckpointQueries, StateCheckpointsComeNewestFirstAndSkipUn
 
 TEST(WorkspaceProjectCheckpointQueries, MissingControlFolderGivesEmptyResults)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.writeBoard({ { .id = testID(1) } });
     EXPECT_TRUE(store.recentProjectCheckpoints(project.path(), 4, std::nullopt).empty());
     EXPECT_TRUE(store.recentCheckpoints(project.path(), 4).empty());
@@ -191,7 +191,7 @@ TEST(WorkspaceProjectCheckpointQueries, DigestGathersTheThreeQueries)
 
 TEST(WorkspaceProjectCheckpointQueries, BrokenProjectFailsOnlyWhenCardsMustBeLoaded)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.write(".tolvin/workspace.json", "[]");
     // No targets: the snapshot is not needed, so a digest still comes back.
     EXPECT_TRUE(store.checkpointDigest(project.path(), 4, 8, 48, std::nullopt, std::nullopt).cardCheckpointSummaries.empty());
@@ -218,7 +218,7 @@ TEST(WorkspaceProjectCheckpointQueries, PeriodicCaptureWhenDue)
         { "other triggers never count", "turn_end", 60, std::chrono::seconds(1), true },
     };
     for (const auto& testCase : cases) {
-        const TestProject project;
+        const ProjectFolder project;
         project.write(".tolvin-control/checkpoints/entries/1714557600000-p.json",
             R"({"checkpoint_id":"p","created_at":"2024-05-01T10:00:00Z","project_path":"/p","trigger":")" + std::string(testCase.trigger)
                 + R"(","state_hash":"h","project_fingerprint":"f","card_count":0,"folder_count":1,"checked_files":0})");

@@ -134,7 +134,7 @@ TEST(WorkspaceProjectStateHash, ChangesWithEveryFieldThatShapesTheBoard)
 
 TEST(WorkspaceProjectStateHash, EqualBoardsLoadedFromDifferentlyOrderedFilesHashAlike)
 {
-    const TestProject first, second;
+    const ProjectFolder first, second;
     const BoardEntry a { .id = testID(1), .payload = R"({"type":"text","text":{"value":"a/b"}})" };
     const BoardEntry b { .id = testID(2), .kind = "image", .payload = R"({"type":"image","image":{"url":"x.png","w":120.0}})" };
     first.writeBoard({ a, b });

@@ -77,7 +77,7 @@ TEST(WorkspaceProjectCompiler, FixtureProjectsMatchTheirGoldenResults)
 
 TEST(WorkspaceProjectCompiler, CountsEveryDiagnosticButReturnsOnlyTheKeptOnes)
 {
-    TestProject project;
+    ProjectFolder project;
     project.writeBoard({
         { .id = testID(1), .relativePath = "gone.md" },
         { .id = testID(2), .payload = R"({"link":{"url":"http://[x"}})", .layout = R"({"position":{"x":0,"y":0},"zIndex":0,"actualWidth":0,"actualHeight":1})" },
@@ -107,7 +107,7 @@ TEST(WorkspaceProjectCompiler, CountsEveryDiagnosticButReturnsOnlyTheKeptOnes)
 
 TEST(WorkspaceProjectCompiler, TokenFollowsProjectIdFingerprintAndCounts)
 {
-    TestProject project;
+    ProjectFolder project;
     project.write("a.md", "A");
     project.writeBoard({ { .id = testID(1), .relativePath = "a.md" } });
     const auto first = compiler.compile(project.path(), request());
@@ -120,7 +120,7 @@ TEST(WorkspaceProjectCompiler, TokenFollowsProjectIdFingerprintAndCounts)
     EXPECT_EQ(first.compileToken, WorkspaceProjectCompiler::compileTokenRaw("test-project|" + snapshot.projectFingerprint + "|1|ok|0|0"));
 
     // The same project elsewhere keeps its token: it names no folder.
-    TestProject copy;
+    ProjectFolder copy;
     copy.write("a.md", "A");
     copy.write(".tolvin/workspace.json", FileSystem::readFile(project.path() / ".tolvin/workspace.json"));
     EXPECT_EQ(compiler.compile(copy.path(), request()).compileToken, first.compileToken);
@@ -139,7 +139,7 @@ TEST(WorkspaceProjectCompiler, TokenFollowsProjectIdFingerprintAndCounts)
 
 TEST(WorkspaceProjectCompiler, ProjectThatDoesNotLoadIsOneParseProjectError)
 {
-    TestProject project;
+    ProjectFolder project;
     project.write(".tolvin/workspace.json", "{ not json");
     const auto result = compiler.compile(project.path(), request(false, 0));
     EXPECT_EQ(result.status, WorkspaceCompileResult::Status::error);
@@ -156,7 +156,7 @@ TEST(WorkspaceProjectCompiler, ProjectThatDoesNotLoadIsOneParseProjectError)
     EXPECT_EQ(diagnostic.actionability, WorkspaceCompileDiagnosticActionability::inspect);
 
     // A folder without a board file is an empty, valid project.
-    TestProject empty;
+    ProjectFolder empty;
     const auto emptyResult = compiler.compile(empty.path(), request());
     EXPECT_EQ(emptyResult.status, WorkspaceCompileResult::Status::ok);
     EXPECT_EQ(emptyResult.summary.cardCount, 0);
@@ -166,7 +166,7 @@ TEST(WorkspaceProjectCompiler, ProjectThatDoesNotLoadIsOneParseProjectError)
 // no project has.
 TEST(WorkspaceProjectCompiler, UnreadableBoardFileIsReportedAtItsOwnPath)
 {
-    TestProject project;
+    ProjectFolder project;
     FileSystem::createDirectories(project.path() / ".tolvin/workspace.json");
     const auto result = compiler.compile(project.path(), request());
     ASSERT_EQ(result.diagnostics.size(), 1u);
@@ -196,7 +196,7 @@ TEST(WorkspaceProjectCompiler, FailureOwnershipComesFromTheFailingFile)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.path) + " " + (test.contents ? test.contents : "-"));
-        TestProject project;
+        ProjectFolder project;
         if (test.contents)
             project.write(test.path, test.contents);
         const auto [owner, actionability] = WorkspaceProjectCompiler::diagnosticOwnershipForFailure(project.path(), test.path);

@@ -21,7 +21,7 @@ namespace {
 
 const WorkspaceProjectSnapshotStore store;
 
-WorkspaceProjectSnapshot load(const TestProject& project)
+WorkspaceProjectSnapshot load(const ProjectFolder& project)
 {
     return store.loadSnapshot(project.path());
 }
@@ -30,7 +30,7 @@ const std::string linkMarkdown = "---\ntolvin-kind: link\nurl: https://example.c
 
 TEST(WorkspaceProjectSnapshotStore, FolderWithoutBoardFileIsAnEmptyBoard)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const auto snapshot = load(project);
     EXPECT_EQ(snapshot.storageMode, WorkspaceProjectStorageMode::filesystem);
     EXPECT_TRUE(snapshot.cards.empty());
@@ -52,7 +52,7 @@ TEST(WorkspaceProjectSnapshotStore, FolderWithoutBoardFileIsAnEmptyBoard)
 
 TEST(WorkspaceProjectSnapshotStore, ReadsMetadataRootFolderAndCardRecords)
 {
-    const TestProject project;
+    const ProjectFolder project;
     const std::string stacks = R"({"type":"folder","folder":{"groupStacks":[{"axis":"vertical","anchorId":")" + testID(2)
         + R"(","orderedIds":[")" + testID(2) + R"("],"crossOffset":0}]},"extra":{"kept":true}})";
     project.writeBoard({
@@ -111,7 +111,7 @@ TEST(WorkspaceProjectSnapshotStore, BoardFileThatDoesNotDecodeFailsTheWholeLoad)
              R"({"n":18446744073709551616,"a":)" + std::string(20'000, '[') + std::string(20'000, ']') + "}",
          }) {
         SCOPED_TRACE(board.substr(0, 80));
-        const TestProject project;
+        const ProjectFolder project;
         project.write(".tolvin/workspace.json", board);
         try {
             load(project);
@@ -126,7 +126,7 @@ TEST(WorkspaceProjectSnapshotStore, BoardFileThatDoesNotDecodeFailsTheWholeLoad)
 
 TEST(WorkspaceProjectSnapshotStore, ReadsEachContentKindIntoItsRuntimePayload)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.write("notes.md", "# Title\n");
     project.write("data.csv", "a,b\r\n1\r\n");
     project.write("linked.MD", linkMarkdown);
@@ -182,7 +182,7 @@ TEST(WorkspaceProjectSnapshotStore, ReadsEachContentKindIntoItsRuntimePayload)
 
 TEST(WorkspaceProjectSnapshotStore, FilesAndFoldersDecideTheKindWhereTheyCan)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.write("plain.markdown", "no front matter");
     project.write("withindex/index.html", "<p/>");
     project.write("empty/.keep", "");
@@ -233,7 +233,7 @@ TEST(WorkspaceProjectSnapshotStore, FailedEntriesBecomeParseCardDiagnosticsAndLo
         // The system call would stop at the NUL and open a path no check has seen.
         { "x.md\0/../../y.md"s, "richText", "Failed to decode x.md\0/../../y.md: Invalid relative path."s },
     };
-    const TestProject project;
+    const ProjectFolder project;
     project.write("latin1.md", "caf\xe9");
     project.write("quote.csv", "a,b\n1,x\"y\"\n");
     project.write("latin1.txt.csv", "caf\xe9");
@@ -282,7 +282,7 @@ TEST(WorkspaceProjectSnapshotStore, FailedEntriesBecomeParseCardDiagnosticsAndLo
 
 TEST(WorkspaceProjectSnapshotStore, PathsInsideTheProjectLoadAsWritten)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.write("sub/notes.md", "n");
     const auto sibling = project.path().native() + "-sibling";
     FileSystem::createDirectories(sibling);
@@ -308,7 +308,7 @@ TEST(WorkspaceProjectSnapshotStore, SymbolicLinksOutOfTheProjectAreRefused)
     const TemporaryDirectory outside("tolvin-outside");
     FileSystem::writeFileAtomically(outside.path() / "secret.md", "secret");
     FileSystem::writeFileAtomically(outside.path() / "index.html", "<p>secret</p>");
-    const TestProject project;
+    const ProjectFolder project;
     project.write("inside.md", "inside");
     fs::create_symlink(outside.path() / "secret.md", project.path() / "leak.md");
     fs::create_symlink(outside.path(), project.path() / "linkedfolder");
@@ -343,7 +343,7 @@ TEST(WorkspaceProjectSnapshotStore, SymbolicLinksOutOfTheProjectAreRefused)
 // Pipes and other special files are refused at once: reading one would block the load.
 TEST(WorkspaceProjectSnapshotStore, SpecialFilesAreRefusedWithoutBlocking)
 {
-    const TestProject project;
+    const ProjectFolder project;
     ASSERT_EQ(::mkfifo((project.path() / "pipe.md").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((project.path() / "pipe.csv").c_str(), 0600), 0);
     project.writeBoard({ { .id = testID(1), .relativePath = "pipe.md" }, { .id = testID(2), .relativePath = "pipe.csv" } });
@@ -359,7 +359,7 @@ TEST(WorkspaceProjectSnapshotStore, SpecialFilesAreRefusedWithoutBlocking)
 
 TEST(WorkspaceProjectSnapshotStore, FingerprintFollowsContentAndPathsButNotEntryOrder)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.write("a.md", "A");
     project.write("b.csv", "x\n1\n");
     const std::vector<BoardEntry> entries {
@@ -396,7 +396,7 @@ TEST(WorkspaceProjectSnapshotStore, FingerprintFollowsContentAndPathsButNotEntry
 
 TEST(WorkspaceProjectSnapshotStore, UnreadableGroupStacksLoadAsNone)
 {
-    const TestProject project;
+    const ProjectFolder project;
     project.writeBoard({
         { .id = testID(1), .kind = "folder", .payload = R"({"folder":{"groupStacks":[{"axis":"x"}]}})" },
         { .id = testID(2), .kind = "folder", .payload = R"({"folder":{"groupStacks":"none"}})" },

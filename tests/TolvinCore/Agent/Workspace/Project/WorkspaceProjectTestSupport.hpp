@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/FileSystem.hpp"
+#include "support/TestFolder.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -64,23 +65,15 @@ inline std::string boardJSON(const std::vector<BoardEntry>& entries, std::string
     return json + "]}";
 }
 
-// A temporary project folder.
-class TestProject {
+// A temporary project folder holding boards made of BoardEntry records.
+class ProjectFolder : public TestFolder {
 public:
-    const std::filesystem::path& path() const { return m_folder.path(); }
+    ProjectFolder() : TestFolder("tolvin-project") { }
 
-    void write(const std::filesystem::path& relative, std::string_view bytes) const
-    {
-        FileSystem::createDirectories((path() / relative).parent_path());
-        FileSystem::writeFileAtomically(path() / relative, bytes);
-    }
     void writeBoard(const std::vector<BoardEntry>& entries, std::string_view uiState = "{}") const
     {
         write(".tolvin/workspace.json", boardJSON(entries, uiState));
     }
-
-private:
-    TemporaryDirectory m_folder { "tolvin-project" };
 };
 
 } // namespace tolvin::testing

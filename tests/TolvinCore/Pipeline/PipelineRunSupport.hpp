@@ -1,13 +1,11 @@
-// Helpers for the tests of running pipelines: log capture, a chat client that records its
-// requests, installed page services and model registries over hand-made catalogues.
+// Helpers for the tests of running pipelines: a chat client that records its requests,
+// installed page services and model registries over hand-made catalogues.
 #pragma once
 
 #include "LLM/LLMChatClient.hpp"
 #include "LLM/LLMProviderCatalog.hpp"
 #include "Pipeline/LLMModelRegistry.hpp"
 #include "Pipeline/PipelineWebServices.hpp"
-#include "Platform/Log.hpp"
-#include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,41 +18,6 @@
 #include <vector>
 
 namespace tolvin::testing {
-
-// Collects every log line written while it lives (debug and up).
-class CapturedLog {
-public:
-    CapturedLog()
-        : m_level("TOLVIN_LOG", "debug")
-        , m_sink([this](std::string_view line) {
-            const std::lock_guard lock(m_mutex);
-            m_lines.emplace_back(line);
-        })
-    {
-    }
-
-    std::vector<std::string> lines() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-
-    // Whether some line holds `text` (as written in the line, quoted values included).
-    bool contains(std::string_view text) const
-    {
-        for (const auto& line : lines()) {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    ScopedEnvironmentVariable m_level;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-    ScopedLogSink m_sink;
-};
 
 // Answers every request with `response` (streamed as `chunks`) and records what it was
 // sent; `onSend`, when set, runs first and may throw in place of an answer.

@@ -1,7 +1,8 @@
 #include "Pipeline/LLMModelRegistry.hpp"
 #include "Platform/CodingError.hpp"
+#include "Platform/JsonCoding.hpp"
 
-#include "LLMTestSupport.hpp"
+#include "TolvinCore/LLM/LLMTestSupport.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>

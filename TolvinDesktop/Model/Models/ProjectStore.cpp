@@ -1,0 +1,197 @@
+#include "Model/Models/ProjectStore.hpp"
+
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Models/ProjectStoreLogger.hpp"
+#include "Platform/Crypto.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/SafeFs.hpp"
+#include "Platform/Url.hpp"
+
+#include <system_error>
+#include <utility>
+
+namespace tolvin::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ProjectStore::BoardFileBaseline baselineOf(const ProjectFolderReader::BoardFile& board)
+{
+    using Status = ProjectStore::BoardFileBaseline::Status;
+    switch (board.status) {
+    case ProjectFolderReader::BoardFile::Status::missing:
+        return { Status::absent, {} };
+    case ProjectFolderReader::BoardFile::Status::decoded:
+        return { Status::present, sha256Hex(*board.bytes) };
+    case ProjectFolderReader::BoardFile::Status::unreadable:
+        break;
+    }
+    return { Status::unreadable, board.bytes ? sha256Hex(*board.bytes) : std::string() };
+}
+
+} // namespace
+
+ProjectStore::ProjectStore(fs::path projectURL, Services services) : m_services(std::move(services))
+{
+    m_state.projectURL = std::move(projectURL);
+    ensureDirectories();
+}
+
+void ProjectStore::setProjectURL(fs::path url)
+{
+    m_state = SaveSessionState { .projectURL = std::move(url), .loadedStructureVersion = 3 };
+    m_unreadableBoardFile.reset();
+    ensureDirectories();
+}
+
+bool ProjectStore::ensureDirectories() const
+{
+    std::error_code error;
+    if (!fs::is_directory(projectURL(), error))
+        return false;
+    // Each part is tried again at the next load or save; a failure here only shows there.
+    for (const std::string_view name : { controlFolderName, resourcesFolderName }) {
+        try {
+            FileSystem::createDirectories(SafeFs::resolveInside(projectURL(), std::string(name)));
+        } catch (const FileSystemError&) {
+        }
+    }
+    return true;
+}
+
+std::optional<ProjectDocument> ProjectStore::load()
+{
+    if (!ensureDirectories())
+        return std::nullopt;
+    const ProjectFolderReader reader(projectURL());
+    const auto board = reader.readBoardFile();
+    if (board.status == ProjectFolderReader::BoardFile::Status::unreadable)
+        setAsideUnreadableBoardFile(board);
+    else
+        m_unreadableBoardFile.reset();
+    const FilesystemWorkspaceState state = board.state ? *board.state : ProjectFolderReader::freshState(m_services.now());
+    auto cards = reader.readCards(state.entries);
+    m_state.filesystemBindings = std::move(cards.bindings);
+    m_state.loadedStructureVersion = 3;
+    m_state.eligibleCardStorageModes.clear();
+    m_state.sawCurrentCardEnvelopeDuringLoad = false;
+    m_state.boardFile = baselineOf(board);
+    cards.bindings.clear();
+    return ProjectFolderReader::document(state, std::move(cards));
+}
+
+// Keeps a copy of the bytes beside the board file before anything may replace it, once
+// per content: a reload of the same broken file makes no second copy.
+void ProjectStore::setAsideUnreadableBoardFile(const ProjectFolderReader::BoardFile& board)
+{
+    const BoardFileBaseline baseline = baselineOf(board);
+    const bool isKnownCopy = m_unreadableBoardFile && m_state.boardFile == baseline;
+    UnreadableBoardFile unreadable { .failure = board.failure, .copy = isKnownCopy ? m_unreadableBoardFile->copy : std::nullopt };
+    if (board.bytes && !isKnownCopy) {
+        const std::string base = std::string(boardFilePath) + ".unreadable-" + DateTime::formatFileNameTime(m_services.now());
+        for (int attempt = 0; attempt < 100 && !unreadable.copy; ++attempt) {
+            const std::string name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+            try {
+                const fs::path copy = SafeFs::resolveInside(projectURL(), name);
+                SafeFs::createExclusive(copy, *board.bytes);
+                unreadable.copy = copy;
+            } catch (const FileSystemError& error) {
+                if (error.code() != std::errc::file_exists)
+                    break;
+            }
+        }
+    }
+    projectStoreLogger().error("filesystem_workspace_state_unreadable",
+        { { "project", projectURL().string() }, { "error", board.failure },
+            { "copy", unreadable.copy ? unreadable.copy->string() : std::string("none") } });
+    m_unreadableBoardFile = std::move(unreadable);
+}
+
+void ProjectStore::startFresh()
+{
+    const auto board = ProjectFolderReader(projectURL()).readBoardFile();
+    m_state.boardFile = board.bytes ? BoardFileBaseline { BoardFileBaseline::Status::present, sha256Hex(*board.bytes) }
+                                    : BoardFileBaseline { BoardFileBaseline::Status::absent, {} };
+    m_unreadableBoardFile.reset();
+}
+
+std::optional<FilesystemCardBinding> ProjectStore::filesystemBinding(const Uuid& cardID) const
+{
+    const auto found = m_state.filesystemBindings.find(cardID);
+    if (found == m_state.filesystemBindings.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void ProjectStore::registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind,
+    FilesystemCardFileOwnership ownership)
+{
+    m_state.filesystemBindings.insert_or_assign(cardID, FilesystemCardBinding(std::move(relativePath), kind, ownership));
+}
+
+bool ProjectStore::save(const ProjectDocument& document)
+{
+    m_lastSaveOutcome = saveFilesystemWorkspace(document);
+    return m_lastSaveOutcome == SaveOutcome::saved;
+}
+
+ProjectStore::SaveSessionResult ProjectStore::save(const ProjectDocument& document, const SaveSessionState& state, Services services)
+{
+    ProjectStore store(state.projectURL, std::move(services));
+    store.m_state = state;
+    const bool success = store.save(document);
+    return { success, store.m_state, store.m_lastSaveOutcome };
+}
+
+void ProjectStore::applySaveSessionState(SaveSessionState state)
+{
+    m_state = std::move(state);
+    if (m_state.boardFile.status != BoardFileBaseline::Status::unreadable)
+        m_unreadableBoardFile.reset();
+    ensureDirectories();
+}
+
+void ProjectStore::announceSaveBlocked() const
+{
+    NotificationCenter& center = m_services.notificationCenter ? *m_services.notificationCenter : NotificationCenter::defaultCenter();
+    center.postFromWorker(CanvasNotifications::projectSaveBlocked, nullptr,
+        { { CanvasNotifications::Key::projectURL, Url::fromFilePath(projectURL()) },
+            { CanvasNotifications::Key::reason, std::string("projectFolderMissing") } });
+}
+
+bool ProjectStore::isFilesystemLinkDocumentURL(const fs::path& url)
+{
+    return ProjectFileNames::isFilesystemLinkDocumentPath(url.string());
+}
+
+std::string ProjectStore::filesystemDisplayTitle(const fs::path& url, bool isDirectory)
+{
+    return ProjectFileNames::filesystemDisplayTitle(url.string(), isDirectory);
+}
+
+std::optional<fs::path> ProjectStore::filesystemEntryURL(std::string_view relativePath) const
+{
+    return ProjectFolderReader(projectURL()).filesystemEntryURL(relativePath);
+}
+
+PathSet ProjectStore::existingFilesystemPaths() const
+{
+    PathSet paths;
+    std::error_code error;
+    auto it = fs::recursive_directory_iterator(projectURL(), fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path relative = it->path().lexically_relative(projectURL());
+        const std::string name = it->path().filename().string();
+        // Dot names are hidden; "resources" is the board's own hidden folder.
+        if (name.starts_with('.') || (it.depth() == 0 && name == resourcesFolderName)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (!relative.empty())
+            paths.insert(relative.generic_string());
+    }
+    return paths;
+}
+
+} // namespace tolvin::desktop

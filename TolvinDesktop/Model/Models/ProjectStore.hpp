@@ -1,0 +1,186 @@
+// Keeps one board in its project folder: loads the folder into a ProjectDocument and
+// saves a document back, each file-backed card to its side file (markdown, CSV, an HTML
+// folder, link markdown) and the board structure to ".tolvin/workspace.json", and knows
+// which card is backed by which file while the board is open.
+//
+// Writing users' boards safely:
+// - Every file is replaced atomically, side files first and the board file last, so a
+//   crash leaves either the old board file or the new one, never a mix.
+// - Neither opening nor saving creates the project folder: a save into a folder that is
+//   gone posts `projectSaveBlocked` and writes nothing.
+// - A board file that does not decode is copied aside (".tolvin/workspace.json.unreadable-
+//   <UTC time>") when loaded, the board opens empty, and saves are refused until
+//   startFresh(). A save writes only over the board file this store last loaded or wrote:
+//   one another program changed meanwhile is left alone and the save is refused.
+// - Moves never replace an item: a card's file that must move to a name already taken
+//   gets a free name instead, so an existing "X.md" survives the migration of "X.link.json".
+// - Paths are used only inside the project, resolved with their symbolic links: a card
+//   whose path leads elsewhere is left out of a load, and a save writes only inside the
+//   project (a symbolic link standing where a side file goes is replaced, not followed).
+//
+// Not safe for concurrent use: the owner uses one store on one thread. A save away from
+// the owner's thread runs on a private store built from a SaveSessionState copy
+// (`ProjectStore::save(document, state)`), whose resulting state the owner adopts.
+#pragma once
+
+#include "Agent/Workspace/Cards/StoredCardContent.hpp"
+#include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Models/FilesystemWorkspaceState.hpp"
+#include "Model/Models/ProjectDocument.hpp"
+#include "Model/Models/ProjectFileNames.hpp"
+#include "Model/Models/ProjectFolderReader.hpp"
+#include "Platform/DateTime.hpp"
+#include "Platform/Uuid.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tolvin::desktop {
+
+// What a project store needs besides its folder; tests give their own.
+struct ProjectStoreServices {
+    // Creation and update times, and the names of board files set aside.
+    std::function<Date()> now = [] { return std::chrono::system_clock::now(); };
+    // Where a blocked save is announced (from any thread); the default centre when null.
+    NotificationCenter* notificationCenter = nullptr;
+};
+
+class ProjectStore {
+public:
+    // The size given to a card that has no layout in the document.
+    static constexpr double fallbackCardWidth = 360;
+    static constexpr double fallbackCardHeight = 1200;
+    static constexpr std::string_view boardFilePath = ProjectFolderReader::boardFilePath;
+    static constexpr std::string_view controlFolderName = ".tolvin";
+    static constexpr std::string_view resourcesFolderName = ProjectDocument::defaultResourcesFolderName;
+
+    using Services = ProjectStoreServices;
+
+    // What the store last saw at ".tolvin/workspace.json".
+    struct BoardFileBaseline {
+        enum class Status {
+            // Nothing loaded or written yet: an existing board file is not ours to replace.
+            unknown,
+            absent,
+            // `digest` is the SHA-256 of the bytes loaded or written.
+            present,
+            // It did not read or decode: saves are refused until startFresh().
+            unreadable,
+        };
+
+        Status status = Status::unknown;
+        std::string digest {};
+
+        bool operator==(const BoardFileBaseline&) const = default;
+    };
+
+    // The store's state as a value, to run a save on another thread.
+    struct SaveSessionState {
+        std::filesystem::path projectURL {};
+        ProjectBackingMode backingMode = ProjectBackingMode::filesystem;
+        int64_t loadedStructureVersion = 2;
+        // Always left empty.
+        std::unordered_map<Uuid, StoredCardContentStorageMode> eligibleCardStorageModes {};
+        bool sawCurrentCardEnvelopeDuringLoad = false;
+        FilesystemBindings filesystemBindings {};
+        BoardFileBaseline boardFile {};
+
+        bool operator==(const SaveSessionState&) const = default;
+    };
+
+    enum class SaveOutcome {
+        saved,
+        // The project folder is gone; `projectSaveBlocked` was posted.
+        projectFolderMissing,
+        // The board file did not read when loaded (or does not read now); see startFresh().
+        boardFileUnreadable,
+        // Another program replaced the board file since this store loaded or wrote it.
+        boardFileChangedOnDisk,
+        // A side file or the board file could not be written (logged).
+        writeFailed,
+    };
+
+    struct SaveSessionResult {
+        bool success = false;
+        // The state of the store that ran the save, afterwards: unchanged after a failure.
+        SaveSessionState state {};
+        SaveOutcome outcome = SaveOutcome::writeFailed;
+    };
+
+    // Why the last load found the board file unreadable.
+    struct UnreadableBoardFile {
+        std::string failure {};
+        // The copy set aside; absent when the file could not be read at all.
+        std::optional<std::filesystem::path> copy {};
+    };
+
+    // Makes ".tolvin" and "resources" inside an existing project folder; never the folder.
+    explicit ProjectStore(std::filesystem::path projectURL, Services services = {});
+
+    // Points the store at another folder: no bindings, nothing known of its board file.
+    void setProjectURL(std::filesystem::path url);
+
+    const std::filesystem::path& projectURL() const { return m_state.projectURL; }
+    ProjectBackingMode backingMode() const { return m_state.backingMode; }
+    bool isFilesystemNative() const { return m_state.backingMode == ProjectBackingMode::filesystem; }
+    int64_t loadedStructureVersion() const { return m_state.loadedStructureVersion; }
+    bool sawCurrentCardEnvelopeDuringLoad() const { return m_state.sawCurrentCardEnvelopeDuringLoad; }
+    const BoardFileBaseline& boardFileBaseline() const { return m_state.boardFile; }
+
+    // The board of the folder; absent when the folder does not exist. A missing board file
+    // gives a new empty board; so does an unreadable one (see unreadableBoardFile()).
+    // Cards whose side file cannot be read are left out; the bindings are rebuilt.
+    std::optional<ProjectDocument> load();
+    // Set by a load that found the board file unreadable, until startFresh() or a load
+    // that reads it.
+    const std::optional<UnreadableBoardFile>& unreadableBoardFile() const { return m_unreadableBoardFile; }
+    // The user chose to replace an unreadable (or outside-changed) board file: the next
+    // save writes over what is on disk now.
+    void startFresh();
+
+    std::optional<FilesystemCardBinding> filesystemBinding(const Uuid& cardID) const;
+    const FilesystemBindings& filesystemBindingsByCardID() const { return m_state.filesystemBindings; }
+    // Ties the card to a file of the project folder, so the next save writes the card there.
+    void registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind, FilesystemCardFileOwnership ownership);
+
+    // One save of `document` into the folder (see the class comment). True when written.
+    bool save(const ProjectDocument& document);
+    SaveOutcome lastSaveOutcome() const { return m_lastSaveOutcome; }
+    // One save on a private store built from `state`; runs on any thread.
+    static SaveSessionResult save(const ProjectDocument& document, const SaveSessionState& state, Services services = {});
+
+    SaveSessionState saveSessionState() const { return m_state; }
+    void applySaveSessionState(SaveSessionState state);
+
+    // ".link.json" in any letter case ends the last component.
+    static bool isFilesystemLinkDocumentURL(const std::filesystem::path& url);
+    static std::string filesystemDisplayTitle(const std::filesystem::path& url, bool isDirectory);
+
+    // The location of a valid relative path in the project, symbolic links as they are.
+    std::optional<std::filesystem::path> filesystemEntryURL(std::string_view relativePath) const;
+    // Every file and folder below the project, relative to it, without hidden items,
+    // ".tolvin" and "resources".
+    PathSet existingFilesystemPaths() const;
+
+private:
+    class SaveRun;
+
+    // False only when the project folder is missing; otherwise ".tolvin" and "resources"
+    // exist as far as they could be made.
+    bool ensureDirectories() const;
+    SaveOutcome saveFilesystemWorkspace(const ProjectDocument& document);
+    void setAsideUnreadableBoardFile(const ProjectFolderReader::BoardFile& board);
+    void announceSaveBlocked() const;
+
+    SaveSessionState m_state;
+    Services m_services;
+    std::optional<UnreadableBoardFile> m_unreadableBoardFile;
+    SaveOutcome m_lastSaveOutcome = SaveOutcome::saved;
+};
+
+} // namespace tolvin::desktop

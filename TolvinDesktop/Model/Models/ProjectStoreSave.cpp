@@ -1,0 +1,492 @@
+// The save of ProjectStore: which cards get side files and under which names, moving a
+// card's file when its name changes, writing the side files, then the board file, then
+// removing folder-card directories left empty.
+#include "Model/Models/ProjectStore.hpp"
+
+#include "Agent/Workspace/Cards/TableCSV.hpp"
+#include "Model/Models/CardCoding.hpp"
+#include "Model/Models/ProjectStoreLogger.hpp"
+#include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
+#include "Platform/Crypto.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/SafeFs.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <exception>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace tolvin::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool existsNotFollowingLinks(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string trimmed(std::string_view text)
+{
+    return unicode::trimmingWhitespace(text);
+}
+
+// Nodes in the order the save visits them: a folder or HTML card before its children (so
+// their parent's directory is known), any other card after them; the nodes no root
+// reaches (a parent outside the document, a cycle) last. Each id once.
+std::vector<const ProjectNode*> orderedFilesystemNodes(const std::vector<ProjectNode>& nodes)
+{
+    std::unordered_map<Uuid, std::vector<const ProjectNode*>> children;
+    for (const auto& node : nodes) {
+        if (node.parentID)
+            children[*node.parentID].push_back(&node);
+    }
+    std::vector<const ProjectNode*> ordered;
+    std::unordered_set<Uuid> visited;
+    // An explicit stack: a chain of nested folders as deep as the board is long must not
+    // exhaust the thread's stack.
+    struct Step {
+        const ProjectNode* node;
+        size_t nextChild;
+        bool isContainer;
+    };
+    auto visit = [&](const ProjectNode& root) {
+        if (!visited.insert(root.id).second)
+            return;
+        std::vector<Step> stack;
+        auto enter = [&](const ProjectNode& node) {
+            const CardKind kind = node.payload.kind();
+            const bool isContainer = kind == CardKind::folder || kind == CardKind::html;
+            if (isContainer)
+                ordered.push_back(&node);
+            stack.push_back({ &node, 0, isContainer });
+        };
+        enter(root);
+        while (!stack.empty()) {
+            Step& step = stack.back();
+            const auto found = children.find(step.node->id);
+            if (found != children.end() && step.nextChild < found->second.size()) {
+                const ProjectNode& child = *found->second[step.nextChild++];
+                if (visited.insert(child.id).second)
+                    enter(child);
+                continue;
+            }
+            if (!step.isContainer)
+                ordered.push_back(step.node);
+            stack.pop_back();
+        }
+    };
+    for (const auto& node : nodes) {
+        if (!node.parentID)
+            visit(node);
+    }
+    for (const auto& node : nodes)
+        visit(node);
+    return ordered;
+}
+
+} // namespace
+
+// The working state of one save.
+class ProjectStore::SaveRun {
+public:
+    SaveRun(const ProjectStore& store, const std::optional<FilesystemWorkspaceState>& previous, const ProjectDocument& document)
+        : m_root(store.projectURL())
+        , m_bindings(store.m_state.filesystemBindings)
+        , m_reservedPaths(store.existingFilesystemPaths())
+    {
+        if (previous) {
+            m_previousEntries.reserve(previous->entries.size());
+            for (const auto& entry : previous->entries)
+                m_previousEntries.emplace(entry.id, &entry);
+        }
+        for (const auto& layout : document.layouts)
+            m_layouts.emplace(layout.id, &layout);
+    }
+
+    // False at the first card whose file cannot be written.
+    bool saveCards(const std::vector<ProjectNode>& nodes)
+    {
+        for (const ProjectNode* node : orderedFilesystemNodes(nodes)) {
+            if (!saveCard(*node))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<FilesystemWorkspaceEntry>& entries() { return m_entries; }
+    FilesystemBindings& bindings() { return m_newBindings; }
+
+    // The directories of folder cards that no entry names any more.
+    std::vector<std::string> staleDirectories(const std::optional<FilesystemWorkspaceState>& previous)
+    {
+        if (previous) {
+            for (const auto& entry : previous->entries) {
+                if (entry.kind() == CardKind::folder && entry.relativePath)
+                    m_staleCandidates.insert(*entry.relativePath);
+            }
+        }
+        std::unordered_set<std::string> used;
+        for (const auto& entry : m_entries) {
+            if (entry.relativePath)
+                used.insert(*entry.relativePath);
+        }
+        std::vector<std::string> stale;
+        for (const auto& path : m_staleCandidates) {
+            if (!used.contains(path))
+                stale.push_back(path);
+        }
+        return stale;
+    }
+
+private:
+    bool saveCard(const ProjectNode& node)
+    {
+        const auto previousFound = m_previousEntries.find(node.id);
+        const FilesystemWorkspaceEntry* previous = previousFound == m_previousEntries.end() ? nullptr : previousFound->second;
+        const auto bindingFound = m_bindings.find(node.id);
+        const FilesystemCardBinding* binding = bindingFound == m_bindings.end() ? nullptr : &bindingFound->second;
+        const FilesystemCardFileOwnership ownership = previous ? previous->ownership()
+            : binding                                          ? binding->ownership()
+                                                               : FilesystemCardFileOwnership::userFile;
+        const auto kind = ProjectFileNames::filesystemBackedKind(node.payload, binding);
+        if (!kind)
+            return saveInline(node, previous);
+
+        std::optional<std::string> storedPath;
+        if (previous && previous->relativePath)
+            storedPath = previous->relativePath;
+        else if (binding)
+            storedPath = binding->relativePath;
+        const auto migrated = ProjectFileNames::migratedFilesystemRelativePath(storedPath, *kind);
+        const std::string migratedPath = migrated ? trimmed(*migrated) : std::string();
+        const auto claimed = ProjectFileNames::claimExistingFilesystemRelativePath(storedPath, *kind, m_claimedPaths);
+        if (migratedPath.empty())
+            return saveInline(node, previous);
+
+        std::string path = chosenPath(node, *kind, claimed ? *claimed : migratedPath, claimed.has_value());
+        // The item the card held before this save, when it claimed its path.
+        const std::optional<std::string> heldPath = claimed && storedPath ? std::optional(trimmed(*storedPath)) : std::nullopt;
+        path = relocated(previous && claimed ? previous->relativePath : std::nullopt, heldPath, std::move(path));
+        if (!writeFilesystemBackedPayload(node.payload, node.title, *kind, path))
+            return false;
+
+        m_entries.push_back(entry(node, path, *kind, ownership));
+        m_newBindings.insert_or_assign(node.id, FilesystemCardBinding(path, *kind, ownership));
+        if (*kind == CardKind::html || *kind == CardKind::folder)
+            m_directoryPaths.insert_or_assign(node.id, path);
+        return true;
+    }
+
+    bool saveInline(const ProjectNode& node, const FilesystemWorkspaceEntry* previous)
+    {
+        if (node.payload.kind() == CardKind::folder && previous && previous->relativePath)
+            m_staleCandidates.insert(*previous->relativePath);
+        m_entries.push_back(entry(node, std::nullopt, node.payload.kind(), FilesystemCardFileOwnership::internalSidecar));
+        return true;
+    }
+
+    FilesystemWorkspaceEntry entry(const ProjectNode& node, std::optional<std::string> path, CardKind kind,
+        FilesystemCardFileOwnership ownership) const
+    {
+        const auto layout = m_layouts.find(node.id);
+        return {
+            .id = node.id,
+            .relativePath = std::move(path),
+            .kindRawValue = std::string(rawValue(kind)),
+            .ownershipRawValue = std::string(rawValue(ownership)),
+            .title = node.title,
+            .shadowEnabled = node.shadowEnabled,
+            .parentID = node.parentID,
+            .createdAt = node.createdAt,
+            .layout = layout != m_layouts.end() ? *layout->second
+                                                : CardLayout(node.id, Point {}, 0, ProjectStore::fallbackCardWidth, ProjectStore::fallbackCardHeight),
+            .payload = node.payload,
+        };
+    }
+
+    // The card's path: the one it has, unless a link card's placeholder name gives way to
+    // one made from its title, inside its parent's directory.
+    std::string chosenPath(const ProjectNode& node, CardKind kind, const std::string& existingPath, bool preserveExistingPath)
+    {
+        const auto migrated = ProjectFileNames::migratedFilesystemRelativePath(existingPath, kind);
+        const std::string existing = migrated ? trimmed(*migrated) : std::string();
+        std::string candidate;
+        if (!existing.empty() && !ProjectFileNames::shouldRenameExistingFilesystemRelativePath(existing, node, kind)) {
+            candidate = existing;
+        } else {
+            const std::string parent = parentDirectory(node);
+            candidate = (parent.empty() ? "" : parent + "/") + ProjectFileNames::defaultFilesystemBaseName(node, kind);
+        }
+        return uniqued(candidate, preserveExistingPath ? std::optional(existing) : std::nullopt);
+    }
+
+    std::string parentDirectory(const ProjectNode& node) const
+    {
+        if (!node.parentID)
+            return {};
+        const auto found = m_directoryPaths.find(*node.parentID);
+        return found == m_directoryPaths.end() ? std::string() : found->second;
+    }
+
+    std::string uniqued(std::string_view candidate, const std::optional<std::string>& preserved)
+    {
+        return ProjectFileNames::uniquedFilesystemRelativePath(candidate, preserved, m_reservedPaths,
+            [&](const std::string& path) { return existsNotFollowingLinks(m_root / path); });
+    }
+
+    // Moves the card's item from `from` to `to` when they differ, never over an item that
+    // stands there: a name that turns out taken gives way to a free one. A path the card
+    // did not hold before must be free even when nothing moves there (the ".md" name of a
+    // legacy link file may be a note of the user's). Answers the path the card is saved at.
+    std::string relocated(const std::optional<std::string>& from, const std::optional<std::string>& heldPath, std::string to)
+    {
+        const auto oldPath = from ? ProjectFileNames::validRelativePath(*from) : std::nullopt;
+        if (oldPath && *oldPath != to) {
+            try {
+                const fs::path oldLocation = SafeFs::resolveInside(m_root, *oldPath);
+                if (existsNotFollowingLinks(oldLocation))
+                    return movedWithoutReplacing(oldLocation, std::move(to));
+            } catch (const FileSystemError&) {
+                // A move that fails leaves the old item; the card is written at `to`.
+            }
+        }
+        if (to != heldPath && existsNotFollowingLinks(m_root / to))
+            return uniqued(to, std::nullopt);
+        return to;
+    }
+
+    std::string movedWithoutReplacing(const fs::path& oldLocation, std::string to)
+    {
+        const std::string candidate = to;
+        for (;;) {
+            const fs::path newLocation = SafeFs::resolveInside(m_root, to);
+            FileSystem::createDirectories(newLocation.parent_path());
+            try {
+                SafeFs::moveWithoutReplacing(oldLocation, newLocation);
+                return to;
+            } catch (const FileSystemError& error) {
+                if (error.code() != std::errc::file_exists)
+                    throw;
+            }
+            to = uniqued(candidate, std::nullopt);
+        }
+    }
+
+    bool writeFilesystemBackedPayload(const CardPayload& payload, const std::string& title, CardKind kind, const std::string& relativePath)
+    {
+        auto fail = [&](std::string_view error) {
+            projectStoreLogger().error("filesystem_payload_write_failed",
+                { { "project", m_root.string() }, { "path", relativePath }, { "kind", rawValue(kind) }, { "title", title },
+                    { "error", error } });
+            return false;
+        };
+        auto failMismatch = [&] {
+            projectStoreLogger().error("filesystem_payload_write_failed",
+                { { "project", m_root.string() }, { "path", relativePath }, { "kind", rawValue(kind) }, { "title", title },
+                    { "error", "payload_case_mismatch" }, { "actual", rawValue(payload.kind()) } });
+            return false;
+        };
+        const auto path = ProjectFileNames::validRelativePath(relativePath);
+        if (!path)
+            return fail("invalid_destination_url");
+        if (kind == CardKind::image || kind == CardKind::video)
+            return true;
+        if (kind == CardKind::chat || kind == CardKind::browser)
+            return fail("unsupported_non_filesystem_kind");
+        if (kind != CardKind::folder && payload.kind() != kind)
+            return failMismatch();
+        try {
+            writeSideFile(payload, kind, *path);
+            return true;
+        } catch (const std::exception& error) {
+            return fail(error.what());
+        }
+    }
+
+    // Throws on the first file that cannot be written; what was written before stays.
+    void writeSideFile(const CardPayload& payload, CardKind kind, const std::string& path)
+    {
+        const fs::path location = SafeFs::resolveInside(m_root, path);
+        FileSystem::createDirectories(location.parent_path());
+        switch (kind) {
+        case CardKind::link:
+            writeText(path, FilesystemMarkdownLinkCardCodec::encode(DesktopFilesystemMarkdownLinkBridge::document(*payload.as<LinkCardContent>())));
+            return;
+        case CardKind::richText:
+            writeText(path, payload.as<RichTextCardContent>()->markdown);
+            return;
+        case CardKind::table: {
+            const auto& table = *payload.as<TableCardContent>();
+            writeText(path, renderCSV(table.columns, table.rows, CSVWriteStyle::minimalQuoting));
+            return;
+        }
+        case CardKind::html: {
+            const auto& html = *payload.as<HTMLCardContent>();
+            FileSystem::createDirectories(location);
+            writeText(path + "/index.html", html.html);
+            writeOptionalFilesystemFile(html.css, path + "/styles.css");
+            writeOptionalFilesystemFile(html.js, path + "/script.js");
+            return;
+        }
+        case CardKind::folder:
+            FileSystem::createDirectories(location);
+            return;
+        case CardKind::image:
+        case CardKind::chat:
+        case CardKind::browser:
+        case CardKind::video:
+            return;
+        }
+    }
+
+    void writeText(const std::string& relativePath, std::string_view text)
+    {
+        FileSystem::writeFileAtomically(SafeFs::resolveInside(m_root, relativePath), text);
+    }
+
+    // Written when anything but line breaks is left; otherwise an existing file goes.
+    void writeOptionalFilesystemFile(std::string_view text, const std::string& relativePath)
+    {
+        if (!isOnlyLineBreaks(text)) {
+            writeText(relativePath, text);
+            return;
+        }
+        const fs::path location = SafeFs::resolveInside(m_root, relativePath);
+        std::error_code error;
+        fs::remove(location, error);
+        if (error)
+            throw FileSystemError("remove the file", location, error);
+    }
+
+    static bool isOnlyLineBreaks(std::string_view text)
+    {
+        for (const auto& point : unicode::CodePoints(text)) {
+            const char32_t c = point.value;
+            if (!((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029))
+                return false;
+        }
+        return true;
+    }
+
+    fs::path m_root;
+    const FilesystemBindings& m_bindings;
+    std::unordered_map<Uuid, const FilesystemWorkspaceEntry*> m_previousEntries;
+    std::unordered_map<Uuid, const CardLayout*> m_layouts;
+    PathSet m_reservedPaths;
+    PathSet m_claimedPaths;
+    std::unordered_map<Uuid, std::string> m_directoryPaths;
+    std::unordered_set<std::string> m_staleCandidates;
+    FilesystemBindings m_newBindings;
+    std::vector<FilesystemWorkspaceEntry> m_entries;
+};
+
+namespace {
+
+// Removes the directory when it holds nothing at all, hidden files included.
+bool removeDirectoryIfEmpty(const fs::path& directory)
+{
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(directory, error)) || !fs::is_empty(directory, error) || error)
+        return false;
+    return fs::remove(directory, error) && !error;
+}
+
+// Each empty directory from `start` up to, never including, the project folder.
+void pruneEmptyFilesystemAncestorDirectories(const fs::path& root, fs::path current)
+{
+    const std::string prefix = root.string() + "/";
+    while (current != root && current.string().starts_with(prefix) && removeDirectoryIfEmpty(current))
+        current = current.parent_path();
+}
+
+void removeFilesystemDirectoryIfEmpty(const fs::path& projectURL, const std::string& relativePath)
+{
+    const auto path = ProjectFileNames::validRelativePath(relativePath);
+    if (!path)
+        return;
+    try {
+        const fs::path root = FileSystem::resolvingSymlinks(projectURL);
+        const fs::path directory = SafeFs::resolveInside(projectURL, *path);
+        if (removeDirectoryIfEmpty(directory))
+            pruneEmptyFilesystemAncestorDirectories(root, directory.parent_path());
+    } catch (const FileSystemError&) {
+    }
+}
+
+} // namespace
+
+ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDocument& document)
+{
+    const std::string project = projectURL().string();
+    auto refuse = [&](SaveOutcome outcome, std::string_view reason) {
+        projectStoreLogger().error("filesystem_workspace_state_save_refused", { { "project", project }, { "reason", reason } });
+        return outcome;
+    };
+    if (!ensureDirectories()) {
+        announceSaveBlocked();
+        return SaveOutcome::projectFolderMissing;
+    }
+    if (m_state.boardFile.status == BoardFileBaseline::Status::unreadable)
+        return refuse(SaveOutcome::boardFileUnreadable, "unreadable_board_file");
+
+    const ProjectFolderReader reader(projectURL());
+    // Nothing is written over a board file that is not the one this store last saw.
+    auto checkBoardFile = [&](const ProjectFolderReader::BoardFile& board) -> std::optional<SaveOutcome> {
+        if (board.status == ProjectFolderReader::BoardFile::Status::missing)
+            return std::nullopt;
+        if (!board.bytes)
+            return refuse(SaveOutcome::boardFileUnreadable, "unreadable_board_file");
+        if (m_state.boardFile.status != BoardFileBaseline::Status::present || m_state.boardFile.digest != sha256Hex(*board.bytes))
+            return refuse(SaveOutcome::boardFileChangedOnDisk, "board_file_changed_on_disk");
+        return std::nullopt;
+    };
+    const auto previousBoard = reader.readBoardFile(ProjectFolderReader::Decoding::decode);
+    if (const auto refused = checkBoardFile(previousBoard))
+        return *refused;
+    const auto& previous = previousBoard.state;
+
+    SaveRun run(*this, previous, document);
+    if (!run.saveCards(document.nodes))
+        return SaveOutcome::writeFailed;
+    const auto staleDirectories = run.staleDirectories(previous);
+
+    FilesystemWorkspaceState state {
+        .version = 1,
+        .projectId = previous ? previous->projectId : document.projectId,
+        .createdAt = previous ? previous->createdAt : document.createdAt,
+        .updatedAt = m_services.now(),
+        .uiState = document.uiState,
+        .entries = std::move(run.entries()),
+    };
+    std::string bytes;
+    try {
+        bytes = CardCoding::write(state, CardCodingProfile::board);
+        // Once more just before replacing it, to narrow the window for another writer.
+        if (const auto refused = checkBoardFile(reader.readBoardFile(ProjectFolderReader::Decoding::bytesOnly)))
+            return *refused;
+        const fs::path boardFile = SafeFs::resolveInside(projectURL(), std::string(boardFilePath));
+        FileSystem::createDirectories(boardFile.parent_path());
+        FileSystem::writeFileAtomically(boardFile, bytes);
+    } catch (const std::exception& error) {
+        projectStoreLogger().error("filesystem_workspace_state_save_failed", { { "project", project }, { "error", error.what() } });
+        return SaveOutcome::writeFailed;
+    }
+    for (const auto& path : staleDirectories)
+        removeFilesystemDirectoryIfEmpty(projectURL(), path);
+
+    m_state.filesystemBindings = std::move(run.bindings());
+    m_state.loadedStructureVersion = 3;
+    m_state.eligibleCardStorageModes.clear();
+    m_state.sawCurrentCardEnvelopeDuringLoad = false;
+    m_state.boardFile = { BoardFileBaseline::Status::present, sha256Hex(bytes) };
+    m_unreadableBoardFile.reset();
+    return SaveOutcome::saved;
+}
+
+} // namespace tolvin::desktop

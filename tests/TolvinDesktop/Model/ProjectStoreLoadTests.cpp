@@ -1,0 +1,175 @@
+// Loading a project folder: the fixture board with every kind of side file, bad paths
+// and links out of the project; missing and unreadable board files; the dev command.
+#include "ProjectStoreTestSupport.hpp"
+
+#include "Platform/Process.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolvin::desktop {
+namespace {
+
+using namespace testing;
+using tolvin::testing::expectMatchesGolden;
+
+TEST(ProjectStoreLoad, FixtureBoardLoadsEveryKindAndLeavesOutBadPaths)
+{
+    const TemporaryDirectory temporary;
+    const fs::path board = copyFixtureBoard(temporary);
+    const auto before = fileTree(board);
+    StoreServices services;
+    ProjectStore store(board, services.services());
+
+    const auto document = store.load();
+    ASSERT_TRUE(document);
+    expectMatchesGolden(documentText(*document, board), "Desktop/ProjectStore/board.loaded.json");
+
+    // Entries 11 (".." path), 12 (missing file), 13 (folder linked outside) and 19 (file
+    // linked outside) are left out; the others keep their bindings as stored.
+    const auto& bindings = store.filesystemBindingsByCardID();
+    EXPECT_EQ(bindings.size(), 13u);
+    for (const int missing : { 10, 11, 12, 13, 17, 19 })
+        EXPECT_FALSE(bindings.contains(fixedId(missing))) << missing;
+    EXPECT_EQ(bindings.at(fixedId(18)).relativePath, "  Notes/spaced.md  ");
+    EXPECT_EQ(bindings.at(fixedId(7)).ownershipRawValue, "userFile");
+    EXPECT_EQ(bindings.at(fixedId(1)).ownershipRawValue, "tolvinManagedArtifact");
+    EXPECT_EQ(bindings.at(fixedId(7)).kindRawValue, "link");
+    EXPECT_EQ(bindings.at(fixedId(5)).kindRawValue, "folder");
+
+    // Loading writes nothing but the folders it needs.
+    auto after = fileTree(board);
+    EXPECT_EQ(after.erase("resources/"), 1u);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(store.boardFileBaseline().status, ProjectStore::BoardFileBaseline::Status::present);
+    EXPECT_FALSE(store.unreadableBoardFile());
+}
+
+TEST(ProjectStoreLoad, DevCommandPrintsTheLoadedBoardWithoutWriting)
+{
+    const TemporaryDirectory temporary;
+    const fs::path board = copyFixtureBoard(temporary);
+    const auto before = fileTree(board);
+    const auto run = [](std::vector<std::string> arguments) {
+        return Process::runToCompletion({ .executable = TOLVIN_DESKTOP_DEV_TOOL, .arguments = std::move(arguments) });
+    };
+
+    const auto loaded = run({ "load", board.string() });
+    ASSERT_TRUE(loaded.status.isSuccess()) << loaded.standardError;
+    EXPECT_EQ(fileTree(board), before);
+    ProjectStore store(board);
+    const auto document = store.load();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(loaded.standardOutput, CardCoding::write(*document, CardCodingProfile::board) + "\n");
+
+    const auto missing = run({ "load", (temporary.path() / "nowhere").string() });
+    EXPECT_EQ(missing.status, ProcessStatus::exited(1));
+    EXPECT_FALSE(fs::exists(temporary.path() / "nowhere"));
+    EXPECT_EQ(run({ "show" }).status, ProcessStatus::exited(2));
+
+    FileSystem::writeFileAtomically(board / ".tolvin/workspace.json", "{ not json");
+    const auto unreadable = run({ "load", board.string() });
+    EXPECT_EQ(unreadable.status, ProcessStatus::exited(1));
+    EXPECT_NE(unreadable.standardError.find("cannot be read"), std::string::npos);
+}
+
+TEST(ProjectStoreLoad, MissingFolderGivesNothingAndCreatesNothing)
+{
+    const TemporaryDirectory temporary;
+    const fs::path project = temporary.path() / "gone";
+    ProjectStore store(project);
+    EXPECT_FALSE(store.load());
+    EXPECT_FALSE(fs::exists(project));
+}
+
+TEST(ProjectStoreLoad, FolderWithoutBoardFileIsANewEmptyBoard)
+{
+    const TemporaryDirectory temporary;
+    StoreServices services;
+    ProjectStore store(temporary.path(), services.services());
+    const auto document = store.load();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->version, 1);
+    ASSERT_TRUE(Uuid::fromString(document->projectId));
+    EXPECT_EQ(Uuid::fromString(document->projectId)->uppercaseString(), document->projectId);
+    EXPECT_EQ(document->createdAt, saveTime());
+    EXPECT_TRUE(document->nodes.empty() && document->layouts.empty());
+    EXPECT_EQ(document->uiState, ProjectUIState {});
+    EXPECT_TRUE(fs::is_directory(temporary.path() / ".tolvin"));
+    EXPECT_TRUE(fs::is_directory(temporary.path() / "resources"));
+    EXPECT_EQ(store.boardFileBaseline().status, ProjectStore::BoardFileBaseline::Status::absent);
+}
+
+TEST(ProjectStoreLoad, ExistingPathsLeaveOutHiddenItemsAndTheBoardsOwnFolders)
+{
+    const TemporaryDirectory temporary;
+    const fs::path project = temporary.path();
+    for (const std::string_view file : { "a.md", "Sub/b.csv", ".hidden.md", "resources/x.png", ".tolvin/workspace.json", "Sub/.DS_Store" }) {
+        fs::create_directories((project / file).parent_path());
+        FileSystem::writeFileAtomically(project / file, "x");
+    }
+    const ProjectStore store(project);
+    EXPECT_EQ(store.existingFilesystemPaths(), (PathSet { "a.md", "Sub", "Sub/b.csv" }));
+}
+
+class ProjectStoreUnreadableBoard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileSystem::createDirectories(project / ".tolvin");
+        FileSystem::writeFileAtomically(boardFile, broken);
+    }
+
+    TemporaryDirectory temporary;
+    fs::path project = temporary.path();
+    fs::path boardFile = project / ".tolvin/workspace.json";
+    std::string broken = R"({"version": 1, "projectId": "P", "entries": [)";
+    StoreServices services;
+};
+
+TEST_F(ProjectStoreUnreadableBoard, IsSetAsideAndSavesWaitForStartingFresh)
+{
+    ProjectStore store(project, services.services());
+    const auto document = store.load();
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->nodes.empty());
+    ASSERT_TRUE(store.unreadableBoardFile());
+    const auto copy = store.unreadableBoardFile()->copy;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->filename(), "workspace.json.unreadable-2024-05-01T12-00-00Z");
+    EXPECT_EQ(FileSystem::readFile(*copy), broken);
+
+    EXPECT_FALSE(store.save(*document));
+    EXPECT_EQ(store.lastSaveOutcome(), ProjectStore::SaveOutcome::boardFileUnreadable);
+    EXPECT_EQ(FileSystem::readFile(boardFile), broken);
+
+    // Loading the same broken file again makes no second copy.
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.unreadableBoardFile()->copy, copy);
+    size_t copies = 0;
+    for (const auto& item : fs::directory_iterator(project / ".tolvin"))
+        copies += item.path().filename().string().starts_with("workspace.json.unreadable-");
+    EXPECT_EQ(copies, 1u);
+
+    store.startFresh();
+    EXPECT_TRUE(store.save(*document));
+    EXPECT_NO_THROW(CardCoding::read<FilesystemWorkspaceState>(FileSystem::readFile(boardFile), CardCodingProfile::board));
+    EXPECT_EQ(FileSystem::readFile(*copy), broken);
+}
+
+TEST_F(ProjectStoreUnreadableBoard, ThatCannotBeReadAtAllIsNotReplacedEither)
+{
+    const fs::path elsewhere = temporary.path() / "elsewhere.json";
+    FileSystem::writeFileAtomically(elsewhere, "{}");
+    fs::remove(boardFile);
+    fs::create_symlink(elsewhere, boardFile);
+    ProjectStore store(project, services.services());
+    const auto document = store.load();
+    ASSERT_TRUE(document && store.unreadableBoardFile());
+    EXPECT_FALSE(store.unreadableBoardFile()->copy);
+    EXPECT_FALSE(store.save(*document));
+    EXPECT_TRUE(fs::is_symlink(boardFile));
+    EXPECT_EQ(FileSystem::readFile(elsewhere), "{}");
+}
+
+} // namespace
+} // namespace tolvin::desktop
