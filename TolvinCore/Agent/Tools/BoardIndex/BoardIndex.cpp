@@ -149,11 +149,20 @@ private:
         if (!source.contentHash)
             return false;
         try {
-            return fastHash64(m_project.folder.readRegularFile(m_project.url / source.path)) == *source.contentHash;
+            if (fastHash64(m_project.folder.readRegularFile(m_project.url / source.path)) != *source.contentHash)
+                return false;
         } catch (const FileSystemError&) {
             return false;
         }
+        m_comparedBytes = true;
+        return true;
     }
+
+public:
+    // Whether some file had to be compared by its bytes.
+    bool comparedBytes() const { return m_comparedBytes; }
+
+private:
 
     bool isRacy(const BoardIndexSource& source) const
     {
@@ -166,13 +175,26 @@ private:
     const BoardIndexFile& m_file;
     const Project& m_project;
     int64_t m_racySince;
+    mutable std::atomic<bool> m_comparedBytes { false };
 };
+
+void writeIndex(const Project& project, const BoardIndexSettings& settings, const std::string& bytes);
 
 std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, bool boardFileOnly)
 {
+    const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
     auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved));
-    if (!file || !FreshnessCheck(*file, project, settings).isFresh(boardFileOnly))
+    if (!file)
         return nullptr;
+    const FreshnessCheck check(*file, project, settings);
+    if (!check.isFresh(boardFileOnly))
+        return nullptr;
+    // Files changed just before the load stay too recent for their time stamps to tell for
+    // as long as the index lives, and each check would read them again. Once every file
+    // has been compared by its bytes, at least the window after the load, the index stands
+    // as if loaded when this check began: a later change moves a change time past it.
+    if (check.comparedBytes() && !boardFileOnly && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
+        writeIndex(project, settings, file->withLoadStarted(checkStarted));
     return file;
 }
 
@@ -283,9 +305,10 @@ private:
     bool m_consistent = true;
 };
 
-// The index of a load, or absent when the load cannot be kept (the project changed while
-// it was read, or it is too large).
-std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectSnapshot& snapshot, int64_t loadStarted)
+using CollectedSources = std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>;
+
+// What the load depended on; absent when the project changed while it was read.
+std::optional<CollectedSources> collectSources(const Project& project, const WorkspaceProjectSnapshot& snapshot, int64_t loadStarted)
 {
     SourceCollector collector(project, loadStarted);
     collector.addPath(std::string(boardFilePath));
@@ -293,16 +316,19 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
         collector.addContentPath(path);
     for (const auto& file : snapshot.readFiles)
         collector.addReadFile(file.path, file.contentHash);
-    auto sources = collector.collect();
-    if (!sources)
-        return std::nullopt;
+    return collector.collect();
+}
 
+// The index of a load; absent when the board is too large to index. Takes the records'
+// payloads over.
+std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectSnapshot& snapshot, CollectedSources sources, int64_t loadStarted)
+{
     BoardIndexContents contents {
         .projectPath = project.url.native(),
         .resolvedProjectPath = project.resolved,
         .loadStartedNanoseconds = loadStarted,
-        .sources = std::move(sources->first),
-        .folders = std::move(sources->second),
+        .sources = std::move(sources.first),
+        .folders = std::move(sources.second),
         .loadDiagnostics = toJSONValue(snapshot.loadDiagnostics),
     };
     const FileIdentity root = project.folder.identity(".", RootedFolder::AtTheEnd::followLink);
@@ -353,14 +379,29 @@ IndexedBoard loadWithoutIndex(const fs::path& projectURL)
     return { std::make_shared<const WorkspaceCardList>(std::move(board.cards)), std::move(board.loadDiagnostics), false };
 }
 
+// The board of a load that is not kept, as CLIWorkspaceCardsLoader::loadBoard makes it.
+IndexedBoard unindexedBoard(WorkspaceProjectSnapshot& snapshot)
+{
+    std::vector<WorkspaceCard> cards;
+    cards.reserve(snapshot.cards.size());
+    for (const auto& record : snapshot.cards) {
+        if (auto card = CLIWorkspaceCardsLoader::card(record))
+            cards.push_back(std::move(*card));
+    }
+    return { std::make_shared<const WorkspaceCardList>(std::move(cards)), std::move(snapshot.loadDiagnostics), false };
+}
+
 // A full load, kept as the project's index; the cards are served from that index, so a
 // command reads the same whether or not the index existed before.
 IndexedBoard loadAndIndex(const Project& project, const BoardIndexSettings& settings)
 {
     const int64_t loadStarted = settings.now ? settings.now() : wallClockNow();
     auto snapshot = WorkspaceProjectSnapshotStore().loadSnapshot(project.url, { .fingerprint = false, .recordSources = true });
+    auto sources = collectSources(project, snapshot, loadStarted);
+    if (!sources)
+        return unindexedBoard(snapshot);
     auto diagnostics = snapshot.loadDiagnostics;
-    auto bytes = encodeIndex(project, snapshot, loadStarted);
+    auto bytes = encodeIndex(project, snapshot, std::move(*sources), loadStarted);
     std::shared_ptr<const BoardIndexFile> file = bytes ? BoardIndexFile::fromBytes(*bytes) : nullptr;
     if (!file)
         return loadWithoutIndex(project.url);

@@ -257,6 +257,7 @@ void BoardIndexFile::read()
     m_resolvedProjectPath = std::string(in.text());
     m_projectDevice = in.u64();
     m_projectInode = in.u64();
+    m_loadStartedOffset = headerSize + in.position();
     m_loadStartedNanoseconds = in.i64();
     const uint64_t sourceCount = in.u64();
     if (sourceCount > sources.size())
@@ -318,6 +319,14 @@ void BoardIndexFile::read()
         checkRef(record + 8);
         checkRef(record + 16);
     }
+}
+
+std::string BoardIndexFile::withLoadStarted(int64_t nanoseconds) const
+{
+    std::string bytes(m_bytes);
+    putLE(bytes, m_loadStartedOffset, uint64_t(nanoseconds), 8);
+    putLE(bytes, checksumOffset, checksum(bytes), 8);
+    return bytes;
 }
 
 std::string_view BoardIndexFile::cardRecord(size_t index) const

@@ -101,6 +101,8 @@ public:
     const std::vector<BoardIndexSource>& sources() const { return m_sources; }
     const std::vector<BoardIndexFolder>& folders() const { return m_folders; }
     const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
+    // The same file's bytes with another load time.
+    std::string withLoadStarted(int64_t nanoseconds) const;
 
     size_t cardCount() const { return m_cardCount; }
     Uuid cardID(size_t index) const;
@@ -133,6 +135,7 @@ private:
     uint64_t m_projectDevice = 0;
     uint64_t m_projectInode = 0;
     int64_t m_loadStartedNanoseconds = 0;
+    size_t m_loadStartedOffset = 0;
     std::vector<BoardIndexSource> m_sources;
     std::vector<BoardIndexFolder> m_folders;
     AnyCodableValue m_loadDiagnostics;
