@@ -143,7 +143,10 @@ private:
             return false;
         if (source.target && m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink) != *source.target)
             return false;
-        if (!isRacy(source))
+        // A folder's own times follow its entries; the entries that matter (the parts of an
+        // HTML folder) are sources of their own.
+        const FileIdentity& reached = source.target ? *source.target : source.identity;
+        if (!isRacy(source) || (!source.contentHash && reached.kind == FileIdentity::Kind::directory))
             return true;
         // Changed too close to the load for its time stamps to tell: the bytes decide.
         if (!source.contentHash)
