@@ -33,7 +33,7 @@ AgentListToolsOptions AgentListToolsCommand::options(const ParsedArguments& argu
 void AgentListToolsCommand::run(const AgentListToolsOptions& options) const
 {
     const auto projectURL = m_cli.discovery().resolveAgentProjectURL(options.projectPath, options.appBundlePath);
-    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment);
+    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment, CLIToolRegistry::BoardCards::catalogueOnly);
     const auto result = ListToolsTool(registry).run(JsonObject {}, AgentToolContext::forIsolatedCall(), {});
 
     const auto* tools = result["tools"];
@@ -89,7 +89,7 @@ AgentToolDetailsOptions AgentToolDetailsCommand::options(const ParsedArguments& 
 void AgentToolDetailsCommand::run(const AgentToolDetailsOptions& options) const
 {
     const auto projectURL = m_cli.discovery().resolveAgentProjectURL(options.projectPath, options.appBundlePath);
-    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment);
+    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment, CLIToolRegistry::BoardCards::catalogueOnly);
     JsonObject input { { "name", options.toolName } };
     if (options.cardType && !options.cardType->empty())
         input.set("card_type", *options.cardType);
@@ -139,7 +139,9 @@ AgentCallOptions AgentCallCommand::options(const ParsedArguments& arguments)
 void AgentCallCommand::run(const AgentCallOptions& options) const
 {
     const auto projectURL = m_cli.discovery().resolveAgentProjectURL(options.projectPath, options.appBundlePath);
-    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment);
+    // Only the board read tools need the cards; any other tool needs only a board that loads.
+    const auto boardCards = CLIToolRegistry::readsBoardCards(options.toolName) ? CLIToolRegistry::BoardCards::loaded : CLIToolRegistry::BoardCards::catalogueOnly;
+    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment, boardCards);
     const auto tool = registry->tool(options.toolName);
     if (!tool)
         throw TolvinCLIError::invalidArguments("Unknown agent tool: " + EchoedInput::shortened(options.toolName));

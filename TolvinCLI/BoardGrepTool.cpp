@@ -5,7 +5,7 @@
 
 #include "Agent/AgentError.hpp"
 #include "Agent/AgentToolCoding.hpp"
-#include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceBoardCards.hpp"
 #include "Platform/LocalizedCaseInsensitiveCompare.hpp"
 #include "Platform/Regex.hpp"
 #include "Platform/Unicode.hpp"
@@ -119,7 +119,7 @@ bool titleSortsBefore(const std::string& a, const std::string& b)
 }
 
 struct CardMatches {
-    const WorkspaceCard* card = nullptr;
+    size_t card = 0;
     int64_t matchCount = 0;
     std::vector<BoardGrepResultSnippet> snippets {};
 };
@@ -134,10 +134,10 @@ public:
     {
     }
 
-    CardMatches search(const WorkspaceCard& card)
+    CardMatches search(const WorkspaceBoardCards& cards, size_t index)
     {
-        CardMatches found { .card = &card };
-        for (const auto& chunk : WorkspaceCardToolkit::searchChunks(card, WorkspaceCardSearchOptions::boardSearch())) {
+        CardMatches found { .card = index };
+        for (const auto& chunk : cards.chunks(index)) {
             if (chunk.text.empty())
                 continue;
             const std::u16string text = unicode::toUTF16(chunk.text);
@@ -146,14 +146,14 @@ public:
             for (const auto& range : ranges) {
                 if (found.snippets.size() >= m_snippetLimit)
                     break;
-                found.snippets.push_back(makeSnippet(chunk.label, text, range));
+                found.snippets.push_back(makeSnippet(std::string(chunk.label), text, range));
             }
         }
         return found;
     }
 
 private:
-    std::vector<Range> rangesIn(const std::string& chunkText, std::u16string_view text)
+    std::vector<Range> rangesIn(std::string_view chunkText, std::u16string_view text)
     {
         if (m_mode == GrepMode::equals) {
             const auto normalise = [&](std::string_view value) {
@@ -242,7 +242,7 @@ AgentToolSpec boardGrepSpec()
     };
 }
 
-AnyCodableValue runBoardGrep(const std::vector<WorkspaceCard>& cards, const AnyCodableValue& input)
+AnyCodableValue runBoardGrep(const WorkspaceBoardCards& cards, const AnyCodableValue& input)
 {
     const auto request = decode<BoardGrepRequest>(input);
     auto query = unicode::trimmingWhitespace(request.query);
@@ -251,49 +251,47 @@ AnyCodableValue runBoardGrep(const std::vector<WorkspaceCard>& cards, const AnyC
     const int64_t topK = request.topK ? std::clamp<int64_t>(*request.topK, 1, maxTopK) : defaultTopK;
 
     BoardGrepResponse response { .totalCards = int64_t(cards.size()) };
-    std::vector<const WorkspaceCard*> searched;
+    std::vector<size_t> searched;
     if (request.cardIds && !request.cardIds->empty()) {
-        std::set<Uuid> loaded;
-        for (const auto& card : cards)
-            loaded.insert(card.id);
         std::set<Uuid> requested;
         for (const auto& text : *request.cardIds) {
             const auto id = Uuid::fromString(text);
             if (!id)
                 continue;
             requested.insert(*id);
-            if (!loaded.contains(*id))
+            if (!cards.indexOf(*id))
                 response.notFound.push_back(id->uppercaseString());
         }
-        for (const auto& card : cards) {
-            if (requested.contains(card.id))
-                searched.push_back(&card);
+        for (size_t index = 0; index < cards.size(); ++index) {
+            if (requested.contains(cards.id(index)))
+                searched.push_back(index);
         }
     } else {
-        for (const auto& card : cards)
-            searched.push_back(&card);
+        searched.resize(cards.size());
+        for (size_t index = 0; index < cards.size(); ++index)
+            searched[index] = index;
     }
 
     BoardGrep grep(request, std::move(query));
     std::vector<CardMatches> matched;
-    for (const auto* card : searched) {
-        auto found = grep.search(*card);
+    for (const size_t index : searched) {
+        auto found = grep.search(cards, index);
         if (found.matchCount > 0)
             matched.push_back(std::move(found));
     }
-    std::stable_sort(matched.begin(), matched.end(), [](const CardMatches& a, const CardMatches& b) {
+    std::stable_sort(matched.begin(), matched.end(), [&](const CardMatches& a, const CardMatches& b) {
         if (a.matchCount != b.matchCount)
             return a.matchCount > b.matchCount;
-        return titleSortsBefore(a.card->title, b.card->title);
+        return titleSortsBefore(std::string(cards.title(a.card)), std::string(cards.title(b.card)));
     });
     if (matched.size() > size_t(topK))
         matched.resize(size_t(topK));
 
     for (auto& found : matched) {
         response.results.push_back(BoardGrepResultItem {
-            .cardId = found.card->id.uppercaseString(),
-            .type = std::string(rawValue(found.card->type)),
-            .title = found.card->title,
+            .cardId = cards.id(found.card).uppercaseString(),
+            .type = std::string(rawValue(cards.type(found.card))),
+            .title = std::string(cards.title(found.card)),
             .matchCount = found.matchCount,
             .snippets = std::move(found.snippets),
         });
@@ -303,11 +301,16 @@ AnyCodableValue runBoardGrep(const std::vector<WorkspaceCard>& cards, const AnyC
 
 } // namespace
 
-std::shared_ptr<AnyAgentTool> TolvinCLI::makeBoardGrepTool(std::shared_ptr<const std::vector<WorkspaceCard>> cards)
+std::shared_ptr<AnyAgentTool> TolvinCLI::makeBoardGrepTool(std::shared_ptr<const WorkspaceBoardCards> cards)
 {
     return std::make_shared<AnyAgentTool>(boardGrepSpec(), [cards = std::move(cards)](const AnyCodableValue& input, const AgentToolContext&, std::stop_token) {
         return runBoardGrep(*cards, input);
     });
+}
+
+std::shared_ptr<AnyAgentTool> TolvinCLI::makeBoardGrepTool(std::vector<WorkspaceCard> cards)
+{
+    return makeBoardGrepTool(std::make_shared<const WorkspaceCardList>(std::move(cards)));
 }
 
 std::vector<std::pair<size_t, size_t>> TolvinCLI::boardGrepRegexMatches(std::u16string_view text, std::u16string_view pattern, bool caseSensitive, size_t limit)

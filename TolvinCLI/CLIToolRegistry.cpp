@@ -1,6 +1,7 @@
 #include "TolvinCLI/CLIToolRegistry.hpp"
 
 #include "Agent/AgentError.hpp"
+#include "Agent/Tools/BoardIndex/BoardIndex.hpp"
 #include "Agent/Tools/BoardRead/BoardWorkspaceTools.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceTools.hpp"
 #include "Agent/Tools/ImageGeneration/ImageGenerationTool.hpp"
@@ -21,7 +22,6 @@
 #include "LLM/LLMConfigFileLoader.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
 #include "Pipeline/LLMModelRegistry.hpp"
-#include "TolvinCLI/DeferredAgentTool.hpp"
 #include "TolvinCLI/GuidedChatToolSpecs.hpp"
 #include "TolvinCLI/TolvinCLI.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
@@ -83,12 +83,24 @@ std::shared_ptr<AnyAgentTool> CLIToolRegistry::makeRuntimeBridgeTool(const Agent
     return std::make_shared<AnyAgentTool>(spec, std::move(handler));
 }
 
-std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
-    const EnvironmentMap& environment)
+bool CLIToolRegistry::readsBoardCards(std::string_view toolName)
 {
-    CLIWorkspaceLoadedBoard board;
+    constexpr std::array<std::string_view, 5> names { "search_cards", "grep_cards", "list_card_metadata", "get_card_content", "search_in_card" };
+    return std::find(names.begin(), names.end(), toolName) != names.end();
+}
+
+std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
+    const EnvironmentMap& environment, BoardCards boardCards)
+{
+    IndexedBoard board;
     try {
-        board = CLIWorkspaceCardsLoader::loadBoard(projectURL, WorkspaceProjectSnapshotStore());
+        const auto indexSettings = BoardIndexSettings::fromEnvironment(environment);
+        if (boardCards == BoardCards::loaded) {
+            board = BoardIndex::load(projectURL, indexSettings);
+        } else {
+            BoardIndex::checkLoadable(projectURL, indexSettings);
+            board.cards = std::make_shared<const WorkspaceCardList>(std::vector<WorkspaceCard> {});
+        }
     } catch (const std::exception& error) {
         throw TolvinCLIError::invalidArguments("Failed to load project cards: " + localizedDescription(error));
     }
@@ -99,22 +111,13 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
     const auto catalog = LLMProviderConfigLoader::loadCatalog(environment);
     const auto agentProvider = catalog.agentProvider() ? catalog.agentProvider() : catalog.primaryProvider();
     const bool agentSeesImages = agentProvider && agentProvider->supports(LLMFeature::vision);
-    const auto cards = std::make_shared<const std::vector<WorkspaceCard>>(std::move(board.cards));
-    const auto diagnostics = std::make_shared<const std::vector<WorkspaceCompileDiagnostic>>(std::move(board.loadDiagnostics));
-
-    // The board read tools index their own copy of the cards when built, so each is built
-    // only if it runs. Their specs do not depend on the cards.
-    const auto registerBoardReadTool = [&](auto makeTool) {
-        auto spec = makeTool(std::vector<WorkspaceCard> {})->spec();
-        registry->registerTool(std::make_shared<DeferredAgentTool>(std::move(spec), [cards, makeTool] { return makeTool(*cards); }));
-    };
-    registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardSearchCardsTool>(std::move(loaded)); });
+    // One set of cards, shared by every board read tool and never copied.
+    const std::shared_ptr<const WorkspaceBoardCards> cards = std::move(board.cards);
+    registry->registerTool(std::make_shared<BoardSearchCardsTool>(cards));
     registry->registerTool(TolvinCLI::makeBoardGrepTool(cards));
-    registerBoardReadTool([diagnostics, projectURL](std::vector<WorkspaceCard> loaded) {
-        return std::make_shared<BoardListCardMetadataTool>(std::move(loaded), *diagnostics, projectURL);
-    });
-    registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardGetCardContentTool>(std::move(loaded)); });
-    registerBoardReadTool([](std::vector<WorkspaceCard> loaded) { return std::make_shared<BoardSearchInCardTool>(std::move(loaded)); });
+    registry->registerTool(std::make_shared<BoardListCardMetadataTool>(cards, std::move(board.loadDiagnostics), projectURL));
+    registry->registerTool(std::make_shared<BoardGetCardContentTool>(cards));
+    registry->registerTool(std::make_shared<BoardSearchInCardTool>(cards));
     CLIWorkspaceTools::registerBoardTools(*registry, store, runtimeBridge, projectURL);
 
     for (const auto& spec : {

@@ -16,12 +16,22 @@ namespace tolvin {
 struct CLIToolRegistry {
     CLIToolRegistry() = delete;
 
+    enum class BoardCards {
+        // The board read tools get the board's cards (from its index when that is fresh).
+        loaded,
+        // Only the tools' specs are asked for, so only whether the board loads is checked;
+        // the board read tools hold no cards and must not run.
+        catalogueOnly,
+    };
+
     // Loads the board once and registers every tool this program offers; which of the
     // configurable tools exist follows the settings in `environment` (and the
     // configuration files it names). Throws invalidArguments "Failed to load project
     // cards: …" when the board cannot be loaded.
     static std::shared_ptr<AgentToolRegistry> build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
-        const EnvironmentMap& environment);
+        const EnvironmentMap& environment, BoardCards boardCards = BoardCards::loaded);
+    // Whether the tool of that name reads the board's cards.
+    static bool readsBoardCards(std::string_view toolName);
     // A tool that forwards its input to the running application and returns the reply
     // (30 s for the card and document tools, 8 s for the others). Without a fresh heartbeat
     // of the project nothing is sent: the reply is "runtime_unavailable" at once.

@@ -11,6 +11,7 @@
 #include "Agent/AnyAgentTool.hpp"
 #include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceBoardCards.hpp"
 #include "TolvinCLI/CLIHelp.hpp"
 #include "TolvinCLI/ProjectDiscovery.hpp"
 #include "TolvinCLI/TolvinCLIContext.hpp"
@@ -50,7 +51,8 @@ public:
 
     // The "grep_cards" tool over the loaded cards, in board order; the cards are shared,
     // not copied.
-    static std::shared_ptr<AnyAgentTool> makeBoardGrepTool(std::shared_ptr<const std::vector<WorkspaceCard>> cards);
+    static std::shared_ptr<AnyAgentTool> makeBoardGrepTool(std::shared_ptr<const WorkspaceBoardCards> cards);
+    static std::shared_ptr<AnyAgentTool> makeBoardGrepTool(std::vector<WorkspaceCard> cards);
     // The (location, length) ranges, in UTF-16 code units, of the first `limit` matches.
     // Throws AgentError::invalidPlan when the pattern does not compile.
     static std::vector<std::pair<size_t, size_t>> boardGrepRegexMatches(std::u16string_view text, std::u16string_view pattern, bool caseSensitive, size_t limit);

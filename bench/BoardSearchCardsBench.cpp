@@ -1,6 +1,8 @@
 // search_cards over a generated board of 10,000 cards of mixed kinds: every call cuts
 // every card into chunks and scores each chunk, so this is the tool's whole cost.
+#include "Agent/Tools/BoardIndex/BoardIndex.hpp"
 #include "Agent/Tools/BoardRead/BoardSearchCardsTool.hpp"
+#include "GeneratedBoard.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +128,32 @@ void searchCards(benchmark::State& state, const char* query)
     state.counters["cards"] = 10'000;
 }
 
+// The same call over the cards of a generated 10,000-card project answered from its board
+// index: chunks come cut and folded from the mapped file.
+void searchIndexedCards(benchmark::State& state, const char* query)
+{
+    const bench::GeneratedBoard project(10'000);
+    const TemporaryDirectory cache("tolvin-bench-cache");
+    const EnvironmentMap environment { { "XDG_CACHE_HOME", cache.path().string() } };
+    const auto settings = BoardIndexSettings::fromEnvironment(environment);
+    (void)BoardIndex::load(project.path(), settings);
+    const IndexedBoard board = BoardIndex::load(project.path(), settings);
+    if (!board.fromIndex)
+        state.SkipWithError("the index was not used");
+    BoardSearchCardsTool tool(board.cards);
+    const AnyCodableValue input = JsonObject { { "query", query }, { "top_k", 10 } };
+    const auto context = AgentToolContext::forIsolatedCall();
+    size_t results = 0;
+    for (auto _ : state) {
+        const auto output = tool.run(input, context, {});
+        results = output["results"]->arrayValue()->size();
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["results"] = static_cast<double>(results);
+    state.counters["cards"] = double(board.cards->size());
+}
+
+BENCHMARK_CAPTURE(searchIndexedCards, TwoWords, "pricing roadmap")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(searchCards, TwoWords, "pricing roadmap")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(searchCards, FourWordsWithAccents, "launch naïve débat status")->Unit(benchmark::kMillisecond);
 

@@ -1,120 +1,128 @@
-// Whole `tolvin` processes on a generated 10,000-card project, beside the two costs no
-// tool call can avoid: starting a trivial process and parsing the board file with
-// simdjson. Each process benchmark runs the program once per iteration and waits for it.
-#include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
+// Whole `tolvin` processes on generated projects of 1,000, 10,000 and 50,000 cards, beside
+// the two costs no tool call can avoid: starting a trivial process and parsing the board
+// file with simdjson. Each process benchmark runs the program once per iteration and
+// waits for it; "peak_rss_mb" is the largest resident size any of those processes reached.
+//
+// The board index lives in a cache folder of the benchmark's own: "Fresh" benchmarks
+// build it once before timing, "NoIndex" ones delete it before every run (the first call
+// on a board), "IndexOff" ones run with the index turned off.
+//
+// `TolvinCLIBench --generate <cards> <folder>` writes a board into <folder> and exits, for
+// measuring single calls with other tools (callgrind, perf).
+#include "GeneratedBoard.hpp"
+
 #include "Platform/FileSystem.hpp"
-#include "Platform/Process.hpp"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 using namespace tolvin;
+using bench::GeneratedBoard;
+using bench::generatedCardID;
 
 namespace {
 
-constexpr int cardCount = 10'000;
-
-std::string cardID(int n)
+const GeneratedBoard& board(int cards)
 {
-    char text[37];
-    std::snprintf(text, sizeof text, "5C0FFEE0-0000-4000-8000-%012d", n);
-    return text;
+    static std::map<int, std::unique_ptr<GeneratedBoard>> boards;
+    auto& slot = boards[cards];
+    if (!slot)
+        slot = std::make_unique<GeneratedBoard>(cards);
+    return *slot;
 }
 
-std::string sentence(int n, int words)
+const TemporaryDirectory& cacheFolder()
 {
-    static const char* vocabulary[] = { "launch", "pricing", "roadmap", "customer", "release", "design", "budget", "metrics", "growth", "sprint" };
-    std::string text;
-    for (int i = 0; i < words; ++i) {
-        if (i > 0)
-            text += ' ';
-        text += vocabulary[(n * 7 + i * 3) % 10];
-    }
-    return text;
+    static const TemporaryDirectory folder("tolvin-bench-cache");
+    return folder;
 }
 
-// Mixed kinds, every body inside the board file: notes, links and tables.
-AnyCodableValue payload(int n)
-{
-    WorkspaceCardPayload typed = WorkspaceRichTextPayload { .markdown = "# Note " + std::to_string(n) + "\n\n" + sentence(n, 40) + "\n\n" + sentence(n + 1, 30) };
-    if (n % 5 == 1)
-        typed = WorkspaceLinkPayload { .url = "https://example.com/" + std::to_string(n), .note = sentence(n, 12), .summary = sentence(n, 20) };
-    if (n % 5 == 2) {
-        WorkspaceTablePayload table { .columns = { "Step", "Owner", "Status" } };
-        for (int row = 0; row < 8; ++row)
-            table.rows.push_back({ std::to_string(row), sentence(n + row, 2), row % 2 ? "done" : "open" });
-        typed = std::move(table);
-    }
-    auto json = typed.toJSON();
-    json.objectValue()->set("type", std::string(rawValue(typed.type())));
-    return json;
-}
+enum class IndexUse { fresh, none, off };
 
-class GeneratedProject {
-public:
-    GeneratedProject()
-    {
-        JsonArray entries;
-        for (int n = 0; n < cardCount; ++n) {
-            entries.push_back(JsonObject {
-                { "id", cardID(n) },
-                { "kindRawValue", std::string(rawValue(WorkspaceCardPayload::fromJSON(payload(n)).type())) },
-                { "title", "Card " + std::to_string(n) },
-                { "shadowEnabled", true },
-                { "createdAt", "2026-01-05T09:00:00Z" },
-                { "layout", JsonObject {
-                    { "position", JsonObject { { "x", (n % 100) * 300 }, { "y", (n / 100) * 200 } } },
-                    { "zIndex", n },
-                    { "actualWidth", 240 },
-                    { "actualHeight", 160 },
-                } },
-                { "payload", payload(n) },
-            });
-        }
-        const AnyCodableValue board = JsonObject {
-            { "version", 1 },
-            { "projectId", "bench" },
-            { "createdAt", "2026-01-05T09:00:00Z" },
-            { "updatedAt", "2026-01-05T09:00:00Z" },
-            { "uiState", JsonObject { { "backgroundStyle", "Dots" } } },
-            { "entries", std::move(entries) },
-        };
-        FileSystem::createDirectories(m_folder.path() / ".tolvin");
-        m_boardText = *board.jsonString();
-        FileSystem::writeFileAtomically(m_folder.path() / ".tolvin" / "workspace.json", m_boardText);
-    }
-
-    std::string path() const { return m_folder.path().string(); }
-    const std::string& boardText() const { return m_boardText; }
-
-private:
-    TemporaryDirectory m_folder { "tolvin-cli-bench" };
-    std::string m_boardText;
+struct ChildResult {
+    int status = -1;
+    long maxRSSKilobytes = 0;
 };
 
-const GeneratedProject& project()
+// posix_spawn and wait4, so the child's peak resident size comes back with its status.
+ChildResult runChild(const std::string& executable, const std::vector<std::string>& arguments, IndexUse index)
 {
-    static const GeneratedProject generated;
-    return generated;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with("XDG_CACHE_HOME=") && !std::string_view(*entry).starts_with("TOLVIN_BOARD_INDEX="))
+            environment.emplace_back(*entry);
+    }
+    environment.push_back("XDG_CACHE_HOME=" + cacheFolder().path().string());
+    if (index == IndexUse::off)
+        environment.push_back("TOLVIN_BOARD_INDEX=off");
+    std::vector<char*> argv { const_cast<char*>(executable.c_str()) };
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ChildResult result;
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) == pid) {
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.maxRSSKilobytes = usage.ru_maxrss;
+    }
+    return result;
 }
 
-void runProcess(benchmark::State& state, const std::string& executable, const std::vector<std::string>& arguments)
+void removeIndex()
 {
+    std::error_code error;
+    std::filesystem::remove_all(cacheFolder().path() / "Tolvin", error);
+}
+
+void runProcess(benchmark::State& state, const std::string& executable, const std::vector<std::string>& arguments, IndexUse index = IndexUse::fresh)
+{
+    if (index == IndexUse::fresh)
+        runChild(executable, arguments, index);
+    long peak = 0;
     for (auto _ : state) {
-        const auto result = Process::runToCompletion(ProcessOptions {
-            .executable = executable,
-            .arguments = arguments,
-            .standardOutput = ProcessOutput::discard,
-        });
-        if (!result.status.isSuccess()) {
-            state.SkipWithError(("process failed: " + result.standardError).c_str());
+        if (index == IndexUse::none) {
+            state.PauseTiming();
+            removeIndex();
+            state.ResumeTiming();
+        }
+        const auto result = runChild(executable, arguments, index);
+        if (result.status != 0) {
+            state.SkipWithError(("exit status " + std::to_string(result.status)).c_str());
             return;
         }
+        peak = std::max(peak, result.maxRSSKilobytes);
     }
+    state.counters["peak_rss_mb"] = double(peak) / 1024.0;
 }
 
 void BM_TrivialProcess(benchmark::State& state)
@@ -125,7 +133,7 @@ BENCHMARK(BM_TrivialProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SimdjsonParseBoardFile(benchmark::State& state)
 {
-    const simdjson::padded_string padded(project().boardText());
+    const simdjson::padded_string padded(board(int(state.range(0))).boardText());
     simdjson::dom::parser parser;
     for (auto _ : state) {
         simdjson::dom::element element;
@@ -135,7 +143,6 @@ void BM_SimdjsonParseBoardFile(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(padded.size()));
 }
-BENCHMARK(BM_SimdjsonParseBoardFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TolvinVersion(benchmark::State& state)
 {
@@ -143,19 +150,74 @@ void BM_TolvinVersion(benchmark::State& state)
 }
 BENCHMARK(BM_TolvinVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TolvinAgentListTools(benchmark::State& state)
+std::vector<std::string> agentCall(int cards, const std::string& tool, const std::string& arguments)
 {
-    runProcess(state, TOLVIN_CLI_EXECUTABLE, { "agent", "list-tools", "--project", project().path() });
+    return { "agent", "call", tool, "--project", board(cards).path().string(), "--args-json", arguments };
 }
-BENCHMARK(BM_TolvinAgentListTools)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TolvinAgentCallGetCardContent(benchmark::State& state)
+std::string oneCard()
 {
-    runProcess(state, TOLVIN_CLI_EXECUTABLE,
-        { "agent", "call", "get_card_content", "--project", project().path(), "--args-json", "{\"card_ids\":[\"" + cardID(4242) + "\"]}" });
+    return "[\"" + generatedCardID(4242 % 1000) + "\"]";
 }
-BENCHMARK(BM_TolvinAgentCallGetCardContent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<std::string> commandFor(const std::string& name, int cards)
+{
+    if (name == "list_tools")
+        return { "agent", "list-tools", "--project", board(cards).path().string() };
+    if (name == "get_card_content")
+        return agentCall(cards, "get_card_content", "{\"card_ids\":" + oneCard() + "}");
+    if (name == "search_cards")
+        return agentCall(cards, "search_cards", R"({"query":"pricing roadmap"})");
+    if (name == "search_in_card")
+        return agentCall(cards, "search_in_card", "{\"query\":\"budget\",\"card_ids\":" + oneCard() + "}");
+    if (name == "grep_cards")
+        return agentCall(cards, "grep_cards", R"({"query":"metrics growth"})");
+    if (name == "list_card_metadata")
+        return agentCall(cards, "list_card_metadata", R"({"max_cards":20})");
+    if (name == "project_validate")
+        return { "project", "validate", board(cards).path().string(), "--json" };
+    return {};
+}
+
+void BM_Command(benchmark::State& state, const std::string& name, IndexUse index)
+{
+    runProcess(state, TOLVIN_CLI_EXECUTABLE, commandFor(name, int(state.range(0))), index);
+}
+
+void registerBenchmarks()
+{
+    const std::vector<int64_t> sizes { 1'000, 10'000, 50'000 };
+    for (const auto size : sizes)
+        benchmark::RegisterBenchmark("BM_SimdjsonParseBoardFile", BM_SimdjsonParseBoardFile)->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const std::vector<std::pair<std::string, IndexUse>> uses { { "Fresh", IndexUse::fresh }, { "NoIndex", IndexUse::none }, { "IndexOff", IndexUse::off } };
+    for (const std::string name : { "list_tools", "get_card_content", "search_cards", "search_in_card", "grep_cards", "list_card_metadata", "project_validate" }) {
+        for (const auto& [label, use] : uses) {
+            if (name == "project_validate" && use != IndexUse::fresh)
+                continue;
+            for (const auto size : sizes) {
+                benchmark::RegisterBenchmark(("BM_" + name + "/" + label).c_str(), BM_Command, name, use)
+                    ->Arg(size)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--generate") == 0) {
+        int cards = 0;
+        std::from_chars(argv[2], argv[2] + std::strlen(argv[2]), cards);
+        const GeneratedBoard generated(cards, std::filesystem::path(argv[3]));
+        std::printf("%d cards, %d content files, board file %zu bytes\n", generated.cardCount(), generated.contentFileCount(), generated.boardText().size());
+        return 0;
+    }
+    registerBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -156,12 +156,14 @@ std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, Readabl
     }
 }
 
-void writeAtomically(int folderFD, const std::string& name, std::string_view bytes, mode_t mode, const std::filesystem::path& reportedPath)
+void writeAtomically(int folderFD, const std::string& name, std::string_view bytes, mode_t mode, const std::filesystem::path& reportedPath,
+    Durability durability)
 {
+    const bool flush = durability == Durability::flushed;
     PendingFile pending = createPendingFile(folderFD, name, mode, reportedPath);
     if (const std::error_code error = writeAll(pending.fd().get(), bytes))
         throw FileSystemError("write the file", reportedPath, error);
-    if (::fsync(pending.fd().get()) != 0)
+    if (flush && ::fsync(pending.fd().get()) != 0)
         throw FileSystemError("write the file", reportedPath, lastError());
     // Closed here rather than by the owner, so that the error of the final flush is seen.
     if (::close(pending.fd().release()) != 0)
@@ -170,7 +172,7 @@ void writeAtomically(int folderFD, const std::string& name, std::string_view byt
         throw FileSystemError("write the file", reportedPath, lastError());
     pending.markCommitted();
     // Some file systems cannot flush a folder and say so with EINVAL; the rename stands.
-    if (::fsync(folderFD) != 0 && errno != EINVAL)
+    if (flush && ::fsync(folderFD) != 0 && errno != EINVAL)
         throw FileSystemError("write the file", reportedPath, lastError());
 }
 

@@ -31,7 +31,11 @@ std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, Readabl
 // the same folder is written, flushed and renamed over `name`, then the folder is flushed.
 // A symbolic link at `name` is replaced, not followed. Throws FileSystemError naming
 // `reportedPath`, after removing the fresh file.
-void writeAtomically(int folderFD, const std::string& name, std::string_view bytes, mode_t mode, const std::filesystem::path& reportedPath);
+// `unflushed` leaves out both flushes, for caches: the rename alone keeps readers from
+// seeing a mix.
+enum class Durability { flushed, unflushed };
+void writeAtomically(int folderFD, const std::string& name, std::string_view bytes, mode_t mode, const std::filesystem::path& reportedPath,
+    Durability durability = Durability::flushed);
 
 // Whether `name` has the form of writeAtomically's temporary files.
 bool isTemporaryFileName(std::string_view name);

@@ -136,6 +136,15 @@ void FileSystem::writeFileAtomically(const fs::path& path, std::string_view byte
     fileio::writeAtomically(folderFD.get(), path.filename().native(), bytes, mode, path);
 }
 
+void FileSystem::writeCacheFileAtomically(const fs::path& path, std::string_view bytes, mode_t mode)
+{
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const FileDescriptor folderFD(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFD.isValid())
+        throw FileSystemError("write the file", path, lastError());
+    fileio::writeAtomically(folderFD.get(), path.filename().native(), bytes, mode, path, fileio::Durability::unflushed);
+}
+
 bool FileSystem::createNewFile(const fs::path& path)
 {
     const FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));

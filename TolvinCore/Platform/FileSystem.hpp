@@ -58,6 +58,10 @@ struct FileSystem {
     // is replaced, not followed. The folder must exist. Throws FileSystemError, after
     // removing the fresh file.
     static void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+    // As writeFileAtomically, but nothing is flushed to disk: readers still see the old
+    // bytes or the new ones, never a mix, while a crash may leave either or a damaged
+    // file. Only for caches that check what they read.
+    static void writeCacheFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
 
     // Creates an empty file (mode 0666 through the umask) only when nothing stands at
     // `path`, not even a dangling symbolic link, so that two writers never pick the same

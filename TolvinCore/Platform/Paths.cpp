@@ -115,6 +115,16 @@ fs::path Paths::cacheHome()
     return baseDirectory("XDG_CACHE_HOME", ".cache");
 }
 
+fs::path Paths::cachesDirectory(const EnvironmentMap& environment)
+{
+    const fs::path value(environmentValue(environment, "XDG_CACHE_HOME").value_or(std::string()));
+    if (value.is_absolute())
+        return value / applicationFolderName;
+    const auto home = environmentValue(environment, "HOME");
+    const fs::path base = home && !home->empty() ? fs::path(*home) : homeDirectory();
+    return base / ".cache" / applicationFolderName;
+}
+
 fs::path Paths::configHome()
 {
     return baseDirectory("XDG_CONFIG_HOME", ".config");

@@ -1,6 +1,8 @@
 // Where the system keeps its files for the current user, after the XDG base directories.
 #pragma once
 
+#include "Platform/Environment.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -32,6 +34,8 @@ struct Paths {
 
     static std::filesystem::path applicationSupportDirectory(); // dataHome()/Tolvin
     static std::filesystem::path cachesDirectory();             // cacheHome()/Tolvin
+    // The same, from the given settings in place of the process environment.
+    static std::filesystem::path cachesDirectory(const EnvironmentMap& environment);
     static std::filesystem::path configDirectory();             // configHome()/Tolvin
 
     // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user that no one

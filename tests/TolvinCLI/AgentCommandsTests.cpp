@@ -47,11 +47,12 @@ TEST(CLIAgentRegistry, HoldsEveryToolBuiltSoFar)
                          "grep_cards", "group_cards", "list_card_layouts", "list_card_metadata", "list_tools", "parse_pdf",
                          "propose_options", "python_exec", "resize_cards", "screenshot", "search_cards", "search_in_card", "tool_details",
                          "viewport_state" }));
-    // The board read tools are built only when they run; their specs are the tools' own.
-    EXPECT_EQ(registry->spec("search_cards"), BoardSearchCardsTool({}).spec());
-    EXPECT_EQ(registry->spec("get_card_content"), BoardGetCardContentTool({}).spec());
-    EXPECT_EQ(registry->spec("list_card_metadata"), BoardListCardMetadataTool({}, {}, std::nullopt).spec());
-    EXPECT_EQ(registry->spec("search_in_card"), BoardSearchInCardTool({}).spec());
+    // The board read tools' specs do not depend on the cards.
+    const std::vector<WorkspaceCard> none;
+    EXPECT_EQ(registry->spec("search_cards"), BoardSearchCardsTool(none).spec());
+    EXPECT_EQ(registry->spec("get_card_content"), BoardGetCardContentTool(none).spec());
+    EXPECT_EQ(registry->spec("list_card_metadata"), BoardListCardMetadataTool(none, {}, std::nullopt).spec());
+    EXPECT_EQ(registry->spec("search_in_card"), BoardSearchInCardTool(none).spec());
     // The registry's own catalogue tools see it, themselves included.
     const auto listed = registry->tool("list_tools")->run(JsonObject {}, AgentToolContext::forIsolatedCall(), {});
     EXPECT_EQ((*listed["tools"]).arrayValue()->size(), names.size());

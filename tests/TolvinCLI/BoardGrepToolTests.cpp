@@ -21,7 +21,7 @@ WorkspaceCard note(int number, std::string title, std::string markdown)
 
 BoardGrepResponse grep(const std::vector<WorkspaceCard>& cards, AnyCodableValue input)
 {
-    const auto tool = TolvinCLI::makeBoardGrepTool(std::make_shared<const std::vector<WorkspaceCard>>(cards));
+    const auto tool = TolvinCLI::makeBoardGrepTool(cards);
     return BoardGrepResponse::fromJSON(tool->run(input, AgentToolContext::forIsolatedCall(), {}));
 }
 

@@ -56,6 +56,7 @@ public:
         m_environment.erase("TOLVIN_PROJECT_PATH");
         m_environment.erase("TOLVIN_LOG");
         m_environment["XDG_DATA_HOME"] = (m_home.path() / "data").string();
+        m_environment["XDG_CACHE_HOME"] = (m_home.path() / "cache").string();
         m_environment["HOME"] = m_home.path().string();
         m_workingDirectory = m_home.path() / "work";
         FileSystem::createDirectories(m_workingDirectory);

@@ -237,6 +237,11 @@ constexpr const char* notes = "Use mode=type_specific for table slices and typed
 } // namespace
 
 BoardGetCardContentTool::BoardGetCardContentTool(std::vector<WorkspaceCard> cards)
+    : BoardGetCardContentTool(std::make_shared<const WorkspaceCardList>(std::move(cards)))
+{
+}
+
+BoardGetCardContentTool::BoardGetCardContentTool(std::shared_ptr<const WorkspaceBoardCards> cards)
     : m_spec {
         .name = "get_card_content",
         .summary = "Fetch card content in full, summary, or type-specific form.",
@@ -254,14 +259,14 @@ BoardGetCardContentTool::BoardGetCardContentTool(std::vector<WorkspaceCard> card
         .execution = AgentToolExecutionMode::parallel,
     }
     , m_cards(std::move(cards))
-    , m_context(m_cards, std::nullopt)
+    , m_context(WorkspaceCardContext::sharing(m_cards, std::nullopt))
 {
 }
 
 AnyCodableValue BoardGetCardContentTool::run(const AnyCodableValue& input, const AgentToolContext&, std::stop_token)
 {
     const auto request = decode<Request>(input);
-    const auto picked = Support::filterCards(m_cards, request.cardIds);
+    const auto picked = Support::filterCards(*m_cards, request.cardIds);
     const auto limit = static_cast<uint64_t>(std::max<int64_t>(1, request.maxCards.value_or(static_cast<int64_t>(picked.cards.size()))));
     const WorkspaceCardContentRequest contentRequest {
         .mode = request.mode.value_or(WorkspaceCardContentMode::full),
@@ -270,17 +275,18 @@ AnyCodableValue BoardGetCardContentTool::run(const AnyCodableValue& input, const
     };
 
     std::vector<ContentItem> results;
-    for (const WorkspaceCard* card : picked.cards) {
+    for (const size_t index : picked.cards) {
         if (results.size() >= limit)
             break;
-        results.push_back({ card, WorkspaceCardToolkit::content(*card, contentRequest, &m_context) });
+        const WorkspaceCard& card = m_cards->card(index);
+        results.push_back({ &card, WorkspaceCardToolkit::content(card, contentRequest, &m_context) });
     }
 
     return JsonKeyedWriter()
         .encode("scope_requested", request.scope.value_or(std::string(Support::boardScope)))
         .encode("scope_used", std::string(Support::boardScope))
         .encode("scope_label", std::string(Support::boardScopeLabel))
-        .encode("total_cards", static_cast<int64_t>(m_cards.size()))
+        .encode("total_cards", static_cast<int64_t>(m_cards->size()))
         .encode("results", Support::jsonArray(results))
         .encode("not_found", picked.notFound)
         .finish()

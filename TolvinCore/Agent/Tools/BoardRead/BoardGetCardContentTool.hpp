@@ -5,6 +5,7 @@
 #include "Agent/AgentTool.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceCardContext.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace tolvin {
@@ -14,6 +15,7 @@ namespace tolvin {
 class BoardGetCardContentTool final : public AgentTool {
 public:
     explicit BoardGetCardContentTool(std::vector<WorkspaceCard> cards);
+    explicit BoardGetCardContentTool(std::shared_ptr<const WorkspaceBoardCards> cards);
 
     AgentToolSpec spec() const override { return m_spec; }
     // Throws the decoder's error for bad input; ids that match nothing are listed in
@@ -22,7 +24,7 @@ public:
 
 private:
     AgentToolSpec m_spec;
-    std::vector<WorkspaceCard> m_cards;
+    std::shared_ptr<const WorkspaceBoardCards> m_cards;
     WorkspaceCardContext m_context;
 };
 

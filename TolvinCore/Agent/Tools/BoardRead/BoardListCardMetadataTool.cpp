@@ -75,9 +75,15 @@ std::optional<std::filesystem::path> standardized(const std::optional<std::files
 
 BoardListCardMetadataTool::BoardListCardMetadataTool(std::vector<WorkspaceCard> cards, std::vector<WorkspaceCompileDiagnostic> loadDiagnostics,
     std::optional<std::filesystem::path> projectURL)
+    : BoardListCardMetadataTool(std::make_shared<const WorkspaceCardList>(std::move(cards)), std::move(loadDiagnostics), std::move(projectURL))
+{
+}
+
+BoardListCardMetadataTool::BoardListCardMetadataTool(std::shared_ptr<const WorkspaceBoardCards> cards,
+    std::vector<WorkspaceCompileDiagnostic> loadDiagnostics, std::optional<std::filesystem::path> projectURL)
     : m_spec(WorkspaceRuntimeToolContracts::listCardMetadataBoardOnlySpec())
     , m_cards(std::move(cards))
-    , m_context(m_cards, std::nullopt)
+    , m_context(WorkspaceCardContext::sharing(m_cards, std::nullopt))
     , m_loadDiagnostics(std::move(loadDiagnostics))
     , m_projectURL(standardized(projectURL))
 {
@@ -91,14 +97,15 @@ AnyCodableValue BoardListCardMetadataTool::run(const AnyCodableValue& input, con
         throw AgentError::invalidPlan("list_card_metadata on the current project snapshot supports only scope='board' (or explicit card_ids). "
                                       "scope='selection' requires the live runtime.");
     }
-    const auto picked = Support::filterCards(m_cards, request.cardIds);
+    const auto picked = Support::filterCards(*m_cards, request.cardIds);
     const auto limit = static_cast<uint64_t>(std::max<int64_t>(1, request.maxCards.value_or(static_cast<int64_t>(picked.cards.size()))));
     const std::optional<Url> projectURL = m_projectURL ? std::optional<Url>(Url::fromFilePath(*m_projectURL)) : std::nullopt;
 
     JsonArray results;
-    for (const WorkspaceCard* card : picked.cards) {
+    for (const size_t index : picked.cards) {
         if (results.size() >= limit)
             break;
+        const WorkspaceCard* card = &m_cards->card(index);
         const Ownership owner = ownership(*card);
         results.push_back(JsonKeyedWriter()
                 .encode("owner", std::string(owner.owner))
@@ -117,7 +124,7 @@ AnyCodableValue BoardListCardMetadataTool::run(const AnyCodableValue& input, con
     }
 
     const AnyCodableValue boardHealth = JsonKeyedWriter()
-                                            .encode("status", std::string(boardHealthStatus(!m_loadDiagnostics.empty(), !m_cards.empty())))
+                                            .encode("status", std::string(boardHealthStatus(!m_loadDiagnostics.empty(), !m_cards->empty())))
                                             .encode("load_error_count", static_cast<int64_t>(m_loadDiagnostics.size()))
                                             .encode("load_diagnostics", m_loadDiagnostics)
                                             .finish();
@@ -125,7 +132,7 @@ AnyCodableValue BoardListCardMetadataTool::run(const AnyCodableValue& input, con
         .encode("scope_requested", scope)
         .encode("scope_used", std::string(Support::boardScope))
         .encode("scope_label", std::string(Support::boardScopeLabel))
-        .encode("total_cards", static_cast<int64_t>(m_cards.size()))
+        .encode("total_cards", static_cast<int64_t>(m_cards->size()))
         .encode("board_health", boardHealth)
         .encode("results", AnyCodableValue(std::move(results)))
         .encode("not_found", picked.notFound)

@@ -8,6 +8,7 @@
 #include "Agent/Workspace/Project/WorkspaceCompileDiagnostics.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // it is only used for deep links.
     BoardListCardMetadataTool(std::vector<WorkspaceCard> cards, std::vector<WorkspaceCompileDiagnostic> loadDiagnostics,
         std::optional<std::filesystem::path> projectURL);
+    BoardListCardMetadataTool(std::shared_ptr<const WorkspaceBoardCards> cards, std::vector<WorkspaceCompileDiagnostic> loadDiagnostics,
+        std::optional<std::filesystem::path> projectURL);
 
     AgentToolSpec spec() const override { return m_spec; }
     // Throws AgentError::invalidPlan for the selection scope, the decoder's error for bad
@@ -30,7 +33,7 @@ public:
 
 private:
     AgentToolSpec m_spec;
-    std::vector<WorkspaceCard> m_cards;
+    std::shared_ptr<const WorkspaceBoardCards> m_cards;
     WorkspaceCardContext m_context;
     std::vector<WorkspaceCompileDiagnostic> m_loadDiagnostics;
     std::optional<std::filesystem::path> m_projectURL;

@@ -1,12 +1,10 @@
 #include "Agent/Tools/BoardRead/BoardReadToolSupport.hpp"
 
 #include "Agent/Workspace/Toolkit/CardText.hpp"
-#include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 namespace tolvin {
 
@@ -21,23 +19,22 @@ bool isLetterOrNumber(std::string_view character)
 
 } // namespace
 
-BoardReadToolSupport::FilteredCards BoardReadToolSupport::filterCards(const std::vector<WorkspaceCard>& cards,
+BoardReadToolSupport::FilteredCards BoardReadToolSupport::filterCards(const WorkspaceBoardCards& cards,
     const std::optional<std::vector<std::string>>& ids)
 {
     FilteredCards filtered;
     if (!ids || ids->empty()) {
         filtered.cards.reserve(cards.size());
-        for (const auto& card : cards)
-            filtered.cards.push_back(&card);
+        for (size_t index = 0; index < cards.size(); ++index)
+            filtered.cards.push_back(index);
         return filtered;
     }
-    std::unordered_map<std::string, const WorkspaceCard*> byID;
-    byID.reserve(cards.size());
-    for (const auto& card : cards)
-        byID.emplace(card.id.lowercaseString(), &card);
     for (const auto& id : *ids) {
-        if (auto found = byID.find(cardtext::lowercased(id)); found != byID.end())
-            filtered.cards.push_back(found->second);
+        // The lower-cased text equals a card's lower-case id exactly when it reads as that
+        // id in canonical form.
+        const auto requested = Uuid::fromString(cardtext::lowercased(id));
+        if (const auto found = requested ? cards.indexOf(*requested) : std::nullopt)
+            filtered.cards.push_back(*found);
         else
             filtered.notFound.push_back(id);
     }
@@ -79,13 +76,22 @@ float BoardReadToolSupport::lexicalScore(const std::vector<std::string>& tokens,
     return static_cast<float>(found) / static_cast<float>(tokens.size());
 }
 
-std::vector<BoardReadToolSupport::ScoredChunk> BoardReadToolSupport::scoredChunks(const WorkspaceCard& card, const std::vector<std::string>& tokens)
+float BoardReadToolSupport::lexicalScore(const std::vector<std::string>& tokens, const WorkspaceBoardCards::Chunk& chunk)
+{
+    if (chunk.text.empty() || tokens.empty())
+        return 0;
+    size_t found = 0;
+    for (const auto& token : tokens)
+        found += chunk.matchingText.find(token) != std::string_view::npos ? 1 : 0;
+    return static_cast<float>(found) / static_cast<float>(tokens.size());
+}
+
+std::vector<BoardReadToolSupport::ScoredChunk> BoardReadToolSupport::scoredChunks(const WorkspaceBoardCards& cards, size_t index,
+    const std::vector<std::string>& tokens)
 {
     std::vector<ScoredChunk> scored;
-    for (auto& chunk : WorkspaceCardToolkit::searchChunks(card, WorkspaceCardSearchOptions::boardSearch())) {
-        const float score = lexicalScore(tokens, chunk.text);
-        scored.push_back({ std::move(chunk), score });
-    }
+    for (const auto& chunk : cards.chunks(index))
+        scored.push_back({ chunk, lexicalScore(tokens, chunk) });
     std::stable_sort(scored.begin(), scored.end(), [](const ScoredChunk& a, const ScoredChunk& b) { return a.score > b.score; });
     return scored;
 }

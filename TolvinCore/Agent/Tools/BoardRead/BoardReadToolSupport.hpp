@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceBoardCards.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceCardSearchChunk.hpp"
 #include "Platform/AnyCodableValue.hpp"
 
@@ -21,8 +22,8 @@ struct BoardReadToolSupport {
     static constexpr std::string_view boardScopeLabel = "Board";
 
     struct FilteredCards {
-        // Points into the card list given to filterCards.
-        std::vector<const WorkspaceCard*> cards;
+        // Places in the cards given to filterCards.
+        std::vector<size_t> cards;
         std::vector<std::string> notFound;
     };
 
@@ -30,7 +31,7 @@ struct BoardReadToolSupport {
     // request order, matched against the upper-case id ignoring case (repeats kept); ids
     // that match nothing come back as sent. With repeated ids on a board the first card
     // of an id answers for it.
-    static FilteredCards filterCards(const std::vector<WorkspaceCard>& cards, const std::optional<std::vector<std::string>>& ids);
+    static FilteredCards filterCards(const WorkspaceBoardCards& cards, const std::optional<std::vector<std::string>>& ids);
 
     // Lower-cased runs of letters and numbers at least two characters long, in query
     // order, repeats included.
@@ -39,13 +40,16 @@ struct BoardReadToolSupport {
     // 32-bit floating point; 0 for an empty text.
     static float lexicalScore(const std::vector<std::string>& tokens, std::string_view text);
 
+    // lexicalScore of the chunk's text, from its matching form.
+    static float lexicalScore(const std::vector<std::string>& tokens, const WorkspaceBoardCards::Chunk& chunk);
+
     struct ScoredChunk {
-        WorkspaceCardSearchChunk chunk;
+        WorkspaceBoardCards::Chunk chunk;
         float score = 0;
     };
     // The card's search chunks with the board search limits, best score first; equal
     // scores keep chunk order.
-    static std::vector<ScoredChunk> scoredChunks(const WorkspaceCard& card, const std::vector<std::string>& tokens);
+    static std::vector<ScoredChunk> scoredChunks(const WorkspaceBoardCards& cards, size_t index, const std::vector<std::string>& tokens);
 
     // The items' own JSON objects, for answer records that are only ever written.
     template<typename Item>

@@ -146,6 +146,11 @@ AnyCodableValue outputSchema()
 } // namespace
 
 BoardSearchCardsTool::BoardSearchCardsTool(std::vector<WorkspaceCard> cards)
+    : BoardSearchCardsTool(std::make_shared<const WorkspaceCardList>(std::move(cards)))
+{
+}
+
+BoardSearchCardsTool::BoardSearchCardsTool(std::shared_ptr<const WorkspaceBoardCards> cards)
     : m_spec {
         .name = "search_cards",
         .summary = "Search the current board and return relevant card snippets.",
@@ -160,23 +165,25 @@ BoardSearchCardsTool::BoardSearchCardsTool(std::vector<WorkspaceCard> cards)
         .execution = AgentToolExecutionMode::parallel,
     }
     , m_cards(std::move(cards))
-    , m_context(m_cards, std::nullopt)
+    , m_context(WorkspaceCardContext::sharing(m_cards, std::nullopt))
 {
 }
 
-std::vector<BoardSearchCardsTool::RankedCard> BoardSearchCardsTool::rankCards(const std::vector<WorkspaceCard>& cards, const std::vector<std::string>& tokens)
+std::vector<BoardSearchCardsTool::RankedCard> BoardSearchCardsTool::rankCards(const WorkspaceBoardCards& cards, const std::vector<std::string>& tokens)
 {
     std::vector<RankedCard> ranked;
     if (tokens.empty())
         return ranked;
-    for (const auto& card : cards) {
-        auto chunks = Support::scoredChunks(card, tokens);
-        if (chunks.empty() || chunks.front().score <= 0)
+    for (size_t index = 0; index < cards.size(); ++index) {
+        // Most cards match nothing: a card is scored chunk by chunk only once one matches.
+        const auto chunks = cards.chunks(index);
+        if (std::none_of(chunks.begin(), chunks.end(), [&](const auto& chunk) { return Support::lexicalScore(tokens, chunk) > 0; }))
             continue;
-        RankedCard entry { &card, chunks.front().score, {} };
-        entry.snippets.reserve(chunks.size());
-        for (auto& scored : chunks)
-            entry.snippets.push_back(std::move(scored.chunk));
+        auto scored = Support::scoredChunks(cards, index, tokens);
+        RankedCard entry { index, scored.front().score, {} };
+        entry.snippets.reserve(scored.size());
+        for (const auto& chunk : scored)
+            entry.snippets.push_back(chunk.chunk);
         ranked.push_back(std::move(entry));
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const RankedCard& a, const RankedCard& b) { return a.score > b.score; });
@@ -191,14 +198,14 @@ AnyCodableValue BoardSearchCardsTool::run(const AnyCodableValue& input, const Ag
         throw AgentError::invalidPlan("search_cards query must be non-empty.");
     const Settings settings = Settings::of(request);
 
-    auto ranked = rankCards(m_cards, Support::tokenize(query));
+    auto ranked = rankCards(*m_cards, Support::tokenize(query));
     if (ranked.size() > static_cast<size_t>(settings.topK))
         ranked.resize(static_cast<size_t>(settings.topK));
 
     std::vector<SearchItem> results;
     results.reserve(ranked.size());
     for (const auto& entry : ranked) {
-        const WorkspaceCard& card = *entry.card;
+        const WorkspaceCard& card = m_cards->card(entry.card);
         SearchItem item {
             .cardId = card.id.uppercaseString(),
             .type = AgentInterfaceCardType::name(card.type),
@@ -210,7 +217,7 @@ AnyCodableValue BoardSearchCardsTool::run(const AnyCodableValue& input, const Ag
         };
         const size_t snippetCount = std::min(entry.snippets.size(), static_cast<size_t>(settings.snippetsPerCard));
         for (size_t i = 0; i < snippetCount; ++i)
-            item.snippets.push_back(entry.snippets[i].label + ": " + entry.snippets[i].text);
+            item.snippets.push_back(std::string(entry.snippets[i].label) + ": " + std::string(entry.snippets[i].text));
         if (settings.fullContext) {
             const WorkspaceCardContentRequest fullRequest { WorkspaceCardContentMode::full, settings.charsPerCard, std::nullopt };
             item.fullContext = WorkspaceCardToolkit::content(card, fullRequest, &m_context).text;
@@ -222,7 +229,7 @@ AnyCodableValue BoardSearchCardsTool::run(const AnyCodableValue& input, const Ag
         .encode("scope_requested", request.scope.value_or(std::string(Support::boardScope)))
         .encode("scope_used", std::string(Support::boardScope))
         .encode("scope_label", std::string(Support::boardScopeLabel))
-        .encode("total_cards", static_cast<int64_t>(m_cards.size()))
+        .encode("total_cards", static_cast<int64_t>(m_cards->size()))
         .encode("results", Support::jsonArray(results))
         .finish()
         .roundTripped();

@@ -6,6 +6,7 @@
 #include "Agent/Workspace/Toolkit/WorkspaceCardContext.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceCardSearchChunk.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,25 @@ namespace tolvin {
 class BoardSearchCardsTool final : public AgentTool {
 public:
     explicit BoardSearchCardsTool(std::vector<WorkspaceCard> cards);
+    explicit BoardSearchCardsTool(std::shared_ptr<const WorkspaceBoardCards> cards);
 
     AgentToolSpec spec() const override { return m_spec; }
     // Throws AgentError::invalidPlan for a blank query, the decoder's error for bad input.
     AnyCodableValue run(const AnyCodableValue& input, const AgentToolContext& context, std::stop_token stopToken) override;
 
     struct RankedCard {
-        const WorkspaceCard* card = nullptr;
+        size_t card = 0;
         float score = 0;
         // Every chunk of the card, best first (chunks scoring 0 last, in chunk order).
-        std::vector<WorkspaceCardSearchChunk> snippets;
+        std::vector<WorkspaceBoardCards::Chunk> snippets;
     };
     // Cards with a chunk scoring above 0, best first; equal scores keep board order.
     // Empty without tokens.
-    static std::vector<RankedCard> rankCards(const std::vector<WorkspaceCard>& cards, const std::vector<std::string>& tokens);
+    static std::vector<RankedCard> rankCards(const WorkspaceBoardCards& cards, const std::vector<std::string>& tokens);
 
 private:
     AgentToolSpec m_spec;
-    std::vector<WorkspaceCard> m_cards;
+    std::shared_ptr<const WorkspaceBoardCards> m_cards;
     WorkspaceCardContext m_context;
 };
 

@@ -54,16 +54,18 @@ struct SearchSnippet {
 };
 
 struct SearchItem {
-    const WorkspaceCard* card = nullptr;
+    Uuid id;
+    WorkspaceCardType type;
+    std::string title;
     float bestScore = 0;
     std::vector<SearchSnippet> snippets;
 
     AnyCodableValue toJSON() const
     {
         return JsonKeyedWriter()
-            .encode("card_id", card->id.uppercaseString())
-            .encode("type", AgentInterfaceCardType::name(card->type))
-            .encode("title", card->title)
+            .encode("card_id", id.uppercaseString())
+            .encode("type", AgentInterfaceCardType::name(type))
+            .encode("title", title)
             .encode("best_score", static_cast<double>(bestScore))
             .encode("snippets", Support::jsonArray(snippets))
             .finish();
@@ -104,6 +106,11 @@ AnyCodableValue outputSchema()
 } // namespace
 
 BoardSearchInCardTool::BoardSearchInCardTool(std::vector<WorkspaceCard> cards)
+    : BoardSearchInCardTool(std::make_shared<const WorkspaceCardList>(std::move(cards)))
+{
+}
+
+BoardSearchInCardTool::BoardSearchInCardTool(std::shared_ptr<const WorkspaceBoardCards> cards)
     : m_spec {
         .name = "search_in_card",
         .summary = "Search for text within cards.",
@@ -126,20 +133,20 @@ AnyCodableValue BoardSearchInCardTool::run(const AnyCodableValue& input, const A
     const std::string query = cardtext::trimmed(request.query);
     if (query.empty())
         throw AgentError::invalidPlan("search_in_card query must be non-empty.");
-    const auto picked = Support::filterCards(m_cards, request.cardIds);
+    const auto picked = Support::filterCards(*m_cards, request.cardIds);
     const auto snippetLimit = static_cast<uint64_t>(request.maxSnippetsPerCard ? std::max<int64_t>(1, *request.maxSnippetsPerCard) : 3);
     const auto cardLimit = static_cast<uint64_t>(std::max<int64_t>(1, request.maxCards.value_or(static_cast<int64_t>(picked.cards.size()))));
     const auto tokens = Support::tokenize(query);
 
     std::vector<SearchItem> results;
-    for (const WorkspaceCard* card : picked.cards) {
-        auto chunks = Support::scoredChunks(*card, tokens);
+    for (const size_t index : picked.cards) {
+        auto chunks = Support::scoredChunks(*m_cards, index, tokens);
         if (chunks.empty() || chunks.front().score <= 0)
             continue;
-        SearchItem item { card, chunks.front().score, {} };
+        SearchItem item { m_cards->id(index), m_cards->type(index), std::string(m_cards->title(index)), chunks.front().score, {} };
         const size_t snippetCount = std::min<uint64_t>(chunks.size(), snippetLimit);
         for (size_t i = 0; i < snippetCount; ++i)
-            item.snippets.push_back({ std::move(chunks[i].chunk.label), std::move(chunks[i].chunk.text), static_cast<double>(chunks[i].score) });
+            item.snippets.push_back({ std::string(chunks[i].chunk.label), std::string(chunks[i].chunk.text), static_cast<double>(chunks[i].score) });
         results.push_back(std::move(item));
     }
     std::stable_sort(results.begin(), results.end(), [](const SearchItem& a, const SearchItem& b) { return a.bestScore > b.bestScore; });
@@ -150,7 +157,7 @@ AnyCodableValue BoardSearchInCardTool::run(const AnyCodableValue& input, const A
         .encode("scope_requested", request.scope.value_or(std::string(Support::boardScope)))
         .encode("scope_used", std::string(Support::boardScope))
         .encode("scope_label", std::string(Support::boardScopeLabel))
-        .encode("total_cards", static_cast<int64_t>(m_cards.size()))
+        .encode("total_cards", static_cast<int64_t>(m_cards->size()))
         .encode("results", Support::jsonArray(results))
         .encode("not_found", picked.notFound)
         .finish()

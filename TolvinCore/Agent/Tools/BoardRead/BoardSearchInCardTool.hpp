@@ -3,8 +3,9 @@
 #pragma once
 
 #include "Agent/AgentTool.hpp"
-#include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceBoardCards.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace tolvin {
@@ -14,6 +15,7 @@ namespace tolvin {
 class BoardSearchInCardTool final : public AgentTool {
 public:
     explicit BoardSearchInCardTool(std::vector<WorkspaceCard> cards);
+    explicit BoardSearchInCardTool(std::shared_ptr<const WorkspaceBoardCards> cards);
 
     AgentToolSpec spec() const override { return m_spec; }
     // Throws AgentError::invalidPlan for a blank query (before ids are looked at), the
@@ -22,7 +24,7 @@ public:
 
 private:
     AgentToolSpec m_spec;
-    std::vector<WorkspaceCard> m_cards;
+    std::shared_ptr<const WorkspaceBoardCards> m_cards;
 };
 
 } // namespace tolvin

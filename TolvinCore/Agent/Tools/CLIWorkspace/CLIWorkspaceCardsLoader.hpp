@@ -7,6 +7,7 @@
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace tolvin {
@@ -25,6 +26,9 @@ struct CLIWorkspaceCardsLoader {
     // throws (an unreadable or undecodable board file); writes nothing.
     static CLIWorkspaceLoadedBoard loadBoard(const std::filesystem::path& projectURL, const WorkspaceProjectSnapshotStore& snapshotStore);
     static std::vector<WorkspaceCard> loadWorkspaceCards(const std::filesystem::path& projectURL, const WorkspaceProjectSnapshotStore& snapshotStore);
+
+    // The agent-facing card of one snapshot record; absent when its payload has no known kind.
+    static std::optional<WorkspaceCard> card(const WorkspaceProjectSnapshot::CardRecord& record);
 };
 
 } // namespace tolvin

@@ -202,6 +202,16 @@ struct WorkspaceProjectSnapshot {
     int64_t checkedFiles = 0;
     // 64 lower-case hexadecimal digits (WorkspaceProjectSnapshotStore::makeFingerprint).
     std::string projectFingerprint {};
+
+    // Only when the load was asked to record its sources (for caches that must notice when
+    // the project changes): every entry's content path as written, in entry order, and
+    // every file read with the fastHash64 of the bytes the load used.
+    struct ReadFile {
+        std::filesystem::path path;
+        uint64_t contentHash = 0;
+    };
+    std::vector<std::string> contentPaths {};
+    std::vector<ReadFile> readFiles {};
 };
 
 } // namespace tolvin

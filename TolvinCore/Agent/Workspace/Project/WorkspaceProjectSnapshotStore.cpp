@@ -8,15 +8,21 @@
 #include "Agent/Workspace/Cards/FilesystemMarkdownLinkCardCodec.hpp"
 #include "Platform/CodingError.hpp"
 #include "Platform/Crypto.hpp"
+#include "Platform/FastHash.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
+#include "Platform/RootedFolder.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <variant>
 
 namespace tolvin {
 
@@ -163,6 +169,27 @@ struct ResolvedFilesystemEntry {
     int64_t checkedFiles = 0;
     // "label:hash" per content file read, in reading order.
     std::vector<std::string> fingerprintPaths;
+    // When the load records its sources: each content file read.
+    std::vector<Snapshot::ReadFile> readFiles;
+};
+
+// What every entry of one load shares: the project folder held open (by its standardised
+// absolute path, the one content paths are resolved against) and whether the files'
+// fingerprints are wanted.
+struct LoadScope {
+    const fs::path& projectURL;
+    RootedFolder root;
+    bool fingerprint = true;
+    bool recordSources = false;
+
+    // FileSystem::isContained(path, projectURL); the held folder answers when it is the
+    // project folder by the same name.
+    bool containsInProject(const fs::path& path) const
+    {
+        if (root.root().native() == projectURL.native())
+            return root.contains(path);
+        return FileSystem::isContained(path, projectURL);
+    }
 };
 
 // What went wrong while decoding, with where: the reason text of decodeFailed.
@@ -200,6 +227,24 @@ FilesystemWorkspaceState defaultState(const fs::path& projectURL)
     return state;
 }
 
+// The entries' payloads, moved out of the parsed board and left null in their places, so
+// decoding the entries does not copy them. A parsed value already holds its numbers as
+// read, so the decoder's own copy would be the same value; the entries decode to one
+// record per array element or not at all, so the places match.
+std::vector<AnyCodableValue> takePayloads(AnyCodableValue& document)
+{
+    std::vector<AnyCodableValue> payloads;
+    AnyCodableValue* entries = document.objectValue() ? document.objectValue()->find("entries") : nullptr;
+    if (!entries || !entries->isArray())
+        return payloads;
+    payloads.reserve(entries->arrayValue()->size());
+    for (auto& entry : *entries->arrayValue()) {
+        AnyCodableValue* payload = entry.objectValue() ? entry.objectValue()->find("payload") : nullptr;
+        payloads.push_back(payload ? std::exchange(*payload, AnyCodableValue()) : AnyCodableValue());
+    }
+    return payloads;
+}
+
 FilesystemWorkspaceState decodeState(std::string_view bytes)
 {
     const auto fail = [](std::string reason) {
@@ -207,7 +252,12 @@ FilesystemWorkspaceState decodeState(std::string_view bytes)
     };
     const DateCodingScope dates(DateCodingStrategy::iso8601);
     try {
-        return FilesystemWorkspaceState::fromJSON(AnyCodableValue::parse(bytes));
+        AnyCodableValue document = AnyCodableValue::parse(bytes);
+        std::vector<AnyCodableValue> payloads = takePayloads(document);
+        FilesystemWorkspaceState state = FilesystemWorkspaceState::fromJSON(document);
+        for (size_t i = 0; i < state.entries.size() && i < payloads.size(); ++i)
+            state.entries[i].payload = std::move(payloads[i]);
+        return state;
     } catch (const DecodingError& error) {
         throw fail(decodingFailureDescription(error));
     } catch (const AnyCodableValueError& error) {
@@ -246,34 +296,21 @@ bool isLegacyLinkFile(std::string_view relativePath)
     return lowercasedLastComponent(relativePath).ends_with(".link.json");
 }
 
-bool pathExists(const fs::path& path)
-{
-    std::error_code error;
-    return fs::exists(path, error);
-}
-
-bool isExistingDirectory(const fs::path& path)
-{
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
 // The content file's location: the project folder and the trimmed path, standardized
 // without touching the disk, then required to lie inside the project by text and again
 // once symbolic links on both sides are followed, so a link cannot lead a read outside.
-fs::path filesystemEntryURL(const std::string& relativePath, const fs::path& projectURL)
+fs::path filesystemEntryURL(const std::string& relativePath, const RootedFolder& root)
 {
     const std::string trimmed = unicode::trimmingWhitespace(relativePath);
     // A NUL byte would cut the path short at the system call, past every check made here.
     if (trimmed.empty() || trimmed.front() == '/' || trimmed.find('\0') != std::string::npos)
         throw WorkspaceProjectSnapshotError::decodeFailed(relativePath, std::string(invalidRelativePath));
-    const fs::path root = standardizedAbsolute(projectURL);
-    const fs::path entryURL = FileSystem::standardized(root / trimmed);
-    std::string rootPrefix = root.native();
+    const fs::path entryURL = FileSystem::standardized(root.root() / trimmed);
+    std::string rootPrefix = root.root().native();
     if (!rootPrefix.ends_with('/'))
         rootPrefix += '/';
-    const bool isInsideByText = entryURL.native() == root.native() || entryURL.native().starts_with(rootPrefix);
-    if (!isInsideByText || !FileSystem::isContained(entryURL, root))
+    const bool isInsideByText = entryURL.native() == root.root().native() || entryURL.native().starts_with(rootPrefix);
+    if (!isInsideByText || !root.contains(entryURL))
         throw WorkspaceProjectSnapshotError::decodeFailed(relativePath, std::string(pathEscapesRoot));
     return entryURL;
 }
@@ -281,23 +318,31 @@ fs::path filesystemEntryURL(const std::string& relativePath, const fs::path& pro
 // A content file as far as it has been read: the kind decision reads markdown files, and
 // the payload builder reuses those bytes instead of reading the file a second time.
 struct ContentFile {
+    const RootedFolder& folder;
     fs::path url;
-    std::optional<std::string> bytes;
-    std::optional<FilesystemMarkdownLinkCardDocument> linkDocument;
+    std::optional<std::string> bytes {};
+    std::optional<FilesystemMarkdownLinkCardDocument> linkDocument {};
 
     const std::string& read()
     {
         if (!bytes)
-            bytes = FileSystem::readRegularFile(url);
+            bytes = folder.readRegularFile(url);
         return *bytes;
     }
 };
 
+// Only text that opens with a front-matter line can be a link card; the codec would refuse
+// anything else, so ordinary notes are not decoded just to find that out.
+bool mayBeLinkDocument(std::string_view text)
+{
+    return text.starts_with("---\n") || text.starts_with("---\r\n");
+}
+
 // The file decides wherever it can; only other extensions (or none) take the entry's kind.
 std::string filesystemEntryKind(std::string_view relativePath, const std::string& preferredKind, ContentFile& content)
 {
-    if (isExistingDirectory(content.url)) {
-        if (preferredKind == "html" || pathExists(content.url / "index.html"))
+    if (content.folder.isDirectory(content.url)) {
+        if (preferredKind == "html" || content.folder.exists(content.url / "index.html"))
             return "html";
         return "folder";
     }
@@ -310,7 +355,7 @@ std::string filesystemEntryKind(std::string_view relativePath, const std::string
     if (extension == "md" || extension == "markdown") {
         try {
             const std::string& text = content.read();
-            if (unicode::isValidUTF8(text))
+            if (mayBeLinkDocument(text) && unicode::isValidUTF8(text))
                 content.linkDocument = FilesystemMarkdownLinkCardCodec::decodeIfPresent(text);
         } catch (const FileSystemError&) {
             // Unreadable markdown is rich text; reading it again reports why.
@@ -357,43 +402,48 @@ FilesystemMarkdownLinkCardDocument readLinkDocument(ContentFile& content, const 
 
 // The HTML card folder's files: "index.html" required, the style and script files when
 // present. Each must stay inside the project: a link inside the folder could lead out.
-ResolvedFilesystemEntry resolveHTMLFolder(const FilesystemWorkspaceEntry& entry, const fs::path& folder, const std::string& path,
-    const fs::path& projectURL)
+ResolvedFilesystemEntry resolveHTMLFolder(FilesystemWorkspaceEntry& entry, const fs::path& folder, const std::string& path,
+    const LoadScope& scope)
 {
-    if (!pathExists(folder / "index.html"))
+    const RootedFolder& root = scope.root;
+    if (!root.exists(folder / "index.html"))
         throw WorkspaceProjectSnapshotError::decodeFailed(path, std::string(missingIndexHTML));
     ResolvedFilesystemEntry resolved { .path = path };
     const auto readPart = [&](std::string_view name) {
         const std::string label = path + "/" + std::string(name);
-        ContentFile file { .url = folder / name };
-        if (!FileSystem::isContained(file.url, projectURL))
+        ContentFile file { .folder = root, .url = folder / name };
+        if (!scope.containsInProject(file.url))
             throw WorkspaceProjectSnapshotError::decodeFailed(label, std::string(pathEscapesRoot));
         std::string text = readUTF8(file, label);
         resolved.checkedFiles += 1;
-        resolved.fingerprintPaths.push_back(fingerprintLine(label, text));
+        if (scope.recordSources)
+            resolved.readFiles.push_back({ file.url, fastHash64(text) });
+        if (scope.fingerprint)
+            resolved.fingerprintPaths.push_back(fingerprintLine(label, text));
         return text;
     };
     std::string html = readPart("index.html");
-    std::string css = pathExists(folder / "styles.css") ? readPart("styles.css") : std::string();
-    std::string js = pathExists(folder / "script.js") ? readPart("script.js") : std::string();
-    resolved.payload = WorkspaceRuntimePayloads::runtimeHTMLPayload(entry.payload, std::move(html), std::move(css), std::move(js));
+    std::string css = root.exists(folder / "styles.css") ? readPart("styles.css") : std::string();
+    std::string js = root.exists(folder / "script.js") ? readPart("script.js") : std::string();
+    resolved.payload = WorkspaceRuntimePayloads::runtimeHTMLPayload(std::move(entry.payload), std::move(html), std::move(css), std::move(js));
     return resolved;
 }
 
-ResolvedFilesystemEntry loadFilesystemResolvedEntry(const FilesystemWorkspaceEntry& entry, const fs::path& projectURL)
+// Takes the entry's payload over.
+ResolvedFilesystemEntry loadFilesystemResolvedEntry(FilesystemWorkspaceEntry& entry, const LoadScope& scope)
 {
     const std::string path = entry.relativePath ? unicode::trimmingWhitespace(*entry.relativePath) : std::string();
     if (path.empty())
-        return { .path = WorkspaceProjectSnapshotStore::markerPath(entry.id), .payload = entry.payload };
+        return { .path = WorkspaceProjectSnapshotStore::markerPath(entry.id), .payload = std::move(entry.payload) };
 
-    ContentFile content { .url = filesystemEntryURL(*entry.relativePath, projectURL) };
+    ContentFile content { .folder = scope.root, .url = filesystemEntryURL(*entry.relativePath, scope.root) };
     const std::string kind = filesystemEntryKind(path, entry.kindRawValue, content);
     if (kind == "html")
-        return resolveHTMLFolder(entry, content.url, path, projectURL);
+        return resolveHTMLFolder(entry, content.url, path, scope);
 
     ResolvedFilesystemEntry resolved { .path = path };
     if (kind == "richText") {
-        resolved.payload = WorkspaceRuntimePayloads::runtimeRichTextPayload(entry.payload, readUTF8(content, path), content.url);
+        resolved.payload = WorkspaceRuntimePayloads::runtimeRichTextPayload(std::move(entry.payload), readUTF8(content, path), content.url);
     } else if (kind == "table") {
         const std::string& text = content.read();
         std::optional<CSVTable> table;
@@ -404,15 +454,18 @@ ResolvedFilesystemEntry loadFilesystemResolvedEntry(const FilesystemWorkspaceEnt
         }
         if (!table)
             throw WorkspaceProjectSnapshotError::decodeFailed(path, std::string(expectedCSV));
-        resolved.payload = WorkspaceRuntimePayloads::runtimeTablePayload(entry.payload, table->columns, table->rows);
+        resolved.payload = WorkspaceRuntimePayloads::runtimeTablePayload(std::move(entry.payload), table->columns, table->rows);
     } else if (kind == "link") {
         resolved.payload = WorkspaceRuntimePayloads::runtimeLinkPayload(readLinkDocument(content, path));
     } else {
-        resolved.payload = entry.payload;
+        resolved.payload = std::move(entry.payload);
         return resolved;
     }
     resolved.checkedFiles = 1;
-    resolved.fingerprintPaths.push_back(fingerprintLine(path, *content.bytes));
+    if (scope.fingerprint)
+        resolved.fingerprintPaths.push_back(fingerprintLine(path, *content.bytes));
+    if (scope.recordSources)
+        resolved.readFiles.push_back({ content.url, fastHash64(*content.bytes) });
     return resolved;
 }
 
@@ -498,6 +551,66 @@ Snapshot::FolderRecord rootFolder(const FilesystemWorkspaceUIState& ui)
     };
 }
 
+// One entry as loaded: its card record, or the diagnostic that left it out.
+struct LoadedEntry {
+    Snapshot::CardRecord card;
+    int64_t checkedFiles = 0;
+    std::vector<std::string> fingerprintPaths;
+    std::vector<Snapshot::ReadFile> readFiles;
+};
+using EntryOutcome = std::variant<LoadedEntry, WorkspaceCompileDiagnostic>;
+
+EntryOutcome loadEntry(FilesystemWorkspaceEntry& entry, const LoadScope& scope)
+{
+    ResolvedFilesystemEntry resolved;
+    try {
+        resolved = loadFilesystemResolvedEntry(entry, scope);
+    } catch (const std::exception& failure) {
+        return failedEntryDiagnostic(entry, failure);
+    }
+    return LoadedEntry {
+        .card = cardRecord(entry, resolved),
+        .checkedFiles = resolved.checkedFiles,
+        .fingerprintPaths = std::move(resolved.fingerprintPaths),
+        .readFiles = std::move(resolved.readFiles),
+    };
+}
+
+// Entries with content files are read on several threads when there are enough of them
+// to pay for the threads; each outcome lands in its entry's place, so the result is the
+// same in any case.
+std::vector<EntryOutcome> resolveEntries(std::vector<FilesystemWorkspaceEntry>& entries, const LoadScope& scope)
+{
+    constexpr size_t entriesPerThread = 256;
+    constexpr size_t batch = 32;
+    const size_t withFiles = size_t(std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.relativePath.has_value(); }));
+    const size_t threads = std::min<size_t>({ std::max(1u, std::thread::hardware_concurrency()), 8, withFiles / entriesPerThread });
+
+    std::vector<EntryOutcome> outcomes(entries.size());
+    std::atomic<size_t> next { 0 };
+    std::exception_ptr failure;
+    std::atomic<bool> failed { false };
+    const auto work = [&] {
+        try {
+            for (size_t start = next.fetch_add(batch); start < entries.size() && !failed; start = next.fetch_add(batch)) {
+                for (size_t i = start; i < std::min(start + batch, entries.size()); ++i)
+                    outcomes[i] = loadEntry(entries[i], scope);
+            }
+        } catch (...) {
+            if (!failed.exchange(true))
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (size_t i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+    helpers.clear();
+    if (failure)
+        std::rethrow_exception(failure);
+    return outcomes;
+}
+
 } // namespace
 
 std::string WorkspaceProjectSnapshotStore::markerPath(const Uuid& cardID)
@@ -523,7 +636,7 @@ std::string WorkspaceProjectSnapshotStore::makeFingerprint(std::vector<std::stri
     return sha256Hex(joined);
 }
 
-WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(const fs::path& at) const
+WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(const fs::path& at, const LoadOptions& options) const
 {
     const std::optional<std::string> projectBytes = readProjectFile(at);
     FilesystemWorkspaceState state = projectBytes ? decodeState(*projectBytes) : defaultState(at);
@@ -531,25 +644,43 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
     WorkspaceProjectSnapshot snapshot { .rootURL = at, .storageMode = WorkspaceProjectStorageMode::filesystem };
     std::vector<std::string> fingerprintPaths;
     if (projectBytes) {
-        fingerprintPaths.push_back(fingerprintLine(projectFilePath, *projectBytes));
+        if (options.fingerprint)
+            fingerprintPaths.push_back(fingerprintLine(projectFilePath, *projectBytes));
         snapshot.checkedFiles = 1;
     }
+
+    if (options.recordSources) {
+        if (projectBytes)
+            snapshot.readFiles.push_back({ at / ".tolvin" / "workspace.json", fastHash64(*projectBytes) });
+        for (const auto& entry : state.entries) {
+            if (entry.relativePath)
+                snapshot.contentPaths.push_back(*entry.relativePath);
+        }
+    }
+
+    const LoadScope scope {
+        .projectURL = at,
+        .root = RootedFolder(standardizedAbsolute(at)),
+        .fingerprint = options.fingerprint,
+        .recordSources = options.recordSources,
+    };
+    auto outcomes = resolveEntries(state.entries, scope);
     snapshot.cards.reserve(state.entries.size());
-    for (auto& entry : state.entries) {
-        ResolvedFilesystemEntry resolved;
-        try {
-            resolved = loadFilesystemResolvedEntry(entry, at);
-        } catch (const std::exception& failure) {
-            snapshot.loadDiagnostics.push_back(failedEntryDiagnostic(entry, failure));
+    for (auto& outcome : outcomes) {
+        if (auto* failure = std::get_if<WorkspaceCompileDiagnostic>(&outcome)) {
+            snapshot.loadDiagnostics.push_back(std::move(*failure));
             continue;
         }
-        snapshot.checkedFiles += resolved.checkedFiles;
-        std::move(resolved.fingerprintPaths.begin(), resolved.fingerprintPaths.end(), std::back_inserter(fingerprintPaths));
-        snapshot.cards.push_back(cardRecord(entry, resolved));
+        auto& loaded = std::get<LoadedEntry>(outcome);
+        snapshot.checkedFiles += loaded.checkedFiles;
+        std::move(loaded.fingerprintPaths.begin(), loaded.fingerprintPaths.end(), std::back_inserter(fingerprintPaths));
+        std::move(loaded.readFiles.begin(), loaded.readFiles.end(), std::back_inserter(snapshot.readFiles));
+        snapshot.cards.push_back(std::move(loaded.card));
     }
     snapshot.folders.push_back(rootFolder(state.uiState));
     snapshot.metadata = projectMetadata(state);
-    snapshot.projectFingerprint = makeFingerprint(std::move(fingerprintPaths));
+    if (options.fingerprint)
+        snapshot.projectFingerprint = makeFingerprint(std::move(fingerprintPaths));
     return snapshot;
 }
 

@@ -21,6 +21,13 @@
 
 namespace tolvin {
 
+struct WorkspaceProjectLoadOptions {
+    // Without it the snapshot's projectFingerprint stays empty, and no file is hashed.
+    bool fingerprint = true;
+    // Fills the snapshot's contentPaths and readFiles.
+    bool recordSources = false;
+};
+
 class WorkspaceProjectSnapshotStore {
 public:
     // The board file, relative to the project folder; also the fingerprint label of its bytes.
@@ -30,11 +37,16 @@ public:
     static constexpr std::string_view rootFolderPath = ".";
     static constexpr std::string_view parseCardHint = "Repair the referenced content file or `.tolvin/workspace.json`, then re-run validation.";
 
+    using LoadOptions = WorkspaceProjectLoadOptions;
+
     // Always the folder form, so the result's storage mode is `filesystem`. Throws
     // WorkspaceProjectSnapshotError::decodeFailed for a board file that does not decode,
     // and FileSystemError when the board file exists but cannot be read.
-    WorkspaceProjectSnapshot loadSnapshot(const std::filesystem::path& at) const { return loadFilesystemSnapshot(at); }
-    WorkspaceProjectSnapshot loadFilesystemSnapshot(const std::filesystem::path& at) const;
+    WorkspaceProjectSnapshot loadSnapshot(const std::filesystem::path& at, const LoadOptions& options = {}) const
+    {
+        return loadFilesystemSnapshot(at, options);
+    }
+    WorkspaceProjectSnapshot loadFilesystemSnapshot(const std::filesystem::path& at, const LoadOptions& options = {}) const;
 
     // Where a card without a content file points: ".tolvin/workspace.json#" + upper-case id.
     static std::string markerPath(const Uuid& cardID);

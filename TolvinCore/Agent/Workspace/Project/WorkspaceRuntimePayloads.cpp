@@ -11,14 +11,15 @@ namespace {
 // The stored payload's object with "type" set and the kind's sub-object ready to fill.
 class MergedPayload {
 public:
-    MergedPayload(const AnyCodableValue& base, std::string_view kind)
+    MergedPayload(AnyCodableValue&& base, std::string_view kind)
         : m_kind(kind)
     {
-        if (const JsonObject* object = base.objectValue())
-            m_object = *object;
+        if (JsonObject* object = base.objectValue())
+            m_object = std::move(*object);
         m_object.set("type", std::string(kind));
-        if (const AnyCodableValue* existing = m_object.find(kind); existing && existing->isObject())
-            m_member = *existing->objectValue();
+        // The sub-object is set again by finish(), in the same place.
+        if (AnyCodableValue* existing = m_object.find(kind); existing && existing->isObject())
+            m_member = std::move(*existing->objectValue());
     }
 
     MergedPayload& set(std::string key, AnyCodableValue value)
@@ -70,30 +71,30 @@ AnyCodableValue valueOrNull(const std::optional<T>& value)
 
 } // namespace
 
-AnyCodableValue WorkspaceRuntimePayloads::runtimeRichTextPayload(const AnyCodableValue& base, std::string markdown, const std::filesystem::path& sourceURL)
+AnyCodableValue WorkspaceRuntimePayloads::runtimeRichTextPayload(AnyCodableValue base, std::string markdown, const std::filesystem::path& sourceURL)
 {
-    return MergedPayload(base, "richText")
+    return MergedPayload(std::move(base), "richText")
         .set("markdown", std::move(markdown))
         .set("sourceURL", Url::fromFilePath(sourceURL).string())
         .finish();
 }
 
-AnyCodableValue WorkspaceRuntimePayloads::runtimeTablePayload(const AnyCodableValue& base, const std::vector<std::string>& columns,
+AnyCodableValue WorkspaceRuntimePayloads::runtimeTablePayload(AnyCodableValue base, const std::vector<std::string>& columns,
     const std::vector<std::vector<std::string>>& rows)
 {
     JsonArray rowValues;
     rowValues.reserve(rows.size());
     for (const auto& row : rows)
         rowValues.push_back(stringArray(row));
-    return MergedPayload(base, "table")
+    return MergedPayload(std::move(base), "table")
         .set("columns", stringArray(columns))
         .set("rows", std::move(rowValues))
         .finish();
 }
 
-AnyCodableValue WorkspaceRuntimePayloads::runtimeHTMLPayload(const AnyCodableValue& base, std::string html, std::string css, std::string js)
+AnyCodableValue WorkspaceRuntimePayloads::runtimeHTMLPayload(AnyCodableValue base, std::string html, std::string css, std::string js)
 {
-    return MergedPayload(base, "html")
+    return MergedPayload(std::move(base), "html")
         .set("html", std::move(html))
         .set("css", std::move(css))
         .set("js", std::move(js))

@@ -17,33 +17,27 @@ std::optional<std::filesystem::path> standardized(const std::optional<std::files
 
 } // namespace
 
-WorkspaceCardContext::WorkspaceCardContext(const std::vector<WorkspaceCard>& cards, const std::optional<std::filesystem::path>& projectURL)
-    : m_projectURL(standardized(projectURL))
+WorkspaceCardContext::WorkspaceCardContext(std::vector<WorkspaceCard> cards, const std::optional<std::filesystem::path>& projectURL)
+    : m_cards(std::make_shared<const WorkspaceCardList>(std::move(cards)))
+    , m_projectURL(standardized(projectURL))
 {
-    m_cardsByID.reserve(cards.size());
-    for (const auto& card : cards) {
-        m_cardsByID.emplace(card.id, card);
-        if (card.parentID)
-            m_childrenByParent[*card.parentID].push_back(card);
-    }
+}
+
+WorkspaceCardContext WorkspaceCardContext::sharing(std::shared_ptr<const WorkspaceBoardCards> cards, const std::optional<std::filesystem::path>& projectURL)
+{
+    WorkspaceCardContext context({}, projectURL);
+    context.m_cards = std::move(cards);
+    return context;
 }
 
 int64_t WorkspaceCardContext::childCount(const Uuid& cardID) const
 {
-    auto children = m_childrenByParent.find(cardID);
-    return children == m_childrenByParent.end() ? 0 : static_cast<int64_t>(children->second.size());
+    return static_cast<int64_t>(m_cards->childIDs(cardID).size());
 }
 
 std::vector<Uuid> WorkspaceCardContext::childIDs(const Uuid& cardID) const
 {
-    std::vector<Uuid> ids;
-    auto children = m_childrenByParent.find(cardID);
-    if (children == m_childrenByParent.end())
-        return ids;
-    ids.reserve(children->second.size());
-    for (const auto& child : children->second)
-        ids.push_back(child.id);
-    return ids;
+    return m_cards->childIDs(cardID);
 }
 
 } // namespace tolvin

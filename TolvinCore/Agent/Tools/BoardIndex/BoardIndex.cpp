@@ -1,0 +1,463 @@
+#include "Agent/Tools/BoardIndex/BoardIndex.hpp"
+
+#include "Agent/Tools/BoardIndex/BoardIndexCards.hpp"
+#include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
+#include "Agent/Tools/CLIWorkspace/CLIWorkspaceCardsLoader.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
+#include "Agent/Workspace/Toolkit/CardText.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
+#include "Platform/FastHash.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/JsonCoding.hpp"
+#include "Platform/Paths.hpp"
+#include "Platform/RootedFolder.hpp"
+#include "Platform/SafeFs.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace tolvin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view boardFilePath = ".tolvin/workspace.json";
+constexpr std::string_view boardFolderPath = ".tolvin";
+constexpr std::string_view htmlParts[] = { "index.html", "styles.css", "script.js" };
+
+// Runs `work(index)` for every index below `count`, on several threads when there are
+// enough to pay for them; true when every call returned true (and stops early otherwise).
+template<typename Work>
+bool forAll(size_t count, size_t perThread, const Work& work)
+{
+    const size_t threads = std::min<size_t>({ std::max(1u, std::thread::hardware_concurrency()), 8, count / perThread });
+    if (threads <= 1) {
+        for (size_t index = 0; index < count; ++index) {
+            if (!work(index))
+                return false;
+        }
+        return true;
+    }
+    constexpr size_t batch = 64;
+    std::atomic<size_t> next { 0 };
+    std::atomic<bool> allPassed { true };
+    const auto run = [&] {
+        for (size_t start = next.fetch_add(batch); start < count && allPassed; start = next.fetch_add(batch)) {
+            for (size_t index = start; index < std::min(start + batch, count); ++index) {
+                if (!work(index)) {
+                    allPassed = false;
+                    return;
+                }
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t i = 1; i < threads; ++i)
+            helpers.emplace_back(run);
+        run();
+    }
+    return allPassed;
+}
+
+int64_t wallClockNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string hex(uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The project as the index knows it: its folder held open, its path as given (absolute
+// and standardised, or the index is not used) and resolved.
+struct Project {
+    const fs::path& url;
+    std::string resolved;
+    RootedFolder folder;
+};
+
+// Absent when the index cannot describe the project: a path that is relative or not in
+// standard form (containment is judged on the path as given, which the index records),
+// or one that does not resolve.
+std::optional<Project> projectFor(const fs::path& projectURL)
+{
+    if (!projectURL.is_absolute() || FileSystem::standardized(projectURL).native() != projectURL.native())
+        return std::nullopt;
+    try {
+        return Project { .url = projectURL, .resolved = FileSystem::resolvingSymlinks(projectURL).native(), .folder = RootedFolder(projectURL) };
+    } catch (const FileSystemError&) {
+        return std::nullopt;
+    }
+}
+
+// MARK: - Freshness
+
+class FreshnessCheck {
+public:
+    FreshnessCheck(const BoardIndexFile& file, const Project& project, const BoardIndexSettings& settings)
+        : m_file(file)
+        , m_project(project)
+        , m_racySince(file.loadStartedNanoseconds() - settings.racyWindow.count())
+    {
+    }
+
+    // Everything the load looked at, or (`boardFileOnly`) only what decides whether the
+    // board loads at all: the board file and its folder.
+    bool isFresh(bool boardFileOnly) const
+    {
+        if (m_file.projectPath() != m_project.url.native() || m_file.resolvedProjectPath() != m_project.resolved)
+            return false;
+        const FileIdentity root = m_project.folder.identity(".", RootedFolder::AtTheEnd::followLink);
+        if (root.kind != FileIdentity::Kind::directory || root.device != m_file.projectDevice() || root.inode != m_file.projectInode())
+            return false;
+        const auto& folders = m_file.folders();
+        const auto& sources = m_file.sources();
+        if (boardFileOnly) {
+            return std::all_of(folders.begin(), folders.end(), [&](const auto& folder) { return folder.path != boardFolderPath || isUnchanged(folder); })
+                && std::all_of(sources.begin(), sources.end(), [&](const auto& source) { return source.path != boardFilePath || isUnchanged(source); });
+        }
+        return forAll(folders.size(), 2048, [&](size_t index) { return isUnchanged(folders[index]); })
+            && forAll(sources.size(), 1024, [&](size_t index) { return isUnchanged(sources[index]); });
+    }
+
+private:
+    bool isUnchanged(const BoardIndexFolder& folder) const
+    {
+        const FileIdentity now = m_project.folder.identity(folder.path);
+        return now.kind == folder.kind && now.device == folder.device && now.inode == folder.inode;
+    }
+
+    bool isUnchanged(const BoardIndexSource& source) const
+    {
+        if (m_project.folder.identity(source.path) != source.identity)
+            return false;
+        if (source.target && m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink) != *source.target)
+            return false;
+        // A folder's own times follow its entries; the entries that matter (the parts of an
+        // HTML folder) are sources of their own.
+        const FileIdentity& reached = source.target ? *source.target : source.identity;
+        if (!isRacy(source) || (!source.contentHash && reached.kind == FileIdentity::Kind::directory))
+            return true;
+        // Changed too close to the load for its time stamps to tell: the bytes decide.
+        if (!source.contentHash)
+            return false;
+        try {
+            if (fastHash64(m_project.folder.readRegularFile(m_project.url / source.path)) != *source.contentHash)
+                return false;
+        } catch (const FileSystemError&) {
+            return false;
+        }
+        m_comparedBytes = true;
+        return true;
+    }
+
+public:
+    // Whether some file had to be compared by its bytes.
+    bool comparedBytes() const { return m_comparedBytes; }
+
+private:
+
+    bool isRacy(const BoardIndexSource& source) const
+    {
+        const auto racy = [&](const FileIdentity& identity) {
+            return std::max(identity.modifiedNanoseconds, identity.changedNanoseconds) >= m_racySince;
+        };
+        return (source.identity.kind != FileIdentity::Kind::missing && racy(source.identity)) || (source.target && racy(*source.target));
+    }
+
+    const BoardIndexFile& m_file;
+    const Project& m_project;
+    int64_t m_racySince;
+    mutable std::atomic<bool> m_comparedBytes { false };
+};
+
+void writeIndex(const Project& project, const BoardIndexSettings& settings, const std::string& bytes);
+
+std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, bool boardFileOnly)
+{
+    const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
+    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved));
+    if (!file)
+        return nullptr;
+    const FreshnessCheck check(*file, project, settings);
+    if (!check.isFresh(boardFileOnly))
+        return nullptr;
+    // Files changed just before the load stay too recent for their time stamps to tell for
+    // as long as the index lives, and each check would read them again. Once every file
+    // has been compared by its bytes, at least the window after the load, the index stands
+    // as if loaded when this check began: a later change moves a change time past it.
+    if (check.comparedBytes() && !boardFileOnly && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
+        writeIndex(project, settings, file->withLoadStarted(checkStarted));
+    return file;
+}
+
+// MARK: - Building
+
+std::vector<WorkspaceCompileDiagnostic> decodedDiagnostics(const AnyCodableValue& value)
+{
+    return fromJSONValue<std::vector<WorkspaceCompileDiagnostic>>(value);
+}
+
+// The load's sources below the project folder: what each entry's content path names (and
+// the parts of an HTML folder), the board file, and the folders on the way to them.
+class SourceCollector {
+public:
+    SourceCollector(const Project& project, int64_t loadStarted)
+        : m_project(project)
+        , m_loadStarted(loadStarted)
+    {
+    }
+
+    void addContentPath(const std::string& written)
+    {
+        const std::string trimmed = unicode::trimmingWhitespace(written);
+        // Paths the loader refuses by their text alone depend on no file.
+        if (trimmed.empty() || trimmed.front() == '/' || trimmed.find('\0') != std::string::npos)
+            return;
+        const std::string entry = FileSystem::standardized(m_project.url / trimmed).native();
+        std::string rootPrefix = m_project.url.native();
+        if (!rootPrefix.ends_with('/'))
+            rootPrefix += '/';
+        if (entry == m_project.url.native())
+            return addPath(".");
+        if (!entry.starts_with(rootPrefix))
+            return;
+        addPath(entry.substr(rootPrefix.size()));
+    }
+
+    void addPath(const std::string& relative)
+    {
+        if (!m_paths.insert(relative).second)
+            return;
+        for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+            m_folders.insert(relative.substr(0, slash));
+        if (m_project.folder.identity(relative, RootedFolder::AtTheEnd::followLink).kind == FileIdentity::Kind::directory) {
+            for (const auto part : htmlParts)
+                addPath(relative == "." ? std::string(part) : relative + "/" + std::string(part));
+        }
+    }
+
+    void addReadFile(const fs::path& path, uint64_t contentHash)
+    {
+        std::string rootPrefix = m_project.url.native();
+        if (!rootPrefix.ends_with('/'))
+            rootPrefix += '/';
+        if (!path.native().starts_with(rootPrefix))
+            return;
+        const std::string relative = path.native().substr(rootPrefix.size());
+        // Two entries that read one file saw the same bytes, or the file changed meanwhile.
+        if (const auto [place, added] = m_hashes.emplace(relative, contentHash); !added && place->second != contentHash)
+            m_consistent = false;
+    }
+
+    // Absent when the project changed while it was loaded, so that what was read and what
+    // is on disk now may differ: such a load is not kept.
+    std::optional<std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>> collect() const
+    {
+        if (!m_consistent)
+            return std::nullopt;
+        const std::vector<std::string> paths(m_paths.begin(), m_paths.end());
+        std::vector<BoardIndexSource> sources(paths.size());
+        const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
+            BoardIndexSource& source = sources[index];
+            source.path = paths[index];
+            source.identity = m_project.folder.identity(source.path);
+            if (source.identity.kind == FileIdentity::Kind::symbolicLink)
+                source.target = m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink);
+            if (const auto hash = m_hashes.find(source.path); hash != m_hashes.end()) {
+                source.contentHash = hash->second;
+                const FileIdentity& file = source.target ? *source.target : source.identity;
+                if (file.kind != FileIdentity::Kind::regular)
+                    return false;
+            }
+            return changedBeforeTheLoad(source.identity) && (!source.target || changedBeforeTheLoad(*source.target));
+        });
+        if (!stable)
+            return std::nullopt;
+        std::vector<BoardIndexFolder> folders;
+        for (const auto& path : m_folders) {
+            const FileIdentity identity = m_project.folder.identity(path);
+            if (!changedBeforeTheLoad(identity))
+                return std::nullopt;
+            folders.push_back({ .path = path, .kind = identity.kind, .device = identity.device, .inode = identity.inode });
+        }
+        return std::pair { std::move(sources), std::move(folders) };
+    }
+
+private:
+    bool changedBeforeTheLoad(const FileIdentity& identity) const
+    {
+        return identity.kind == FileIdentity::Kind::missing || identity.changedNanoseconds < m_loadStarted;
+    }
+
+    const Project& m_project;
+    int64_t m_loadStarted;
+    std::set<std::string> m_paths;
+    std::set<std::string> m_folders;
+    std::map<std::string, uint64_t> m_hashes;
+    bool m_consistent = true;
+};
+
+using CollectedSources = std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>;
+
+// What the load depended on; absent when the project changed while it was read.
+std::optional<CollectedSources> collectSources(const Project& project, const WorkspaceProjectSnapshot& snapshot, int64_t loadStarted)
+{
+    SourceCollector collector(project, loadStarted);
+    collector.addPath(std::string(boardFilePath));
+    for (const auto& path : snapshot.contentPaths)
+        collector.addContentPath(path);
+    for (const auto& file : snapshot.readFiles)
+        collector.addReadFile(file.path, file.contentHash);
+    return collector.collect();
+}
+
+// The index of a load; absent when the board is too large to index. Takes the records'
+// payloads over.
+std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectSnapshot& snapshot, CollectedSources sources, int64_t loadStarted)
+{
+    BoardIndexContents contents {
+        .projectPath = project.url.native(),
+        .resolvedProjectPath = project.resolved,
+        .loadStartedNanoseconds = loadStarted,
+        .sources = std::move(sources.first),
+        .folders = std::move(sources.second),
+        .loadDiagnostics = toJSONValue(snapshot.loadDiagnostics),
+    };
+    const FileIdentity root = project.folder.identity(".", RootedFolder::AtTheEnd::followLink);
+    contents.projectDevice = root.device;
+    contents.projectInode = root.inode;
+
+    // Each record becomes a card as the loader makes it, cut into its search chunks.
+    std::vector<std::optional<BoardIndexCard>> cards(snapshot.cards.size());
+    forAll(cards.size(), 256, [&](size_t index) {
+        auto& record = snapshot.cards[index];
+        const auto card = CLIWorkspaceCardsLoader::card(record);
+        if (!card)
+            return true;
+        BoardIndexCard indexed { .id = card->id, .parentID = card->parentID, .type = card->type, .title = card->title, .payload = std::move(record.payload) };
+        for (auto& chunk : WorkspaceCardToolkit::searchChunks(*card, WorkspaceCardSearchOptions::boardSearch())) {
+            std::string matching = cardtext::matchingForm(chunk.text, false);
+            indexed.chunks.push_back({ std::move(chunk.label), std::move(chunk.text), std::move(matching) });
+        }
+        cards[index] = std::move(indexed);
+        return true;
+    });
+    for (auto& card : cards) {
+        if (card)
+            contents.cards.push_back(std::move(*card));
+    }
+    try {
+        return BoardIndexFile::encode(contents);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void writeIndex(const Project& project, const BoardIndexSettings& settings, const std::string& bytes)
+{
+    try {
+        const fs::path path = BoardIndex::indexPath(settings.cacheFolder, project.resolved);
+        FileSystem::ensurePrivateDirectory(settings.cacheFolder);
+        FileSystem::ensurePrivateDirectory(path.parent_path());
+        FileSystem::writeCacheFileAtomically(path, bytes);
+    } catch (const std::exception&) {
+        // The index only saves time; a command never fails for want of it.
+    }
+}
+
+IndexedBoard loadWithoutIndex(const fs::path& projectURL)
+{
+    auto board = CLIWorkspaceCardsLoader::loadBoard(projectURL, WorkspaceProjectSnapshotStore());
+    return { std::make_shared<const WorkspaceCardList>(std::move(board.cards)), std::move(board.loadDiagnostics), false };
+}
+
+// The board of a load that is not kept, as CLIWorkspaceCardsLoader::loadBoard makes it.
+IndexedBoard unindexedBoard(WorkspaceProjectSnapshot& snapshot)
+{
+    std::vector<WorkspaceCard> cards;
+    cards.reserve(snapshot.cards.size());
+    for (const auto& record : snapshot.cards) {
+        if (auto card = CLIWorkspaceCardsLoader::card(record))
+            cards.push_back(std::move(*card));
+    }
+    return { std::make_shared<const WorkspaceCardList>(std::move(cards)), std::move(snapshot.loadDiagnostics), false };
+}
+
+// A full load, kept as the project's index; the cards are served from that index, so a
+// command reads the same whether or not the index existed before.
+IndexedBoard loadAndIndex(const Project& project, const BoardIndexSettings& settings)
+{
+    const int64_t loadStarted = settings.now ? settings.now() : wallClockNow();
+    auto snapshot = WorkspaceProjectSnapshotStore().loadSnapshot(project.url, { .fingerprint = false, .recordSources = true });
+    auto sources = collectSources(project, snapshot, loadStarted);
+    if (!sources)
+        return unindexedBoard(snapshot);
+    auto diagnostics = snapshot.loadDiagnostics;
+    auto bytes = encodeIndex(project, snapshot, std::move(*sources), loadStarted);
+    std::shared_ptr<const BoardIndexFile> file = bytes ? BoardIndexFile::fromBytes(*bytes) : nullptr;
+    if (!file)
+        return loadWithoutIndex(project.url);
+    writeIndex(project, settings, *bytes);
+    return { std::make_shared<const BoardIndexCards>(std::move(file)), std::move(diagnostics), false };
+}
+
+} // namespace
+
+BoardIndexSettings BoardIndexSettings::fromEnvironment(const EnvironmentMap& environment)
+{
+    const auto setting = environmentValue(environment, "TOLVIN_BOARD_INDEX");
+    const auto cacheHome = environmentValue(environment, "XDG_CACHE_HOME");
+    const auto home = environmentValue(environment, "HOME");
+    // Only where the given settings say: never the home folder of the process behind them.
+    const bool hasCache = (cacheHome && fs::path(*cacheHome).is_absolute()) || (home && !home->empty());
+    BoardIndexSettings settings { .enabled = hasCache && (!setting || (*setting != "off" && *setting != "0")) };
+    if (settings.enabled)
+        settings.cacheFolder = Paths::cachesDirectory(environment);
+    return settings;
+}
+
+fs::path BoardIndex::indexPath(const fs::path& cacheFolder, const std::string& resolvedProjectPath)
+{
+    return cacheFolder / "BoardIndex" / (hex(fastHash64(resolvedProjectPath)) + ".index");
+}
+
+IndexedBoard BoardIndex::load(const fs::path& projectURL, const BoardIndexSettings& settings)
+{
+    const auto project = settings.enabled ? projectFor(projectURL) : std::nullopt;
+    if (!project)
+        return loadWithoutIndex(projectURL);
+    if (auto file = freshIndex(*project, settings, false)) {
+        try {
+            auto diagnostics = decodedDiagnostics(file->loadDiagnostics());
+            return { std::make_shared<const BoardIndexCards>(std::move(file)), std::move(diagnostics), true };
+        } catch (const std::exception&) {
+            // Diagnostics that no longer read: the index is rebuilt below.
+        }
+    }
+    return loadAndIndex(*project, settings);
+}
+
+void BoardIndex::checkLoadable(const fs::path& projectURL, const BoardIndexSettings& settings)
+{
+    const auto project = settings.enabled ? projectFor(projectURL) : std::nullopt;
+    if (!project) {
+        (void)loadWithoutIndex(projectURL);
+        return;
+    }
+    if (freshIndex(*project, settings, true))
+        return;
+    (void)loadAndIndex(*project, settings);
+}
+
+} // namespace tolvin

@@ -1,0 +1,53 @@
+#include "Agent/Tools/BoardIndex/BoardIndexCards.hpp"
+
+#include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
+#include "Agent/Tools/CLIWorkspace/CLIWorkspaceCardsLoader.hpp"
+
+namespace tolvin {
+
+BoardIndexCards::BoardIndexCards(std::shared_ptr<const BoardIndexFile> file)
+    : m_file(std::move(file))
+    , m_cards(m_file->cardCount())
+{
+    const size_t count = m_file->cardCount();
+    m_ids.reserve(count);
+    m_parentIDs.reserve(count);
+    for (size_t index = 0; index < count; ++index) {
+        m_ids.push_back(m_file->cardID(index));
+        m_parentIDs.push_back(m_file->parentID(index));
+    }
+}
+
+const WorkspaceCard& BoardIndexCards::card(size_t index) const
+{
+    {
+        const std::lock_guard lock(m_cardsLock);
+        if (m_cards[index])
+            return *m_cards[index];
+    }
+    // The card as the loader made it from the record: the record's id, parent and title
+    // with the payload read as a typed payload.
+    const WorkspaceProjectSnapshot::CardRecord record {
+        .id = m_ids[index],
+        .parentID = m_parentIDs[index],
+        .title = std::string(m_file->title(index)),
+        .payload = m_file->payload(index),
+    };
+    auto made = CLIWorkspaceCardsLoader::card(record);
+    if (!made)
+        throw BoardIndexDamaged();
+    const std::lock_guard lock(m_cardsLock);
+    if (!m_cards[index])
+        m_cards[index] = std::make_unique<const WorkspaceCard>(std::move(*made));
+    return *m_cards[index];
+}
+
+std::vector<WorkspaceBoardCards::Chunk> BoardIndexCards::chunks(size_t index) const
+{
+    std::vector<Chunk> views;
+    for (const auto& chunk : m_file->chunks(index))
+        views.push_back({ chunk.label, chunk.text, chunk.matchingText });
+    return views;
+}
+
+} // namespace tolvin

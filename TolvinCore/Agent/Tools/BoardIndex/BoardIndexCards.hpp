@@ -1,0 +1,37 @@
+// The cards of a board served from its index file: ids, parents, kinds, titles and search
+// chunks straight from the mapped file; a whole card only when a call asks for it, read
+// from its stored payload exactly as a load of the board reads it.
+#pragma once
+
+#include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceBoardCards.hpp"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tolvin {
+
+class BoardIndexCards final : public WorkspaceBoardCards {
+public:
+    explicit BoardIndexCards(std::shared_ptr<const BoardIndexFile> file);
+
+    size_t size() const override { return m_ids.size(); }
+    const Uuid& id(size_t index) const override { return m_ids[index]; }
+    const std::optional<Uuid>& parentID(size_t index) const override { return m_parentIDs[index]; }
+    WorkspaceCardType type(size_t index) const override { return m_file->type(index); }
+    std::string_view title(size_t index) const override { return m_file->title(index); }
+    // Throws BoardIndexDamaged in the one case a checked file cannot rule out: a payload
+    // that no longer reads as a card.
+    const WorkspaceCard& card(size_t index) const override;
+    std::vector<Chunk> chunks(size_t index) const override;
+
+private:
+    std::shared_ptr<const BoardIndexFile> m_file;
+    std::vector<Uuid> m_ids;
+    std::vector<std::optional<Uuid>> m_parentIDs;
+    mutable std::mutex m_cardsLock;
+    mutable std::vector<std::unique_ptr<const WorkspaceCard>> m_cards;
+};
+
+} // namespace tolvin

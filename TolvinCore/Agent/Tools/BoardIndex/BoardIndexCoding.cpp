@@ -1,0 +1,144 @@
+#include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
+
+#include "Platform/CodingError.hpp"
+
+#include <bit>
+#include <cmath>
+
+namespace tolvin {
+
+namespace {
+
+enum class Tag : uint8_t { null, falseValue, trueValue, integer, floating, string, array, object };
+
+} // namespace
+
+void BoardIndexWriter::text(std::string_view value)
+{
+    u64(value.size());
+    m_bytes.append(value);
+}
+
+void BoardIndexWriter::value(const AnyCodableValue& value)
+{
+    switch (value.kind()) {
+    case AnyCodableValue::Kind::null:
+        u8(uint8_t(Tag::null));
+        return;
+    case AnyCodableValue::Kind::boolean:
+        u8(uint8_t(*value.boolValue() ? Tag::trueValue : Tag::falseValue));
+        return;
+    case AnyCodableValue::Kind::integer:
+        u8(uint8_t(Tag::integer));
+        i64(*value.intValue());
+        return;
+    case AnyCodableValue::Kind::floating:
+        // What cannot be written as JSON cannot be stored either, so every value read back
+        // is one the board file could have held.
+        if (!std::isfinite(*value.doubleValue()))
+            (void)value.serialized();
+        u8(uint8_t(Tag::floating));
+        u64(std::bit_cast<uint64_t>(*value.doubleValue()));
+        return;
+    case AnyCodableValue::Kind::string:
+        u8(uint8_t(Tag::string));
+        text(*value.stringValue());
+        return;
+    case AnyCodableValue::Kind::array:
+        u8(uint8_t(Tag::array));
+        u64(value.arrayValue()->size());
+        for (const auto& element : *value.arrayValue())
+            this->value(element);
+        return;
+    case AnyCodableValue::Kind::object:
+        u8(uint8_t(Tag::object));
+        u64(value.objectValue()->size());
+        for (const auto& [key, member] : *value.objectValue()) {
+            text(key);
+            this->value(member);
+        }
+        return;
+    }
+}
+
+std::string_view BoardIndexReader::take(size_t count)
+{
+    if (count > m_bytes.size() - m_position)
+        throw BoardIndexDamaged();
+    const std::string_view piece = m_bytes.substr(m_position, count);
+    m_position += count;
+    return piece;
+}
+
+uint64_t BoardIndexReader::fixed(size_t width)
+{
+    const std::string_view piece = take(width);
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value |= uint64_t(uint8_t(piece[i])) << (8 * i);
+    return value;
+}
+
+std::string_view BoardIndexReader::text()
+{
+    const uint64_t length = u64();
+    if (length > m_bytes.size() - m_position)
+        throw BoardIndexDamaged();
+    return take(size_t(length));
+}
+
+AnyCodableValue BoardIndexReader::value()
+{
+    return value(1);
+}
+
+AnyCodableValue BoardIndexReader::value(size_t depth)
+{
+    if (depth > AnyCodableValue::maximumNestingDepth)
+        throw BoardIndexDamaged();
+    switch (Tag(u8())) {
+    case Tag::null:
+        return {};
+    case Tag::falseValue:
+        return false;
+    case Tag::trueValue:
+        return true;
+    case Tag::integer:
+        return i64();
+    case Tag::floating: {
+        const double number = std::bit_cast<double>(u64());
+        if (!std::isfinite(number))
+            throw BoardIndexDamaged();
+        return number;
+    }
+    case Tag::string:
+        return std::string(text());
+    case Tag::array: {
+        const uint64_t count = u64();
+        // Every element takes at least one byte, so a count beyond the bytes left is damage.
+        if (count > m_bytes.size() - m_position)
+            throw BoardIndexDamaged();
+        JsonArray elements;
+        elements.reserve(size_t(count));
+        for (uint64_t i = 0; i < count; ++i)
+            elements.push_back(value(depth + 1));
+        return elements;
+    }
+    case Tag::object: {
+        const uint64_t count = u64();
+        if (count > m_bytes.size() - m_position)
+            throw BoardIndexDamaged();
+        JsonObject members;
+        members.reserve(size_t(count));
+        // The writer wrote each key once; the checksum stands for the rest.
+        for (uint64_t i = 0; i < count; ++i) {
+            std::string key(text());
+            members.appendUnchecked(std::move(key), value(depth + 1));
+        }
+        return members;
+    }
+    }
+    throw BoardIndexDamaged();
+}
+
+} // namespace tolvin

@@ -1,0 +1,73 @@
+// The byte-level coding of board index files: little-endian numbers, length-prefixed
+// texts, and JSON values in a compact binary form that reads back exactly (numbers as
+// they were, members in their order). The reader treats its bytes as outside input: every
+// length and offset is checked against what is there, and it fails with BoardIndexDamaged
+// instead of reading past the end.
+#pragma once
+
+#include "Platform/AnyCodableValue.hpp"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tolvin {
+
+// An index file that does not read as one; the caller ignores the file and rebuilds it.
+class BoardIndexDamaged : public std::runtime_error {
+public:
+    BoardIndexDamaged() : std::runtime_error("damaged board index") { }
+};
+
+class BoardIndexWriter {
+public:
+    void u8(uint8_t value) { m_bytes.push_back(char(value)); }
+    void u32(uint32_t value) { fixed(value); }
+    void u64(uint64_t value) { fixed(value); }
+    void i64(int64_t value) { fixed(uint64_t(value)); }
+    void text(std::string_view value);
+    void bytes(std::string_view value) { m_bytes.append(value); }
+    // Throws EncodingError for a value that has no JSON text (a NaN or an infinity).
+    void value(const AnyCodableValue& value);
+
+    size_t size() const { return m_bytes.size(); }
+    std::string& buffer() { return m_bytes; }
+    std::string take() { return std::move(m_bytes); }
+
+private:
+    template<typename T>
+    void fixed(T value)
+    {
+        for (size_t i = 0; i < sizeof(T); ++i)
+            m_bytes.push_back(char(uint8_t(value >> (8 * i))));
+    }
+
+    std::string m_bytes;
+};
+
+class BoardIndexReader {
+public:
+    explicit BoardIndexReader(std::string_view bytes) : m_bytes(bytes) { }
+
+    uint8_t u8() { return uint8_t(take(1)[0]); }
+    uint32_t u32() { return uint32_t(fixed(4)); }
+    uint64_t u64() { return fixed(8); }
+    int64_t i64() { return int64_t(fixed(8)); }
+    std::string_view text();
+    std::string_view bytes(size_t count) { return take(count); }
+    AnyCodableValue value();
+
+    size_t position() const { return m_position; }
+    bool atEnd() const { return m_position == m_bytes.size(); }
+
+private:
+    std::string_view take(size_t count);
+    uint64_t fixed(size_t width);
+    AnyCodableValue value(size_t depth);
+
+    std::string_view m_bytes;
+    size_t m_position = 0;
+};
+
+} // namespace tolvin

@@ -1,0 +1,386 @@
+#include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
+
+#include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
+#include "Platform/FastHash.hpp"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace tolvin {
+
+namespace {
+
+constexpr std::string_view magic = "TLVNBIDX";
+constexpr size_t headerSize = 88;
+constexpr size_t checksumOffset = 24;
+constexpr size_t cardRecordSize = 64;
+constexpr size_t chunkRecordSize = 24;
+constexpr uint8_t hasTarget = 1;
+constexpr uint8_t hasContentHash = 2;
+
+uint32_t le32(const char* at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= uint32_t(uint8_t(at[i])) << (8 * i);
+    return value;
+}
+
+uint64_t le64(const char* at)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i)
+        value |= uint64_t(uint8_t(at[i])) << (8 * i);
+    return value;
+}
+
+void putLE(std::string& bytes, size_t at, uint64_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        bytes[at + i] = char(uint8_t(value >> (8 * i)));
+}
+
+// The checksum covers the header (with the checksum's own place zero) and the body.
+uint64_t checksum(std::string_view file)
+{
+    std::string header(file.substr(0, headerSize));
+    putLE(header, checksumOffset, 0, 8);
+    return fastHash64(file.substr(headerSize), fastHash64(header));
+}
+
+void writeIdentity(BoardIndexWriter& out, const FileIdentity& identity)
+{
+    out.u8(uint8_t(identity.kind));
+    out.u64(identity.device);
+    out.u64(identity.inode);
+    out.u64(identity.size);
+    out.i64(identity.modifiedNanoseconds);
+    out.i64(identity.changedNanoseconds);
+}
+
+FileIdentity readIdentity(BoardIndexReader& in)
+{
+    const uint8_t kind = in.u8();
+    if (kind > uint8_t(FileIdentity::Kind::other))
+        throw BoardIndexDamaged();
+    FileIdentity identity { .kind = FileIdentity::Kind(kind) };
+    identity.device = in.u64();
+    identity.inode = in.u64();
+    identity.size = in.u64();
+    identity.modifiedNanoseconds = in.i64();
+    identity.changedNanoseconds = in.i64();
+    return identity;
+}
+
+// The texts of all cards in one piece; repeated labels are stored once, and a matching
+// form equal to its text shares the text's bytes.
+class TextBlob {
+public:
+    struct Ref {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+
+    Ref add(std::string_view text)
+    {
+        if (m_bytes.size() + text.size() > std::numeric_limits<uint32_t>::max())
+            throw std::length_error("board too large to index");
+        const Ref ref { uint32_t(m_bytes.size()), uint32_t(text.size()) };
+        m_bytes.append(text);
+        return ref;
+    }
+
+    Ref addShared(const std::string& text)
+    {
+        if (const auto found = m_shared.find(text); found != m_shared.end())
+            return found->second;
+        return m_shared.emplace(text, add(text)).first->second;
+    }
+
+    const std::string& bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    std::unordered_map<std::string, Ref> m_shared;
+};
+
+void putRef(std::string& record, size_t at, TextBlob::Ref ref)
+{
+    putLE(record, at, ref.offset, 4);
+    putLE(record, at + 4, ref.length, 4);
+}
+
+} // namespace
+
+std::string BoardIndexFile::encode(const BoardIndexContents& contents)
+{
+    BoardIndexWriter sources;
+    sources.text(contents.projectPath);
+    sources.text(contents.resolvedProjectPath);
+    sources.u64(contents.projectDevice);
+    sources.u64(contents.projectInode);
+    sources.i64(contents.loadStartedNanoseconds);
+    sources.u64(contents.sources.size());
+    for (const auto& source : contents.sources) {
+        sources.text(source.path);
+        writeIdentity(sources, source.identity);
+        sources.u8(uint8_t((source.target ? hasTarget : 0) | (source.contentHash ? hasContentHash : 0)));
+        if (source.target)
+            writeIdentity(sources, *source.target);
+        if (source.contentHash)
+            sources.u64(*source.contentHash);
+    }
+    sources.u64(contents.folders.size());
+    for (const auto& folder : contents.folders) {
+        sources.text(folder.path);
+        sources.u8(uint8_t(folder.kind));
+        sources.u64(folder.device);
+        sources.u64(folder.inode);
+    }
+    sources.value(contents.loadDiagnostics);
+
+    TextBlob text;
+    BoardIndexWriter payloads;
+    std::string cards;
+    std::string chunks;
+    cards.reserve(contents.cards.size() * cardRecordSize);
+    for (const auto& card : contents.cards) {
+        std::string record(cardRecordSize, '\0');
+        std::memcpy(record.data(), card.id.bytes().data(), 16);
+        if (card.parentID)
+            std::memcpy(record.data() + 16, card.parentID->bytes().data(), 16);
+        record[32] = char(card.parentID ? 1 : 0);
+        record[33] = char(uint8_t(card.type));
+        putLE(record, 36, card.chunks.size(), 4);
+        putLE(record, 40, chunks.size() / chunkRecordSize, 4);
+        putRef(record, 44, text.add(card.title));
+        const size_t payloadStart = payloads.size();
+        payloads.value(card.payload);
+        if (payloads.size() - payloadStart > std::numeric_limits<uint32_t>::max())
+            throw std::length_error("board too large to index");
+        putLE(record, 52, payloads.size() - payloadStart, 4);
+        putLE(record, 56, payloadStart, 8);
+        cards += record;
+        for (const auto& chunk : card.chunks) {
+            std::string chunkRecord(chunkRecordSize, '\0');
+            const TextBlob::Ref textRef = text.add(chunk.text);
+            putRef(chunkRecord, 0, text.addShared(chunk.label));
+            putRef(chunkRecord, 8, textRef);
+            putRef(chunkRecord, 16, chunk.matchingText == chunk.text ? textRef : text.add(chunk.matchingText));
+            chunks += chunkRecord;
+        }
+    }
+
+    const uint64_t fileSize = headerSize + sources.size() + cards.size() + chunks.size() + text.bytes().size() + payloads.size();
+    if (fileSize > maximumBytes || chunks.size() / chunkRecordSize > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("board too large to index");
+    std::string file(headerSize, '\0');
+    file.reserve(size_t(fileSize));
+    std::memcpy(file.data(), magic.data(), magic.size());
+    putLE(file, 8, formatVersion, 4);
+    putLE(file, 12, headerSize, 4);
+    putLE(file, 16, fileSize, 8);
+    putLE(file, 32, sources.size(), 8);
+    putLE(file, 40, contents.cards.size(), 8);
+    putLE(file, 48, chunks.size() / chunkRecordSize, 8);
+    putLE(file, 56, text.bytes().size(), 8);
+    putLE(file, 64, payloads.size(), 8);
+    file += sources.buffer();
+    file += cards;
+    file += chunks;
+    file += text.bytes();
+    file += payloads.buffer();
+    putLE(file, checksumOffset, checksum(file), 8);
+    return file;
+}
+
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path)
+{
+    auto mapped = MappedFile::open(path, maximumBytes);
+    if (!mapped)
+        return nullptr;
+    std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
+    file->m_mapped = std::move(mapped);
+    file->m_bytes = file->m_mapped->bytes();
+    return checked(std::move(file));
+}
+
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromBytes(std::string bytes)
+{
+    std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
+    file->m_owned = std::move(bytes);
+    file->m_bytes = file->m_owned;
+    return checked(std::move(file));
+}
+
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::checked(std::shared_ptr<BoardIndexFile> file)
+{
+    try {
+        file->read();
+    } catch (const BoardIndexDamaged&) {
+        return nullptr;
+    }
+    return file;
+}
+
+void BoardIndexFile::read()
+{
+    const std::string_view bytes = m_bytes;
+    if (bytes.size() < headerSize || bytes.substr(0, magic.size()) != magic || le32(bytes.data() + 8) != formatVersion
+        || le32(bytes.data() + 12) != headerSize || le64(bytes.data() + 16) != bytes.size()
+        || le64(bytes.data() + checksumOffset) != checksum(bytes))
+        throw BoardIndexDamaged();
+
+    // Sizes are checked one by one against what is left, so no sum can overflow.
+    std::string_view rest = bytes.substr(headerSize);
+    const auto section = [&](uint64_t count, uint64_t recordSize) {
+        if (recordSize != 0 && count > rest.size() / recordSize)
+            throw BoardIndexDamaged();
+        const std::string_view piece = rest.substr(0, size_t(count * recordSize));
+        rest.remove_prefix(piece.size());
+        return piece;
+    };
+    const std::string_view sources = section(le64(bytes.data() + 32), 1);
+    m_cardCount = size_t(le64(bytes.data() + 40));
+    m_cards = section(m_cardCount, cardRecordSize);
+    const uint64_t chunkCount = le64(bytes.data() + 48);
+    m_chunks = section(chunkCount, chunkRecordSize);
+    m_text = section(le64(bytes.data() + 56), 1);
+    m_payloads = section(le64(bytes.data() + 64), 1);
+    if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max())
+        throw BoardIndexDamaged();
+
+    BoardIndexReader in(sources);
+    m_projectPath = std::string(in.text());
+    m_resolvedProjectPath = std::string(in.text());
+    m_projectDevice = in.u64();
+    m_projectInode = in.u64();
+    m_loadStartedOffset = headerSize + in.position();
+    m_loadStartedNanoseconds = in.i64();
+    const uint64_t sourceCount = in.u64();
+    if (sourceCount > sources.size())
+        throw BoardIndexDamaged();
+    m_sources.reserve(size_t(sourceCount));
+    for (uint64_t i = 0; i < sourceCount; ++i) {
+        BoardIndexSource source { .path = std::string(in.text()), .identity = readIdentity(in) };
+        const uint8_t flags = in.u8();
+        if (flags & ~(hasTarget | hasContentHash))
+            throw BoardIndexDamaged();
+        if (flags & hasTarget)
+            source.target = readIdentity(in);
+        if (flags & hasContentHash)
+            source.contentHash = in.u64();
+        m_sources.push_back(std::move(source));
+    }
+    const uint64_t folderCount = in.u64();
+    if (folderCount > sources.size())
+        throw BoardIndexDamaged();
+    m_folders.reserve(size_t(folderCount));
+    for (uint64_t i = 0; i < folderCount; ++i) {
+        BoardIndexFolder folder { .path = std::string(in.text()) };
+        const uint8_t kind = in.u8();
+        if (kind > uint8_t(FileIdentity::Kind::other))
+            throw BoardIndexDamaged();
+        folder.kind = FileIdentity::Kind(kind);
+        folder.device = in.u64();
+        folder.inode = in.u64();
+        m_folders.push_back(std::move(folder));
+    }
+    m_loadDiagnostics = in.value();
+    if (!in.atEnd())
+        throw BoardIndexDamaged();
+
+    // Every record's places are checked once here, so the accessors need not.
+    const auto checkRef = [&](const char* at) {
+        if (uint64_t(le32(at)) + le32(at + 4) > m_text.size())
+            throw BoardIndexDamaged();
+    };
+    const size_t typeCount = allCases<WorkspaceCardType>().size();
+    uint64_t expectedChunk = 0;
+    for (size_t index = 0; index < m_cardCount; ++index) {
+        const char* record = m_cards.data() + index * cardRecordSize;
+        if (uint8_t(record[32]) > 1 || uint8_t(record[33]) >= typeCount || le32(record + 40) != expectedChunk)
+            throw BoardIndexDamaged();
+        expectedChunk += le32(record + 36);
+        if (expectedChunk > chunkCount)
+            throw BoardIndexDamaged();
+        checkRef(record + 44);
+        const uint64_t payloadOffset = le64(record + 56);
+        if (payloadOffset > m_payloads.size() || le32(record + 52) > m_payloads.size() - payloadOffset)
+            throw BoardIndexDamaged();
+    }
+    if (expectedChunk != chunkCount)
+        throw BoardIndexDamaged();
+    for (size_t chunk = 0; chunk < chunkCount; ++chunk) {
+        const char* record = m_chunks.data() + chunk * chunkRecordSize;
+        checkRef(record);
+        checkRef(record + 8);
+        checkRef(record + 16);
+    }
+}
+
+std::string BoardIndexFile::withLoadStarted(int64_t nanoseconds) const
+{
+    std::string bytes(m_bytes);
+    putLE(bytes, m_loadStartedOffset, uint64_t(nanoseconds), 8);
+    putLE(bytes, checksumOffset, checksum(bytes), 8);
+    return bytes;
+}
+
+std::string_view BoardIndexFile::cardRecord(size_t index) const
+{
+    return m_cards.substr(index * cardRecordSize, cardRecordSize);
+}
+
+Uuid BoardIndexFile::cardID(size_t index) const
+{
+    Uuid::Bytes bytes;
+    std::memcpy(bytes.data(), cardRecord(index).data(), bytes.size());
+    return Uuid(bytes);
+}
+
+std::optional<Uuid> BoardIndexFile::parentID(size_t index) const
+{
+    const std::string_view record = cardRecord(index);
+    if (record[32] == 0)
+        return std::nullopt;
+    Uuid::Bytes bytes;
+    std::memcpy(bytes.data(), record.data() + 16, bytes.size());
+    return Uuid(bytes);
+}
+
+WorkspaceCardType BoardIndexFile::type(size_t index) const
+{
+    return WorkspaceCardType(uint8_t(cardRecord(index)[33]));
+}
+
+std::string_view BoardIndexFile::title(size_t index) const
+{
+    const char* record = cardRecord(index).data();
+    return text(le32(record + 44), le32(record + 48));
+}
+
+AnyCodableValue BoardIndexFile::payload(size_t index) const
+{
+    const char* record = cardRecord(index).data();
+    BoardIndexReader in(m_payloads.substr(size_t(le64(record + 56)), le32(record + 52)));
+    return in.value();
+}
+
+std::vector<BoardIndexFile::ChunkView> BoardIndexFile::chunks(size_t index) const
+{
+    const char* record = cardRecord(index).data();
+    const size_t first = le32(record + 40);
+    const size_t count = le32(record + 36);
+    std::vector<ChunkView> views;
+    views.reserve(count);
+    for (size_t chunk = first; chunk < first + count; ++chunk) {
+        const char* at = m_chunks.data() + chunk * chunkRecordSize;
+        views.push_back({ text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) });
+    }
+    return views;
+}
+
+} // namespace tolvin

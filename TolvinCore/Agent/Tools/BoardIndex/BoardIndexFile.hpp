@@ -1,0 +1,149 @@
+// One board index file: what a load of the board found (its cards, already cut into search
+// chunks, with their stored payloads, and the load diagnostics) and what it depended on
+// (every file and folder it looked at, with their identities).
+//
+// The file is a header (magic, format version, sizes, one checksum over everything), then
+// the sources, the fixed-size card and chunk records, the texts and the payloads. It lives
+// in the user's cache and is treated as outside input: open() checks the checksum and every
+// offset and length before anything is used, and answers a damaged, foreign or older file
+// with nothing.
+#pragma once
+
+#include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
+#include "Platform/AnyCodableValue.hpp"
+#include "Platform/MappedFile.hpp"
+#include "Platform/RootedFolder.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvin {
+
+// A file or folder the load looked at, by its path below the project folder.
+struct BoardIndexSource {
+    std::string path;
+    // Links followed on the way, not at the end.
+    FileIdentity identity;
+    // Where a link at the end leads (links followed all the way).
+    std::optional<FileIdentity> target;
+    // fastHash64 of the bytes the load used, for files it read.
+    std::optional<uint64_t> contentHash;
+};
+
+// A folder on the way to a source: replacing it (by a link, say) changes what the paths
+// below it reach, while its contents changing does not matter here.
+struct BoardIndexFolder {
+    std::string path;
+    FileIdentity::Kind kind = FileIdentity::Kind::missing;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+
+    bool operator==(const BoardIndexFolder&) const = default;
+};
+
+struct BoardIndexChunk {
+    std::string label;
+    std::string text;
+    std::string matchingText;
+};
+
+struct BoardIndexCard {
+    Uuid id;
+    std::optional<Uuid> parentID;
+    WorkspaceCardType type = WorkspaceCardType::link;
+    std::string title;
+    // The stored payload the card was read from.
+    AnyCodableValue payload;
+    std::vector<BoardIndexChunk> chunks;
+};
+
+// Everything a file holds, for writing one.
+struct BoardIndexContents {
+    // The project folder as the load was given it (absolute, standardised) and resolved.
+    std::string projectPath;
+    std::string resolvedProjectPath;
+    uint64_t projectDevice = 0;
+    uint64_t projectInode = 0;
+    // When the load began, in nanoseconds since 1970 by the wall clock.
+    int64_t loadStartedNanoseconds = 0;
+    std::vector<BoardIndexSource> sources;
+    std::vector<BoardIndexFolder> folders;
+    // The load diagnostics as their JSON array.
+    AnyCodableValue loadDiagnostics;
+    std::vector<BoardIndexCard> cards;
+};
+
+class BoardIndexFile {
+public:
+    static constexpr uint32_t formatVersion = 1;
+    // Larger boards are loaded every time rather than indexed.
+    static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
+
+    // The file's bytes; throws EncodingError for a payload that has no JSON text and
+    // std::length_error for a board too large to index.
+    static std::string encode(const BoardIndexContents& contents);
+    // The checked file at `path`; absent when it is missing, damaged or written by another
+    // format version.
+    static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path);
+    // The same checks over bytes in memory (an index just encoded).
+    static std::shared_ptr<const BoardIndexFile> fromBytes(std::string bytes);
+
+    const std::string& projectPath() const { return m_projectPath; }
+    const std::string& resolvedProjectPath() const { return m_resolvedProjectPath; }
+    uint64_t projectDevice() const { return m_projectDevice; }
+    uint64_t projectInode() const { return m_projectInode; }
+    int64_t loadStartedNanoseconds() const { return m_loadStartedNanoseconds; }
+    const std::vector<BoardIndexSource>& sources() const { return m_sources; }
+    const std::vector<BoardIndexFolder>& folders() const { return m_folders; }
+    const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
+    // The same file's bytes with another load time.
+    std::string withLoadStarted(int64_t nanoseconds) const;
+
+    size_t cardCount() const { return m_cardCount; }
+    Uuid cardID(size_t index) const;
+    std::optional<Uuid> parentID(size_t index) const;
+    WorkspaceCardType type(size_t index) const;
+    std::string_view title(size_t index) const;
+    // The stored payload, read from its binary form.
+    AnyCodableValue payload(size_t index) const;
+    // Views into the mapped file, valid as long as this object.
+    struct ChunkView {
+        std::string_view label;
+        std::string_view text;
+        std::string_view matchingText;
+    };
+    std::vector<ChunkView> chunks(size_t index) const;
+
+private:
+    BoardIndexFile() = default;
+    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file);
+    // Reads the sources and checks every record; throws BoardIndexDamaged.
+    void read();
+    std::string_view cardRecord(size_t index) const;
+    std::string_view text(uint32_t offset, uint32_t length) const { return m_text.substr(offset, length); }
+
+    std::optional<MappedFile> m_mapped;
+    std::string m_owned;
+    std::string_view m_bytes;
+    std::string m_projectPath;
+    std::string m_resolvedProjectPath;
+    uint64_t m_projectDevice = 0;
+    uint64_t m_projectInode = 0;
+    int64_t m_loadStartedNanoseconds = 0;
+    size_t m_loadStartedOffset = 0;
+    std::vector<BoardIndexSource> m_sources;
+    std::vector<BoardIndexFolder> m_folders;
+    AnyCodableValue m_loadDiagnostics;
+    size_t m_cardCount = 0;
+    std::string_view m_cards;
+    std::string_view m_chunks;
+    std::string_view m_text;
+    std::string_view m_payloads;
+};
+
+} // namespace tolvin

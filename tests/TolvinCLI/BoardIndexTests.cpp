@@ -1,0 +1,437 @@
+// The board index: every board read tool answers from it exactly as from a fresh load of
+// the board, on the fixture boards and on a board edited at random between calls; a
+// damaged or foreign index is never trusted; many commands at once share one index.
+#include "Agent/Tools/BoardIndex/BoardIndex.hpp"
+#include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
+#include "CLITestSupport.hpp"
+#include "TolvinCore/Agent/Tools/CLIWorkspace/CLIWorkspaceTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+using namespace tolvin;
+using namespace tolvin::testing;
+
+namespace {
+
+struct ReadCall {
+    std::string tool;
+    std::string input;
+};
+
+EnvironmentMap settings(const fs::path& cache, bool indexOn)
+{
+    return { { "XDG_CACHE_HOME", cache.string() }, { "HOME", cache.string() }, { "TOLVIN_BOARD_INDEX", indexOn ? "1" : "0" } };
+}
+
+std::string describeError(const std::exception& error)
+{
+    return std::string("error: ") + error.what() + "\n";
+}
+
+// What the read calls return (or throw), and whether the catalogue commands would build.
+std::string readOutputs(const fs::path& project, const EnvironmentMap& environment, const std::vector<ReadCall>& calls)
+{
+    const auto bridge = std::make_shared<const RuntimeControlBridge>();
+    std::string text;
+    try {
+        (void)CLIToolRegistry::build(project, bridge, environment, CLIToolRegistry::BoardCards::catalogueOnly);
+        text += "catalogue: ok\n";
+    } catch (const std::exception& error) {
+        text += "catalogue: " + describeError(error);
+    }
+    std::shared_ptr<AgentToolRegistry> registry;
+    try {
+        registry = CLIToolRegistry::build(project, bridge, environment);
+    } catch (const std::exception& error) {
+        return text + describeError(error);
+    }
+    for (const auto& call : calls) {
+        text += call.tool + " " + call.input + " -> ";
+        try {
+            const auto output = registry->tool(call.tool)->run(AnyCodableValue::parse(call.input), AgentToolContext::forIsolatedCall(), {});
+            text += output.serialized(JsonWriteOptions::canonical()) + "\n";
+        } catch (const std::exception& error) {
+            text += describeError(error);
+        }
+    }
+    return text;
+}
+
+std::vector<ReadCall> readCalls(const std::vector<std::string>& cardIDs)
+{
+    std::vector<ReadCall> calls {
+        { "list_card_metadata", "{}" },
+        { "search_cards", R"({"query":"alpha roadmap welcome","top_k":25,"expansion_level":2})" },
+        { "grep_cards", R"({"query":"e"})" },
+        { "grep_cards", R"({"query":"[A-Z][a-z]+","mode":"regex","case_sensitive":true})" },
+        { "get_card_content", "{}" },
+        { "get_card_content", R"({"mode":"type_specific"})" },
+        { "search_in_card", R"({"query":"a","max_cards":100})" },
+    };
+    for (const auto& id : cardIDs) {
+        calls.push_back({ "get_card_content", R"({"card_ids":[")" + id + R"(","00000000-0000-0000-0000-00000000000F"]})" });
+        calls.push_back({ "search_in_card", R"({"query":"beta","card_ids":[")" + id + R"("]})" });
+        calls.push_back({ "list_card_metadata", R"({"card_ids":[")" + id + R"("]})" });
+    }
+    return calls;
+}
+
+// Every card id the board file names (missing and unknown cards included).
+std::vector<std::string> boardCardIDs(const fs::path& project)
+{
+    std::vector<std::string> ids;
+    try {
+        const auto board = AnyCodableValue::parse(FileSystem::readFile(project / ".tolvin/workspace.json"));
+        const auto* entries = board["entries"];
+        if (!entries || !entries->arrayValue())
+            return ids;
+        for (const auto& entry : *entries->arrayValue()) {
+            if (const auto* id = entry["id"]; id && id->stringValue())
+                ids.push_back(*id->stringValue());
+        }
+    } catch (const std::exception&) {
+    }
+    return ids;
+}
+
+fs::path indexFile(const fs::path& cache, const fs::path& project)
+{
+    return BoardIndex::indexPath(cache / "Tolvin", FileSystem::resolvingSymlinks(project).native());
+}
+
+bool answeredFromIndex(const fs::path& project, const fs::path& cache)
+{
+    return BoardIndex::load(project, BoardIndexSettings::fromEnvironment(settings(cache, true))).fromIndex;
+}
+
+TEST(BoardIndex, FixtureBoardsReadTheSameWithAndWithoutTheIndex)
+{
+    std::vector<fs::path> boards { examplesPath("welcome") };
+    for (const auto& area : { "Agent/WorkspaceProjects", "CLI/Projects", "Agent/CLIWorkspaceTools", "Agent/WorkspaceCheckpoints" }) {
+        for (const auto& entry : fs::directory_iterator(fs::path(TOLVIN_FIXTURES_DIR) / area)) {
+            if (fs::exists(entry.path() / ".tolvin"))
+                boards.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(boards.size(), 10u);
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.string());
+        const TemporaryDirectory cache("tolvin-index-cache");
+        const auto calls = readCalls(boardCardIDs(board));
+        const std::string expected = readOutputs(board, settings(cache.path(), false), calls);
+        EXPECT_FALSE(fs::exists(cache.path() / "Tolvin")) << "the index stays off";
+        EXPECT_EQ(readOutputs(board, settings(cache.path(), true), calls), expected) << "index built";
+        EXPECT_EQ(readOutputs(board, settings(cache.path(), true), calls), expected) << "index read";
+    }
+}
+
+// A project folder with notes, text, tables, link documents, HTML folders, folders and
+// cards held in the board file alone, changed at random.
+class EditedBoard {
+public:
+    explicit EditedBoard(unsigned seed) : m_random(seed)
+    {
+        FileSystem::writeFileAtomically(m_folder.path() / "outside.md", "alpha outside the project");
+        for (int i = 0; i < 24; ++i)
+            addCard();
+        writeBoard();
+    }
+
+    // The project folder; beside it lies "outside.md".
+    fs::path path() const { return m_folder.path() / "project"; }
+
+    std::vector<std::string> someIDs()
+    {
+        std::vector<std::string> ids;
+        for (int i = 0; i < 3 && !m_cards.empty(); ++i)
+            ids.push_back(cardID(m_cards[pick(m_cards.size())].id));
+        return ids;
+    }
+
+    // One random change; returns what it did.
+    std::string edit()
+    {
+        switch (pick(8)) {
+        case 0:
+            addCard();
+            writeBoard();
+            return "card added";
+        case 1:
+            if (!m_cards.empty())
+                m_cards.erase(m_cards.begin() + long(pick(m_cards.size())));
+            writeBoard();
+            return "card removed";
+        case 2: {
+            Card* card = cardWithFile();
+            if (!card || !fs::exists(fs::symlink_status(path() / *card->file)))
+                return "nothing to rename";
+            const std::string renamed = fs::path(*card->file).parent_path() / ("renamed-" + std::to_string(m_next++) + fs::path(*card->file).extension().string());
+            fs::rename(path() / *card->file, path() / renamed);
+            card->file = renamed;
+            writeBoard();
+            return "file renamed";
+        }
+        case 3:
+            return rewriteInPlace() ? "file rewritten with its size and time" : "nothing to rewrite";
+        case 4:
+            if (Card* card = cardWithFile())
+                writeFile(*card->file, contents(*card, m_next++));
+            return "file replaced";
+        case 5:
+            writeBoard();
+            return "board file replaced";
+        case 6:
+            if (Card* card = cardWithFile())
+                fs::remove_all(path() / *card->file);
+            return "file removed";
+        default:
+            if (Card* card = cardWithFile(); card && card->kind == "richText") {
+                fs::remove(path() / *card->file);
+                fs::create_symlink(pick(2) ? "../outside.md" : "shared.md", path() / *card->file);
+                writeFile("shared.md", "alpha shared note");
+            }
+            return "file made a link";
+        }
+    }
+
+private:
+    struct Card {
+        int id = 0;
+        std::string kind;
+        std::optional<std::string> file;
+        std::optional<int> parent;
+    };
+
+    size_t pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
+
+    Card* cardWithFile()
+    {
+        std::vector<Card*> candidates;
+        for (auto& card : m_cards) {
+            if (card.file)
+                candidates.push_back(&card);
+        }
+        return candidates.empty() ? nullptr : candidates[pick(candidates.size())];
+    }
+
+    static std::string word(int n)
+    {
+        static const char* words[] = { "alpha", "beta", "gamma", "roadmap", "Welcome", "Delta" };
+        return words[n % 6];
+    }
+
+    std::string contents(const Card& card, int version) const
+    {
+        const std::string text = word(version) + " " + word(card.id + version) + " version " + std::to_string(version);
+        if (card.kind == "table")
+            return "Name,Status\n" + word(version) + ",Open\nbeta," + std::to_string(version) + "\n";
+        if (card.kind == "link")
+            return "---\ntolvin-kind: link\nurl: https://example.com/" + std::to_string(version) + "\nnote: " + text + "\n---\n" + text + "\n";
+        return "# " + text + "\n\n" + text + " beta\n";
+    }
+
+    void writeFile(const std::string& relative, const std::string& bytes) const
+    {
+        FileSystem::createDirectories((path() / relative).parent_path());
+        FileSystem::writeFileAtomically(path() / relative, bytes);
+    }
+
+    // Same length, same modification time, same file: only the change time tells.
+    bool rewriteInPlace()
+    {
+        Card* card = cardWithFile();
+        if (!card || card->kind == "html" || !fs::is_regular_file(fs::symlink_status(path() / *card->file)))
+            return false;
+        const fs::path file = path() / *card->file;
+        std::string bytes = FileSystem::readFile(file);
+        if (bytes.empty())
+            return false;
+        const auto modified = fs::last_write_time(file);
+        const size_t at = pick(bytes.size());
+        bytes[at] = bytes[at] == 'a' ? 'e' : 'a';
+        std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+        fs::last_write_time(file, modified);
+        return true;
+    }
+
+    void addCard()
+    {
+        static const char* kinds[] = { "richText", "richText", "table", "link", "html", "folder", "inline", "text" };
+        Card card { .id = m_next++, .kind = kinds[pick(8)] };
+        if (!m_cards.empty() && pick(3) == 0)
+            card.parent = m_cards[pick(m_cards.size())].id;
+        const std::string n = std::to_string(card.id);
+        if (card.kind == "richText") {
+            card.file = "notes/n" + n + ".md";
+        } else if (card.kind == "text") {
+            card.kind = "richText";
+            card.file = "notes/t" + n + ".txt";
+        } else if (card.kind == "table") {
+            card.file = "tables/t" + n + ".csv";
+        } else if (card.kind == "link") {
+            card.file = "links/l" + n + ".md";
+        } else if (card.kind == "html") {
+            card.file = "pages/p" + n;
+            writeFile(*card.file + "/index.html", "<p>" + word(card.id) + " page</p>");
+            if (pick(2))
+                writeFile(*card.file + "/styles.css", "p { color: red; }");
+        }
+        if (card.file && card.kind != "html")
+            writeFile(*card.file, contents(card, card.id));
+        m_cards.push_back(card);
+    }
+
+    void writeBoard() const
+    {
+        JsonArray entries;
+        for (const auto& card : m_cards) {
+            EntrySpec spec { .id = card.id, .kind = card.kind == "inline" ? "richText" : card.kind, .parent = card.parent, .relativePath = card.file };
+            spec.title = word(card.id) + " card " + std::to_string(card.id);
+            if (card.kind == "folder")
+                spec.payload = JsonObject { { "folder", JsonObject { { "layout", "grid" } } } };
+            else if (card.kind == "inline")
+                spec.payload = JsonObject { { "richText", JsonObject { { "markdown", "inline " + word(card.id + 1) } } } };
+            else if (card.kind == "table")
+                spec.payload = JsonObject { { "type", "table" }, { "table", JsonObject { { "title", "T" } } } };
+            else if (card.kind == "link" || card.kind == "html")
+                spec.payload = AnyCodableValue();
+            entries.push_back(boardEntry(spec));
+        }
+        const AnyCodableValue board = JsonObject { { "version", 1 }, { "projectId", "edited" }, { "createdAt", "2026-01-05T09:00:00Z" },
+            { "updatedAt", "2026-01-05T09:00:00Z" }, { "uiState", JsonObject {} }, { "entries", std::move(entries) } };
+        writeFile(".tolvin/workspace.json", board.serialized(JsonWriteOptions::pretty()));
+    }
+
+    static std::string cardID(int n) { return tolvin::testing::cardID(n); }
+
+    TemporaryDirectory m_folder { "tolvin-edited-board" };
+    std::mt19937 m_random;
+    std::vector<Card> m_cards;
+    int m_next = 1;
+};
+
+TEST(BoardIndex, RandomlyEditedBoardReadsTheSameWithAndWithoutTheIndex)
+{
+    const TemporaryDirectory cache("tolvin-index-cache");
+    EditedBoard board(20260517);
+    std::string history;
+    for (int round = 0; round < 40; ++round) {
+        const auto calls = readCalls(board.someIDs());
+        const std::string expected = readOutputs(board.path(), settings(cache.path(), false), calls);
+        ASSERT_EQ(readOutputs(board.path(), settings(cache.path(), true), calls), expected) << "after: " << history;
+        history += board.edit() + "; ";
+    }
+    (void)BoardIndex::load(board.path(), BoardIndexSettings::fromEnvironment(settings(cache.path(), true)));
+    EXPECT_TRUE(answeredFromIndex(board.path(), cache.path())) << "an unchanged board is answered from its index";
+}
+
+TEST(BoardIndex, DamagedOrForeignIndexIsIgnoredAndRebuilt)
+{
+    const TemporaryDirectory cache("tolvin-index-cache");
+    const fs::path board = examplesPath("welcome");
+    const fs::path other = fs::path(TOLVIN_FIXTURES_DIR) / "CLI/Projects/warnings-board";
+    const auto calls = readCalls(boardCardIDs(board));
+    const std::string expected = readOutputs(board, settings(cache.path(), false), calls);
+    (void)readOutputs(other, settings(cache.path(), true), {});
+    const std::string foreign = FileSystem::readFile(indexFile(cache.path(), other));
+
+    const std::vector<std::pair<std::string, std::function<std::string(std::string)>>> damages {
+        { "truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); } },
+        { "one byte changed", [](std::string bytes) { bytes[bytes.size() * 2 / 3] ^= 0x20; return bytes; } },
+        { "garbage", [](std::string bytes) { return std::string(bytes.size(), 'x'); } },
+        { "empty", [](std::string) { return std::string(); } },
+        { "another board's", [&](std::string) { return foreign; } },
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        (void)readOutputs(board, settings(cache.path(), true), {});
+        ASSERT_TRUE(answeredFromIndex(board, cache.path()));
+        const fs::path file = indexFile(cache.path(), board);
+        FileSystem::writeFileAtomically(file, damage(FileSystem::readFile(file)), 0600);
+        EXPECT_FALSE(answeredFromIndex(board, cache.path()));
+        EXPECT_TRUE(answeredFromIndex(board, cache.path())) << "rebuilt";
+        FileSystem::writeFileAtomically(file, damage(FileSystem::readFile(file)), 0600);
+        EXPECT_EQ(readOutputs(board, settings(cache.path(), true), calls), expected);
+    }
+}
+
+TEST(BoardIndex, FilesChangedJustBeforeTheLoadAreComparedByBytesUntilTheIndexIsRestamped)
+{
+    const TemporaryDirectory cache("tolvin-index-cache");
+    TestProject project;
+    project.writeBoard({ { .id = 1, .relativePath = "a.md" }, { .id = 2, .relativePath = "b.md" } });
+    project.write("a.md", "alpha");
+    project.write("b.md", "beta");
+    auto indexSettings = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    const int64_t built = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    indexSettings.now = [&] { return built; };
+    ASSERT_FALSE(BoardIndex::load(project.path(), indexSettings).fromIndex);
+    const auto loadTime = [&] { return BoardIndexFile::open(indexFile(cache.path(), project.path()))->loadStartedNanoseconds(); };
+    ASSERT_EQ(loadTime(), built);
+
+    EXPECT_TRUE(BoardIndex::load(project.path(), indexSettings).fromIndex) << "recent files, unchanged bytes";
+    EXPECT_EQ(loadTime(), built) << "still within the window";
+
+    const int64_t later = built + indexSettings.racyWindow.count() + 1'000'000;
+    indexSettings.now = [&] { return later; };
+    EXPECT_TRUE(BoardIndex::load(project.path(), indexSettings).fromIndex);
+    EXPECT_EQ(loadTime(), later) << "every file compared by its bytes after the window: restamped";
+
+    project.write("b.md", "bets");
+    EXPECT_FALSE(BoardIndex::load(project.path(), indexSettings).fromIndex);
+}
+
+TEST(BoardIndex, BoardFileThatNoLongerLoadsFailsEveryCommandDespiteTheIndex)
+{
+    const TemporaryDirectory cache("tolvin-index-cache");
+    TestProject project;
+    project.writeBoard({ { .id = 1, .relativePath = "a.md" }, { .id = 2 } });
+    project.write("a.md", "alpha");
+    (void)readOutputs(project.path(), settings(cache.path(), true), {});
+    ASSERT_TRUE(answeredFromIndex(project.path(), cache.path()));
+
+    project.write(".tolvin/workspace.json", "not json");
+    const std::string expected = readOutputs(project.path(), settings(cache.path(), false), readCalls({}));
+    EXPECT_NE(expected.find("catalogue: error: Failed to load project cards: "), std::string::npos) << expected;
+    EXPECT_EQ(readOutputs(project.path(), settings(cache.path(), true), readCalls({})), expected);
+}
+
+TEST(BoardIndex, TwentyCommandsAtOnceShareOneIndexSafely)
+{
+    TestProject project;
+    std::vector<EntrySpec> entries;
+    for (int id = 1; id <= 60; ++id) {
+        entries.push_back({ .id = id, .relativePath = "notes/" + std::to_string(id) + ".md" });
+        project.write("notes/" + std::to_string(id) + ".md", "alpha note " + std::to_string(id));
+    }
+    project.writeBoard(entries);
+    const std::vector<std::string> arguments { "agent", "call", "search_cards", "--project", project.path().string(), "--args-json", R"({"query":"alpha note 7"})" };
+
+    CLIProcess withoutIndex;
+    withoutIndex.setEnvironment("TOLVIN_BOARD_INDEX", "0");
+    const CLIRun expected = withoutIndex.run(arguments);
+    ASSERT_EQ(expected.exitCode, 0) << expected.standardError;
+
+    const CLIProcess process;
+    for (const char* pass : { "no index yet", "index present" }) {
+        SCOPED_TRACE(pass);
+        std::vector<CLIRun> runs(20);
+        {
+            std::vector<std::jthread> threads;
+            for (auto& run : runs)
+                threads.emplace_back([&] { run = process.run(arguments); });
+        }
+        for (const auto& run : runs) {
+            EXPECT_EQ(run.exitCode, 0) << run.standardError;
+            EXPECT_EQ(run.standardOutput, expected.standardOutput);
+            EXPECT_EQ(run.standardError, expected.standardError);
+        }
+    }
+}
+
+} // namespace
