@@ -110,7 +110,7 @@ BoardSearchInCardTool::BoardSearchInCardTool(std::vector<WorkspaceCard> cards)
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "query", "release date" }, { "max_cards", 3 }, { "max_snippets_per_card", 2 } },
         },
         .notes = "Returns labeled snippets with scores.",

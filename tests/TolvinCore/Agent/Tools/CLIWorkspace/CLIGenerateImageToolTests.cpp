@@ -48,7 +48,7 @@ public:
         });
     }
 
-    std::vector<AnyCodableValue> inputs() const
+    JsonArray inputs() const
     {
         std::lock_guard lock(m_state->mutex);
         return m_state->inputs;
@@ -57,7 +57,7 @@ public:
 private:
     struct State {
         std::mutex mutex;
-        std::vector<AnyCodableValue> inputs;
+        JsonArray inputs;
         Respond respond;
     };
     std::shared_ptr<State> m_state;
