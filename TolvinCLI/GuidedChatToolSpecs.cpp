@@ -88,7 +88,7 @@ AgentToolSpec GuidedChatToolSpecs::askUserSpec()
             { "fields", JsonObject { { "type", "array" }, { "items", fieldItem } } },
         } },
     };
-    std::vector<AnyCodableValue> examples {
+    JsonArray examples {
         JsonObject {
             { "message", "Tell me the campaign basics." },
             { "prompt", "I only need the launch date and landing page URL." },
@@ -159,7 +159,7 @@ AgentToolSpec GuidedChatToolSpecs::proposeOptionsSpec()
             { "options", JsonObject { { "type", "array" }, { "items", optionItem } } },
         } },
     };
-    std::vector<AnyCodableValue> examples {
+    JsonArray examples {
         optionsExample("Choose the garment set.", "Start with the default garments, or switch to a custom set.", "choice",
             { choice("default", "Default Garments", "Use the default garment set."),
                 choice("custom", "Custom Garments", "Use a custom garment set.") }),

@@ -1,5 +1,6 @@
 // Parsing and printing a 10 MB board-shaped document through AnyCodableValue, next to
 // simdjson's own DOM parse of the same bytes.
+#include "GeneratedBoardFile.hpp"
 #include "Platform/AnyCodableValue.hpp"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,39 @@ void BM_AnyCodableValueParseAndFree(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_AnyCodableValueParseAndFree)->Unit(benchmark::kMillisecond);
+
+// The generated 10,000-card board file that JsonColdParse reads in a fresh process, here
+// on a warm heap.
+const std::string& generatedBoard()
+{
+    static const std::string text = tolvin::bench::generatedBoardText(10'000);
+    return text;
+}
+
+void BM_SimdjsonDomParseBoardFile(benchmark::State& state)
+{
+    const auto& text = generatedBoard();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element element;
+        if (parser.parse(text.data(), text.size()).get(element) != simdjson::SUCCESS)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(element);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_SimdjsonDomParseBoardFile)->Unit(benchmark::kMillisecond);
+
+void BM_AnyCodableValueParseAndFreeBoardFile(benchmark::State& state)
+{
+    const auto& text = generatedBoard();
+    for (auto _ : state) {
+        auto value = tolvin::AnyCodableValue::parse(text);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_AnyCodableValueParseAndFreeBoardFile)->Unit(benchmark::kMillisecond);
 
 void BM_AnyCodableValuePrintCompact(benchmark::State& state)
 {

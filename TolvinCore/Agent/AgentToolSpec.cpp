@@ -25,7 +25,7 @@ AgentToolSpec AgentToolSpec::fromJSON(const AnyCodableValue& value)
         .inputSchema = reader.decodeIfPresent<AnyCodableValue>("input_schema"),
         .outputSchema = reader.decodeIfPresent<AnyCodableValue>("output_schema"),
         .mediaOutputPaths = reader.decodeIfPresent<std::vector<std::string>>("media_output_paths"),
-        .examples = reader.decodeIfPresent<std::vector<AnyCodableValue>>("examples"),
+        .examples = reader.decodeIfPresent<JsonArray>("examples"),
         .notes = reader.decodeIfPresent<std::string>("notes"),
         .execution = reader.decodeIfPresent<AgentToolExecutionMode>("execution"),
     };

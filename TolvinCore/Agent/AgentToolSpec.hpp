@@ -33,7 +33,7 @@ struct AgentToolSpec {
     // every element of the array under the key ("results[*].content.image.url").
     std::optional<std::vector<std::string>> mediaOutputPaths {};
     // Complete example inputs.
-    std::optional<std::vector<AnyCodableValue>> examples {};
+    std::optional<JsonArray> examples {};
     std::optional<std::string> notes {};
     std::optional<AgentToolExecutionMode> execution {};
 

@@ -50,7 +50,7 @@ AgentToolSpec listToolsSpec()
         .inputSchema = JsonObject { { "type", "object" }, { "properties", JsonObject {} } },
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> { JsonObject {} },
+        .examples = JsonArray { JsonObject {} },
         .notes = "Use only when explicitly needed. In standard planner runs the tool catalog is preloaded in prompt context.",
         .execution = AgentToolExecutionMode::serial,
     };

@@ -68,7 +68,7 @@ AgentToolSpec toolDetailsSpec()
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> { JsonObject { { "name", "create_cards" }, { "card_type", "table" } } },
+        .examples = JsonArray { JsonObject { { "name", "create_cards" }, { "card_type", "table" } } },
         .notes = "Use this tool to fetch schemas before calling other tools.",
         .execution = AgentToolExecutionMode::serial,
     };
@@ -184,7 +184,7 @@ AgentToolSpec ToolDetailsTool::filterSpec(const AgentToolSpec& spec, std::string
     return filtered;
 }
 
-std::optional<std::vector<AnyCodableValue>> ToolDetailsTool::filterExamples(const std::optional<std::vector<AnyCodableValue>>& examples, std::string_view toolName, std::string_view cardType)
+std::optional<JsonArray> ToolDetailsTool::filterExamples(const std::optional<JsonArray>& examples, std::string_view toolName, std::string_view cardType)
 {
     if (!examples || examples->empty())
         return std::nullopt;
@@ -192,7 +192,7 @@ std::optional<std::vector<AnyCodableValue>> ToolDetailsTool::filterExamples(cons
     if (!passes)
         return std::nullopt;
 
-    std::vector<AnyCodableValue> kept;
+    JsonArray kept;
     std::copy_if(examples->begin(), examples->end(), std::back_inserter(kept), [&](const AnyCodableValue& example) { return passes(example, cardType); });
     if (kept.empty())
         return std::nullopt;

@@ -40,7 +40,7 @@ public:
     // The examples that concern `cardType` (already lower case) for the tools that have a
     // card-type notion (create_cards, edit_cards, get_card_content); absent when there
     // is nothing to narrow or nothing passes.
-    static std::optional<std::vector<AnyCodableValue>> filterExamples(const std::optional<std::vector<AnyCodableValue>>& examples, std::string_view toolName, std::string_view cardType);
+    static std::optional<JsonArray> filterExamples(const std::optional<JsonArray>& examples, std::string_view toolName, std::string_view cardType);
 
 private:
     AgentToolSpec m_spec;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Error.hpp"
+#include "Platform/JsonArena.hpp"
 #include "Platform/JsonWriter.hpp"
 
 #include <cstddef>
@@ -33,10 +34,14 @@ public:
 class JsonObject {
 public:
     using Member = std::pair<std::string, AnyCodableValue>;
-    using const_iterator = std::vector<Member>::const_iterator;
-    using iterator = std::vector<Member>::iterator;
+    using allocator_type = JsonAllocator<Member>;
+    using Members = std::vector<Member, allocator_type>;
+    using const_iterator = Members::const_iterator;
+    using iterator = Members::iterator;
 
     JsonObject() = default;
+    // Members in a parsed document's arena.
+    explicit JsonObject(const allocator_type& allocator) : m_members(allocator) { }
     JsonObject(std::initializer_list<Member> members);
 
     // Defined below AnyCodableValue: they need the member type complete (clang checks
@@ -67,10 +72,11 @@ public:
     friend bool operator==(const JsonObject&, const JsonObject&);
 
 private:
-    std::vector<Member> m_members;
+    Members m_members;
 };
 
-using JsonArray = std::vector<AnyCodableValue>;
+// Spell arrays JsonArray: a parsed document's arrays come from its arena.
+using JsonArray = std::vector<AnyCodableValue, JsonAllocator<AnyCodableValue>>;
 
 class AnyCodableValue {
 public:

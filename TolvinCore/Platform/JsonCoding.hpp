@@ -147,9 +147,9 @@ struct JsonCoder<std::optional<T>> {
     }
 };
 
-template<typename T>
-struct JsonCoder<std::vector<T>> {
-    static AnyCodableValue encode(const std::vector<T>& values)
+template<typename T, typename Allocator>
+struct JsonCoder<std::vector<T, Allocator>> {
+    static AnyCodableValue encode(const std::vector<T, Allocator>& values)
     {
         JsonArray array;
         array.reserve(values.size());
@@ -157,12 +157,12 @@ struct JsonCoder<std::vector<T>> {
             array.push_back(toJSONValue(value));
         return array;
     }
-    static std::vector<T> decode(const AnyCodableValue& value)
+    static std::vector<T, Allocator> decode(const AnyCodableValue& value)
     {
         auto array = value.arrayValue();
         if (!array)
             throwTypeMismatch("Array<Any>", value);
-        std::vector<T> result;
+        std::vector<T, Allocator> result;
         result.reserve(array->size());
         for (size_t i = 0; i < array->size(); ++i) {
             try {

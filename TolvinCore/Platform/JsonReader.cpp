@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -125,7 +126,7 @@ AnyCodableValue convert(simdjson::ondemand::value value, size_t depth);
 
 // Elements and members are gathered on per-thread stacks shared by every nesting level,
 // so each container is allocated once at its final size.
-thread_local std::vector<AnyCodableValue> elementStack;
+thread_local JsonArray elementStack;
 thread_local std::vector<JsonObject::Member> memberStack;
 
 AnyCodableValue convertArray(simdjson::ondemand::array array, size_t depth)
@@ -145,7 +146,8 @@ AnyCodableValue convertArray(simdjson::ondemand::array array, size_t depth)
 // them.
 class ObjectBuilder {
 public:
-    explicit ObjectBuilder(size_t count)
+    explicit ObjectBuilder(size_t count, JsonArena* arena = nullptr)
+        : m_object(JsonObject::allocator_type(arena))
     {
         // Reserving the final size keeps the indexed keys in place.
         m_object.reserve(count);
@@ -282,7 +284,7 @@ Parser parserWithDepth(size_t maximumDepth)
 // The DOM parser knows every container's size up front, so it is the fast path; it
 // rejects integers beyond 64 bits, which the on-demand path above reads as doubles.
 // Values are built in place to spare a temporary per node.
-void convertDOM(simdjson::dom::element element, AnyCodableValue& out)
+void convertDOM(simdjson::dom::element element, AnyCodableValue& out, JsonArena* arena)
 {
     using simdjson::dom::element_type;
     switch (element.type()) {
@@ -311,23 +313,47 @@ void convertDOM(simdjson::dom::element element, AnyCodableValue& out)
         return;
     case element_type::ARRAY: {
         simdjson::dom::array array = element.get_array().value_unsafe();
-        auto& elements = out.emplace<JsonArray>();
+        auto& elements = out.emplace<JsonArray>(JsonArray::allocator_type(arena));
         elements.reserve(array.size());
         for (simdjson::dom::element child : array)
-            convertDOM(child, elements.emplace_back());
+            convertDOM(child, elements.emplace_back(), arena);
         return;
     }
     case element_type::OBJECT: {
         simdjson::dom::object object = element.get_object().value_unsafe();
-        ObjectBuilder builder(object.size());
-        for (auto field : object) {
-            convertDOM(field.value, builder.slot(field.key));
-        }
+        ObjectBuilder builder(object.size(), arena);
+        for (auto field : object)
+            convertDOM(field.value, builder.slot(field.key), arena);
         out.emplace<JsonObject>(builder.finish());
         return;
     }
     }
 }
+
+// The arena of one parsed document, sealed when the document is read. The parse's own
+// reference goes with it; the containers hold theirs.
+class DocumentArena {
+public:
+    // Every tape slot yields at most one value in an array or half an object member, so
+    // the block never runs short (if it did, the heap would take over).
+    explicit DocumentArena(const simdjson::dom::document& document)
+        : m_arena(JsonArena::create(bytesPerSlot * ((document.tape[0] & simdjson::internal::JSON_VALUE_MASK) + 1)))
+    {
+    }
+    DocumentArena(const DocumentArena&) = delete;
+    DocumentArena& operator=(const DocumentArena&) = delete;
+    ~DocumentArena()
+    {
+        m_arena->seal();
+        m_arena->release();
+    }
+
+    JsonArena* get() const { return m_arena; }
+
+private:
+    static constexpr size_t bytesPerSlot = std::max(sizeof(AnyCodableValue), (sizeof(JsonObject::Member) + 1) / 2);
+    JsonArena* m_arena;
+};
 
 } // namespace
 
@@ -343,7 +369,10 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
     auto domError = domParser.parse(text.data(), text.size()).get(root);
     if (domError == simdjson::SUCCESS) {
         AnyCodableValue value;
-        convertDOM(root, value);
+        {
+            DocumentArena arena(domParser.doc);
+            convertDOM(root, value, arena.get());
+        }
         return value;
     }
     if (domError == simdjson::UTF8_ERROR)

@@ -34,7 +34,7 @@ AnyCodableValue PlannerCatalogEnvelope::toJSON() const
 
 PlannerToolDetails PlannerToolDetails::of(const AgentToolSpec& spec)
 {
-    std::optional<std::vector<AnyCodableValue>> examples;
+    std::optional<JsonArray> examples;
     if (spec.examples && !spec.examples->empty())
         examples.emplace(spec.examples->begin(), spec.examples->begin() + std::min<size_t>(spec.examples->size(), 2));
     return {

@@ -41,7 +41,7 @@ struct PlannerToolDetails {
     std::optional<AnyCodableValue> outputSchema {};
     std::optional<std::vector<std::string>> mediaOutputPaths {};
     // At most two.
-    std::optional<std::vector<AnyCodableValue>> examples {};
+    std::optional<JsonArray> examples {};
 
     static PlannerToolDetails of(const AgentToolSpec& spec);
     AnyCodableValue toJSON() const;

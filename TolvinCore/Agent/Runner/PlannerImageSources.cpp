@@ -115,15 +115,15 @@ std::optional<std::vector<MediaPathToken>> PlannerImageSources::parseMediaPath(s
     }
 }
 
-std::vector<AnyCodableValue> PlannerImageSources::values(const AnyCodableValue& value, const std::vector<MediaPathToken>& tokens, size_t index)
+JsonArray PlannerImageSources::values(const AnyCodableValue& value, const std::vector<MediaPathToken>& tokens, size_t index)
 {
     if (index == tokens.size())
         return { value };
     if (const auto* key = std::get_if<MediaPathToken::Key>(&tokens[index].step)) {
         const auto* member = value.isObject() ? value[key->name] : nullptr;
-        return member ? values(*member, tokens, index + 1) : std::vector<AnyCodableValue> {};
+        return member ? values(*member, tokens, index + 1) : JsonArray {};
     }
-    std::vector<AnyCodableValue> reached;
+    JsonArray reached;
     if (const auto* array = value.arrayValue()) {
         for (const auto& element : *array) {
             auto more = values(element, tokens, index + 1);

@@ -53,7 +53,7 @@ public:
     // or a wildcard without a key before it in the same piece.
     static std::optional<std::vector<MediaPathToken>> parseMediaPath(std::string_view path);
     // The values `tokens` reach from `value`, starting at token `index`.
-    static std::vector<AnyCodableValue> values(const AnyCodableValue& value, const std::vector<MediaPathToken>& tokens, size_t index = 0);
+    static JsonArray values(const AnyCodableValue& value, const std::vector<MediaPathToken>& tokens, size_t index = 0);
 
 private:
     const int64_t m_cap;

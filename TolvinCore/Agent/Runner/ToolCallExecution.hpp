@@ -33,7 +33,7 @@ public:
     // The calls of a plan by index: their decoded arguments and signatures, and which of
     // them run (ascending) and which are skipped (ascending).
     struct PreparedCalls {
-        std::vector<AnyCodableValue> decodedArgs;
+        JsonArray decodedArgs;
         std::vector<std::string> signatures;
         std::vector<size_t> indicesToExecute;
         std::vector<size_t> redundantIndices;

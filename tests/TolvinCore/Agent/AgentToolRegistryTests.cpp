@@ -93,7 +93,7 @@ TEST(AgentToolRegistry, ReadsSpecsAfreshOnEveryCall)
 TEST(AgentToolRegistry, EntriesLeaveAbsentSpecPartsAbsent)
 {
     AgentToolRegistry registry;
-    registry.registerTool(echoTool(AgentToolSpec { .name = "bare", .summary = "Bare.", .outputSchema = JsonObject {}, .examples = std::vector<AnyCodableValue> {} }));
+    registry.registerTool(echoTool(AgentToolSpec { .name = "bare", .summary = "Bare.", .outputSchema = JsonObject {}, .examples = JsonArray {} }));
     const auto entry = registry.catalog().at(0);
     EXPECT_EQ(entry, (AgentToolCatalogEntry { .name = "bare", .summary = "Bare." }));
 }

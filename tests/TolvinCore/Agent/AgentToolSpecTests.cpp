@@ -18,7 +18,7 @@ AgentToolSpec fullSpec()
         .inputSchema = JsonObject { { "type", "object" }, { "required", JsonArray { "cards" } } },
         .outputSchema = JsonObject { { "type", "object" } },
         .mediaOutputPaths = std::vector<std::string> { "results[*].content.image.url" },
-        .examples = std::vector<AnyCodableValue> { JsonObject { { "cards", JsonArray {} } } },
+        .examples = JsonArray { JsonObject { { "cards", JsonArray {} } } },
         .notes = "Use carefully.",
         .execution = AgentToolExecutionMode::parallel,
     };
@@ -51,7 +51,7 @@ TEST(AgentToolSpec, ExamplesAreReadUnchanged)
 {
     const auto spec = decodeJSON<AgentToolSpec>(R"({"name":"a","summary":"b","examples":[null,1,"x",[true],{"k":2.5}]})");
     ASSERT_TRUE(spec.examples);
-    EXPECT_EQ(*spec.examples, (std::vector<AnyCodableValue> { nullptr, 1, "x", JsonArray { true }, JsonObject { { "k", 2.5 } } }));
+    EXPECT_EQ(*spec.examples, (JsonArray { nullptr, 1, "x", JsonArray { true }, JsonObject { { "k", 2.5 } } }));
 }
 
 TEST(AgentToolSpec, MalformedObjectsFailAsAWhole)
@@ -97,7 +97,7 @@ TEST(AgentToolCatalogEntry, CarriesTheSpecsShortFormInItsOwnKeyOrder)
     EXPECT_EQ(*json["input_schema"], *fullSpec().inputSchema);
     EXPECT_EQ(AgentToolCatalogEntry::fromJSON(json), entry);
 
-    const auto bare = AgentToolCatalogEntry::of({ .name = "a", .summary = "b", .examples = std::vector<AnyCodableValue> { 1 } });
+    const auto bare = AgentToolCatalogEntry::of({ .name = "a", .summary = "b", .examples = JsonArray { 1 } });
     EXPECT_EQ(sortedKeys(bare.toJSON()), (std::vector<std::string> { "name", "summary" }));
 }
 

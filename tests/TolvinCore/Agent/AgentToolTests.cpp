@@ -161,7 +161,7 @@ Outcome outcomeOf(T (*decoder)(const AnyCodableValue&), const AnyCodableValue& v
 }
 
 template<typename T>
-void expectSameAsThroughText(const std::vector<AnyCodableValue>& values)
+void expectSameAsThroughText(const JsonArray& values)
 {
     for (const auto& value : values) {
         const Outcome reference = outcomeOf<T>(decodeThroughText<T>, value);

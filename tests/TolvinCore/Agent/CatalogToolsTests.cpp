@@ -24,7 +24,7 @@ AnyCodableValue edits(JsonArray list)
     return JsonObject { { "edits", std::move(list) } };
 }
 
-AgentToolSpec specWithExamples(std::string name, std::vector<AnyCodableValue> examples, std::optional<std::string> notes = "Be careful.")
+AgentToolSpec specWithExamples(std::string name, JsonArray examples, std::optional<std::string> notes = "Be careful.")
 {
     return { .name = std::move(name), .summary = "Sample.", .examples = std::move(examples), .notes = std::move(notes) };
 }
@@ -54,13 +54,13 @@ protected:
         return run("tool_details", input);
     }
 
-    const std::vector<AnyCodableValue> createExamples { cards({ "item" }), cards({ "image", "Table" }), cards({ "table" }), JsonObject {} };
-    const std::vector<AnyCodableValue> editExamples {
+    const JsonArray createExamples { cards({ "item" }), cards({ "image", "Table" }), cards({ "table" }), JsonObject {} };
+    const JsonArray editExamples {
         edits({ JsonObject { { "card_id", "1" }, { "markdown", "x" } } }),
         edits({ JsonObject { { "card_id", "2" }, { "table_row", JsonObject {} } }, "not an edit" }),
         edits({ JsonObject { { "card_id", "3" }, { "images", JsonArray {} } } }),
     };
-    const std::vector<AnyCodableValue> contentExamples {
+    const JsonArray contentExamples {
         JsonObject { { "type_options", JsonObject { { "table", JsonObject {} } } } },
         JsonObject { { "type_options", JsonObject { { "html", JsonObject {} } } } },
     };

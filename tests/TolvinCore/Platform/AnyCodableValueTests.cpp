@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <functional>
+#include <latch>
 #include <limits>
+#include <thread>
 #include <unordered_set>
 
 using namespace tolvin;
@@ -352,6 +354,96 @@ TEST(AnyCodableValueRoundTrip, JsonIntegerValueIsTheIntegerTheTextReads)
         const auto text = value.jsonString();
         const auto read = text ? AnyCodableValue::parse(*text).intValue() : std::nullopt;
         EXPECT_EQ(value.jsonIntegerValue(), read);
+    }
+}
+
+// A parsed document's arrays and objects share one arena; these hold what that must not
+// change: values outlive their document, copies are independent, threads may share.
+const char* const documentText = R"({"cards":[{"id":"a-card-with-a-long-identifier","tags":["one","two"],"layout":{"x":1}},)"
+                                 R"({"id":"second","tags":[],"layout":{"x":2.5}}],"title":"Board"})";
+
+TEST(AnyCodableValueDocument, ChildrenMovedOutOutliveTheDocument)
+{
+    AnyCodableValue cards;
+    AnyCodableValue layout;
+    AnyCodableValue assigned = JsonArray { 1, 2 };
+    {
+        AnyCodableValue document = AnyCodableValue::parse(documentText);
+        cards = std::move(*document.objectValue()->find("cards"));
+        layout = std::move(*(*cards.arrayValue())[1].objectValue()->find("layout"));
+        // Move assignment into a value built in code takes the document's array along.
+        assigned = std::move(*(*cards.arrayValue())[0].objectValue()->find("tags"));
+    }
+    auto* tags = assigned.arrayValue();
+    for (int i = 0; i < 100; ++i)
+        tags->push_back("tag number " + std::to_string(i) + " that is too long for a short string");
+    EXPECT_EQ(*(*tags)[0].stringValue(), "one");
+    EXPECT_EQ(tags->size(), 102u);
+    layout.objectValue()->set("y", JsonArray { "grown", "after", "the", "document", "went" });
+    EXPECT_EQ(layout.serialized(), R"({"x":2.5,"y":["grown","after","the","document","went"]})");
+    EXPECT_EQ(*(*cards.arrayValue())[1]["id"]->stringValue(), "second");
+    JsonArray swapped;
+    std::swap(swapped, *cards.arrayValue());
+    cards = nullptr;
+    EXPECT_EQ(*swapped[0]["id"]->stringValue(), "a-card-with-a-long-identifier");
+}
+
+TEST(AnyCodableValueDocument, MutatingACopyLeavesTheOriginal)
+{
+    const AnyCodableValue original = AnyCodableValue::parse(documentText);
+    const std::string printed = original.serialized();
+    AnyCodableValue copy = original;
+    AnyCodableValue assignedOver = AnyCodableValue::parse(R"({"cards":[{"id":"other"}]})");
+    // Copy assignment between two parsed documents keeps the target's own storage.
+    *assignedOver.objectValue() = *original.objectValue();
+    for (AnyCodableValue* value : { &copy, &assignedOver }) {
+        auto& first = *value->objectValue()->find("cards")->arrayValue()->begin();
+        first.objectValue()->find("tags")->arrayValue()->push_back("three");
+        first.objectValue()->set("id", "changed");
+        value->objectValue()->find("cards")->arrayValue()->emplace_back(JsonObject { { "id", "new" } });
+    }
+    EXPECT_EQ(original.serialized(), printed);
+    EXPECT_EQ(copy, assignedOver);
+    EXPECT_EQ(copy["cards"]->arrayValue()->size(), 3u);
+}
+
+TEST(AnyCodableValueDocument, ThreadsShareCopyAndGrowValuesOfOneDocument)
+{
+    constexpr int threadCount = 4;
+    std::string text = "[";
+    for (int i = 0; i < threadCount; ++i)
+        text += std::string(i ? "," : "") + R"({"items":[0,1,2],"name":"a name long enough to live on the heap"})";
+    text += "]";
+    AnyCodableValue document = AnyCodableValue::parse(text);
+    const AnyCodableValue shared = AnyCodableValue::parse(text);
+    const AnyCodableValue expected = document;
+
+    std::latch documentGone(1);
+    std::vector<AnyCodableValue> copies(threadCount);
+    std::vector<AnyCodableValue> grown(threadCount);
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        AnyCodableValue item = std::move((*document.arrayValue())[size_t(t)]);
+        threads.emplace_back([&, t, item = std::move(item)]() mutable {
+            copies[size_t(t)] = shared; // concurrent copies of one parsed value
+            documentGone.wait();
+            auto* items = item.objectValue()->find("items")->arrayValue();
+            for (int i = 3; i < 2000; ++i)
+                items->push_back(t * 10000 + i);
+            grown[size_t(t)] = std::move(item);
+        });
+    }
+    document = nullptr;
+    documentGone.count_down();
+    threads.clear();
+
+    for (int t = 0; t < threadCount; ++t) {
+        EXPECT_EQ(copies[size_t(t)], expected);
+        const auto& items = *grown[size_t(t)]["items"]->arrayValue();
+        ASSERT_EQ(items.size(), 2000u);
+        EXPECT_EQ(items[2].intValue(), 2);
+        EXPECT_EQ(items[1999].intValue(), t * 10000 + 1999);
+        EXPECT_EQ(*grown[size_t(t)]["name"]->stringValue(), "a name long enough to live on the heap");
     }
 }
 

@@ -194,7 +194,7 @@ AnyCodableValue outputSchema()
     })json");
 }
 
-std::vector<AnyCodableValue> examples()
+JsonArray examples()
 {
     const char* typeOptions[] = {
         R"({"table": {"row_range": {"start": 1, "end": 3}, "column_range": {"start": 1, "end": 2}}})",
@@ -209,7 +209,7 @@ std::vector<AnyCodableValue> examples()
         R"({"html": {"fields": ["html", "css", "js"], "source_range": {"start": 0, "end": 1800}, "max_chars": 1800}})",
         R"({"folder": {"fields": ["node_role", "layout", "child_count"]}})",
     };
-    std::vector<AnyCodableValue> result;
+    JsonArray result;
     for (const char* options : typeOptions) {
         result.push_back(JsonObject {
             { "card_ids", JsonArray { "CARD_ID" } },

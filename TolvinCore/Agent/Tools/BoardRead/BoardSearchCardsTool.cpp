@@ -157,7 +157,7 @@ BoardSearchCardsTool::BoardSearchCardsTool(std::shared_ptr<const WorkspaceBoardC
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "query", "pricing page" }, { "scope", "board" }, { "top_k", 5 }, { "max_snippets_per_card", 2 } },
         },
         .notes = "Use this for semantic/relevance search when you know the concept but not the exact wording. "

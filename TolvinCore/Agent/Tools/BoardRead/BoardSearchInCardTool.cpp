@@ -117,7 +117,7 @@ BoardSearchInCardTool::BoardSearchInCardTool(std::shared_ptr<const WorkspaceBoar
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "query", "release date" }, { "max_cards", 3 }, { "max_snippets_per_card", 2 } },
         },
         .notes = "Returns labeled snippets with scores.",

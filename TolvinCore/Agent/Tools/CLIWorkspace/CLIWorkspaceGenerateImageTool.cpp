@@ -96,9 +96,9 @@ std::string derivedOperationKey(const AnyCodableValue& input)
     return "auto:" + Uuid::random().uppercaseString();
 }
 
-std::vector<AnyCodableValue> buildImageCards(const JsonArray& images, const std::string& title, const std::optional<AnyCodableValue>& placement)
+JsonArray buildImageCards(const JsonArray& images, const std::string& title, const std::optional<AnyCodableValue>& placement)
 {
-    std::vector<AnyCodableValue> cards;
+    JsonArray cards;
     for (size_t index = 0; index < images.size(); ++index) {
         const AnyCodableValue* path = images[index]["path"];
         if (!path || !path->isString())
@@ -391,7 +391,7 @@ CLIWorkspaceGenerateImageTool::CLIWorkspaceGenerateImageTool(
         .inputSchema = inputSchema(imageSpec.inputSchema),
         .outputSchema = outputSchema(imageSpec.outputSchema),
         .mediaOutputPaths = std::vector<std::string> { "images[*].path" },
-        .examples = std::vector<AnyCodableValue> { exampleInput() },
+        .examples = JsonArray { exampleInput() },
         .notes = std::string(notesText),
         .execution = AgentToolExecutionMode::parallel,
     };
@@ -491,7 +491,7 @@ AnyCodableValue CLIWorkspaceGenerateImageTool::executeGenerateAndCreate(const An
     if (!images || !images->arrayValue() || images->arrayValue()->empty())
         return errorResponse("no_image_output", "generate_image returned no images.", generated, operationKey);
 
-    std::vector<AnyCodableValue> cards;
+    JsonArray cards;
     try {
         cards = buildImageCards(*images->arrayValue(), wrapper.title, wrapper.placement);
     } catch (const AgentError& error) {

@@ -355,7 +355,7 @@ AnyCodableValue ImageGenerationTool::outputSchema()
     })");
 }
 
-std::vector<AnyCodableValue> ImageGenerationTool::examples()
+JsonArray ImageGenerationTool::examples()
 {
     return {
         JsonObject { { "prompt", "A luminous paper-cut icon of a tiny observatory on a white background." }, { "aspect_ratio", "1:1" } },

@@ -85,7 +85,7 @@ public:
 
     static AnyCodableValue inputSchema();
     static AnyCodableValue outputSchema();
-    static std::vector<AnyCodableValue> examples();
+    static JsonArray examples();
     // "1:1", "2:3", … in plain character order.
     static const std::vector<std::string>& allowedAspectRatios();
 

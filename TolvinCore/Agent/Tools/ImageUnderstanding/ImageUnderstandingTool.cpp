@@ -56,7 +56,7 @@ ImageUnderstandingTool::ImageUnderstandingTool(std::shared_ptr<const LLMChatClie
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "prompt", "Describe the scene and any text in the image." }, { "image_urls", JsonArray { "https://docs.example.com/images/street.jpg" } } },
             JsonObject { { "prompt", "Extract all visible text." }, { "image_urls", JsonArray { "/Users/me/Desktop/screenshot.png" } } },
         },

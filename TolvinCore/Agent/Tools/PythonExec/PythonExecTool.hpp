@@ -114,7 +114,7 @@ public:
     static AgentToolSpec makeSpec();
     static AnyCodableValue inputSchema();
     static AnyCodableValue outputSchema();
-    static std::vector<AnyCodableValue> examples();
+    static JsonArray examples();
 
 private:
     std::filesystem::path resolveWorkingDirectory(const std::optional<std::string>& cwd) const;

@@ -270,7 +270,7 @@ AnyCodableValue PythonExecTool::outputSchema()
     };
 }
 
-std::vector<AnyCodableValue> PythonExecTool::examples()
+JsonArray PythonExecTool::examples()
 {
     return {
         example({ .code = rowLayout }),

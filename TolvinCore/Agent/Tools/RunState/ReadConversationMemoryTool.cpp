@@ -52,7 +52,7 @@ ReadConversationMemoryTool::ReadConversationMemoryTool(std::shared_ptr<const Age
             },
             "required": ["conversation_id", "total_runs", "runs"]
         })"),
-        .examples = std::vector<AnyCodableValue> { JsonObject {}, JsonObject { { "limit", 10 } } },
+        .examples = JsonArray { JsonObject {}, JsonObject { { "limit", 10 } } },
         .notes = "Use this to recover context across previous agent runs in the same conversation without replaying full prior prompts.",
         .execution = AgentToolExecutionMode::serial,
     }

@@ -81,7 +81,7 @@ ReadConversationStateTool::ReadConversationStateTool(std::shared_ptr<const Agent
             },
             "required": ["run_id", "query", "started_at", "current_step_index", "total_steps", "history_count", "query_image_sources"]
         })"),
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "include_history", true }, { "history_limit", 12 } },
             JsonObject { { "include_history", false } },
         },

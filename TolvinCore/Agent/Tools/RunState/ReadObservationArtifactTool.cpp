@@ -98,7 +98,7 @@ ReadObservationArtifactTool::ReadObservationArtifactTool(std::shared_ptr<const A
             },
             "required": ["status", "artifact_id", "chars", "offset_chars", "returned_chars", "max_chars"]
         })"),
-        .examples = std::vector<AnyCodableValue> { JsonObject { { "artifact_id", "obs_EXAMPLE" } } },
+        .examples = JsonArray { JsonObject { { "artifact_id", "obs_EXAMPLE" } } },
         .notes = "Use when an observation output includes `artifact_ref`.\n"
                  "Returns paged bounded content for planner recall without replaying oversized payloads inline.",
         .execution = AgentToolExecutionMode::serial,

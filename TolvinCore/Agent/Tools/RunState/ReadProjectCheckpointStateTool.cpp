@@ -141,7 +141,7 @@ ReadProjectCheckpointStateTool::ReadProjectCheckpointStateTool(const std::filesy
                 "digest": {"type": ["object", "null"]}
             }
         })"),
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject {},
             JsonObject {
                 { "card_ids", JsonArray { "CARD_ID" } },

@@ -214,7 +214,7 @@ ReadTaskStateTool::ReadTaskStateTool(std::shared_ptr<const AgentRunStateStore> s
             },
             "required": ["run_id", "current_step_index", "total_steps", "selected_scope", "steps"]
         })"),
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "scope", "latest_completed" } },
             JsonObject { { "scope", "step" }, { "step_index", 2 }, { "include_payload", true }, { "include_tool_args", true } },
             JsonObject { { "scope", "all" }, { "include_tool_args", false } },

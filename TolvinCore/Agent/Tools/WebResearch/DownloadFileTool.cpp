@@ -396,7 +396,7 @@ DownloadFileTool::DownloadFileTool(std::optional<fs::path> defaultWorkingDirecto
         .summary = "Download a URL (or copy file:// URL) into the project workspace for later tools.",
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "url", "https://example.com/assets/chart.png" } },
             JsonObject { { "url", "https://example.com/paper.pdf" }, { "output_path", "papers/geometry-grounded-gs.pdf" }, { "overwrite", true } },
         },

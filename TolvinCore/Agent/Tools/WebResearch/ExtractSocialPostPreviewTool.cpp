@@ -136,7 +136,7 @@ ExtractSocialPostPreviewTool::ExtractSocialPostPreviewTool(PreviewFetcher previe
         .summary = "Extract messenger-style title, description, and image for social post URLs (X/Reddit/YouTube/Instagram) without LLM analysis.",
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "url", "https://x.com/example_user/status/1234567890" } },
             JsonObject { { "url", "https://www.reddit.com/r/example/comments/abc123/sample_post/" } },
             JsonObject { { "url", "https://www.youtube.com/watch?v=dQw4w9WgXcQ" } },

@@ -91,7 +91,7 @@ FetchURLTool::FetchURLTool(ContentFetcher contentFetcher)
         .summary = "Fetch a URL and return sanitized text, HTML, and image URLs.",
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
-        .examples = std::vector<AnyCodableValue> { JsonObject { { "url", "https://example.com/news/2025/product-update" }, { "max_chars", 12000 } } },
+        .examples = JsonArray { JsonObject { { "url", "https://example.com/news/2025/product-update" }, { "max_chars", 12000 } } },
         .notes = "Use this after agentic_web_search or agentic_web_deep_search to read the actual page content. URL validation enforces http(s) and "
                  "readable background-browser capture content; hard invalid HTTP statuses (404/410) are rejected when surfaced by the capture path.",
         .execution = AgentToolExecutionMode::parallel,

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view batchNotes = " Accepts either `query` (single) or `queries` (batch); batched queries are executed in parallel and merged "
                                         "into one response. Optionally pass image_urls for image-grounded web lookup.";
 
-AgentToolSpec makeSpec(const InternetSearchConfig& config, std::string summary, std::string notes, std::vector<AnyCodableValue> examples)
+AgentToolSpec makeSpec(const InternetSearchConfig& config, std::string summary, std::string notes, JsonArray examples)
 {
     return {
         .name = config.toolName,

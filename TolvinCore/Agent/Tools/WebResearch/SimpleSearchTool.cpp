@@ -26,7 +26,7 @@ AgentToolSpec makeSpec()
         .summary = "Deterministic Brave Search retrieval for text/images (no LLM reasoning).",
         .inputSchema = SimpleSearchSchemas::inputSchema(),
         .outputSchema = SimpleSearchSchemas::outputSchema(),
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             object({ { "query", "example_company official logo" }, { "mode", "image" }, { "max_results", 5 } }),
             object({ { "query", "example_company latest product announcements" }, { "mode", "text" }, { "max_results", 8 }, { "date_restrict", "w1" } }),
             object({ { "query", "example mission patch" }, { "mode", "image" }, { "site", "example.com" } }),

@@ -65,7 +65,7 @@ URLContextTool::URLContextTool(std::shared_ptr<const LLMChatClient> client)
             },
             "required": ["text", "urls"]
         })"),
-        .examples = std::vector<AnyCodableValue> { JsonObject {
+        .examples = JsonArray { JsonObject {
             { "prompt", "Compare the key differences between these two pages." },
             { "urls", JsonArray { "https://example.com/page-a", "https://example.com/page-b" } },
         } },

@@ -53,7 +53,7 @@ ExtractWebStyleTool::ExtractWebStyleTool(Capture capture, StylesheetFetcher styl
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::vector<std::string> { "screenshot.image_path" },
-        .examples = std::vector<AnyCodableValue> { JsonObject { { "url", "https://example.com" }, { "max_items", 8 } } },
+        .examples = JsonArray { JsonObject { { "url", "https://example.com" }, { "max_items", 8 } } },
         .notes = "Use for website style/theme extraction. Includes desktop computed-style sampling, confidence diagnostics, and viewport "
                  "screenshot output for visual grounding.",
         .execution = AgentToolExecutionMode::parallel,

@@ -24,7 +24,7 @@ AgentToolSpec makeSpec()
         .summary = "Query X (Twitter) for recent posts or trends using configured API credentials.",
         .inputSchema = TwitterSearchSchemas::inputSchema(),
         .outputSchema = TwitterSearchSchemas::outputSchema(),
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             object({ { "operation", "search_recent" }, { "query", "example product launch reactions" }, { "max_results", 20 } }),
             object({ { "operation", "search_recent" }, { "query", "from:example_account has:images -is:retweet" }, { "max_results", 25 },
                 { "start_time", "2026-02-08T00:00:00Z" } }),

@@ -63,7 +63,7 @@ AnyCodableValue outputSchema()
     return schema;
 }
 
-std::vector<AnyCodableValue> examples()
+JsonArray examples()
 {
     JsonObject source {
         { "html", "<main><h1>Hello</h1></main>" },

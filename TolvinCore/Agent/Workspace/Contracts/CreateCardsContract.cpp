@@ -278,7 +278,7 @@ AnyCodableValue slideCard(const char* title, const char* heading, const char* bo
     };
 }
 
-std::vector<AnyCodableValue> examples()
+JsonArray examples()
 {
     AnyCodableValue itemCard = JsonObject {
         { "type", "item" },

@@ -75,7 +75,7 @@ AgentToolSpec WorkspaceRuntimeToolContracts::deleteCardsSpec()
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> { JsonObject { { "card_ids", JsonArray { "CARD_ID" } } } },
+        .examples = JsonArray { JsonObject { { "card_ids", JsonArray { "CARD_ID" } } } },
         .notes = "Canonical delete API. Provide explicit card_ids only.",
         .execution = AgentToolExecutionMode::serial,
     };

@@ -276,7 +276,7 @@ AnyCodableValue singleEdit(JsonObject edit)
     return JsonObject { { "edits", JsonArray { std::move(edit) } } };
 }
 
-std::vector<AnyCodableValue> examples()
+JsonArray examples()
 {
     return {
         singleEdit({ { "card_id", "CARD_ID" }, { "markdown", "## Updated notes\n- Tightened copy\n- Added CTA" } }),

@@ -55,7 +55,7 @@ AnyCodableValue outputSchema()
     return schema;
 }
 
-std::vector<AnyCodableValue> examples()
+JsonArray examples()
 {
     return {
         JsonObject {

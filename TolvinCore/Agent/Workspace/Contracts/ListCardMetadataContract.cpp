@@ -27,7 +27,7 @@ AnyCodableValue inputSchema(bool allowsSelectionScope)
     return schema;
 }
 
-std::vector<AnyCodableValue> examples()
+JsonArray examples()
 {
     return {
         JsonObject { { "scope", "board" }, { "max_cards", 20 } },

@@ -71,7 +71,7 @@ AnyCodableValue outputSchema()
     return schema;
 }
 
-std::vector<AnyCodableValue> examples()
+JsonArray examples()
 {
     return {
         JsonObject { { "operation", "inspect" }, { "pdf_path", "resources/docs/guide.pdf" }, { "max_pages", 5 } },

@@ -94,7 +94,7 @@ AgentToolSpec WorkspaceRuntimeToolContracts::resizeCardsSpec()
         .inputSchema = inputSchema(),
         .outputSchema = outputSchema(),
         .mediaOutputPaths = std::nullopt,
-        .examples = std::vector<AnyCodableValue> {
+        .examples = JsonArray {
             JsonObject { { "resizes", JsonArray { resize("CARD_ID_1", 1600.0, 900.0) } } },
             JsonObject { { "resizes", JsonArray { resize("CARD_ID_1", 1600.0, 900.0), resize("CARD_ID_2", 1200.0, 675.0) } } },
         },

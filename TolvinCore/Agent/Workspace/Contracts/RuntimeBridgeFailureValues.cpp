@@ -61,7 +61,7 @@ std::vector<JsonObject> RuntimeBridgeFailureValues::arrayEntries(const AnyCodabl
     return entries;
 }
 
-std::vector<AnyCodableValue> RuntimeBridgeFailureValues::stringValues(const std::vector<std::string>& texts)
+JsonArray RuntimeBridgeFailureValues::stringValues(const std::vector<std::string>& texts)
 {
     return { texts.begin(), texts.end() };
 }

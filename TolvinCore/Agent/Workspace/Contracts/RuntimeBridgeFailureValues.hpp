@@ -48,7 +48,7 @@ struct RuntimeBridgeFailureValues {
     static AnyCodableValue projectDiagnostic(const std::optional<std::string>& errorCode, const std::string& message);
     // The error code as a string, or null.
     static AnyCodableValue errorCodeValue(const std::optional<std::string>& errorCode);
-    static std::vector<AnyCodableValue> stringValues(const std::vector<std::string>& texts);
+    static JsonArray stringValues(const std::vector<std::string>& texts);
 
     struct MutationFailure {
         std::optional<std::string> errorCode {};

@@ -53,7 +53,7 @@ TEST(PlannerPromptTests, TheUserPromptOfALaterStepMatchesItsGolden)
     harness.now = [] { return *DateTime::parseISO8601("2026-12-16T03:30:00Z"); };
     harness.timeZone = {};
     AgentToolSpec search { .name = "search_cards", .summary = "Finds cards by meaning.", .inputSchema = JsonObject { { "type", "object" } },
-        .examples = std::vector<AnyCodableValue> { JsonObject { { "query", "a" } }, JsonObject { { "query", "b" } }, JsonObject { { "query", "c" } } },
+        .examples = JsonArray { JsonObject { { "query", "a" } }, JsonObject { { "query", "b" } }, JsonObject { { "query", "c" } } },
         .notes = "Prefer grep_cards for literals.", .execution = AgentToolExecutionMode::parallel };
     harness.registry->registerTool(std::make_shared<AnyAgentTool>(search, [](const AnyCodableValue&, const AgentToolContext&, std::stop_token) {
         return AnyCodableValue(JsonObject { { "status", "ok" }, { "count", 1 }, { "results", JsonArray { JsonObject { { "card_id", "CARD-A" } } } } });
@@ -173,7 +173,7 @@ TEST(PlannerPromptTests, MediaPathsAreDottedKeysWithArrayWildcards)
 
     const auto output = AnyCodableValue::parse(R"({"results":[{"content":{"item":{"images":["a.png","b.png"]}}},{"content":{}},{"content":{"item":{"images":[3]}}}]})");
     const auto tokens = *PlannerImageSources::parseMediaPath("results[*].content.item.images[*]");
-    EXPECT_EQ(PlannerImageSources::values(output, tokens), (std::vector<AnyCodableValue> { "a.png", "b.png", 3 }));
+    EXPECT_EQ(PlannerImageSources::values(output, tokens), (JsonArray { "a.png", "b.png", 3 }));
 }
 
 TEST(PlannerPromptTests, ImagesComeFromTheNewestObservationsFirstEachOnceUpToTheCap)

@@ -328,7 +328,7 @@ TEST_F(PipelinesFacade, OverlappingRunsOfOneNameStayIsolated)
 TEST(BuiltInPipelines, LinkPreviewGeneratorClassifiesThenWritesThePreview)
 {
     std::mutex mutex;
-    std::vector<AnyCodableValue> requests;
+    JsonArray requests;
     const std::string classification = R"({"page_type":"article","confidence":0.9,"subtags":["essay"],"context_tags":["reading"]})";
     const std::string preview = R"({"title":"T","summary":null,"url":"https://p.test/","image":null,"additional_images":[],"source":{"domain":"p.test","site_name":null,"favicon":null},"category":"article","fields":[{"key":"author","value":"Ann","list":null}],"extras":[]})";
     tolvin::testing::LoopbackServer server([&](httplib::Server& routes) {

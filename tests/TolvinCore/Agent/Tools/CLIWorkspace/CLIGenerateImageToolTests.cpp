@@ -48,7 +48,7 @@ public:
         });
     }
 
-    std::vector<AnyCodableValue> inputs() const
+    JsonArray inputs() const
     {
         std::lock_guard lock(m_state->mutex);
         return m_state->inputs;
@@ -57,7 +57,7 @@ public:
 private:
     struct State {
         std::mutex mutex;
-        std::vector<AnyCodableValue> inputs;
+        JsonArray inputs;
         Respond respond;
     };
     std::shared_ptr<State> m_state;
@@ -138,7 +138,7 @@ TEST_F(GenerateImage, PlacesTheImagesAsCardsInTheFolderTheApplicationShows)
     const auto result = call(tool, R"({"prompt":"a cat","aspect_ratio":"3:4","title":" Lunch Scene ","placement":{"near_card_id":"X"},
         "idempotency_key":" scene-1 "})");
 
-    EXPECT_EQ(generator.inputs(), (std::vector { AnyCodableValue::parse(R"({"prompt":"a cat","aspect_ratio":"3:4","output_dir":"Research/Week 1"})") }));
+    EXPECT_EQ(generator.inputs(), (JsonArray { AnyCodableValue::parse(R"({"prompt":"a cat","aspect_ratio":"3:4","output_dir":"Research/Week 1"})") }));
     const auto creates = requestsFor(application, "create_cards", 2);
     ASSERT_EQ(creates.size(), 1u);
     EXPECT_EQ(creates[0].arguments, AnyCodableValue::parse(R"({"cards":[

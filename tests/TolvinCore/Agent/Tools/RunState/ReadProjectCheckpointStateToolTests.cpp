@@ -136,7 +136,7 @@ TEST_F(ReadProjectCheckpointState, FiltersProjectCheckpointsByTrigger)
 
 TEST_F(ReadProjectCheckpointState, RefusesUndecodableRequests)
 {
-    for (const auto& input : std::vector<AnyCodableValue> {
+    for (const auto& input : JsonArray {
              JsonObject { { "detail_level", "Digest" } },
              JsonObject { { "triggers", JsonArray { "manual" } } },
              JsonObject { { "card_ids", "C1" } },

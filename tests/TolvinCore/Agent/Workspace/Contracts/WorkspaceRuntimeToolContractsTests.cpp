@@ -65,7 +65,7 @@ TEST(WorkspaceRuntimeToolContracts, EverySpecHasItsFrameAndItsExamplesFitItsInpu
         EXPECT_EQ(joined(schemaStyleViolations(*spec.inputSchema)), "");
         EXPECT_EQ(joined(schemaStyleViolations(*spec.outputSchema)), "");
 
-        ASSERT_EQ(spec.examples.value_or(std::vector<AnyCodableValue> {}).size(), contract.exampleCount);
+        ASSERT_EQ(spec.examples.value_or(JsonArray {}).size(), contract.exampleCount);
         for (size_t i = 0; i < spec.examples->size(); ++i)
             EXPECT_EQ(joined(schemaViolations(*spec.inputSchema, (*spec.examples)[i])), "") << "example " << i;
 
