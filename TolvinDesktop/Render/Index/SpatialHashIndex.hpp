@@ -2,6 +2,10 @@
 // rectangle. Each cell holds the ids recorded under it; a reverse table remembers each
 // id's cells so it can be taken out without its old rectangle. Queries return
 // candidates: callers test the frames themselves.
+//
+// A rectangle over more than `maxCellsPerId` cells (a card a board file made absurdly
+// large) is not spread over its cells: it is kept apart and every query returns it, so a
+// hostile size costs one entry rather than billions of cells.
 #pragma once
 
 #include "Platform/Geometry.hpp"
@@ -36,6 +40,8 @@ public:
 
     using IdSet = std::unordered_set<Id, IdHash>;
 
+    static constexpr double maxCellsPerId = 65536;
+
     // Cells are squares of `cellSize` points (the canvas uses 800).
     explicit SpatialHashIndex(double cellSize) : m_cellSize(cellSize) { }
 
@@ -46,9 +52,13 @@ public:
     void insert(const Id& id, const Rect& rect)
     {
         std::vector<Key> keys;
-        forEachKey(rect, [&](Key key) { keys.push_back(key); });
-        for (const auto& key : keys)
-            m_buckets[key].insert(id);
+        if (const auto bounds = keyBounds(rect); bounds && cellCount(*bounds) > maxCellsPerId) {
+            m_oversized.insert(id);
+        } else {
+            forEachKey(rect, [&](Key key) { keys.push_back(key); });
+            for (const auto& key : keys)
+                m_buckets[key].insert(id);
+        }
         m_reverse[id] = std::move(keys);
     }
 
@@ -56,6 +66,7 @@ public:
     // does not know is `rect` used.
     void remove(const Id& id, const Rect& rect)
     {
+        m_oversized.erase(id);
         if (auto entry = m_reverse.find(id); entry != m_reverse.end()) {
             for (const auto& key : entry->second)
                 eraseFromBucket(key, id);
@@ -77,15 +88,16 @@ public:
     template<typename Visitor>
     void query(const Rect& rect, Visitor&& visit) const
     {
-        if (m_buckets.empty())
-            return;
         const auto bounds = keyBounds(rect);
         if (!bounds)
             return;
+        for (const auto& id : m_oversized)
+            visit(id);
+        if (m_buckets.empty())
+            return;
         // A rectangle over more cells than there are buckets (zoomed far out) walks the
         // buckets instead, so a query never costs more than the index holds.
-        const double cellCount = (double(bounds->maxX) - double(bounds->minX) + 1) * (double(bounds->maxY) - double(bounds->minY) + 1);
-        if (cellCount > double(m_buckets.size())) {
+        if (cellCount(*bounds) > double(m_buckets.size())) {
             for (const auto& [key, ids] : m_buckets) {
                 if (key.x < bounds->minX || key.x > bounds->maxX || key.y < bounds->minY || key.y > bounds->maxY)
                     continue;
@@ -105,6 +117,7 @@ public:
 
     void removeAll()
     {
+        m_oversized.clear();
         m_buckets.clear();
         m_reverse.clear();
     }
@@ -126,6 +139,11 @@ private:
     struct KeyBounds {
         int64_t minX, maxX, minY, maxY;
     };
+
+    static double cellCount(const KeyBounds& bounds)
+    {
+        return (double(bounds.maxX) - double(bounds.minX) + 1) * (double(bounds.maxY) - double(bounds.minY) + 1);
+    }
 
     std::optional<int64_t> cellOf(double coordinate) const
     {
@@ -182,6 +200,7 @@ private:
     double m_cellSize;
     std::unordered_map<Key, IdSet, KeyHash> m_buckets;
     std::unordered_map<Id, std::vector<Key>, IdHash> m_reverse;
+    IdSet m_oversized;
 };
 
 } // namespace tolvin::desktop

@@ -88,6 +88,18 @@ TEST(RenderCoreSpatialHash, WideQueryWalkingBucketsAgreesWithCellWalk)
     EXPECT_FALSE(narrow.contains(49));
 }
 
+TEST(RenderCoreSpatialHash, AnAbsurdlyLargeRectangleIsOneEntryEveryQueryReturns)
+{
+    Index index(800);
+    index.insert(1, { 0, 0, 1e15, 1e15 }); // would be ~1.6e24 cells
+    index.insert(2, { 0, 0, 10, 10 });
+    EXPECT_TRUE(index.query({ 5e14, 5e14, 1, 1 }).contains(1));
+    EXPECT_FALSE(index.query({ 5e14, 5e14, 1, 1 }).contains(2));
+    EXPECT_TRUE(index.query({ -5000, -5000, 1, 1 }).contains(1)) << "a candidate, filtered by its frame later";
+    index.remove(1, {});
+    EXPECT_FALSE(index.query({ 5e14, 5e14, 1, 1 }).contains(1));
+}
+
 TEST(RenderCoreFrameIndex, OverridesWinMinimumSizesApplyAndUpdateRefiles)
 {
     CanvasCard card(CardData::create(CardKind::link, "Link"), { 100, 100 });
