@@ -18,6 +18,7 @@ bool isDrawnLive(CardKind kind)
 SnapshotLayers::SnapshotLayers(SnapshotHost host, Executor& mainExecutor, SnapshotMemorySettings settings,
     std::shared_ptr<const CardPainterRegistry> painters)
     : m_host(std::move(host))
+    , m_executor(mainExecutor)
     , m_painters(std::move(painters))
     , m_cache(settings.cache)
     , m_queue(mainExecutor, 1)
@@ -164,6 +165,45 @@ void SnapshotLayers::invalidate(const Uuid& id)
     m_cache.removeAllVariants(id);
     // The key alone goes: the layer keeps its bitmap until a new one is applied.
     m_ledger.forgetApplied(id);
+}
+
+void SnapshotLayers::hideForDeferredCleanup(const Uuid& id)
+{
+    if (CardLayer* layer = m_layers.layer(id)) {
+        layer->contents.reset();
+        layer->hidden = true;
+    }
+    m_ledger.untrack(id);
+    scheduleHiddenLayerCleanup();
+}
+
+void SnapshotLayers::scheduleHiddenLayerCleanup()
+{
+    m_cleanupTimer = m_executor.postDelayed(std::chrono::milliseconds(500), [weak = std::weak_ptr(m_self)] {
+        SnapshotLayers* self = nullptr;
+        if (const auto locked = weak.lock())
+            self = *locked;
+        if (self)
+            self->cleanupHiddenLayers();
+    });
+}
+
+void SnapshotLayers::cleanupHiddenLayers()
+{
+    std::vector<Uuid> hidden;
+    for (const auto& [id, layer] : m_layers.layersById()) {
+        if (layer->hidden)
+            hidden.push_back(id);
+    }
+    for (const auto& id : hidden)
+        recycle(id);
+}
+
+void SnapshotLayers::dropSurfaceOfRemovedCard(const Uuid& id)
+{
+    dropSurface(id);
+    m_ledger.untrack(id);
+    m_cache.removeAllVariants(id);
 }
 
 void SnapshotLayers::recycle(const Uuid& id)

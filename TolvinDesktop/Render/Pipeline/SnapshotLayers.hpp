@@ -60,6 +60,14 @@ public:
     void recycle(const Uuid& id);
     // Drops every queued render.
     void cancelAll() { m_queue.cancelAll(); }
+    // Empties the card's layer surface (contents dropped, untracked), hides the layer and
+    // schedules the clean-up.
+    void hideForDeferredCleanup(const Uuid& id);
+    // One clean-up 0.5 s after the last call: every hidden layer is emptied and pooled.
+    void scheduleHiddenLayerCleanup();
+    void cleanupHiddenLayers();
+    // Clears the surface of a card that left the board; its layer stays registered.
+    void dropSurfaceOfRemovedCard(const Uuid& id);
 
     // Whether a render of `card` at `scale` may proceed: evicts other surfaces to make
     // room, then the card's own; false when the bitmap alone exceeds the budget.
@@ -68,6 +76,7 @@ public:
     void applySettings(const SnapshotMemorySettings& settings);
 
     int64_t generation(const Uuid& id) const;
+    int64_t signature(const CanvasCard& card) const { return m_host.signature(card); }
     SnapshotCache& cache() { return m_cache; }
     const AppliedSurfaceLedger& ledger() const { return m_ledger; }
     const LayerPool& layers() const { return m_layers; }
@@ -91,6 +100,8 @@ private:
     bool intersectsRegion(const CanvasCard& card) const;
 
     SnapshotHost m_host;
+    Executor& m_executor;
+    TimerHandle m_cleanupTimer;
     std::shared_ptr<const CardPainterRegistry> m_painters;
     SnapshotCache m_cache;
     SnapshotRenderQueue m_queue;
