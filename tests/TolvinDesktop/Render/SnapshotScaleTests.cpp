@@ -25,8 +25,10 @@ TEST(RenderCoreSnapshotScale, ScalesStayWithinSideAndAreaLimitsAboveTheFloor)
     EXPECT_DOUBLE_EQ(*snapshotRenderScale({ 100, 100 }, CardKind::link, std::nullopt), 3.0);
     // 1,000,000 × 10 points: the side limit alone gives 0.004096; the floor is 0.02.
     EXPECT_DOUBLE_EQ(*snapshotRenderScale({ 1'000'000, 10 }, CardKind::link, std::nullopt), 0.02);
-    // A card that fits at 0.25 gets at least 0.25: 16000 × 16000 points.
-    EXPECT_DOUBLE_EQ(*snapshotRenderScale({ 16000, 12000 }, CardKind::link, std::nullopt), 0.25);
+    // A card that fits the limits at 0.25 gets at least 0.25 (a backing scale of 0.1 gives 0.15).
+    EXPECT_DOUBLE_EQ(*snapshotRenderScale({ 100, 100 }, CardKind::link, 0.1), 0.25);
+    // One that does not fit at 0.25 may go down to 0.02.
+    EXPECT_DOUBLE_EQ(*snapshotRenderScale({ 20000, 100 }, CardKind::link, 0.01), 0.02);
 }
 
 TEST(RenderCoreSnapshotScale, NonFiniteInputsGiveNoScaleKeyOrCost)
