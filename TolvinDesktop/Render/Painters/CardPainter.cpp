@@ -1,0 +1,48 @@
+#include "Render/Painters/CardPainter.hpp"
+
+#include "Render/Painters/GenericCardPainter.hpp"
+
+#include <cmath>
+
+namespace tolvin::desktop {
+
+CardPainterRegistry::CardPainterRegistry()
+{
+    m_painters.fill(std::make_shared<GenericCardPainter>());
+}
+
+void CardPainterRegistry::setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter)
+{
+    if (painter)
+        m_painters.at(static_cast<size_t>(kind)) = std::move(painter);
+}
+
+const CardPainter& CardPainterRegistry::painter(CardKind kind) const
+{
+    return *m_painters.at(static_cast<size_t>(kind));
+}
+
+std::shared_ptr<SnapshotBitmap> CardPainterRegistry::render(const CanvasCard& card, Size targetSize, double scale) const
+{
+    if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(targetSize.width) || !std::isfinite(targetSize.height))
+        return nullptr;
+    const double pixelWidth = std::ceil(targetSize.width * scale);
+    const double pixelHeight = std::ceil(targetSize.height * scale);
+    // Cairo's image surfaces stop at 32767 pixels a side.
+    if (!(pixelWidth >= 1 && pixelHeight >= 1 && pixelWidth <= 32767 && pixelHeight <= 32767))
+        return nullptr;
+    auto bitmap = SnapshotBitmap::create(int(pixelWidth), int(pixelHeight), targetSize);
+    if (!bitmap)
+        return nullptr;
+    cairo_t* cr = cairo_create(bitmap->surface());
+    cairo_scale(cr, scale, scale);
+    painter(card.card.kind).paint(cr, card, targetSize);
+    const bool failed = cairo_status(cr) != CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (failed)
+        return nullptr;
+    bitmap->flush();
+    return bitmap;
+}
+
+} // namespace tolvin::desktop

@@ -1,0 +1,215 @@
+#include "Render/Pipeline/SnapshotLayers.hpp"
+
+#include "Render/Snapshot/SnapshotScale.hpp"
+
+#include <algorithm>
+
+namespace tolvin::desktop {
+
+namespace {
+
+bool isDrawnLive(CardKind kind)
+{
+    return kind == CardKind::html || kind == CardKind::browser || kind == CardKind::video;
+}
+
+} // namespace
+
+SnapshotLayers::SnapshotLayers(SnapshotHost host, Executor& mainExecutor, SnapshotMemorySettings settings,
+    std::shared_ptr<const CardPainterRegistry> painters)
+    : m_host(std::move(host))
+    , m_executor(mainExecutor)
+    , m_painters(std::move(painters))
+    , m_cache(settings.cache)
+    , m_queue(mainExecutor, 1)
+    , m_ledger(settings.appliedSurfaceBudget)
+    , m_self(std::make_shared<SnapshotLayers*>(this))
+{
+}
+
+SnapshotLayers::~SnapshotLayers() = default;
+
+void SnapshotLayers::applySettings(const SnapshotMemorySettings& settings)
+{
+    m_cache.setLimits(settings.cache);
+    m_ledger.setBudget(settings.appliedSurfaceBudget);
+    evict(0, Uuid {});
+}
+
+int64_t SnapshotLayers::generation(const Uuid& id) const
+{
+    const auto found = m_generations.find(id);
+    return found == m_generations.end() ? 0 : found->second;
+}
+
+bool SnapshotLayers::intersectsRegion(const CanvasCard& card) const
+{
+    return m_host.frameForCard(card).intersects(m_host.visibleRegion());
+}
+
+void SnapshotLayers::ensure(const CanvasCard& card, std::optional<int64_t> givenSignature)
+{
+    if (isDrawnLive(card.card.kind) || !intersectsRegion(card))
+        return;
+    CardLayer& layer = m_layers.dequeue(card.id);
+    const auto scale = snapshotRenderScale(card, m_host.backingScale());
+    const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
+    if (!scaleKey)
+        return;
+    const int64_t signature = givenSignature ? *givenSignature : m_host.signature(card);
+
+    if (const auto cached = m_cache.get(card.id, signature, *scaleKey)) {
+        if (m_ledger.appliedKey(card.id) == snapshotCacheKey(signature, *scaleKey))
+            return;
+        apply(card.id, layer, cached, *scale, *scaleKey, signature);
+        return;
+    }
+    if (m_host.isCaptureDeferred())
+        return;
+    const Job job { card.id, generation(card.id), signature, *scale, *scaleKey };
+    m_queue.enqueue(card.id, [weak = std::weak_ptr(m_self), job] {
+        if (const auto self = weak.lock())
+            (*self)->run(job);
+    });
+}
+
+void SnapshotLayers::run(const Job& job)
+{
+    if (m_host.isCaptureDeferred() || generation(job.id) != job.generation)
+        return;
+    const CanvasCard* fresh = m_host.visibleCard(job.id);
+    if (!fresh)
+        return;
+    if (m_host.signature(*fresh) != job.signature) {
+        ensure(*fresh);
+        return;
+    }
+    if (!intersectsRegion(*fresh) || !prepareRenderBudget(*fresh, job.scale))
+        return;
+    const auto target = snapshotRenderTargetSize(*fresh);
+    if (!target)
+        return;
+    // The job holds a copy: the render may change what `fresh` points at.
+    const CanvasCard card = *fresh;
+    SharedSnapshotBitmap bitmap = m_painters->render(card, *target, job.scale);
+    ++m_renderCount;
+    if (!bitmap || generation(job.id) != job.generation)
+        return;
+    m_cache.set(bitmap, job.id, job.signature, job.scaleKey, bitmap->estimatedByteSize());
+    if (CardLayer* layer = m_layers.layer(job.id))
+        apply(job.id, *layer, bitmap, job.scale, job.scaleKey, job.signature);
+}
+
+void SnapshotLayers::apply(const Uuid& id, CardLayer& layer, const SharedSnapshotBitmap& bitmap, double scale, int64_t scaleKey,
+    int64_t signature)
+{
+    const int64_t cost = bitmap->estimatedByteSize();
+    evict(std::max<int64_t>(cost - m_ledger.cost(id).value_or(0), 0), id);
+    layer.contentsScale = scale;
+    layer.contents = bitmap;
+    layer.hidden = false;
+    m_ledger.track(id, cost);
+    m_ledger.setApplied(id, snapshotCacheKey(signature, scaleKey), signature);
+    evict(0, id);
+}
+
+bool SnapshotLayers::prepareRenderBudget(const CanvasCard& card, double scale)
+{
+    const auto target = snapshotRenderTargetSize(card);
+    const auto cost = target ? estimatedSnapshotByteCost(*target, scale) : std::nullopt;
+    if (!cost || *cost > m_ledger.budget())
+        return false;
+    evict(*cost, card.id);
+    if (!m_ledger.fits(*cost)) {
+        dropSurface(card.id);
+        m_ledger.untrack(card.id);
+        evict(*cost, card.id);
+    }
+    return m_ledger.fits(*cost);
+}
+
+void SnapshotLayers::evict(int64_t reserving, const Uuid& protectedId)
+{
+    if (m_ledger.fits(reserving))
+        return;
+    const Rect screen = m_host.screenRect();
+    m_ledger.evictIfNeeded(
+        reserving, CardIdSet { protectedId }, [&](const Uuid& id) { return isOnScreen(id, screen); },
+        [&](const Uuid& id) {
+            CardLayer* layer = m_layers.layer(id);
+            if (!layer)
+                return;
+            layer->contents.reset();
+            const CanvasCard* card = m_host.visibleCard(id);
+            // A group's layer keeps showing its background.
+            if (!card || !card->card.isGroupNode())
+                layer->hidden = true;
+        });
+}
+
+void SnapshotLayers::dropSurface(const Uuid& id)
+{
+    if (CardLayer* layer = m_layers.layer(id))
+        layer->contents.reset();
+}
+
+bool SnapshotLayers::isOnScreen(const Uuid& id, const Rect& screen) const
+{
+    const CanvasCard* card = m_host.visibleCard(id);
+    return card && m_host.frameForCard(*card).intersects(screen);
+}
+
+void SnapshotLayers::invalidate(const Uuid& id)
+{
+    ++m_generations[id];
+    m_cache.removeAllVariants(id);
+    // The key alone goes: the layer keeps its bitmap until a new one is applied.
+    m_ledger.forgetApplied(id);
+}
+
+void SnapshotLayers::hideForDeferredCleanup(const Uuid& id)
+{
+    if (CardLayer* layer = m_layers.layer(id)) {
+        layer->contents.reset();
+        layer->hidden = true;
+    }
+    m_ledger.untrack(id);
+    scheduleHiddenLayerCleanup();
+}
+
+void SnapshotLayers::scheduleHiddenLayerCleanup()
+{
+    m_cleanupTimer = m_executor.postDelayed(std::chrono::milliseconds(500), [weak = std::weak_ptr(m_self)] {
+        SnapshotLayers* self = nullptr;
+        if (const auto locked = weak.lock())
+            self = *locked;
+        if (self)
+            self->cleanupHiddenLayers();
+    });
+}
+
+void SnapshotLayers::cleanupHiddenLayers()
+{
+    std::vector<Uuid> hidden;
+    for (const auto& [id, layer] : m_layers.layersById()) {
+        if (layer->hidden)
+            hidden.push_back(id);
+    }
+    for (const auto& id : hidden)
+        recycle(id);
+}
+
+void SnapshotLayers::dropSurfaceOfRemovedCard(const Uuid& id)
+{
+    dropSurface(id);
+    m_ledger.untrack(id);
+    m_cache.removeAllVariants(id);
+}
+
+void SnapshotLayers::recycle(const Uuid& id)
+{
+    m_ledger.untrack(id);
+    m_layers.recycle(id);
+}
+
+} // namespace tolvin::desktop

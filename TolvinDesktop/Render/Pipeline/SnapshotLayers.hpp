@@ -1,0 +1,115 @@
+// Gives each card on the canvas a layer showing the right snapshot: a cached bitmap at
+// once, else a render job on the paced queue whose result is cached and applied. Jobs
+// guard against stale work by the card's snapshot generation (raised by invalidate) and
+// its content signature. Applied bitmaps are accounted and evicted within the
+// applied-surface budget. Everything runs on the main loop.
+#pragma once
+
+#include "Model/Document/CardIdHash.hpp"
+#include "Model/Models/CanvasCard.hpp"
+#include "Render/Layers/AppliedSurfaceLedger.hpp"
+#include "Render/Layers/LayerPool.hpp"
+#include "Render/Painters/CardPainter.hpp"
+#include "Render/Snapshot/SnapshotCache.hpp"
+#include "Render/Snapshot/SnapshotRenderQueue.hpp"
+
+#include "Platform/Executor.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tolvin::desktop {
+
+// What the canvas view tells the snapshot layers.
+struct SnapshotHost {
+    // The card as the board holds it now among the visible cards; null when not there.
+    std::function<const CanvasCard*(const Uuid&)> visibleCard;
+    std::function<Rect(const CanvasCard&)> frameForCard;
+    // The visible rectangle grown by the prefetch margin: no layer work outside it.
+    std::function<Rect()> visibleRegion;
+    // The visible rectangle itself, for eviction's on-screen test.
+    std::function<Rect()> screenRect;
+    // The window's backing scale; none without a window.
+    std::function<std::optional<double>()> backingScale;
+    // True while a zoom holds capture back.
+    std::function<bool()> isCaptureDeferred;
+    std::function<int64_t(const CanvasCard&)> signature;
+};
+
+struct SnapshotMemorySettings {
+    SnapshotCacheLimits cache {};
+    int64_t appliedSurfaceBudget = AppliedSurfaceLedger::defaultBudget;
+};
+
+class SnapshotLayers {
+public:
+    SnapshotLayers(SnapshotHost host, Executor& mainExecutor, SnapshotMemorySettings settings = {},
+        std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>());
+    ~SnapshotLayers();
+    SnapshotLayers(const SnapshotLayers&) = delete;
+    SnapshotLayers& operator=(const SnapshotLayers&) = delete;
+
+    // Makes the card's layer show its current snapshot (see the class comment). Cards
+    // drawn live (HTML, browser, video) and cards outside the visible region get none.
+    void ensure(const CanvasCard& card, std::optional<int64_t> signature = std::nullopt);
+    // Raises the card's generation (pending jobs for it drop their work), drops its
+    // cached variants and its applied key.
+    void invalidate(const Uuid& id);
+    // Pools the card's layer, its surface untracked.
+    void recycle(const Uuid& id);
+    // Drops every queued render.
+    void cancelAll() { m_queue.cancelAll(); }
+    // Empties the card's layer surface (contents dropped, untracked), hides the layer and
+    // schedules the clean-up.
+    void hideForDeferredCleanup(const Uuid& id);
+    // One clean-up 0.5 s after the last call: every hidden layer is emptied and pooled.
+    void scheduleHiddenLayerCleanup();
+    void cleanupHiddenLayers();
+    // Clears the surface of a card that left the board; its layer stays registered.
+    void dropSurfaceOfRemovedCard(const Uuid& id);
+
+    // Whether a render of `card` at `scale` may proceed: evicts other surfaces to make
+    // room, then the card's own; false when the bitmap alone exceeds the budget.
+    bool prepareRenderBudget(const CanvasCard& card, double scale);
+
+    void applySettings(const SnapshotMemorySettings& settings);
+
+    int64_t generation(const Uuid& id) const;
+    int64_t signature(const CanvasCard& card) const { return m_host.signature(card); }
+    SnapshotCache& cache() { return m_cache; }
+    const AppliedSurfaceLedger& ledger() const { return m_ledger; }
+    const LayerPool& layers() const { return m_layers; }
+    const SnapshotRenderQueue& queue() const { return m_queue; }
+    size_t renderCount() const { return m_renderCount; }
+
+private:
+    struct Job {
+        Uuid id;
+        int64_t generation;
+        int64_t signature;
+        double scale;
+        int64_t scaleKey;
+    };
+
+    void run(const Job& job);
+    void apply(const Uuid& id, CardLayer& layer, const SharedSnapshotBitmap& bitmap, double scale, int64_t scaleKey, int64_t signature);
+    void evict(int64_t reserving, const Uuid& protectedId);
+    void dropSurface(const Uuid& id);
+    bool isOnScreen(const Uuid& id, const Rect& screen) const;
+    bool intersectsRegion(const CanvasCard& card) const;
+
+    SnapshotHost m_host;
+    Executor& m_executor;
+    TimerHandle m_cleanupTimer;
+    std::shared_ptr<const CardPainterRegistry> m_painters;
+    SnapshotCache m_cache;
+    SnapshotRenderQueue m_queue;
+    AppliedSurfaceLedger m_ledger;
+    LayerPool m_layers;
+    CardIdMap<int64_t> m_generations;
+    size_t m_renderCount = 0;
+    std::shared_ptr<SnapshotLayers*> m_self;
+};
+
+} // namespace tolvin::desktop

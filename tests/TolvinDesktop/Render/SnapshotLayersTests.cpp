@@ -1,0 +1,122 @@
+#include "Render/Frames/CardFrameIndex.hpp"
+#include "Render/Pipeline/SnapshotLayers.hpp"
+#include "Render/Snapshot/SnapshotSignature.hpp"
+
+#include "Platform/Clock.hpp"
+#include "Platform/ManualExecutor.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolvin::desktop {
+namespace {
+
+// A board of cards behind the snapshot layers, with a screen at the origin.
+class RenderCoreSnapshotLayers : public ::testing::Test {
+protected:
+    FakeClock clock;
+    ManualExecutor executor { clock };
+    CardIdMap<CanvasCard> cards;
+    Rect screen { 0, 0, 1000, 800 };
+    bool deferred = false;
+
+    SnapshotHost host()
+    {
+        return SnapshotHost {
+            .visibleCard = [this](const Uuid& id) -> const CanvasCard* {
+                const auto found = cards.find(id);
+                return found == cards.end() ? nullptr : &found->second;
+            },
+            .frameForCard = [](const CanvasCard& card) { return CardFrameIndex::modelFrame(card); },
+            .visibleRegion = [this] { return screen.insetBy(-720, -720); },
+            .screenRect = [this] { return screen; },
+            .backingScale = [] { return std::optional(1.0); },
+            .isCaptureDeferred = [this] { return deferred; },
+            .signature = [](const CanvasCard& card) { return snapshotContentSignature(card); },
+        };
+    }
+
+    const CanvasCard& addCard(Point position, CardKind kind = CardKind::link)
+    {
+        CanvasCard card(CardData::create(kind, "Card"), position);
+        card.actualWidth = 360;
+        card.actualHeight = 200;
+        return cards[card.id] = card;
+    }
+};
+
+TEST_F(RenderCoreSnapshotLayers, MissRendersOnALaterTurnThenHitsApplyOnce)
+{
+    SnapshotLayers layers(host(), executor);
+    const CanvasCard& card = addCard({ 10, 10 });
+    layers.ensure(card);
+    ASSERT_NE(layers.layers().layer(card.id), nullptr);
+    EXPECT_FALSE(layers.layers().layer(card.id)->contents) << "nothing renders inline";
+    executor.runAll();
+    const CardLayer* layer = layers.layers().layer(card.id);
+    ASSERT_TRUE(layer->contents);
+    EXPECT_FALSE(layer->hidden);
+    EXPECT_DOUBLE_EQ(layer->contentsScale, 1.5);
+    EXPECT_EQ(layers.ledger().totalCost(), layer->contents->estimatedByteSize());
+
+    const auto applied = layer->contents;
+    layers.ensure(card);
+    EXPECT_EQ(layers.queue().pendingCount(), 0u);
+    EXPECT_EQ(layer->contents, applied) << "cached and already applied: nothing changes";
+    EXPECT_EQ(layers.renderCount(), 1u);
+
+    // Live kinds and cards outside the region get no layer.
+    layers.ensure(addCard({ 10, 10 }, CardKind::html));
+    layers.ensure(addCard({ 50'000, 50'000 }));
+    EXPECT_EQ(layers.layers().layersById().size(), 1u);
+}
+
+TEST_F(RenderCoreSnapshotLayers, StaleGenerationsAndChangedContentAreDropped)
+{
+    SnapshotLayers layers(host(), executor);
+    const CanvasCard& card = addCard({ 10, 10 });
+    layers.ensure(card);
+    layers.invalidate(card.id); // after the job was made
+    executor.runAll();
+    EXPECT_EQ(layers.renderCount(), 0u);
+    EXPECT_FALSE(layers.layers().layer(card.id)->contents);
+
+    // A content change after enqueuing renders the new content, not the old.
+    layers.ensure(card);
+    cards[card.id].card.title = "Changed";
+    executor.runAll();
+    EXPECT_EQ(layers.renderCount(), 1u);
+    EXPECT_EQ(layers.ledger().appliedSignature(card.id), snapshotContentSignature(cards[card.id]));
+
+    // Deferred for a zoom: a miss enqueues nothing.
+    deferred = true;
+    layers.invalidate(card.id);
+    layers.ensure(cards[card.id]);
+    EXPECT_EQ(layers.queue().pendingCount(), 0u);
+}
+
+TEST_F(RenderCoreSnapshotLayers, BudgetEvictsOffScreenSurfacesAndRefusesOversizedRenders)
+{
+    // Room for about two 360 × 200 bitmaps at 1.5.
+    const int64_t oneBitmap = int64_t(540) * 4 * 300;
+    SnapshotLayers layers(host(), executor, { .appliedSurfaceBudget = oneBitmap * 2 + 10 });
+    const CanvasCard& offScreen = addCard({ -700, 10 });
+    const CanvasCard& onScreenA = addCard({ 10, 10 });
+    const CanvasCard& onScreenB = addCard({ 400, 10 });
+    for (const auto* card : { &offScreen, &onScreenA, &onScreenB }) {
+        layers.ensure(*card);
+        executor.runAll();
+    }
+    EXPECT_FALSE(layers.layers().layer(offScreen.id)->contents) << "the off-screen surface went first";
+    EXPECT_TRUE(layers.layers().layer(offScreen.id)->hidden);
+    EXPECT_TRUE(layers.layers().layer(onScreenA.id)->contents);
+    EXPECT_TRUE(layers.layers().layer(onScreenB.id)->contents);
+    EXPECT_LE(layers.ledger().totalCost(), layers.ledger().budget());
+
+    CanvasCard huge = addCard({ 0, 0 });
+    huge.actualWidth = 4000;
+    huge.actualHeight = 4000;
+    EXPECT_FALSE(layers.prepareRenderBudget(huge, 1.0));
+}
+
+} // namespace
+} // namespace tolvin::desktop
