@@ -15,6 +15,7 @@
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
 #include "Model/Services/ProjectSync/FolderWatch.hpp"
@@ -212,12 +213,30 @@ public:
 
     // MARK: Changes made by other programs (CanvasViewModelExternalSync.cpp).
     ProjectPackageMonitor& projectPackageMonitor() { return *m_projectPackageMonitor; }
-    // A clean board reloads in place; a board with unsaved edits keeps them (its next save
-    // is refused by the store, which finds another board file there).
+    // A clean board reloads in place; a board with unsaved edits keeps them, and the cards
+    // changed on disk wait as deltas that the next save merges card by card.
     void applyExternalProjectChanges(const std::set<std::string>& changedPaths);
     void applyFullExternalReload();
     bool isApplyingExternalProjectUpdate = false;
-    const std::set<std::string>& unmergedExternalPaths() const { return m_unmergedExternalPaths; }
+
+    // MARK: Merging outside card changes (CanvasViewModelExternalMerge.cpp).
+    using PersistedCardStates = std::unordered_map<Uuid, ExternalSyncPersistedCardState>;
+    static ExternalSyncPersistedCardState persistedCardState(const CanvasCard& card);
+    static std::optional<ExternalSyncPersistedCardState> persistedCardState(const ExternalCardDelta& delta);
+    static PersistedCardStates persistedCardStatesBaseline(const CanvasCardList& cards);
+    static ExternalSyncChangedFields changedFields(const ExternalSyncPersistedCardState& from, const ExternalSyncPersistedCardState& to);
+    static bool hasConflictingChanges(ExternalSyncChangedFields localChanges, ExternalSyncChangedFields externalChanges,
+        const ExternalSyncPersistedCardState& localState, const ExternalSyncPersistedCardState& externalState);
+    static void apply(ExternalSyncChangedFields changes, const ExternalSyncPersistedCardState& from, ExternalSyncPersistedCardState& to);
+    // The cards whose state in `document` differs from the baseline (removals included).
+    std::vector<ExternalCardDelta> externalCardDeltas(const ProjectDocument& document) const;
+    ExternalCardDeltaResolution classifyExternalCardDeltas(const std::vector<ExternalCardDelta>& deltas) const;
+    // The save gate: applies and merges what it can; false while conflicts remain.
+    bool preparePendingExternalCardDeltasForSave();
+    void applyCardOnlyExternalDeltas(const std::vector<ExternalCardDelta>& deltas, bool markAsLoaded);
+    void updatePersistedCardStatesBaseline(const std::vector<ExternalCardDelta>& deltas);
+    const std::map<Uuid, ExternalCardDelta>& pendingExternalCardDeltas() const { return m_pendingExternalCardDeltas; }
+    const PersistedCardStates& lastPersistedCardStates() const { return m_lastPersistedCardStates; }
 
     // MARK: Chats.
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override;
@@ -297,8 +316,15 @@ private:
     void finishAutosaveWrite(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result, uint64_t saveRevision);
     void adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result);
     void noteSaveRefused(ProjectStore::SaveOutcome outcome);
-    void notifyProjectSaveBlockedIfNeeded(std::string_view reason);
+    // Posts projectSaveBlocked once per `key` (the reason when empty).
+    void notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key = {});
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
+    // The placed card for a document node (repaired), updating `existing` when given, and
+    // the node rebuilt from the repaired card.
+    static std::pair<CanvasCard, ProjectNode> placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
+    // The folder's document as another program left it, read through a copy of the store;
+    // absent when there is none or it does not decode (then saves are refused).
+    std::optional<ProjectDocument> readOutsideDocument(ProjectStore::SaveSessionState& readerState);
     void handleExternalChanges(const std::set<std::string>& changedPaths);
 
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);
@@ -351,9 +377,8 @@ private:
     int m_consecutiveAutosaveFailures = 0;
     std::optional<ProjectSaveBlockReason> m_lastProjectSaveBlockReason;
     std::optional<std::string> m_lastNotifiedSaveBlock;
-    // Paths other programs changed while the board had unsaved edits: saves are refused
-    // until a reload or startFresh(), so neither side's work is written over.
-    std::set<std::string> m_unmergedExternalPaths;
+    PersistedCardStates m_lastPersistedCardStates;
+    std::map<Uuid, ExternalCardDelta> m_pendingExternalCardDeltas;
     std::map<std::filesystem::path, CanvasHistoryState> m_cachedHistoryStates;
     std::vector<ProjectNode> m_nodes;
     std::map<Uuid, CardLayout> m_layouts;

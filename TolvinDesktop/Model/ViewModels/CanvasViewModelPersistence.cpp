@@ -21,6 +21,7 @@ struct CanvasViewModel::PreparedProjectSave {
     std::map<Uuid, CardLayout> layoutsById;
     ProjectDocument document;
     int64_t contentSignature = 0;
+    PersistedCardStates persistedCardStates;
 };
 
 namespace {
@@ -96,10 +97,12 @@ bool CanvasViewModel::hasUnsavedChanges() const
 void CanvasViewModel::markLoaded()
 {
     cancelPendingSaveWork();
-    m_lastSavedContentSignature = contentSignatureForSave();
+    const PreparedCards prepared = cardsPreparedForSave();
+    m_lastSavedContentSignature = contentSignatureForSave(&prepared.cards);
+    m_lastPersistedCardStates = persistedCardStatesBaseline(prepared.cards);
+    m_pendingExternalCardDeltas.clear();
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();
-    m_unmergedExternalPaths.clear();
     m_consecutiveAutosaveFailures = 0;
 }
 
@@ -112,8 +115,11 @@ void CanvasViewModel::markUserSaved()
 
 std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProjectSave(bool force)
 {
-    if (!m_unmergedExternalPaths.empty()) {
-        notifyProjectSaveBlockedIfNeeded("externalChangesConflict");
+    if (!preparePendingExternalCardDeltasForSave()) {
+        std::string key = "unresolvedExternalCardConflicts";
+        for (const auto& id : m_lastProjectSaveBlockReason->unresolvedExternalCardConflicts)
+            key += " " + id.uppercaseString();
+        notifyProjectSaveBlockedIfNeeded("unresolvedExternalCardConflicts", std::move(key));
         return std::nullopt;
     }
     const PreparedCards prepared = cardsPreparedForSave();
@@ -123,6 +129,7 @@ std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProj
 
     PreparedProjectSave save;
     save.contentSignature = signature;
+    save.persistedCardStates = persistedCardStatesBaseline(prepared.cards);
     ProjectDocument& document = save.document;
     for (const auto& card : prepared.cards) {
         if (isEmptyChatCard(card->card))
@@ -191,6 +198,8 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
 {
     m_projectStore->applySaveSessionState(result.state);
     m_lastSavedContentSignature = prepared.contentSignature;
+    m_lastPersistedCardStates = prepared.persistedCardStates;
+    m_pendingExternalCardDeltas.clear();
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();
     m_consecutiveAutosaveFailures = 0;
@@ -209,11 +218,13 @@ void CanvasViewModel::noteSaveRefused(ProjectStore::SaveOutcome outcome)
         notifyProjectSaveBlockedIfNeeded("boardFileUnreadable");
 }
 
-void CanvasViewModel::notifyProjectSaveBlockedIfNeeded(std::string_view reason)
+void CanvasViewModel::notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key)
 {
-    if (m_lastNotifiedSaveBlock == reason)
+    if (key.empty())
+        key = std::string(reason);
+    if (m_lastNotifiedSaveBlock == key)
         return;
-    m_lastNotifiedSaveBlock = std::string(reason);
+    m_lastNotifiedSaveBlock = std::move(key);
     m_notificationCenter.post(CanvasNotifications::projectSaveBlocked, this,
         { { CanvasNotifications::Key::projectURL, Url::fromFilePath(m_projectStore->projectURL()) },
             { CanvasNotifications::Key::reason, std::string(reason) } });
@@ -240,7 +251,9 @@ void CanvasViewModel::startFresh()
     m_projectStore->startFresh();
     syncQueuedProjectSaveSessionStateFromProjectStore();
     m_lastNotifiedSaveBlock.reset();
-    m_unmergedExternalPaths.clear();
+    // The user's board wins over what waits from disk.
+    m_pendingExternalCardDeltas.clear();
+    m_lastProjectSaveBlockReason.reset();
     saveProject(true);
 }
 
@@ -409,6 +422,42 @@ CardData CanvasViewModel::normalizePersistedCardData(CardData card)
     return card;
 }
 
+std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const ProjectNode& node, const CardLayout* layout,
+    const CanvasCard* existing)
+{
+    CardData data = normalizePersistedCardData(CardData(node.id, node.title, node.shadowEnabled, node.responsibleAgentChatId, node.payload));
+    ProjectNode rebuilt = node;
+    rebuilt.title = data.title;
+    rebuilt.shadowEnabled = data.shadowEnabled;
+    rebuilt.payload = data.payload;
+    if (existing) {
+        CanvasCard card = *existing;
+        const CardData& before = card.card;
+        // Markdown changed outside while its formatted form did not: the formatted form is
+        // stale.
+        if (before.kind == CardKind::richText && data.kind == CardKind::richText && before.richText() != data.richText()
+            && before.richTextRTFData() == data.richTextRTFData())
+            data.setRichTextRTFData(std::nullopt);
+        card.card = std::move(data);
+        card.parentID = node.parentID;
+        card.createdAt = node.createdAt;
+        if (layout) {
+            card.position = layout->position.cgPoint();
+            card.zIndex = layout->zIndex;
+            card.actualWidth = layout->actualWidth;
+            card.actualHeight = layout->actualHeight;
+        }
+        card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
+        return { std::move(card), std::move(rebuilt) };
+    }
+    CanvasCard card(std::move(data), layout ? layout->position.cgPoint() : canvasCenter, node.parentID, node.createdAt);
+    card.zIndex = layout ? layout->zIndex : 0;
+    card.actualWidth = layout ? layout->actualWidth : CanvasCard::unmeasuredWidth;
+    card.actualHeight = layout ? layout->actualHeight : CanvasCard::unmeasuredHeight;
+    card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
+    return { std::move(card), std::move(rebuilt) };
+}
+
 // Builds the cards and canvas state from `document`. A load starts the cards afresh and
 // clears the selection; a reload after an outside change keeps each card that is still
 // there (its place and size too, where the document gives none) and prunes the selection.
@@ -434,41 +483,11 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseE
     std::vector<ProjectNode> nodes;
     CanvasCardList placed;
     for (const auto& node : document.nodes) {
-        CardData data = normalizePersistedCardData(CardData(node.id, node.title, node.shadowEnabled, node.responsibleAgentChatId, node.payload));
-        ProjectNode rebuilt = node;
-        rebuilt.title = data.title;
-        rebuilt.shadowEnabled = data.shadowEnabled;
-        rebuilt.payload = data.payload;
-        nodes.push_back(std::move(rebuilt));
         const auto layout = layouts.find(node.id);
         const CardLayout* found = layout == layouts.end() ? nullptr : &layout->second;
-
-        if (auto current = existing.extract(node.id)) {
-            CanvasCard card = *current.mapped();
-            const CardData& before = card.card;
-            // Markdown changed outside while its formatted form did not: the formatted
-            // form is stale.
-            if (before.kind == CardKind::richText && data.kind == CardKind::richText && before.richText() != data.richText()
-                && before.richTextRTFData() == data.richTextRTFData())
-                data.setRichTextRTFData(std::nullopt);
-            card.card = std::move(data);
-            card.parentID = node.parentID;
-            card.createdAt = node.createdAt;
-            if (found) {
-                card.position = found->position.cgPoint();
-                card.zIndex = found->zIndex;
-                card.actualWidth = found->actualWidth;
-                card.actualHeight = found->actualHeight;
-            }
-            card.snapConstraints = found ? found->snapConstraints : std::nullopt;
-            placed.push_back(makeSharedCard(std::move(card)));
-            continue;
-        }
-        CanvasCard card(std::move(data), found ? found->position.cgPoint() : canvasCenter, node.parentID, node.createdAt);
-        card.zIndex = found ? found->zIndex : 0;
-        card.actualWidth = found ? found->actualWidth : CanvasCard::unmeasuredWidth;
-        card.actualHeight = found ? found->actualHeight : CanvasCard::unmeasuredHeight;
-        card.snapConstraints = found ? found->snapConstraints : std::nullopt;
+        auto current = existing.extract(node.id);
+        auto [card, rebuilt] = placedCardFromNode(node, found, current ? current.mapped().get() : nullptr);
+        nodes.push_back(std::move(rebuilt));
         placed.push_back(makeSharedCard(std::move(card)));
     }
     if (!reuseExistingCards)

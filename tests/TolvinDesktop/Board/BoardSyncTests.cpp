@@ -62,19 +62,28 @@ std::string boardFile(const fs::path& project)
 }
 
 // Another writer of the board, as the command-line tool is: loads the folder with a store
-// of its own, changes one card and saves it (its side file and the board file).
-void writeOutside(const fs::path& project, const Uuid& id, const std::string& title, const std::string& markdown)
+// of its own, changes the document and saves it (side files and the board file).
+void writeOutside(const fs::path& project, const std::function<void(ProjectDocument&)>& change)
 {
     ProjectStore store(project);
     auto document = store.load();
     ASSERT_TRUE(document);
-    for (auto& node : document->nodes) {
-        if (node.id != id)
-            continue;
+    change(*document);
+    ASSERT_TRUE(store.save(*document));
+}
+
+ProjectNode& nodeOf(ProjectDocument& document, const Uuid& id)
+{
+    return *std::ranges::find_if(document.nodes, [&](const ProjectNode& node) { return node.id == id; });
+}
+
+void writeOutside(const fs::path& project, const Uuid& id, const std::string& title, const std::string& markdown)
+{
+    writeOutside(project, [&](ProjectDocument& document) {
+        ProjectNode& node = nodeOf(document, id);
         node.title = title;
         node.payload.as<RichTextCardContent>()->markdown = markdown;
-    }
-    ASSERT_TRUE(store.save(*document));
+    });
 }
 
 class BoardSyncTest : public ::testing::Test {
@@ -352,22 +361,74 @@ TEST_F(BoardSyncTest, UnsavedEditsAreKeptAndTheOutsideFileIsNotOverwritten)
     reportChange({ folder.path() / ".tolvin" / "workspace.json" });
     EXPECT_EQ(theCard().card.title, "Local edit");
     ASSERT_EQ(externalReports.size(), 1u);
-    EXPECT_THAT(externalReports[0], ::testing::Contains(".tolvin/workspace.json"));
-    EXPECT_TRUE(std::ranges::is_sorted(externalReports[0]));
-    EXPECT_THAT(model->unmergedExternalPaths(), ::testing::Contains(".tolvin/workspace.json"));
+    EXPECT_THAT(externalReports[0], ::testing::ElementsAre(".tolvin/workspace.json", "plan.md"));
 
-    advance(5s);
+    // The title changed on both sides: the save is refused and the conflict announced once.
+    advance(500ms);
+    finishWrites();
+    editTitle("Local edit, again");
+    advance(500ms);
     finishWrites();
     EXPECT_FALSE(model->saveProject());
     EXPECT_EQ(boardFile(folder.path()), outside);
-    EXPECT_EQ(saved, 0);
-    EXPECT_EQ(blockReasons.back(), "externalChangesConflict");
-
     EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
+    EXPECT_EQ(saved, 0);
+    EXPECT_THAT(blockReasons, ::testing::ElementsAre("boardFileChangedOnDisk", "unresolvedExternalCardConflicts"));
+    ASSERT_TRUE(model->lastProjectSaveBlockReason());
+    EXPECT_EQ(model->lastProjectSaveBlockReason()->unresolvedExternalCardConflicts, std::set { cardId });
 
     // The user chooses to keep theirs.
     model->startFresh();
-    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Local edit"));
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Local edit, again"));
+    EXPECT_FALSE(model->lastProjectSaveBlockReason());
+}
+
+TEST_F(BoardSyncTest, AnOutsideEditMergesCardByCardWithUnsavedEdits)
+{
+    openBoardWithCard();
+    const Uuid other = fixedId(2);
+    const Uuid removed = fixedId(3);
+    const Uuid created = fixedId(4);
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) {
+        scope.append(CanvasCard(richTextCard(other, "Other", "other"), { 600, 100 }));
+        scope.append(CanvasCard(richTextCard(removed, "Removed", "gone"), { 900, 100 }));
+    });
+    ASSERT_TRUE(model->saveProject());
+    saved = 0;
+
+    // Here: the first card's title, and a new card. There: the first card's text, the other
+    // card's title, the third card removed.
+    editTitle("Local title");
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(CanvasCard(richTextCard(created, "New", "new"), {})); });
+    writeOutside(folder.path(), [&](ProjectDocument& document) {
+        nodeOf(document, cardId).payload.as<RichTextCardContent>()->markdown = "agent text";
+        nodeOf(document, other).title = "Other (agent)";
+        std::erase_if(document.nodes, [&](const ProjectNode& node) { return node.id == removed; });
+    });
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+    EXPECT_EQ(model->pendingExternalCardDeltas().size(), 3u);
+
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(blockReasons.empty());
+    EXPECT_TRUE(model->pendingExternalCardDeltas().empty());
+    EXPECT_EQ(theCard().card.title, "Local title");
+    EXPECT_EQ(theCard().card.richText(), "agent text");
+    ASSERT_NE(model->card(other), nullptr);
+    EXPECT_EQ(model->card(other)->card.title, "Other (agent)");
+    EXPECT_EQ(model->card(removed), nullptr);
+    EXPECT_NE(model->card(created), nullptr) << "a card made here and never saved was lost";
+
+    ProjectStore reader(folder.path());
+    const auto document = reader.load();
+    ASSERT_TRUE(document);
+    std::map<Uuid, std::string> titles;
+    for (const auto& node : document->nodes)
+        titles[node.id] = node.title;
+    EXPECT_THAT(titles, ::testing::UnorderedElementsAre(::testing::Pair(cardId, "Local title"), ::testing::Pair(other, "Other (agent)"),
+                            ::testing::Pair(created, "New")));
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
 }
 
 TEST_F(BoardSyncTest, ATruncatedBoardFileKeepsTheModelAndRefusesSaves)
@@ -422,6 +483,64 @@ TEST_F(BoardSyncTest, WithoutWatchesTheMonitorPollsAndSeesAnotherProcessWrite)
     EXPECT_EQ(theCard().card.richText(), "from another process");
     ASSERT_EQ(externalReports.size(), 1u);
     EXPECT_THAT(externalReports[0], ::testing::IsSupersetOf({ std::string(".tolvin/workspace.json"), binding->relativePath }));
+}
+
+TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
+{
+    enum class Outcome { diskSafe, mergeable, conflicting };
+    enum class Local { absent, asBaseline, titleChanged };
+    enum class Disk { absent, asBaseline, asLocal, titleChanged, moved };
+    struct Case {
+        bool inBaseline;
+        Local local;
+        Disk disk;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        { false, Local::absent, Disk::titleChanged, Outcome::diskSafe },
+        { false, Local::titleChanged, Disk::absent, Outcome::conflicting }, // made here, never saved
+        { false, Local::titleChanged, Disk::asLocal, Outcome::diskSafe },
+        { false, Local::titleChanged, Disk::titleChanged, Outcome::conflicting },
+        { true, Local::absent, Disk::absent, Outcome::diskSafe },
+        { true, Local::absent, Disk::asBaseline, Outcome::diskSafe }, // deleted here: it comes back
+        { true, Local::absent, Disk::titleChanged, Outcome::conflicting },
+        { true, Local::asBaseline, Disk::absent, Outcome::diskSafe },
+        { true, Local::titleChanged, Disk::absent, Outcome::conflicting },
+        { true, Local::asBaseline, Disk::titleChanged, Outcome::diskSafe },
+        { true, Local::titleChanged, Disk::asLocal, Outcome::diskSafe },
+        { true, Local::titleChanged, Disk::moved, Outcome::mergeable },
+        { true, Local::titleChanged, Disk::titleChanged, Outcome::conflicting },
+    };
+    const CanvasCard base(richTextCard(cardId, "Plan", "first"), { 100, 100 });
+    for (const auto& [inBaseline, local, disk, outcome] : cases) {
+        SCOPED_TRACE(::testing::Message() << inBaseline << " " << int(local) << " " << int(disk));
+        model->setCards(inBaseline ? CanvasCardList { makeSharedCard(base) } : CanvasCardList {});
+        model->markLoaded();
+        CanvasCard here = base;
+        here.card.title = "Mine";
+        model->setCards(local == Local::absent ? CanvasCardList {}
+                                               : CanvasCardList { makeSharedCard(local == Local::titleChanged ? here : base) });
+
+        ExternalCardDelta delta { cardId, std::nullopt, std::nullopt };
+        if (disk != Disk::absent) {
+            CanvasCard there = disk == Disk::asLocal ? here : base;
+            if (disk == Disk::titleChanged)
+                there.card.title = "Theirs";
+            if (disk == Disk::moved)
+                there.position = { 700, 700 };
+            delta.node = ProjectNode { .id = cardId, .title = there.card.title, .shadowEnabled = there.card.shadowEnabled, .payload = there.card.payload };
+            delta.layout = CardLayout(cardId, there.position, there.zIndex, there.actualWidth, there.actualHeight);
+        }
+        const auto resolution = model->classifyExternalCardDeltas({ delta });
+        EXPECT_EQ(resolution.diskSafe.size(), outcome == Outcome::diskSafe ? 1u : 0u);
+        EXPECT_EQ(resolution.conflicting.size(), outcome == Outcome::conflicting ? 1u : 0u);
+        ASSERT_EQ(resolution.mergeable.size(), outcome == Outcome::mergeable ? 1u : 0u);
+        if (outcome == Outcome::mergeable) {
+            // The local title with the disk position.
+            EXPECT_EQ(resolution.mergeable[0].merged.node->title, "Mine");
+            EXPECT_EQ(resolution.mergeable[0].merged.layout->position.cgPoint(), (Point { 700, 700 }));
+        }
+    }
 }
 
 // MARK: The monitor on its own
