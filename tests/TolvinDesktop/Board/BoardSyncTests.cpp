@@ -4,6 +4,7 @@
 // does); writes run on the save queue's own thread and are awaited by their completion.
 #include "BoardTestSupport.hpp"
 
+#include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
 #include "Platform/FileSystem.hpp"
 
@@ -289,6 +290,45 @@ TEST_F(BoardSyncTest, SavingToAFolderThatCannotBeWrittenStaysAtTheOldFolder)
     editTitle("Still saved here");
     EXPECT_TRUE(model->saveProject());
     EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Still saved here"));
+}
+
+TEST_F(BoardSyncTest, LoadingRepairsCardsAndFillsTheCanvasState)
+{
+    const Uuid link = fixedId(5);
+    const Uuid table = fixedId(6);
+    {
+        ProjectStore writer(folder.path());
+        ProjectDocument document = ProjectDocument::empty(Date {});
+        CardCreationParameters linkParameters;
+        linkParameters.id = link;
+        CardData fetching = CardData::create(CardKind::link, "Loading...", linkParameters);
+        fetching.payload.as<LinkCardContent>()->url = "https://example.com/page";
+        fetching.setIsLoading(true);
+        fetching.setNote("Fetching preview for https://example.com/page");
+        CardCreationParameters tableParameters;
+        tableParameters.id = table;
+        const CardData tableCard = CardData::create(CardKind::table, "Table", tableParameters);
+        for (const CardData* card : std::initializer_list<const CardData*> { &fetching, &tableCard })
+            document.nodes.push_back(ProjectNode { .id = card->id, .title = card->title, .payload = card->payload });
+        document.uiState.viewportCenter = CGPointCodable(100, 200);
+        document.uiState.zoomLevelsByFolder = { { "root", 5 } };
+        document.uiState.boardAgentGuideCardId = table; // not a rich-text card
+        ASSERT_TRUE(writer.save(document));
+    }
+    ASSERT_TRUE(model->loadProject());
+
+    const CanvasCard& repaired = *model->card(link);
+    EXPECT_EQ(repaired.card.title, "example.com");
+    EXPECT_EQ(repaired.card.note(), "");
+    EXPECT_FALSE(repaired.card.isLoading());
+    EXPECT_EQ(model->viewportCentersByFolder, (std::map<std::string, Point> { { "root", { 100, 200 } } }));
+    EXPECT_EQ(model->savedViewportCenter, (Point { 100, 200 }));
+    EXPECT_EQ(model->zoomLevel.get(), 2.0);
+    EXPECT_EQ(model->boardAgentGuideCardId(), std::nullopt);
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    // A zoom change is a change to save.
+    model->saveZoomLevel(1.5);
+    EXPECT_TRUE(model->hasUnsavedChanges());
 }
 
 TEST(BoardSyncSessionState, RetargetingKeepsOnlyTheBindings)
@@ -626,6 +666,21 @@ TEST(BoardSyncMonitor, AFileStillBeingWrittenIsReportedOnceAfterItSettled)
     watch.fire({});
     pump.advance(1s);
     EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(BoardSyncMonitor, GioWatchSeesAFileWrittenInASubfolder)
+{
+    MainLoopPump pump;
+    tolvin::testing::TestFolder folder;
+    fs::create_directories(folder.path() / "notes");
+    GioFolderWatch watch;
+    std::vector<fs::path> seen;
+    if (!watch.start(folder.path(), [&](const std::vector<fs::path>& paths) { seen.insert(seen.end(), paths.begin(), paths.end()); }))
+        GTEST_SKIP() << "no inotify watch available here";
+    const fs::path file = folder.path() / "notes" / "a.md";
+    FileSystem::writeFileAtomically(file, "text");
+    pump.runUntil([&] { return std::ranges::find(seen, file) != seen.end(); });
+    watch.stop();
 }
 
 // MARK: Cards prepared for saving
