@@ -668,7 +668,7 @@ TEST(BoardSyncMonitor, AFileStillBeingWrittenIsReportedOnceAfterItSettled)
     EXPECT_EQ(reports.size(), 1u);
 }
 
-TEST(BoardSyncMonitor, GioWatchSeesAFileWrittenInASubfolder)
+TEST(BoardSyncMonitor, GioWatchSeesFilesInSubfoldersOldAndNew)
 {
     MainLoopPump pump;
     tolvin::testing::TestFolder folder;
@@ -677,9 +677,17 @@ TEST(BoardSyncMonitor, GioWatchSeesAFileWrittenInASubfolder)
     std::vector<fs::path> seen;
     if (!watch.start(folder.path(), [&](const std::vector<fs::path>& paths) { seen.insert(seen.end(), paths.begin(), paths.end()); }))
         GTEST_SKIP() << "no inotify watch available here";
+    const auto sees = [&](const fs::path& path) { return std::ranges::find(seen, path) != seen.end(); };
     const fs::path file = folder.path() / "notes" / "a.md";
     FileSystem::writeFileAtomically(file, "text");
-    pump.runUntil([&] { return std::ranges::find(seen, file) != seen.end(); });
+    pump.runUntil([&] { return sees(file); });
+
+    // A folder made after the start: its own files are seen too.
+    const fs::path later = folder.path() / "later";
+    fs::create_directory(later);
+    pump.runUntil([&] { return sees(later); });
+    FileSystem::writeFileAtomically(later / "b.md", "text");
+    pump.runUntil([&] { return sees(later / "b.md"); });
     watch.stop();
 }
 

@@ -21,14 +21,14 @@ bool GioFolderWatch::start(const fs::path& folder, Handler handler)
     std::error_code error;
     if (!fs::is_directory(folder, error))
         return false;
+    m_root = folder;
     m_handler = std::move(handler);
     std::vector<fs::path> folders { folder, folder / ".tolvin" };
     for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_directory(error) || it->is_symlink(error))
             continue;
-        const std::string relative = it->path().lexically_relative(folder).generic_string();
-        if (ProjectPackageMonitor::isHiddenRelativePath(relative) || ProjectPackageMonitor::shouldSkipDescendants(relative)) {
+        if (!isWalked(it->path())) {
             it.disable_recursion_pending();
             continue;
         }
@@ -67,9 +67,26 @@ bool GioFolderWatch::watch(const fs::path& folder)
     return true;
 }
 
-void GioFolderWatch::changed(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent, gpointer self)
+bool GioFolderWatch::isWalked(const fs::path& folder) const
+{
+    const std::string relative = folder.lexically_relative(m_root).generic_string();
+    return !relative.empty() && !relative.starts_with("..") && !ProjectPackageMonitor::isHiddenRelativePath(relative)
+        && !ProjectPackageMonitor::shouldSkipDescendants(relative);
+}
+
+void GioFolderWatch::changed(GFileMonitor*, GFile* file, GFile* other, GFileMonitorEvent event, gpointer self)
 {
     auto& watch = *static_cast<GioFolderWatch*>(self);
+    // A folder made (or moved in) later is watched from now on; a watch that cannot be
+    // set leaves its changes to the parent's events.
+    GFile* arrived = event == G_FILE_MONITOR_EVENT_CREATED ? file : event == G_FILE_MONITOR_EVENT_MOVED_IN ? other : nullptr;
+    if (arrived && g_file_query_file_type(arrived, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr) == G_FILE_TYPE_DIRECTORY) {
+        if (char* path = g_file_get_path(arrived)) {
+            if (watch.isWalked(path))
+                watch.watch(path);
+            g_free(path);
+        }
+    }
     std::vector<fs::path> paths;
     for (GFile* each : { file, other }) {
         if (!each)

@@ -1,7 +1,6 @@
 // FolderWatch over GIO's directory monitors (inotify on Linux): one monitor for the folder,
 // one for ".tolvin" and one for each folder below that a snapshot walks, set when the watch
-// starts. A folder made later is seen through its parent's event; its own contents show
-// up at the next snapshot the parent's event causes.
+// starts and for each such folder created or moved in later.
 #pragma once
 
 #include "Model/Services/ProjectSync/FolderWatch.hpp"
@@ -24,8 +23,11 @@ public:
 
 private:
     bool watch(const std::filesystem::path& folder);
+    // Whether a snapshot walks `folder` (hidden folders and most resource folders it skips).
+    bool isWalked(const std::filesystem::path& folder) const;
     static void changed(GFileMonitor* monitor, GFile* file, GFile* other, GFileMonitorEvent event, gpointer self);
 
+    std::filesystem::path m_root;
     Handler m_handler;
     std::vector<GFileMonitor*> m_monitors;
 };
