@@ -260,6 +260,21 @@ TEST_F(BoardSyncTest, FailedAutosavesAreRetriedAndTheThirdIsAnnounced)
     EXPECT_EQ(saved, 1);
 }
 
+TEST_F(BoardSyncTest, AnEmptyChatIsAChangeButIsNotWritten)
+{
+    openBoardWithCard();
+    CardCreationParameters parameters;
+    parameters.id = fixedId(7);
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(CanvasCard(CardData::create(CardKind::chat, "Chat", parameters), {})); });
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr(cardId.uppercaseString()));
+    EXPECT_THAT(boardFile(folder.path()), ::testing::Not(::testing::HasSubstr(fixedId(7).uppercaseString())));
+}
+
 // MARK: Loading and switching projects
 
 TEST_F(BoardSyncTest, OpeningAnotherProjectWritesTheLeavingBoardAndKeepsItsHistory)
@@ -279,6 +294,16 @@ TEST_F(BoardSyncTest, OpeningAnotherProjectWritesTheLeavingBoardAndKeepsItsHisto
     ASSERT_TRUE(model->loadProject(first));
     EXPECT_EQ(theCard().card.title, "Unsaved when leaving");
     EXPECT_TRUE(model->history().canUndo()) << "the first board's history was not restored";
+}
+
+TEST_F(BoardSyncTest, SavingToAnotherFolderMovesTheBoardThere)
+{
+    openBoardWithCard();
+    tolvin::testing::TestFolder copy;
+    ASSERT_TRUE(model->saveProject(copy.path(), true));
+    EXPECT_EQ(model->projectURL(), copy.path());
+    EXPECT_THAT(boardFile(copy.path()), ::testing::HasSubstr("Plan"));
+    EXPECT_EQ(FileSystem::readFile(copy.path() / "plan.md"), "first") << "the card's file binding was not kept";
 }
 
 TEST_F(BoardSyncTest, SavingToAFolderThatCannotBeWrittenStaysAtTheOldFolder)
