@@ -168,7 +168,9 @@ public:
     // board opens empty and saves are refused until startFresh().
     bool loadProject();
     // Opens another project in this model: writes pending changes of the board it leaves,
-    // keeps that board's undo history for a return, moves to `url` and loads it.
+    // keeps that board's undo history for a return, moves to `url` and loads it. When the
+    // leaving board's changes cannot be written the model stays where it is (false), so
+    // they are not dropped.
     bool loadProject(const std::filesystem::path& url);
     // Moves the model, its store, its save queue and its monitor to another folder; writes
     // nothing.
@@ -178,7 +180,8 @@ public:
     bool saveProject(bool force = false);
     // Saves into another folder and stays there; on failure returns to the previous one.
     bool saveProject(const std::filesystem::path& url, bool force);
-    void flushPendingProjectSaveBeforeSwitch();
+    // False when changes remain unsaved (the write was refused or failed).
+    bool flushPendingProjectSaveBeforeSwitch();
     // The user chose to replace a board file that did not decode or changed on disk: the
     // next save writes over it.
     void startFresh();

@@ -350,12 +350,13 @@ void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, c
     scheduleSaveProject();
 }
 
-void CanvasViewModel::flushPendingProjectSaveBeforeSwitch()
+bool CanvasViewModel::flushPendingProjectSaveBeforeSwitch()
 {
     cancelPendingSaveWork();
     const bool recording = std::exchange(m_history.isRecordingEnabled, false);
-    saveProject(false);
+    const bool saved = saveProject(false);
     m_history.isRecordingEnabled = recording;
+    return saved;
 }
 
 // MARK: Loading
@@ -395,7 +396,8 @@ bool CanvasViewModel::loadProject()
 
 bool CanvasViewModel::loadProject(const fs::path& url)
 {
-    flushPendingProjectSaveBeforeSwitch();
+    if (!flushPendingProjectSaveBeforeSwitch())
+        return false;
     m_cachedHistoryStates[m_projectURL] = m_history.snapshotState();
     setProjectURL(url);
     return loadProject();

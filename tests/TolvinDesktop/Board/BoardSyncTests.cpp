@@ -296,6 +296,18 @@ TEST_F(BoardSyncTest, OpeningAnotherProjectWritesTheLeavingBoardAndKeepsItsHisto
     EXPECT_TRUE(model->history().canUndo()) << "the first board's history was not restored";
 }
 
+TEST_F(BoardSyncTest, ABoardWhoseChangesCannotBeWrittenIsNotLeft)
+{
+    openBoardWithCard();
+    editTitle("Unsaved");
+    FileSystem::writeFileAtomically(folder.path() / ".tolvin" / "workspace.json", "{ truncated");
+    tolvin::testing::TestFolder second;
+    EXPECT_FALSE(model->loadProject(second.path()));
+    EXPECT_EQ(model->projectURL(), folder.path());
+    EXPECT_EQ(theCard().card.title, "Unsaved");
+    EXPECT_EQ(boardFile(folder.path()), "{ truncated");
+}
+
 TEST_F(BoardSyncTest, SavingToAnotherFolderMovesTheBoardThere)
 {
     openBoardWithCard();
