@@ -45,6 +45,14 @@ void ProjectStore::setProjectURL(fs::path url)
     ensureDirectories();
 }
 
+ProjectStore::SaveSessionState ProjectStore::SaveSessionState::retargeted(fs::path url) const
+{
+    return SaveSessionState { .projectURL = std::move(url),
+        .backingMode = backingMode,
+        .loadedStructureVersion = 3,
+        .filesystemBindings = filesystemBindings };
+}
+
 bool ProjectStore::ensureDirectories() const
 {
     std::error_code error;

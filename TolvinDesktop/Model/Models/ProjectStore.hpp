@@ -90,6 +90,11 @@ public:
         FilesystemBindings filesystemBindings {};
         BoardFileBaseline boardFile {};
 
+        // The state for saving the same board into another folder: that folder, structure
+        // version 3, no storage modes, no current envelope seen, the bindings kept, and
+        // nothing known of a board file there (an existing one is not replaced).
+        SaveSessionState retargeted(std::filesystem::path url) const;
+
         bool operator==(const SaveSessionState&) const = default;
     };
 

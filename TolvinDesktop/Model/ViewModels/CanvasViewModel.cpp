@@ -1,6 +1,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 
 #include <cmath>
 
@@ -24,9 +25,30 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     syncMaxZIndex();
     m_history.reset();
     m_history.isRecordingEnabled = true;
+
+    m_saveQueue = std::make_unique<ProjectSaveQueue>(m_projectStore->saveSessionState(),
+        ProjectStore::Services { .notificationCenter = &m_notificationCenter });
+    FolderWatchFactory watchFactory = services.folderWatchFactory
+        ? std::move(services.folderWatchFactory)
+        : FolderWatchFactory([] { return std::make_unique<GioFolderWatch>(); });
+    std::weak_ptr<CanvasViewModel*> self = m_self;
+    m_projectPackageMonitor = std::make_unique<ProjectPackageMonitor>(
+        m_projectURL,
+        [self](const std::set<std::string>& changedPaths) {
+            if (auto alive = self.lock(); alive && *alive)
+                (*alive)->handleExternalChanges(changedPaths);
+        },
+        m_mainExecutor, std::move(watchFactory));
 }
 
-CanvasViewModel::~CanvasViewModel() = default;
+CanvasViewModel::~CanvasViewModel()
+{
+    m_projectPackageMonitor.reset();
+    // A write still running finishes (the queue waits for it); its completion finds the
+    // model gone.
+    *m_self = nullptr;
+    m_saveQueue.reset();
+}
 
 Date CanvasViewModel::historyNow() const
 {
@@ -41,12 +63,6 @@ void CanvasViewModel::cardsDidChange(const CanvasCardList& before, const CanvasC
         scheduleSaveProject();
     if (hooks.scheduleLinkCardTemplateSynchronization)
         hooks.scheduleLinkCardTemplateSynchronization();
-}
-
-void CanvasViewModel::scheduleSaveProject()
-{
-    if (hooks.scheduleSaveProject)
-        hooks.scheduleSaveProject();
 }
 
 void CanvasViewModel::mutateCards(std::optional<HistoryOverride> step, const std::function<void(MutationScope&)>& change)
@@ -137,8 +153,8 @@ void CanvasViewModel::setIsDragging(bool dragging)
 {
     const bool changed = m_isDragging.get() != dragging;
     m_isDragging.set(dragging);
-    if (changed && hooks.setCardInteractionActive)
-        hooks.setCardInteractionActive(dragging);
+    if (changed)
+        setCardInteractionActive(dragging);
 }
 
 std::optional<Uuid> CanvasViewModel::latestChatCardId(bool includeInvisible) const

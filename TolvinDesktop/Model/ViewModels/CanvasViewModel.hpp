@@ -6,15 +6,21 @@
 //
 // One concern per source file: CanvasViewModel.cpp (state, creation, reactions),
 // CanvasViewModelViewport.cpp (camera memory), CanvasViewModelHistory.cpp (undo),
-// CanvasViewModelCardGeometry.cpp (card sizes and predicates).
+// CanvasViewModelCardGeometry.cpp (card sizes and predicates), CanvasViewModelPersistence.cpp
+// (loading, saving, autosave), CanvasViewModelExternalSync.cpp (changes made by other
+// programs), CanvasViewModelCardsForSave.cpp (group fields prepared for saving).
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
+#include "Model/Services/ProjectSync/FolderWatch.hpp"
+#include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
+#include "Model/Services/ProjectSync/ProjectSaveQueue.hpp"
 #include "Model/ViewModels/Ports/ChatBoardPort.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocument.hpp"
 #include "Model/ViewModels/Ports/ToolBoardPort.hpp"
@@ -39,7 +45,7 @@ namespace tolvin::desktop {
 // What the model calls on parts of the application that arrive later; each does nothing
 // until it is set.
 struct CanvasViewModelHooks {
-    // The debounced autosave.
+    // Told of every autosave request (the model debounces and writes them itself).
     std::function<void()> scheduleSaveProject {};
     // Re-applies link-card templates later on the main loop.
     std::function<void()> scheduleLinkCardTemplateSynchronization {};
@@ -49,8 +55,6 @@ struct CanvasViewModelHooks {
     std::function<void()> hideActionInput {};
     // Re-indexes the cards for Open Quickly (reason "history_snapshot").
     std::function<void(const CanvasCardList& cards, std::string_view reason)> indexCardsForOpenQuickly {};
-    // Holds autosave back while cards are dragged.
-    std::function<void(bool active)> setCardInteractionActive {};
     // The laid-out height of markdown at a content width, in canvas points.
     std::function<double(const std::string& markdown, double contentWidth)> measureRichTextHeight {};
 };
@@ -60,6 +64,8 @@ struct CanvasViewModelServices {
     Clock* clock = nullptr;
     Executor* mainExecutor = nullptr;
     NotificationCenter* notificationCenter = nullptr;
+    // The project folder's watch; null: GIO's (inotify), polling where it cannot be set.
+    FolderWatchFactory folderWatchFactory {};
 };
 
 class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {
@@ -152,6 +158,89 @@ public:
     // While true, changes schedule no autosave and record no background step.
     bool isLoadingProject = false;
 
+    // MARK: Loading and saving (CanvasViewModelPersistence.cpp).
+    static constexpr Executor::Duration saveDebounceInterval = std::chrono::milliseconds(500);
+    // Failed autosaves in a row after which the user is told (projectSaveBlocked).
+    static constexpr int autosaveFailuresBeforeBlocked = 3;
+
+    // Rebuilds the model from the project folder: false (model unchanged) when the folder
+    // cannot be read. A board file that does not decode is set aside by the store; the
+    // board opens empty and saves are refused until startFresh().
+    bool loadProject();
+    // Opens another project in this model: writes pending changes of the board it leaves,
+    // keeps that board's undo history for a return, moves to `url` and loads it. When the
+    // leaving board's changes cannot be written the model stays where it is (false), so
+    // they are not dropped.
+    bool loadProject(const std::filesystem::path& url);
+    // Moves the model, its store, its save queue and its monitor to another folder; writes
+    // nothing.
+    void setProjectURL(std::filesystem::path url);
+    // Writes the board now and waits; unless `force`, only when something changed since the
+    // last load or save. False when refused or failed.
+    bool saveProject(bool force = false);
+    // Saves into another folder and stays there; on failure returns to the previous one.
+    bool saveProject(const std::filesystem::path& url, bool force);
+    // False when changes remain unsaved (the write was refused or failed).
+    bool flushPendingProjectSaveBeforeSwitch();
+    // The user chose to replace a board file that did not decode or changed on disk: the
+    // next save writes over it.
+    void startFresh();
+
+    // Asks for an autosave 0.5 s after the last request, held back during interactions.
+    void scheduleSaveProject();
+    void setCardInteractionActive(bool active);
+    void beginAutosaveDeferral();
+    void cancelPendingSaveWork();
+
+    // A hash of the prepared cards and the saved canvas state; compared within one run.
+    int64_t contentSignatureForSave(const CanvasCardList* cards = nullptr) const;
+    bool hasUnsavedChanges() const;
+    // Records the current content as saved (after a load, or a save the owner made).
+    void markLoaded();
+    void markUserSaved();
+    static CardData normalizePersistedCardData(CardData card);
+
+    // The cards with every auto-layout group's member order (grid) or stacks (row and
+    // column) brought in line with its members; `changed` when any card was rewritten.
+    struct PreparedCards {
+        CanvasCardList cards;
+        bool changed = false;
+    };
+    PreparedCards cardsPreparedForSave(const CanvasCardList* from = nullptr) const;
+
+    ProjectStore::SaveSessionState currentQueuedProjectSaveSessionState() const { return m_saveQueue->state(); }
+    void syncQueuedProjectSaveSessionStateFromProjectStore() { m_saveQueue->setState(m_projectStore->saveSessionState()); }
+    const std::optional<ProjectSaveBlockReason>& lastProjectSaveBlockReason() const { return m_lastProjectSaveBlockReason; }
+    bool isAutosaveWriteInFlight() const { return m_isAutosaveWriteInFlight; }
+    uint64_t projectSaveRevision() const { return m_projectSaveRevision; }
+
+    // MARK: Changes made by other programs (CanvasViewModelExternalSync.cpp).
+    ProjectPackageMonitor& projectPackageMonitor() { return *m_projectPackageMonitor; }
+    // A clean board reloads in place; a board with unsaved edits keeps them, and the cards
+    // changed on disk wait as deltas that the next save merges card by card.
+    void applyExternalProjectChanges(const std::set<std::string>& changedPaths);
+    void applyFullExternalReload();
+    bool isApplyingExternalProjectUpdate = false;
+
+    // MARK: Merging outside card changes (CanvasViewModelExternalMerge.cpp).
+    using PersistedCardStates = std::unordered_map<Uuid, ExternalSyncPersistedCardState>;
+    static ExternalSyncPersistedCardState persistedCardState(const CanvasCard& card);
+    static std::optional<ExternalSyncPersistedCardState> persistedCardState(const ExternalCardDelta& delta);
+    static PersistedCardStates persistedCardStatesBaseline(const CanvasCardList& cards);
+    static ExternalSyncChangedFields changedFields(const ExternalSyncPersistedCardState& from, const ExternalSyncPersistedCardState& to);
+    static bool hasConflictingChanges(ExternalSyncChangedFields localChanges, ExternalSyncChangedFields externalChanges,
+        const ExternalSyncPersistedCardState& localState, const ExternalSyncPersistedCardState& externalState);
+    static void apply(ExternalSyncChangedFields changes, const ExternalSyncPersistedCardState& from, ExternalSyncPersistedCardState& to);
+    // The cards whose state in `document` differs from the baseline (removals included).
+    std::vector<ExternalCardDelta> externalCardDeltas(const ProjectDocument& document) const;
+    ExternalCardDeltaResolution classifyExternalCardDeltas(const std::vector<ExternalCardDelta>& deltas) const;
+    // The save gate: applies and merges what it can; false while conflicts remain.
+    bool preparePendingExternalCardDeltasForSave();
+    void applyCardOnlyExternalDeltas(const std::vector<ExternalCardDelta>& deltas, bool markAsLoaded);
+    void updatePersistedCardStatesBaseline(const std::vector<ExternalCardDelta>& deltas);
+    const std::map<Uuid, ExternalCardDelta>& pendingExternalCardDeltas() const { return m_pendingExternalCardDeltas; }
+    const PersistedCardStates& lastPersistedCardStates() const { return m_lastPersistedCardStates; }
+
     // MARK: Chats.
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override;
     // Chat cards run by a dedicated agent, hidden ones included.
@@ -224,13 +313,29 @@ public:
     static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
 
 private:
+    struct PreparedProjectSave;
+    std::optional<PreparedProjectSave> prepareProjectSave(bool force);
+    void startAutosaveWriteIfNeeded();
+    void finishAutosaveWrite(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result, uint64_t saveRevision);
+    void adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result);
+    void noteSaveRefused(ProjectStore::SaveOutcome outcome);
+    // Posts projectSaveBlocked once per `key` (the reason when empty).
+    void notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key = {});
+    void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
+    // The placed card for a document node (repaired), updating `existing` when given, and
+    // the node rebuilt from the repaired card.
+    static std::pair<CanvasCard, ProjectNode> placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
+    // The folder's document as another program left it, read through a copy of the store;
+    // absent when there is none or it does not decode (then saves are refused).
+    std::optional<ProjectDocument> readOutsideDocument(ProjectStore::SaveSessionState& readerState);
+    void handleExternalChanges(const std::set<std::string>& changedPaths);
+
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);
     // `version` names the card list's cardsVersion when it is known; `previous` is then
     // the list of the version before, when known.
     CanvasHistorySnapshot snapshotOf(const CanvasCardList& cards, std::optional<int64_t> version, const CanvasCardList* previous = nullptr) const;
     void recordCardsChange(const CanvasCardList& before, std::optional<int64_t> beforeVersion, const CanvasCardList& after,
         std::optional<int64_t> afterVersion);
-    void scheduleSaveProject();
     void applySnapshot(const CanvasHistorySnapshot& snapshot);
     void publishUndoAvailability();
     Date historyNow() const;
@@ -262,6 +367,26 @@ private:
     std::optional<bool> m_chatSidebarOpenPreference;
     std::optional<Point> m_pendingViewportCenterOverride;
     bool m_disableNextViewportAnimation = false;
+
+    // Saving: every write of the board goes through the one queue.
+    std::unique_ptr<ProjectSaveQueue> m_saveQueue;
+    std::optional<int64_t> m_lastSavedContentSignature;
+    TimerHandle m_pendingSaveWork;
+    int m_autosaveDeferralDepth = 0;
+    bool m_hasDeferredAutosaveRequest = false;
+    bool m_isAutosaveWriteInFlight = false;
+    bool m_autosaveReplayRequested = false;
+    uint64_t m_projectSaveRevision = 0;
+    int m_consecutiveAutosaveFailures = 0;
+    std::optional<ProjectSaveBlockReason> m_lastProjectSaveBlockReason;
+    std::optional<std::string> m_lastNotifiedSaveBlock;
+    PersistedCardStates m_lastPersistedCardStates;
+    std::map<Uuid, ExternalCardDelta> m_pendingExternalCardDeltas;
+    std::map<std::filesystem::path, CanvasHistoryState> m_cachedHistoryStates;
+    std::vector<ProjectNode> m_nodes;
+    std::map<Uuid, CardLayout> m_layouts;
+    // Last: stopped first, so no report reaches a model being torn down.
+    std::unique_ptr<ProjectPackageMonitor> m_projectPackageMonitor;
 };
 
 } // namespace tolvin::desktop

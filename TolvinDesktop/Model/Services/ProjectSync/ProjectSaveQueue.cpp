@@ -37,14 +37,23 @@ ProjectStore::SaveSessionState ProjectSaveQueue::state() const
 
 std::shared_future<ProjectSaveQueue::Result> ProjectSaveQueue::save(ProjectDocument document)
 {
+    return save(std::move(document), nullptr);
+}
+
+std::shared_future<ProjectSaveQueue::Result> ProjectSaveQueue::save(ProjectDocument document, std::function<void(const Result&)> done)
+{
     const std::lock_guard lock(m_mutex);
     if (m_waiting) {
         m_waiting->document = std::move(document);
+        if (done)
+            m_waiting->done.push_back(std::move(done));
         return m_waiting->future;
     }
     std::promise<Result> promise;
     std::shared_future<Result> future = promise.get_future().share();
-    m_waiting.emplace(Waiting { std::move(document), std::move(promise), future });
+    m_waiting.emplace(Waiting { std::move(document), std::move(promise), future, {} });
+    if (done)
+        m_waiting->done.push_back(std::move(done));
     m_lastAsked = future;
     m_executor.post([this] { runWaiting(); });
     return future;
@@ -72,6 +81,8 @@ void ProjectSaveQueue::runWaiting()
     if (result.success && generation == m_stateGeneration)
         m_state = result.state;
     lock.unlock();
+    for (const auto& done : waiting.done)
+        done(result);
     waiting.promise.set_value(std::move(result));
 }
 

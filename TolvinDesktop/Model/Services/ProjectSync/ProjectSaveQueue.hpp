@@ -12,9 +12,11 @@
 #include "Model/Models/ProjectStore.hpp"
 #include "Platform/SerialExecutor.hpp"
 
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -37,12 +39,16 @@ public:
     // Queues a save of `document`. The future is ready once it (or the save that took its
     // place) has run; callable from any thread.
     std::shared_future<Result> save(ProjectDocument document);
+    // The same, calling `done` on the queue's thread with the result (not called when the
+    // save threw).
+    std::shared_future<Result> save(ProjectDocument document, std::function<void(const Result&)> done);
 
 private:
     struct Waiting {
         ProjectDocument document;
         std::promise<Result> promise;
         std::shared_future<Result> future;
+        std::vector<std::function<void(const Result&)>> done;
     };
 
     void runWaiting();

@@ -1,0 +1,244 @@
+#include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
+
+#include "Model/Models/ProjectStore.hpp"
+
+#include <algorithm>
+#include <ranges>
+#include <system_error>
+
+namespace tolvin::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string rootPathWithTrailingSlash(const fs::path& projectURL)
+{
+    std::string root = projectURL.string();
+    if (root.empty() || root.back() != '/')
+        root += '/';
+    return root;
+}
+
+std::optional<ProjectFileState> fileState(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::is_regular_file(status))
+        return std::nullopt;
+    ProjectFileState state;
+    const auto size = fs::file_size(path, error);
+    state.size = error ? 0 : static_cast<int64_t>(size);
+    const auto time = fs::last_write_time(path, error);
+    if (!error) {
+        const auto system = std::chrono::file_clock::to_sys(time);
+        state.modifiedAt = std::chrono::duration<double>(system.time_since_epoch()).count();
+    }
+    return state;
+}
+
+} // namespace
+
+ProjectPackageMonitor::ProjectPackageMonitor(fs::path projectURL, ChangeHandler changeHandler, Executor& mainExecutor,
+    FolderWatchFactory watchFactory)
+    : m_projectURL(std::move(projectURL))
+    , m_changeHandler(std::move(changeHandler))
+    , m_mainExecutor(mainExecutor)
+    , m_watchFactory(std::move(watchFactory))
+    , m_self(std::make_shared<ProjectPackageMonitor*>(this))
+{
+}
+
+ProjectPackageMonitor::~ProjectPackageMonitor()
+{
+    *m_self = nullptr;
+    stopWatching();
+}
+
+void ProjectPackageMonitor::start()
+{
+    stopWatching();
+    m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
+    m_candidateSnapshot.reset();
+    startMonitoring();
+}
+
+void ProjectPackageMonitor::stop()
+{
+    stopWatching();
+}
+
+void ProjectPackageMonitor::setProjectURL(fs::path url)
+{
+    m_projectURL = std::move(url);
+    m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
+    m_candidateSnapshot.reset();
+    stopWatching();
+    startMonitoring();
+}
+
+void ProjectPackageMonitor::markCurrentStateAsBaseline()
+{
+    m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
+    m_candidateSnapshot.reset();
+    m_pendingRefresh.cancel();
+}
+
+void ProjectPackageMonitor::stopWatching()
+{
+    m_pendingRefresh.cancel();
+    m_candidateSnapshot.reset();
+    m_pollTimer.cancel();
+    m_polling = false;
+    if (m_watch) {
+        m_watch->stop();
+        m_watch.reset();
+    }
+}
+
+void ProjectPackageMonitor::startMonitoring()
+{
+    if (m_watchFactory) {
+        auto watch = m_watchFactory();
+        std::weak_ptr<ProjectPackageMonitor*> self = m_self;
+        const bool started = watch && watch->start(m_projectURL, [self](const std::vector<fs::path>& paths) {
+            if (auto alive = self.lock(); alive && *alive)
+                (*alive)->handleEvents(paths);
+        });
+        if (started) {
+            m_watch = std::move(watch);
+            return;
+        }
+    }
+    // No watch (folder missing, no inotify, watches used up): look every 2 s. Polling is
+    // not upgraded later; the next start() or setProjectURL() tries the watch again.
+    m_polling = true;
+    std::weak_ptr<ProjectPackageMonitor*> self = m_self;
+    m_pollTimer = m_mainExecutor.scheduleRepeating(fallbackPollingInterval, [self] {
+        if (auto alive = self.lock(); alive && *alive)
+            (*alive)->deliverSnapshotChangesIfNeeded();
+    });
+}
+
+void ProjectPackageMonitor::handleEvents(const std::vector<fs::path>& paths)
+{
+    if (shouldScheduleImmediateRefresh(paths, m_projectURL))
+        scheduleSnapshotRefresh(eventDebounceInterval);
+}
+
+void ProjectPackageMonitor::scheduleSnapshotRefresh(Duration delay)
+{
+    std::weak_ptr<ProjectPackageMonitor*> self = m_self;
+    m_pendingRefresh = m_mainExecutor.postDelayed(delay, [self] {
+        if (auto alive = self.lock(); alive && *alive)
+            (*alive)->deliverSnapshotChangesIfNeeded();
+    });
+}
+
+void ProjectPackageMonitor::deliverSnapshotChangesIfNeeded()
+{
+    ProjectSnapshot snapshot = captureSnapshot(m_projectURL);
+    if (snapshot == m_lastDeliveredSnapshot) {
+        m_candidateSnapshot.reset();
+        return;
+    }
+    if (m_candidateSnapshot && *m_candidateSnapshot == snapshot) {
+        std::set<std::string> changed = changedPaths(m_lastDeliveredSnapshot, snapshot);
+        m_lastDeliveredSnapshot = std::move(snapshot);
+        m_candidateSnapshot.reset();
+        if (!changed.empty() && m_changeHandler)
+            m_changeHandler(changed);
+        return;
+    }
+    // Seen once: report it only if it still stands at the next look.
+    m_candidateSnapshot = std::move(snapshot);
+    scheduleSnapshotRefresh(snapshotStabilityInterval);
+}
+
+bool ProjectPackageMonitor::shouldScheduleImmediateRefresh(const std::vector<fs::path>& paths, const fs::path& projectURL)
+{
+    if (paths.empty())
+        return true;
+    const std::string root = rootPathWithTrailingSlash(projectURL);
+    const std::string folder = projectURL.string();
+    return std::ranges::any_of(paths, [&](const fs::path& path) {
+        const std::string text = path.string();
+        if (text == folder || text + "/" == root)
+            return true;
+        if (!text.starts_with(root))
+            return false;
+        const std::string_view remainder = std::string_view(text).substr(root.size());
+        return remainder.empty() || isTrackedFilesystemNativeRelativePath(remainder);
+    });
+}
+
+bool ProjectPackageMonitor::isTrackedFilesystemNativeRelativePath(std::string_view relativePath)
+{
+    std::string path(relativePath);
+    std::ranges::replace(path, '\\', '/');
+    if (path == ProjectStore::controlFolderName || path == ProjectStore::boardFilePath)
+        return true;
+    return !isHiddenRelativePath(path);
+}
+
+bool ProjectPackageMonitor::isHiddenRelativePath(std::string_view relativePath)
+{
+    for (const auto part : relativePath | std::views::split('/')) {
+        const std::string_view component(part.begin(), part.end());
+        if (!component.empty() && component.front() == '.')
+            return true;
+    }
+    return false;
+}
+
+bool ProjectPackageMonitor::shouldSkipDescendants(std::string_view relativeFolder)
+{
+    if (!relativeFolder.starts_with("resources/"))
+        return false;
+    return relativeFolder != "resources/cards" && !relativeFolder.starts_with("resources/cards/");
+}
+
+ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectURL)
+{
+    ProjectSnapshot snapshot;
+    std::error_code error;
+    if (!fs::is_directory(projectURL, error))
+        return snapshot;
+    for (auto it = fs::recursive_directory_iterator(projectURL, fs::directory_options::skip_permission_denied, error);
+        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const std::string relative = it->path().lexically_relative(projectURL).generic_string();
+        if (isHiddenRelativePath(relative)) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code kindError;
+        if (it->is_directory(kindError)) {
+            if (shouldSkipDescendants(relative))
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (auto state = fileState(it->path()))
+            snapshot[relative] = *state;
+    }
+    // The walk leaves ".tolvin" out; its board file is the one hidden file that counts.
+    if (auto state = fileState(projectURL / ProjectStore::boardFilePath))
+        snapshot[std::string(ProjectStore::boardFilePath)] = *state;
+    return snapshot;
+}
+
+std::set<std::string> ProjectPackageMonitor::changedPaths(const ProjectSnapshot& from, const ProjectSnapshot& to)
+{
+    std::set<std::string> changed;
+    for (const auto& [path, state] : from) {
+        const auto found = to.find(path);
+        if (found == to.end() || found->second != state)
+            changed.insert(path);
+    }
+    for (const auto& [path, state] : to) {
+        if (!from.contains(path))
+            changed.insert(path);
+    }
+    return changed;
+}
+
+} // namespace tolvin::desktop

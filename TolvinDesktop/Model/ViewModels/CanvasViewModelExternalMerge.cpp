@@ -1,0 +1,302 @@
+// Merging cards another program changed on disk with the user's unsaved edits, card by
+// card and field by field, against the baseline of what was last saved or loaded: a field
+// changed on one side only takes that side's value; a field changed on both sides to
+// different values is a conflict, which refuses every save until the user chooses.
+#include "Model/ViewModels/CanvasViewModel.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tolvin::desktop {
+
+using State = ExternalSyncPersistedCardState;
+using Field = ExternalSyncChangedField;
+
+ExternalSyncPersistedCardState CanvasViewModel::persistedCardState(const CanvasCard& card)
+{
+    return State { .title = card.card.title,
+        .shadowEnabled = card.card.shadowEnabled,
+        .payload = card.card.payload,
+        .parentID = card.parentID,
+        .position = card.position,
+        .zIndex = card.zIndex,
+        .actualWidth = card.actualWidth,
+        .actualHeight = card.actualHeight,
+        .snapConstraints = card.snapConstraints,
+        .responsibleAgentChatId = card.card.responsibleAgentChatId };
+}
+
+std::optional<ExternalSyncPersistedCardState> CanvasViewModel::persistedCardState(const ExternalCardDelta& delta)
+{
+    if (!delta.node || !delta.layout)
+        return std::nullopt;
+    return State { .title = delta.node->title,
+        .shadowEnabled = delta.node->shadowEnabled,
+        .payload = delta.node->payload,
+        .parentID = delta.node->parentID,
+        .position = delta.layout->position.cgPoint(),
+        .zIndex = delta.layout->zIndex,
+        .actualWidth = delta.layout->actualWidth,
+        .actualHeight = delta.layout->actualHeight,
+        .snapConstraints = delta.layout->snapConstraints,
+        .responsibleAgentChatId = delta.node->responsibleAgentChatId };
+}
+
+CanvasViewModel::PersistedCardStates CanvasViewModel::persistedCardStatesBaseline(const CanvasCardList& cards)
+{
+    PersistedCardStates states;
+    for (const auto& card : cards)
+        states.emplace(card->id, persistedCardState(*card));
+    return states;
+}
+
+ExternalSyncChangedFields CanvasViewModel::changedFields(const State& from, const State& to)
+{
+    ExternalSyncChangedFields changes = 0;
+    const auto flag = [&](bool differs, ExternalSyncChangedFields field) {
+        if (differs)
+            changes |= field;
+    };
+    flag(from.title != to.title, Field::title);
+    flag(from.shadowEnabled != to.shadowEnabled, Field::shadowEnabled);
+    flag(!(from.payload == to.payload), Field::payload);
+    flag(from.parentID != to.parentID, Field::parentID);
+    flag(from.position.x != to.position.x || from.position.y != to.position.y, Field::position);
+    flag(from.zIndex != to.zIndex, Field::zIndex);
+    flag(from.actualWidth != to.actualWidth, Field::actualWidth);
+    flag(from.actualHeight != to.actualHeight, Field::actualHeight);
+    flag(from.snapConstraints != to.snapConstraints, Field::snapConstraints);
+    flag(from.responsibleAgentChatId != to.responsibleAgentChatId, Field::responsibleAgentChatId);
+    return changes;
+}
+
+bool CanvasViewModel::hasConflictingChanges(ExternalSyncChangedFields localChanges, ExternalSyncChangedFields externalChanges,
+    const State& localState, const State& externalState)
+{
+    const ExternalSyncChangedFields overlap = localChanges & externalChanges;
+    // Both sides changed these; the same value on both is no conflict.
+    return (overlap & changedFields(localState, externalState)) != 0;
+}
+
+void CanvasViewModel::apply(ExternalSyncChangedFields changes, const State& from, State& to)
+{
+    if (changes & Field::title)
+        to.title = from.title;
+    if (changes & Field::shadowEnabled)
+        to.shadowEnabled = from.shadowEnabled;
+    if (changes & Field::payload)
+        to.payload = from.payload;
+    if (changes & Field::parentID)
+        to.parentID = from.parentID;
+    if (changes & Field::position)
+        to.position = from.position;
+    if (changes & Field::zIndex)
+        to.zIndex = from.zIndex;
+    if (changes & Field::actualWidth)
+        to.actualWidth = from.actualWidth;
+    if (changes & Field::actualHeight)
+        to.actualHeight = from.actualHeight;
+    if (changes & Field::snapConstraints)
+        to.snapConstraints = from.snapConstraints;
+    if (changes & Field::responsibleAgentChatId)
+        to.responsibleAgentChatId = from.responsibleAgentChatId;
+}
+
+std::vector<ExternalCardDelta> CanvasViewModel::externalCardDeltas(const ProjectDocument& document) const
+{
+    std::unordered_map<Uuid, const CardLayout*> layouts;
+    for (const auto& layout : document.layouts)
+        layouts.emplace(layout.id, &layout);
+    std::vector<ExternalCardDelta> deltas;
+    std::unordered_set<Uuid> onDisk;
+    for (const auto& node : document.nodes) {
+        if (!onDisk.insert(node.id).second)
+            continue;
+        const auto layout = layouts.find(node.id);
+        ExternalCardDelta delta { node.id, node, layout == layouts.end() ? std::nullopt : std::optional(*layout->second) };
+        // The disk form goes through the same repair a load applies, so an unchanged card
+        // compares equal to its baseline.
+        if (delta.node) {
+            CardData repaired = normalizePersistedCardData(CardData(node.id, node.title, node.shadowEnabled, node.responsibleAgentChatId, node.payload));
+            delta.node->title = repaired.title;
+            delta.node->payload = repaired.payload;
+        }
+        const auto disk = persistedCardState(delta);
+        const auto baseline = m_lastPersistedCardStates.find(node.id);
+        if (baseline == m_lastPersistedCardStates.end() || !disk || !(baseline->second == *disk))
+            deltas.push_back(std::move(delta));
+    }
+    for (const auto& [id, state] : m_lastPersistedCardStates) {
+        if (!onDisk.contains(id))
+            deltas.push_back(ExternalCardDelta { id, std::nullopt, std::nullopt });
+    }
+    return deltas;
+}
+
+ExternalCardDeltaResolution CanvasViewModel::classifyExternalCardDeltas(const std::vector<ExternalCardDelta>& deltas) const
+{
+    const PersistedCardStates current = persistedCardStatesBaseline(cardsPreparedForSave().cards);
+    ExternalCardDeltaResolution resolution;
+    for (const auto& delta : deltas) {
+        const auto baselineEntry = m_lastPersistedCardStates.find(delta.cardId);
+        const auto localEntry = current.find(delta.cardId);
+        const State* baseline = baselineEntry == m_lastPersistedCardStates.end() ? nullptr : &baselineEntry->second;
+        const State* local = localEntry == current.end() ? nullptr : &localEntry->second;
+        const std::optional<State> disk = persistedCardState(delta);
+
+        const auto safe = [&] { resolution.diskSafe.push_back(delta); };
+        const auto conflict = [&] { resolution.conflicting.push_back(delta); };
+        if (!baseline) {
+            if (!local || (disk && *local == *disk))
+                safe();
+            else
+                conflict();
+            continue;
+        }
+        if (!local) {
+            // Deleted here: the card comes back only when nobody changed it on disk.
+            if (!disk || *disk == *baseline)
+                safe();
+            else
+                conflict();
+            continue;
+        }
+        if (!disk) {
+            if (*local == *baseline)
+                safe();
+            else
+                conflict();
+            continue;
+        }
+        if (*local == *baseline || *disk == *local) {
+            safe();
+            continue;
+        }
+        const ExternalSyncChangedFields localChanges = changedFields(*baseline, *local);
+        const ExternalSyncChangedFields externalChanges = changedFields(*baseline, *disk);
+        if (hasConflictingChanges(localChanges, externalChanges, *local, *disk)) {
+            conflict();
+            continue;
+        }
+        State merged = *baseline;
+        apply(externalChanges, *disk, merged);
+        apply(localChanges, *local, merged);
+        ExternalCardDelta mergedDelta { delta.cardId,
+            ProjectNode { .id = delta.cardId,
+                .parentID = merged.parentID,
+                .title = merged.title,
+                .shadowEnabled = merged.shadowEnabled,
+                .payload = merged.payload,
+                .responsibleAgentChatId = merged.responsibleAgentChatId,
+                .createdAt = delta.node->createdAt },
+            CardLayout(delta.cardId, merged.position, merged.zIndex, merged.actualWidth, merged.actualHeight, merged.snapConstraints) };
+        resolution.mergeable.push_back({ delta, std::move(mergedDelta) });
+    }
+    return resolution;
+}
+
+bool CanvasViewModel::preparePendingExternalCardDeltasForSave()
+{
+    if (m_pendingExternalCardDeltas.empty()) {
+        m_lastProjectSaveBlockReason.reset();
+        m_lastNotifiedSaveBlock.reset();
+        return true;
+    }
+    std::vector<ExternalCardDelta> pending;
+    for (const auto& [id, delta] : m_pendingExternalCardDeltas)
+        pending.push_back(delta);
+    ExternalCardDeltaResolution resolution = classifyExternalCardDeltas(pending);
+    if (!resolution.diskSafe.empty()) {
+        applyCardOnlyExternalDeltas(resolution.diskSafe, false);
+        updatePersistedCardStatesBaseline(resolution.diskSafe);
+        for (const auto& delta : resolution.diskSafe)
+            m_pendingExternalCardDeltas.erase(delta.cardId);
+    }
+    if (!resolution.mergeable.empty()) {
+        std::vector<ExternalCardDelta> merged;
+        std::vector<ExternalCardDelta> originals;
+        for (auto& candidate : resolution.mergeable) {
+            merged.push_back(std::move(candidate.merged));
+            originals.push_back(std::move(candidate.original));
+        }
+        applyCardOnlyExternalDeltas(merged, false);
+        updatePersistedCardStatesBaseline(originals);
+        for (const auto& delta : originals)
+            m_pendingExternalCardDeltas.erase(delta.cardId);
+    }
+    if (!resolution.conflicting.empty()) {
+        ProjectSaveBlockReason reason;
+        m_pendingExternalCardDeltas.clear();
+        for (auto& delta : resolution.conflicting) {
+            reason.unresolvedExternalCardConflicts.insert(delta.cardId);
+            m_pendingExternalCardDeltas.insert_or_assign(delta.cardId, std::move(delta));
+        }
+        m_lastProjectSaveBlockReason = std::move(reason);
+        return false;
+    }
+    m_lastProjectSaveBlockReason.reset();
+    m_lastNotifiedSaveBlock.reset();
+    return true;
+}
+
+// Applies the deltas to the cards they name and to nothing else. Changed cards keep their
+// place in the list, new ones join at the end, and cards created here since the last save
+// stay (building the list from the saved node list alone would drop them).
+void CanvasViewModel::applyCardOnlyExternalDeltas(const std::vector<ExternalCardDelta>& deltas, bool markAsLoaded)
+{
+    isApplyingExternalProjectUpdate = true;
+    const bool recording = std::exchange(m_history.isRecordingEnabled, false);
+    isLoadingProject = true;
+
+    CanvasCardList list = cards();
+    for (const auto& delta : deltas) {
+        const auto position = std::ranges::find_if(list, [&](const SharedCanvasCard& card) { return card->id == delta.cardId; });
+        if (!delta.node || !delta.layout) {
+            if (position != list.end())
+                list.erase(position);
+            std::erase_if(m_nodes, [&](const ProjectNode& node) { return node.id == delta.cardId; });
+            m_layouts.erase(delta.cardId);
+            continue;
+        }
+        auto [card, node] = placedCardFromNode(*delta.node, &*delta.layout, position == list.end() ? nullptr : position->get());
+        if (position != list.end())
+            *position = makeSharedCard(std::move(card));
+        else
+            list.push_back(makeSharedCard(std::move(card)));
+        std::erase_if(m_nodes, [&](const ProjectNode& each) { return each.id == delta.cardId; });
+        m_nodes.push_back(std::move(node));
+        m_layouts.insert_or_assign(delta.cardId, *delta.layout);
+    }
+    setCards(cardsPreparedForSave(&list).cards);
+
+    std::set<Uuid> selection;
+    for (const auto& id : selectedCardIds()) {
+        if (card(id))
+            selection.insert(id);
+    }
+    setSelectedCardIds(std::move(selection));
+    if (editableCardId.get() && !card(*editableCardId.get()))
+        editableCardId = std::nullopt;
+    if (activeChatCardId.get() && !card(*activeChatCardId.get()))
+        activeChatCardId = std::nullopt;
+
+    isLoadingProject = false;
+    m_history.reset();
+    m_history.isRecordingEnabled = recording;
+    isApplyingExternalProjectUpdate = false;
+    if (markAsLoaded)
+        markLoaded();
+    syncMaxZIndex();
+}
+
+void CanvasViewModel::updatePersistedCardStatesBaseline(const std::vector<ExternalCardDelta>& deltas)
+{
+    for (const auto& delta : deltas) {
+        if (auto state = persistedCardState(delta))
+            m_lastPersistedCardStates.insert_or_assign(delta.cardId, std::move(*state));
+        else
+            m_lastPersistedCardStates.erase(delta.cardId);
+    }
+}
+
+} // namespace tolvin::desktop

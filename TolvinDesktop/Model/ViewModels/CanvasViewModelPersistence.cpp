@@ -1,0 +1,562 @@
+// Loading the board from its project folder, the synchronous save and the debounced
+// autosave. Every write goes through the one save queue; the revision number decides which
+// completion may move the saved baseline (the newest write started wins).
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Models/ChatCardContent.hpp"
+#include "Model/Models/LinkCardContent.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/GroupZOrderCanonicalizer.hpp"
+#include "Platform/Enum.hpp"
+#include "Platform/Hasher.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <algorithm>
+
+namespace tolvin::desktop {
+
+namespace fs = std::filesystem;
+
+struct CanvasViewModel::PreparedProjectSave {
+    std::vector<ProjectNode> nodes;
+    std::map<Uuid, CardLayout> layoutsById;
+    ProjectDocument document;
+    int64_t contentSignature = 0;
+    PersistedCardStates persistedCardStates;
+};
+
+namespace {
+
+constexpr std::string_view fetchingPreviewNotePrefix = "Fetching preview for ";
+
+double clampedZoom(double zoom)
+{
+    return std::clamp(zoom, CanvasViewModel::minZoom, CanvasViewModel::maxZoom);
+}
+
+// A chat nobody wrote in is left out of the file (it still counts in the signature).
+bool isEmptyChatCard(const CardData& card)
+{
+    const auto* chat = card.payload.as<ChatCardContent>();
+    return chat && !card.isDedicatedAgentChat() && chat->chat.messages.empty() && unicode::trimmingWhitespace(chat->draftText).empty()
+        && chat->draftImagePaths.empty();
+}
+
+bool isRefusal(ProjectStore::SaveOutcome outcome)
+{
+    return outcome == ProjectStore::SaveOutcome::boardFileChangedOnDisk || outcome == ProjectStore::SaveOutcome::boardFileUnreadable
+        || outcome == ProjectStore::SaveOutcome::projectFolderMissing;
+}
+
+} // namespace
+
+// MARK: Signature and baseline
+
+int64_t CanvasViewModel::contentSignatureForSave(const CanvasCardList* cards) const
+{
+    PreparedCards prepared;
+    if (!cards) {
+        prepared = cardsPreparedForSave();
+        cards = &prepared.cards;
+    }
+    Hasher hasher;
+    for (const auto& card : *cards) {
+        // Id, data, position, parent, z-index and size, kept with the shared card.
+        hasher.combine(card->historySignature());
+        hasher.combine(card->snapConstraints);
+    }
+    hasher.combine(rawValue(backgroundStyle()));
+    hasher.combine(currentFolderId.get());
+    hasher.combine(m_leftSidebarOpenPreference);
+    hasher.combine(m_chatSidebarOpenPreference);
+    hasher.combine(chatSidebarWidth());
+    hasher.combine(boardAgentGuideCardId());
+    for (const auto& [scope, chat] : agentAffinityByScope()) {
+        hasher.combine(scope);
+        hasher.combine(chat);
+    }
+    const Point saved = savedViewportCenter.value_or(Point {});
+    hasher.combine(saved.x);
+    hasher.combine(saved.y);
+    for (const auto& [key, center] : viewportCentersByFolder) {
+        hasher.combine(key);
+        hasher.combine(center.x);
+        hasher.combine(center.y);
+    }
+    for (const auto& [key, zoom] : zoomLevelsByFolder) {
+        hasher.combine(key);
+        hasher.combine(zoom);
+    }
+    return static_cast<int64_t>(hasher.finalize());
+}
+
+bool CanvasViewModel::hasUnsavedChanges() const
+{
+    return m_lastSavedContentSignature && *m_lastSavedContentSignature != contentSignatureForSave();
+}
+
+void CanvasViewModel::markLoaded()
+{
+    cancelPendingSaveWork();
+    const PreparedCards prepared = cardsPreparedForSave();
+    m_lastSavedContentSignature = contentSignatureForSave(&prepared.cards);
+    m_lastPersistedCardStates = persistedCardStatesBaseline(prepared.cards);
+    m_pendingExternalCardDeltas.clear();
+    m_lastProjectSaveBlockReason.reset();
+    m_lastNotifiedSaveBlock.reset();
+    m_consecutiveAutosaveFailures = 0;
+}
+
+void CanvasViewModel::markUserSaved()
+{
+    markLoaded();
+}
+
+// MARK: Preparing and writing
+
+std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProjectSave(bool force)
+{
+    if (!preparePendingExternalCardDeltasForSave()) {
+        std::string key = "unresolvedExternalCardConflicts";
+        for (const auto& id : m_lastProjectSaveBlockReason->unresolvedExternalCardConflicts)
+            key += " " + id.uppercaseString();
+        notifyProjectSaveBlockedIfNeeded("unresolvedExternalCardConflicts", std::move(key));
+        return std::nullopt;
+    }
+    const PreparedCards prepared = cardsPreparedForSave();
+    const int64_t signature = contentSignatureForSave(&prepared.cards);
+    if (!force && (!m_lastSavedContentSignature || *m_lastSavedContentSignature == signature))
+        return std::nullopt;
+
+    PreparedProjectSave save;
+    save.contentSignature = signature;
+    save.persistedCardStates = persistedCardStatesBaseline(prepared.cards);
+    ProjectDocument& document = save.document;
+    for (const auto& card : prepared.cards) {
+        if (isEmptyChatCard(card->card))
+            continue;
+        document.nodes.push_back(ProjectNode { .id = card->id,
+            .parentID = card->parentID,
+            .title = card->card.title,
+            .shadowEnabled = card->card.shadowEnabled,
+            .payload = card->card.payload,
+            .responsibleAgentChatId = card->card.responsibleAgentChatId,
+            .createdAt = card->createdAt });
+        document.layouts.emplace_back(card->id, card->position, card->zIndex, card->actualWidth, card->actualHeight, card->snapConstraints);
+        save.layoutsById.emplace(card->id, document.layouts.back());
+    }
+    save.nodes = document.nodes;
+    m_nodes = save.nodes;
+    m_layouts = save.layoutsById;
+
+    ProjectUIState& ui = document.uiState;
+    ui.backgroundStyle = std::string(rawValue(backgroundStyle()));
+    if (savedViewportCenter)
+        ui.viewportCenter = CGPointCodable(*savedViewportCenter);
+    ui.currentFolderId = currentFolderId.get();
+    ui.leftSidebarOpen = m_leftSidebarOpenPreference;
+    ui.chatSidebarWidth = chatSidebarWidth();
+    ui.chatSidebarOpen = m_chatSidebarOpenPreference;
+    ui.boardAgentGuideCardId = boardAgentGuideCardId();
+    ui.agentAffinityByScope = agentAffinityByScope();
+    for (const auto& [key, center] : viewportCentersByFolder)
+        ui.viewportCentersByFolder.emplace(key, CGPointCodable(center));
+    ui.zoomLevelsByFolder = zoomLevelsByFolder;
+
+    document.version = 1;
+    document.projectId = projectId.get();
+    document.createdAt = historyNow();
+    document.updatedAt = document.createdAt;
+    return save;
+}
+
+bool CanvasViewModel::saveProject(bool force)
+{
+    cancelPendingSaveWork();
+    if (!force && !hasUnsavedChanges())
+        return true;
+    auto prepared = prepareProjectSave(force);
+    if (!prepared)
+        return false;
+    m_autosaveReplayRequested = false;
+    // A background write still running is stale from here on.
+    ++m_projectSaveRevision;
+    ProjectStore::SaveSessionResult result;
+    try {
+        result = m_saveQueue->save(prepared->document).get();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!result.success) {
+        noteSaveRefused(result.outcome);
+        return false;
+    }
+    adoptSavedState(*prepared, result);
+    return true;
+}
+
+void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result)
+{
+    m_projectStore->applySaveSessionState(result.state);
+    m_lastSavedContentSignature = prepared.contentSignature;
+    m_lastPersistedCardStates = prepared.persistedCardStates;
+    m_pendingExternalCardDeltas.clear();
+    m_lastProjectSaveBlockReason.reset();
+    m_lastNotifiedSaveBlock.reset();
+    m_consecutiveAutosaveFailures = 0;
+    // Our own write is no outside change.
+    m_projectPackageMonitor->markCurrentStateAsBaseline();
+    m_notificationCenter.post(CanvasNotifications::projectSaved, this,
+        { { CanvasNotifications::Key::projectURL, Url::fromFilePath(m_projectStore->projectURL()) } });
+}
+
+void CanvasViewModel::noteSaveRefused(ProjectStore::SaveOutcome outcome)
+{
+    // The store announces a missing folder itself.
+    if (outcome == ProjectStore::SaveOutcome::boardFileChangedOnDisk)
+        notifyProjectSaveBlockedIfNeeded("boardFileChangedOnDisk");
+    else if (outcome == ProjectStore::SaveOutcome::boardFileUnreadable)
+        notifyProjectSaveBlockedIfNeeded("boardFileUnreadable");
+}
+
+void CanvasViewModel::notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key)
+{
+    if (key.empty())
+        key = std::string(reason);
+    if (m_lastNotifiedSaveBlock == key)
+        return;
+    m_lastNotifiedSaveBlock = std::move(key);
+    m_notificationCenter.post(CanvasNotifications::projectSaveBlocked, this,
+        { { CanvasNotifications::Key::projectURL, Url::fromFilePath(m_projectStore->projectURL()) },
+            { CanvasNotifications::Key::reason, std::string(reason) } });
+}
+
+bool CanvasViewModel::saveProject(const fs::path& url, bool force)
+{
+    const fs::path previousURL = m_projectURL;
+    const ProjectStore::SaveSessionState previousStore = m_projectStore->saveSessionState();
+    const ProjectStore::SaveSessionState previousQueued = currentQueuedProjectSaveSessionState();
+    setProjectURL(url);
+    m_saveQueue->setState(previousQueued.retargeted(url));
+    if (saveProject(force))
+        return true;
+    setProjectURL(previousURL);
+    // Back where it was, bindings and board-file baseline included.
+    m_projectStore->applySaveSessionState(previousStore);
+    m_saveQueue->setState(previousQueued);
+    return false;
+}
+
+void CanvasViewModel::startFresh()
+{
+    m_projectStore->startFresh();
+    syncQueuedProjectSaveSessionStateFromProjectStore();
+    m_lastNotifiedSaveBlock.reset();
+    // The user's board wins over what waits from disk.
+    m_pendingExternalCardDeltas.clear();
+    m_lastProjectSaveBlockReason.reset();
+    saveProject(true);
+}
+
+// MARK: Autosave
+
+void CanvasViewModel::cancelPendingSaveWork()
+{
+    m_pendingSaveWork.cancel();
+}
+
+void CanvasViewModel::scheduleSaveProject()
+{
+    if (hooks.scheduleSaveProject)
+        hooks.scheduleSaveProject();
+    if (isLoadingProject)
+        return;
+    cancelPendingSaveWork();
+    if (m_autosaveDeferralDepth > 0) {
+        m_hasDeferredAutosaveRequest = true;
+        return;
+    }
+    std::weak_ptr<CanvasViewModel*> self = m_self;
+    m_pendingSaveWork = m_mainExecutor.postDelayed(saveDebounceInterval, [self] {
+        if (auto alive = self.lock(); alive && *alive)
+            (*alive)->startAutosaveWriteIfNeeded();
+    });
+}
+
+void CanvasViewModel::beginAutosaveDeferral()
+{
+    ++m_autosaveDeferralDepth;
+    cancelPendingSaveWork();
+}
+
+void CanvasViewModel::setCardInteractionActive(bool active)
+{
+    if (active) {
+        beginAutosaveDeferral();
+        return;
+    }
+    if (m_autosaveDeferralDepth <= 0)
+        return;
+    if (--m_autosaveDeferralDepth == 0 && std::exchange(m_hasDeferredAutosaveRequest, false))
+        scheduleSaveProject();
+}
+
+void CanvasViewModel::startAutosaveWriteIfNeeded()
+{
+    if (isLoadingProject)
+        return;
+    if (m_isAutosaveWriteInFlight) {
+        m_autosaveReplayRequested = true;
+        return;
+    }
+    auto prepared = prepareProjectSave(false);
+    if (!prepared)
+        return;
+    m_isAutosaveWriteInFlight = true;
+    m_autosaveReplayRequested = false;
+    const uint64_t revision = ++m_projectSaveRevision;
+    auto shared = std::make_shared<const PreparedProjectSave>(std::move(*prepared));
+    std::weak_ptr<CanvasViewModel*> self = m_self;
+    Executor& mainExecutor = m_mainExecutor;
+    m_saveQueue->save(shared->document, [self, shared, revision, &mainExecutor](const ProjectStore::SaveSessionResult& result) {
+        mainExecutor.post([self, shared, revision, result] {
+            if (auto alive = self.lock(); alive && *alive)
+                (*alive)->finishAutosaveWrite(*shared, result, revision);
+        });
+    });
+}
+
+void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result,
+    uint64_t saveRevision)
+{
+    m_isAutosaveWriteInFlight = false;
+    const bool current = saveRevision == m_projectSaveRevision;
+    if (current && result.success)
+        adoptSavedState(prepared, result);
+    if (current && !result.success) {
+        if (isRefusal(result.outcome)) {
+            noteSaveRefused(result.outcome);
+            // Trying again cannot help; the next change, or the user's choice, does.
+            if (!std::exchange(m_autosaveReplayRequested, false))
+                return;
+            scheduleSaveProject();
+            return;
+        }
+        if (++m_consecutiveAutosaveFailures >= autosaveFailuresBeforeBlocked)
+            notifyProjectSaveBlockedIfNeeded("autosaveFailed");
+    }
+    if (!m_autosaveReplayRequested && !hasUnsavedChanges())
+        return;
+    m_autosaveReplayRequested = false;
+    scheduleSaveProject();
+}
+
+bool CanvasViewModel::flushPendingProjectSaveBeforeSwitch()
+{
+    cancelPendingSaveWork();
+    const bool recording = std::exchange(m_history.isRecordingEnabled, false);
+    const bool saved = saveProject(false);
+    m_history.isRecordingEnabled = recording;
+    return saved;
+}
+
+// MARK: Loading
+
+void CanvasViewModel::setProjectURL(fs::path url)
+{
+    m_projectStore->setProjectURL(url);
+    syncQueuedProjectSaveSessionStateFromProjectStore();
+    m_projectPackageMonitor->setProjectURL(url);
+    m_projectURL = std::move(url);
+}
+
+bool CanvasViewModel::loadProject()
+{
+    m_history.isRecordingEnabled = false;
+    const std::optional<ProjectDocument> document = m_projectStore->load();
+    if (!document) {
+        m_history.isRecordingEnabled = true;
+        return false;
+    }
+    syncQueuedProjectSaveSessionStateFromProjectStore();
+    isLoadingProject = true;
+    applyDocument(*document, false);
+    isLoadingProject = false;
+    if (auto cached = m_cachedHistoryStates.extract(m_projectURL))
+        m_history.restore(std::move(cached.mapped()));
+    else
+        m_history.reset();
+    m_history.isRecordingEnabled = true;
+    markLoaded();
+    if (m_projectPackageMonitor->isWatching() || m_projectPackageMonitor->isPolling())
+        m_projectPackageMonitor->markCurrentStateAsBaseline();
+    else
+        m_projectPackageMonitor->start();
+    return true;
+}
+
+bool CanvasViewModel::loadProject(const fs::path& url)
+{
+    if (!flushPendingProjectSaveBeforeSwitch())
+        return false;
+    m_cachedHistoryStates[m_projectURL] = m_history.snapshotState();
+    setProjectURL(url);
+    return loadProject();
+}
+
+CardData CanvasViewModel::normalizePersistedCardData(CardData card)
+{
+    const auto* link = card.payload.as<LinkCardContent>();
+    if (!link)
+        return card;
+    const bool placeholderTitle = isBrowserPlaceholderTitle(card.title);
+    const bool fetchingNote = card.note().starts_with(fetchingPreviewNotePrefix);
+    if (!card.isLoading() && !placeholderTitle && !fetchingNote)
+        return card;
+    const std::string url = link->url;
+    card.setIsLoading(false);
+    if (placeholderTitle) {
+        const auto parsed = Url::parse(url);
+        const std::string host = parsed && parsed->host() ? unicode::trimmingWhitespace(*parsed->host()) : std::string();
+        card.title = host.empty() ? "Link" : host;
+    }
+    if (fetchingNote)
+        card.setNote("");
+    return card;
+}
+
+std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const ProjectNode& node, const CardLayout* layout,
+    const CanvasCard* existing)
+{
+    CardData data = normalizePersistedCardData(CardData(node.id, node.title, node.shadowEnabled, node.responsibleAgentChatId, node.payload));
+    ProjectNode rebuilt = node;
+    rebuilt.title = data.title;
+    rebuilt.shadowEnabled = data.shadowEnabled;
+    rebuilt.payload = data.payload;
+    if (existing) {
+        CanvasCard card = *existing;
+        const CardData& before = card.card;
+        // Markdown changed outside while its formatted form did not: the formatted form is
+        // stale.
+        if (before.kind == CardKind::richText && data.kind == CardKind::richText && before.richText() != data.richText()
+            && before.richTextRTFData() == data.richTextRTFData())
+            data.setRichTextRTFData(std::nullopt);
+        card.card = std::move(data);
+        card.parentID = node.parentID;
+        card.createdAt = node.createdAt;
+        if (layout) {
+            card.position = layout->position.cgPoint();
+            card.zIndex = layout->zIndex;
+            card.actualWidth = layout->actualWidth;
+            card.actualHeight = layout->actualHeight;
+        }
+        card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
+        return { std::move(card), std::move(rebuilt) };
+    }
+    CanvasCard card(std::move(data), layout ? layout->position.cgPoint() : canvasCenter, node.parentID, node.createdAt);
+    card.zIndex = layout ? layout->zIndex : 0;
+    card.actualWidth = layout ? layout->actualWidth : CanvasCard::unmeasuredWidth;
+    card.actualHeight = layout ? layout->actualHeight : CanvasCard::unmeasuredHeight;
+    card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
+    return { std::move(card), std::move(rebuilt) };
+}
+
+// Builds the cards and canvas state from `document`. A load starts the cards afresh and
+// clears the selection; a reload after an outside change keeps each card that is still
+// there (its place and size too, where the document gives none) and prunes the selection.
+void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseExistingCards)
+{
+    if (!reuseExistingCards) {
+        setSelectedCardIds({});
+        editableCardId = std::nullopt;
+        fullscreenCardId = std::nullopt;
+        selectedImageCardId = std::nullopt;
+        activeChatCardId = std::nullopt;
+    }
+    // With a repeated id the first entry wins.
+    std::map<Uuid, CardLayout> layouts;
+    for (const auto& layout : document.layouts)
+        layouts.emplace(layout.id, layout);
+    std::unordered_map<Uuid, std::shared_ptr<const CanvasCard>> existing;
+    if (reuseExistingCards) {
+        for (const auto& card : cards())
+            existing.emplace(card->id, card);
+    }
+
+    std::vector<ProjectNode> nodes;
+    CanvasCardList placed;
+    for (const auto& node : document.nodes) {
+        const auto layout = layouts.find(node.id);
+        const CardLayout* found = layout == layouts.end() ? nullptr : &layout->second;
+        auto current = existing.extract(node.id);
+        auto [card, rebuilt] = placedCardFromNode(node, found, current ? current.mapped().get() : nullptr);
+        nodes.push_back(std::move(rebuilt));
+        placed.push_back(makeSharedCard(std::move(card)));
+    }
+    if (!reuseExistingCards)
+        placed = GroupZOrderCanonicalizer::canonicalized(placed);
+    setCards(cardsPreparedForSave(&placed).cards);
+    m_nodes = std::move(nodes);
+    m_layouts = std::move(layouts);
+
+    const ProjectUIState& ui = document.uiState;
+    if (auto style = fromRawValue<CanvasBackgroundStyle>(ui.backgroundStyle))
+        setBackgroundStyle(*style);
+    viewportCentersByFolder.clear();
+    if (!ui.viewportCentersByFolder.empty() || !ui.viewportCenter) {
+        for (const auto& [key, center] : ui.viewportCentersByFolder)
+            viewportCentersByFolder.emplace(key, center.cgPoint());
+    } else {
+        viewportCentersByFolder.emplace(std::string(rootFolderKey), ui.viewportCenter->cgPoint());
+    }
+    zoomLevelsByFolder.clear();
+    for (const auto& [key, zoom] : ui.zoomLevelsByFolder)
+        zoomLevelsByFolder.emplace(key, clampedZoom(zoom));
+    currentFolderId = ui.currentFolderId;
+    setLeftSidebarOpenPreference(ui.leftSidebarOpen);
+    setChatSidebarWidth(ui.chatSidebarWidth.value_or(defaultChatSidebarWidth));
+    setChatSidebarOpenPreference(ui.chatSidebarOpen);
+    if (!reuseExistingCards) {
+        std::optional<Uuid> guide = ui.boardAgentGuideCardId;
+        if (guide && !(card(*guide) && card(*guide)->card.kind == CardKind::richText))
+            guide.reset();
+        setBoardAgentGuideCardId(guide);
+        const std::set<Uuid> dedicated = currentDedicatedAgentChatIds();
+        std::map<std::string, Uuid> affinities;
+        for (const auto& [scope, chat] : ui.agentAffinityByScope) {
+            if (dedicated.contains(chat))
+                affinities.emplace(scope, chat);
+        }
+        setAgentAffinityByScope(std::move(affinities));
+    }
+
+    const std::string key = folderKey(currentFolderId.get());
+    const auto center = viewportCentersByFolder.find(key);
+    savedViewportCenter = center != viewportCentersByFolder.end()
+        ? std::optional(center->second)
+        : (ui.viewportCenter ? std::optional(ui.viewportCenter->cgPoint()) : std::nullopt);
+    const auto zoom = zoomLevelsByFolder.find(key);
+    zoomLevel = clampedZoom(zoom != zoomLevelsByFolder.end() ? zoom->second : defaultZoom);
+    if (!savedViewportCenter) {
+        savedViewportCenter = canvasCenter;
+        viewportCentersByFolder[key] = canvasCenter;
+    }
+    zoomLevelsByFolder[key] = zoomLevel.get();
+    m_pendingViewportCenterOverride.reset();
+    projectId = document.projectId;
+
+    if (reuseExistingCards) {
+        std::set<Uuid> selection;
+        for (const auto& id : selectedCardIds()) {
+            if (card(id))
+                selection.insert(id);
+        }
+        setSelectedCardIds(std::move(selection));
+        if (editableCardId.get() && !card(*editableCardId.get()))
+            editableCardId = std::nullopt;
+        if (activeChatCardId.get() && !card(*activeChatCardId.get()))
+            activeChatCardId = std::nullopt;
+    }
+    syncMaxZIndex();
+}
+
+} // namespace tolvin::desktop

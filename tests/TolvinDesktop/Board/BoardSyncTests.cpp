@@ -1,0 +1,777 @@
+// Loading, saving and autosave of the canvas model, the project package monitor and what
+// the model does with changes other programs make to its folder. The clock is fake; the
+// folder watch is a fake the test fires (or refuses, as a host out of inotify watches
+// does); writes run on the save queue's own thread and are awaited by their completion.
+#include "BoardTestSupport.hpp"
+
+#include "Model/Services/ProjectSync/GioFolderWatch.hpp"
+#include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
+#include "Platform/FileSystem.hpp"
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tolvin::desktop::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A folder watch the test drives: it starts unless told to refuse, and fires on demand.
+struct FakeWatchControl {
+    bool refuse = false;
+    int started = 0;
+    FolderWatch::Handler handler;
+
+    void fire(const std::vector<fs::path>& paths)
+    {
+        ASSERT_TRUE(handler) << "no watch running";
+        handler(paths);
+    }
+};
+
+class FakeFolderWatch final : public FolderWatch {
+public:
+    explicit FakeFolderWatch(FakeWatchControl& control) : m_control(control) { }
+    bool start(const fs::path&, Handler handler) override
+    {
+        if (m_control.refuse)
+            return false;
+        ++m_control.started;
+        m_control.handler = std::move(handler);
+        return true;
+    }
+    void stop() override { m_control.handler = nullptr; }
+
+private:
+    FakeWatchControl& m_control;
+};
+
+CardData richTextCard(const Uuid& id, const std::string& title, const std::string& markdown)
+{
+    CardCreationParameters parameters;
+    parameters.id = id;
+    parameters.richText = markdown;
+    return CardData::create(CardKind::richText, title, parameters);
+}
+
+std::string boardFile(const fs::path& project)
+{
+    return FileSystem::readFile(project / ".tolvin" / "workspace.json");
+}
+
+// Another writer of the board, as the command-line tool is: loads the folder with a store
+// of its own, changes the document and saves it (side files and the board file).
+void writeOutside(const fs::path& project, const std::function<void(ProjectDocument&)>& change)
+{
+    ProjectStore store(project);
+    auto document = store.load();
+    ASSERT_TRUE(document);
+    change(*document);
+    ASSERT_TRUE(store.save(*document));
+}
+
+ProjectNode& nodeOf(ProjectDocument& document, const Uuid& id)
+{
+    return *std::ranges::find_if(document.nodes, [&](const ProjectNode& node) { return node.id == id; });
+}
+
+void writeOutside(const fs::path& project, const Uuid& id, const std::string& title, const std::string& markdown)
+{
+    writeOutside(project, [&](ProjectDocument& document) {
+        ProjectNode& node = nodeOf(document, id);
+        node.title = title;
+        node.payload.as<RichTextCardContent>()->markdown = markdown;
+    });
+}
+
+class BoardSyncTest : public ::testing::Test {
+protected:
+    BoardSyncTest()
+    {
+        observers.push_back(center.addObserver(CanvasNotifications::projectSaved, nullptr, [this](const Notification&) { ++saved; }));
+        observers.push_back(center.addObserver(CanvasNotifications::projectSaveBlocked, nullptr, [this](const Notification& note) {
+            const std::string* reason = note.userInfo.get<std::string>(CanvasNotifications::Key::reason);
+            blockReasons.push_back(reason ? *reason : std::string());
+        }));
+        observers.push_back(center.addObserver(CanvasNotifications::projectFilesystemExternallyChanged, nullptr,
+            [this](const Notification& note) {
+                const StringList* paths = note.userInfo.get<StringList>(CanvasNotifications::Key::changedPaths);
+                externalReports.push_back(paths ? *paths : StringList {});
+            }));
+    }
+
+    // Opens the folder and saves one rich-text card into it.
+    void openBoardWithCard()
+    {
+        ASSERT_TRUE(model->loadProject());
+        model->setCards({ makeSharedCard(CanvasCard(richTextCard(cardId, "Plan", "first"), { 100, 100 })) });
+        // The card lives in a file of its own, as the folder's markdown notes do.
+        model->projectStore().registerFilesystemBinding(cardId, "plan.md", CardKind::richText, FilesystemCardFileOwnership::userFile);
+        model->syncQueuedProjectSaveSessionStateFromProjectStore();
+        ASSERT_TRUE(model->saveProject());
+        saved = 0;
+    }
+
+    void advance(Clock::Duration by) { pump.advance(by); }
+    // Lets a background write finish and its completion run.
+    void finishWrites()
+    {
+        pump.runUntil([this] { return !model->isAutosaveWriteInFlight(); });
+    }
+    // What the monitor needs to report a change: an event, then two equal looks.
+    void reportChange(const std::vector<fs::path>& paths)
+    {
+        watch.fire(paths);
+        advance(ProjectPackageMonitor::eventDebounceInterval);
+        advance(ProjectPackageMonitor::snapshotStabilityInterval);
+    }
+    void editTitle(const std::string& title)
+    {
+        model->updateCard(cardId, [&](CardData& card) { card.title = title; });
+    }
+    const CanvasCard& theCard() { return *model->card(cardId); }
+
+    MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    FakeWatchControl watch;
+    std::unique_ptr<CanvasViewModel> model = std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(folder.path()),
+        CanvasViewModelServices { .clock = &pump.clock(),
+            .mainExecutor = &pump.executor(),
+            .notificationCenter = &center,
+            .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } });
+    std::vector<NotificationToken> observers;
+    Uuid cardId = fixedId(1);
+    int saved = 0;
+    std::vector<std::string> blockReasons;
+    std::vector<StringList> externalReports;
+};
+
+// MARK: Autosave
+
+TEST_F(BoardSyncTest, TenQuickEditsMakeOneWriteHalfASecondAfterTheLast)
+{
+    openBoardWithCard();
+    for (int edit = 1; edit <= 10; ++edit) {
+        editTitle("Plan " + std::to_string(edit));
+        advance(100ms);
+    }
+    advance(399ms);
+    EXPECT_FALSE(model->isAutosaveWriteInFlight());
+    EXPECT_EQ(saved, 0);
+    advance(1ms);
+    EXPECT_TRUE(model->isAutosaveWriteInFlight());
+    finishWrites();
+    advance(5s);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Plan 10"));
+    EXPECT_FALSE(model->hasUnsavedChanges());
+}
+
+TEST_F(BoardSyncTest, InteractionsDeferTheWriteUntilTheLastEnds)
+{
+    openBoardWithCard();
+    model->setIsDragging(true);
+    model->beginAutosaveDeferral(); // a resize inside the drag: depth 2
+    editTitle("Moved");
+    advance(5s);
+    model->setCardInteractionActive(false);
+    advance(5s);
+    EXPECT_FALSE(model->isAutosaveWriteInFlight());
+    EXPECT_EQ(saved, 0);
+
+    model->setIsDragging(false);
+    advance(499ms);
+    EXPECT_FALSE(model->isAutosaveWriteInFlight());
+    advance(1ms);
+    EXPECT_TRUE(model->isAutosaveWriteInFlight());
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+
+    // A drag without edits writes nothing.
+    model->setIsDragging(true);
+    model->setIsDragging(false);
+    advance(5s);
+    EXPECT_FALSE(model->isAutosaveWriteInFlight());
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(BoardSyncTest, AStaleBackgroundWriteChangesNoBaseline)
+{
+    openBoardWithCard();
+    editTitle("Autosaved");
+    advance(500ms);
+    ASSERT_TRUE(model->isAutosaveWriteInFlight());
+    const uint64_t autosaveRevision = model->projectSaveRevision();
+    editTitle("Saved at once");
+    // Waits behind the background write on the one queue and makes it stale.
+    ASSERT_TRUE(model->saveProject());
+    EXPECT_EQ(model->projectSaveRevision(), autosaveRevision + 1);
+    EXPECT_EQ(saved, 1);
+    finishWrites();
+    advance(5s);
+    finishWrites();
+    EXPECT_EQ(saved, 1) << "the stale completion announced a save";
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Saved at once"));
+}
+
+TEST_F(BoardSyncTest, AnEditDuringAWriteCausesExactlyOneMoreWrite)
+{
+    openBoardWithCard();
+    editTitle("One");
+    advance(500ms);
+    ASSERT_TRUE(model->isAutosaveWriteInFlight());
+    editTitle("Two");
+    advance(500ms); // its delay runs out while the first write may still run
+    finishWrites();
+    advance(500ms);
+    finishWrites();
+    advance(5s);
+    finishWrites();
+    EXPECT_EQ(saved, 2);
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Two"));
+}
+
+TEST_F(BoardSyncTest, FailedAutosavesAreRetriedAndTheThirdIsAnnounced)
+{
+    openBoardWithCard();
+    // A file where the board's folder belongs: every write of the board file fails (file
+    // modes would not stop a test run as root).
+    const fs::path control = folder.path() / ".tolvin";
+    fs::rename(control, folder.path() / "aside");
+    FileSystem::writeFileAtomically(control, "not a folder");
+    editTitle("Unwritable");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        advance(500ms);
+        finishWrites();
+    }
+    fs::remove(control);
+    fs::rename(folder.path() / "aside", control);
+    EXPECT_EQ(saved, 0);
+    EXPECT_THAT(blockReasons, ::testing::ElementsAre("autosaveFailed"));
+    // The retry after that writes.
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(BoardSyncTest, AnEmptyChatIsAChangeButIsNotWritten)
+{
+    openBoardWithCard();
+    CardCreationParameters parameters;
+    parameters.id = fixedId(7);
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(CanvasCard(CardData::create(CardKind::chat, "Chat", parameters), {})); });
+    EXPECT_TRUE(model->hasUnsavedChanges());
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr(cardId.uppercaseString()));
+    EXPECT_THAT(boardFile(folder.path()), ::testing::Not(::testing::HasSubstr(fixedId(7).uppercaseString())));
+}
+
+// MARK: Loading and switching projects
+
+TEST_F(BoardSyncTest, OpeningAnotherProjectWritesTheLeavingBoardAndKeepsItsHistory)
+{
+    openBoardWithCard();
+    const fs::path first = folder.path();
+    editTitle("Unsaved when leaving");
+    ASSERT_TRUE(model->history().canUndo());
+
+    tolvin::testing::TestFolder second;
+    ASSERT_TRUE(model->loadProject(second.path()));
+    EXPECT_THAT(boardFile(first), ::testing::HasSubstr("Unsaved when leaving"));
+    EXPECT_TRUE(model->cards().empty());
+    EXPECT_FALSE(model->history().canUndo());
+    EXPECT_EQ(model->projectURL(), second.path());
+
+    ASSERT_TRUE(model->loadProject(first));
+    EXPECT_EQ(theCard().card.title, "Unsaved when leaving");
+    EXPECT_TRUE(model->history().canUndo()) << "the first board's history was not restored";
+}
+
+TEST_F(BoardSyncTest, ABoardWhoseChangesCannotBeWrittenIsNotLeft)
+{
+    openBoardWithCard();
+    editTitle("Unsaved");
+    FileSystem::writeFileAtomically(folder.path() / ".tolvin" / "workspace.json", "{ truncated");
+    tolvin::testing::TestFolder second;
+    EXPECT_FALSE(model->loadProject(second.path()));
+    EXPECT_EQ(model->projectURL(), folder.path());
+    EXPECT_EQ(theCard().card.title, "Unsaved");
+    EXPECT_EQ(boardFile(folder.path()), "{ truncated");
+}
+
+TEST_F(BoardSyncTest, SavingToAnotherFolderMovesTheBoardThere)
+{
+    openBoardWithCard();
+    tolvin::testing::TestFolder copy;
+    ASSERT_TRUE(model->saveProject(copy.path(), true));
+    EXPECT_EQ(model->projectURL(), copy.path());
+    EXPECT_THAT(boardFile(copy.path()), ::testing::HasSubstr("Plan"));
+    EXPECT_EQ(FileSystem::readFile(copy.path() / "plan.md"), "first") << "the card's file binding was not kept";
+}
+
+TEST_F(BoardSyncTest, SavingToAFolderThatCannotBeWrittenStaysAtTheOldFolder)
+{
+    openBoardWithCard();
+    EXPECT_FALSE(model->saveProject(folder.path() / "missing", true));
+    EXPECT_EQ(model->projectURL(), folder.path());
+    EXPECT_EQ(model->projectStore().projectURL(), folder.path());
+    editTitle("Still saved here");
+    EXPECT_TRUE(model->saveProject());
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Still saved here"));
+}
+
+TEST_F(BoardSyncTest, LoadingRepairsCardsAndFillsTheCanvasState)
+{
+    const Uuid link = fixedId(5);
+    const Uuid table = fixedId(6);
+    {
+        ProjectStore writer(folder.path());
+        ProjectDocument document = ProjectDocument::empty(Date {});
+        CardCreationParameters linkParameters;
+        linkParameters.id = link;
+        CardData fetching = CardData::create(CardKind::link, "Loading...", linkParameters);
+        fetching.payload.as<LinkCardContent>()->url = "https://example.com/page";
+        fetching.setIsLoading(true);
+        fetching.setNote("Fetching preview for https://example.com/page");
+        CardCreationParameters tableParameters;
+        tableParameters.id = table;
+        const CardData tableCard = CardData::create(CardKind::table, "Table", tableParameters);
+        for (const CardData* card : std::initializer_list<const CardData*> { &fetching, &tableCard })
+            document.nodes.push_back(ProjectNode { .id = card->id, .title = card->title, .payload = card->payload });
+        document.uiState.viewportCenter = CGPointCodable(100, 200);
+        document.uiState.zoomLevelsByFolder = { { "root", 5 } };
+        document.uiState.boardAgentGuideCardId = table; // not a rich-text card
+        ASSERT_TRUE(writer.save(document));
+    }
+    ASSERT_TRUE(model->loadProject());
+
+    const CanvasCard& repaired = *model->card(link);
+    EXPECT_EQ(repaired.card.title, "example.com");
+    EXPECT_EQ(repaired.card.note(), "");
+    EXPECT_FALSE(repaired.card.isLoading());
+    EXPECT_EQ(model->viewportCentersByFolder, (std::map<std::string, Point> { { "root", { 100, 200 } } }));
+    EXPECT_EQ(model->savedViewportCenter, (Point { 100, 200 }));
+    EXPECT_EQ(model->zoomLevel.get(), 2.0);
+    EXPECT_EQ(model->boardAgentGuideCardId(), std::nullopt);
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    // A zoom change is a change to save.
+    model->saveZoomLevel(1.5);
+    EXPECT_TRUE(model->hasUnsavedChanges());
+}
+
+TEST(BoardSyncSessionState, RetargetingKeepsOnlyTheBindings)
+{
+    ProjectStore::SaveSessionState state;
+    state.projectURL = "/old";
+    state.loadedStructureVersion = 2;
+    state.eligibleCardStorageModes.emplace(fixedId(1), StoredCardContentStorageMode {});
+    state.sawCurrentCardEnvelopeDuringLoad = true;
+    state.filesystemBindings.emplace(fixedId(2), FilesystemCardBinding("a.md", CardKind::richText, FilesystemCardFileOwnership::userFile));
+    state.boardFile = { ProjectStore::BoardFileBaseline::Status::present, "digest" };
+
+    const auto moved = state.retargeted("/new");
+    EXPECT_EQ(moved.projectURL, "/new");
+    EXPECT_EQ(moved.loadedStructureVersion, 3);
+    EXPECT_TRUE(moved.eligibleCardStorageModes.empty());
+    EXPECT_FALSE(moved.sawCurrentCardEnvelopeDuringLoad);
+    EXPECT_EQ(moved.filesystemBindings, state.filesystemBindings);
+    // What lies at the new folder is not ours to replace.
+    EXPECT_EQ(moved.boardFile.status, ProjectStore::BoardFileBaseline::Status::unknown);
+}
+
+// MARK: Changes made by other programs
+
+TEST_F(BoardSyncTest, AnOutsideWriteReloadsACleanBoardInPlace)
+{
+    openBoardWithCard();
+    model->setSelectedCardIds({ cardId });
+    writeOutside(folder.path(), cardId, "Plan (agent)", "agent text");
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+
+    EXPECT_EQ(theCard().card.title, "Plan (agent)");
+    EXPECT_EQ(theCard().card.richText(), "agent text");
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
+    EXPECT_EQ(theCard().position, (Point { 100, 100 }));
+    EXPECT_EQ(model->selectedCardIds(), std::set { cardId });
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_FALSE(model->history().canUndo());
+    ASSERT_EQ(externalReports.size(), 1u);
+    EXPECT_THAT(externalReports[0], ::testing::Contains(".tolvin/workspace.json"));
+    // The reload is the new baseline: nothing is written back, nothing reported again.
+    advance(5s);
+    finishWrites();
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(externalReports.size(), 1u);
+}
+
+TEST_F(BoardSyncTest, OurOwnWritesAreNotReportedBack)
+{
+    openBoardWithCard();
+    editTitle("Ours");
+    advance(500ms);
+    finishWrites();
+    ASSERT_EQ(saved, 1);
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+    EXPECT_TRUE(externalReports.empty());
+}
+
+TEST_F(BoardSyncTest, UnsavedEditsAreKeptAndTheOutsideFileIsNotOverwritten)
+{
+    openBoardWithCard();
+    editTitle("Local edit");
+    writeOutside(folder.path(), cardId, "Agent edit", "agent text");
+    const std::string outside = boardFile(folder.path());
+
+    // Before the monitor has looked, the store finds another board file and refuses.
+    EXPECT_FALSE(model->saveProject());
+    EXPECT_THAT(blockReasons, ::testing::ElementsAre("boardFileChangedOnDisk"));
+
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+    EXPECT_EQ(theCard().card.title, "Local edit");
+    ASSERT_EQ(externalReports.size(), 1u);
+    EXPECT_THAT(externalReports[0], ::testing::ElementsAre(".tolvin/workspace.json", "plan.md"));
+
+    // The title changed on both sides: the save is refused and the conflict announced once.
+    advance(500ms);
+    finishWrites();
+    editTitle("Local edit, again");
+    advance(500ms);
+    finishWrites();
+    EXPECT_FALSE(model->saveProject());
+    EXPECT_EQ(boardFile(folder.path()), outside);
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
+    EXPECT_EQ(saved, 0);
+    EXPECT_THAT(blockReasons, ::testing::ElementsAre("boardFileChangedOnDisk", "unresolvedExternalCardConflicts"));
+    ASSERT_TRUE(model->lastProjectSaveBlockReason());
+    EXPECT_EQ(model->lastProjectSaveBlockReason()->unresolvedExternalCardConflicts, std::set { cardId });
+
+    // The user chooses to keep theirs.
+    model->startFresh();
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Local edit, again"));
+    EXPECT_FALSE(model->lastProjectSaveBlockReason());
+}
+
+TEST_F(BoardSyncTest, AnOutsideEditMergesCardByCardWithUnsavedEdits)
+{
+    openBoardWithCard();
+    const Uuid other = fixedId(2);
+    const Uuid removed = fixedId(3);
+    const Uuid created = fixedId(4);
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) {
+        scope.append(CanvasCard(richTextCard(other, "Other", "other"), { 600, 100 }));
+        scope.append(CanvasCard(richTextCard(removed, "Removed", "gone"), { 900, 100 }));
+    });
+    ASSERT_TRUE(model->saveProject());
+    saved = 0;
+
+    // Here: the first card's title, and a new card. There: the first card's text, the other
+    // card's title, the third card removed.
+    editTitle("Local title");
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(CanvasCard(richTextCard(created, "New", "new"), {})); });
+    writeOutside(folder.path(), [&](ProjectDocument& document) {
+        nodeOf(document, cardId).payload.as<RichTextCardContent>()->markdown = "agent text";
+        nodeOf(document, other).title = "Other (agent)";
+        std::erase_if(document.nodes, [&](const ProjectNode& node) { return node.id == removed; });
+    });
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+    EXPECT_EQ(model->pendingExternalCardDeltas().size(), 3u);
+
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(blockReasons.empty());
+    EXPECT_TRUE(model->pendingExternalCardDeltas().empty());
+    EXPECT_EQ(theCard().card.title, "Local title");
+    EXPECT_EQ(theCard().card.richText(), "agent text");
+    ASSERT_NE(model->card(other), nullptr);
+    EXPECT_EQ(model->card(other)->card.title, "Other (agent)");
+    EXPECT_EQ(model->card(removed), nullptr);
+    EXPECT_NE(model->card(created), nullptr) << "a card made here and never saved was lost";
+
+    ProjectStore reader(folder.path());
+    const auto document = reader.load();
+    ASSERT_TRUE(document);
+    std::map<Uuid, std::string> titles;
+    for (const auto& node : document->nodes)
+        titles[node.id] = node.title;
+    EXPECT_THAT(titles, ::testing::UnorderedElementsAre(::testing::Pair(cardId, "Local title"), ::testing::Pair(other, "Other (agent)"),
+                            ::testing::Pair(created, "New")));
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
+}
+
+TEST_F(BoardSyncTest, ATruncatedBoardFileKeepsTheModelAndRefusesSaves)
+{
+    openBoardWithCard();
+    const std::string whole = boardFile(folder.path());
+    const std::string truncated = whole.substr(0, whole.size() / 2);
+    FileSystem::writeFileAtomically(folder.path() / ".tolvin" / "workspace.json", truncated);
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+
+    ASSERT_NE(model->card(cardId), nullptr);
+    EXPECT_EQ(theCard().card.title, "Plan");
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(folder.path() / ".tolvin"))
+        setAside |= entry.path().filename().string().starts_with("workspace.json.unreadable-");
+    EXPECT_TRUE(setAside);
+
+    editTitle("Edited after");
+    advance(5s);
+    finishWrites();
+    EXPECT_FALSE(model->saveProject());
+    EXPECT_EQ(boardFile(folder.path()), truncated);
+    EXPECT_EQ(saved, 0);
+    EXPECT_THAT(blockReasons, ::testing::Contains("boardFileUnreadable"));
+}
+
+TEST_F(BoardSyncTest, WithoutWatchesTheMonitorPollsAndSeesAnotherProcessWrite)
+{
+    watch.refuse = true; // inotify answered ENOSPC
+    openBoardWithCard();
+    ASSERT_TRUE(model->projectPackageMonitor().isPolling());
+    ASSERT_FALSE(model->projectPackageMonitor().isWatching());
+    const auto binding = model->projectStore().filesystemBinding(cardId);
+    ASSERT_TRUE(binding);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A writer such as the command-line tool: the card's file, then the board file.
+        writeOutside(folder.path(), cardId, "Written by tolvin", "from another process");
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FileSystem::readFile(folder.path() / binding->relativePath), "from another process");
+
+    advance(ProjectPackageMonitor::fallbackPollingInterval); // seen once
+    EXPECT_EQ(theCard().card.title, "Plan");
+    advance(ProjectPackageMonitor::snapshotStabilityInterval); // seen again: reported
+    EXPECT_EQ(theCard().card.title, "Written by tolvin");
+    EXPECT_EQ(theCard().card.richText(), "from another process");
+    ASSERT_EQ(externalReports.size(), 1u);
+    EXPECT_THAT(externalReports[0], ::testing::IsSupersetOf({ std::string(".tolvin/workspace.json"), binding->relativePath }));
+}
+
+TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
+{
+    enum class Outcome { diskSafe, mergeable, conflicting };
+    enum class Local { absent, asBaseline, titleChanged };
+    enum class Disk { absent, asBaseline, asLocal, titleChanged, moved };
+    struct Case {
+        bool inBaseline;
+        Local local;
+        Disk disk;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        { false, Local::absent, Disk::titleChanged, Outcome::diskSafe },
+        { false, Local::titleChanged, Disk::absent, Outcome::conflicting }, // made here, never saved
+        { false, Local::titleChanged, Disk::asLocal, Outcome::diskSafe },
+        { false, Local::titleChanged, Disk::titleChanged, Outcome::conflicting },
+        { true, Local::absent, Disk::absent, Outcome::diskSafe },
+        { true, Local::absent, Disk::asBaseline, Outcome::diskSafe }, // deleted here: it comes back
+        { true, Local::absent, Disk::titleChanged, Outcome::conflicting },
+        { true, Local::asBaseline, Disk::absent, Outcome::diskSafe },
+        { true, Local::titleChanged, Disk::absent, Outcome::conflicting },
+        { true, Local::asBaseline, Disk::titleChanged, Outcome::diskSafe },
+        { true, Local::titleChanged, Disk::asLocal, Outcome::diskSafe },
+        { true, Local::titleChanged, Disk::moved, Outcome::mergeable },
+        { true, Local::titleChanged, Disk::titleChanged, Outcome::conflicting },
+    };
+    const CanvasCard base(richTextCard(cardId, "Plan", "first"), { 100, 100 });
+    for (const auto& [inBaseline, local, disk, outcome] : cases) {
+        SCOPED_TRACE(::testing::Message() << inBaseline << " " << int(local) << " " << int(disk));
+        model->setCards(inBaseline ? CanvasCardList { makeSharedCard(base) } : CanvasCardList {});
+        model->markLoaded();
+        CanvasCard here = base;
+        here.card.title = "Mine";
+        model->setCards(local == Local::absent ? CanvasCardList {}
+                                               : CanvasCardList { makeSharedCard(local == Local::titleChanged ? here : base) });
+
+        ExternalCardDelta delta { cardId, std::nullopt, std::nullopt };
+        if (disk != Disk::absent) {
+            CanvasCard there = disk == Disk::asLocal ? here : base;
+            if (disk == Disk::titleChanged)
+                there.card.title = "Theirs";
+            if (disk == Disk::moved)
+                there.position = { 700, 700 };
+            delta.node = ProjectNode { .id = cardId, .title = there.card.title, .shadowEnabled = there.card.shadowEnabled, .payload = there.card.payload };
+            delta.layout = CardLayout(cardId, there.position, there.zIndex, there.actualWidth, there.actualHeight);
+        }
+        const auto resolution = model->classifyExternalCardDeltas({ delta });
+        EXPECT_EQ(resolution.diskSafe.size(), outcome == Outcome::diskSafe ? 1u : 0u);
+        EXPECT_EQ(resolution.conflicting.size(), outcome == Outcome::conflicting ? 1u : 0u);
+        ASSERT_EQ(resolution.mergeable.size(), outcome == Outcome::mergeable ? 1u : 0u);
+        if (outcome == Outcome::mergeable) {
+            // The local title with the disk position.
+            EXPECT_EQ(resolution.mergeable[0].merged.node->title, "Mine");
+            EXPECT_EQ(resolution.mergeable[0].merged.layout->position.cgPoint(), (Point { 700, 700 }));
+        }
+    }
+}
+
+// MARK: The monitor on its own
+
+TEST(BoardSyncMonitor, PathRules)
+{
+    const fs::path project = "/boards/plan";
+    struct Case {
+        std::vector<fs::path> paths;
+        bool refresh;
+    };
+    const Case cases[] = {
+        { {}, true },
+        { { "/boards/plan" }, true },
+        { { "/boards/plan/.tolvin" }, true },
+        { { "/boards/plan/.tolvin/workspace.json" }, true },
+        { { "/boards/plan/notes/a.md" }, true },
+        { { "/boards/plan/.canvas-history.json" }, false },
+        { { "/boards/plan/.tolvin-control/request.json" }, false },
+        { { "/boards/plan/.tolvin/other.json" }, false },
+        { { "/boards/plan/notes/.draft.md" }, false },
+        { { "/boards/planner/a.md" }, false },
+        { { "/elsewhere/a.md", "/boards/plan/a.md" }, true },
+    };
+    for (const auto& [paths, refresh] : cases)
+        EXPECT_EQ(ProjectPackageMonitor::shouldScheduleImmediateRefresh(paths, project), refresh) << (paths.empty() ? "" : paths.back().string());
+    EXPECT_FALSE(ProjectPackageMonitor::isTrackedFilesystemNativeRelativePath("notes\\.hidden.md"));
+    EXPECT_TRUE(ProjectPackageMonitor::isTrackedFilesystemNativeRelativePath(".tolvin\\workspace.json"));
+}
+
+TEST(BoardSyncMonitor, SnapshotsHoldTheBoardsOwnFilesOnly)
+{
+    tolvin::testing::TestFolder folder;
+    for (const char* path : { ".tolvin/workspace.json", ".tolvin/other.json", ".canvas-history.json", "notes/a.md", "notes/.b.md",
+             "resources/top.png", "resources/cards/c.png", "resources/cards/deep/d.png", "resources/media/e.png", "resources/cardsx/f.png" }) {
+        fs::create_directories((folder.path() / path).parent_path());
+        FileSystem::writeFileAtomically(folder.path() / path, "x");
+    }
+    std::vector<std::string> paths;
+    for (const auto& [path, state] : ProjectPackageMonitor::captureSnapshot(folder.path()))
+        paths.push_back(path);
+    EXPECT_THAT(paths, ::testing::UnorderedElementsAre(".tolvin/workspace.json", "notes/a.md", "resources/top.png", "resources/cards/c.png",
+                           "resources/cards/deep/d.png"));
+    EXPECT_TRUE(ProjectPackageMonitor::captureSnapshot(folder.path() / "missing").empty());
+}
+
+TEST(BoardSyncMonitor, AFileStillBeingWrittenIsReportedOnceAfterItSettled)
+{
+    MainLoopPump pump;
+    tolvin::testing::TestFolder folder;
+    FakeWatchControl watch;
+    std::vector<std::set<std::string>> reports;
+    ProjectPackageMonitor monitor(
+        folder.path(), [&](const std::set<std::string>& paths) { reports.push_back(paths); }, pump.executor(),
+        [&] { return std::make_unique<FakeFolderWatch>(watch); });
+    monitor.start();
+    ASSERT_TRUE(monitor.isWatching());
+
+    const fs::path file = folder.path() / "notes.md";
+    std::string text;
+    for (int write = 0; write < 5; ++write) {
+        text += "more ";
+        FileSystem::writeFileAtomically(file, text);
+        watch.fire({ file });
+        pump.advance(ProjectPackageMonitor::eventDebounceInterval); // a look, then changed again
+    }
+    EXPECT_TRUE(reports.empty());
+    pump.advance(ProjectPackageMonitor::snapshotStabilityInterval);
+    EXPECT_THAT(reports, ::testing::ElementsAre(std::set<std::string> { "notes.md" }));
+
+    // A change adopted as the baseline at once is not reported.
+    FileSystem::writeFileAtomically(file, "ours");
+    watch.fire({ file });
+    monitor.markCurrentStateAsBaseline();
+    pump.advance(1s);
+    EXPECT_EQ(reports.size(), 1u);
+
+    // Changes made while stopped are not reported after a start.
+    monitor.stop();
+    EXPECT_FALSE(monitor.isWatching());
+    FileSystem::writeFileAtomically(folder.path() / "while-stopped.md", "x");
+    monitor.start();
+    watch.fire({});
+    pump.advance(1s);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(BoardSyncMonitor, GioWatchSeesFilesInSubfoldersOldAndNew)
+{
+    MainLoopPump pump;
+    tolvin::testing::TestFolder folder;
+    fs::create_directories(folder.path() / "notes");
+    GioFolderWatch watch;
+    std::vector<fs::path> seen;
+    if (!watch.start(folder.path(), [&](const std::vector<fs::path>& paths) { seen.insert(seen.end(), paths.begin(), paths.end()); }))
+        GTEST_SKIP() << "no inotify watch available here";
+    const auto sees = [&](const fs::path& path) { return std::ranges::find(seen, path) != seen.end(); };
+    const fs::path file = folder.path() / "notes" / "a.md";
+    FileSystem::writeFileAtomically(file, "text");
+    pump.runUntil([&] { return sees(file); });
+
+    // A folder made after the start: its own files are seen too.
+    const fs::path later = folder.path() / "later";
+    fs::create_directory(later);
+    pump.runUntil([&] { return sees(later); });
+    FileSystem::writeFileAtomically(later / "b.md", "text");
+    pump.runUntil([&] { return sees(later / "b.md"); });
+    watch.stop();
+}
+
+// MARK: Cards prepared for saving
+
+class BoardSyncCards : public BoardModelTest { };
+
+TEST_F(BoardSyncCards, AutoLayoutGroupsAreNormalisedAndNothingElse)
+{
+    auto group = [](int id, FolderLayout layout, std::vector<Uuid> order = {}, std::vector<GroupStack> stacks = {}) {
+        CanvasCard card = makeCard({ .id = fixedId(id), .group = true });
+        card.card.setFolderLayout(layout);
+        card.card.setOrderedChildIDs(std::move(order));
+        card.card.setGroupStacks(std::move(stacks));
+        return makeSharedCard(std::move(card));
+    };
+    auto member = [](int id, int parent, Point at) { return makeSharedCard(makeCard({ .id = fixedId(id), .position = at, .parent = fixedId(parent) })); };
+    const GroupStack stale { GroupStackAxis::horizontal, fixedId(99), { fixedId(99) }, 0 };
+
+    const CanvasCardList cards {
+        group(1, FolderLayout::horizontal),
+        member(11, 1, { 300, 0 }), member(12, 1, { 100, 0 }), member(13, 1, { 200, 0 }),
+        group(2, FolderLayout::grid, { fixedId(99), fixedId(22) }, { stale }),
+        member(21, 2, { 0, 0 }), member(22, 2, { 0, 500 }),
+        group(3, FolderLayout::freeform, { fixedId(99) }),
+        member(31, 3, { 0, 0 }),
+        group(4, FolderLayout::vertical, {}, { stale }),
+        member(41, 4, { 0, 0 }),
+        group(5, FolderLayout::grid, { fixedId(99) }),
+    };
+    const auto prepared = model.cardsPreparedForSave(&cards);
+    ASSERT_TRUE(prepared.changed);
+    const auto& list = prepared.cards;
+    EXPECT_THAT(list[0]->card.groupStacks(),
+        ::testing::ElementsAre(GroupStack { GroupStackAxis::horizontal, fixedId(12), { fixedId(12), fixedId(13), fixedId(11) }, 0 }));
+    EXPECT_TRUE(list[4]->card.groupStacks().empty());
+    EXPECT_EQ(list[4]->card.orderedChildIDs(), (std::vector { fixedId(22), fixedId(21) }));
+    // A freeform group, a row with stacks (even stale ones), a group without members and
+    // every member are passed through as they were.
+    for (size_t index : { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11 })
+        EXPECT_EQ(list[index], cards[index]) << index;
+
+    const auto again = model.cardsPreparedForSave(&list);
+    EXPECT_FALSE(again.changed);
+    for (size_t index = 0; index < list.size(); ++index)
+        EXPECT_EQ(again.cards[index], list[index]) << index;
+}
+
+} // namespace
+} // namespace tolvin::desktop::testing
