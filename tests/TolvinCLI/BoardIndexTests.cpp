@@ -326,8 +326,15 @@ TEST(BoardIndex, RandomlyEditedBoardReadsTheSameWithAndWithoutTheIndex)
         ASSERT_EQ(readOutputs(board.path(), settings(cache.path(), true), calls), expected) << "after: " << history;
         history += board.edit() + "; ";
     }
-    (void)BoardIndex::load(board.path(), BoardIndexSettings::fromEnvironment(settings(cache.path(), true)));
-    EXPECT_TRUE(answeredFromIndex(board.path(), cache.path())) << "an unchanged board is answered from its index";
+    // Files changed within the racy window that the load could not read (a link out of the
+    // project) keep the index from being trusted until the window has passed; the clock is
+    // moved past it so that the check does not depend on how fast the rounds ran.
+    auto later = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    const int64_t afterTheWindow = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+        + later.racyWindow.count() + 1'000'000'000;
+    later.now = [=] { return afterTheWindow; };
+    (void)BoardIndex::load(board.path(), later);
+    EXPECT_TRUE(BoardIndex::load(board.path(), later).fromIndex) << "an unchanged board is answered from its index";
 }
 
 TEST(BoardIndex, DamagedOrForeignIndexIsIgnoredAndRebuilt)
