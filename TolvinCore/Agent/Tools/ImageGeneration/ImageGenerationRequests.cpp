@@ -144,6 +144,9 @@ JsonObject ImageGenerationTool::postJSON(const std::string& url, const std::stri
     std::string_view transportFailurePrefix, std::string_view apiErrorPrefix, std::stop_token stopToken) const
 {
     HttpRequest request { .method = "POST", .url = url, .body = body, .timeout = std::chrono::duration<double>(timeoutSeconds) };
+    // The key travels in "x-goog-api-key" or "x-llm-proxy-key", which libcurl would carry
+    // to whatever host a redirect names.
+    request.followsRedirectsAcrossOrigins = false;
     SecretSafeNetworking::applyNoStorePolicy(request);
     request.headers.set("Content-Type", "application/json");
     for (const auto& [name, value] : headers)

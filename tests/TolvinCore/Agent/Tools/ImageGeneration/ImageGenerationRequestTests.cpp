@@ -5,6 +5,7 @@
 #include "Platform/JsonCoding.hpp"
 #include "Platform/Log.hpp"
 #include "support/GoldenFile.hpp"
+#include "support/LoopbackServer.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,38 @@ TEST(ImageGenerationRequest, PostsWithTheNoStorePolicyAndJudgesTheReply)
         EXPECT_EQ(failure.code(), "transport_failed");
         EXPECT_TRUE(failure.message().starts_with("Image generation transport failed: ")) << failure.message();
     }
+}
+
+TEST(ImageGenerationRequest, TheKeyNeverFollowsARedirectElsewhere)
+{
+    std::mutex mutex;
+    std::vector<std::string> keysElsewhere;
+    testing::LoopbackServer elsewhere([&](httplib::Server& routes) {
+        routes.Post(".*", [&](const httplib::Request& request, httplib::Response& response) {
+            const std::lock_guard lock(mutex);
+            for (const char* name : { "x-goog-api-key", "x-llm-proxy-key" })
+                keysElsewhere.push_back(request.get_header_value(name));
+            response.set_content("{}", "application/json");
+        });
+    });
+    testing::LoopbackServer model([&](httplib::Server& routes) {
+        routes.Post(".*", [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(elsewhere.url("/v1beta/models/m:generateContent"), 307); });
+    });
+    const auto transport = ImageGenerationTool::httpTransport(std::make_shared<HttpClient>(HttpClient::Options { .proxy = "" }));
+    const auto payload = ImageGenerationTool::makePayload(request(), parts);
+    // The direct request carries "x-goog-api-key", the proxied one "x-llm-proxy-key".
+    for (const bool useProxy : { false, true }) {
+        const ImageGenerationTool tool(geminiConfiguration(model.url(useProxy ? "/api/llm/proxy" : "/v1beta")), std::nullopt, transport);
+        const auto target = tool.resolveGenerationRequestTarget("m", payload, "secret-key", useProxy);
+        try {
+            tool.postJSON(target.url, target.body, target.headers, 30, "Image generation transport failed", "Gemini image generation failed", {});
+            ADD_FAILURE() << "the redirect's reply was taken as the answer";
+        } catch (const ImageGenerationFailure& failure) {
+            EXPECT_EQ(failure.code(), "api_error") << failure.message();
+        }
+    }
+    const std::lock_guard lock(mutex);
+    EXPECT_TRUE(keysElsewhere.empty());
 }
 
 TEST(ImageGenerationAnswer, ReadsTextLeavingThoughtsOut)
