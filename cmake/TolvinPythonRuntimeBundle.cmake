@@ -3,7 +3,7 @@
 # packed beside it, and a generated source file with the signed manifest that describes
 # the archive and the public key that checks it. `cmake --install` puts both under
 # <prefix>/share/tolvin/PythonRuntime (component PythonRuntime), where the runtime
-# manager's bundled road finds them.
+# manager's bundled road finds them beside the installed library, whatever the prefix.
 #
 # Signing: TOLVIN_PYTHON_RUNTIME_SIGNING_KEY (cache or environment) names the release key
 # of a packaging environment, a P-256 private key in PEM form. Without one, the build signs
@@ -16,7 +16,6 @@ set(TOLVIN_PYTHON_RUNTIME_SIGNING_KEY "$ENV{TOLVIN_PYTHON_RUNTIME_SIGNING_KEY}" 
 
 function(tolvin_python_runtime_bundle target)
   set(resources "${PROJECT_BINARY_DIR}/share/tolvin")
-  set(installed_resources "${CMAKE_INSTALL_FULL_DATADIR}/tolvin")
   set(generated "${PROJECT_BINARY_DIR}/python-runtime/PythonRuntimeBuildConstants.cpp")
 
   if(NOT TOLVIN_BUNDLE_PYTHON_RUNTIME)
@@ -30,7 +29,6 @@ const std::string_view PythonRuntimeBuildConstants::embeddedManifestText = \"\";
 const std::string_view PythonRuntimeBuildConstants::embeddedManifestSignatureBase64 = \"\";
 const std::string_view PythonRuntimeBuildConstants::manifestPublicKeyDERBase64 = \"\";
 const std::string_view PythonRuntimeBuildConstants::buildTreeResourcesDirectory = \"${resources}\";
-const std::string_view PythonRuntimeBuildConstants::installedResourcesDirectory = \"${installed_resources}\";
 
 } // namespace tolvin
 ")
@@ -61,7 +59,7 @@ const std::string_view PythonRuntimeBuildConstants::installedResourcesDirectory 
     OUTPUT "${generated}" "${archive}"
     COMMAND "${TOLVIN_SYSTEM_PYTHON3}" "${script}"
       --python "${TOLVIN_SYSTEM_PYTHON3}" --openssl "${TOLVIN_OPENSSL}" --arch "${arch}"
-      --resources-dir "${resources}" --installed-resources-dir "${installed_resources}"
+      --resources-dir "${resources}"
       ${key_arguments} --output-cpp "${generated}"
     DEPENDS "${script}" "${python_binary}" ${key_depends}
     COMMENT "Building the bundled Python runtime (managed-python-${arch})"

@@ -142,7 +142,6 @@ def main():
     parser.add_argument("--openssl", required=True)
     parser.add_argument("--arch", required=True)
     parser.add_argument("--resources-dir", required=True)
-    parser.add_argument("--installed-resources-dir", required=True)
     parser.add_argument("--signing-key", required=True)
     parser.add_argument("--generate-key", action="store_true")
     parser.add_argument("--output-cpp", required=True)
@@ -183,7 +182,6 @@ def main():
         "embeddedManifestSignatureBase64": manifest_signature,
         "manifestPublicKeyDERBase64": key,
         "buildTreeResourcesDirectory": arguments.resources_dir,
-        "installedResourcesDirectory": arguments.installed_resources_dir,
     }
     lines = ["// Written by cmake/build-python-runtime-bundle.py; do not edit.",
              '#include "Agent/Tools/PythonRuntime/PythonRuntimeBuildConstants.hpp"', "", "namespace tolvin {", ""]

@@ -18,10 +18,9 @@ struct PythonRuntimeBuildConstants {
     // Base64 of the DER SubjectPublicKeyInfo of the signing key.
     static const std::string_view manifestPublicKeyDERBase64;
     // The resource folder the build stages the bundle in ("<build>/share/tolvin"), used
-    // when the library runs from its build tree.
+    // when the library runs from its build tree. An installed library finds its bundle
+    // beside itself (PythonRuntimeManager::Host::defaultResourcesDirectory).
     static const std::string_view buildTreeResourcesDirectory;
-    // The installed resource folder ("<prefix>/share/tolvin").
-    static const std::string_view installedResourcesDirectory;
 };
 
 } // namespace tolvin

@@ -9,6 +9,7 @@
 #include "Platform/Process.hpp"
 #include "Platform/SystemInfo.hpp"
 #include "Platform/Unicode.hpp"
+#include "Resources/TolvinCoreResourceLocator.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -93,17 +94,17 @@ const HttpClient* PythonRuntimeManager::Host::defaultHttpClient()
 
 std::optional<fs::path> PythonRuntimeManager::Host::defaultResourcesDirectory()
 {
-    std::vector<fs::path> candidates;
-    if (const auto value = environmentValue(ProcessEnvironment::snapshot(), "TOLVIN_RESOURCES_DIR"); value && value->starts_with('/'))
-        candidates.emplace_back(*value);
-    candidates.emplace_back(std::string(PythonRuntimeBuildConstants::installedResourcesDirectory));
-    candidates.emplace_back(std::string(PythonRuntimeBuildConstants::buildTreeResourcesDirectory));
-    for (const auto& candidate : candidates) {
-        std::error_code error;
-        if (!candidate.empty() && fs::is_directory(candidate, error))
-            return FileSystem::standardized(candidate);
-    }
-    return std::nullopt;
+    return resourcesDirectoryHoldingTheBundle(TolvinCoreResourceLocator::Locations::current());
+}
+
+std::optional<fs::path> PythonRuntimeManager::Host::resourcesDirectoryHoldingTheBundle(TolvinCoreResourceLocator::Locations locations)
+{
+    // The build stages the bundle in its own tree, not in the source tree.
+    locations.sourceFolder = fs::path(std::string(PythonRuntimeBuildConstants::buildTreeResourcesDirectory));
+    const auto bundle = TolvinCoreResourceLocator::bundledResourceURL(bundleFolderName, TolvinCoreResourceLocator::candidateResourceBundleURLs(locations));
+    if (!bundle)
+        return std::nullopt;
+    return bundle->parent_path();
 }
 
 std::function<std::string()> PythonRuntimeManager::Host::defaultMachineName()

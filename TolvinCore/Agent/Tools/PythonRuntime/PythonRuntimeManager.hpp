@@ -23,6 +23,7 @@
 #include "Platform/DateTime.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Url.hpp"
+#include "Resources/TolvinCoreResourceLocator.hpp"
 
 #include <array>
 #include <cstdint>
@@ -73,9 +74,13 @@ public:
         std::string embeddedManifestSignature = embeddedManifestSignatureText();
 
         static const HttpClient* defaultHttpClient();
-        // $TOLVIN_RESOURCES_DIR (absolute), else the installed "<prefix>/share/tolvin",
-        // else the build tree's staging folder: the first that is a folder.
+        // The first resource folder holding the bundle ("PythonRuntime"), searched as the
+        // core's resources are: $TOLVIN_RESOURCES_DIR (absolute), the installed
+        // "share/tolvin" beside the loaded core library (any prefix, or a moved tree), then
+        // the build tree's staging folder.
         static std::optional<Path> defaultResourcesDirectory();
+        static constexpr std::string_view bundleFolderName = "PythonRuntime";
+        static std::optional<Path> resourcesDirectoryHoldingTheBundle(TolvinCoreResourceLocator::Locations locations);
         static std::function<std::string()> defaultMachineName();
         static std::function<std::optional<std::string>()> defaultOperatingSystemVersion();
     };

@@ -78,6 +78,22 @@ TEST(BundledInterpreter, LooksInTheArchivesFolderThenAtTheTop)
     EXPECT_FALSE(fixture.make()->bundledInterpreterPathIfPresent(descriptor));
 }
 
+TEST(BundledInterpreter, ItsFolderIsTheFirstResourceFolderHoldingTheBundle)
+{
+    const TemporaryDirectory root("tolvin-python-resources");
+    const auto installed = root.path() / "share" / "tolvin";
+    const auto overridden = root.path() / "override";
+    fs::create_directories(installed / "PythonRuntime");
+    fs::create_directories(overridden);
+    const auto lookUp = [&] {
+        return PythonRuntimeManager::Host::resourcesDirectoryHoldingTheBundle({ .overrideFolder = overridden, .installedFolder = installed });
+    };
+    // A folder without the bundle is passed over, as the core's resource lookup does.
+    EXPECT_EQ(lookUp(), installed);
+    fs::create_directory(overridden / "PythonRuntime");
+    EXPECT_EQ(lookUp(), overridden);
+}
+
 class HealthCheck : public ::testing::Test {
 protected:
     std::string check(std::string_view script, double timeoutSeconds = 10)
