@@ -1,10 +1,9 @@
 // `tolvin agent call extract_web_style` as an agent runs it: the program renders a page
 // served on loopback on its own main loop and stores the screenshot in the private
 // temporary folder.
-#include "Platform/Environment.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
-#include "Platform/Process.hpp"
+#include "WebTestSupport.hpp"
 #include "support/LoopbackServer.hpp"
 
 #include <gtest/gtest.h>
@@ -33,24 +32,8 @@ TEST(ExtractWebStyleLive, TheCommandLineToolCapturesALoopbackPage)
     const fs::path project = home.path() / "project";
     FileSystem::createDirectories(project);
 
-    EnvironmentMap environment = ProcessEnvironment::snapshot();
-    environment.erase("TOLVIN_LOG");
-    environment.erase("TOLVIN_PROJECT_PATH");
-    environment["HOME"] = home.path().string();
-    environment["XDG_CACHE_HOME"] = (home.path() / "cache").string();
-    environment["XDG_DATA_HOME"] = (home.path() / "data").string();
-    environment["XDG_CONFIG_HOME"] = (home.path() / "config").string();
-    environment["no_proxy"] = "127.0.0.1,localhost";
-    const auto run = Process::runToCompletion(
-        ProcessOptions {
-            .executable = TOLVIN_CLI_EXECUTABLE,
-            .arguments = { "agent", "call", "extract_web_style", "--project", project.string(), "--args-json",
-                R"({"url":")" + server.url("/") + R"("})" },
-            .environment = environment,
-            .workingDirectory = project,
-            .standardInput = ProcessInput::null,
-        },
-        std::chrono::seconds(180));
+    const auto run = testing::runTolvin({ "agent", "call", "extract_web_style", "--project", project.string(), "--args-json", R"({"url":")" + server.url("/") + R"("})" },
+        home.path(), project);
     ASSERT_EQ(run.status.terminationReason, ProcessStatus::TerminationReason::exit) << run.standardError;
     ASSERT_EQ(run.status.terminationStatus, 0) << run.standardOutput << run.standardError;
 

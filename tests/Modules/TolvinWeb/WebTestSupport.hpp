@@ -1,17 +1,22 @@
-// Renders pages with the real web engine on the main executor, for the web tests.
+// Renders pages with the real web engine on the main executor, and runs the `tolvin`
+// program on this process's display, for the web tests.
 #pragma once
 
 #include "Data/Capture/WebRenderer.hpp"
+#include "Platform/Environment.hpp"
 #include "Platform/MainExecutor.hpp"
+#include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace tolvin::testing {
 
@@ -86,5 +91,28 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, int> m_counts;
 };
+
+// `tolvin <arguments>` as an agent runs it from `project`: with this process's display,
+// no log, and HOME and the XDG folders inside `home`; loopback reached without a proxy.
+inline ProcessResult runTolvin(const std::vector<std::string>& arguments, const std::filesystem::path& home, const std::filesystem::path& project)
+{
+    EnvironmentMap environment = ProcessEnvironment::snapshot();
+    environment.erase("TOLVIN_LOG");
+    environment.erase("TOLVIN_PROJECT_PATH");
+    environment["HOME"] = home.string();
+    environment["XDG_CACHE_HOME"] = (home / "cache").string();
+    environment["XDG_DATA_HOME"] = (home / "data").string();
+    environment["XDG_CONFIG_HOME"] = (home / "config").string();
+    environment["no_proxy"] = "127.0.0.1,localhost";
+    return Process::runToCompletion(
+        ProcessOptions {
+            .executable = TOLVIN_CLI_EXECUTABLE,
+            .arguments = arguments,
+            .environment = std::move(environment),
+            .workingDirectory = project,
+            .standardInput = ProcessInput::null,
+        },
+        std::chrono::seconds(180));
+}
 
 } // namespace tolvin::testing

@@ -4,6 +4,7 @@
 #include "Agent/AgentToolCoding.hpp"
 #include "Data/Capture/URLValidationService.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/MainExecutor.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
@@ -99,8 +100,13 @@ FetchURLTool::FetchURLTool(ContentFetcher contentFetcher)
     , m_contentFetcher(std::move(contentFetcher))
 {
     if (!m_contentFetcher) {
+        // The render runs on the main executor; a caller without a main loop (the
+        // command-line tool) must serve it while it waits, or the capture never starts.
         m_contentFetcher = [](std::string_view url, URLCaptureTarget target, double timeout, std::stop_token stopToken) {
-            return URLValidationService::fetchValidatedContent(url, target, timeout, std::move(stopToken));
+            std::optional<URLValidatedFetchContent> content;
+            MainExecutor::instance().callServingMainContext(
+                [&] { content = URLValidationService::fetchValidatedContent(url, target, timeout, std::move(stopToken)); });
+            return std::move(*content);
         };
     }
 }

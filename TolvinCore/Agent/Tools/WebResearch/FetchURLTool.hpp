@@ -24,7 +24,8 @@ public:
     static constexpr int64_t minimumMaxChars = 500;
     static constexpr int64_t maximumMaxChars = 40000;
 
-    // Without a fetcher, URLValidationService::fetchValidatedContent.
+    // Without a fetcher, URLValidationService::fetchValidatedContent, serving the main
+    // context while it waits when no loop runs it.
     explicit FetchURLTool(ContentFetcher contentFetcher = {});
 
     AgentToolSpec spec() const override { return m_spec; }
