@@ -4,6 +4,7 @@
 
 #include "Agent/Tools/WebResearch/InternetSearchTool.hpp"
 #include "Agent/Tools/WebResearch/SimpleSearchTool.hpp"
+#include "support/DownloadSite.hpp"
 #include "support/LoopbackServer.hpp"
 
 #include <condition_variable>
@@ -130,6 +131,100 @@ TEST(CLIWebResearchCall, AgenticWebSearchReadsARecordedResponsesAnswer)
     EXPECT_EQ((*result["results"]).arrayValue()->size(), 2u);
     EXPECT_EQ(*result["errors"], AnyCodableValue(JsonArray {}));
     EXPECT_EQ(result["queries"], nullptr);
+}
+
+TEST(CLIWebResearchCall, DownloadFileStreamsWithinItsLimitsAndStaysInTheProject)
+{
+    const DownloadSite site;
+    const TemporaryDirectory folder;
+    const fs::path project = folder.path() / "project";
+    const fs::path outside = folder.path() / "outside";
+    FileSystem::createDirectories(project / "sub");
+    FileSystem::createDirectories(outside);
+    fs::create_directory_symlink(outside, project / "link");
+    CLIProcess tolvin;
+    tolvin.setEnvironment("no_proxy", "*");
+
+    const struct {
+        std::string path;
+        std::optional<std::string> outputPath;
+        int exitCode;
+        // Members the printed answer holds (exit codes 0 and 8).
+        JsonObject answer;
+        // The tool's refusal on standard error (exit code 2).
+        std::string refusal;
+    } cases[] = {
+        { "/files/report%202025.pdf", std::nullopt, 0,
+            { { "relative_path", ".tolvin/artifacts/downloads/report_2025.pdf" }, { "mime_type", "text/html" }, { "size_bytes", 20 }, { "http_status", 200 } } },
+        { "/missing", "missing.bin", 8,
+            { { "error_code", "download_http_error" }, { "message", "Download failed with HTTP status 404." }, { "http_status", 404 } } },
+        { "/exact", "exact.bin", 0, { { "relative_path", "exact.bin" }, { "size_bytes", DownloadSite::limit } } },
+        { "/over", "over.bin", 8, { { "error_code", "file_too_large" }, { "message", "Downloaded file size 1025 bytes exceeds max_bytes 1024." } } },
+        { "/endless", "endless.bin", 8, { { "error_code", "file_too_large" } } },
+        { "/to-file", "passwd", 8, { { "error_code", "download_failed" } } },
+        { "/plain", "link/x.pdf", 2, {}, "download_file output_path must stay within the working directory." },
+        { "/plain", ".", 2, {}, "download_file output_path must name a file inside the working directory, not the directory itself." },
+        { "/plain", "sub", 2, {}, "download_file output_path names an existing folder; give a file path instead." },
+    };
+    for (const auto& testCase : cases) {
+        JsonObject input { { "url", site.url(testCase.path) }, { "max_bytes", DownloadSite::limit } };
+        if (testCase.outputPath)
+            input.set("output_path", *testCase.outputPath);
+        const auto run = tolvin.run({ "agent", "call", "download_file", "--project", project.string(), "--args-json", AnyCodableValue(input).serialized() });
+        const std::string label = testCase.path + " -> " + testCase.outputPath.value_or("(default)");
+        ASSERT_EQ(run.exitCode, testCase.exitCode) << label << "\n" << run.standardOutput << run.standardError;
+        if (testCase.exitCode == 2) {
+            EXPECT_EQ(run.standardError, "Error: Invalid arguments for tool 'download_file': Invalid plan: " + testCase.refusal
+                    + " Run `tolvin agent tool-details download_file --json` for exact schema and examples.\n")
+                << label;
+            continue;
+        }
+        const auto answer = parsedOutput(run);
+        for (const auto& [name, value] : testCase.answer)
+            EXPECT_EQ(answer[name] ? *answer[name] : AnyCodableValue(), value) << label << ": " << name;
+    }
+    EXPECT_EQ(FileSystem::readFile(project / ".tolvin/artifacts/downloads/report_2025.pdf"), "%PDF TolvinAgent/1.0");
+    // Nothing else was written, no temporary file is left, and the refusals sent no request.
+    EXPECT_EQ(filesUnder(project), (std::vector<std::string> { ".tolvin/artifacts/downloads/report_2025.pdf", "exact.bin" }));
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_directory(project / "sub"));
+    EXPECT_EQ(site.requests(), 6);
+}
+
+TEST(CLIWebResearchCall, SocialPostPreviewIsMadeFromTheSitesCard)
+{
+    // The program reaches "x.com" through the proxy its environment names: a loopback
+    // server standing in for the site.
+    std::mutex mutex;
+    std::vector<std::string> hosts;
+    const LoopbackServer site([&](httplib::Server& routes) {
+        routes.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+            {
+                const std::lock_guard lock(mutex);
+                hosts.push_back(request.get_header_value("Host"));
+            }
+            response.set_content(R"(<html><head><meta name="twitter:title" content="Someone: hello world">)"
+                                 R"(<meta name="twitter:description" content="A post about boards.">)"
+                                 R"(<meta property="og:image" content="/media/card.jpg"></head><body></body></html>)",
+                "text/html");
+        });
+    });
+    const TemporaryDirectory project;
+    CLIProcess tolvin;
+    tolvin.setEnvironment("http_proxy", site.url(""));
+    for (const char* name : { "no_proxy", "NO_PROXY" })
+        tolvin.setEnvironment(name, "127.0.0.1");
+    const auto run = tolvin.run({ "agent", "call", "extract_social_post_preview", "--project", project.path().string(), "--args-json",
+        R"({"url":"http://x.com/someone/status/42"})" });
+    ASSERT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+    EXPECT_EQ(parsedOutput(run), AnyCodableValue::parse(R"json({
+        "url": "http://x.com/someone/status/42", "canonical_url": "http://x.com/someone/status/42", "platform": "x",
+        "title": "Someone: hello world", "description": "A post about boards.", "image": "http://x.com/media/card.jpg",
+        "site_name": "X (formerly Twitter)", "domain": "x.com", "category": "news", "additional_images": []
+    })json")) << run.standardOutput;
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(hosts.empty());
+    EXPECT_EQ(hosts.front(), "x.com");
 }
 
 } // namespace

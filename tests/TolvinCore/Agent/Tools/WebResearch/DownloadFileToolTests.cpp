@@ -5,24 +5,21 @@
 #include "Agent/Tools/WebResearch/DownloadFileTool.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Http.hpp"
+#include "support/DownloadSite.hpp"
 #include "support/GoldenFile.hpp"
-#include "support/LoopbackServer.hpp"
 
 #include <sys/stat.h>
-
-#include <atomic>
 
 namespace tolvin::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t limit = 1024;
+constexpr int64_t limit = DownloadSite::limit;
 
 class DownloadFileToolTest : public ::testing::Test {
 protected:
-    std::atomic<int> requests = 0;
-    LoopbackServer server { [this](httplib::Server& routes) { addRoutes(routes); } };
+    DownloadSite server;
     TemporaryDirectory folder;
     fs::path project = folder.path() / "project";
     DownloadFileTool tool { project, session() };
@@ -39,17 +36,6 @@ protected:
     {
         return invalidPlanMessage([&] { download(std::move(input)); });
     }
-    // Nothing but the files the test made: no temporary file is left behind.
-    std::vector<std::string> filesUnder(const fs::path& root) const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_directory())
-                names.push_back(fs::relative(entry.path(), root).string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
 private:
     static std::shared_ptr<const HttpClient> session()
@@ -57,32 +43,6 @@ private:
         HttpClient::Options options;
         options.proxy = "";
         return std::make_shared<const HttpClient>(options);
-    }
-
-    void addRoutes(httplib::Server& routes)
-    {
-        routes.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
-            ++requests;
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        routes.Get("/files/report 2025.pdf", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content("%PDF " + request.get_header_value("User-Agent"), "Text/HTML; charset=UTF-8");
-        });
-        routes.Get("/plain", [](const httplib::Request&, httplib::Response& response) { response.set_content("plain", ""); });
-        routes.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 404;
-            response.set_content("no such file", "text/plain");
-        });
-        routes.Get("/exact", [](const httplib::Request&, httplib::Response& response) { response.set_content(std::string(limit, 'x'), "application/octet-stream"); });
-        routes.Get("/over", [](const httplib::Request&, httplib::Response& response) { response.set_content(std::string(limit + 1, 'x'), "application/octet-stream"); });
-        // Never ends on its own: only the client hanging up stops it.
-        routes.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
-                const std::string chunk(256, 'z');
-                return sink.write(chunk.data(), chunk.size());
-            });
-        });
-        routes.Get("/to-file", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("file:///etc/passwd"); });
     }
 };
 
@@ -103,11 +63,11 @@ TEST_F(DownloadFileToolTest, SavesTheBodyUnderTheArtifactFolderWithItsType)
     EXPECT_EQ(FileSystem::readFile(saved), "%PDF TolvinAgent/1.0");
 
     // A second download meets the file: refused before any request unless replacing.
-    const int before = requests;
+    const int before = server.requests();
     const auto exists = download({ { "url", server.url("/files/report%202025.pdf") } });
     EXPECT_EQ(*exists["error_code"], AnyCodableValue("output_exists"));
     EXPECT_EQ(*exists["message"], AnyCodableValue("Output file already exists. Set overwrite=true to replace it."));
-    EXPECT_EQ(requests, before);
+    EXPECT_EQ(server.requests(), before);
     const auto replaced = download({ { "url", server.url("/plain") }, { "output_path", saved.string() }, { "overwrite", true } });
     EXPECT_EQ(*replaced["mime_type"], AnyCodableValue("application/pdf"));
     EXPECT_EQ(FileSystem::readFile(saved), "plain");
@@ -169,7 +129,7 @@ TEST_F(DownloadFileToolTest, RefusesDestinationsOutsideTheProjectOrOnAFolder)
     EXPECT_EQ(refusal({ { "url", url }, { "output_path", "sub" } }), "download_file output_path names an existing folder; give a file path instead.");
     EXPECT_EQ(refusal({ { "url", url }, { "output_path", "sub" }, { "overwrite", true } }),
         "download_file output_path names an existing folder; give a file path instead.");
-    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(server.requests(), 0);
     EXPECT_TRUE(fs::is_directory(project / "sub"));
     EXPECT_TRUE(fs::is_empty(outside));
 
