@@ -8,7 +8,8 @@
 // CanvasViewModelViewport.cpp (camera memory), CanvasViewModelHistory.cpp (undo),
 // CanvasViewModelCardGeometry.cpp (card sizes and predicates), CanvasViewModelPersistence.cpp
 // (loading, saving, autosave), CanvasViewModelExternalSync.cpp (changes made by other
-// programs), CanvasViewModelCardsForSave.cpp (group fields prepared for saving).
+// programs), CanvasViewModelCardsForSave.cpp (group fields prepared for saving),
+// CanvasViewModelActionTargets.cpp (the cards actions on the selection apply to).
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
@@ -81,8 +82,12 @@ public:
     // Extra reach around an image's arrows in edit mode, in points.
     static constexpr double editModeImageArrowHitPadding = 16;
 
+    // Opens the model on a project folder: makes its store and, when `loadIfAvailable`,
+    // loads the board there (a folder that cannot be read leaves the board empty). The
+    // history starts clean, or as stored for the board, and the folder monitor runs.
+    CanvasViewModel(std::filesystem::path projectURL, bool loadIfAvailable, CanvasViewModelServices services = {});
     // The model owns its store. It starts empty, with a clean history that records from
-    // then on; loading a board is the store's caller's step.
+    // then on and its folder monitor stopped; loadProject() loads the board and starts it.
     explicit CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasViewModelServices services = {});
     ~CanvasViewModel() override;
     CanvasViewModel(const CanvasViewModel&) = delete;
@@ -125,6 +130,11 @@ public:
     void setSelectedCardIds(std::set<Uuid> ids) { m_document.setSelectedCardIds(std::move(ids)); }
     std::vector<Uuid> orderedSelectedCardIds() const { return m_document.orderedSelectedCardIds(); }
     CanvasCardState state(const Uuid& cardId) const;
+
+    // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
+    // the selected cards in selection order, ids without a card skipped.
+    CanvasCardList actionCardsForSelection() const;
+    std::vector<Uuid> actionCardIdsForSelection() const;
 
     // MARK: Published state without reactions of its own.
     Published<std::optional<Uuid>> editableCardId { *this };
@@ -185,6 +195,10 @@ public:
     // The user chose to replace a board file that did not decode or changed on disk: the
     // next save writes over it.
     void startFresh();
+    // Empties the board in place (cards, canvas state, camera memory, undo history and its
+    // stored copy), keeping the store, the folder and the monitor; gives the board a new
+    // project id and takes the empty board as saved. Writes no board.
+    void resetProject();
 
     // Asks for an autosave 0.5 s after the last request, held back during interactions.
     void scheduleSaveProject();
@@ -297,6 +311,11 @@ public:
     static bool selectionPoint(Point point, Point segmentStart, Point segmentEnd);
     static bool selectionSegmentsIntersect(Point p1, Point p2, Point p3, Point p4);
     static bool cardSupportsShadowForActions(const CanvasCard& card);
+    // The shadow flag all action cards share; none when there are none, one cannot carry
+    // a shadow or they differ.
+    std::optional<bool> sharedShadowStateForSelection() const;
+    // Sets the flag on every action card that can carry a shadow, in one assignment.
+    void setShadowEnabledForSelection(bool enabled);
     static bool isBrowserPlaceholderTitle(std::string_view title);
     // By the path's extension ("svg", "svgz", any case), else ".svg?" or ".svg#" in the text.
     static bool isSVGImageURL(const Url& url);

@@ -19,36 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A folder watch the test drives: it starts unless told to refuse, and fires on demand.
-struct FakeWatchControl {
-    bool refuse = false;
-    int started = 0;
-    FolderWatch::Handler handler;
-
-    void fire(const std::vector<fs::path>& paths)
-    {
-        ASSERT_TRUE(handler) << "no watch running";
-        handler(paths);
-    }
-};
-
-class FakeFolderWatch final : public FolderWatch {
-public:
-    explicit FakeFolderWatch(FakeWatchControl& control) : m_control(control) { }
-    bool start(const fs::path&, Handler handler) override
-    {
-        if (m_control.refuse)
-            return false;
-        ++m_control.started;
-        m_control.handler = std::move(handler);
-        return true;
-    }
-    void stop() override { m_control.handler = nullptr; }
-
-private:
-    FakeWatchControl& m_control;
-};
-
 CardData richTextCard(const Uuid& id, const std::string& title, const std::string& markdown)
 {
     CardCreationParameters parameters;
