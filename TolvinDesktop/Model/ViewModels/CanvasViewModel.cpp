@@ -58,6 +58,9 @@ CanvasViewModel::CanvasViewModel(std::filesystem::path projectURL, bool loadIfAv
 CanvasViewModel::~CanvasViewModel()
 {
     m_projectPackageMonitor.reset();
+    // A history write that has not started is dropped; one running finishes.
+    cancelPendingAsynchronousHistoryPersistWork();
+    m_historyPersistenceQueue.reset();
     // A write still running finishes (the queue waits for it); its completion finds the
     // model gone.
     *m_self = nullptr;
@@ -138,7 +141,7 @@ void CanvasViewModel::resetProject()
     m_pendingViewportCenterOverride.reset();
     syncMaxZIndex();
     isLoadingProject = false;
-    m_cachedHistoryStates.erase(m_projectURL);
+    clearCachedHistoryState(m_projectURL);
     m_history.reset();
     m_history.isRecordingEnabled = true;
     markLoaded();
