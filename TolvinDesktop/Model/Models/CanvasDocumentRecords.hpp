@@ -1,10 +1,12 @@
 // Small values the canvas document hands around: the background style, how a card is
-// drawn, the enter-edit behaviour, where the action input was opened, the delegated-task
-// indicator, a slider group's position and why a save was refused.
+// drawn, the enter-edit behaviour, what opening a link does, where the action input was
+// opened, the delegated-task indicator, a slider group's position and why a save was
+// refused.
 #pragma once
 
 #include "Platform/Enum.hpp"
 #include "Platform/Geometry.hpp"
+#include "Platform/Url.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <array>
@@ -55,6 +57,19 @@ struct EnterEditBehavior {
     EnterEditCameraBehavior camera {};
 
     bool operator==(const EnterEditBehavior&) const = default;
+};
+
+// What opening a link card does: open the address, or show the file in the file manager.
+struct LinkOpenIntent {
+    enum class Action { open, revealInFinder };
+
+    Action action;
+    Url url;
+
+    static LinkOpenIntent open(Url url) { return { Action::open, std::move(url) }; }
+    static LinkOpenIntent revealInFinder(Url url) { return { Action::revealInFinder, std::move(url) }; }
+
+    bool operator==(const LinkOpenIntent&) const = default;
 };
 
 // Where the action input was opened: on the board at a point, or on the selection.

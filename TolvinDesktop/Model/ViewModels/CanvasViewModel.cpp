@@ -41,9 +41,26 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
         m_mainExecutor, std::move(watchFactory));
 }
 
+CanvasViewModel::CanvasViewModel(std::filesystem::path projectURL, bool loadIfAvailable, CanvasViewModelServices services)
+    : CanvasViewModel(std::make_unique<ProjectStore>(std::move(projectURL), ProjectStore::Services { .notificationCenter = services.notificationCenter }),
+          services)
+{
+    m_history.isRecordingEnabled = false;
+    const bool loaded = loadIfAvailable && loadProject();
+    syncMaxZIndex();
+    if (!loaded)
+        m_history.reset();
+    m_history.isRecordingEnabled = true;
+    if (!m_projectPackageMonitor->isWatching() && !m_projectPackageMonitor->isPolling())
+        m_projectPackageMonitor->start();
+}
+
 CanvasViewModel::~CanvasViewModel()
 {
     m_projectPackageMonitor.reset();
+    // A history write that has not started is dropped; one running finishes.
+    cancelPendingAsynchronousHistoryPersistWork();
+    m_historyPersistenceQueue.reset();
     // A write still running finishes (the queue waits for it); its completion finds the
     // model gone.
     *m_self = nullptr;
@@ -98,6 +115,37 @@ CanvasCardState CanvasViewModel::state(const Uuid& cardId) const
     if (selectedCardIds().contains(cardId))
         return CanvasCardState::selected;
     return CanvasCardState::deselected;
+}
+
+void CanvasViewModel::resetProject()
+{
+    m_history.isRecordingEnabled = false;
+    isLoadingProject = true;
+    setCards({});
+    m_nodes.clear();
+    m_layouts.clear();
+    setSelectedCardIds({});
+    editableCardId = std::nullopt;
+    fullscreenCardId = std::nullopt;
+    selectedImageCardId = std::nullopt;
+    activeChatCardId = std::nullopt;
+    currentFolderId = std::nullopt;
+    setBackgroundStyle(CanvasBackgroundStyle::dots);
+    setBoardAgentGuideCardId(std::nullopt);
+    setAgentAffinityByScope({});
+    projectId = Uuid::random().uppercaseString();
+    viewportCentersByFolder.clear();
+    zoomLevelsByFolder.clear();
+    savedViewportCenter = canvasCenter;
+    zoomLevel = defaultZoom;
+    m_pendingViewportCenterOverride.reset();
+    syncMaxZIndex();
+    isLoadingProject = false;
+    clearCachedHistoryState(m_projectURL);
+    m_history.reset();
+    m_history.isRecordingEnabled = true;
+    markLoaded();
+    m_projectPackageMonitor->markCurrentStateAsBaseline();
 }
 
 void CanvasViewModel::setBackgroundStyle(CanvasBackgroundStyle style)

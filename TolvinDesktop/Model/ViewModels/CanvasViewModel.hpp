@@ -8,7 +8,8 @@
 // CanvasViewModelViewport.cpp (camera memory), CanvasViewModelHistory.cpp (undo),
 // CanvasViewModelCardGeometry.cpp (card sizes and predicates), CanvasViewModelPersistence.cpp
 // (loading, saving, autosave), CanvasViewModelExternalSync.cpp (changes made by other
-// programs), CanvasViewModelCardsForSave.cpp (group fields prepared for saving).
+// programs), CanvasViewModelCardsForSave.cpp (group fields prepared for saving),
+// CanvasViewModelActionTargets.cpp (the cards actions on the selection apply to).
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
@@ -18,6 +19,7 @@
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
+#include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
 #include "Model/Services/ProjectSync/FolderWatch.hpp"
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
 #include "Model/Services/ProjectSync/ProjectSaveQueue.hpp"
@@ -28,8 +30,10 @@
 #include "Platform/Executor.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Published.hpp"
+#include "Platform/SerialExecutor.hpp"
 #include "Platform/Url.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,6 +63,13 @@ struct CanvasViewModelHooks {
     std::function<double(const std::string& markdown, double contentWidth)> measureRichTextHeight {};
 };
 
+// How the undo-history file is written: while the caller waits, or later on the history
+// queue (a newer request replacing one that has not started).
+enum class HistoryPersistenceMode { synchronous, asynchronous };
+
+// A project's undo history as kept in memory: the same record as the file's.
+using CachedProjectHistoryState = PersistedProjectHistoryState;
+
 struct CanvasViewModelServices {
     // Null: the process's own.
     Clock* clock = nullptr;
@@ -81,8 +92,12 @@ public:
     // Extra reach around an image's arrows in edit mode, in points.
     static constexpr double editModeImageArrowHitPadding = 16;
 
+    // Opens the model on a project folder: makes its store and, when `loadIfAvailable`,
+    // loads the board there (a folder that cannot be read leaves the board empty). The
+    // history starts clean, or as stored for the board, and the folder monitor runs.
+    CanvasViewModel(std::filesystem::path projectURL, bool loadIfAvailable, CanvasViewModelServices services = {});
     // The model owns its store. It starts empty, with a clean history that records from
-    // then on; loading a board is the store's caller's step.
+    // then on and its folder monitor stopped; loadProject() loads the board and starts it.
     explicit CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasViewModelServices services = {});
     ~CanvasViewModel() override;
     CanvasViewModel(const CanvasViewModel&) = delete;
@@ -126,6 +141,11 @@ public:
     std::vector<Uuid> orderedSelectedCardIds() const { return m_document.orderedSelectedCardIds(); }
     CanvasCardState state(const Uuid& cardId) const;
 
+    // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
+    // the selected cards in selection order, ids without a card skipped.
+    CanvasCardList actionCardsForSelection() const;
+    std::vector<Uuid> actionCardIdsForSelection() const;
+
     // MARK: Published state without reactions of its own.
     Published<std::optional<Uuid>> editableCardId { *this };
     Published<std::optional<Uuid>> fullscreenCardId { *this };
@@ -167,24 +187,31 @@ public:
     // cannot be read. A board file that does not decode is set aside by the store; the
     // board opens empty and saves are refused until startFresh().
     bool loadProject();
-    // Opens another project in this model: writes pending changes of the board it leaves,
-    // keeps that board's undo history for a return, moves to `url` and loads it. When the
-    // leaving board's changes cannot be written the model stays where it is (false), so
-    // they are not dropped.
+    // Opens another project in this model: writes pending changes of the board it leaves
+    // and stores its undo history, moves to `url` and loads it. When the leaving board's
+    // changes cannot be written the model stays where it is (false), so they are not
+    // dropped; when the new folder cannot be read it returns to the board it left (false).
     bool loadProject(const std::filesystem::path& url);
     // Moves the model, its store, its save queue and its monitor to another folder; writes
     // nothing.
     void setProjectURL(std::filesystem::path url);
     // Writes the board now and waits; unless `force`, only when something changed since the
-    // last load or save. False when refused or failed.
-    bool saveProject(bool force = false);
+    // last load or save. After a successful write, `persistHistoryState` also stores the
+    // undo history. False when refused or failed.
+    bool saveProject(bool force = false, bool persistHistoryState = false,
+        HistoryPersistenceMode historyPersistenceMode = HistoryPersistenceMode::synchronous);
     // Saves into another folder and stays there; on failure returns to the previous one.
     bool saveProject(const std::filesystem::path& url, bool force);
-    // False when changes remain unsaved (the write was refused or failed).
+    // Writes unsaved changes and the undo history before the model moves to another
+    // folder. False when changes remain unsaved (the write was refused or failed).
     bool flushPendingProjectSaveBeforeSwitch();
     // The user chose to replace a board file that did not decode or changed on disk: the
     // next save writes over it.
     void startFresh();
+    // Empties the board in place (cards, canvas state, camera memory, undo history and its
+    // stored copy), keeping the store, the folder and the monitor; gives the board a new
+    // project id and takes the empty board as saved. Writes no board.
+    void resetProject();
 
     // Asks for an autosave 0.5 s after the last request, held back during interactions.
     void scheduleSaveProject();
@@ -278,8 +305,39 @@ public:
     // Runs `body` with card changes kept out of the history (measured sizes, revealing a
     // card); nests, restoring what it found.
     void withHistorySuppressed(const std::function<void()>& body);
+    // Each also stores the history on the history queue.
     void undo();
     void redo();
+
+    // MARK: The undo-history file (CanvasViewModelHistoryPersistence.cpp). Histories are
+    // kept per project key: the folder standardised with its links resolved.
+    static std::filesystem::path projectHistoryKey(const std::filesystem::path& projectURL);
+    // Stores the current history of this folder: synchronously (also kept in memory), or
+    // on the history queue unless this version was already asked for.
+    void persistCurrentProjectHistoryState(HistoryPersistenceMode mode);
+    // Keeps the history of the board being left in memory under `projectURL` and writes
+    // its file, waiting for the write.
+    void cacheHistoryState(const std::filesystem::path& projectURL);
+    // Takes back the history kept in memory, else the file's, when it ends in the board
+    // just loaded; a file that does not fit is deleted. Otherwise the history starts empty.
+    void restoreCachedHistoryStateForCurrentProject();
+    // Forgets the folder's history, in memory and on disk.
+    void clearCachedHistoryState(const std::filesystem::path& projectURL);
+    std::optional<CachedProjectHistoryState> loadPersistedHistoryState(const std::filesystem::path& projectURL);
+    void removePersistedHistoryState(const std::filesystem::path& projectURL);
+    // Blocks until every history write and delete asked for so far has run.
+    void waitForHistoryPersistence();
+    // A hash of the board a history ends in, stable across runs: the stored cards' keyed
+    // form, the folder shown, the background, the guide card and the affinities.
+    int64_t historyCompatibilitySignature() const;
+    static int64_t historyCompatibilitySignature(const CanvasHistorySnapshot& snapshot, const std::set<Uuid>& validDedicatedChatIds);
+    // Chats nobody wrote in are not stored (as in the board file).
+    static bool shouldPersistCardInProjectHistory(const CanvasCard& card);
+    static CanvasCardList normalizedCardsForProjectHistory(const CanvasCardList& cards);
+    static CanvasHistorySnapshot normalizedSnapshotForProjectHistory(const CanvasHistorySnapshot& snapshot,
+        const std::set<Uuid>& validDedicatedChatIds);
+    static CanvasHistoryState normalizedHistoryStateForProjectHistory(const CanvasHistoryState& state,
+        const std::set<Uuid>& validDedicatedChatIds);
 
     // MARK: Card sizes, geometry and predicates (CanvasViewModelCardGeometry.cpp).
     static double minWidth(const CardData& card);
@@ -297,6 +355,11 @@ public:
     static bool selectionPoint(Point point, Point segmentStart, Point segmentEnd);
     static bool selectionSegmentsIntersect(Point p1, Point p2, Point p3, Point p4);
     static bool cardSupportsShadowForActions(const CanvasCard& card);
+    // The shadow flag all action cards share; none when there are none, one cannot carry
+    // a shadow or they differ.
+    std::optional<bool> sharedShadowStateForSelection() const;
+    // Sets the flag on every action card that can carry a shadow, in one assignment.
+    void setShadowEnabledForSelection(bool enabled);
     static bool isBrowserPlaceholderTitle(std::string_view title);
     // By the path's extension ("svg", "svgz", any case), else ".svg?" or ".svg#" in the text.
     static bool isSVGImageURL(const Url& url);
@@ -317,7 +380,8 @@ private:
     std::optional<PreparedProjectSave> prepareProjectSave(bool force);
     void startAutosaveWriteIfNeeded();
     void finishAutosaveWrite(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result, uint64_t saveRevision);
-    void adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result);
+    void adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result,
+        std::optional<HistoryPersistenceMode> persistHistory);
     void noteSaveRefused(ProjectStore::SaveOutcome outcome);
     // Posts projectSaveBlocked once per `key` (the reason when empty).
     void notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key = {});
@@ -338,6 +402,9 @@ private:
         std::optional<int64_t> afterVersion);
     void applySnapshot(const CanvasHistorySnapshot& snapshot);
     void publishUndoAvailability();
+    void persistHistoryStateToDisk(const CachedProjectHistoryState& state, const std::filesystem::path& projectKey);
+    void runOnHistoryPersistenceQueueAndWait(std::function<void()> work);
+    void cancelPendingAsynchronousHistoryPersistWork();
     Date historyNow() const;
 
     std::unique_ptr<ProjectStore> m_projectStore;
@@ -382,7 +449,13 @@ private:
     std::optional<std::string> m_lastNotifiedSaveBlock;
     PersistedCardStates m_lastPersistedCardStates;
     std::map<Uuid, ExternalCardDelta> m_pendingExternalCardDeltas;
-    std::map<std::filesystem::path, CanvasHistoryState> m_cachedHistoryStates;
+    // Undo histories by project key.
+    std::map<std::filesystem::path, CachedProjectHistoryState> m_historyByProjectURL;
+    std::map<std::filesystem::path, int64_t> m_lastScheduledHistoryVersionByProject;
+    // Set to cancel the asynchronous history write asked for last.
+    std::shared_ptr<std::atomic<bool>> m_pendingAsynchronousHistoryPersistWork;
+    // Every write and delete of the undo-history file.
+    std::unique_ptr<SerialExecutor> m_historyPersistenceQueue = std::make_unique<SerialExecutor>();
     std::vector<ProjectNode> m_nodes;
     std::map<Uuid, CardLayout> m_layouts;
     // Last: stopped first, so no report reaches a model being torn down.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <unordered_set>
 
 namespace tolvin::desktop {
@@ -162,5 +163,32 @@ bool CanvasViewModel::cardSupportsShadowForActions(const CanvasCard& card)
     }
 }
 
+std::optional<bool> CanvasViewModel::sharedShadowStateForSelection() const
+{
+    const CanvasCardList targets = actionCardsForSelection();
+    if (targets.empty())
+        return std::nullopt;
+    const bool shared = targets.front()->card.shadowEnabled;
+    for (const auto& target : targets) {
+        if (!cardSupportsShadowForActions(*target) || target->card.shadowEnabled != shared)
+            return std::nullopt;
+    }
+    return shared;
+}
+
+void CanvasViewModel::setShadowEnabledForSelection(bool enabled)
+{
+    const std::vector<Uuid> ids = actionCardIdsForSelection();
+    if (ids.empty())
+        return;
+    const std::set<Uuid> targets(ids.begin(), ids.end());
+    MutationScope scope(m_document);
+    for (size_t index = 0; index < scope.cards().size(); ++index) {
+        const CanvasCard& card = *scope.cards()[index];
+        if (targets.contains(card.id) && cardSupportsShadowForActions(card) && card.card.shadowEnabled != enabled)
+            scope.edit(index).card.shadowEnabled = enabled;
+    }
+    scope.commit();
+}
 
 } // namespace tolvin::desktop

@@ -136,12 +136,13 @@ void CanvasViewModel::withHistorySuppressed(const std::function<void()>& body)
 void CanvasViewModel::undo()
 {
     m_history.undo([this](const CanvasHistorySnapshot& snapshot) { applySnapshot(snapshot); });
-    // Writing the history file arrives with its persistence.
+    persistCurrentProjectHistoryState(HistoryPersistenceMode::asynchronous);
 }
 
 void CanvasViewModel::redo()
 {
     m_history.redo([this](const CanvasHistorySnapshot& snapshot) { applySnapshot(snapshot); });
+    persistCurrentProjectHistoryState(HistoryPersistenceMode::asynchronous);
 }
 
 void CanvasViewModel::publishUndoAvailability()

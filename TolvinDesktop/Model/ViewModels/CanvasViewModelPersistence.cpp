@@ -2,7 +2,6 @@
 // autosave. Every write goes through the one save queue; the revision number decides which
 // completion may move the saved baseline (the newest write started wins).
 #include "Model/Kit/CanvasNotifications.hpp"
-#include "Model/Models/ChatCardContent.hpp"
 #include "Model/Models/LinkCardContent.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/GroupZOrderCanonicalizer.hpp"
@@ -31,14 +30,6 @@ constexpr std::string_view fetchingPreviewNotePrefix = "Fetching preview for ";
 double clampedZoom(double zoom)
 {
     return std::clamp(zoom, CanvasViewModel::minZoom, CanvasViewModel::maxZoom);
-}
-
-// A chat nobody wrote in is left out of the file (it still counts in the signature).
-bool isEmptyChatCard(const CardData& card)
-{
-    const auto* chat = card.payload.as<ChatCardContent>();
-    return chat && !card.isDedicatedAgentChat() && chat->chat.messages.empty() && unicode::trimmingWhitespace(chat->draftText).empty()
-        && chat->draftImagePaths.empty();
 }
 
 bool isRefusal(ProjectStore::SaveOutcome outcome)
@@ -132,7 +123,8 @@ std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProj
     save.persistedCardStates = persistedCardStatesBaseline(prepared.cards);
     ProjectDocument& document = save.document;
     for (const auto& card : prepared.cards) {
-        if (isEmptyChatCard(card->card))
+        // A chat nobody wrote in is left out of the file (it still counts in the signature).
+        if (!shouldPersistCardInProjectHistory(*card))
             continue;
         document.nodes.push_back(ProjectNode { .id = card->id,
             .parentID = card->parentID,
@@ -169,7 +161,7 @@ std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProj
     return save;
 }
 
-bool CanvasViewModel::saveProject(bool force)
+bool CanvasViewModel::saveProject(bool force, bool persistHistoryState, HistoryPersistenceMode historyPersistenceMode)
 {
     cancelPendingSaveWork();
     if (!force && !hasUnsavedChanges())
@@ -190,13 +182,16 @@ bool CanvasViewModel::saveProject(bool force)
         noteSaveRefused(result.outcome);
         return false;
     }
-    adoptSavedState(*prepared, result);
+    adoptSavedState(*prepared, result, persistHistoryState ? std::optional(historyPersistenceMode) : std::nullopt);
     return true;
 }
 
-void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result)
+void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result,
+    std::optional<HistoryPersistenceMode> persistHistory)
 {
     m_projectStore->applySaveSessionState(result.state);
+    if (persistHistory)
+        persistCurrentProjectHistoryState(*persistHistory);
     m_lastSavedContentSignature = prepared.contentSignature;
     m_lastPersistedCardStates = prepared.persistedCardStates;
     m_pendingExternalCardDeltas.clear();
@@ -237,7 +232,7 @@ bool CanvasViewModel::saveProject(const fs::path& url, bool force)
     const ProjectStore::SaveSessionState previousQueued = currentQueuedProjectSaveSessionState();
     setProjectURL(url);
     m_saveQueue->setState(previousQueued.retargeted(url));
-    if (saveProject(force))
+    if (saveProject(force, true, HistoryPersistenceMode::synchronous))
         return true;
     setProjectURL(previousURL);
     // Back where it was, bindings and board-file baseline included.
@@ -330,8 +325,13 @@ void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, c
 {
     m_isAutosaveWriteInFlight = false;
     const bool current = saveRevision == m_projectSaveRevision;
-    if (current && result.success)
-        adoptSavedState(prepared, result);
+    if (current && result.success) {
+        adoptSavedState(prepared, result, std::nullopt);
+        // The history is stored with the board it ends in; after a change during the
+        // write, the next write stores it.
+        if (contentSignatureForSave() == prepared.contentSignature)
+            persistCurrentProjectHistoryState(HistoryPersistenceMode::asynchronous);
+    }
     if (current && !result.success) {
         if (isRefusal(result.outcome)) {
             noteSaveRefused(result.outcome);
@@ -354,7 +354,7 @@ bool CanvasViewModel::flushPendingProjectSaveBeforeSwitch()
 {
     cancelPendingSaveWork();
     const bool recording = std::exchange(m_history.isRecordingEnabled, false);
-    const bool saved = saveProject(false);
+    const bool saved = saveProject(false, true, HistoryPersistenceMode::synchronous);
     m_history.isRecordingEnabled = recording;
     return saved;
 }
@@ -381,10 +381,7 @@ bool CanvasViewModel::loadProject()
     isLoadingProject = true;
     applyDocument(*document, false);
     isLoadingProject = false;
-    if (auto cached = m_cachedHistoryStates.extract(m_projectURL))
-        m_history.restore(std::move(cached.mapped()));
-    else
-        m_history.reset();
+    restoreCachedHistoryStateForCurrentProject();
     m_history.isRecordingEnabled = true;
     markLoaded();
     if (m_projectPackageMonitor->isWatching() || m_projectPackageMonitor->isPolling())
@@ -398,9 +395,18 @@ bool CanvasViewModel::loadProject(const fs::path& url)
 {
     if (!flushPendingProjectSaveBeforeSwitch())
         return false;
-    m_cachedHistoryStates[m_projectURL] = m_history.snapshotState();
+    cacheHistoryState(m_projectURL);
+    const fs::path previousURL = m_projectURL;
+    const ProjectStore::SaveSessionState previousStore = m_projectStore->saveSessionState();
     setProjectURL(url);
-    return loadProject();
+    if (loadProject())
+        return true;
+    // The board it left is still the model's: back to its folder, bindings included.
+    setProjectURL(previousURL);
+    m_projectStore->applySaveSessionState(previousStore);
+    syncQueuedProjectSaveSessionStateFromProjectStore();
+    restoreCachedHistoryStateForCurrentProject();
+    return false;
 }
 
 CardData CanvasViewModel::normalizePersistedCardData(CardData card)

@@ -1,6 +1,7 @@
 #include "BoardTestSupport.hpp"
 
 #include "Model/ViewModels/GroupZOrderCanonicalizer.hpp"
+#include "Platform/FileSystem.hpp"
 #include "support/desktop/FakeCanvasDocument.hpp"
 
 #include <gmock/gmock.h>
@@ -294,6 +295,156 @@ TEST_F(BoardCoreMutationScope, AScopeLeftByAnExceptionAssignsNothing)
         std::runtime_error);
     EXPECT_EQ(model.cardsVersion(), version);
     EXPECT_EQ(model.cards()[0]->position, (Point {}));
+}
+
+// MARK: Creation and reset
+
+class BoardCoreCreation : public ::testing::Test {
+protected:
+    std::unique_ptr<CanvasViewModel> open(const std::filesystem::path& project, bool loadIfAvailable)
+    {
+        return std::make_unique<CanvasViewModel>(project, loadIfAvailable,
+            CanvasViewModelServices { .clock = &pump.clock(),
+                .mainExecutor = &pump.executor(),
+                .notificationCenter = &center,
+                .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } });
+    }
+    // A board with one card written into the folder.
+    void writeBoardWithOneCard()
+    {
+        auto writer = open(folder.path(), false);
+        writer->setCards(makeCards({ { .id = fixedId(1), .position = { 40, 50 }, .zIndex = 7 } }));
+        ASSERT_TRUE(writer->saveProject(true));
+    }
+
+    MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    FakeWatchControl watch;
+};
+
+TEST_F(BoardCoreCreation, OpeningLoadsTheBoardOnlyWhenAskedAndAlwaysStartsTheMonitorWithACleanHistory)
+{
+    writeBoardWithOneCard();
+    const int startsBefore = watch.started;
+
+    const auto loaded = open(folder.path(), true);
+    ASSERT_EQ(loaded->cards().size(), 1u);
+    EXPECT_EQ(loaded->cards()[0]->position, (Point { 40, 50 }));
+    EXPECT_EQ(loaded->maxZIndex, 7);
+    EXPECT_FALSE(loaded->history().canUndo());
+    EXPECT_FALSE(loaded->hasUnsavedChanges());
+    EXPECT_EQ(watch.started, startsBefore + 1);
+
+    const auto empty = open(folder.path(), false);
+    EXPECT_TRUE(empty->cards().empty());
+    EXPECT_FALSE(empty->history().canUndo());
+    EXPECT_EQ(watch.started, startsBefore + 2);
+    // Recording is on from here.
+    empty->setCards(makeCards({ {} }));
+    EXPECT_TRUE(empty->history().canUndo());
+
+    // A folder that is not there opens empty instead of failing, and is not created.
+    const auto missing = open(folder.path() / "missing", true);
+    EXPECT_TRUE(missing->cards().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+TEST_F(BoardCoreCreation, ResetEmptiesTheBoardInPlaceAsANewCleanBoardAndWritesNothing)
+{
+    writeBoardWithOneCard();
+    const std::string boardFile = FileSystem::readFile(folder.path() / ".tolvin" / "workspace.json");
+    const auto model = open(folder.path(), true);
+    int backgroundPosts = 0;
+    auto token = center.addObserver(CanvasNotifications::backgroundStyleChanged, nullptr, [&](const Notification&) { ++backgroundPosts; });
+    model->setBackgroundStyle(CanvasBackgroundStyle::grid);
+    model->setSelectedCardIds({ fixedId(1) });
+    model->editableCardId = fixedId(1);
+    model->currentFolderId = fixedId(1);
+    model->zoomLevelsByFolder["root"] = 2;
+    model->zoomLevel = 2;
+    const std::string oldProjectId = model->projectId.get();
+    ASSERT_TRUE(model->history().canUndo());
+
+    model->resetProject();
+    EXPECT_TRUE(model->cards().empty());
+    EXPECT_TRUE(model->selectedCardIds().empty());
+    EXPECT_EQ(model->editableCardId.get(), std::nullopt);
+    EXPECT_EQ(model->currentFolderId.get(), std::nullopt);
+    EXPECT_EQ(model->backgroundStyle(), CanvasBackgroundStyle::dots);
+    EXPECT_EQ(backgroundPosts, 2);
+    EXPECT_NE(model->projectId.get(), oldProjectId);
+    EXPECT_TRUE(model->zoomLevelsByFolder.empty());
+    EXPECT_EQ(model->zoomLevel.get(), 1.0);
+    EXPECT_FALSE(model->history().canUndo());
+    EXPECT_FALSE(model->canUndo.get());
+    EXPECT_FALSE(model->hasUnsavedChanges());
+
+    // The autosave the grid background asked for is dropped, and the reset asks for none.
+    pump.advance(std::chrono::seconds(2));
+    EXPECT_EQ(FileSystem::readFile(folder.path() / ".tolvin" / "workspace.json"), boardFile);
+
+    // The camera starts again from the canvas centre: small moves are ignored.
+    model->saveViewportPosition({ 45000.3, 45000 });
+    EXPECT_TRUE(model->viewportCentersByFolder.empty());
+    model->saveViewportPosition({ 45010, 45000 });
+    EXPECT_EQ(model->viewportCentersByFolder.at("root"), (Point { 45010, 45000 }));
+}
+
+// MARK: Action targets and shadows
+
+class BoardCoreActionTargets : public BoardModelTest {
+protected:
+    void selectInOrder(std::initializer_list<Uuid> ids)
+    {
+        std::set<Uuid> selection;
+        for (const auto& id : ids) {
+            selection.insert(id);
+            model.setSelectedCardIds(selection);
+        }
+    }
+};
+
+TEST_F(BoardCoreActionTargets, ActionCardsFollowTheSelectionOrderAndSkipMissingCards)
+{
+    const Uuid a = fixedId(1), b = fixedId(2), c = fixedId(3);
+    model.setCards(makeCards({ { .id = a }, { .id = b }, { .id = c } }));
+    selectInOrder({ c, a, b });
+    EXPECT_THAT(model.actionCardIdsForSelection(), ElementsAre(c, a, b));
+    ASSERT_EQ(model.actionCardsForSelection().size(), 3u);
+    EXPECT_EQ(model.actionCardsForSelection()[0]->id, c);
+
+    model.mutateCards(std::nullopt, [&](MutationScope& scope) { scope.remove(*scope.indexOf(a)); });
+    EXPECT_THAT(model.actionCardIdsForSelection(), ElementsAre(c, b));
+    model.setSelectedCardIds({});
+    EXPECT_TRUE(model.actionCardsForSelection().empty());
+}
+
+TEST_F(BoardCoreActionTargets, TheSharedShadowNeedsCardsThatAllCarryOneAndAgree)
+{
+    const Uuid link = fixedId(1), otherLink = fixedId(2), group = fixedId(3);
+    CanvasCard transparentGroup = makeCard({ .id = group, .group = true });
+    transparentGroup.card.setFolderAppearance(FolderAppearance::transparent);
+    CanvasCard plainLink = makeCard({ .id = otherLink });
+    plainLink.card.shadowEnabled = false;
+    model.setCards({ makeSharedCard(makeCard({ .id = link })), makeSharedCard(plainLink), makeSharedCard(transparentGroup) });
+
+    EXPECT_EQ(model.sharedShadowStateForSelection(), std::nullopt);
+    selectInOrder({ link });
+    EXPECT_EQ(model.sharedShadowStateForSelection(), true);
+    selectInOrder({ link, otherLink });
+    EXPECT_EQ(model.sharedShadowStateForSelection(), std::nullopt);
+    selectInOrder({ otherLink, group });
+    EXPECT_EQ(model.sharedShadowStateForSelection(), std::nullopt);
+
+    // The link card takes the flag; the group, which cannot carry a shadow, keeps its own.
+    const size_t steps = model.history().undoStack().size();
+    model.setShadowEnabledForSelection(true);
+    EXPECT_TRUE(model.card(otherLink)->card.shadowEnabled);
+    EXPECT_EQ(model.card(group)->card, transparentGroup.card);
+    EXPECT_EQ(model.history().undoStack().size(), steps + 1);
+    model.setShadowEnabledForSelection(true);
+    EXPECT_EQ(model.history().undoStack().size(), steps + 1) << "nothing changed, yet a step was recorded";
 }
 
 TEST(BoardCorePorts, TheFakeBoardRecordsOneStepPerOuterTransaction)

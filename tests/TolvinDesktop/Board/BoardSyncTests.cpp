@@ -4,6 +4,7 @@
 // does); writes run on the save queue's own thread and are awaited by their completion.
 #include "BoardTestSupport.hpp"
 
+#include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
 #include "Platform/FileSystem.hpp"
@@ -18,36 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A folder watch the test drives: it starts unless told to refuse, and fires on demand.
-struct FakeWatchControl {
-    bool refuse = false;
-    int started = 0;
-    FolderWatch::Handler handler;
-
-    void fire(const std::vector<fs::path>& paths)
-    {
-        ASSERT_TRUE(handler) << "no watch running";
-        handler(paths);
-    }
-};
-
-class FakeFolderWatch final : public FolderWatch {
-public:
-    explicit FakeFolderWatch(FakeWatchControl& control) : m_control(control) { }
-    bool start(const fs::path&, Handler handler) override
-    {
-        if (m_control.refuse)
-            return false;
-        ++m_control.started;
-        m_control.handler = std::move(handler);
-        return true;
-    }
-    void stop() override { m_control.handler = nullptr; }
-
-private:
-    FakeWatchControl& m_control;
-};
 
 CardData richTextCard(const Uuid& id, const std::string& title, const std::string& markdown)
 {
@@ -113,6 +84,14 @@ protected:
         model->syncQueuedProjectSaveSessionStateFromProjectStore();
         ASSERT_TRUE(model->saveProject());
         saved = 0;
+    }
+
+    // The same board as a model finds it when it opens the folder (the card now names its
+    // file), with an empty history.
+    void openReloadedBoardWithCard()
+    {
+        openBoardWithCard();
+        ASSERT_TRUE(model->loadProject());
     }
 
     void advance(Clock::Duration by) { pump.advance(by); }
@@ -279,7 +258,7 @@ TEST_F(BoardSyncTest, AnEmptyChatIsAChangeButIsNotWritten)
 
 TEST_F(BoardSyncTest, OpeningAnotherProjectWritesTheLeavingBoardAndKeepsItsHistory)
 {
-    openBoardWithCard();
+    openReloadedBoardWithCard();
     const fs::path first = folder.path();
     editTitle("Unsaved when leaving");
     ASSERT_TRUE(model->history().canUndo());
@@ -386,6 +365,151 @@ TEST(BoardSyncSessionState, RetargetingKeepsOnlyTheBindings)
     EXPECT_EQ(moved.filesystemBindings, state.filesystemBindings);
     // What lies at the new folder is not ours to replace.
     EXPECT_EQ(moved.boardFile.status, ProjectStore::BoardFileBaseline::Status::unknown);
+}
+
+// MARK: The undo-history file
+
+fs::path historyFile(const fs::path& project)
+{
+    return project / std::string(CanvasViewModel::projectHistoryFileName);
+}
+
+std::optional<PersistedProjectHistoryState> storedHistory(const fs::path& project)
+{
+    return ProjectHistoryFile::read(historyFile(project));
+}
+
+class BoardSyncHistory : public BoardSyncTest {
+protected:
+    std::unique_ptr<CanvasViewModel> reopen()
+    {
+        model.reset();
+        return std::make_unique<CanvasViewModel>(folder.path(), true,
+            CanvasViewModelServices { .clock = &pump.clock(),
+                .mainExecutor = &pump.executor(),
+                .notificationCenter = &center,
+                .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } });
+    }
+};
+
+TEST_F(BoardSyncHistory, TheHistorySurvivesAReloadOfTheBoardItEndsIn)
+{
+    openReloadedBoardWithCard();
+    editTitle("Second");
+    editTitle("Third");
+    ASSERT_TRUE(model->saveProject(false, true, HistoryPersistenceMode::synchronous));
+    ASSERT_TRUE(FileSystem::readFile(historyFile(folder.path())).starts_with("bplist00"));
+
+    model = reopen();
+    EXPECT_EQ(theCard().card.title, "Third");
+    ASSERT_TRUE(model->canUndo.get());
+    model->undo();
+    EXPECT_EQ(theCard().card.title, "Second");
+    model->redo();
+    EXPECT_EQ(theCard().card.title, "Third");
+}
+
+TEST_F(BoardSyncHistory, SwitchingAwayWritesTheFileFirstAndComingBackTakesTheHistoryFromMemory)
+{
+    openReloadedBoardWithCard();
+    const fs::path first = folder.path();
+    editTitle("Unsaved when leaving");
+    tolvin::testing::TestFolder second;
+
+    ASSERT_TRUE(model->flushPendingProjectSaveBeforeSwitch());
+    model->cacheHistoryState(first);
+    const auto stored = storedHistory(first);
+    ASSERT_TRUE(stored) << "the file was not written before the next board loads";
+    EXPECT_EQ(stored->historyState.undoStack.back().after.cards[0]->card.title, "Unsaved when leaving");
+    model->setProjectURL(second.path());
+    ASSERT_TRUE(model->loadProject());
+    EXPECT_FALSE(model->history().canUndo());
+
+    // Even without its file the first board's history comes back within the run.
+    fs::remove(historyFile(first));
+    ASSERT_TRUE(model->loadProject(first));
+    EXPECT_EQ(theCard().card.title, "Unsaved when leaving");
+    ASSERT_TRUE(model->history().canUndo());
+    model->undo();
+    EXPECT_EQ(theCard().card.title, "Plan");
+}
+
+TEST_F(BoardSyncHistory, ADamagedFileIsIgnoredAndAFileForAnotherBoardIsDeleted)
+{
+    openReloadedBoardWithCard();
+    editTitle("Second");
+    ASSERT_TRUE(model->saveProject(false, true, HistoryPersistenceMode::synchronous));
+    const std::string good = FileSystem::readFile(historyFile(folder.path()));
+
+    FileSystem::writeFileAtomically(historyFile(folder.path()), good.substr(0, good.size() / 2));
+    model = reopen();
+    EXPECT_EQ(theCard().card.title, "Second");
+    EXPECT_FALSE(model->history().canUndo());
+    EXPECT_TRUE(fs::exists(historyFile(folder.path()))) << "a file that does not read is left for the next write";
+
+    // The board changed while no model had it open: its history does not fit any more.
+    FileSystem::writeFileAtomically(historyFile(folder.path()), good);
+    model.reset();
+    writeOutside(folder.path(), cardId, "Changed elsewhere", "first");
+    model = reopen();
+    EXPECT_EQ(theCard().card.title, "Changed elsewhere");
+    EXPECT_FALSE(model->history().canUndo());
+    EXPECT_FALSE(fs::exists(historyFile(folder.path())));
+}
+
+TEST_F(BoardSyncHistory, AutosaveUndoAndResetWriteOrDeleteTheFile)
+{
+    openReloadedBoardWithCard();
+    EXPECT_FALSE(fs::exists(historyFile(folder.path()))) << "a save not asked to stored the history";
+
+    // After an autosave whose board is still current, on the history queue.
+    editTitle("Second");
+    advance(CanvasViewModel::saveDebounceInterval);
+    finishWrites();
+    model->waitForHistoryPersistence();
+    auto stored = storedHistory(folder.path());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->historyState.undoStack.size(), model->history().undoStack().size());
+
+    model->undo();
+    model->waitForHistoryPersistence();
+    stored = storedHistory(folder.path());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->historyState.redoStack.size(), 1u);
+
+    // A version already asked for is not written again; a synchronous request always writes.
+    fs::remove(historyFile(folder.path()));
+    model->persistCurrentProjectHistoryState(HistoryPersistenceMode::asynchronous);
+    model->waitForHistoryPersistence();
+    EXPECT_FALSE(fs::exists(historyFile(folder.path())));
+    model->persistCurrentProjectHistoryState(HistoryPersistenceMode::synchronous);
+    EXPECT_TRUE(fs::exists(historyFile(folder.path())));
+
+    model->resetProject();
+    EXPECT_FALSE(fs::exists(historyFile(folder.path())));
+}
+
+TEST_F(BoardSyncHistory, ChatsNobodyWroteInAreLeftOutOfTheStoredHistory)
+{
+    openReloadedBoardWithCard();
+    const Uuid emptyChat = fixedId(5);
+    CanvasCardList cards = model->cards();
+    cards.push_back(makeSharedCard(makeCard({ .id = emptyChat, .kind = CardKind::chat })));
+    model->setCards(cards);
+    model->setSelectedCardIds({ emptyChat, cardId });
+    editTitle("Second");
+    const size_t liveSteps = model->history().undoStack().size();
+
+    ASSERT_TRUE(model->saveProject(false, true, HistoryPersistenceMode::synchronous));
+    const auto stored = storedHistory(folder.path());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->historyState.undoStack.size(), liveSteps - 1) << "the step that only added the empty chat was kept";
+    for (const auto& entry : stored->historyState.undoStack) {
+        for (const auto* snapshot : { &entry.before, &entry.after }) {
+            EXPECT_FALSE(std::ranges::any_of(snapshot->cards, [&](const auto& card) { return card->id == emptyChat; }));
+            EXPECT_FALSE(snapshot->selectedCardIds.contains(emptyChat));
+        }
+    }
 }
 
 // MARK: Changes made by other programs

@@ -3,6 +3,7 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Services/ProjectSync/FolderWatch.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/MainLoopPump.hpp"
@@ -10,10 +11,41 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 namespace tolvin::desktop::testing {
+
+// A folder watch the test drives: it starts unless told to refuse, and fires on demand.
+struct FakeWatchControl {
+    bool refuse = false;
+    int started = 0;
+    FolderWatch::Handler handler;
+
+    void fire(const std::vector<std::filesystem::path>& paths)
+    {
+        ASSERT_TRUE(handler) << "no watch running";
+        handler(paths);
+    }
+};
+
+class FakeFolderWatch final : public FolderWatch {
+public:
+    explicit FakeFolderWatch(FakeWatchControl& control) : m_control(control) { }
+    bool start(const std::filesystem::path&, Handler handler) override
+    {
+        if (m_control.refuse)
+            return false;
+        ++m_control.started;
+        m_control.handler = std::move(handler);
+        return true;
+    }
+    void stop() override { m_control.handler = nullptr; }
+
+private:
+    FakeWatchControl& m_control;
+};
 
 inline Uuid fixedId(int n)
 {
