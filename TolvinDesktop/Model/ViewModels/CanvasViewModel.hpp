@@ -170,7 +170,8 @@ public:
     // Opens another project in this model: writes pending changes of the board it leaves,
     // keeps that board's undo history for a return, moves to `url` and loads it. When the
     // leaving board's changes cannot be written the model stays where it is (false), so
-    // they are not dropped.
+    // they are not dropped; when `url` cannot be read it points back at the folder it
+    // left, with that board, its bindings and its history (false).
     bool loadProject(const std::filesystem::path& url);
     // Moves the model, its store, its save queue and its monitor to another folder; writes
     // nothing.

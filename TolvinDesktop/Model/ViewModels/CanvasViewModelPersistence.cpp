@@ -398,9 +398,21 @@ bool CanvasViewModel::loadProject(const fs::path& url)
 {
     if (!flushPendingProjectSaveBeforeSwitch())
         return false;
+    const fs::path previousURL = m_projectURL;
+    const ProjectStore::SaveSessionState previousStore = m_projectStore->saveSessionState();
+    const ProjectStore::SaveSessionState previousQueued = currentQueuedProjectSaveSessionState();
     m_cachedHistoryStates[m_projectURL] = m_history.snapshotState();
     setProjectURL(url);
-    return loadProject();
+    if (loadProject())
+        return true;
+    // The board on screen stays that of the previous folder: point back there with its
+    // bindings and board-file baseline, or its next save would treat its files as new.
+    // Its history was never replaced.
+    setProjectURL(previousURL);
+    m_projectStore->applySaveSessionState(previousStore);
+    m_saveQueue->setState(previousQueued);
+    m_cachedHistoryStates.erase(previousURL);
+    return false;
 }
 
 CardData CanvasViewModel::normalizePersistedCardData(CardData card)
