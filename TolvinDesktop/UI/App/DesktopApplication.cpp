@@ -4,6 +4,7 @@
 #include "Model/Services/HttpAnalyticsClient.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
+#include "UI/Kit/LightAppearance.hpp"
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
@@ -71,6 +72,8 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
 
 DesktopApplication::~DesktopApplication()
 {
+    // The installs finish what they are doing before the application goes.
+    m_launchWorker.reset();
     m_mainWindow.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
@@ -95,6 +98,10 @@ void DesktopApplication::on_startup()
     quit->signal_activate().connect([this](const Glib::VariantBase&) { requestQuit(); });
     add_action(quit);
     set_accel_for_action("app.quit", "<Control>q");
+    auto checkForUpdates = Gio::SimpleAction::create("check-for-updates");
+    checkForUpdates->signal_activate().connect([this](const Glib::VariantBase&) { this->checkForUpdates(); });
+    checkForUpdates->set_enabled(isUpdaterAvailable());
+    add_action(checkForUpdates);
     logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
 }
 
@@ -102,6 +109,7 @@ void DesktopApplication::runLaunchSequence()
 {
     MainWindowSizing::migrateLegacyInitialWindowSizeFlagIfNeeded(m_defaults);
     m_shouldApplyInitialWindowSize = MainWindowSizing::shouldApplyInitialWindowSize(m_defaults);
+    appUpdateService();
 
     if (m_options.makeAnalyticsClient) {
         Analytics::setClient(m_options.makeAnalyticsClient(m_defaults));
@@ -112,6 +120,31 @@ void DesktopApplication::runLaunchSequence()
             *m_analyticsHttp, *m_analyticsSender));
     }
     Analytics::capture(launchEvent, { { "platform", std::string(UserStrings::platformName) } });
+
+    LightAppearance::force(Gtk::Settings::get_default());
+    // GTK windows have no tabs, and the desktop's Services menu has no counterpart here.
+
+    m_launchWorker = std::make_unique<SerialExecutor>();
+    LaunchBackgroundTasks::start(m_options.makeLaunchJobs ? m_options.makeLaunchJobs() : LaunchBackgroundJobs::standard(), *m_launchWorker,
+        MainExecutor::instance());
+}
+
+AppUpdateService& DesktopApplication::appUpdateService()
+{
+    if (!m_appUpdateService) {
+        m_appUpdateService = std::make_unique<AppUpdateService>([] {
+            if (auto display = Gdk::Display::get_default())
+                display->beep();
+        });
+    }
+    return *m_appUpdateService;
+}
+
+void DesktopApplication::setOnboardingLifecycleState(bool isActive, bool isBootstrapping)
+{
+    m_onboardingIsActive = isActive || isBootstrapping;
+    if (m_mainWindow)
+        m_mainWindow->applyChromeStyle(m_onboardingIsActive);
 }
 
 void DesktopApplication::on_activate()
@@ -147,6 +180,8 @@ void DesktopApplication::presentMainWindow()
         if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
             runner->setParent(m_mainWindow.get());
         m_shellModel->appear();
+        // Onboarding is switched off: the window takes the normal chrome.
+        setOnboardingLifecycleState(false, false);
         logger().info("main_window_presented", { { "title", m_shellModel->windowTitle() } });
     }
     m_mainWindow->present();

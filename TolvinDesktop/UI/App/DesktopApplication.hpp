@@ -1,14 +1,17 @@
 // The desktop application: one instance per user session (GApplication on D-Bus), so a
 // folder or a "tolvin://" link opened from the file manager, a browser or `gio open`
 // reaches the running instance. At start-up it runs the launch sequence (settings
-// migration, analytics and the launch event), creates the project controller (which
-// reopens the last board) and shows the main window; on quit it writes the board first
-// and, when that fails, asks before quitting anyway.
+// migration, the update service, analytics and the launch event, the light appearance,
+// the background installs), creates the project controller (which reopens the last
+// board) and shows the main window; on quit it writes the board first and, when that
+// fails, asks before quitting anyway.
 #pragma once
 
 #include "Model/Kit/ModalRunner.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/Services/Analytics.hpp"
+#include "Model/Services/AppUpdateService.hpp"
+#include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
 #include "UI/Shell/MainWindow.hpp"
@@ -39,6 +42,8 @@ struct DesktopApplicationOptions {
     // The project controller's collaborators that arrive later (welcome board, agent
     // control); its settings, alerts and tasks come from the application.
     ProjectControllerServices controller {};
+    // The installs started at launch; LaunchBackgroundJobs::standard() when empty.
+    std::function<LaunchBackgroundJobs()> makeLaunchJobs {};
 };
 
 class DesktopApplication final : public Gtk::Application, public TaskOwner {
@@ -63,6 +68,17 @@ public:
 
     // With --exit-after-load: quit once the board is loaded and the window drawn.
     bool exitsAfterLoad() const { return m_exitAfterLoad; }
+
+    // Created on first use (the launch uses it), kept for the application's life.
+    AppUpdateService& appUpdateService();
+    // Enables "Check for Updates…" (the "check-for-updates" action); false on Linux.
+    bool isUpdaterAvailable() { return appUpdateService().isConfigured(); }
+    void checkForUpdates() { appUpdateService().checkForUpdates(); }
+
+    // Onboarding is running (or being prepared) when either is true: the main window then
+    // takes the onboarding chrome and is held maximised; otherwise the normal chrome.
+    void setOnboardingLifecycleState(bool isActive, bool isBootstrapping);
+    bool onboardingIsActive() const { return m_onboardingIsActive; }
 
 protected:
     explicit DesktopApplication(DesktopApplicationOptions options);
@@ -89,6 +105,10 @@ private:
     std::unique_ptr<ProjectController> m_projectController;
     std::unique_ptr<AppShellModel> m_shellModel;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<AppUpdateService> m_appUpdateService;
+    // Runs the launch's background installs, one after another; joined at the end.
+    std::unique_ptr<SerialExecutor> m_launchWorker;
+    bool m_onboardingIsActive = false;
     bool m_shouldApplyInitialWindowSize = false;
     bool m_exitAfterLoad = false;
     bool m_isExitScheduled = false;

@@ -113,9 +113,18 @@ void AppShellView::scheduleRefresh()
         Glib::PRIORITY_HIGH_IDLE);
 }
 
+void AppShellView::setToolbarVisible(bool visible)
+{
+    if (m_isToolbarVisible == visible)
+        return;
+    m_isToolbarVisible = visible;
+    refresh();
+}
+
 void AppShellView::refresh()
 {
     m_isRefreshScheduled = false;
+    m_leftToggle.set_visible(m_isToolbarVisible);
     m_leftSidebarHost.set_visible(m_model.isLeftSidebarVisible());
     m_leftToggle.set_sensitive(m_model.canPresentSidebarContent());
     m_leftToggle.set_tooltip_text(m_model.isLeftSidebarVisible() ? "Hide Left Sidebar" : "Left Sidebar");
@@ -125,7 +134,7 @@ void AppShellView::refresh()
     const std::string label = m_model.rightSidebarToggleLabel();
     m_rightToggle.set_tooltip_text(label);
     m_rightToggle.set_sensitive(m_model.canPresentSidebarContent());
-    m_rightToggle.set_visible(m_model.canPresentSidebarContent());
+    m_rightToggle.set_visible(m_isToolbarVisible && m_model.canPresentSidebarContent());
     m_rightEdge.set_visible(showRight);
     if (!m_isDraggingRightEdge) {
         // The column opens at the board's width.
@@ -138,12 +147,12 @@ void AppShellView::refresh()
     case Action::exitFullscreen:
         m_navigationButton.set_icon_name("window-close-symbolic");
         m_navigationButton.set_tooltip_text("Exit Fullscreen");
-        m_navigationButton.set_visible(true);
+        m_navigationButton.set_visible(m_isToolbarVisible);
         break;
     case Action::goUpOneLevel:
         m_navigationButton.set_icon_name("go-previous-symbolic");
         m_navigationButton.set_tooltip_text("Go Up One Level");
-        m_navigationButton.set_visible(true);
+        m_navigationButton.set_visible(m_isToolbarVisible);
         break;
     case Action::none:
         m_navigationButton.set_visible(false);

@@ -34,6 +34,10 @@ public:
     Gtk::Button& rightSidebarToggle() { return m_rightToggle; }
     Gtk::Button& navigationButton() { return m_navigationButton; }
 
+    // The titlebar's buttons; hidden while onboarding holds the window.
+    void setToolbarVisible(bool visible);
+    bool isToolbarVisible() const { return m_isToolbarVisible; }
+
     // Brings every widget in line with the model now (normally an idle refresh does).
     void refresh();
 
@@ -54,6 +58,7 @@ private:
     Gtk::Box m_rightSidebarHost { Gtk::Orientation::VERTICAL };
     Gtk::Widget* m_canvasWorkspace = nullptr;
     bool m_isRefreshScheduled = false;
+    bool m_isToolbarVisible = true;
     bool m_isDraggingRightEdge = false;
     double m_dragStartWidth = 0;
     sigc::connection m_idleRefresh;

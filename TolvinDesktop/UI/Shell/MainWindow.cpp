@@ -1,6 +1,7 @@
 #include "UI/Shell/MainWindow.hpp"
 
 #include "Model/Shell/MainWindowSizing.hpp"
+#include "UI/Kit/LightAppearance.hpp"
 
 namespace tolvin::desktop {
 
@@ -20,6 +21,11 @@ MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximi
     m_wasMaximized = maximizeOnOpen;
     property_maximized().signal_changed().connect([this] {
         const bool maximized = is_maximized();
+        // Onboarding holds the window maximised.
+        if (!maximized && m_isOnboardingChrome) {
+            maximize();
+            return;
+        }
         // Leaving the maximised state by hand is the user's choice of size.
         if (m_wasMaximized && !maximized && get_mapped() && !m_model.isOnboardingPhaseActive.get())
             MainWindowSizing::recordUserResize(m_defaults);
@@ -46,6 +52,18 @@ MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximi
 MainWindow::~MainWindow()
 {
     m_idleTitle.disconnect();
+}
+
+void MainWindow::applyChromeStyle(bool isOnboardingActive)
+{
+    LightAppearance::force(get_settings());
+    m_isOnboardingChrome = isOnboardingActive;
+    m_shell.setToolbarVisible(!isOnboardingActive);
+    Gtk::HeaderBar& titlebar = m_shell.headerBar();
+    if (titlebar.get_show_title_buttons() == isOnboardingActive)
+        titlebar.set_show_title_buttons(!isOnboardingActive);
+    if (isOnboardingActive && !is_maximized())
+        maximize();
 }
 
 void MainWindow::applyTitle()

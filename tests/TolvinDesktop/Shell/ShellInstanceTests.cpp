@@ -48,6 +48,8 @@ public:
         g_subprocess_launcher_setenv(launcher, "XDG_CONFIG_HOME", (scratch.root() / "config").c_str(), true);
         g_subprocess_launcher_setenv(launcher, "XDG_CACHE_HOME", (scratch.root() / "cache").c_str(), true);
         g_subprocess_launcher_setenv(launcher, "TOLVIN_LOG", "info", true);
+        // The runtime's warm-up would try to download an interpreter.
+        g_subprocess_launcher_setenv(launcher, "TOLVIN_PYTHON_MANAGED_RUNTIME", "0", true);
         // GTK and fontconfig keep caches for the process's life, which LeakSanitizer reports.
         g_subprocess_launcher_setenv(launcher, "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", true);
         g_subprocess_launcher_set_stderr_file_path(launcher, stderrFile.c_str());
@@ -128,6 +130,13 @@ TEST(ShellInstance, GioOpenOfATolvinLinkReachesTheRunningInstance)
     auto exited = [&] { return hasExited(primary.get()); };
     ASSERT_TRUE(eventually([&] { return logContains(log, "main_window_presented") || exited(); })) << FileSystem::readFileIfExists(log).value_or("");
     ASSERT_FALSE(exited()) << FileSystem::readFileIfExists(log).value_or("");
+    // The launch's installs, for real, into this home: the skills, and the Chrome host,
+    // which no build ships yet.
+    ASSERT_TRUE(eventually([&] {
+        return logContains(log, "chrome_native_host_install_failed") && logContains(log, "bundled_skill_install_complete source=");
+    })) << FileSystem::readFileIfExists(log).value_or("");
+    EXPECT_TRUE(fs::exists(home.scratch.root() / "home" / ".claude" / "skills" / "tolvin-research" / "SKILL.md"));
+    EXPECT_TRUE(logContains(log, "app_updates_disabled"));
 
     gioOpen(home, TolvinCardDeepLink::urlString(Url::fromFilePath(board)), home.scratch.root() / "gio-board.log");
     ASSERT_TRUE(eventually([&] { return logContains(log, "project_opened path=" + board.string()); }))

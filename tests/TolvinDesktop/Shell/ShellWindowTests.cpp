@@ -1,7 +1,10 @@
 // The application in this process on the test display: launch, the main window, quitting.
 #include "Shell/ShellTestSupport.hpp"
+#include "Model/Services/ChromeNativeHost/ChromeNativeHostInstallerError.hpp"
 #include "UI/App/DesktopApplication.hpp"
+#include "UI/Kit/LightAppearance.hpp"
 #include "UI/Kit/WidgetCapture.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 #include "support/desktop/RecordingAnalyticsClient.hpp"
 #include "support/desktop/ScriptedModalRunner.hpp"
 
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
+#include <mutex>
 
 using namespace tolvin;
 using namespace tolvin::desktop;
@@ -44,9 +49,11 @@ struct RunningApplication {
     ScriptedModalRunner* alerts = nullptr;
     Glib::RefPtr<DesktopApplication> application;
 
-    explicit RunningApplication(const std::string& id)
+    // The launch's installs do nothing unless `launchJobs` says otherwise.
+    explicit RunningApplication(const std::string& id, LaunchBackgroundJobs launchJobs = {})
     {
         DesktopApplicationOptions options;
+        options.makeLaunchJobs = [launchJobs] { return launchJobs; };
         options.applicationId = "com.tolvin.TolvinDesktop.Test" + id;
         options.isUnique = false;
         options.defaults = &scratch.defaults();
@@ -172,4 +179,134 @@ TEST(ShellWindow, ASaveThatFailsAtQuitAsksBeforeQuittingAnyway)
     ASSERT_TRUE(runUntil([&] { return app.application->hasQuit(); }));
     EXPECT_EQ(app.alerts->presented().size(), 2u);
     EXPECT_FALSE(fs::exists(board));
+}
+
+namespace {
+
+// Log lines from any thread, without their time stamps.
+class SharedLog {
+public:
+    std::vector<std::string> lines() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    bool contains(const std::string& text) const
+    {
+        const auto all = lines();
+        return std::any_of(all.begin(), all.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+private:
+    tolvin::testing::ScopedEnvironmentVariable m_level { "TOLVIN_LOG", "debug" };
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+    ScopedLogSink m_sink { [this](std::string_view line) {
+        const std::lock_guard lock(m_mutex);
+        m_lines.emplace_back(line.substr(line.find(" [") + 1));
+    } };
+};
+
+} // namespace
+
+TEST(ShellWindow, LaunchStartsTheInstallsInOrderWithoutWaitingForThem)
+{
+    SharedLog log;
+    std::mutex mutex;
+    std::vector<std::string> ran;
+    auto record = [&](const char* job) {
+        const std::lock_guard lock(mutex);
+        ran.push_back(job);
+    };
+    auto ranJobs = [&] {
+        const std::lock_guard lock(mutex);
+        return ran;
+    };
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    LaunchBackgroundJobs jobs {
+        .preparePythonRuntime =
+            [&, released] {
+                record("python");
+                released.wait();
+            },
+        .installBundledSkills =
+            [&] {
+                record("skills");
+                return BundledSkillInstallReport { .sourceRootPath = "/skills", .results = { { "tolvin-decide" } } };
+            },
+        .repairChromeNativeHost =
+            [&]() -> ChromeNativeHostInstallReport {
+                record("chrome");
+                throw ChromeNativeHostInstallerError::bundledHostUnavailable();
+            },
+    };
+    // The installs end before the application does.
+    struct Release {
+        std::promise<void>& promise;
+        ~Release()
+        {
+            try {
+                promise.set_value();
+            } catch (const std::future_error&) {
+            }
+        }
+    };
+    std::optional<RunningApplication> app;
+    Release releaseAtEnd { release };
+    app.emplace("Installs", jobs);
+    app->open(app->scratch.board("board"));
+    app->drawnWindow();
+    EXPECT_THAT(ranJobs(), ::testing::ElementsAre("python")) << "the window is up while the first install still runs";
+
+    release.set_value();
+    ASSERT_TRUE(runUntil([&] { return log.contains("bundled_skill_install_complete"); }));
+    EXPECT_THAT(ranJobs(), ::testing::ElementsAre("python", "skills", "chrome"));
+    EXPECT_TRUE(log.contains("[com.merisandu.TolvinDesktop:startup] info bundled_skill_install_complete source=/skills skills=1 changed=0"));
+    EXPECT_TRUE(log.contains("[com.merisandu.TolvinDesktop:ChromeNativeHostInstaller] error chrome_native_host_install_failed "
+                             "error=\"Bundled Chrome native host is unavailable in the app resources.\""));
+
+    // Linux has no update framework: the service is there, inert, and the command disabled.
+    EXPECT_TRUE(log.contains("[com.tolvin.desktop:AppUpdateService] info app_updates_disabled reason=no_update_framework"));
+    EXPECT_FALSE(app->application->isUpdaterAvailable());
+    auto checkForUpdates = std::dynamic_pointer_cast<Gio::SimpleAction>(app->application->lookup_action("check-for-updates"));
+    ASSERT_TRUE(checkForUpdates);
+    EXPECT_FALSE(checkForUpdates->get_enabled());
+    app->application->checkForUpdates();
+    EXPECT_TRUE(log.contains("error app_update_check_requested_while_unconfigured"));
+}
+
+TEST(ShellWindow, TheWindowStaysLightAndTakesTheOnboardingChrome)
+{
+    RunningApplication app("Chrome");
+    app.open(app.scratch.board("board"));
+    MainWindow& window = app.drawnWindow();
+    const auto settings = window.get_settings();
+    EXPECT_TRUE(LightAppearance::isForced(settings));
+    EXPECT_TRUE(LightAppearance::isForced(Gtk::Settings::get_default()));
+
+    // The desktop (or anyone) asking for dark is undone at once.
+    settings->property_gtk_application_prefer_dark_theme() = true;
+    EXPECT_FALSE(settings->property_gtk_application_prefer_dark_theme().get_value());
+    settings->property_gtk_theme_name() = "Adwaita-dark";
+    EXPECT_EQ(settings->property_gtk_theme_name().get_value(), "Adwaita");
+
+    AppShellView& shell = window.shell();
+    EXPECT_TRUE(shell.headerBar().get_show_title_buttons());
+    EXPECT_TRUE(shell.leftSidebarToggle().get_visible());
+
+    app.application->setOnboardingLifecycleState(false, true);
+    EXPECT_TRUE(app.application->onboardingIsActive()) << "preparing the tour counts as onboarding";
+    EXPECT_FALSE(shell.headerBar().get_show_title_buttons());
+    EXPECT_FALSE(shell.leftSidebarToggle().get_visible());
+    EXPECT_FALSE(shell.rightSidebarToggle().get_visible());
+    // Onboarding holds the window maximised, and leaving that is no choice of the user's.
+    window.unmaximize();
+    EXPECT_TRUE(runUntil([&] { return window.is_maximized(); }));
+    EXPECT_FALSE(app.scratch.defaults().boolValue("hasUserResizedAppWindow"));
+
+    app.application->setOnboardingLifecycleState(false, false);
+    EXPECT_TRUE(shell.headerBar().get_show_title_buttons());
+    EXPECT_TRUE(shell.leftSidebarToggle().get_visible());
+    EXPECT_TRUE(shell.rightSidebarToggle().get_visible());
 }
