@@ -14,12 +14,12 @@ constexpr std::string_view darkThemeSuffix = "-dark";
 constexpr const char* watchedKey = "tolvin-light-appearance-watched";
 
 // The colour-scheme setting and its light value, when this GTK has them.
-const GEnumValue* lightColorScheme(GObject* settings, GParamSpec** spec)
+const GEnumValue* lightColorScheme(GObject* settings)
 {
-    *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(settings), colorSchemeProperty);
-    if (!*spec || !G_IS_PARAM_SPEC_ENUM(*spec))
+    GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(settings), colorSchemeProperty);
+    if (!property || !G_IS_PARAM_SPEC_ENUM(property))
         return nullptr;
-    return g_enum_get_value_by_nick(G_PARAM_SPEC_ENUM(*spec)->enum_class, "light");
+    return g_enum_get_value_by_nick(G_PARAM_SPEC_ENUM(property)->enum_class, "light");
 }
 
 bool prefersDark(GObject* settings)
@@ -49,8 +49,7 @@ void apply(GObject* settings)
 {
     if (prefersDark(settings))
         g_object_set(settings, preferDarkProperty, FALSE, nullptr);
-    GParamSpec* spec = nullptr;
-    if (const GEnumValue* light = lightColorScheme(settings, &spec); light && colorScheme(settings) != light->value)
+    if (const GEnumValue* light = lightColorScheme(settings); light && colorScheme(settings) != light->value)
         g_object_set(settings, colorSchemeProperty, light->value, nullptr);
     // GTK reads "<theme>-dark" as the theme's dark variant.
     const std::string theme = themeName(settings);
@@ -76,8 +75,7 @@ void LightAppearance::force(const Glib::RefPtr<Gtk::Settings>& settings)
     g_object_set_data(object, watchedKey, GINT_TO_POINTER(1));
     g_signal_connect(object, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(reapply), nullptr);
     g_signal_connect(object, "notify::gtk-theme-name", G_CALLBACK(reapply), nullptr);
-    GParamSpec* spec = nullptr;
-    if (lightColorScheme(object, &spec))
+    if (lightColorScheme(object))
         g_signal_connect(object, "notify::gtk-interface-color-scheme", G_CALLBACK(reapply), nullptr);
 }
 
@@ -86,8 +84,7 @@ bool LightAppearance::isForced(const Glib::RefPtr<Gtk::Settings>& settings)
     if (!settings)
         return false;
     GObject* object = G_OBJECT(settings->gobj());
-    GParamSpec* spec = nullptr;
-    const GEnumValue* light = lightColorScheme(object, &spec);
+    const GEnumValue* light = lightColorScheme(object);
     return !prefersDark(object) && (!light || colorScheme(object) == light->value) && !themeName(object).ends_with(darkThemeSuffix);
 }
 

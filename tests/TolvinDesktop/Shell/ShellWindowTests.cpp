@@ -257,14 +257,18 @@ TEST(ShellWindow, LaunchStartsTheInstallsInOrderWithoutWaitingForThem)
     app.emplace("Installs", jobs);
     app->open(app->scratch.board("board"));
     app->drawnWindow();
-    EXPECT_THAT(ranJobs(), ::testing::ElementsAre("python")) << "the window is up while the first install still runs";
+    // The window is up while the first install has not ended (it may not have begun).
+    ASSERT_TRUE(runUntil([&] { return !ranJobs().empty(); }));
+    EXPECT_THAT(ranJobs(), ::testing::ElementsAre("python"));
 
     release.set_value();
-    ASSERT_TRUE(runUntil([&] { return log.contains("bundled_skill_install_complete"); }));
+    // The skills' line comes through the main loop, the host's from the worker.
+    ASSERT_TRUE(runUntil([&] {
+        return log.contains("[com.merisandu.TolvinDesktop:startup] info bundled_skill_install_complete source=/skills skills=1 changed=0")
+            && log.contains("[com.merisandu.TolvinDesktop:ChromeNativeHostInstaller] error chrome_native_host_install_failed "
+                            "error=\"Bundled Chrome native host is unavailable in the app resources.\"");
+    })) << ::testing::PrintToString(log.lines());
     EXPECT_THAT(ranJobs(), ::testing::ElementsAre("python", "skills", "chrome"));
-    EXPECT_TRUE(log.contains("[com.merisandu.TolvinDesktop:startup] info bundled_skill_install_complete source=/skills skills=1 changed=0"));
-    EXPECT_TRUE(log.contains("[com.merisandu.TolvinDesktop:ChromeNativeHostInstaller] error chrome_native_host_install_failed "
-                             "error=\"Bundled Chrome native host is unavailable in the app resources.\""));
 
     // Linux has no update framework: the service is there, inert, and the command disabled.
     EXPECT_TRUE(log.contains("[com.tolvin.desktop:AppUpdateService] info app_updates_disabled reason=no_update_framework"));
