@@ -5,6 +5,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "support/LoopbackServer.hpp"
+#include "support/desktop/RecordingAnalyticsClient.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,30 +15,10 @@
 
 using namespace tolvin;
 using namespace tolvin::desktop;
+using tolvin::desktop::testing::RecordingClient;
+using tolvin::desktop::testing::ScopedClient;
 
 namespace {
-
-// What the installed client was handed.
-class RecordingClient final : public AnalyticsClient {
-public:
-    struct Event {
-        std::string name;
-        std::optional<AnalyticsProperties> properties;
-    };
-
-    void capture(std::string_view event, const std::optional<AnalyticsProperties>& properties) override
-    {
-        events.push_back({ std::string(event), properties });
-    }
-
-    std::vector<Event> events;
-};
-
-// Installs a client for one test and removes it after.
-struct ScopedClient {
-    explicit ScopedClient(std::shared_ptr<AnalyticsClient> client) { Analytics::setClient(std::move(client)); }
-    ~ScopedClient() { Analytics::setClient(nullptr); }
-};
 
 // A loopback analytics service that keeps the bodies it was sent.
 class FakeService {

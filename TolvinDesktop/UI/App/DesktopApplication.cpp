@@ -1,0 +1,231 @@
+#include "UI/App/DesktopApplication.hpp"
+
+#include "Model/Kit/UserStrings.hpp"
+#include "Model/Services/HttpAnalyticsClient.hpp"
+#include "Model/Shell/MainWindowSizing.hpp"
+#include "UI/Kit/GtkModalRunner.hpp"
+#include "UI/Kit/LightAppearance.hpp"
+
+#include "Platform/Environment.hpp"
+#include "Platform/Log.hpp"
+#include "Platform/MainExecutor.hpp"
+
+#include <iostream>
+
+namespace tolvin::desktop {
+
+namespace {
+
+const Logger& logger()
+{
+    static const Logger log { "com.tolvin.desktop", "App" };
+    return log;
+}
+
+Gio::Application::Flags applicationFlags(const DesktopApplicationOptions& options)
+{
+    const Gio::Application::Flags flags = Gio::Application::Flags::HANDLES_OPEN;
+    return options.isUnique ? flags : flags | Gio::Application::Flags::NON_UNIQUE;
+}
+
+Alert quitWithoutSavingAlert(const std::string& board)
+{
+    return Alert { .style = Alert::Style::critical,
+        .messageText = "“" + board + "” could not be saved.",
+        .informativeText = "Your latest changes are not on disk. If you quit now, they are lost.",
+        .buttons = { "Quit anyway", "Cancel" } };
+}
+
+} // namespace
+
+Task<void> quitAfterAsking(DesktopApplication& application)
+{
+    Alert alert = quitWithoutSavingAlert(application.m_shellModel->currentWorkspaceTitle());
+    const ModalResponse response = co_await application.m_modalRunner->run(std::move(alert));
+    if (response == ModalResponse::firstButton()) {
+        application.finishQuit();
+        co_return;
+    }
+    application.m_isQuitting = false;
+}
+
+Glib::RefPtr<DesktopApplication> DesktopApplication::create(DesktopApplicationOptions options)
+{
+    return Glib::make_refptr_for_instance<DesktopApplication>(new DesktopApplication(std::move(options)));
+}
+
+DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
+    : Gtk::Application(options.applicationId, applicationFlags(options))
+    , m_options(std::move(options))
+    , m_defaults(m_options.defaults ? *m_options.defaults : UserDefaults::standard())
+    , m_taskScheduler(MainExecutor::instance(), m_worker)
+{
+    add_main_option_entry(Gio::Application::OptionType::BOOL, "exit-after-load", '\0',
+        "Quit (saving the board) once the board is loaded and the window drawn");
+    signal_handle_local_options().connect(
+        [this](const Glib::RefPtr<Glib::VariantDict>& options) {
+            m_exitAfterLoad = options->contains("exit-after-load");
+            return -1;
+        },
+        false);
+}
+
+DesktopApplication::~DesktopApplication()
+{
+    // The installs finish what they are doing before the application goes.
+    m_launchWorker.reset();
+    m_mainWindow.reset();
+    if (m_analyticsSender)
+        Analytics::setClient(nullptr);
+}
+
+void DesktopApplication::on_startup()
+{
+    Gtk::Application::on_startup();
+    runLaunchSequence();
+
+    m_modalRunner = m_options.makeModalRunner ? m_options.makeModalRunner() : std::make_unique<GtkModalRunner>();
+    ProjectControllerServices services = m_options.controller;
+    services.defaults = &m_defaults;
+    services.modalRunner = m_modalRunner.get();
+    services.taskScheduler = &m_taskScheduler;
+    m_projectController = std::make_unique<ProjectController>(std::move(services));
+    NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
+                                                                                 : NotificationCenter::defaultCenter();
+    m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
+
+    auto quit = Gio::SimpleAction::create("quit");
+    quit->signal_activate().connect([this](const Glib::VariantBase&) { requestQuit(); });
+    add_action(quit);
+    set_accel_for_action("app.quit", "<Control>q");
+    auto checkForUpdates = Gio::SimpleAction::create("check-for-updates");
+    checkForUpdates->signal_activate().connect([this](const Glib::VariantBase&) { this->checkForUpdates(); });
+    checkForUpdates->set_enabled(isUpdaterAvailable());
+    add_action(checkForUpdates);
+    logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
+}
+
+void DesktopApplication::runLaunchSequence()
+{
+    MainWindowSizing::migrateLegacyInitialWindowSizeFlagIfNeeded(m_defaults);
+    m_shouldApplyInitialWindowSize = MainWindowSizing::shouldApplyInitialWindowSize(m_defaults);
+    appUpdateService();
+
+    if (m_options.makeAnalyticsClient) {
+        Analytics::setClient(m_options.makeAnalyticsClient(m_defaults));
+    } else if (const auto configuration = AnalyticsConfiguration::resolve(ProcessEnvironment::snapshot(), m_defaults)) {
+        m_analyticsHttp = std::make_unique<HttpClient>();
+        m_analyticsSender = std::make_unique<SerialExecutor>();
+        Analytics::setClient(std::make_shared<HttpAnalyticsClient>(*configuration, HttpAnalyticsClient::distinctID(m_defaults),
+            *m_analyticsHttp, *m_analyticsSender));
+    }
+    Analytics::capture(launchEvent, { { "platform", std::string(UserStrings::platformName) } });
+
+    LightAppearance::force(Gtk::Settings::get_default());
+    // GTK windows have no tabs, and the desktop's Services menu has no counterpart here.
+
+    m_launchWorker = std::make_unique<SerialExecutor>();
+    LaunchBackgroundTasks::start(m_options.makeLaunchJobs ? m_options.makeLaunchJobs() : LaunchBackgroundJobs::standard(), *m_launchWorker,
+        MainExecutor::instance());
+}
+
+AppUpdateService& DesktopApplication::appUpdateService()
+{
+    if (!m_appUpdateService) {
+        m_appUpdateService = std::make_unique<AppUpdateService>([] {
+            if (auto display = Gdk::Display::get_default())
+                display->beep();
+        });
+    }
+    return *m_appUpdateService;
+}
+
+void DesktopApplication::setOnboardingLifecycleState(bool isActive, bool isBootstrapping)
+{
+    m_onboardingIsActive = isActive || isBootstrapping;
+    if (m_mainWindow)
+        m_mainWindow->applyChromeStyle(m_onboardingIsActive);
+}
+
+void DesktopApplication::on_activate()
+{
+    presentMainWindow();
+}
+
+void DesktopApplication::on_open(const type_vec_files& files, const Glib::ustring&)
+{
+    presentMainWindow();
+    // Only the first of a batch opens.
+    if (files.empty() || !m_projectController)
+        return;
+    const std::string uri = files.front()->get_uri();
+    const auto url = Url::parse(uri);
+    if (!url) {
+        logger().notice("open_request_unreadable", { { "uri", uri } });
+        return;
+    }
+    const auto outcome = m_projectController->handleSystemOpenRequest(*url);
+    logger().info("open_request_handled",
+        { { "uri", uri }, { "opened", outcome == ProjectController::SystemOpenOutcome::opened },
+            { "refused", outcome == ProjectController::SystemOpenOutcome::refused } });
+}
+
+void DesktopApplication::presentMainWindow()
+{
+    if (m_hasQuit)
+        return;
+    if (!m_mainWindow) {
+        m_mainWindow = std::make_unique<MainWindow>(*m_shellModel, m_defaults, m_shouldApplyInitialWindowSize, [this] { requestQuit(); });
+        add_window(*m_mainWindow);
+        if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
+            runner->setParent(m_mainWindow.get());
+        m_shellModel->appear();
+        // Onboarding is switched off: the window takes the normal chrome.
+        setOnboardingLifecycleState(false, false);
+        logger().info("main_window_presented", { { "title", m_shellModel->windowTitle() } });
+    }
+    m_mainWindow->present();
+    if (m_exitAfterLoad)
+        exitWhenDrawn();
+}
+
+void DesktopApplication::exitWhenDrawn()
+{
+    if (m_isExitScheduled)
+        return;
+    m_isExitScheduled = true;
+    m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        // Open requests of this launch have been handled by the first frame.
+        Glib::signal_idle().connect_once([this] {
+            CanvasViewModel& board = m_projectController->viewModel();
+            std::cout << "Loaded “" << m_shellModel->currentWorkspaceTitle() << "” (" << board.cards().size() << " cards) from "
+                      << board.projectURL().string() << "; quitting." << std::endl;
+            requestQuit();
+        });
+        return false;
+    });
+}
+
+void DesktopApplication::requestQuit()
+{
+    if (m_isQuitting || m_hasQuit)
+        return;
+    m_isQuitting = true;
+    if (!m_projectController || m_projectController->flushCurrentProjectForTermination()) {
+        finishQuit();
+        return;
+    }
+    logger().error("quit_save_failed", { { "path", m_projectController->viewModel().projectURL().string() } });
+    m_taskScheduler.start(quitAfterAsking(*this));
+}
+
+void DesktopApplication::finishQuit()
+{
+    m_hasQuit = true;
+    m_isQuitting = false;
+    if (m_mainWindow)
+        m_mainWindow->set_visible(false);
+    quit();
+}
+
+} // namespace tolvin::desktop

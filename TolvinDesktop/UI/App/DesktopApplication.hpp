@@ -1,0 +1,119 @@
+// The desktop application: one instance per user session (GApplication on D-Bus), so a
+// folder or a "tolvin://" link opened from the file manager, a browser or `gio open`
+// reaches the running instance. At start-up it runs the launch sequence (settings
+// migration, the update service, analytics and the launch event, the light appearance,
+// the background installs), creates the project controller (which reopens the last
+// board) and shows the main window; on quit it writes the board first and, when that
+// fails, asks before quitting anyway.
+#pragma once
+
+#include "Model/Kit/ModalRunner.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
+#include "Model/Services/Analytics.hpp"
+#include "Model/Services/AppUpdateService.hpp"
+#include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
+#include "Model/Services/ProjectController/ProjectController.hpp"
+#include "Model/Shell/AppShellModel.hpp"
+#include "UI/Shell/MainWindow.hpp"
+
+#include "Platform/Http.hpp"
+#include "Platform/SerialExecutor.hpp"
+#include "Platform/UserDefaults.hpp"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tolvin::desktop {
+
+struct DesktopApplicationOptions {
+    std::string applicationId = "com.tolvin.TolvinDesktop";
+    // False: no D-Bus registration, every process its own instance (tests).
+    bool isUnique = true;
+    // The process's settings when null.
+    UserDefaults* defaults = nullptr;
+    // The analytics client installed at launch; by default the HTTP client when a key is
+    // configured, else none.
+    std::function<std::shared_ptr<AnalyticsClient>(UserDefaults&)> makeAnalyticsClient {};
+    // Shows alerts; by default modal GTK windows over the main window.
+    std::function<std::unique_ptr<ModalRunner>()> makeModalRunner {};
+    // The project controller's collaborators that arrive later (welcome board, agent
+    // control); its settings, alerts and tasks come from the application.
+    ProjectControllerServices controller {};
+    // The installs started at launch; LaunchBackgroundJobs::standard() when empty.
+    std::function<LaunchBackgroundJobs()> makeLaunchJobs {};
+};
+
+class DesktopApplication final : public Gtk::Application, public TaskOwner {
+public:
+    static constexpr std::string_view launchEvent = "app_launched";
+
+    static Glib::RefPtr<DesktopApplication> create(DesktopApplicationOptions options = {});
+    ~DesktopApplication() override;
+
+    // Present from start-up on.
+    ProjectController* projectController() { return m_projectController.get(); }
+    AppShellModel* shellModel() { return m_shellModel.get(); }
+    MainWindow* mainWindow() { return m_mainWindow.get(); }
+    ModalRunner* modalRunner() { return m_modalRunner.get(); }
+    TaskScheduler& taskScheduler() { return m_taskScheduler; }
+
+    // Writes the board; when that fails asks "Quit anyway" / "Cancel". Quitting closes
+    // the window and ends the application.
+    void requestQuit();
+    bool hasQuit() const { return m_hasQuit; }
+    bool isQuitting() const { return m_isQuitting; }
+
+    // With --exit-after-load: quit once the board is loaded and the window drawn.
+    bool exitsAfterLoad() const { return m_exitAfterLoad; }
+
+    // Created on first use (the launch uses it), kept for the application's life.
+    AppUpdateService& appUpdateService();
+    // Enables "Check for Updates…" (the "check-for-updates" action); false on Linux.
+    bool isUpdaterAvailable() { return appUpdateService().isConfigured(); }
+    void checkForUpdates() { appUpdateService().checkForUpdates(); }
+
+    // Onboarding is running (or being prepared) when either is true: the main window then
+    // takes the onboarding chrome and is held maximised; otherwise the normal chrome.
+    void setOnboardingLifecycleState(bool isActive, bool isBootstrapping);
+    bool onboardingIsActive() const { return m_onboardingIsActive; }
+
+protected:
+    explicit DesktopApplication(DesktopApplicationOptions options);
+
+    void on_startup() override;
+    void on_activate() override;
+    void on_open(const type_vec_files& files, const Glib::ustring& hint) override;
+
+private:
+    friend Task<void> quitAfterAsking(DesktopApplication& application);
+
+    void runLaunchSequence();
+    void presentMainWindow();
+    void finishQuit();
+    void exitWhenDrawn();
+
+    DesktopApplicationOptions m_options;
+    UserDefaults& m_defaults;
+    SerialExecutor m_worker;
+    TaskScheduler m_taskScheduler;
+    std::unique_ptr<HttpClient> m_analyticsHttp;
+    std::unique_ptr<SerialExecutor> m_analyticsSender;
+    std::unique_ptr<ModalRunner> m_modalRunner;
+    std::unique_ptr<ProjectController> m_projectController;
+    std::unique_ptr<AppShellModel> m_shellModel;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<AppUpdateService> m_appUpdateService;
+    // Runs the launch's background installs, one after another; joined at the end.
+    std::unique_ptr<SerialExecutor> m_launchWorker;
+    bool m_onboardingIsActive = false;
+    bool m_shouldApplyInitialWindowSize = false;
+    bool m_exitAfterLoad = false;
+    bool m_isExitScheduled = false;
+    bool m_isQuitting = false;
+    bool m_hasQuit = false;
+};
+
+} // namespace tolvin::desktop

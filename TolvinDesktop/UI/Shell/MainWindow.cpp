@@ -1,0 +1,76 @@
+#include "UI/Shell/MainWindow.hpp"
+
+#include "Model/Shell/MainWindowSizing.hpp"
+#include "UI/Kit/LightAppearance.hpp"
+
+namespace tolvin::desktop {
+
+MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximizeOnOpen, std::function<void()> onCloseRequest)
+    : m_model(model)
+    , m_defaults(defaults)
+    , m_shell(model)
+{
+    set_name("main-window");
+    set_titlebar(m_shell.headerBar());
+    set_child(m_shell);
+    set_default_size(1280, 800);
+    applyTitle();
+    // Linux window managers keep a maximised window filling the screen's work area.
+    if (maximizeOnOpen)
+        maximize();
+    m_wasMaximized = maximizeOnOpen;
+    property_maximized().signal_changed().connect([this] {
+        const bool maximized = is_maximized();
+        // Onboarding holds the window maximised.
+        if (!maximized && m_isOnboardingChrome) {
+            maximize();
+            return;
+        }
+        // Leaving the maximised state by hand is the user's choice of size.
+        if (m_wasMaximized && !maximized && get_mapped() && !m_model.isOnboardingPhaseActive.get())
+            MainWindowSizing::recordUserResize(m_defaults);
+        m_wasMaximized = maximized;
+    });
+    signal_close_request().connect(
+        [onCloseRequest = std::move(onCloseRequest)] {
+            onCloseRequest();
+            return true;
+        },
+        false);
+    m_connections.push_back(m_model.objectWillChange.connect([this] {
+        if (m_idleTitle.connected())
+            return;
+        m_idleTitle = Glib::signal_idle().connect(
+            [this] {
+                applyTitle();
+                return false;
+            },
+            Glib::PRIORITY_HIGH_IDLE);
+    }));
+}
+
+MainWindow::~MainWindow()
+{
+    m_idleTitle.disconnect();
+}
+
+void MainWindow::applyChromeStyle(bool isOnboardingActive)
+{
+    LightAppearance::force(get_settings());
+    m_isOnboardingChrome = isOnboardingActive;
+    m_shell.setToolbarVisible(!isOnboardingActive);
+    Gtk::HeaderBar& titlebar = m_shell.headerBar();
+    if (titlebar.get_show_title_buttons() == isOnboardingActive)
+        titlebar.set_show_title_buttons(!isOnboardingActive);
+    if (isOnboardingActive && !is_maximized())
+        maximize();
+}
+
+void MainWindow::applyTitle()
+{
+    const std::string title = m_model.windowTitle();
+    if (get_title().raw() != title)
+        set_title(title);
+}
+
+} // namespace tolvin::desktop
