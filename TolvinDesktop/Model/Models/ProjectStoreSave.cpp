@@ -3,10 +3,9 @@
 // removing folder-card directories left empty.
 #include "Model/Models/ProjectStore.hpp"
 
-#include "Agent/Workspace/Cards/TableCSV.hpp"
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
-#include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
+#include "Model/Models/StoredCardForm.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
@@ -316,16 +315,14 @@ private:
         FileSystem::createDirectories(location.parent_path());
         switch (kind) {
         case CardKind::link:
-            writeText(path, FilesystemMarkdownLinkCardCodec::encode(DesktopFilesystemMarkdownLinkBridge::document(*payload.as<LinkCardContent>())));
+            writeText(path, StoredCardForm::linkFileText(*payload.as<LinkCardContent>()));
             return;
         case CardKind::richText:
             writeText(path, payload.as<RichTextCardContent>()->markdown);
             return;
-        case CardKind::table: {
-            const auto& table = *payload.as<TableCardContent>();
-            writeText(path, renderCSV(table.columns, table.rows, CSVWriteStyle::minimalQuoting));
+        case CardKind::table:
+            writeText(path, StoredCardForm::tableFileText(*payload.as<TableCardContent>()));
             return;
-        }
         case CardKind::html: {
             const auto& html = *payload.as<HTMLCardContent>();
             FileSystem::createDirectories(location);
@@ -353,7 +350,7 @@ private:
     // Written when anything but line breaks is left; otherwise an existing file goes.
     void writeOptionalFilesystemFile(std::string_view text, const std::string& relativePath)
     {
-        if (!isOnlyLineBreaks(text)) {
+        if (!StoredCardForm::isOnlyLineBreaks(text)) {
             writeText(relativePath, text);
             return;
         }
@@ -362,16 +359,6 @@ private:
         fs::remove(location, error);
         if (error)
             throw FileSystemError("remove the file", location, error);
-    }
-
-    static bool isOnlyLineBreaks(std::string_view text)
-    {
-        for (const auto& point : unicode::CodePoints(text)) {
-            const char32_t c = point.value;
-            if (!((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029))
-                return false;
-        }
-        return true;
     }
 
     fs::path m_root;

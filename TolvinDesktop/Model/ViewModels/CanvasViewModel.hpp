@@ -328,9 +328,12 @@ public:
     // Blocks until every history write and delete asked for so far has run.
     void waitForHistoryPersistence();
     // A hash of the board a history ends in, stable across runs: the stored cards' keyed
-    // form, the folder shown, the background, the guide card and the affinities.
+    // form, the folder shown, the background, the guide card and the affinities. The cards
+    // are taken as a load reads them back after a save (prepared for the save, then in
+    // their `StoredCardForm` under `bindings`), so a board reopened unchanged matches.
     int64_t historyCompatibilitySignature() const;
-    static int64_t historyCompatibilitySignature(const CanvasHistorySnapshot& snapshot, const std::set<Uuid>& validDedicatedChatIds);
+    static int64_t historyCompatibilitySignature(const CanvasHistorySnapshot& snapshot, const std::set<Uuid>& validDedicatedChatIds,
+        const FilesystemBindings& bindings);
     // Chats nobody wrote in are not stored (as in the board file).
     static bool shouldPersistCardInProjectHistory(const CanvasCard& card);
     static CanvasCardList normalizedCardsForProjectHistory(const CanvasCardList& cards);
@@ -403,6 +406,8 @@ private:
     void applySnapshot(const CanvasHistorySnapshot& snapshot);
     void publishUndoAvailability();
     void persistHistoryStateToDisk(const CachedProjectHistoryState& state, const std::filesystem::path& projectKey);
+    // The live board with its cards prepared as a save prepares them.
+    CanvasHistorySnapshot historyCompatibilitySnapshot() const;
     void runOnHistoryPersistenceQueueAndWait(std::function<void()> work);
     void cancelPendingAsynchronousHistoryPersistWork();
     Date historyNow() const;

@@ -7,6 +7,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Model/Models/ChatCardContent.hpp"
+#include "Model/Models/StoredCardForm.hpp"
 #include "Model/ViewModels/GroupZOrderCanonicalizer.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/Enum.hpp"
@@ -79,6 +80,26 @@ int64_t hashedSignature(const CanvasHistorySnapshot& snapshot)
     return static_cast<int64_t>(hasher.finalize());
 }
 
+// The cards as a load reads them back from what a save writes; unchanged cards keep
+// their pointer.
+CanvasCardList cardsInStoredForm(const CanvasCardList& cards, const FilesystemBindings& bindings)
+{
+    CanvasCardList stored;
+    stored.reserve(cards.size());
+    for (const auto& card : cards) {
+        const auto binding = bindings.find(card->id);
+        auto data = StoredCardForm::of(card->card, binding == bindings.end() ? nullptr : &binding->second);
+        if (!data) {
+            stored.push_back(card);
+            continue;
+        }
+        CanvasCard copy = *card;
+        copy.card = std::move(*data);
+        stored.push_back(makeSharedCard(std::move(copy)));
+    }
+    return stored;
+}
+
 } // namespace
 
 // MARK: Normalising
@@ -130,9 +151,17 @@ CanvasHistoryState CanvasViewModel::normalizedHistoryStateForProjectHistory(cons
 
 // MARK: Signature
 
-int64_t CanvasViewModel::historyCompatibilitySignature(const CanvasHistorySnapshot& snapshot, const std::set<Uuid>& validDedicatedChatIds)
+int64_t CanvasViewModel::historyCompatibilitySignature(const CanvasHistorySnapshot& snapshot, const std::set<Uuid>& validDedicatedChatIds,
+    const FilesystemBindings& bindings)
 {
-    CanvasHistorySnapshot normalized = normalizedSnapshotForProjectHistory(snapshot, validDedicatedChatIds);
+    CanvasHistorySnapshot stored = snapshot;
+    stored.cards = cardsInStoredForm(snapshot.cards, bindings);
+    CanvasHistorySnapshot normalized = normalizedSnapshotForProjectHistory(stored, validDedicatedChatIds);
+    // A load keeps a guide card only when it is a note on the board.
+    if (const auto& guide = normalized.boardAgentGuideCardId; guide && std::ranges::none_of(normalized.cards, [&](const auto& card) {
+            return card->id == *guide && card->card.kind == CardKind::richText;
+        }))
+        normalized.boardAgentGuideCardId.reset();
     std::ranges::stable_sort(normalized.cards, {}, [](const SharedCanvasCard& card) { return card->id.uppercaseString(); });
     try {
         return digestSignature(normalized);
@@ -143,7 +172,14 @@ int64_t CanvasViewModel::historyCompatibilitySignature(const CanvasHistorySnapsh
 
 int64_t CanvasViewModel::historyCompatibilitySignature() const
 {
-    return historyCompatibilitySignature(currentSnapshot(cards()), currentDedicatedAgentChatIds());
+    return historyCompatibilitySignature(historyCompatibilitySnapshot(), currentDedicatedAgentChatIds(),
+        m_projectStore->filesystemBindingsByCardID());
+}
+
+CanvasHistorySnapshot CanvasViewModel::historyCompatibilitySnapshot() const
+{
+    // The cards a save writes.
+    return currentSnapshot(cardsPreparedForSave().cards);
 }
 
 // MARK: Writing
@@ -192,13 +228,13 @@ void CanvasViewModel::persistCurrentProjectHistoryState(HistoryPersistenceMode m
     }
     m_lastScheduledHistoryVersionByProject[key] = version;
     CanvasHistoryState stacks = m_history.snapshotState();
-    CanvasHistorySnapshot snapshot = currentSnapshot(cards());
+    CanvasHistorySnapshot snapshot = historyCompatibilitySnapshot();
     std::set<Uuid> validChatIds = currentDedicatedAgentChatIds();
 
     cancelPendingAsynchronousHistoryPersistWork();
     if (mode == HistoryPersistenceMode::synchronous) {
         CachedProjectHistoryState state { normalizedHistoryStateForProjectHistory(stacks, validChatIds),
-            historyCompatibilitySignature(snapshot, validChatIds) };
+            historyCompatibilitySignature(snapshot, validChatIds, m_projectStore->filesystemBindingsByCardID()) };
         persistHistoryStateToDisk(state, key);
         m_historyByProjectURL[key] = std::move(state);
         return;
@@ -207,11 +243,11 @@ void CanvasViewModel::persistCurrentProjectHistoryState(HistoryPersistenceMode m
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_pendingAsynchronousHistoryPersistWork = cancelled;
     m_historyPersistenceQueue->post([cancelled, key, stacks = std::move(stacks), snapshot = std::move(snapshot),
-                                        validChatIds = std::move(validChatIds)] {
+                                        validChatIds = std::move(validChatIds), bindings = m_projectStore->filesystemBindingsByCardID()] {
         if (cancelled->load())
             return;
         const CachedProjectHistoryState state { normalizedHistoryStateForProjectHistory(stacks, validChatIds),
-            historyCompatibilitySignature(snapshot, validChatIds) };
+            historyCompatibilitySignature(snapshot, validChatIds, bindings) };
         if (cancelled->load())
             return;
         ProjectHistoryFile::write(state, key / projectHistoryFileName);
@@ -223,7 +259,7 @@ void CanvasViewModel::cacheHistoryState(const fs::path& projectURL)
     const fs::path key = projectHistoryKey(projectURL);
     const std::set<Uuid> validChatIds = currentDedicatedAgentChatIds();
     CachedProjectHistoryState state { normalizedHistoryStateForProjectHistory(m_history.snapshotState(), validChatIds),
-        historyCompatibilitySignature(currentSnapshot(cards()), validChatIds) };
+        historyCompatibilitySignature() };
     m_lastScheduledHistoryVersionByProject[key] = m_history.stateVersion();
     persistHistoryStateToDisk(state, key);
     m_historyByProjectURL[key] = std::move(state);

@@ -86,14 +86,6 @@ protected:
         saved = 0;
     }
 
-    // The same board as a model finds it when it opens the folder (the card now names its
-    // file), with an empty history.
-    void openReloadedBoardWithCard()
-    {
-        openBoardWithCard();
-        ASSERT_TRUE(model->loadProject());
-    }
-
     void advance(Clock::Duration by) { pump.advance(by); }
     // Lets a background write finish and its completion run.
     void finishWrites()
@@ -258,7 +250,7 @@ TEST_F(BoardSyncTest, AnEmptyChatIsAChangeButIsNotWritten)
 
 TEST_F(BoardSyncTest, OpeningAnotherProjectWritesTheLeavingBoardAndKeepsItsHistory)
 {
-    openReloadedBoardWithCard();
+    openBoardWithCard();
     const fs::path first = folder.path();
     editTitle("Unsaved when leaving");
     ASSERT_TRUE(model->history().canUndo());
@@ -394,7 +386,7 @@ protected:
 
 TEST_F(BoardSyncHistory, TheHistorySurvivesAReloadOfTheBoardItEndsIn)
 {
-    openReloadedBoardWithCard();
+    openBoardWithCard();
     editTitle("Second");
     editTitle("Third");
     ASSERT_TRUE(model->saveProject(false, true, HistoryPersistenceMode::synchronous));
@@ -409,9 +401,61 @@ TEST_F(BoardSyncHistory, TheHistorySurvivesAReloadOfTheBoardItEndsIn)
     EXPECT_EQ(theCard().card.title, "Third");
 }
 
+// Cards a load gives back other than they were in memory, though nothing changed them: a
+// note in its own file (the load names the file), a card with a responsible agent chat
+// (the board file holds none), a link card in its own file (a load gives its rows new
+// ids), a table in its own file whose new last row is still empty (its file reads back
+// without it), and a card without a title; and a guide card that is no note (a load drops
+// it).
+TEST_F(BoardSyncHistory, ABoardReopenedAsItWasWrittenKeepsItsHistory)
+{
+    openBoardWithCard();
+    CardCreationParameters agentNote { .id = fixedId(2), .richText = "by the agent", .responsibleAgentChatId = fixedId(9) };
+    CardCreationParameters link { .id = fixedId(3), .link = "https://example.com/a", .rowItems = { CardRowItem::keyValue("Price", "3") } };
+    CardCreationParameters table { .id = fixedId(4), .tableColumns = { "A", "B" }, .tableRows = { { "1" }, { "2", "3" }, { "", "" } } };
+    CardCreationParameters untitled { .id = fixedId(6), .richText = "no title" };
+    CanvasCardList cards = model->cards();
+    cards.push_back(makeSharedCard(CanvasCard(CardData::create(CardKind::richText, "Agent note", agentNote), { 500, 100 })));
+    cards.push_back(makeSharedCard(CanvasCard(CardData::create(CardKind::link, "Site", link), { 900, 100 })));
+    cards.push_back(makeSharedCard(CanvasCard(CardData::create(CardKind::table, "Numbers", table), { 100, 900 })));
+    cards.push_back(makeSharedCard(CanvasCard(CardData::create(CardKind::richText, "", untitled), { 500, 900 })));
+    model->setCards(cards);
+    model->projectStore().registerFilesystemBinding(fixedId(3), "site.md", CardKind::link, FilesystemCardFileOwnership::userFile);
+    model->projectStore().registerFilesystemBinding(fixedId(4), "numbers.csv", CardKind::table, FilesystemCardFileOwnership::userFile);
+    model->syncQueuedProjectSaveSessionStateFromProjectStore();
+    model->setBoardAgentGuideCardId(fixedId(3));
+    editTitle("Second");
+    ASSERT_TRUE(model->saveProject(false, true, HistoryPersistenceMode::synchronous));
+
+    model = reopen();
+    ASSERT_EQ(model->cards().size(), 5u);
+    ASSERT_TRUE(model->card(cardId)->card.richTextSourceURL()) << "the note no longer names its file when loaded";
+    EXPECT_EQ(model->card(fixedId(2))->card.responsibleAgentChatId, std::nullopt);
+    ASSERT_TRUE(model->canUndo.get()) << "the history of the unchanged board was discarded";
+    model->undo();
+    EXPECT_EQ(theCard().card.title, "Plan");
+    model->redo();
+    EXPECT_EQ(theCard().card.title, "Second");
+}
+
+TEST_F(BoardSyncHistory, AnOutsideChangeToACardsOwnFileStillDiscardsTheHistory)
+{
+    openBoardWithCard();
+    editTitle("Second");
+    ASSERT_TRUE(model->saveProject(false, true, HistoryPersistenceMode::synchronous));
+    ASSERT_EQ(model->projectStore().filesystemBinding(cardId)->relativePath, "plan.md");
+
+    model.reset();
+    FileSystem::writeFileAtomically(folder.path() / "plan.md", "rewritten elsewhere");
+    model = reopen();
+    EXPECT_EQ(theCard().card.richText(), "rewritten elsewhere");
+    EXPECT_FALSE(model->history().canUndo());
+    EXPECT_FALSE(fs::exists(historyFile(folder.path())));
+}
+
 TEST_F(BoardSyncHistory, SwitchingAwayWritesTheFileFirstAndComingBackTakesTheHistoryFromMemory)
 {
-    openReloadedBoardWithCard();
+    openBoardWithCard();
     const fs::path first = folder.path();
     editTitle("Unsaved when leaving");
     tolvin::testing::TestFolder second;
@@ -436,7 +480,7 @@ TEST_F(BoardSyncHistory, SwitchingAwayWritesTheFileFirstAndComingBackTakesTheHis
 
 TEST_F(BoardSyncHistory, ADamagedFileIsIgnoredAndAFileForAnotherBoardIsDeleted)
 {
-    openReloadedBoardWithCard();
+    openBoardWithCard();
     editTitle("Second");
     ASSERT_TRUE(model->saveProject(false, true, HistoryPersistenceMode::synchronous));
     const std::string good = FileSystem::readFile(historyFile(folder.path()));
@@ -459,7 +503,7 @@ TEST_F(BoardSyncHistory, ADamagedFileIsIgnoredAndAFileForAnotherBoardIsDeleted)
 
 TEST_F(BoardSyncHistory, AutosaveUndoAndResetWriteOrDeleteTheFile)
 {
-    openReloadedBoardWithCard();
+    openBoardWithCard();
     EXPECT_FALSE(fs::exists(historyFile(folder.path()))) << "a save not asked to stored the history";
 
     // After an autosave whose board is still current, on the history queue.
@@ -491,7 +535,7 @@ TEST_F(BoardSyncHistory, AutosaveUndoAndResetWriteOrDeleteTheFile)
 
 TEST_F(BoardSyncHistory, ChatsNobodyWroteInAreLeftOutOfTheStoredHistory)
 {
-    openReloadedBoardWithCard();
+    openBoardWithCard();
     const Uuid emptyChat = fixedId(5);
     CanvasCardList cards = model->cards();
     cards.push_back(makeSharedCard(makeCard({ .id = emptyChat, .kind = CardKind::chat })));

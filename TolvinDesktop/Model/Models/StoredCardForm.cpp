@@ -1,0 +1,106 @@
+#include "Model/Models/StoredCardForm.hpp"
+
+#include "Agent/Workspace/Cards/FilesystemMarkdownLinkCardCodec.hpp"
+#include "Agent/Workspace/Cards/TableCSV.hpp"
+#include "Model/Models/HTMLCardContent.hpp"
+#include "Model/Models/ProjectFileNames.hpp"
+#include "Model/Models/RichTextCardContent.hpp"
+#include "Model/Utilities/CSVParser.hpp"
+#include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <exception>
+
+namespace tolvin::desktop {
+
+namespace {
+
+void clearRowIds(std::vector<CardRowItem>& rows)
+{
+    for (auto& row : rows)
+        row.id = Uuid();
+}
+
+void readBackFileContent(CardPayload& payload, CardKind kind)
+{
+    switch (kind) {
+    case CardKind::richText:
+        payload.as<RichTextCardContent>()->sourceURL.reset();
+        return;
+    case CardKind::link: {
+        LinkCardContent& link = *payload.as<LinkCardContent>();
+        try {
+            link = DesktopFilesystemMarkdownLinkBridge::content(FilesystemMarkdownLinkCardCodec::decode(StoredCardForm::linkFileText(link)));
+        } catch (const std::exception&) {
+            // A load leaves such a card out (or reads it as a note): it will not compare equal.
+            return;
+        }
+        clearRowIds(link.rowItems);
+        clearRowIds(link.availableFields);
+        clearRowIds(link.hiddenRowItems);
+        return;
+    }
+    case CardKind::table: {
+        TableCardContent& table = *payload.as<TableCardContent>();
+        auto read = CSVParser::parse(StoredCardForm::tableFileText(table)).value_or(CSVParser::Table {});
+        table.columns = std::move(read.columns);
+        table.rows = std::move(read.rows);
+        return;
+    }
+    case CardKind::html: {
+        HTMLCardContent& html = *payload.as<HTMLCardContent>();
+        if (StoredCardForm::isOnlyLineBreaks(html.css))
+            html.css.clear();
+        if (StoredCardForm::isOnlyLineBreaks(html.js))
+            html.js.clear();
+        return;
+    }
+    case CardKind::folder:
+    case CardKind::image:
+    case CardKind::chat:
+    case CardKind::browser:
+    case CardKind::video:
+        return;
+    }
+}
+
+} // namespace
+
+std::optional<CardData> StoredCardForm::of(const CardData& card, const FilesystemCardBinding* binding)
+{
+    const auto fileKind = ProjectFileNames::filesystemBackedKind(card.payload, binding);
+    const bool blankTitle = unicode::trimmingWhitespace(card.title).empty();
+    if (!fileKind && !blankTitle && !card.responsibleAgentChatId)
+        return std::nullopt;
+    CardData stored = card;
+    stored.responsibleAgentChatId.reset();
+    if (blankTitle)
+        stored.title = ProjectFileNames::defaultFilesystemEntryTitle(fileKind ? std::optional(binding->relativePath) : std::nullopt, card.kind);
+    if (fileKind)
+        readBackFileContent(stored.payload, *fileKind);
+    if (stored == card)
+        return std::nullopt;
+    return stored;
+}
+
+std::string StoredCardForm::linkFileText(const LinkCardContent& content)
+{
+    return FilesystemMarkdownLinkCardCodec::encode(DesktopFilesystemMarkdownLinkBridge::document(content));
+}
+
+std::string StoredCardForm::tableFileText(const TableCardContent& content)
+{
+    return renderCSV(content.columns, content.rows, CSVWriteStyle::minimalQuoting);
+}
+
+bool StoredCardForm::isOnlyLineBreaks(std::string_view text)
+{
+    for (const auto& point : unicode::CodePoints(text)) {
+        const char32_t c = point.value;
+        if (!((c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029))
+            return false;
+    }
+    return true;
+}
+
+} // namespace tolvin::desktop

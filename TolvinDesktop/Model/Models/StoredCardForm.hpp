@@ -1,0 +1,37 @@
+// A card as the project store gives it back after saving it: what a board in memory is
+// compared in with the board a later load builds. The board file holds no responsible
+// agent chat, and a blank title reads back as the one made from the card's file name (or
+// kind). A card kept in a file of its own (the save's own test) takes its content from
+// that file: a link card as its markdown document reads back, with the nil id for every
+// row (a load makes new ones); a table as its CSV reads back; an HTML card's style sheet
+// or script of nothing but line breaks as empty (no file is written for it); a rich-text
+// card's source address comes from where its file lies and is left out, so that a board
+// compares equal wherever its folder is.
+#pragma once
+
+#include "Model/Models/CardData.hpp"
+#include "Model/Models/FilesystemWorkspaceState.hpp"
+#include "Model/Models/LinkCardContent.hpp"
+#include "Model/Models/TableCardContent.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvin::desktop {
+
+struct StoredCardForm {
+    StoredCardForm() = delete;
+
+    // `binding` is the card's binding after the save, or as the load made it. Absent when
+    // the card reads back as it is.
+    static std::optional<CardData> of(const CardData& card, const FilesystemCardBinding* binding);
+
+    // The text of a link card's and of a table card's file, as the save writes it.
+    static std::string linkFileText(const LinkCardContent& content);
+    static std::string tableFileText(const TableCardContent& content);
+    // Whether an HTML card's optional file is left out (and an existing one removed).
+    static bool isOnlyLineBreaks(std::string_view text);
+};
+
+} // namespace tolvin::desktop
