@@ -40,12 +40,12 @@ public:
     using iterator = Members::iterator;
 
     JsonObject() = default;
-    // Members in a parsed document's arena.
-    explicit JsonObject(const allocator_type& allocator) : m_members(allocator) { }
     JsonObject(std::initializer_list<Member> members);
 
     // Defined below AnyCodableValue: they need the member type complete (clang checks
     // that where they are written).
+    // Members in a parsed document's arena.
+    explicit JsonObject(const allocator_type& allocator);
     size_t size() const;
     bool empty() const;
     const_iterator begin() const { return m_members.begin(); }
@@ -188,6 +188,11 @@ public:
 private:
     std::variant<bool, int64_t, double, std::string, Array, Object, std::monostate> m_storage;
 };
+
+inline JsonObject::JsonObject(const allocator_type& allocator)
+    : m_members(allocator)
+{
+}
 
 inline size_t JsonObject::size() const
 {

@@ -58,7 +58,8 @@ public:
     {
         if (address >= m_begin && address < m_end)
             return;
-        ::operator delete(address, bytes);
+        (void)bytes;
+        ::operator delete(address);
     }
 
     // The document is read: from now on the arena may be shared between threads.
