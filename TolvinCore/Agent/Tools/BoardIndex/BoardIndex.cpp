@@ -186,7 +186,8 @@ void writeIndex(const Project& project, const BoardIndexSettings& settings, cons
 std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, bool boardFileOnly)
 {
     const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
-    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved));
+    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved),
+        boardFileOnly ? BoardIndexFile::Part::sources : BoardIndexFile::Part::whole);
     if (!file)
         return nullptr;
     const FreshnessCheck check(*file, project, settings);

@@ -45,7 +45,9 @@ const WorkspaceCard& BoardIndexCards::card(size_t index) const
 std::vector<WorkspaceBoardCards::Chunk> BoardIndexCards::chunks(size_t index) const
 {
     std::vector<Chunk> views;
-    for (const auto& chunk : m_file->chunks(index))
+    const auto chunks = m_file->chunks(index);
+    views.reserve(chunks.size());
+    for (const auto& chunk : chunks)
         views.push_back({ chunk.label, chunk.text, chunk.matchingText });
     return views;
 }

@@ -25,6 +25,7 @@ public:
     // that no longer reads as a card.
     const WorkspaceCard& card(size_t index) const override;
     std::vector<Chunk> chunks(size_t index) const override;
+    std::vector<std::u16string_view> utf16Texts(size_t index) const override { return m_file->utf16Texts(index); }
 
 private:
     std::shared_ptr<const BoardIndexFile> m_file;

@@ -2,11 +2,11 @@
 // chunks, with their stored payloads, and the load diagnostics) and what it depended on
 // (every file and folder it looked at, with their identities).
 //
-// The file is a header (magic, format version, sizes, one checksum over everything), then
-// the sources, the fixed-size card and chunk records, the texts and the payloads. It lives
-// in the user's cache and is treated as outside input: open() checks the checksum and every
-// offset and length before anything is used, and answers a damaged, foreign or older file
-// with nothing.
+// The file is a header (magic, format version, sizes, two checksums), then the sources, the
+// fixed-size card and chunk records, the chunk texts as UTF-16, the texts and the payloads.
+// It lives in the user's cache and is treated as outside input: open() checks the checksums
+// and every offset and length of what it reads before anything is used, and answers a
+// damaged, foreign or older file with nothing.
 #pragma once
 
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
@@ -80,16 +80,20 @@ struct BoardIndexContents {
 
 class BoardIndexFile {
 public:
-    static constexpr uint32_t formatVersion = 1;
+    static constexpr uint32_t formatVersion = 2;
     // Larger boards are loaded every time rather than indexed.
     static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
 
     // The file's bytes; throws EncodingError for a payload that has no JSON text and
     // std::length_error for a board too large to index.
     static std::string encode(const BoardIndexContents& contents);
+    // What open() reads and checks: the sources alone (what a freshness check needs; the
+    // cards are then not available) or the whole file.
+    enum class Part { sources, whole };
+
     // The checked file at `path`; absent when it is missing, damaged or written by another
     // format version.
-    static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path);
+    static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path, Part part = Part::whole);
     // The same checks over bytes in memory (an index just encoded).
     static std::shared_ptr<const BoardIndexFile> fromBytes(std::string bytes);
 
@@ -118,12 +122,16 @@ public:
         std::string_view matchingText;
     };
     std::vector<ChunkView> chunks(size_t index) const;
+    // The chunks' texts as UTF-16, in chunk order.
+    std::vector<std::u16string_view> utf16Texts(size_t index) const;
 
 private:
     BoardIndexFile() = default;
-    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file);
+    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file, Part part);
     // Reads the sources and checks every record; throws BoardIndexDamaged.
-    void read();
+    void read(Part part);
+    void readSources(std::string_view sources);
+    void readRecords(uint64_t chunkCount);
     std::string_view cardRecord(size_t index) const;
     std::string_view text(uint32_t offset, uint32_t length) const { return m_text.substr(offset, length); }
 
@@ -142,6 +150,7 @@ private:
     size_t m_cardCount = 0;
     std::string_view m_cards;
     std::string_view m_chunks;
+    std::u16string_view m_utf16;
     std::string_view m_text;
     std::string_view m_payloads;
 };
