@@ -5,9 +5,10 @@
 
 namespace tolvin {
 
-BoardIndexCards::BoardIndexCards(std::shared_ptr<const BoardIndexFile> file)
+BoardIndexCards::BoardIndexCards(std::shared_ptr<const BoardIndexFile> file, std::jthread pendingWrite)
     : m_file(std::move(file))
     , m_cards(m_file->cardCount())
+    , m_pendingWrite(std::move(pendingWrite))
 {
     const size_t count = m_file->cardCount();
     m_ids.reserve(count);

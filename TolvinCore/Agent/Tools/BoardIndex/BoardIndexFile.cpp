@@ -135,10 +135,10 @@ void putRef(std::string& record, size_t at, TextBlob::Ref ref)
 // UTF-16, so a search converts nothing.
 class Utf16Blob {
 public:
-    TextBlob::Ref add(std::string_view text)
+    TextBlob::Ref add(std::u16string_view text)
     {
         const size_t start = m_units.size();
-        unicode::appendUTF16(m_units, text);
+        m_units.append(text);
         if (m_units.size() > std::numeric_limits<uint32_t>::max())
             throw std::length_error("board too large to index");
         return { uint32_t(start), uint32_t(m_units.size() - start) };
@@ -201,7 +201,7 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
         putLE(record, 40, chunks.size() / chunkRecordSize, 4);
         putRef(record, 44, text.add(card.title));
         const size_t payloadStart = payloads.size();
-        payloads.value(card.payload);
+        payloads.bytes(card.payload);
         if (payloads.size() - payloadStart > std::numeric_limits<uint32_t>::max())
             throw std::length_error("board too large to index");
         putLE(record, 52, payloads.size() - payloadStart, 4);
@@ -213,7 +213,7 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
             putRef(chunkRecord, 0, text.addShared(chunk.label));
             putRef(chunkRecord, 8, textRef);
             putRef(chunkRecord, 16, chunk.matchingText == chunk.text ? textRef : text.add(chunk.matchingText));
-            putRef(chunkRecord, 24, utf16.add(chunk.text));
+            putRef(chunkRecord, 24, utf16.add(chunk.utf16Text));
             chunks += chunkRecord;
         }
     }
@@ -247,6 +247,13 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
     return file;
 }
 
+std::string BoardIndexFile::encodedPayload(const AnyCodableValue& payload)
+{
+    BoardIndexWriter writer;
+    writer.value(payload);
+    return writer.take();
+}
+
 std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part)
 {
     auto mapped = MappedFile::open(path, maximumBytes);
@@ -258,25 +265,25 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
     return checked(std::move(file), part);
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromBytes(std::string bytes)
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string bytes)
 {
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_owned = std::move(bytes);
     file->m_bytes = file->m_owned;
-    return checked(std::move(file), Part::whole);
+    return checked(std::move(file), Part::whole, false);
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::checked(std::shared_ptr<BoardIndexFile> file, Part part)
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::checked(std::shared_ptr<BoardIndexFile> file, Part part, bool checksums)
 {
     try {
-        file->read(part);
+        file->read(part, checksums);
     } catch (const BoardIndexDamaged&) {
         return nullptr;
     }
     return file;
 }
 
-void BoardIndexFile::read(Part part)
+void BoardIndexFile::read(Part part, bool checksums)
 {
     const std::string_view bytes = m_bytes;
     if (bytes.size() < headerSize || bytes.substr(0, magic.size()) != magic || le32(bytes.data() + 8) != formatVersion
@@ -293,12 +300,12 @@ void BoardIndexFile::read(Part part)
         return piece;
     };
     const std::string_view sources = section(le64(bytes.data() + 32), 1);
-    if (le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, sources.size()))
+    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, sources.size()))
         throw BoardIndexDamaged();
     readSources(sources);
     if (part == Part::sources)
         return;
-    if (le64(bytes.data() + bodyChecksumOffset) != bodyChecksum(bytes, sources.size()))
+    if (checksums && le64(bytes.data() + bodyChecksumOffset) != bodyChecksum(bytes, sources.size()))
         throw BoardIndexDamaged();
 
     const std::string_view padding = section(paddingAfter(sources.size()), 1);

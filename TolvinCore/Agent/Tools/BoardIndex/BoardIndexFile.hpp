@@ -50,6 +50,8 @@ struct BoardIndexChunk {
     std::string label;
     std::string text;
     std::string matchingText;
+    // The text as UTF-16 (unicode::toUTF16).
+    std::u16string utf16Text;
 };
 
 struct BoardIndexCard {
@@ -57,8 +59,8 @@ struct BoardIndexCard {
     std::optional<Uuid> parentID;
     WorkspaceCardType type = WorkspaceCardType::link;
     std::string title;
-    // The stored payload the card was read from.
-    AnyCodableValue payload;
+    // The stored payload the card was read from, in its stored form (encodedPayload).
+    std::string payload;
     std::vector<BoardIndexChunk> chunks;
 };
 
@@ -84,9 +86,10 @@ public:
     // Larger boards are loaded every time rather than indexed.
     static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
 
-    // The file's bytes; throws EncodingError for a payload that has no JSON text and
-    // std::length_error for a board too large to index.
+    // The file's bytes; throws std::length_error for a board too large to index.
     static std::string encode(const BoardIndexContents& contents);
+    // A payload as the file stores it; throws EncodingError for one that has no JSON text.
+    static std::string encodedPayload(const AnyCodableValue& payload);
     // What open() reads and checks: the sources alone (what a freshness check needs; the
     // cards are then not available) or the whole file.
     enum class Part { sources, whole };
@@ -94,8 +97,9 @@ public:
     // The checked file at `path`; absent when it is missing, damaged or written by another
     // format version.
     static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path, Part part = Part::whole);
-    // The same checks over bytes in memory (an index just encoded).
-    static std::shared_ptr<const BoardIndexFile> fromBytes(std::string bytes);
+    // Bytes encode() has just made in this process: their structure is checked, their
+    // checksums are not computed again.
+    static std::shared_ptr<const BoardIndexFile> fromEncoded(std::string bytes);
 
     const std::string& projectPath() const { return m_projectPath; }
     const std::string& resolvedProjectPath() const { return m_resolvedProjectPath; }
@@ -105,6 +109,8 @@ public:
     const std::vector<BoardIndexSource>& sources() const { return m_sources; }
     const std::vector<BoardIndexFolder>& folders() const { return m_folders; }
     const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
+    // The whole file.
+    std::string_view bytes() const { return m_bytes; }
     // The same file's bytes with another load time.
     std::string withLoadStarted(int64_t nanoseconds) const;
 
@@ -127,9 +133,9 @@ public:
 
 private:
     BoardIndexFile() = default;
-    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file, Part part);
+    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file, Part part, bool checksums = true);
     // Reads the sources and checks every record; throws BoardIndexDamaged.
-    void read(Part part);
+    void read(Part part, bool checksums);
     void readSources(std::string_view sources);
     void readRecords(uint64_t chunkCount);
     std::string_view cardRecord(size_t index) const;
