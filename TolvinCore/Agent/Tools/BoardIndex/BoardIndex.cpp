@@ -369,7 +369,7 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
             contents.cards.push_back(std::move(*card));
     }
     try {
-        return BoardIndexFile::encode(contents);
+        return BoardIndexFile::encode(std::move(contents));
     } catch (const std::exception&) {
         return std::nullopt;
     }

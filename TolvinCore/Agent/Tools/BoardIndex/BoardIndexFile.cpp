@@ -9,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace tolvin {
 
@@ -157,7 +158,7 @@ private:
 
 } // namespace
 
-std::string BoardIndexFile::encode(const BoardIndexContents& contents)
+std::string BoardIndexFile::encode(BoardIndexContents contents)
 {
     BoardIndexWriter sources;
     sources.text(contents.projectPath);
@@ -190,7 +191,7 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
     std::string cards;
     std::string chunks;
     cards.reserve(contents.cards.size() * cardRecordSize);
-    for (const auto& card : contents.cards) {
+    for (auto& card : contents.cards) {
         std::string record(cardRecordSize, '\0');
         std::memcpy(record.data(), card.id.bytes().data(), 16);
         if (card.parentID)
@@ -216,11 +217,13 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
             putRef(chunkRecord, 24, utf16.add(chunk.utf16Text));
             chunks += chunkRecord;
         }
+        card = BoardIndexCard {};
     }
 
-    const size_t padding = paddingAfter(sources.size());
+    const uint64_t sourcesSize = sources.size();
+    const size_t padding = paddingAfter(sourcesSize);
     const uint64_t fileSize
-        = headerSize + sources.size() + padding + cards.size() + chunks.size() + utf16.bytes().size() + text.bytes().size() + payloads.size();
+        = headerSize + sourcesSize + padding + cards.size() + chunks.size() + utf16.bytes().size() + text.bytes().size() + payloads.size();
     if (fileSize > maximumBytes || chunks.size() / chunkRecordSize > std::numeric_limits<uint32_t>::max())
         throw std::length_error("board too large to index");
     std::string file(headerSize, '\0');
@@ -229,21 +232,24 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
     putLE(file, 8, formatVersion, 4);
     putLE(file, 12, headerSize, 4);
     putLE(file, 16, fileSize, 8);
-    putLE(file, 32, sources.size(), 8);
+    putLE(file, 32, sourcesSize, 8);
     putLE(file, 40, contents.cards.size(), 8);
     putLE(file, 48, chunks.size() / chunkRecordSize, 8);
     putLE(file, 56, text.bytes().size(), 8);
     putLE(file, 64, payloads.size(), 8);
     putLE(file, utf16UnitsOffset, utf16.units(), 8);
-    file += sources.buffer();
+    // Each part is released once copied.
+    file += sources.take();
     file.append(padding, '\0');
-    file += cards;
-    file += chunks;
+    file += std::exchange(cards, {});
+    file += std::exchange(chunks, {});
     file += utf16.bytes();
+    utf16 = {};
     file += text.bytes();
-    file += payloads.buffer();
-    putLE(file, bodyChecksumOffset, bodyChecksum(file, sources.size()), 8);
-    putLE(file, headChecksumOffset, headChecksum(file, sources.size()), 8);
+    text = {};
+    file += payloads.take();
+    putLE(file, bodyChecksumOffset, bodyChecksum(file, sourcesSize), 8);
+    putLE(file, headChecksumOffset, headChecksum(file, sourcesSize), 8);
     return file;
 }
 

@@ -86,8 +86,9 @@ public:
     // Larger boards are loaded every time rather than indexed.
     static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
 
-    // The file's bytes; throws std::length_error for a board too large to index.
-    static std::string encode(const BoardIndexContents& contents);
+    // The file's bytes; throws std::length_error for a board too large to index. Each
+    // card's parts are released once they are copied, so the board is not held twice.
+    static std::string encode(BoardIndexContents contents);
     // A payload as the file stores it; throws EncodingError for one that has no JSON text.
     static std::string encodedPayload(const AnyCodableValue& payload);
     // What open() reads and checks: the sources alone (what a freshness check needs; the
