@@ -59,7 +59,7 @@ std::string escapedPattern(std::string_view text)
     return escaped;
 }
 
-// One compiled pattern serving every chunk of a call.
+// One compiled pattern and one searcher serving every chunk of a call.
 class GrepPattern {
 public:
     GrepPattern(std::string_view pattern, bool caseSensitive, bool literal)
@@ -68,12 +68,13 @@ public:
     {
         if (!m_regex)
             throw AgentError::invalidPlan("grep_cards regex is invalid: The value \u201C" + m_pattern + "\u201D is invalid.");
+        m_searcher.emplace(*m_regex);
     }
 
-    std::vector<Range> matches(std::u16string_view text, size_t limit) const
+    std::vector<Range> matches(std::u16string_view text, size_t limit)
     {
         try {
-            return m_regex->utf16Matches(text, limit);
+            return m_searcher->matches(text, limit);
         } catch (const RegexError& error) {
             const bool timedOut = error.kind() == RegexError::Kind::timedOut;
             throw AgentError::invalidPlan("grep_cards regex is too expensive: The value \u201C" + m_pattern + "\u201D "
@@ -84,6 +85,7 @@ public:
 private:
     std::string m_pattern;
     std::optional<Regex> m_regex;
+    std::optional<Regex::Utf16Searcher> m_searcher;
 };
 
 std::string utf8(std::u16string_view text, size_t begin, size_t end)
@@ -137,10 +139,13 @@ public:
     CardMatches search(const WorkspaceBoardCards& cards, size_t index)
     {
         CardMatches found { .card = index };
-        for (const auto& chunk : cards.chunks(index)) {
+        const auto chunks = cards.chunks(index);
+        const auto texts = cards.utf16Texts(index);
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const auto& chunk = chunks[i];
             if (chunk.text.empty())
                 continue;
-            const std::u16string text = unicode::toUTF16(chunk.text);
+            const std::u16string_view text = texts[i];
             const auto ranges = rangesIn(chunk.text, text);
             found.matchCount += int64_t(ranges.size());
             for (const auto& range : ranges) {
@@ -169,7 +174,7 @@ private:
 
     // Compiled at the first chunk with text, so a board without any text never reports
     // an invalid pattern.
-    const GrepPattern& pattern()
+    GrepPattern& pattern()
     {
         if (!m_pattern) {
             switch (m_mode) {

@@ -172,6 +172,9 @@ std::vector<std::string> commandFor(const std::string& name, int cards)
         return agentCall(cards, "search_in_card", "{\"query\":\"budget\",\"card_ids\":" + oneCard() + "}");
     if (name == "grep_cards")
         return agentCall(cards, "grep_cards", R"({"query":"metrics growth"})");
+    // A pattern, so ICU searches (the default literal search above mostly does not).
+    if (name == "grep_cards_word")
+        return agentCall(cards, "grep_cards", R"({"query":"budget","mode":"word"})");
     if (name == "list_card_metadata")
         return agentCall(cards, "list_card_metadata", R"({"max_cards":20})");
     if (name == "project_validate")
@@ -190,7 +193,7 @@ void registerBenchmarks()
     for (const auto size : sizes)
         benchmark::RegisterBenchmark("BM_SimdjsonParseBoardFile", BM_SimdjsonParseBoardFile)->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
     const std::vector<std::pair<std::string, IndexUse>> uses { { "Fresh", IndexUse::fresh }, { "NoIndex", IndexUse::none }, { "IndexOff", IndexUse::off } };
-    for (const std::string name : { "list_tools", "get_card_content", "search_cards", "search_in_card", "grep_cards", "list_card_metadata", "project_validate" }) {
+    for (const std::string name : { "list_tools", "get_card_content", "search_cards", "search_in_card", "grep_cards", "grep_cards_word", "list_card_metadata", "project_validate" }) {
         for (const auto& [label, use] : uses) {
             if (name == "project_validate" && use != IndexUse::fresh)
                 continue;

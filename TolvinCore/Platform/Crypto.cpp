@@ -1,22 +1,28 @@
 #include "Platform/Crypto.hpp"
 
+#include "Platform/CryptoModule.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/LoadableModule.hpp"
 #include "Platform/Sha256Hasher.hpp"
 
 #include <cerrno>
-#include <openssl/evp.h>
 #include <sys/random.h>
 #include <system_error>
 
 namespace tolvin {
 
+const CryptoModule& cryptoModule()
+{
+    static const CryptoModule* const module = [] {
+        using Entry = const CryptoModule* (*)();
+        return reinterpret_cast<Entry>(LoadableModule::requireEntry("crypto", cryptoModuleEnvKey, cryptoModuleFileName, cryptoEntrySymbol))();
+    }();
+    return *module;
+}
+
 Sha256Digest sha256(std::string_view bytes)
 {
-    Sha256Digest digest {};
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 || length != digest.size())
-        throw Error("Could not compute a SHA-256 digest.");
-    return digest;
+    return cryptoModule().sha256(bytes);
 }
 
 std::string sha256Hex(std::string_view bytes)

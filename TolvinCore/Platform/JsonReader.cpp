@@ -357,6 +357,9 @@ private:
 
 } // namespace
 
+// Documents larger than this do not keep the parser's buffers.
+constexpr size_t releasedBuffersAbove = size_t(1) << 20;
+
 AnyCodableValue AnyCodableValue::parse(std::string_view text)
 {
     // The DOM parser may keep a large buffer per thread; that is the price of speed.
@@ -373,6 +376,11 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
             DocumentArena arena(domParser.doc);
             convertDOM(root, value, arena.get());
         }
+        // After a large document the buffers (several times its size) are let go at once,
+        // rather than kept for the rest of the thread: what parses a board goes on to build
+        // from it, and small documents never reach this.
+        if (text.size() > releasedBuffersAbove)
+            domParser = parserWithDepth<simdjson::dom::parser>(maximumNestingDepth);
         return value;
     }
     if (domError == simdjson::UTF8_ERROR)

@@ -1,5 +1,7 @@
 #include "Platform/Regex.hpp"
 
+#include "Platform/Unicode.hpp"
+
 #include <unicode/regex.h>
 #include <unicode/utext.h>
 
@@ -10,6 +12,10 @@ namespace tolvin {
 
 struct Regex::Pattern {
     std::unique_ptr<icu::RegexPattern> icuPattern;
+    // A literal pattern's text as UTF-16 (lower-cased when matched case-insensitively and
+    // all ASCII), for the searches that need no matcher; absent otherwise.
+    std::optional<std::u16string> literal;
+    bool caseInsensitive = false;
 };
 
 namespace {
@@ -132,6 +138,60 @@ void forEachUTF8Match(const icu::RegexPattern& pattern, std::string_view text, V
     });
 }
 
+bool isASCII(std::u16string_view text)
+{
+    char16_t any = 0;
+    for (const char16_t unit : text)
+        any |= unit;
+    return any < 0x80;
+}
+
+char16_t asciiLowercased(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+}
+
+// The text a literal pattern searches for directly: as written when case matters, its ASCII
+// lower case when the pattern is all ASCII; absent (ICU searches) otherwise.
+std::optional<std::u16string> literalText(std::string_view pattern, bool caseInsensitive)
+{
+    std::u16string text = unicode::toUTF16(pattern);
+    if (!caseInsensitive)
+        return text;
+    if (!isASCII(text))
+        return std::nullopt;
+    std::transform(text.begin(), text.end(), text.begin(), asciiLowercased);
+    return text;
+}
+
+// Where ICU's literal search would find `literal` in `text`: a case-sensitive literal
+// pattern matches exactly its code units; a case-insensitive one, all ASCII, matches ASCII
+// text exactly where the two agree in ASCII lower case (no ASCII text folds to anything
+// else). Absent when ICU must decide (other text). Such searches cannot reach the bounds.
+std::optional<std::vector<Regex::Utf16Range>> literalMatches(std::u16string_view literal, bool caseInsensitive, std::u16string_view text, size_t limit)
+{
+    std::vector<Regex::Utf16Range> ranges;
+    if (!caseInsensitive) {
+        for (size_t at = text.find(literal); at != std::u16string_view::npos && ranges.size() < limit; at = text.find(literal, at + literal.size()))
+            ranges.push_back({ at, literal.size() });
+        return ranges;
+    }
+    if (!isASCII(text))
+        return std::nullopt;
+    const char16_t first = literal.front();
+    const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
+    for (size_t at = 0; at + literal.size() <= text.size() && ranges.size() < limit;) {
+        if ((text[at] == first || text[at] == firstUpper)
+            && std::equal(literal.begin() + 1, literal.end(), text.begin() + at + 1, [](char16_t a, char16_t b) { return a == asciiLowercased(b); })) {
+            ranges.push_back({ at, literal.size() });
+            at += literal.size();
+        } else {
+            ++at;
+        }
+    }
+    return ranges;
+}
+
 } // namespace
 
 RegexError::RegexError(Kind kind)
@@ -161,7 +221,10 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options)
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(patternText.get(), flags, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return std::nullopt;
-    return Regex(std::make_shared<const Pattern>(Pattern { std::move(compiled) }));
+    Pattern made { .icuPattern = std::move(compiled), .caseInsensitive = options.caseInsensitive };
+    if (options.literal && !pattern.empty())
+        made.literal = literalText(pattern, options.caseInsensitive);
+    return Regex(std::make_shared<const Pattern>(std::move(made)));
 }
 
 Regex Regex::fixed(std::string_view pattern, bool caseInsensitive)
@@ -223,16 +286,60 @@ std::string Regex::replacingMatches(std::string_view text, std::string_view repl
 
 std::vector<Regex::Utf16Range> Regex::utf16Matches(std::u16string_view text, size_t limit) const
 {
+    return Utf16Searcher(*this).matches(text, limit);
+}
+
+struct Regex::Utf16Searcher::State {
+    std::shared_ptr<const Pattern> pattern;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    UText text = UTEXT_INITIALIZER;
+
+    ~State() { utext_close(&text); }
+};
+
+Regex::Utf16Searcher::Utf16Searcher(const Regex& regex)
+    : m_state(std::make_unique<State>())
+{
+    m_state->pattern = regex.m_pattern;
+    UErrorCode status = U_ZERO_ERROR;
+    m_state->matcher.reset(m_state->pattern->icuPattern->matcher(status));
+    if (U_SUCCESS(status) && m_state->matcher)
+        m_state->matcher->setStackLimit(Regex::stackLimitBytes, status);
+    if (U_FAILURE(status))
+        m_state->matcher.reset();
+}
+
+Regex::Utf16Searcher::~Utf16Searcher() = default;
+
+// The same search as forEachMatch over a fresh matcher: reset() starts the step count and
+// the match state afresh, so each text has its own bound.
+std::vector<Regex::Utf16Range> Regex::Utf16Searcher::matches(std::u16string_view text, size_t limit)
+{
     std::vector<Utf16Range> ranges;
-    if (limit == 0)
+    icu::RegexMatcher* matcher = m_state->matcher.get();
+    if (limit == 0 || !matcher)
         return ranges;
-    const SearchedText searched(text);
-    forEachMatch(*m_pattern->icuPattern, searched, [&](std::vector<NativeRange> groups) {
-        const auto [start, end] = groups[0];
-        if (start >= 0)
+    if (const auto& literal = m_state->pattern->literal) {
+        if (auto found = literalMatches(*literal, m_state->pattern->caseInsensitive, text, limit))
+            return std::move(*found);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUChars(&m_state->text, text.empty() ? u"" : text.data(), int64_t(text.size()), &status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Cannot open text for regular-expression matching");
+    matcher->setTimeLimit(stepLimit(text.size()), status);
+    matcher->reset(&m_state->text);
+    if (U_FAILURE(status))
+        return ranges;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        const int64_t start = matcher->start64(status);
+        const int64_t end = matcher->end64(status);
+        if (U_SUCCESS(status) && end >= start)
             ranges.push_back({ size_t(start), size_t(end - start) });
-        return ranges.size() < limit;
-    });
+        if (ranges.size() >= limit)
+            return ranges;
+    }
+    throwIfLimitReached(status);
     return ranges;
 }
 

@@ -96,6 +96,22 @@ public:
     // callers that count positions as JavaScript strings do.
     std::vector<Utf16Range> utf16Matches(std::u16string_view text, size_t limit = std::numeric_limits<size_t>::max()) const;
 
+    // utf16Matches over many texts: one matcher, reset for each text (with each text's own
+    // bound), searching the caller's UTF-16 in place. Serves one thread at a time.
+    class Utf16Searcher {
+    public:
+        explicit Utf16Searcher(const Regex& regex);
+        ~Utf16Searcher();
+        Utf16Searcher(const Utf16Searcher&) = delete;
+        Utf16Searcher& operator=(const Utf16Searcher&) = delete;
+
+        std::vector<Utf16Range> matches(std::u16string_view text, size_t limit = std::numeric_limits<size_t>::max());
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
+
 private:
     struct Pattern;
     explicit Regex(std::shared_ptr<const Pattern> pattern) : m_pattern(std::move(pattern)) { }

@@ -6,6 +6,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 #include <unicode/utext.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -311,8 +312,32 @@ std::string trimmingWhitespace(std::string_view text)
 
 std::u16string toUTF16(std::string_view text)
 {
-    auto icuText = toICU(text);
-    return std::u16string(icuText.getBuffer(), static_cast<size_t>(icuText.length()));
+    std::u16string converted;
+    appendUTF16(converted, text);
+    return converted;
+}
+
+void appendUTF16(std::u16string& out, std::string_view text)
+{
+    // ASCII is widened here; from the first other byte on ICU converts, replacing each
+    // ill-formed sequence with U+FFFD as UnicodeString::fromUTF8 does. An ASCII byte is
+    // never part of an ill-formed sequence, so the split changes nothing.
+    const size_t start = out.size();
+    out.resize(start + text.size());
+    char16_t* to = out.data() + start;
+    size_t at = 0;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        *to++ = char16_t(text[at++]);
+    if (at == text.size())
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t written = 0;
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    u_strFromUTF8WithSub(to, static_cast<int32_t>(text.size() - at), &written, text.data() + at, static_cast<int32_t>(text.size() - at), 0xFFFD,
+        nullptr, &status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Cannot convert text to UTF-16");
+    out.resize(start + at + static_cast<size_t>(written));
 }
 
 std::string fromUTF16(std::u16string_view text)

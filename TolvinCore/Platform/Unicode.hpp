@@ -114,6 +114,8 @@ bool isAlphabetic(char32_t codePoint);
 bool hasNumericValue(char32_t codePoint);
 
 std::u16string toUTF16(std::string_view text);
+// Appends the UTF-16 form of `text` (ill-formed sequences as U+FFFD, as toUTF16 gives).
+void appendUTF16(std::u16string& out, std::string_view text);
 std::string fromUTF16(std::u16string_view text);
 // Length in UTF-16 code units.
 size_t utf16Length(std::string_view text);

@@ -69,6 +69,11 @@ std::vector<ReadCall> readCalls(const std::vector<std::string>& cardIDs)
         { "search_cards", R"({"query":"alpha roadmap welcome","top_k":25,"expansion_level":2})" },
         { "grep_cards", R"({"query":"e"})" },
         { "grep_cards", R"({"query":"[A-Z][a-z]+","mode":"regex","case_sensitive":true})" },
+        { "grep_cards", R"({"query":"the","case_sensitive":true,"max_snippets_per_card":1,"top_k":3})" },
+        { "grep_cards", R"({"query":"welcome","mode":"word","max_snippets_per_card":10})" },
+        { "grep_cards", R"({"query":"Alpha","mode":"equals"})" },
+        { "grep_cards", R"({"query":"[^\x00-\x7f]+.?","mode":"regex","top_k":200})" },
+        { "grep_cards", R"({"query":"(","mode":"regex"})" },
         { "get_card_content", "{}" },
         { "get_card_content", R"({"mode":"type_specific"})" },
         { "search_in_card", R"({"query":"a","max_cards":100})" },
@@ -77,6 +82,7 @@ std::vector<ReadCall> readCalls(const std::vector<std::string>& cardIDs)
         calls.push_back({ "get_card_content", R"({"card_ids":[")" + id + R"(","00000000-0000-0000-0000-00000000000F"]})" });
         calls.push_back({ "search_in_card", R"({"query":"beta","card_ids":[")" + id + R"("]})" });
         calls.push_back({ "list_card_metadata", R"({"card_ids":[")" + id + R"("]})" });
+        calls.push_back({ "grep_cards", R"({"query":"a","card_ids":[")" + id + R"(","00000000-0000-0000-0000-00000000000F"]})" });
     }
     return calls;
 }
@@ -350,6 +356,8 @@ TEST(BoardIndex, DamagedOrForeignIndexIsIgnoredAndRebuilt)
     const std::vector<std::pair<std::string, std::function<std::string(std::string)>>> damages {
         { "truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); } },
         { "one byte changed", [](std::string bytes) { bytes[bytes.size() * 2 / 3] ^= 0x20; return bytes; } },
+        { "one byte of the sources changed", [](std::string bytes) { bytes[100] ^= 0x20; return bytes; } },
+        { "last byte changed", [](std::string bytes) { bytes.back() ^= 0x01; return bytes; } },
         { "garbage", [](std::string bytes) { return std::string(bytes.size(), 'x'); } },
         { "empty", [](std::string) { return std::string(); } },
         { "another board's", [&](std::string) { return foreign; } },
@@ -365,6 +373,26 @@ TEST(BoardIndex, DamagedOrForeignIndexIsIgnoredAndRebuilt)
         FileSystem::writeFileAtomically(file, damage(FileSystem::readFile(file)), 0600);
         EXPECT_EQ(readOutputs(board, settings(cache.path(), true), calls), expected);
     }
+}
+
+TEST(BoardIndex, CatalogueChecksTrustOnlyTheSourcesTheyRead)
+{
+    const TemporaryDirectory cache("tolvin-index-cache");
+    const fs::path board = examplesPath("welcome");
+    const auto indexSettings = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    (void)BoardIndex::load(board, indexSettings);
+    const fs::path file = indexFile(cache.path(), board);
+    std::string bytes = FileSystem::readFile(file);
+    bytes.back() ^= 0x01;
+    FileSystem::writeFileAtomically(file, bytes, 0600);
+
+    // The cards' part is damaged: a catalogue check, which reads only the sources, still
+    // answers from the file and leaves it alone; a command that reads cards rebuilds it.
+    BoardIndex::checkLoadable(board, indexSettings);
+    EXPECT_EQ(FileSystem::readFile(file), bytes);
+    EXPECT_FALSE(BoardIndex::load(board, indexSettings).fromIndex);
+    EXPECT_NE(FileSystem::readFile(file), bytes);
+    EXPECT_TRUE(BoardIndex::load(board, indexSettings).fromIndex);
 }
 
 TEST(BoardIndex, FilesChangedJustBeforeTheLoadAreComparedByBytesUntilTheIndexIsRestamped)

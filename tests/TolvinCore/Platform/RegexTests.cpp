@@ -1,4 +1,5 @@
 #include "Platform/Regex.hpp"
+#include "Platform/Unicode.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,44 @@ const std::vector<CatastrophicCase>& catastrophicCases()
         { "((a|b)*)*c", "abababababababababababababababab" },
     };
     return cases;
+}
+
+TEST(Regex, OneUTF16SearcherFindsWhatFreshSearchesFindInEachText)
+{
+    const Regex pattern = *Regex::compile("\\bab+", { .caseInsensitive = true });
+    Regex::Utf16Searcher searcher(pattern);
+    const std::vector<std::u16string> texts { u"ab ABB xab", u"", u"\U0001F600 abbb ab", u"no match", u"AB" };
+    for (const auto& text : texts) {
+        EXPECT_EQ(searcher.matches(text), pattern.utf16Matches(text));
+        EXPECT_EQ(searcher.matches(text, 1), pattern.utf16Matches(text, 1));
+    }
+    // Each text has its own bound: one that stops does not use up the next one's.
+    Regex::Utf16Searcher nested(Regex::fixed("(x+x+)+y|ok"));
+    EXPECT_THROW(nested.matches(std::u16string(30, u'x')), RegexError);
+    EXPECT_EQ(nested.matches(u"ok"), (std::vector<Regex::Utf16Range> { { 0, 2 } }));
+}
+
+TEST(Regex, LiteralUTF16SearchesFindWhatICUFinds)
+{
+    // Literal patterns are searched without a matcher where that is exact; the same text
+    // quoted inside a pattern is always ICU's.
+    const std::vector<std::string> patterns { "k", "ss", "File", "a b", "aa", "\u00e9t\u00e9", "\U0001F600" };
+    const std::vector<std::u16string> texts {
+        u"Kk kK", u"aaa AAAA", u"A B a b ab", u"", u"KELVIN \u212A k", u"stra\u00dfe STRASSE \u017fs", u"\uFB01le FILE file",
+        u"\u00c9T\u00c9 \u00e9t\u00e9", u"x\U0001F600y\U0001F600",
+    };
+    for (const auto& source : patterns) {
+        for (const bool caseInsensitive : { false, true }) {
+            const Regex literal = *Regex::compile(source, { .caseInsensitive = caseInsensitive, .literal = true });
+            const Regex quoted = *Regex::compile("\\Q" + source + "\\E", { .caseInsensitive = caseInsensitive });
+            Regex::Utf16Searcher searcher(literal);
+            for (const auto& text : texts) {
+                SCOPED_TRACE(source + (caseInsensitive ? " (any case) in " : " in ") + unicode::fromUTF16(text));
+                EXPECT_EQ(searcher.matches(text), quoted.utf16Matches(text));
+                EXPECT_EQ(searcher.matches(text, 1), quoted.utf16Matches(text, 1));
+            }
+        }
+    }
 }
 
 TEST(Regex, CatastrophicBacktrackingStopsWithAnErrorAtTheStepLimit)

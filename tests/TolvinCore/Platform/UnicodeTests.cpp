@@ -71,6 +71,24 @@ TEST(Unicode, UTF16Offsets)
     EXPECT_EQ(unicode::fromUTF16(unicode::toUTF16(text)), text);
 }
 
+TEST(Unicode, UTF16ConversionWidensASCIIAndReplacesMalformedSequencesAsICUDoes)
+{
+    const std::vector<std::pair<std::string, std::u16string>> cases {
+        { "", u"" },
+        { "plain ascii", u"plain ascii" },
+        { "ab\u00e9\U0001F600c", u"ab\u00e9\U0001F600" u"c" },
+        // A lone continuation byte, a truncated sequence before ASCII and at the end.
+        { "a\x80" "b\xc3z\xe2\x82", u"a\uFFFDb\uFFFDz\uFFFD" },
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(unicode::toUTF16(text), expected);
+        std::u16string appended = u"x";
+        unicode::appendUTF16(appended, text);
+        EXPECT_EQ(appended, u"x" + expected);
+    }
+}
+
 TEST(Unicode, CodePointsCarryTheirBytesAndReadMalformedSequencesAsReplacement)
 {
     // "a", "é", a lone continuation byte, "😀", a truncated two-byte sequence.

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace tolvin {
@@ -181,12 +182,13 @@ private:
     mutable std::atomic<bool> m_comparedBytes { false };
 };
 
-void writeIndex(const Project& project, const BoardIndexSettings& settings, const std::string& bytes);
+void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes);
 
 std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, bool boardFileOnly)
 {
     const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
-    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved));
+    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved),
+        boardFileOnly ? BoardIndexFile::Part::sources : BoardIndexFile::Part::whole);
     if (!file)
         return nullptr;
     const FreshnessCheck check(*file, project, settings);
@@ -197,7 +199,7 @@ std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const B
     // has been compared by its bytes, at least the window after the load, the index stands
     // as if loaded when this check began: a later change moves a change time past it.
     if (check.comparedBytes() && !boardFileOnly && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
-        writeIndex(project, settings, file->withLoadStarted(checkStarted));
+        writeIndex(project.resolved, settings, file->withLoadStarted(checkStarted));
     return file;
 }
 
@@ -322,8 +324,8 @@ std::optional<CollectedSources> collectSources(const Project& project, const Wor
     return collector.collect();
 }
 
-// The index of a load; absent when the board is too large to index. Takes the records'
-// payloads over.
+// The index of a load; absent when the board is too large to index or holds a value that
+// has no JSON text.
 std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectSnapshot& snapshot, CollectedSources sources, int64_t loadStarted)
 {
     BoardIndexContents contents {
@@ -338,36 +340,45 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
     contents.projectDevice = root.device;
     contents.projectInode = root.inode;
 
-    // Each record becomes a card as the loader makes it, cut into its search chunks.
+    // Each record becomes a card as the loader makes it, cut into its search chunks, with
+    // its payload and texts already in their stored forms; the file is then only put together.
     std::vector<std::optional<BoardIndexCard>> cards(snapshot.cards.size());
-    forAll(cards.size(), 256, [&](size_t index) {
+    const bool encoded = forAll(cards.size(), 256, [&](size_t index) {
         auto& record = snapshot.cards[index];
         const auto card = CLIWorkspaceCardsLoader::card(record);
         if (!card)
             return true;
-        BoardIndexCard indexed { .id = card->id, .parentID = card->parentID, .type = card->type, .title = card->title, .payload = std::move(record.payload) };
+        BoardIndexCard indexed { .id = card->id, .parentID = card->parentID, .type = card->type, .title = card->title };
+        try {
+            indexed.payload = BoardIndexFile::encodedPayload(record.payload);
+        } catch (const std::exception&) {
+            return false;
+        }
         for (auto& chunk : WorkspaceCardToolkit::searchChunks(*card, WorkspaceCardSearchOptions::boardSearch())) {
             std::string matching = cardtext::matchingForm(chunk.text, false);
-            indexed.chunks.push_back({ std::move(chunk.label), std::move(chunk.text), std::move(matching) });
+            std::u16string utf16 = unicode::toUTF16(chunk.text);
+            indexed.chunks.push_back({ std::move(chunk.label), std::move(chunk.text), std::move(matching), std::move(utf16) });
         }
         cards[index] = std::move(indexed);
         return true;
     });
+    if (!encoded)
+        return std::nullopt;
     for (auto& card : cards) {
         if (card)
             contents.cards.push_back(std::move(*card));
     }
     try {
-        return BoardIndexFile::encode(contents);
+        return BoardIndexFile::encode(std::move(contents));
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-void writeIndex(const Project& project, const BoardIndexSettings& settings, const std::string& bytes)
+void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes)
 {
     try {
-        const fs::path path = BoardIndex::indexPath(settings.cacheFolder, project.resolved);
+        const fs::path path = BoardIndex::indexPath(settings.cacheFolder, resolvedProjectPath);
         FileSystem::ensurePrivateDirectory(settings.cacheFolder);
         FileSystem::ensurePrivateDirectory(path.parent_path());
         FileSystem::writeCacheFileAtomically(path, bytes);
@@ -405,11 +416,18 @@ IndexedBoard loadAndIndex(const Project& project, const BoardIndexSettings& sett
         return unindexedBoard(snapshot);
     auto diagnostics = snapshot.loadDiagnostics;
     auto bytes = encodeIndex(project, snapshot, std::move(*sources), loadStarted);
-    std::shared_ptr<const BoardIndexFile> file = bytes ? BoardIndexFile::fromBytes(*bytes) : nullptr;
+    std::shared_ptr<const BoardIndexFile> file = bytes ? BoardIndexFile::fromEncoded(std::move(*bytes)) : nullptr;
     if (!file)
         return loadWithoutIndex(project.url);
-    writeIndex(project, settings, *bytes);
-    return { std::make_shared<const BoardIndexCards>(std::move(file)), std::move(diagnostics), false };
+    // The file is written while the command goes on; the cards wait for the write when
+    // they go, so it is done before the process ends.
+    std::jthread writer;
+    try {
+        writer = std::jthread([resolved = project.resolved, settings, file] { writeIndex(resolved, settings, file->bytes()); });
+    } catch (const std::system_error&) {
+        writeIndex(project.resolved, settings, file->bytes());
+    }
+    return { std::make_shared<const BoardIndexCards>(std::move(file), std::move(writer)), std::move(diagnostics), false };
 }
 
 } // namespace

@@ -5,9 +5,10 @@
 
 namespace tolvin {
 
-BoardIndexCards::BoardIndexCards(std::shared_ptr<const BoardIndexFile> file)
+BoardIndexCards::BoardIndexCards(std::shared_ptr<const BoardIndexFile> file, std::jthread pendingWrite)
     : m_file(std::move(file))
     , m_cards(m_file->cardCount())
+    , m_pendingWrite(std::move(pendingWrite))
 {
     const size_t count = m_file->cardCount();
     m_ids.reserve(count);
@@ -45,7 +46,9 @@ const WorkspaceCard& BoardIndexCards::card(size_t index) const
 std::vector<WorkspaceBoardCards::Chunk> BoardIndexCards::chunks(size_t index) const
 {
     std::vector<Chunk> views;
-    for (const auto& chunk : m_file->chunks(index))
+    const auto chunks = m_file->chunks(index);
+    views.reserve(chunks.size());
+    for (const auto& chunk : chunks)
         views.push_back({ chunk.label, chunk.text, chunk.matchingText });
     return views;
 }

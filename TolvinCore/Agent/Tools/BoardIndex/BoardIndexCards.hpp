@@ -8,13 +8,15 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tolvin {
 
 class BoardIndexCards final : public WorkspaceBoardCards {
 public:
-    explicit BoardIndexCards(std::shared_ptr<const BoardIndexFile> file);
+    // `pendingWrite`, when given, is joined before the cards go.
+    explicit BoardIndexCards(std::shared_ptr<const BoardIndexFile> file, std::jthread pendingWrite = {});
 
     size_t size() const override { return m_ids.size(); }
     const Uuid& id(size_t index) const override { return m_ids[index]; }
@@ -25,6 +27,7 @@ public:
     // that no longer reads as a card.
     const WorkspaceCard& card(size_t index) const override;
     std::vector<Chunk> chunks(size_t index) const override;
+    std::vector<std::u16string_view> utf16Texts(size_t index) const override { return m_file->utf16Texts(index); }
 
 private:
     std::shared_ptr<const BoardIndexFile> m_file;
@@ -32,6 +35,7 @@ private:
     std::vector<std::optional<Uuid>> m_parentIDs;
     mutable std::mutex m_cardsLock;
     mutable std::vector<std::unique_ptr<const WorkspaceCard>> m_cards;
+    std::jthread m_pendingWrite;
 };
 
 } // namespace tolvin

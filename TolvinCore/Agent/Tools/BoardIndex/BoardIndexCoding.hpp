@@ -39,8 +39,10 @@ private:
     template<typename T>
     void fixed(T value)
     {
+        char little[sizeof(T)];
         for (size_t i = 0; i < sizeof(T); ++i)
-            m_bytes.push_back(char(uint8_t(value >> (8 * i))));
+            little[i] = char(uint8_t(value >> (8 * i)));
+        m_bytes.append(little, sizeof(T));
     }
 
     std::string m_bytes;

@@ -2,11 +2,14 @@
 
 #include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
 #include "Platform/FastHash.hpp"
+#include "Platform/Unicode.hpp"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace tolvin {
 
@@ -14,9 +17,16 @@ namespace {
 
 constexpr std::string_view magic = "TLVNBIDX";
 constexpr size_t headerSize = 88;
-constexpr size_t checksumOffset = 24;
+// The head checksum covers the header (checksums zero) and the sources; the body checksum
+// the rest. A check that needs only the sources reads no more of the file.
+constexpr size_t headChecksumOffset = 24;
+constexpr size_t bodyChecksumOffset = 72;
+constexpr size_t utf16UnitsOffset = 80;
 constexpr size_t cardRecordSize = 64;
-constexpr size_t chunkRecordSize = 24;
+constexpr size_t chunkRecordSize = 32;
+// The records start at a multiple of this (zeros after the sources), so the UTF-16 texts
+// that follow them are aligned in the mapped file.
+constexpr size_t recordAlignment = 8;
 constexpr uint8_t hasTarget = 1;
 constexpr uint8_t hasContentHash = 2;
 
@@ -42,12 +52,22 @@ void putLE(std::string& bytes, size_t at, uint64_t value, size_t width)
         bytes[at + i] = char(uint8_t(value >> (8 * i)));
 }
 
-// The checksum covers the header (with the checksum's own place zero) and the body.
-uint64_t checksum(std::string_view file)
+size_t paddingAfter(uint64_t sourcesSize)
+{
+    return size_t((recordAlignment - (headerSize + sourcesSize) % recordAlignment) % recordAlignment);
+}
+
+uint64_t headChecksum(std::string_view file, uint64_t sourcesSize)
 {
     std::string header(file.substr(0, headerSize));
-    putLE(header, checksumOffset, 0, 8);
-    return fastHash64(file.substr(headerSize), fastHash64(header));
+    putLE(header, headChecksumOffset, 0, 8);
+    putLE(header, bodyChecksumOffset, 0, 8);
+    return fastHash64(file.substr(headerSize, size_t(sourcesSize)), fastHash64(header));
+}
+
+uint64_t bodyChecksum(std::string_view file, uint64_t sourcesSize)
+{
+    return fastHash64(file.substr(headerSize + size_t(sourcesSize)));
 }
 
 void writeIdentity(BoardIndexWriter& out, const FileIdentity& identity)
@@ -112,9 +132,33 @@ void putRef(std::string& record, size_t at, TextBlob::Ref ref)
     putLE(record, at + 4, ref.length, 4);
 }
 
+// The chunk texts again as UTF-16 (little-endian code units), for searches that work on
+// UTF-16, so a search converts nothing.
+class Utf16Blob {
+public:
+    TextBlob::Ref add(std::u16string_view text)
+    {
+        const size_t start = m_units.size();
+        m_units.append(text);
+        if (m_units.size() > std::numeric_limits<uint32_t>::max())
+            throw std::length_error("board too large to index");
+        return { uint32_t(start), uint32_t(m_units.size() - start) };
+    }
+
+    size_t units() const { return m_units.size(); }
+    std::string_view bytes() const
+    {
+        static_assert(std::endian::native == std::endian::little, "the index stores UTF-16 little-endian");
+        return { reinterpret_cast<const char*>(m_units.data()), m_units.size() * sizeof(char16_t) };
+    }
+
+private:
+    std::u16string m_units;
+};
+
 } // namespace
 
-std::string BoardIndexFile::encode(const BoardIndexContents& contents)
+std::string BoardIndexFile::encode(BoardIndexContents contents)
 {
     BoardIndexWriter sources;
     sources.text(contents.projectPath);
@@ -142,11 +186,12 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
     sources.value(contents.loadDiagnostics);
 
     TextBlob text;
+    Utf16Blob utf16;
     BoardIndexWriter payloads;
     std::string cards;
     std::string chunks;
     cards.reserve(contents.cards.size() * cardRecordSize);
-    for (const auto& card : contents.cards) {
+    for (auto& card : contents.cards) {
         std::string record(cardRecordSize, '\0');
         std::memcpy(record.data(), card.id.bytes().data(), 16);
         if (card.parentID)
@@ -157,7 +202,7 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
         putLE(record, 40, chunks.size() / chunkRecordSize, 4);
         putRef(record, 44, text.add(card.title));
         const size_t payloadStart = payloads.size();
-        payloads.value(card.payload);
+        payloads.bytes(card.payload);
         if (payloads.size() - payloadStart > std::numeric_limits<uint32_t>::max())
             throw std::length_error("board too large to index");
         putLE(record, 52, payloads.size() - payloadStart, 4);
@@ -169,11 +214,16 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
             putRef(chunkRecord, 0, text.addShared(chunk.label));
             putRef(chunkRecord, 8, textRef);
             putRef(chunkRecord, 16, chunk.matchingText == chunk.text ? textRef : text.add(chunk.matchingText));
+            putRef(chunkRecord, 24, utf16.add(chunk.utf16Text));
             chunks += chunkRecord;
         }
+        card = BoardIndexCard {};
     }
 
-    const uint64_t fileSize = headerSize + sources.size() + cards.size() + chunks.size() + text.bytes().size() + payloads.size();
+    const uint64_t sourcesSize = sources.size();
+    const size_t padding = paddingAfter(sourcesSize);
+    const uint64_t fileSize
+        = headerSize + sourcesSize + padding + cards.size() + chunks.size() + utf16.bytes().size() + text.bytes().size() + payloads.size();
     if (fileSize > maximumBytes || chunks.size() / chunkRecordSize > std::numeric_limits<uint32_t>::max())
         throw std::length_error("board too large to index");
     std::string file(headerSize, '\0');
@@ -182,21 +232,35 @@ std::string BoardIndexFile::encode(const BoardIndexContents& contents)
     putLE(file, 8, formatVersion, 4);
     putLE(file, 12, headerSize, 4);
     putLE(file, 16, fileSize, 8);
-    putLE(file, 32, sources.size(), 8);
+    putLE(file, 32, sourcesSize, 8);
     putLE(file, 40, contents.cards.size(), 8);
     putLE(file, 48, chunks.size() / chunkRecordSize, 8);
     putLE(file, 56, text.bytes().size(), 8);
     putLE(file, 64, payloads.size(), 8);
-    file += sources.buffer();
-    file += cards;
-    file += chunks;
+    putLE(file, utf16UnitsOffset, utf16.units(), 8);
+    // Each part is released once copied.
+    file += sources.take();
+    file.append(padding, '\0');
+    file += std::exchange(cards, {});
+    file += std::exchange(chunks, {});
+    file += utf16.bytes();
+    utf16 = {};
     file += text.bytes();
-    file += payloads.buffer();
-    putLE(file, checksumOffset, checksum(file), 8);
+    text = {};
+    file += payloads.take();
+    putLE(file, bodyChecksumOffset, bodyChecksum(file, sourcesSize), 8);
+    putLE(file, headChecksumOffset, headChecksum(file, sourcesSize), 8);
     return file;
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path)
+std::string BoardIndexFile::encodedPayload(const AnyCodableValue& payload)
+{
+    BoardIndexWriter writer;
+    writer.value(payload);
+    return writer.take();
+}
+
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part)
 {
     auto mapped = MappedFile::open(path, maximumBytes);
     if (!mapped)
@@ -204,33 +268,32 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_mapped = std::move(mapped);
     file->m_bytes = file->m_mapped->bytes();
-    return checked(std::move(file));
+    return checked(std::move(file), part);
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromBytes(std::string bytes)
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string bytes)
 {
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_owned = std::move(bytes);
     file->m_bytes = file->m_owned;
-    return checked(std::move(file));
+    return checked(std::move(file), Part::whole, false);
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::checked(std::shared_ptr<BoardIndexFile> file)
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::checked(std::shared_ptr<BoardIndexFile> file, Part part, bool checksums)
 {
     try {
-        file->read();
+        file->read(part, checksums);
     } catch (const BoardIndexDamaged&) {
         return nullptr;
     }
     return file;
 }
 
-void BoardIndexFile::read()
+void BoardIndexFile::read(Part part, bool checksums)
 {
     const std::string_view bytes = m_bytes;
     if (bytes.size() < headerSize || bytes.substr(0, magic.size()) != magic || le32(bytes.data() + 8) != formatVersion
-        || le32(bytes.data() + 12) != headerSize || le64(bytes.data() + 16) != bytes.size()
-        || le64(bytes.data() + checksumOffset) != checksum(bytes))
+        || le32(bytes.data() + 12) != headerSize || le64(bytes.data() + 16) != bytes.size())
         throw BoardIndexDamaged();
 
     // Sizes are checked one by one against what is left, so no sum can overflow.
@@ -243,14 +306,32 @@ void BoardIndexFile::read()
         return piece;
     };
     const std::string_view sources = section(le64(bytes.data() + 32), 1);
+    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, sources.size()))
+        throw BoardIndexDamaged();
+    readSources(sources);
+    if (part == Part::sources)
+        return;
+    if (checksums && le64(bytes.data() + bodyChecksumOffset) != bodyChecksum(bytes, sources.size()))
+        throw BoardIndexDamaged();
+
+    const std::string_view padding = section(paddingAfter(sources.size()), 1);
+    if (padding.find_first_not_of('\0') != std::string_view::npos)
+        throw BoardIndexDamaged();
     m_cardCount = size_t(le64(bytes.data() + 40));
     m_cards = section(m_cardCount, cardRecordSize);
     const uint64_t chunkCount = le64(bytes.data() + 48);
     m_chunks = section(chunkCount, chunkRecordSize);
+    const std::string_view utf16 = section(le64(bytes.data() + utf16UnitsOffset), sizeof(char16_t));
+    m_utf16 = { reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / sizeof(char16_t) };
     m_text = section(le64(bytes.data() + 56), 1);
     m_payloads = section(le64(bytes.data() + 64), 1);
-    if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max())
+    if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max() || m_utf16.size() > std::numeric_limits<uint32_t>::max())
         throw BoardIndexDamaged();
+    readRecords(chunkCount);
+}
+
+void BoardIndexFile::readSources(std::string_view sources)
+{
 
     BoardIndexReader in(sources);
     m_projectPath = std::string(in.text());
@@ -291,8 +372,11 @@ void BoardIndexFile::read()
     m_loadDiagnostics = in.value();
     if (!in.atEnd())
         throw BoardIndexDamaged();
+}
 
-    // Every record's places are checked once here, so the accessors need not.
+// Every record's places are checked once here, so the accessors need not.
+void BoardIndexFile::readRecords(uint64_t chunkCount)
+{
     const auto checkRef = [&](const char* at) {
         if (uint64_t(le32(at)) + le32(at + 4) > m_text.size())
             throw BoardIndexDamaged();
@@ -318,6 +402,8 @@ void BoardIndexFile::read()
         checkRef(record);
         checkRef(record + 8);
         checkRef(record + 16);
+        if (uint64_t(le32(record + 24)) + le32(record + 28) > m_utf16.size())
+            throw BoardIndexDamaged();
     }
 }
 
@@ -325,7 +411,7 @@ std::string BoardIndexFile::withLoadStarted(int64_t nanoseconds) const
 {
     std::string bytes(m_bytes);
     putLE(bytes, m_loadStartedOffset, uint64_t(nanoseconds), 8);
-    putLE(bytes, checksumOffset, checksum(bytes), 8);
+    putLE(bytes, headChecksumOffset, headChecksum(bytes, le64(bytes.data() + 32)), 8);
     return bytes;
 }
 
@@ -381,6 +467,20 @@ std::vector<BoardIndexFile::ChunkView> BoardIndexFile::chunks(size_t index) cons
         views.push_back({ text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) });
     }
     return views;
+}
+
+std::vector<std::u16string_view> BoardIndexFile::utf16Texts(size_t index) const
+{
+    const char* record = cardRecord(index).data();
+    const size_t first = le32(record + 40);
+    const size_t count = le32(record + 36);
+    std::vector<std::u16string_view> texts;
+    texts.reserve(count);
+    for (size_t chunk = first; chunk < first + count; ++chunk) {
+        const char* at = m_chunks.data() + chunk * chunkRecordSize;
+        texts.push_back(m_utf16.substr(le32(at + 24), le32(at + 28)));
+    }
+    return texts;
 }
 
 } // namespace tolvin

@@ -2,11 +2,11 @@
 // chunks, with their stored payloads, and the load diagnostics) and what it depended on
 // (every file and folder it looked at, with their identities).
 //
-// The file is a header (magic, format version, sizes, one checksum over everything), then
-// the sources, the fixed-size card and chunk records, the texts and the payloads. It lives
-// in the user's cache and is treated as outside input: open() checks the checksum and every
-// offset and length before anything is used, and answers a damaged, foreign or older file
-// with nothing.
+// The file is a header (magic, format version, sizes, two checksums), then the sources, the
+// fixed-size card and chunk records, the chunk texts as UTF-16, the texts and the payloads.
+// It lives in the user's cache and is treated as outside input: open() checks the checksums
+// and every offset and length of what it reads before anything is used, and answers a
+// damaged, foreign or older file with nothing.
 #pragma once
 
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
@@ -50,6 +50,8 @@ struct BoardIndexChunk {
     std::string label;
     std::string text;
     std::string matchingText;
+    // The text as UTF-16 (unicode::toUTF16).
+    std::u16string utf16Text;
 };
 
 struct BoardIndexCard {
@@ -57,8 +59,8 @@ struct BoardIndexCard {
     std::optional<Uuid> parentID;
     WorkspaceCardType type = WorkspaceCardType::link;
     std::string title;
-    // The stored payload the card was read from.
-    AnyCodableValue payload;
+    // The stored payload the card was read from, in its stored form (encodedPayload).
+    std::string payload;
     std::vector<BoardIndexChunk> chunks;
 };
 
@@ -80,18 +82,25 @@ struct BoardIndexContents {
 
 class BoardIndexFile {
 public:
-    static constexpr uint32_t formatVersion = 1;
+    static constexpr uint32_t formatVersion = 2;
     // Larger boards are loaded every time rather than indexed.
     static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
 
-    // The file's bytes; throws EncodingError for a payload that has no JSON text and
-    // std::length_error for a board too large to index.
-    static std::string encode(const BoardIndexContents& contents);
+    // The file's bytes; throws std::length_error for a board too large to index. Each
+    // card's parts are released once they are copied, so the board is not held twice.
+    static std::string encode(BoardIndexContents contents);
+    // A payload as the file stores it; throws EncodingError for one that has no JSON text.
+    static std::string encodedPayload(const AnyCodableValue& payload);
+    // What open() reads and checks: the sources alone (what a freshness check needs; the
+    // cards are then not available) or the whole file.
+    enum class Part { sources, whole };
+
     // The checked file at `path`; absent when it is missing, damaged or written by another
     // format version.
-    static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path);
-    // The same checks over bytes in memory (an index just encoded).
-    static std::shared_ptr<const BoardIndexFile> fromBytes(std::string bytes);
+    static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path, Part part = Part::whole);
+    // Bytes encode() has just made in this process: their structure is checked, their
+    // checksums are not computed again.
+    static std::shared_ptr<const BoardIndexFile> fromEncoded(std::string bytes);
 
     const std::string& projectPath() const { return m_projectPath; }
     const std::string& resolvedProjectPath() const { return m_resolvedProjectPath; }
@@ -101,6 +110,8 @@ public:
     const std::vector<BoardIndexSource>& sources() const { return m_sources; }
     const std::vector<BoardIndexFolder>& folders() const { return m_folders; }
     const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
+    // The whole file.
+    std::string_view bytes() const { return m_bytes; }
     // The same file's bytes with another load time.
     std::string withLoadStarted(int64_t nanoseconds) const;
 
@@ -118,12 +129,16 @@ public:
         std::string_view matchingText;
     };
     std::vector<ChunkView> chunks(size_t index) const;
+    // The chunks' texts as UTF-16, in chunk order.
+    std::vector<std::u16string_view> utf16Texts(size_t index) const;
 
 private:
     BoardIndexFile() = default;
-    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file);
+    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file, Part part, bool checksums = true);
     // Reads the sources and checks every record; throws BoardIndexDamaged.
-    void read();
+    void read(Part part, bool checksums);
+    void readSources(std::string_view sources);
+    void readRecords(uint64_t chunkCount);
     std::string_view cardRecord(size_t index) const;
     std::string_view text(uint32_t offset, uint32_t length) const { return m_text.substr(offset, length); }
 
@@ -142,6 +157,7 @@ private:
     size_t m_cardCount = 0;
     std::string_view m_cards;
     std::string_view m_chunks;
+    std::u16string_view m_utf16;
     std::string_view m_text;
     std::string_view m_payloads;
 };

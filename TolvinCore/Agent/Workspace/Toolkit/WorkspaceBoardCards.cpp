@@ -2,6 +2,7 @@
 
 #include "Agent/Workspace/Toolkit/CardText.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
+#include "Platform/Unicode.hpp"
 
 namespace tolvin {
 
@@ -56,6 +57,17 @@ std::vector<WorkspaceBoardCards::Chunk> WorkspaceCardList::chunks(size_t index) 
     for (size_t i = 0; i < cut.texts.size(); ++i)
         views.push_back({ cut.labels[i], cut.texts[i], cut.matchingTexts[i] });
     return views;
+}
+
+std::vector<std::u16string_view> WorkspaceCardList::utf16Texts(size_t index) const
+{
+    const auto chunks = this->chunks(index);
+    CutChunks& cut = m_chunks[index];
+    std::call_once(cut.converted, [&] {
+        for (const auto& chunk : chunks)
+            cut.utf16Texts.push_back(unicode::toUTF16(chunk.text));
+    });
+    return { cut.utf16Texts.begin(), cut.utf16Texts.end() };
 }
 
 } // namespace tolvin

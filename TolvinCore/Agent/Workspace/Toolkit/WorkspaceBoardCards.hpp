@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     virtual const WorkspaceCard& card(size_t index) const = 0;
     // The card's chunks in chunk order.
     virtual std::vector<Chunk> chunks(size_t index) const = 0;
+    // The same chunks' texts as UTF-16 (unicode::toUTF16), in chunk order, for searches
+    // that count in UTF-16.
+    virtual std::vector<std::u16string_view> utf16Texts(size_t index) const = 0;
 
     bool empty() const { return size() == 0; }
     // The place of the first card with this id (a board whose ids repeat answers with the
@@ -73,6 +77,7 @@ public:
     std::string_view title(size_t index) const override { return m_cards[index].title; }
     const WorkspaceCard& card(size_t index) const override { return m_cards[index]; }
     std::vector<Chunk> chunks(size_t index) const override;
+    std::vector<std::u16string_view> utf16Texts(size_t index) const override;
 
     const std::vector<WorkspaceCard>& cards() const { return m_cards; }
 
@@ -82,6 +87,8 @@ private:
         std::vector<std::string> labels;
         std::vector<std::string> texts;
         std::vector<std::string> matchingTexts;
+        std::once_flag converted;
+        std::vector<std::u16string> utf16Texts;
     };
 
     std::vector<WorkspaceCard> m_cards;
