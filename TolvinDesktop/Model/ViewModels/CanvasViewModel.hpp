@@ -250,10 +250,16 @@ public:
     bool isApplyingExternalProjectUpdate = false;
 
     // MARK: Merging outside card changes (CanvasViewModelExternalMerge.cpp).
+    // Baseline, board and disk are compared in their stored states: each card as the store
+    // gives it back after a save (its `StoredCardForm` under the store's bindings), so what a
+    // save does not keep (a note's file address, a link's row ids, the responsible chat) is
+    // no change. Merged deltas take their values from the board and the disk as they are.
     using PersistedCardStates = std::unordered_map<Uuid, ExternalSyncPersistedCardState>;
     static ExternalSyncPersistedCardState persistedCardState(const CanvasCard& card);
     static std::optional<ExternalSyncPersistedCardState> persistedCardState(const ExternalCardDelta& delta);
-    static PersistedCardStates persistedCardStatesBaseline(const CanvasCardList& cards);
+    static ExternalSyncPersistedCardState storedCardState(ExternalSyncPersistedCardState state, const Uuid& cardId,
+        const FilesystemBindings& bindings);
+    static PersistedCardStates persistedCardStatesBaseline(const CanvasCardList& cards, const FilesystemBindings& bindings);
     static ExternalSyncChangedFields changedFields(const ExternalSyncPersistedCardState& from, const ExternalSyncPersistedCardState& to);
     static bool hasConflictingChanges(ExternalSyncChangedFields localChanges, ExternalSyncChangedFields externalChanges,
         const ExternalSyncPersistedCardState& localState, const ExternalSyncPersistedCardState& externalState);

@@ -4,6 +4,8 @@
 // different values is a conflict, which refuses every save until the user chooses.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
+#include "Model/Models/StoredCardForm.hpp"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -42,11 +44,25 @@ std::optional<ExternalSyncPersistedCardState> CanvasViewModel::persistedCardStat
         .responsibleAgentChatId = delta.node->responsibleAgentChatId };
 }
 
-CanvasViewModel::PersistedCardStates CanvasViewModel::persistedCardStatesBaseline(const CanvasCardList& cards)
+ExternalSyncPersistedCardState CanvasViewModel::storedCardState(State state, const Uuid& cardId, const FilesystemBindings& bindings)
+{
+    const auto binding = bindings.find(cardId);
+    auto stored = StoredCardForm::of(CardData(cardId, state.title, state.shadowEnabled, state.responsibleAgentChatId, state.payload),
+        binding == bindings.end() ? nullptr : &binding->second);
+    if (stored) {
+        state.title = std::move(stored->title);
+        state.payload = std::move(stored->payload);
+        state.responsibleAgentChatId = stored->responsibleAgentChatId;
+    }
+    return state;
+}
+
+CanvasViewModel::PersistedCardStates CanvasViewModel::persistedCardStatesBaseline(const CanvasCardList& cards,
+    const FilesystemBindings& bindings)
 {
     PersistedCardStates states;
     for (const auto& card : cards)
-        states.emplace(card->id, persistedCardState(*card));
+        states.emplace(card->id, storedCardState(persistedCardState(*card), card->id, bindings));
     return states;
 }
 
@@ -123,7 +139,8 @@ std::vector<ExternalCardDelta> CanvasViewModel::externalCardDeltas(const Project
         }
         const auto disk = persistedCardState(delta);
         const auto baseline = m_lastPersistedCardStates.find(node.id);
-        if (baseline == m_lastPersistedCardStates.end() || !disk || !(baseline->second == *disk))
+        if (baseline == m_lastPersistedCardStates.end() || !disk
+            || !(baseline->second == storedCardState(*disk, node.id, m_projectStore->filesystemBindingsByCardID())))
             deltas.push_back(std::move(delta));
     }
     for (const auto& [id, state] : m_lastPersistedCardStates) {
@@ -135,14 +152,24 @@ std::vector<ExternalCardDelta> CanvasViewModel::externalCardDeltas(const Project
 
 ExternalCardDeltaResolution CanvasViewModel::classifyExternalCardDeltas(const std::vector<ExternalCardDelta>& deltas) const
 {
-    const PersistedCardStates current = persistedCardStatesBaseline(cardsPreparedForSave().cards);
+    const FilesystemBindings& bindings = m_projectStore->filesystemBindingsByCardID();
+    std::unordered_map<Uuid, const CanvasCard*> current;
+    const CanvasCardList prepared = cardsPreparedForSave().cards;
+    for (const auto& card : prepared)
+        current.emplace(card->id, card.get());
     ExternalCardDeltaResolution resolution;
     for (const auto& delta : deltas) {
         const auto baselineEntry = m_lastPersistedCardStates.find(delta.cardId);
         const auto localEntry = current.find(delta.cardId);
         const State* baseline = baselineEntry == m_lastPersistedCardStates.end() ? nullptr : &baselineEntry->second;
-        const State* local = localEntry == current.end() ? nullptr : &localEntry->second;
-        const std::optional<State> disk = persistedCardState(delta);
+        // Each side as it is (what a merge takes) and in its stored state (what is compared).
+        const auto stored = [&](const std::optional<State>& state) {
+            return state ? std::optional(storedCardState(*state, delta.cardId, bindings)) : std::nullopt;
+        };
+        const std::optional<State> localValue = localEntry == current.end() ? std::nullopt : std::optional(persistedCardState(*localEntry->second));
+        const std::optional<State> diskValue = persistedCardState(delta);
+        const std::optional<State> local = stored(localValue);
+        const std::optional<State> disk = stored(diskValue);
 
         const auto safe = [&] { resolution.diskSafe.push_back(delta); };
         const auto conflict = [&] { resolution.conflicting.push_back(delta); };
@@ -178,9 +205,12 @@ ExternalCardDeltaResolution CanvasViewModel::classifyExternalCardDeltas(const st
             conflict();
             continue;
         }
-        State merged = *baseline;
-        apply(externalChanges, *disk, merged);
-        apply(localChanges, *local, merged);
+        // The board's card with the fields changed only on disk taken from there: what
+        // starting from the baseline and applying both sides gives, keeping what the
+        // comparison leaves out (a note's file address, row ids, the responsible chat) as
+        // the board has it.
+        State merged = *localValue;
+        apply(externalChanges & ~localChanges, *diskValue, merged);
         ExternalCardDelta mergedDelta { delta.cardId,
             ProjectNode { .id = delta.cardId,
                 .parentID = merged.parentID,
@@ -293,7 +323,8 @@ void CanvasViewModel::updatePersistedCardStatesBaseline(const std::vector<Extern
 {
     for (const auto& delta : deltas) {
         if (auto state = persistedCardState(delta))
-            m_lastPersistedCardStates.insert_or_assign(delta.cardId, std::move(*state));
+            m_lastPersistedCardStates.insert_or_assign(delta.cardId,
+                storedCardState(std::move(*state), delta.cardId, m_projectStore->filesystemBindingsByCardID()));
         else
             m_lastPersistedCardStates.erase(delta.cardId);
     }

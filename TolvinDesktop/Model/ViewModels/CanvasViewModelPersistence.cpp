@@ -20,7 +20,9 @@ struct CanvasViewModel::PreparedProjectSave {
     std::map<Uuid, CardLayout> layoutsById;
     ProjectDocument document;
     int64_t contentSignature = 0;
-    PersistedCardStates persistedCardStates;
+    // The cards written; their stored states become the baseline under the bindings the
+    // save leaves.
+    CanvasCardList cards;
 };
 
 namespace {
@@ -90,7 +92,7 @@ void CanvasViewModel::markLoaded()
     cancelPendingSaveWork();
     const PreparedCards prepared = cardsPreparedForSave();
     m_lastSavedContentSignature = contentSignatureForSave(&prepared.cards);
-    m_lastPersistedCardStates = persistedCardStatesBaseline(prepared.cards);
+    m_lastPersistedCardStates = persistedCardStatesBaseline(prepared.cards, m_projectStore->filesystemBindingsByCardID());
     m_pendingExternalCardDeltas.clear();
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();
@@ -120,7 +122,7 @@ std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProj
 
     PreparedProjectSave save;
     save.contentSignature = signature;
-    save.persistedCardStates = persistedCardStatesBaseline(prepared.cards);
+    save.cards = prepared.cards;
     ProjectDocument& document = save.document;
     for (const auto& card : prepared.cards) {
         // A chat nobody wrote in is left out of the file (it still counts in the signature).
@@ -193,7 +195,7 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
     if (persistHistory)
         persistCurrentProjectHistoryState(*persistHistory);
     m_lastSavedContentSignature = prepared.contentSignature;
-    m_lastPersistedCardStates = prepared.persistedCardStates;
+    m_lastPersistedCardStates = persistedCardStatesBaseline(prepared.cards, m_projectStore->filesystemBindingsByCardID());
     m_pendingExternalCardDeltas.clear();
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();

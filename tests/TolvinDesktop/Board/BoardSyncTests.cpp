@@ -676,6 +676,87 @@ TEST_F(BoardSyncTest, AnOutsideEditMergesCardByCardWithUnsavedEdits)
     EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
 }
 
+// A note and a link card in files of their own read back other than they are in memory
+// (the note names its file, the link's rows get new ids). Unchanged on disk they are no
+// outside change: the user's unsaved edit of the note merges with another card's outside
+// change instead of conflicting with it, and the link card keeps its rows.
+// Adds a link card with one row, kept in "site.md", and a note in the board file.
+void addLinkInItsOwnFileAndNote(CanvasViewModel& model, const Uuid& link, const Uuid& note)
+{
+    const CardCreationParameters linkParameters { .id = link,
+        .link = "https://example.com/a",
+        .rowItems = { CardRowItem::keyValue("Price", "3") } };
+    model.mutateCards(std::nullopt, [&](MutationScope& scope) {
+        scope.append(CanvasCard(CardData::create(CardKind::link, "Site", linkParameters), { 600, 100 }));
+        scope.append(CanvasCard(richTextCard(note, "Other", "other"), { 900, 100 }));
+    });
+    model.projectStore().registerFilesystemBinding(link, "site.md", CardKind::link, FilesystemCardFileOwnership::userFile);
+    model.syncQueuedProjectSaveSessionStateFromProjectStore();
+}
+
+TEST_F(BoardSyncTest, CardsInTheirOwnFilesUnchangedOnDiskAreNoOutsideChange)
+{
+    openBoardWithCard();
+    const Uuid link = fixedId(2);
+    const Uuid other = fixedId(3);
+    addLinkInItsOwnFileAndNote(*model, link, other);
+    ASSERT_TRUE(model->saveProject());
+    ASSERT_TRUE(fs::exists(folder.path() / "site.md"));
+    ASSERT_FALSE(theCard().card.richTextSourceURL());
+    const Uuid rowId = model->card(link)->card.rowItems().at(0).id;
+    saved = 0;
+
+    model->updateCard(cardId, [](CardData& card) { card.setRichText("edited here"); });
+    writeOutside(folder.path(), [&](ProjectDocument& document) { nodeOf(document, other).title = "Other (agent)"; });
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+    std::vector<std::string> pending;
+    for (const auto& [id, delta] : model->pendingExternalCardDeltas())
+        pending.push_back(id.uppercaseString());
+    EXPECT_THAT(pending, ::testing::ElementsAre(other.uppercaseString()));
+
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(blockReasons.empty());
+    EXPECT_FALSE(model->lastProjectSaveBlockReason());
+    EXPECT_EQ(theCard().card.richText(), "edited here");
+    EXPECT_EQ(model->card(other)->card.title, "Other (agent)");
+    EXPECT_EQ(model->card(link)->card.rowItems().at(0).id, rowId);
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "edited here");
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Other (agent)"));
+}
+
+// A real outside change to a card in its own file still merges field by field: the link's
+// rows edited here (their ids kept) with its title changed elsewhere.
+TEST_F(BoardSyncTest, AnOutsideChangeToALinkInItsOwnFileMergesWithItsRowsEditedHere)
+{
+    openBoardWithCard();
+    const Uuid link = fixedId(2);
+    addLinkInItsOwnFileAndNote(*model, link, fixedId(3));
+    ASSERT_TRUE(model->saveProject());
+    const Uuid rowId = model->card(link)->card.rowItems().at(0).id;
+    saved = 0;
+
+    model->updateCard(link, [](CardData& card) {
+        auto rows = card.rowItems();
+        rows.at(0).label = "Cost";
+        card.setRowItems(std::move(rows));
+    });
+    writeOutside(folder.path(), [&](ProjectDocument& document) { nodeOf(document, link).title = "Site (agent)"; });
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(blockReasons.empty());
+    const CardData& merged = model->card(link)->card;
+    EXPECT_EQ(merged.title, "Site (agent)");
+    ASSERT_EQ(merged.rowItems().size(), 1u);
+    EXPECT_EQ(merged.rowItems()[0].label, "Cost");
+    EXPECT_EQ(merged.rowItems()[0].id, rowId);
+    EXPECT_THAT(FileSystem::readFile(folder.path() / "site.md"), ::testing::HasSubstr("Cost"));
+}
+
 TEST_F(BoardSyncTest, ATruncatedBoardFileKeepsTheModelAndRefusesSaves)
 {
     openBoardWithCard();
