@@ -28,11 +28,6 @@ namespace {
 
 constexpr std::string_view fetchingPreviewNotePrefix = "Fetching preview for ";
 
-double clampedZoom(double zoom)
-{
-    return std::clamp(zoom, CanvasViewModel::minZoom, CanvasViewModel::maxZoom);
-}
-
 // A chat nobody wrote in is left out of the file (it still counts in the signature).
 bool isEmptyChatCard(const CardData& card)
 {
@@ -203,8 +198,15 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();
     m_consecutiveAutosaveFailures = 0;
-    // Our own write is no outside change.
+    // Our own write is no outside change. The folder is taken as it is now, so a board
+    // file another program wrote since our write would pass for ours: look once more.
     m_projectPackageMonitor->markCurrentStateAsBaseline();
+    if (!m_projectStore->boardFileOnDiskMatchesBaseline()) {
+        m_mainExecutor.post([weak = std::weak_ptr(m_self)] {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->handleExternalChanges({ std::string(ProjectStore::boardFilePath) });
+        });
+    }
     m_notificationCenter.post(CanvasNotifications::projectSaved, this,
         { { CanvasNotifications::Key::projectURL, Url::fromFilePath(m_projectStore->projectURL()) } });
 }
@@ -329,9 +331,12 @@ void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, c
     uint64_t saveRevision)
 {
     m_isAutosaveWriteInFlight = false;
+    std::set<std::string> changedMeanwhile = std::exchange(m_externalChangesDuringWrite, {});
     const bool current = saveRevision == m_projectSaveRevision;
     if (current && result.success)
         adoptSavedState(prepared, result);
+    else if (!changedMeanwhile.empty())
+        applyExternalProjectChanges(changedMeanwhile);
     if (current && !result.success) {
         if (isRefusal(result.outcome)) {
             noteSaveRefused(result.outcome);
@@ -510,7 +515,7 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseE
     }
     zoomLevelsByFolder.clear();
     for (const auto& [key, zoom] : ui.zoomLevelsByFolder)
-        zoomLevelsByFolder.emplace(key, clampedZoom(zoom));
+        zoomLevelsByFolder.emplace(key, CanvasViewModel::clampedZoom(zoom));
     currentFolderId = ui.currentFolderId;
     setLeftSidebarOpenPreference(ui.leftSidebarOpen);
     setChatSidebarWidth(ui.chatSidebarWidth.value_or(defaultChatSidebarWidth));
