@@ -1,11 +1,11 @@
 // Frames of the canvas while panning and zooming a large board, drawn by GTK's GL renderer
 // (Cairo with --renderer cairo, or when GL cannot start). Run it with a display, e.g.
 //     scripts/xvfb-test build/release/bench/CanvasFrameBench --cards 10000
-// One frame: the input step (a wheel step of 24 points, or a Ctrl + wheel zoom step),
-// the main-loop turns that follow it (the coalesced visible-set pass and a few snapshot
-// renders, as between two frames of the application), then the canvas drawn into render
-// nodes and rendered by the window's renderer. Reports frames per second and frame-time
-// percentiles over the measured frames, after a warm-up that fills the snapshot cache.
+// One frame: the input step (a wheel step of 24 points, or a Ctrl + wheel zoom step), then
+// the main loop until GTK has painted the canvas: the coalesced visible-set pass, queued
+// snapshot renders, layout, the canvas's render nodes and the renderer's frame, paced by
+// the frame clock. Reports frames per second and frame-time percentiles over the measured
+// frames, after a warm-up that fills the snapshot cache.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
@@ -134,7 +134,7 @@ public:
         }
         const double total = std::chrono::duration<double>(Clock::now() - start).count();
         const Figures result = figures(times, total);
-        std::printf("%-24s cards=%-6d renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
+        std::printf("%-6s cards=%-6d renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
             m_options.cards, rendererName().c_str(), result.fps, result.p50, result.p90, result.p99, result.max,
             m_view->documentController().snapshotLayers().renderCount(),
             m_view->documentController().snapshotLayers().layers().layersById().size());
@@ -144,28 +144,17 @@ public:
     CanvasScrollView& view() { return *m_view; }
 
 private:
+    // One frame as the application makes it: the input step, then the main loop until GTK
+    // has painted the canvas (layout, the widget's render nodes, the renderer's frame).
+    // The frame clock paces paints, so a frame never counts as faster than its tick.
     template<typename Step>
     void frame(Step& step, int index)
     {
+        const size_t painted = m_view->documentWidget().frameCount();
         step(index);
-        // The turns between two frames: the coalesced pass, queued renders.
-        for (int turn = 0; turn < 3; ++turn)
-            g_main_context_iteration(nullptr, FALSE);
-        render();
-    }
-
-    void render()
-    {
-        GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(m_window.gobj()));
-        GdkPaintable* paintable = gtk_widget_paintable_new(GTK_WIDGET(m_view->gobj()));
-        GtkSnapshot* snapshot = gtk_snapshot_new();
-        gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), m_view->get_width(), m_view->get_height());
-        g_object_unref(paintable);
-        GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-        if (node && renderer) {
-            gsk_renderer_render(renderer, node, nullptr);
-            gsk_render_node_unref(node);
-        }
+        m_view->documentWidget().queue_draw();
+        while (m_view->documentWidget().frameCount() == painted)
+            g_main_context_iteration(nullptr, TRUE);
     }
 
     Options m_options;
