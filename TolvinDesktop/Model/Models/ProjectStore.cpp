@@ -89,6 +89,14 @@ std::optional<ProjectDocument> ProjectStore::load()
     return ProjectFolderReader::document(state, std::move(cards));
 }
 
+bool ProjectStore::boardFileOnDiskMatchesBaseline() const
+{
+    const auto board = ProjectFolderReader(projectURL()).readBoardFile(ProjectFolderReader::Decoding::bytesOnly);
+    if (board.status == ProjectFolderReader::BoardFile::Status::missing)
+        return m_state.boardFile.status != BoardFileBaseline::Status::present;
+    return board.bytes && m_state.boardFile.digest == sha256Hex(*board.bytes);
+}
+
 // Keeps a copy of the bytes beside the board file before anything may replace it, once
 // per content: a reload of the same broken file makes no second copy.
 void ProjectStore::setAsideUnreadableBoardFile(const ProjectFolderReader::BoardFile& board)

@@ -136,6 +136,9 @@ public:
     int64_t loadedStructureVersion() const { return m_state.loadedStructureVersion; }
     bool sawCurrentCardEnvelopeDuringLoad() const { return m_state.sawCurrentCardEnvelopeDuringLoad; }
     const BoardFileBaseline& boardFileBaseline() const { return m_state.boardFile; }
+    // Whether the board file on disk is the one last loaded or written (its bytes' digest);
+    // also true when neither the baseline nor the disk has one.
+    bool boardFileOnDiskMatchesBaseline() const;
 
     // The board of the folder; absent when the folder does not exist. A missing board file
     // gives a new empty board; so does an unreadable one (see unreadableBoardFile()).

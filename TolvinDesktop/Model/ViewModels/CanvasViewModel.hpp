@@ -108,6 +108,10 @@ public:
     static Rect canvasBounds() { return { Point {}, canvasSize }; }
 
     ProjectStore& projectStore() { return *m_projectStore; }
+    // The services the model runs on, for the views that show it.
+    Clock& clock() const { return m_clock; }
+    Executor& mainExecutor() const { return m_mainExecutor; }
+    NotificationCenter& notificationCenter() const { return m_notificationCenter; }
     const std::filesystem::path& projectURL() const { return m_projectURL; }
     BoardDocument& document() { return m_document; }
     const BoardDocument& document() const { return m_document; }
@@ -280,7 +284,16 @@ public:
     std::set<Uuid> currentDedicatedAgentChatIds() const;
 
     // MARK: Viewport and per-folder camera memory (CanvasViewModelViewport.cpp).
+    // The viewport as the canvas shows it now (written on every scroll and zoom step).
     Point liveViewportCenter {};
+    Size liveViewportSize {};
+    double liveViewportRightOcclusionInViewPoints = 0;
+    // Within minZoom ... maxZoom (at or below the minimum gives the minimum); a NaN gives
+    // the default zoom rather than a zoom no view can draw.
+    static double clampedZoom(double zoom);
+    // Publishes the clamped zoom when it differs from the current one by more than
+    // 0.0001, and always stores it as the current folder's zoom (saving it).
+    void setZoom(double zoom);
     std::optional<Point> savedViewportCenter {};
     std::map<std::string, Point> viewportCentersByFolder {};
     std::map<std::string, double> zoomLevelsByFolder {};
@@ -467,6 +480,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pendingAsynchronousHistoryPersistWork;
     // Every write and delete of the undo-history file.
     std::unique_ptr<SerialExecutor> m_historyPersistenceQueue = std::make_unique<SerialExecutor>();
+    // Changes reported while our own write ran; applied when that write did not succeed.
+    std::set<std::string> m_externalChangesDuringWrite;
     std::vector<ProjectNode> m_nodes;
     std::map<Uuid, CardLayout> m_layouts;
     // Last: stopped first, so no report reaches a model being torn down.

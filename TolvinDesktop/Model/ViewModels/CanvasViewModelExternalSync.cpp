@@ -24,9 +24,13 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
         return;
     }
     // Our own write still running shows up as a change until its completion re-baselines
-    // the monitor; only a report outside a write is another program's.
-    if (m_isAutosaveWriteInFlight)
+    // the monitor; only a report outside a write is another program's. The report is
+    // kept: when the write does not succeed (refused because another program changed the
+    // file, or failed), the change was not ours and is applied then.
+    if (m_isAutosaveWriteInFlight) {
+        m_externalChangesDuringWrite.insert(changedPaths.begin(), changedPaths.end());
         return;
+    }
     ProjectStore::SaveSessionState readerState;
     const std::optional<ProjectDocument> document = readOutsideDocument(readerState);
     if (!document)

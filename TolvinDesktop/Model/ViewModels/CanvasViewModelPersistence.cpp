@@ -29,11 +29,6 @@ namespace {
 
 constexpr std::string_view fetchingPreviewNotePrefix = "Fetching preview for ";
 
-double clampedZoom(double zoom)
-{
-    return std::clamp(zoom, CanvasViewModel::minZoom, CanvasViewModel::maxZoom);
-}
-
 bool isRefusal(ProjectStore::SaveOutcome outcome)
 {
     return outcome == ProjectStore::SaveOutcome::boardFileChangedOnDisk || outcome == ProjectStore::SaveOutcome::boardFileUnreadable
@@ -200,8 +195,15 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();
     m_consecutiveAutosaveFailures = 0;
-    // Our own write is no outside change.
+    // Our own write is no outside change. The folder is taken as it is now, so a board
+    // file another program wrote since our write would pass for ours: look once more.
     m_projectPackageMonitor->markCurrentStateAsBaseline();
+    if (!m_projectStore->boardFileOnDiskMatchesBaseline()) {
+        m_mainExecutor.post([weak = std::weak_ptr(m_self)] {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->handleExternalChanges({ std::string(ProjectStore::boardFilePath) });
+        });
+    }
     m_notificationCenter.post(CanvasNotifications::projectSaved, this,
         { { CanvasNotifications::Key::projectURL, Url::fromFilePath(m_projectStore->projectURL()) } });
 }
@@ -326,6 +328,7 @@ void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, c
     uint64_t saveRevision)
 {
     m_isAutosaveWriteInFlight = false;
+    std::set<std::string> changedMeanwhile = std::exchange(m_externalChangesDuringWrite, {});
     const bool current = saveRevision == m_projectSaveRevision;
     if (current && result.success) {
         adoptSavedState(prepared, result, std::nullopt);
@@ -333,6 +336,8 @@ void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, c
         // write, the next write stores it.
         if (contentSignatureForSave() == prepared.contentSignature)
             persistCurrentProjectHistoryState(HistoryPersistenceMode::asynchronous);
+    } else if (!changedMeanwhile.empty()) {
+        applyExternalProjectChanges(changedMeanwhile);
     }
     if (current && !result.success) {
         if (isRefusal(result.outcome)) {
@@ -518,7 +523,7 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseE
     }
     zoomLevelsByFolder.clear();
     for (const auto& [key, zoom] : ui.zoomLevelsByFolder)
-        zoomLevelsByFolder.emplace(key, clampedZoom(zoom));
+        zoomLevelsByFolder.emplace(key, CanvasViewModel::clampedZoom(zoom));
     currentFolderId = ui.currentFolderId;
     setLeftSidebarOpenPreference(ui.leftSidebarOpen);
     setChatSidebarWidth(ui.chatSidebarWidth.value_or(defaultChatSidebarWidth));

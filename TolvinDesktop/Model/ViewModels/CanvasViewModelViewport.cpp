@@ -31,9 +31,24 @@ void CanvasViewModel::saveViewportPosition(Point center)
     scheduleSaveProject();
 }
 
+double CanvasViewModel::clampedZoom(double zoom)
+{
+    if (std::isnan(zoom))
+        return defaultZoom;
+    return zoom <= minZoom ? minZoom : std::min(zoom, maxZoom);
+}
+
+void CanvasViewModel::setZoom(double zoom)
+{
+    const double clamped = clampedZoom(zoom);
+    if (std::abs(clamped - zoomLevel.get()) > 0.0001)
+        zoomLevel = clamped;
+    saveZoomLevel(clamped);
+}
+
 void CanvasViewModel::saveZoomLevel(double zoom)
 {
-    const double clamped = zoom <= minZoom ? minZoom : std::min(zoom, maxZoom);
+    const double clamped = clampedZoom(zoom);
     const std::string key = folderKey(currentFolderId.get());
     const auto found = zoomLevelsByFolder.find(key);
     const double previous = found == zoomLevelsByFolder.end() ? clamped : found->second;

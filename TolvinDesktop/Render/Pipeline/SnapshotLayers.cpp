@@ -73,6 +73,42 @@ void SnapshotLayers::ensure(const CanvasCard& card, std::optional<int64_t> given
     });
 }
 
+void SnapshotLayers::changed() const
+{
+    if (m_host.layersChanged)
+        m_host.layersChanged();
+}
+
+int64_t SnapshotLayers::renderImmediately(const CanvasCard& card, int64_t signature, int64_t remainingBudget)
+{
+    if (isDrawnLive(card.card.kind))
+        return 0;
+    const auto scale = snapshotRenderScale(card, m_host.backingScale());
+    const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
+    if (!scaleKey)
+        return 0;
+    if (const auto cached = m_cache.get(card.id, signature, *scaleKey)) {
+        CardLayer* layer = m_layers.layer(card.id);
+        if (layer && m_ledger.appliedKey(card.id) != snapshotCacheKey(signature, *scaleKey))
+            apply(card.id, *layer, cached, *scale, *scaleKey, signature);
+        return 0;
+    }
+    const auto target = snapshotRenderTargetSize(card);
+    const auto cost = target ? estimatedSnapshotByteCost(*target, *scale) : std::nullopt;
+    if (!cost || *cost > remainingBudget || !prepareRenderBudget(card, *scale))
+        return 0;
+    const CanvasCard copy = card;
+    SharedSnapshotBitmap bitmap = m_painters->render(copy, *target, *scale);
+    ++m_renderCount;
+    if (!bitmap)
+        return 0;
+    const int64_t bytes = bitmap->estimatedByteSize();
+    m_cache.set(bitmap, card.id, signature, *scaleKey, bytes);
+    if (CardLayer* layer = m_layers.layer(card.id))
+        apply(card.id, *layer, bitmap, *scale, *scaleKey, signature);
+    return bytes;
+}
+
 void SnapshotLayers::run(const Job& job)
 {
     if (m_host.isCaptureDeferred() || generation(job.id) != job.generation)
@@ -111,6 +147,7 @@ void SnapshotLayers::apply(const Uuid& id, CardLayer& layer, const SharedSnapsho
     m_ledger.track(id, cost);
     m_ledger.setApplied(id, snapshotCacheKey(signature, scaleKey), signature);
     evict(0, id);
+    changed();
 }
 
 bool SnapshotLayers::prepareRenderBudget(const CanvasCard& card, double scale)
@@ -175,6 +212,7 @@ void SnapshotLayers::hideForDeferredCleanup(const Uuid& id)
     }
     m_ledger.untrack(id);
     scheduleHiddenLayerCleanup();
+    changed();
 }
 
 void SnapshotLayers::scheduleHiddenLayerCleanup()
@@ -209,7 +247,8 @@ void SnapshotLayers::dropSurfaceOfRemovedCard(const Uuid& id)
 void SnapshotLayers::recycle(const Uuid& id)
 {
     m_ledger.untrack(id);
-    m_layers.recycle(id);
+    if (m_layers.recycle(id))
+        changed();
 }
 
 } // namespace tolvin::desktop

@@ -35,6 +35,9 @@ struct SnapshotHost {
     // True while a zoom holds capture back.
     std::function<bool()> isCaptureDeferred;
     std::function<int64_t(const CanvasCard&)> signature;
+    // Told after a layer's contents or visibility changed (a bitmap applied, a layer
+    // pooled or hidden), so the view redraws; optional.
+    std::function<void()> layersChanged {};
 };
 
 struct SnapshotMemorySettings {
@@ -53,6 +56,12 @@ public:
     // Makes the card's layer show its current snapshot (see the class comment). Cards
     // drawn live (HTML, browser, video) and cards outside the visible region get none.
     void ensure(const CanvasCard& card, std::optional<int64_t> signature = std::nullopt);
+    // Renders the card's snapshot now rather than on the queue, when its bitmap is not
+    // cached and costs at most `remainingBudget` bytes; a cached bitmap is applied at no
+    // cost. Returns the bytes of the bitmap rendered (0 when none was).
+    int64_t renderImmediately(const CanvasCard& card, int64_t signature, int64_t remainingBudget);
+    // The card's layer, taken from the pool when it has none.
+    CardLayer& layerFor(const Uuid& id) { return m_layers.dequeue(id); }
     // Raises the card's generation (pending jobs for it drop their work), drops its
     // cached variants and its applied key.
     void invalidate(const Uuid& id);
@@ -98,6 +107,7 @@ private:
     void dropSurface(const Uuid& id);
     bool isOnScreen(const Uuid& id, const Rect& screen) const;
     bool intersectsRegion(const CanvasCard& card) const;
+    void changed() const;
 
     SnapshotHost m_host;
     Executor& m_executor;

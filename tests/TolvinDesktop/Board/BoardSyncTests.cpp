@@ -8,6 +8,7 @@
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
 #include "Platform/FileSystem.hpp"
+#include "support/Eventually.hpp"
 
 #include <gmock/gmock.h>
 
@@ -779,6 +780,28 @@ TEST_F(BoardSyncTest, ATruncatedBoardFileKeepsTheModelAndRefusesSaves)
     EXPECT_EQ(boardFile(folder.path()), truncated);
     EXPECT_EQ(saved, 0);
     EXPECT_THAT(blockReasons, ::testing::Contains("boardFileUnreadable"));
+}
+
+TEST_F(BoardSyncTest, AWriteAnotherProgramMadeJustAfterOursIsNotTakenForOurs)
+{
+    openBoardWithCard();
+    editTitle("Ours");
+    advance(500ms);
+    ASSERT_TRUE(model->isAutosaveWriteInFlight());
+    // Our write is on disk; its completion waits on the main loop, which is not run.
+    ASSERT_TRUE(tolvin::testing::eventually([&] { return boardFile(folder.path()).find("Ours") != std::string::npos; }));
+    const std::string whole = boardFile(folder.path());
+    const std::string truncated = whole.substr(0, whole.size() / 2);
+    FileSystem::writeFileAtomically(folder.path() / ".tolvin" / "workspace.json", truncated);
+    finishWrites(); // re-baselines the monitor on the folder as it is now
+    pump.runPending();
+
+    EXPECT_THAT(blockReasons, ::testing::Contains("boardFileUnreadable")) << "the other program's file was looked at";
+    ASSERT_EQ(externalReports.size(), 1u);
+    editTitle("Ours again");
+    advance(5s);
+    finishWrites();
+    EXPECT_EQ(boardFile(folder.path()), truncated);
 }
 
 TEST_F(BoardSyncTest, WithoutWatchesTheMonitorPollsAndSeesAnotherProcessWrite)

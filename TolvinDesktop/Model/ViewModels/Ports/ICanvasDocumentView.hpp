@@ -1,0 +1,38 @@
+// The canvas document view as the code around it drives it: the scroll view tells it of
+// scrolls, zooms and interactions; input handling, overlays and tools ask it to follow
+// the model, redraw a card or report where a card is drawn. The render layer's
+// CanvasDocumentController implements it; tests use testing::FakeCanvasDocumentView.
+#pragma once
+
+#include "Platform/Geometry.hpp"
+#include "Platform/Uuid.hpp"
+
+#include <optional>
+
+namespace tolvin::desktop {
+
+class ICanvasDocumentView {
+public:
+    virtual ~ICanvasDocumentView() = default;
+
+    // Brings the drawn cards in step with the model (cheap when nothing changed).
+    virtual void syncModelIfNeeded() = 0;
+    // While frozen no layer is recycled; with `cancelSnapshots` queued renders are dropped.
+    virtual void setFrozen(bool frozen, bool cancelSnapshots) = 0;
+    virtual void deferSnapshotCaptureForZoom() = 0;
+    virtual void finishSnapshotCaptureDeferralForZoom() = 0;
+    // A visible-set pass now (cancelling a pending one), or one on the next main-loop turn
+    // however often it is asked for before then.
+    virtual void onViewportChanged() = 0;
+    virtual void scheduleViewportChanged() = 0;
+    virtual void onZoomChanged() = 0;
+    virtual void refreshVisibleSnapshotsAfterInteraction(bool shouldInvalidate) = 0;
+    // Forgets every bitmap of the card; the next pass asks for a new one.
+    virtual void invalidateSnapshot(const Uuid& id) = 0;
+    virtual void beginEditTransition() = 0;
+    virtual void endEditTransition() = 0;
+    // Where the card is drawn now; none when it is not among the visible cards.
+    virtual std::optional<Rect> frameForCard(const Uuid& id) const = 0;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,566 @@
+#include "Render/View/CanvasDocumentController.hpp"
+
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "Render/Snapshot/SnapshotScale.hpp"
+#include "Render/Snapshot/SnapshotSignature.hpp"
+
+#include "Platform/NumberText.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvin::desktop {
+
+namespace {
+
+bool isDrawnLive(CardKind kind)
+{
+    return kind == CardKind::html || kind == CardKind::browser || kind == CardKind::video;
+}
+
+// A margin divided by the zoom, which counts as at least 0.35 (also when it is NaN).
+double scaledMargin(double margin, double zoom)
+{
+    return margin / (std::isnan(zoom) ? 0.35 : std::max(zoom, 0.35));
+}
+
+} // namespace
+
+CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices services)
+    : m_clock(services.clock)
+    , m_executor(services.mainExecutor)
+    , m_notificationCenter(services.notificationCenter)
+    , m_layers(makeHost(), services.mainExecutor, services.memory, std::move(services.painters))
+    , m_self(std::make_shared<CanvasDocumentController*>(this))
+{
+    const auto weak = std::weak_ptr(m_self);
+    m_chatLivePreviewObserver = m_notificationCenter.addObserver(CanvasNotifications::chatCardLivePreviewChanged, nullptr,
+        [weak](const Notification& note) {
+            const auto self = weak.lock();
+            const Uuid* chatId = note.userInfo.get<Uuid>(CanvasNotifications::Key::chatId);
+            if (!self || !chatId || !(*self)->m_viewModel)
+                return;
+            CanvasDocumentController& view = **self;
+            const CanvasCard* card = view.visibleCard(*chatId);
+            if (!card)
+                return;
+            view.invalidateSnapshot(*chatId);
+            if (view.m_viewModel->editableCardId.get() == *chatId)
+                return;
+            const CanvasCard copy = *card;
+            view.updateLayerAppearance(copy, view.m_viewModel->selectedCardIds().contains(*chatId), std::nullopt);
+            view.m_layers.ensure(copy);
+        });
+    m_fullscreenCardPresentationObserver = m_notificationCenter.addObserver(CanvasNotifications::fullscreenCardPresentationChanged, nullptr,
+        [weak](const Notification& note) {
+            const auto self = weak.lock();
+            if (self && (*self)->m_viewModel && note.object == (*self)->m_viewModel)
+                (*self)->onViewportChanged();
+        });
+}
+
+CanvasDocumentController::~CanvasDocumentController() = default;
+
+SnapshotHost CanvasDocumentController::makeHost()
+{
+    return SnapshotHost {
+        .visibleCard = [this](const Uuid& id) { return visibleCard(id); },
+        .frameForCard = [this](const CanvasCard& card) { return m_frames.frameForCard(card); },
+        .visibleRegion = [this] { return currentSnapshotRenderRect(); },
+        .screenRect = [this] { return grownVisibleRect(0); },
+        .backingScale = [this] { return m_backingScale; },
+        .isCaptureDeferred = [this] { return isSnapshotCaptureDeferredForZoom(); },
+        .signature = [this](const CanvasCard& card) { return signature(card); },
+        .layersChanged = [this] { needsDisplay.emit(); },
+    };
+}
+
+void CanvasDocumentController::setViewModel(CanvasViewModel* viewModel)
+{
+    if (m_viewModel == viewModel)
+        return;
+    m_viewModel = viewModel;
+    m_visibleCardsSource = nullptr;
+    m_visibleCardsVersion = -1;
+}
+
+const CardIdMap<const CanvasCard*>& CanvasDocumentController::visibleCardsById() const
+{
+    if (!m_viewModel) {
+        m_visibleCardsById.clear();
+        m_visibleCardsSource = nullptr;
+        return m_visibleCardsById;
+    }
+    const CanvasCardList& cards = m_viewModel->visibleCards();
+    const int64_t version = m_viewModel->cardsVersion();
+    const auto folder = m_viewModel->currentFolderId.get();
+    if (&cards != m_visibleCardsSource || version != m_visibleCardsVersion || folder != m_visibleCardsFolder) {
+        m_visibleCardsById.clear();
+        m_visibleCardsById.reserve(cards.size());
+        // A later card with the same id replaces an earlier one.
+        for (const auto& card : cards)
+            m_visibleCardsById.insert_or_assign(card->id, card.get());
+        m_visibleCardsSource = &cards;
+        m_visibleCardsVersion = version;
+        m_visibleCardsFolder = folder;
+    }
+    return m_visibleCardsById;
+}
+
+const CanvasCard* CanvasDocumentController::visibleCard(const Uuid& id) const
+{
+    const auto& cards = visibleCardsById();
+    const auto found = cards.find(id);
+    return found == cards.end() ? nullptr : found->second;
+}
+
+int64_t CanvasDocumentController::signature(const CanvasCard& card) const
+{
+    SnapshotSignatureInputs inputs;
+    if (m_viewModel && card.card.isFolderNode())
+        inputs.folderChildCount = m_viewModel->childCount(card.id);
+    return snapshotContentSignature(card, inputs);
+}
+
+std::optional<Rect> CanvasDocumentController::frameForCard(const Uuid& id) const
+{
+    const CanvasCard* card = visibleCard(id);
+    return card ? std::optional(m_frames.frameForCard(*card)) : std::nullopt;
+}
+
+// MARK: Rectangles and scales
+
+bool CanvasDocumentController::isZoomFlagSet() const
+{
+    return m_scrollView && m_scrollView->isZoomFlagSet();
+}
+
+double CanvasDocumentController::zoomForMargins() const
+{
+    if (m_scrollView)
+        return m_scrollView->magnification();
+    return m_viewModel ? m_viewModel->zoomLevel.get() : 1.0;
+}
+
+double CanvasDocumentController::currentPrefetchMargin() const
+{
+    if (!m_scrollView && !m_viewModel)
+        return prefetchMargin;
+    return scaledMargin(prefetchMargin, zoomForMargins());
+}
+
+Rect CanvasDocumentController::grownVisibleRect(double margin) const
+{
+    if (!m_scrollView)
+        return CanvasViewModel::canvasBounds();
+    const double grown = scaledMargin(margin, m_scrollView->magnification());
+    return m_scrollView->documentVisibleRect().insetBy(-grown, -grown);
+}
+
+Rect CanvasDocumentController::currentSnapshotLayerRetentionRect() const
+{
+    return grownVisibleRect(retentionMargin);
+}
+
+Rect CanvasDocumentController::currentSnapshotRenderRect() const
+{
+    return grownVisibleRect(renderMargin);
+}
+
+Rect CanvasDocumentController::currentDirectLiveSurfaceRect() const
+{
+    return grownVisibleRect(directLiveMargin);
+}
+
+bool CanvasDocumentController::isZoomInteractionActive() const
+{
+    if (m_lastZoomInteraction && m_clock.now() - *m_lastZoomInteraction < zoomInteractionToolbarHideGrace)
+        return true;
+    return isZoomFlagSet();
+}
+
+bool CanvasDocumentController::isSnapshotCaptureDeferredForZoom() const
+{
+    if (m_snapshotCaptureDeferredUntil && m_clock.now() < *m_snapshotCaptureDeferredUntil)
+        return true;
+    return isZoomFlagSet();
+}
+
+double CanvasDocumentController::desiredLiveViewScale() const
+{
+    const double backing = m_backingScale.value_or(2.0);
+    const double magnification = m_scrollView ? m_scrollView->magnification() : 1.0;
+    return std::clamp(backing * magnification, 1.0, 5.0);
+}
+
+double CanvasDocumentController::viewportScaledEditorDisplayScale(FloatingOverlayPresentationMode mode) const
+{
+    if (mode == FloatingOverlayPresentationMode::canvasScaled)
+        return 1;
+    double scale = 1;
+    if (m_scrollView)
+        scale = m_scrollView->magnification();
+    else if (m_viewModel)
+        scale = m_viewModel->zoomLevel.get();
+    return std::max(scale, 0.001);
+}
+
+// MARK: Interaction state
+
+void CanvasDocumentController::setFrozen(bool frozen, bool cancelSnapshots)
+{
+    m_frozen = frozen;
+    if (frozen && cancelSnapshots)
+        m_layers.cancelAll();
+}
+
+void CanvasDocumentController::deferSnapshotCaptureForZoom()
+{
+    const Clock::TimePoint until = m_clock.now() + snapshotCaptureDeferral;
+    if (!m_snapshotCaptureDeferredUntil || *m_snapshotCaptureDeferredUntil < until)
+        m_snapshotCaptureDeferredUntil = until;
+    m_layers.cancelAll();
+}
+
+void CanvasDocumentController::finishSnapshotCaptureDeferralForZoom()
+{
+    m_snapshotCaptureDeferredUntil.reset();
+}
+
+void CanvasDocumentController::scheduleZoomSnapshotRefresh()
+{
+    m_layers.cancelAll();
+}
+
+void CanvasDocumentController::noteZoomInteraction()
+{
+    m_lastZoomInteraction = m_clock.now();
+    zoomInteractionVisibilityChanged.emit(true);
+    scheduleZoomInteractionVisibilityRefresh();
+}
+
+void CanvasDocumentController::scheduleZoomInteractionVisibilityRefresh()
+{
+    m_zoomInteractionVisibilityWorkItem = m_executor.postDelayed(zoomInteractionToolbarHideGrace, [weak = std::weak_ptr(m_self)] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        const bool active = (*self)->isZoomInteractionActive();
+        (*self)->zoomInteractionVisibilityChanged.emit(active);
+        if (active)
+            (*self)->scheduleZoomInteractionVisibilityRefresh();
+    });
+}
+
+// MARK: Viewport and zoom
+
+void CanvasDocumentController::cancelPendingViewportUpdate()
+{
+    m_viewportUpdatePending = false;
+    ++m_viewportUpdateGeneration;
+}
+
+void CanvasDocumentController::onViewportChanged()
+{
+    cancelPendingViewportUpdate();
+    if (!m_scrollView)
+        return;
+    zoomInteractionVisibilityChanged.emit(isZoomInteractionActive());
+    const double margin = currentPrefetchMargin();
+    updateVisible(m_scrollView->documentVisibleRect().insetBy(-margin, -margin));
+}
+
+void CanvasDocumentController::scheduleViewportChanged()
+{
+    if (m_viewportUpdatePending)
+        return;
+    m_viewportUpdatePending = true;
+    m_executor.post([weak = std::weak_ptr(m_self), generation = m_viewportUpdateGeneration] {
+        const auto self = weak.lock();
+        if (!self || !(*self)->m_viewportUpdatePending || (*self)->m_viewportUpdateGeneration != generation)
+            return;
+        (*self)->m_viewportUpdatePending = false;
+        (*self)->onViewportChanged();
+    });
+}
+
+void CanvasDocumentController::onZoomChanged()
+{
+    noteZoomInteraction();
+    if (isZoomFlagSet())
+        deferSnapshotCaptureForZoom();
+    else
+        finishSnapshotCaptureDeferralForZoom();
+    if (isZoomFlagSet()) {
+        // A step of a running zoom moves the picture only: no pass, no render.
+        scheduleZoomSnapshotRefresh();
+        needsDisplay.emit();
+        return;
+    }
+    // The renders queued at the old scale go first, then the pass asks for the new ones
+    // (in the other order the pass's own requests would be dropped with them).
+    scheduleZoomSnapshotRefresh();
+    onViewportChanged();
+}
+
+void CanvasDocumentController::refreshVisibleSnapshotsAfterInteraction(bool shouldInvalidate)
+{
+    if (m_frozen)
+        return;
+    if (shouldInvalidate) {
+        for (const auto& id : m_visibleIds)
+            invalidateSnapshot(id);
+    }
+    onViewportChanged();
+}
+
+void CanvasDocumentController::invalidateSnapshot(const Uuid& id)
+{
+    m_layers.invalidate(id);
+}
+
+void CanvasDocumentController::prepareContent(const Rect& rect)
+{
+    const double margin = currentPrefetchMargin();
+    updateVisible(rect.insetBy(-margin, -margin));
+}
+
+// MARK: Model sync
+
+void CanvasDocumentController::removeCardState(const Uuid& id)
+{
+    m_visibleIds.erase(id);
+    m_deferredRecycleIds.erase(id);
+    m_directLiveIds.erase(id);
+    m_appearanceStates.erase(id);
+}
+
+void CanvasDocumentController::syncModelIfNeeded()
+{
+    if (!m_viewModel)
+        return;
+    CanvasViewModel& model = *m_viewModel;
+    const ModelSyncOutcome outcome = m_modelSync.sync(
+        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get() },
+        m_frames, m_layers);
+    for (const auto& id : outcome.removedIds)
+        removeCardState(id);
+    for (const auto& id : outcome.leftIds)
+        removeCardState(id);
+    if (outcome.forceImmediateSnapshotRender)
+        m_forceImmediateSnapshotRender = true;
+    if (outcome.rebuiltIndex)
+        reconcileVisibleRenderGeometry(model.visibleCards());
+    if (outcome.needsViewportUpdate())
+        onViewportChanged();
+    needsDisplay.emit();
+}
+
+void CanvasDocumentController::reconcileVisibleRenderGeometry(const CanvasCardList& visibleCards)
+{
+    for (const auto& card : visibleCards) {
+        CardLayer* layer = m_layers.layers().layer(card->id);
+        if (!layer)
+            continue;
+        layer->frame = m_frames.frameForCard(*card);
+        layer->zPosition = static_cast<double>(card->zIndex);
+    }
+}
+
+// MARK: The visible-set pass
+
+std::optional<SnapshotSurfaceSuppressionReason> CanvasDocumentController::snapshotSurfaceSuppressionReason(const CanvasCard& card) const
+{
+    if (m_viewModel && m_viewModel->editableCardId.get() == card.id)
+        return SnapshotSurfaceSuppressionReason::editable;
+    if (card.card.isLoading())
+        return SnapshotSurfaceSuppressionReason::loading;
+    return std::nullopt;
+}
+
+void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, bool selected, const std::optional<LayerAppearanceContext>& context)
+{
+    CardLayer& layer = m_layers.layerFor(card.id);
+    LayerAppearanceInputs inputs;
+    inputs.frame = m_frames.frameForCard(card);
+    inputs.selected = selected;
+    inputs.isEditable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
+    if (context)
+        inputs.context = *context;
+    const LayerAppearanceState state = layerAppearance(card, layer, inputs);
+    if (applyLayerAppearance(layer, state))
+        needsDisplay.emit();
+    m_appearanceStates.insert_or_assign(card.id, state);
+}
+
+void CanvasDocumentController::recycle(const Uuid& id)
+{
+    m_directLiveIds.erase(id);
+    m_appearanceStates.erase(id);
+    m_layers.recycle(id);
+}
+
+void CanvasDocumentController::updateVisible(const Rect& targetRect)
+{
+    if (!m_viewModel)
+        return;
+    ++m_visiblePassCount;
+    const CanvasViewModel& model = *m_viewModel;
+    const auto& cardsById = visibleCardsById();
+    CardIdMap<int64_t> signatures;
+    signatures.reserve(cardsById.size());
+    const std::set<Uuid> selection = model.selectedCardIds();
+    const std::optional<LayerAppearanceContext> context = selection.empty() ? std::nullopt : std::optional(LayerAppearanceContext {});
+    const std::optional<Uuid> editable = model.editableCardId.get();
+
+    CardIdSet target;
+    m_frames.forEachCardIn(targetRect, [&](const Uuid& id, const Rect&) { target.insert(id); });
+    CardIdSet retained;
+    m_frames.forEachCardIn(currentSnapshotLayerRetentionRect(), [&](const Uuid& id, const Rect&) {
+        const auto found = cardsById.find(id);
+        if (found == cardsById.end() || isDrawnLive(found->second->card.kind) || snapshotSurfaceSuppressionReason(*found->second))
+            return;
+        if (m_layers.ledger().appliedKey(id))
+            retained.insert(id);
+    });
+
+    // Cards that left the target area: kept while frozen or while their bitmap is still
+    // near, recycled otherwise (the edited card keeps its layer).
+    if (m_frozen) {
+        for (const auto& id : m_visibleIds) {
+            if (!target.contains(id) && id != editable)
+                m_deferredRecycleIds.insert(id);
+        }
+        for (const auto& id : target)
+            m_deferredRecycleIds.erase(id);
+    } else {
+        CardIdSet recycleIds;
+        for (const auto& id : m_visibleIds) {
+            if (target.contains(id))
+                continue;
+            if (retained.contains(id))
+                m_deferredRecycleIds.insert(id);
+            else
+                recycleIds.insert(id);
+        }
+        for (const auto& id : m_deferredRecycleIds) {
+            if (!target.contains(id) && !retained.contains(id))
+                recycleIds.insert(id);
+        }
+        for (const auto& id : recycleIds) {
+            if (id != editable)
+                recycle(id);
+        }
+        for (const auto& id : recycleIds)
+            m_deferredRecycleIds.erase(id);
+        for (const auto& id : target)
+            m_deferredRecycleIds.erase(id);
+    }
+    m_visibleIds = target;
+
+    const Rect renderRect = currentSnapshotRenderRect();
+    const Rect liveRect = currentDirectLiveSurfaceRect();
+    const bool captureDeferred = isSnapshotCaptureDeferredForZoom();
+    const std::optional<Uuid> fullscreen = model.fullscreenCardId.get();
+
+    for (const auto& id : target) {
+        const auto found = cardsById.find(id);
+        if (found == cardsById.end())
+            continue;
+        const CanvasCard& card = *found->second;
+        updateLayerAppearance(card, selection.contains(id), context);
+        if (editable == id || card.card.isLoading() || fullscreen == id) {
+            m_directLiveIds.erase(id);
+            continue;
+        }
+        const Rect frame = m_frames.frameForCard(card);
+        if (isDrawnLive(card.card.kind)) {
+            if ((m_frozen && m_directLiveIds.contains(id)) || frame.intersects(liveRect))
+                m_directLiveIds.insert(id);
+            else
+                m_directLiveIds.erase(id);
+            continue;
+        }
+        m_directLiveIds.erase(id);
+        const int64_t cardSignature = signatures.try_emplace(id, signature(card)).first->second;
+        const auto scale = snapshotRenderScale(card, m_backingScale);
+        const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
+        if (scaleKey && m_layers.ledger().appliedSignature(id) == cardSignature
+            && m_layers.ledger().appliedKey(id) == snapshotCacheKey(cardSignature, *scaleKey))
+            continue;
+        if (captureDeferred)
+            continue;
+        if (frame.intersects(renderRect))
+            m_layers.ensure(card, cardSignature);
+    }
+    renderImmediateSnapshotsIfNeeded(target, signatures);
+    needsDisplay.emit();
+}
+
+void CanvasDocumentController::renderImmediateSnapshotsIfNeeded(const CardIdSet& ids, CardIdMap<int64_t>& signatures)
+{
+    if (!std::exchange(m_forceImmediateSnapshotRender, false))
+        return;
+    if (!m_viewModel || !m_scrollView || isSnapshotCaptureDeferredForZoom())
+        return;
+    const Rect visible = m_scrollView->documentVisibleRect();
+    const auto& cardsById = visibleCardsById();
+    int64_t used = 0;
+    for (const auto& id : ids) {
+        const auto found = cardsById.find(id);
+        if (found == cardsById.end())
+            continue;
+        const CanvasCard& card = *found->second;
+        if (snapshotSurfaceSuppressionReason(card) || !m_frames.frameForCard(card).intersects(visible))
+            continue;
+        if (isDrawnLive(card.card.kind)) {
+            m_directLiveIds.insert(id);
+            continue;
+        }
+        const int64_t cardSignature = signatures.try_emplace(id, signature(card)).first->second;
+        used += m_layers.renderImmediately(card, cardSignature, immediateRenderBudget - used);
+    }
+}
+
+// MARK: Drawing
+
+std::vector<CanvasDocumentController::DrawnLayer> CanvasDocumentController::drawnLayers(const Rect& rect) const
+{
+    std::vector<DrawnLayer> drawn;
+    for (const auto& [id, layer] : m_layers.layers().layersById()) {
+        const bool live = m_directLiveIds.contains(id);
+        if (layer->attached && (!layer->hidden || live) && layer->frame.intersects(rect))
+            drawn.push_back({ layer.get(), live });
+    }
+    std::sort(drawn.begin(), drawn.end(), [](const DrawnLayer& a, const DrawnLayer& b) {
+        return a.layer->zPosition != b.layer->zPosition ? a.layer->zPosition < b.layer->zPosition : a.layer->name < b.layer->name;
+    });
+    return drawn;
+}
+
+std::string CanvasDocumentController::layerDump() const
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const auto& [id, layer] : m_layers.layers().layersById()) {
+        if (!layer->attached)
+            continue;
+        const Rect& frame = layer->frame;
+        std::string line = layer->name + " frame=" + NumberText::shortestText(frame.minX()) + "," + NumberText::shortestText(frame.minY()) + ","
+            + NumberText::shortestText(frame.width()) + "," + NumberText::shortestText(frame.height()) + " z=" + NumberText::shortestText(layer->zPosition)
+            + " hidden=" + (layer->hidden ? "1" : "0");
+        if (layer->contents)
+            line += " bitmap=" + std::to_string(layer->contents->pixelWidth()) + "x" + std::to_string(layer->contents->pixelHeight());
+        if (m_directLiveIds.contains(id))
+            line += " live";
+        lines.emplace_back(layer->name, std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string dump;
+    for (const auto& [name, line] : lines)
+        dump += line + "\n";
+    return dump;
+}
+
+} // namespace tolvin::desktop

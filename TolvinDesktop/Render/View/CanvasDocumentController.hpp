@@ -1,0 +1,195 @@
+// The canvas document view without the toolkit: it keeps the drawn cards in step with the
+// canvas model (frame index, snapshot layers, model sync), decides on every viewport
+// change which cards near the viewport get a layer, a snapshot render or a live surface
+// (the visible-set pass), moves existing layers to the cards' frames after a change,
+// renders the snapshots on screen at once after a folder switch or an edit, and holds
+// snapshot capture back while a zoom runs. The widget draws what it leaves in its layer
+// records; the scroll view drives it through ICanvasDocumentView.
+//
+// Times are read from the injected clock (monotonic), never from the wall clock.
+#pragma once
+
+#include "Model/Document/CardIdHash.hpp"
+#include "Model/Kit/NotificationCenter.hpp"
+#include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
+#include "Render/Frames/CardFrameIndex.hpp"
+#include "Render/Layers/LayerAppearance.hpp"
+#include "Render/Pipeline/SnapshotLayers.hpp"
+#include "Render/Sync/CanvasModelSync.hpp"
+
+#include "Platform/Clock.hpp"
+#include "Platform/Executor.hpp"
+#include "Platform/Signal.hpp"
+#include "Platform/TimerHandle.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvin::desktop {
+
+class CanvasScrollModel;
+class CanvasViewModel;
+
+struct CanvasDocumentServices {
+    Clock& clock;
+    Executor& mainExecutor;
+    NotificationCenter& notificationCenter;
+    SnapshotMemorySettings memory {};
+    std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>();
+};
+
+enum class FloatingOverlayPresentationMode { canvasScaled, viewportPinned };
+
+// Why a card may not show a snapshot bitmap now.
+enum class SnapshotSurfaceSuppressionReason { editable, liveResize, loading, pendingPostEdit };
+
+class CanvasDocumentController final : public ICanvasDocumentView {
+public:
+    static constexpr Executor::Duration snapshotCaptureDeferral = std::chrono::milliseconds(600);
+    static constexpr Executor::Duration zoomInteractionToolbarHideGrace = std::chrono::milliseconds(220);
+    // New bitmaps one immediate pass may render.
+    static constexpr int64_t immediateRenderBudget = int64_t(64) << 20;
+    // Margins around the viewport, divided by max(zoom, 0.35).
+    static constexpr double prefetchMargin = 1200;
+    static constexpr double retentionMargin = 3200;
+    static constexpr double renderMargin = 720;
+    static constexpr double directLiveMargin = 240;
+
+    explicit CanvasDocumentController(CanvasDocumentServices services);
+    ~CanvasDocumentController() override;
+    CanvasDocumentController(const CanvasDocumentController&) = delete;
+    CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
+
+    // The model shown; may be absent, and every operation that needs it then does nothing.
+    void setViewModel(CanvasViewModel* viewModel);
+    CanvasViewModel* viewModel() const { return m_viewModel; }
+    // The enclosing scroll view (visible area, magnification, interaction flags); absent
+    // for a view that is not scrolled, whose visible area is then the whole canvas.
+    void setScrollView(const CanvasScrollModel* scrollView) { m_scrollView = scrollView; }
+    // The window's scale factor; none without a window.
+    void setBackingScale(std::optional<double> scale) { m_backingScale = scale; }
+
+    // MARK: ICanvasDocumentView
+    void syncModelIfNeeded() override;
+    void setFrozen(bool frozen, bool cancelSnapshots) override;
+    void deferSnapshotCaptureForZoom() override;
+    void finishSnapshotCaptureDeferralForZoom() override;
+    void onViewportChanged() override;
+    void scheduleViewportChanged() override;
+    void onZoomChanged() override;
+    void refreshVisibleSnapshotsAfterInteraction(bool shouldInvalidate) override;
+    void invalidateSnapshot(const Uuid& id) override;
+    void beginEditTransition() override { m_isEditTransition = true; }
+    void endEditTransition() override { m_isEditTransition = false; }
+    std::optional<Rect> frameForCard(const Uuid& id) const override;
+
+    // MARK: Zoom predicates and scales
+    // A magnification changed less than 0.22 s ago, or a zoom is running.
+    bool isZoomInteractionActive() const;
+    // Capture is held back: within 0.6 s of the last deferral, or while a zoom runs.
+    bool isSnapshotCaptureDeferredForZoom() const;
+    // Backing scale (2 without a window) × magnification (1 without a scroll view), 1…5.
+    double desiredLiveViewScale() const;
+    // 1 for editors scaled with the canvas; for editors pinned to the viewport the
+    // magnification (else the model's zoom, else 1), never below 0.001.
+    double viewportScaledEditorDisplayScale(FloatingOverlayPresentationMode mode) const;
+    double currentPrefetchMargin() const;
+    Rect currentSnapshotLayerRetentionRect() const;
+    Rect currentSnapshotRenderRect() const;
+    Rect currentDirectLiveSurfaceRect() const;
+
+    // MARK: The passes
+    std::optional<SnapshotSurfaceSuppressionReason> snapshotSurfaceSuppressionReason(const CanvasCard& card) const;
+    void updateVisible(const Rect& targetRect);
+    void reconcileVisibleRenderGeometry(const CanvasCardList& visibleCards);
+    // The area about to be shown, grown by the prefetch margin, gets its cards ready.
+    void prepareContent(const Rect& rect);
+
+    // MARK: What is drawn
+    bool isFrozen() const { return m_frozen; }
+    bool isEditTransition() const { return m_isEditTransition; }
+    bool forceImmediateSnapshotRender() const { return m_forceImmediateSnapshotRender; }
+    bool hasPendingViewportUpdate() const { return m_viewportUpdatePending; }
+    const CardIdSet& visibleIds() const { return m_visibleIds; }
+    const CardIdSet& deferredRecycleIds() const { return m_deferredRecycleIds; }
+    // Live-mode cards (HTML, browser, video) near the viewport that get a live surface;
+    // the widget draws a placeholder there until the live views arrive.
+    const CardIdSet& directLiveCardIds() const { return m_directLiveIds; }
+    struct DrawnLayer {
+        const CardLayer* layer;
+        // A live-mode card's layer, drawn under its live surface.
+        bool live;
+    };
+    // Attached layers meeting `rect` that show something, bottom to top.
+    std::vector<DrawnLayer> drawnLayers(const Rect& rect) const;
+    // One line per attached layer, by name: frame, z, hidden, bitmap size, live.
+    std::string layerDump() const;
+    // Visible-set passes run so far.
+    size_t visiblePassCount() const { return m_visiblePassCount; }
+    SnapshotLayers& snapshotLayers() { return m_layers; }
+    const CardFrameIndex& frames() const { return m_frames; }
+
+    // Something drawn changed: a pass ran, a bitmap was applied, the viewport moved.
+    Signal<> needsDisplay;
+    // The zoom-interaction state the overlays follow (hidden while true), re-checked
+    // 0.22 s after each magnification change while the interaction lasts.
+    Signal<bool> zoomInteractionVisibilityChanged;
+
+private:
+    SnapshotHost makeHost();
+    const CanvasCard* visibleCard(const Uuid& id) const;
+    const CardIdMap<const CanvasCard*>& visibleCardsById() const;
+    int64_t signature(const CanvasCard& card) const;
+    double zoomForMargins() const;
+    Rect grownVisibleRect(double margin) const;
+    bool isZoomFlagSet() const;
+    void updateLayerAppearance(const CanvasCard& card, bool selected, const std::optional<LayerAppearanceContext>& context);
+    void recycle(const Uuid& id);
+    void removeCardState(const Uuid& id);
+    void renderImmediateSnapshotsIfNeeded(const CardIdSet& ids, CardIdMap<int64_t>& signatures);
+    void noteZoomInteraction();
+    void scheduleZoomInteractionVisibilityRefresh();
+    void scheduleZoomSnapshotRefresh();
+    void cancelPendingViewportUpdate();
+
+    Clock& m_clock;
+    Executor& m_executor;
+    NotificationCenter& m_notificationCenter;
+    CanvasViewModel* m_viewModel = nullptr;
+    const CanvasScrollModel* m_scrollView = nullptr;
+    std::optional<double> m_backingScale;
+
+    CardFrameIndex m_frames;
+    SnapshotLayers m_layers;
+    CanvasModelSync m_modelSync;
+    CardIdMap<LayerAppearanceState> m_appearanceStates;
+    CardIdSet m_visibleIds;
+    CardIdSet m_deferredRecycleIds;
+    CardIdSet m_directLiveIds;
+    // The model's visible cards by id, rebuilt when the model's list changes.
+    mutable CardIdMap<const CanvasCard*> m_visibleCardsById;
+    mutable const CanvasCardList* m_visibleCardsSource = nullptr;
+    mutable int64_t m_visibleCardsVersion = -1;
+    mutable std::optional<Uuid> m_visibleCardsFolder;
+
+    bool m_frozen = false;
+    bool m_isEditTransition = false;
+    bool m_forceImmediateSnapshotRender = false;
+    bool m_viewportUpdatePending = false;
+    uint64_t m_viewportUpdateGeneration = 0;
+    std::optional<Clock::TimePoint> m_lastZoomInteraction;
+    std::optional<Clock::TimePoint> m_snapshotCaptureDeferredUntil;
+    TimerHandle m_zoomInteractionVisibilityWorkItem;
+    size_t m_visiblePassCount = 0;
+
+    // The chat run observer: a finished run redraws the chat card.
+    NotificationToken m_chatLivePreviewObserver;
+    NotificationToken m_fullscreenCardPresentationObserver;
+    std::shared_ptr<CanvasDocumentController*> m_self;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,134 @@
+#include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
+
+#include <gtk/gtk.h>
+
+namespace tolvin::desktop {
+
+namespace {
+
+GdkRGBA toolkitColor(const Rgba& color, double alphaScale = 1)
+{
+    return { static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),
+        static_cast<float>(color.alpha * alphaScale) };
+}
+
+graphene_rect_t graphicRect(const Rect& rect)
+{
+    return GRAPHENE_RECT_INIT(static_cast<float>(rect.minX()), static_cast<float>(rect.minY()), static_cast<float>(rect.width()),
+        static_cast<float>(rect.height()));
+}
+
+GskRoundedRect roundedRect(const Rect& rect, double radius)
+{
+    GskRoundedRect rounded;
+    const graphene_rect_t bounds = graphicRect(rect);
+    const float corner = static_cast<float>(std::min({ radius, rect.width() / 2, rect.height() / 2 }));
+    gsk_rounded_rect_init_from_rect(&rounded, &bounds, corner);
+    return rounded;
+}
+
+void releaseBitmap(gpointer data)
+{
+    delete static_cast<SharedSnapshotBitmap*>(data);
+}
+
+constexpr GdkRGBA canvasBackground { 1, 1, 1, 1 };
+constexpr GdkRGBA livePlaceholder { 0.96f, 0.96f, 0.97f, 1 };
+constexpr GdkRGBA livePlaceholderBorder { 0, 0, 0, 0.12f };
+
+} // namespace
+
+CanvasDocumentWidget::CanvasDocumentWidget(CanvasDocumentController& controller, const CanvasScrollModel& scrollView)
+    : Glib::ObjectBase("TolvinCanvasDocumentWidget")
+    , m_controller(controller)
+    , m_scrollView(scrollView)
+{
+    set_overflow(Gtk::Overflow::HIDDEN);
+}
+
+CanvasDocumentWidget::~CanvasDocumentWidget()
+{
+    for (auto& [bitmap, cached] : m_textures)
+        g_object_unref(cached.texture);
+}
+
+GdkTexture* CanvasDocumentWidget::texture(const SharedSnapshotBitmap& bitmap)
+{
+    const auto found = m_textures.find(bitmap.get());
+    if (found != m_textures.end()) {
+        found->second.lastFrame = m_frameCount;
+        return found->second.texture;
+    }
+    bitmap->flush();
+    // The bitmap's pixels as they are: Cairo's ARGB32 is GDK's default memory format
+    // (premultiplied, native-endian 32 bits). The bytes keep the bitmap alive.
+    const gsize size = static_cast<gsize>(bitmap->stride()) * static_cast<gsize>(bitmap->pixelHeight());
+    GBytes* bytes = g_bytes_new_with_free_func(bitmap->pixels(), size, releaseBitmap, new SharedSnapshotBitmap(bitmap));
+    GdkTexture* made = gdk_memory_texture_new(bitmap->pixelWidth(), bitmap->pixelHeight(), GDK_MEMORY_DEFAULT, bytes, static_cast<gsize>(bitmap->stride()));
+    g_bytes_unref(bytes);
+    m_textures.emplace(bitmap.get(), CachedTexture { made, m_frameCount });
+    return made;
+}
+
+void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef)
+{
+    ++m_frameCount;
+    GtkSnapshot* snapshot = snapshotRef->gobj();
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(get_width()), static_cast<float>(get_height()));
+    gtk_snapshot_append_color(snapshot, &canvasBackground, &bounds);
+
+    const CanvasViewport& viewport = m_scrollView.viewport();
+    const double scale = viewport.magnification();
+    gtk_snapshot_save(snapshot);
+    gtk_snapshot_scale(snapshot, static_cast<float>(scale), static_cast<float>(scale));
+    const graphene_point_t offset = GRAPHENE_POINT_INIT(static_cast<float>(-viewport.origin().x), static_cast<float>(-viewport.origin().y));
+    gtk_snapshot_translate(snapshot, &offset);
+
+    for (const auto& drawn : m_controller.drawnLayers(viewport.documentVisibleRect())) {
+        const CardLayer& layer = *drawn.layer;
+        const GskRoundedRect outline = roundedRect(layer.frame, layer.cornerRadius);
+        if (layer.shadow.opacity > 0 && layer.shadow.color) {
+            const GdkRGBA color = toolkitColor(*layer.shadow.color, layer.shadow.opacity);
+            gtk_snapshot_append_outset_shadow(snapshot, &outline, &color, static_cast<float>(layer.shadow.offset.width),
+                static_cast<float>(layer.shadow.offset.height), 0, static_cast<float>(layer.shadow.radius));
+        }
+        gtk_snapshot_push_rounded_clip(snapshot, &outline);
+        const graphene_rect_t frame = graphicRect(layer.frame);
+        if (drawn.live)
+            gtk_snapshot_append_color(snapshot, &livePlaceholder, &frame);
+        else if (layer.backgroundColor && layer.backgroundColor->alpha > 0) {
+            const GdkRGBA background = toolkitColor(*layer.backgroundColor);
+            gtk_snapshot_append_color(snapshot, &background, &frame);
+        }
+        if (layer.contents && !layer.hidden) {
+            // The bitmap covers the size it was drawn at (a group's header strip only).
+            const Size drawnSize = layer.contents->pointSize().width > 0
+                ? layer.contents->pointSize()
+                : Size { layer.contents->pixelWidth() / layer.contentsScale, layer.contents->pixelHeight() / layer.contentsScale };
+            const graphene_rect_t area = graphicRect({ layer.frame.origin, drawnSize });
+            gtk_snapshot_append_texture(snapshot, texture(layer.contents), &area);
+        }
+        gtk_snapshot_pop(snapshot);
+        const GdkRGBA borderColor = drawn.live && layer.borderWidth <= 0 ? livePlaceholderBorder
+                                                                         : toolkitColor(layer.borderColor.value_or(Rgba { 0, 0, 0, 0 }));
+        const float width = static_cast<float>(drawn.live && layer.borderWidth <= 0 ? 1.0 : layer.borderWidth);
+        if (width > 0 && borderColor.alpha > 0) {
+            const float widths[4] = { width, width, width, width };
+            const GdkRGBA colors[4] = { borderColor, borderColor, borderColor, borderColor };
+            gtk_snapshot_append_border(snapshot, &outline, widths, colors);
+        }
+    }
+    gtk_snapshot_restore(snapshot);
+
+    // Textures this frame did not draw go (the render nodes keep what they use).
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.lastFrame != m_frameCount) {
+            g_object_unref(it->second.texture);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace tolvin::desktop

@@ -1,0 +1,42 @@
+// Draws the canvas document: the layer records the document controller keeps, as GSK
+// render nodes in snapshot_vfunc (snapshot bitmaps as textures wrapped without copying,
+// rounded clips, borders, outset shadows), scaled and moved by the scroll view's
+// viewport. Live-mode cards show a placeholder until their live views exist.
+#pragma once
+
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "Render/View/CanvasDocumentController.hpp"
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace tolvin::desktop {
+
+class CanvasDocumentWidget final : public Gtk::Widget {
+public:
+    CanvasDocumentWidget(CanvasDocumentController& controller, const CanvasScrollModel& scrollView);
+    ~CanvasDocumentWidget() override;
+
+    // Frames drawn so far, for tests and the benchmark.
+    size_t frameCount() const { return m_frameCount; }
+
+protected:
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+
+private:
+    GdkTexture* texture(const SharedSnapshotBitmap& bitmap);
+
+    CanvasDocumentController& m_controller;
+    const CanvasScrollModel& m_scrollView;
+    // Textures of the bitmaps drawn in the last frame; each holds its bitmap.
+    struct CachedTexture {
+        GdkTexture* texture;
+        size_t lastFrame;
+    };
+    std::unordered_map<const SnapshotBitmap*, CachedTexture> m_textures;
+    size_t m_frameCount = 0;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,76 @@
+// The canvas scroll view: shows the canvas model's board in a CanvasDocumentWidget and
+// turns GTK's input into the scroll model's operations: the wheel scrolls, Ctrl + wheel
+// zooms about the pointer, Shift + wheel scrolls sideways, a touchpad scroll run and a
+// pinch are live interactions. Layout happens on allocation: the first allocation
+// serves the centring that waited for a size. A change of the model is handled in one
+// coalesced update on the next main-loop turn.
+#pragma once
+
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
+
+#include <gtkmm.h>
+
+#include <memory>
+
+namespace tolvin::desktop {
+
+class CanvasScrollView final : public Gtk::Widget {
+public:
+    // Points one wheel notch scrolls (and, with Ctrl, zooms by).
+    static constexpr double wheelStep = 40;
+
+    explicit CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySettings memory = {});
+    ~CanvasScrollView() override;
+
+    CanvasScrollModel& scrollModel() { return m_scroll; }
+    CanvasScrollCoordinator& coordinator() { return *m_coordinator; }
+    CanvasDocumentController& documentController() { return m_document; }
+    CanvasDocumentWidget& documentWidget() { return m_documentWidget; }
+
+    // The pane's frame in the workspace, handed to the coordinator on updates.
+    void setViewportFrameInWorkspace(const Rect& frame) { m_viewportFrameInWorkspace = frame; }
+    // The update from the model, now (it normally runs coalesced on the next turn).
+    void updateFromModel();
+
+    // The input handlers, also called by tests: a scroll step in GTK's units and
+    // modifiers (true when handled); the pointer's position in the view; a pinch.
+    bool handleScroll(double dx, double dy, Gdk::ModifierType modifiers, bool wheelUnits);
+    void handlePointer(double x, double y) { m_pointer = { x, y }; }
+    void handleLiveScrollBegin() { m_scroll.willStartLiveScroll(); }
+    void handleLiveScrollEnd() { m_scroll.didEndLiveScroll(); }
+    void handleZoomBegin();
+    void handleZoomScale(double scale, Point anchorInView);
+    void handleZoomEnd();
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+        int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+    void on_realize() override;
+    void on_unrealize() override;
+
+private:
+    void scheduleUpdate();
+
+    CanvasViewModel& m_viewModel;
+    CanvasScrollModel m_scroll;
+    CanvasDocumentController m_document;
+    std::unique_ptr<CanvasScrollCoordinator> m_coordinator;
+    CanvasDocumentWidget m_documentWidget;
+    Rect m_viewportFrameInWorkspace = Rect::null();
+    Point m_pointer {};
+    double m_pinchStartMagnification = 1;
+    bool m_updateScheduled = false;
+    bool m_hasLaidOut = false;
+    Connection m_modelObserver;
+    Connection m_viewportObserver;
+    Connection m_displayObserver;
+    std::shared_ptr<CanvasScrollView*> m_self;
+};
+
+} // namespace tolvin::desktop

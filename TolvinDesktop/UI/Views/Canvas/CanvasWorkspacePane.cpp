@@ -1,0 +1,47 @@
+#include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
+
+#include <gtk/gtk.h>
+
+namespace tolvin::desktop {
+
+CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorkspaceBindings& bindings, SnapshotMemorySettings memory)
+    : Glib::ObjectBase("TolvinCanvasWorkspacePane")
+    , m_model(viewModel, bindings, viewModel.mainExecutor())
+    , m_scrollView(viewModel, memory)
+{
+    set_hexpand(true);
+    set_vexpand(true);
+    m_scrollView.set_parent(*this);
+}
+
+CanvasWorkspacePane::~CanvasWorkspacePane()
+{
+    m_scrollView.unparent();
+}
+
+Gtk::SizeRequestMode CanvasWorkspacePane::get_request_mode_vfunc() const
+{
+    return Gtk::SizeRequestMode::CONSTANT_SIZE;
+}
+
+void CanvasWorkspacePane::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural, int& minimumBaseline, int& naturalBaseline) const
+{
+    minimum = 0;
+    natural = 0;
+    minimumBaseline = -1;
+    naturalBaseline = -1;
+}
+
+void CanvasWorkspacePane::size_allocate_vfunc(int width, int height, int)
+{
+    m_scrollView.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
+    Gtk::Root* root = get_root();
+    graphene_rect_t bounds;
+    if (root && gtk_widget_compute_bounds(gobj(), GTK_WIDGET(root->gobj()), &bounds)) {
+        const Rect frame { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
+        m_model.reportPaneFrame(frame);
+        m_scrollView.setViewportFrameInWorkspace(frame);
+    }
+}
+
+} // namespace tolvin::desktop

@@ -1,0 +1,192 @@
+// Frames of the canvas while panning and zooming a large board, drawn by GTK's GL renderer
+// (Cairo with --renderer cairo, or when GL cannot start). Run it with a display, e.g.
+//     scripts/xvfb-test build/release/bench/CanvasFrameBench --cards 10000
+// One frame: the input step (a wheel step of 24 points, or a Ctrl + wheel zoom step), then
+// the main loop until GTK has painted the canvas: the coalesced visible-set pass, queued
+// snapshot renders, layout, the canvas's render nodes and the renderer's frame, paced by
+// the frame clock. Reports frames per second and frame-time percentiles over the measured
+// frames, after a warm-up that fills the snapshot cache.
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "UI/Views/Canvas/CanvasScrollView.hpp"
+
+#include <gtk/gtk.h>
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace tolvin;
+using namespace tolvin::desktop;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int cards = 10000;
+    int warmup = 120;
+    int frames = 600;
+    std::string renderer = "gl";
+};
+
+Options parse(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--cards")
+            options.cards = std::atoi(argv[i + 1]);
+        else if (name == "--frames")
+            options.frames = std::atoi(argv[i + 1]);
+        else if (name == "--warmup")
+            options.warmup = std::atoi(argv[i + 1]);
+        else if (name == "--renderer")
+            options.renderer = argv[i + 1];
+    }
+    return options;
+}
+
+// Link cards in a square grid around the canvas centre, 420 × 260 points apart.
+CanvasCardList board(int count)
+{
+    const int columns = std::max(1, int(std::ceil(std::sqrt(double(count)))));
+    const Point start { CanvasViewModel::canvasCenter.x - columns * 210.0, CanvasViewModel::canvasCenter.y - columns * 130.0 };
+    CanvasCardList cards;
+    cards.reserve(size_t(count));
+    for (int index = 0; index < count; ++index) {
+        CanvasCard card(CardData::create(CardKind::link, "Card " + std::to_string(index)),
+            { start.x + (index % columns) * 420.0, start.y + (index / columns) * 260.0 });
+        card.card.setNote("A short note that the generic painter shows under the title of the card.");
+        card.actualWidth = 360;
+        card.actualHeight = 200;
+        card.zIndex = index;
+        cards.push_back(makeSharedCard(std::move(card)));
+    }
+    return cards;
+}
+
+struct Figures {
+    double fps;
+    double p50;
+    double p90;
+    double p99;
+    double max;
+};
+
+Figures figures(std::vector<double> milliseconds, double totalSeconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto at = [&](double q) { return milliseconds[std::min(milliseconds.size() - 1, size_t(q * double(milliseconds.size())))]; };
+    return { double(milliseconds.size()) / totalSeconds, at(0.5), at(0.9), at(0.99), milliseconds.back() };
+}
+
+class Bench {
+public:
+    Bench(const Options& options)
+        : m_options(options)
+        , m_model(std::make_unique<ProjectStore>("/nonexistent/tolvin-canvas-bench-board"))
+    {
+        m_model.isLoadingProject = true;
+        m_model.setCards(board(options.cards));
+        m_model.isLoadingProject = false;
+        m_model.savedViewportCenter = CanvasViewModel::canvasCenter;
+        m_view = std::make_unique<CanvasScrollView>(m_model);
+        m_window.set_default_size(1600, 1000);
+        m_window.set_child(*m_view);
+        m_window.present();
+        settle();
+    }
+
+    ~Bench() { m_window.unset_child(); }
+
+    std::string rendererName()
+    {
+        GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(m_window.gobj()));
+        return renderer ? G_OBJECT_TYPE_NAME(renderer) : "none";
+    }
+
+    // Lets layout and the first passes happen.
+    void settle()
+    {
+        const auto until = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < until)
+            g_main_context_iteration(nullptr, FALSE);
+    }
+
+    template<typename Step>
+    Figures run(const char* name, Step step)
+    {
+        for (int frame = 0; frame < m_options.warmup; ++frame)
+            this->frame(step, frame);
+        std::vector<double> times;
+        times.reserve(size_t(m_options.frames));
+        const auto start = Clock::now();
+        for (int frame = 0; frame < m_options.frames; ++frame) {
+            const auto begin = Clock::now();
+            this->frame(step, m_options.warmup + frame);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        }
+        const double total = std::chrono::duration<double>(Clock::now() - start).count();
+        const Figures result = figures(times, total);
+        std::printf("%-6s cards=%-6d renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
+            m_options.cards, rendererName().c_str(), result.fps, result.p50, result.p90, result.p99, result.max,
+            m_view->documentController().snapshotLayers().renderCount(),
+            m_view->documentController().snapshotLayers().layers().layersById().size());
+        return result;
+    }
+
+    CanvasScrollView& view() { return *m_view; }
+
+private:
+    // One frame as the application makes it: the input step, then the main loop until GTK
+    // has painted the canvas (layout, the widget's render nodes, the renderer's frame).
+    // The frame clock paces paints, so a frame never counts as faster than its tick.
+    template<typename Step>
+    void frame(Step& step, int index)
+    {
+        const size_t painted = m_view->documentWidget().frameCount();
+        step(index);
+        m_view->documentWidget().queue_draw();
+        while (m_view->documentWidget().frameCount() == painted)
+            g_main_context_iteration(nullptr, TRUE);
+    }
+
+    Options m_options;
+    CanvasViewModel m_model;
+    std::unique_ptr<CanvasScrollView> m_view;
+    Gtk::Window m_window;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse(argc, argv);
+    setenv("GSK_RENDERER", options.renderer.c_str(), 1);
+    gtk_disable_setlocale();
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+
+    Bench bench(options);
+    CanvasScrollView& view = bench.view();
+    view.handlePointer(800, 500);
+    // Pans right for 60 frames, then down, then back, in wheel steps of 24 points.
+    bench.run("pan", [&](int frame) {
+        const int leg = (frame / 60) % 4;
+        const double dx = leg == 0 ? 0.6 : leg == 2 ? -0.6 : 0;
+        const double dy = leg == 1 ? 0.6 : leg == 3 ? -0.6 : 0;
+        view.handleScroll(dx, dy, Gdk::ModifierType {}, true);
+    });
+    // Ctrl + wheel: 40 steps out, 40 steps in, about the middle of the view.
+    bench.run("zoom", [&](int frame) {
+        const double direction = (frame / 40) % 2 == 0 ? 1 : -1;
+        view.handleScroll(0, 0.1 * direction, Gdk::ModifierType::CONTROL_MASK, true);
+    });
+    return 0;
+}

@@ -1,0 +1,160 @@
+// Opening a board end to end, the way the application shows it: a copy of the twelve-card
+// fixture board in the canvas workspace pane (in a test window where the main window
+// will place it), the canvas model on the process's main loop with the real folder watch.
+#include "CanvasGtkSupport.hpp"
+
+#include "Model/Models/ProjectStore.hpp"
+
+#include "Platform/FileSystem.hpp"
+#include "support/TestFolder.hpp"
+#include "support/desktop/CanvasHarnessWindow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace tolvin::desktop::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+int countLines(const std::string& text, const std::string& containing)
+{
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(containing) != std::string::npos;
+    return count;
+}
+
+class E2EOpenBoard : public ::testing::Test {
+protected:
+    // Cards with a layer that shows a bitmap.
+    int drawnCards()
+    {
+        int drawn = 0;
+        for (const auto& card : harness->model().visibleCards()) {
+            const CardLayer* layer = harness->document().snapshotLayers().layers().layer(card->id);
+            drawn += layer && layer->contents && !layer->hidden;
+        }
+        return drawn;
+    }
+
+    void writeDump(const std::string& name)
+    {
+        std::ofstream(canvasArtifact(name)) << harness->document().layerDump();
+    }
+
+    tolvin::testing::TestFolder folder;
+    fs::path board = folder.path() / "board";
+    fs::path boardFile = board / ".tolvin" / "workspace.json";
+    bool copied = (copyTwelveCardBoard(board), true);
+    std::unique_ptr<CanvasHarnessWindow> harness = std::make_unique<CanvasHarnessWindow>(board);
+};
+
+TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKeepTheFileSafe)
+{
+    ASSERT_TRUE(harness->loaded());
+    CanvasScrollView& view = harness->scrollView();
+    CanvasDocumentController& document = harness->document();
+
+    // The board opens with its twelve cards drawn.
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawnCards() == 12; })) << document.layerDump();
+    ASSERT_TRUE(waitForFrame(view));
+    EXPECT_EQ(countLines(document.layerDump(), "bitmap="), 12) << document.layerDump();
+    writeDump("e2e-open-board-layers.txt");
+    WidgetCapture::writePNG(view, canvasArtifact("e2e-open-board-1.png"));
+    const CapturedPixels opened = CapturedPixels::of(view);
+    for (const auto& card : harness->model().visibleCards())
+        EXPECT_GT(opened.nonWhiteIn(viewRectOfCard(view, card->id)), 200) << card->card.title;
+
+    // Ctrl + wheel zooms in about the pointer: the point under it stays.
+    const Point pointer { 310, 215 };
+    view.handlePointer(pointer.x, pointer.y);
+    const Point underPointer = view.scrollModel().viewport().documentPoint(pointer);
+    const double before = view.scrollModel().magnification();
+    for (int notch = 0; notch < 3; ++notch)
+        view.handleScroll(0, -1, Gdk::ModifierType::CONTROL_MASK, true);
+    EXPECT_GT(view.scrollModel().magnification(), before);
+    const Point after = view.scrollModel().viewport().documentPoint(pointer);
+    EXPECT_NEAR(after.x, underPointer.x, 1e-6);
+    EXPECT_NEAR(after.y, underPointer.y, 1e-6);
+    ASSERT_TRUE(runMainLoopUntil([&] { return !view.scrollModel().isInLiveCommandZoom(); }));
+    EXPECT_DOUBLE_EQ(harness->model().zoomLevel.get(), view.scrollModel().magnification()) << "committed once the zoom ended";
+    EXPECT_FALSE(document.isFrozen());
+
+    // Ten scroll events in one main-loop turn make one visible-set pass.
+    ASSERT_TRUE(runMainLoopUntil([&] { return !document.hasPendingViewportUpdate(); }));
+    const size_t passes = document.visiblePassCount();
+    for (int step = 0; step < 10; ++step)
+        view.handleScroll(0, 0.25, Gdk::ModifierType {}, true);
+    EXPECT_EQ(document.visiblePassCount(), passes);
+    ASSERT_TRUE(runMainLoopUntil([&] { return !document.hasPendingViewportUpdate(); }));
+    EXPECT_EQ(document.visiblePassCount(), passes + 1);
+    view.scrollModel().performKeyboardZoom(CanvasScrollModel::KeyboardZoomAction::reset);
+    ASSERT_TRUE(runMainLoopUntil([&] { return !view.scrollModel().isInLiveCommandZoom(); }));
+    harness->model().zoomLevel = 0.6;
+    view.updateFromModel();
+    view.coordinator().scrollToCenter({ 44980, 45000 });
+
+    // Another program moves one card and adds one: both show, well within the product's
+    // three seconds (the wait itself is only bounded generously).
+    const Uuid movedId = harness->model().visibleCards().front()->id;
+    Uuid addedId = Uuid::random();
+    {
+        ProjectStore outside(board);
+        auto outsideDocument = outside.load();
+        ASSERT_TRUE(outsideDocument);
+        auto layout = std::ranges::find_if(outsideDocument->layouts, [&](const CardLayout& entry) { return entry.id == movedId; });
+        ASSERT_NE(layout, outsideDocument->layouts.end());
+        layout->position = CGPointCodable(Point { 44200, 45400 });
+        ProjectNode added = outsideDocument->nodes.front();
+        added.id = addedId;
+        added.title = "Added by an agent";
+        outsideDocument->nodes.push_back(added);
+        outsideDocument->layouts.emplace_back(addedId, Point { 45000, 45400 }, 40, 360, 200);
+        ASSERT_TRUE(outside.save(*outsideDocument));
+    }
+    const auto written = std::chrono::steady_clock::now();
+    const auto followed = [&] {
+        const auto moved = document.frameForCard(movedId);
+        const CardLayer* addedLayer = document.snapshotLayers().layers().layer(addedId);
+        return moved && moved->origin == Point(44200, 45400) && addedLayer && addedLayer->contents && !addedLayer->hidden;
+    };
+    ASSERT_TRUE(runMainLoopUntil(followed)) << document.layerDump();
+    ASSERT_TRUE(waitForFrame(view));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - written).count();
+    RecordProperty("outside_change_seconds", std::to_string(seconds));
+    std::cout << "outside change shown after " << seconds << " s\n";
+    EXPECT_EQ(drawnCards(), 13);
+    writeDump("e2e-open-board-layers-after-outside-change.txt");
+    WidgetCapture::writePNG(view, canvasArtifact("e2e-open-board-2.png"));
+    const CapturedPixels changed = CapturedPixels::of(view);
+    EXPECT_GT(changed.nonWhiteIn(viewRectOfCard(view, addedId)), 200);
+
+    // A truncated board file, then a local edit: the file keeps its bytes.
+    const std::string whole = FileSystem::readFile(boardFile);
+    const std::string truncated = whole.substr(0, whole.size() / 2);
+    FileSystem::writeFileAtomically(boardFile, truncated);
+    const auto setAside = [&] {
+        for (const auto& entry : fs::directory_iterator(board / ".tolvin")) {
+            if (entry.path().filename().string().starts_with("workspace.json.unreadable-"))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(runMainLoopUntil(setAside));
+    EXPECT_EQ(drawnCards(), 13) << "the open board stays";
+    // The edit's autosave runs and is refused.
+    const uint64_t revision = harness->model().projectSaveRevision();
+    harness->model().updateCard(movedId, [](CardData& card) { card.title = "Edited here"; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return harness->model().projectSaveRevision() > revision && !harness->model().isAutosaveWriteInFlight(); }));
+    EXPECT_FALSE(harness->model().saveProject());
+    EXPECT_EQ(FileSystem::readFile(boardFile), truncated);
+}
+
+} // namespace
+} // namespace tolvin::desktop::testing

@@ -1,0 +1,245 @@
+// The canvas document view without a display: coalesced viewport passes, the visible set
+// (layers, renders, deferred recycling), zoom deferral and its predicates, the model sync
+// and immediate snapshots, and the chat-run observer; a real canvas model on a private
+// main loop with a fake clock.
+#include "Render/View/CanvasDocumentController.hpp"
+
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "support/TestFolder.hpp"
+#include "support/desktop/MainLoopPump.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolvin::desktop {
+namespace {
+
+using testing::MainLoopPump;
+using namespace std::chrono_literals;
+
+class RenderViewController : public ::testing::Test {
+protected:
+    RenderViewController()
+    {
+        scroll.setViewSize({ 1600, 1000 });
+        scroll.scrollTo({ 0, 0 });
+        scroll.setDocumentView(&view);
+        view.setScrollView(&scroll);
+        view.setViewModel(&model);
+        view.setBackingScale(1.0);
+    }
+
+    SharedCanvasCard card(Point position, CardKind kind = CardKind::link, std::optional<Uuid> parent = std::nullopt)
+    {
+        CanvasCard made(CardData::create(kind, "Card"), position, parent);
+        made.actualWidth = 360;
+        made.actualHeight = 200;
+        return makeSharedCard(std::move(made));
+    }
+
+    void show(CanvasCardList cards)
+    {
+        model.setCards(std::move(cards));
+        view.syncModelIfNeeded();
+        pump.runPending();
+    }
+
+    const CardLayer* layer(const SharedCanvasCard& shown) { return view.snapshotLayers().layers().layer(shown->id); }
+    bool hasBitmap(const SharedCanvasCard& shown)
+    {
+        const CardLayer* found = layer(shown);
+        return found && found->contents && !found->hidden;
+    }
+    void advance(std::chrono::milliseconds by) { pump.advance(by); }
+
+    MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
+    CanvasScrollModel scroll { pump.executor(), center };
+    CanvasDocumentController view { { pump.clock(), pump.executor(), center } };
+};
+
+TEST_F(RenderViewController, ScrollStepsInOneTurnMakeOnePassAndADirectUpdateReplacesAPendingOne)
+{
+    show({ card({ 100, 100 }) });
+    const size_t passes = view.visiblePassCount();
+    for (int step = 0; step < 10; ++step)
+        scroll.scrollWheel({ .deltaX = 0, .deltaY = 5 });
+    EXPECT_EQ(view.visiblePassCount(), passes);
+    pump.runPending();
+    EXPECT_EQ(view.visiblePassCount(), passes + 1);
+
+    view.scheduleViewportChanged();
+    view.onViewportChanged();
+    pump.runPending();
+    EXPECT_EQ(view.visiblePassCount(), passes + 2);
+}
+
+TEST_F(RenderViewController, CardsNearTheViewportGetBitmapsAndLeavingLayersAreKeptWhileNearOrFrozen)
+{
+    const auto near = card({ 100, 100 });
+    const auto margin = card({ 2500, 100 }); // in the target area, beyond the render band
+    const auto far = card({ 50000, 50000 });
+    show({ near, margin, far });
+    EXPECT_TRUE(hasBitmap(near));
+    ASSERT_NE(layer(margin), nullptr);
+    EXPECT_FALSE(layer(margin)->contents) << "no render outside the render band";
+    EXPECT_EQ(layer(far), nullptr);
+    EXPECT_TRUE(view.visibleIds().contains(near->id));
+
+    // Out of the target area but inside the retention area: the bitmap stays.
+    scroll.scrollTo({ 3000, 0 });
+    view.onViewportChanged();
+    EXPECT_TRUE(view.deferredRecycleIds().contains(near->id));
+    EXPECT_TRUE(hasBitmap(near));
+    EXPECT_EQ(layer(margin) == nullptr, false);
+
+    // Far away: recycled by the next unfrozen pass, but not while frozen.
+    scroll.scrollTo({ 20000, 20000 });
+    view.setFrozen(true, false);
+    view.onViewportChanged();
+    EXPECT_NE(layer(near), nullptr);
+    EXPECT_NE(layer(margin), nullptr);
+    view.setFrozen(false, false);
+    view.refreshVisibleSnapshotsAfterInteraction(false);
+    EXPECT_EQ(layer(near), nullptr);
+    EXPECT_EQ(layer(margin), nullptr);
+    EXPECT_TRUE(view.deferredRecycleIds().empty());
+
+    // A card that leaves before its bitmap was applied goes at once.
+    scroll.scrollTo({ 0, 0 });
+    view.onViewportChanged();
+    ASSERT_NE(layer(near), nullptr);
+    scroll.scrollTo({ 20000, 20000 });
+    view.onViewportChanged();
+    EXPECT_EQ(layer(near), nullptr);
+}
+
+TEST_F(RenderViewController, DuringAPinchNoPassRunsAndNoSnapshotIsRequested)
+{
+    const auto shown = card({ 100, 100 });
+    show({ shown });
+    const size_t renders = view.snapshotLayers().renderCount();
+    const size_t passes = view.visiblePassCount();
+    scroll.willStartLiveMagnify();
+    scroll.magnify(1.6, { 200, 200 });
+    scroll.magnify(1.8, { 200, 200 });
+    EXPECT_EQ(view.visiblePassCount(), passes);
+    EXPECT_TRUE(view.isSnapshotCaptureDeferredForZoom());
+    EXPECT_TRUE(view.isZoomInteractionActive());
+    view.onViewportChanged(); // a pass another event causes requests nothing
+    pump.runPending();
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders);
+    EXPECT_TRUE(hasBitmap(shown)) << "applied bitmaps stay";
+
+    scroll.handleDidEndLiveMagnify();
+    EXPECT_FALSE(view.isSnapshotCaptureDeferredForZoom());
+    EXPECT_EQ(view.visiblePassCount(), passes + 2) << "the pass at the final magnification";
+    pump.runPending();
+    // Snapshots are drawn at the window's scale, not the zoom's: the bitmap stays current.
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders);
+    EXPECT_TRUE(hasBitmap(shown));
+    EXPECT_TRUE(view.isZoomInteractionActive());
+    advance(230ms);
+    EXPECT_FALSE(view.isZoomInteractionActive());
+}
+
+TEST_F(RenderViewController, TheCaptureDeadlineOnlyMovesLaterAndFinishingClearsIt)
+{
+    view.deferSnapshotCaptureForZoom();
+    advance(500ms);
+    view.deferSnapshotCaptureForZoom();
+    advance(550ms);
+    EXPECT_TRUE(view.isSnapshotCaptureDeferredForZoom());
+    advance(100ms);
+    EXPECT_FALSE(view.isSnapshotCaptureDeferredForZoom());
+    view.deferSnapshotCaptureForZoom();
+    view.finishSnapshotCaptureDeferralForZoom();
+    EXPECT_FALSE(view.isSnapshotCaptureDeferredForZoom());
+}
+
+TEST_F(RenderViewController, MarginsAndScalesFollowTheMagnification)
+{
+    struct Case {
+        double magnification;
+        double prefetch;
+        double liveScale;
+        double pinnedScale;
+    };
+    for (const Case& c : { Case { 1, 1200, 1, 1 }, Case { 2, 600, 2, 2 }, Case { 0.35, 1200 / 0.35, 1, 0.35 }, Case { 0.1, 1200 / 0.35, 1, 0.1 } }) {
+        scroll.setMagnification(c.magnification, { 0, 0 });
+        EXPECT_NEAR(view.currentPrefetchMargin(), c.prefetch, 1e-9) << c.magnification;
+        EXPECT_DOUBLE_EQ(view.desiredLiveViewScale(), c.liveScale) << c.magnification;
+        EXPECT_DOUBLE_EQ(view.viewportScaledEditorDisplayScale(FloatingOverlayPresentationMode::viewportPinned), c.pinnedScale);
+        EXPECT_DOUBLE_EQ(view.viewportScaledEditorDisplayScale(FloatingOverlayPresentationMode::canvasScaled), 1);
+        const Rect visible = scroll.documentVisibleRect();
+        EXPECT_NEAR(view.currentSnapshotLayerRetentionRect().minX(), visible.minX() - 3200 / std::max(c.magnification, 0.35), 1e-9);
+    }
+    view.setBackingScale(std::nullopt);
+    scroll.setMagnification(2, { 0, 0 });
+    EXPECT_DOUBLE_EQ(view.desiredLiveViewScale(), 4) << "2 without a window";
+    view.setScrollView(nullptr);
+    model.zoomLevel = 0.5;
+    EXPECT_DOUBLE_EQ(view.currentPrefetchMargin(), 2400);
+    EXPECT_DOUBLE_EQ(view.viewportScaledEditorDisplayScale(FloatingOverlayPresentationMode::viewportPinned), 0.5);
+    EXPECT_EQ(view.currentSnapshotRenderRect(), CanvasViewModel::canvasBounds());
+}
+
+TEST_F(RenderViewController, AChangedBoardMovesLayersAddsNewCardsAndRedrawsEditedOnesAtOnce)
+{
+    const auto moved = card({ 100, 100 });
+    const auto edited = card({ 600, 100 });
+    show({ moved, edited });
+    const auto before = layer(edited)->contents;
+
+    CanvasCard movedCopy = *moved;
+    movedCopy.position = { 900, 500 };
+    CanvasCard editedCopy = *edited;
+    editedCopy.card.title = "Edited";
+    const auto added = card({ 100, 600 });
+    model.setCards({ makeSharedCard(movedCopy), makeSharedCard(editedCopy), added });
+    view.syncModelIfNeeded();
+    EXPECT_EQ(layer(moved)->frame.origin, Point(900, 500));
+    EXPECT_NE(layer(edited)->contents, before) << "rendered inside the pass, not on the queue";
+    EXPECT_FALSE(view.forceImmediateSnapshotRender());
+    pump.runPending();
+    EXPECT_TRUE(hasBitmap(added));
+}
+
+TEST_F(RenderViewController, AFolderSwitchRendersTheVisibleCardsInThePass)
+{
+    const auto group = card({ 0, 0 }, CardKind::folder);
+    const auto inside = card({ 100, 100 }, CardKind::richText, group->id);
+    const auto outside = card({ 600, 100 });
+    show({ group, inside, outside });
+    EXPECT_FALSE(view.visibleIds().contains(inside->id));
+    model.currentFolderId = group->id;
+    view.syncModelIfNeeded();
+    EXPECT_TRUE(hasBitmap(inside)) << "no main-loop turn needed";
+    EXPECT_FALSE(view.visibleIds().contains(outside->id));
+}
+
+TEST_F(RenderViewController, AFinishedChatRunRedrawsItsCardOnlyWhenItIsOnThisLevel)
+{
+    const auto chat = card({ 100, 100 }, CardKind::chat);
+    show({ chat });
+    const size_t renders = view.snapshotLayers().renderCount();
+    center.post(CanvasNotifications::chatCardLivePreviewChanged, nullptr, { { "chatId", chat->id } });
+    EXPECT_EQ(view.snapshotLayers().generation(chat->id), 1);
+    pump.runPending();
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders + 1);
+
+    center.post(CanvasNotifications::chatCardLivePreviewChanged, nullptr, { { "chatId", Uuid::random() } });
+    center.post(CanvasNotifications::chatCardLivePreviewChanged, nullptr, { { "chatId", std::string("not an id") } });
+    EXPECT_EQ(view.snapshotLayers().generation(chat->id), 1);
+
+    const Uuid never = Uuid::random();
+    view.invalidateSnapshot(never);
+    EXPECT_EQ(view.snapshotLayers().generation(never), 1);
+}
+
+} // namespace
+} // namespace tolvin::desktop
