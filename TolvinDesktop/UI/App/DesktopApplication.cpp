@@ -74,6 +74,10 @@ DesktopApplication::~DesktopApplication()
 {
     // The installs finish what they are doing before the application goes.
     m_launchWorker.reset();
+    if (m_mainWindow)
+        m_mainWindow->shell().setCanvasWorkspace(nullptr);
+    m_canvasWorkspace.reset();
+    m_canvasBindings.reset();
     m_mainWindow.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
@@ -177,6 +181,11 @@ void DesktopApplication::presentMainWindow()
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<MainWindow>(*m_shellModel, m_defaults, m_shouldApplyInitialWindowSize, [this] { requestQuit(); });
         add_window(*m_mainWindow);
+        if (m_projectController) {
+            m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
+            m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);
+            m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
+        }
         if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
             runner->setParent(m_mainWindow.get());
         m_shellModel->appear();

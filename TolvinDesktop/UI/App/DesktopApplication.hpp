@@ -15,6 +15,7 @@
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
 #include "UI/Shell/MainWindow.hpp"
+#include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
 
 #include "Platform/Http.hpp"
 #include "Platform/SerialExecutor.hpp"
@@ -57,6 +58,8 @@ public:
     ProjectController* projectController() { return m_projectController.get(); }
     AppShellModel* shellModel() { return m_shellModel.get(); }
     MainWindow* mainWindow() { return m_mainWindow.get(); }
+    // The board on screen: the canvas pane in the main window's middle column.
+    CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
     ModalRunner* modalRunner() { return m_modalRunner.get(); }
     TaskScheduler& taskScheduler() { return m_taskScheduler; }
 
@@ -105,6 +108,9 @@ private:
     std::unique_ptr<ProjectController> m_projectController;
     std::unique_ptr<AppShellModel> m_shellModel;
     std::unique_ptr<MainWindow> m_mainWindow;
+    // The shell's state the canvas pane reads and writes, and the pane (gone before the window).
+    std::unique_ptr<CanvasWorkspaceBindings> m_canvasBindings;
+    std::unique_ptr<CanvasWorkspacePane> m_canvasWorkspace;
     std::unique_ptr<AppUpdateService> m_appUpdateService;
     // Runs the launch's background installs, one after another; joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;

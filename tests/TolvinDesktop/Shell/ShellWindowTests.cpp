@@ -96,7 +96,7 @@ struct RunningApplication {
 
 } // namespace
 
-TEST(ShellWindow, LaunchShowsTheBoardInAMaximisedTitledWindowWithEmptyHosts)
+TEST(ShellWindow, LaunchShowsTheBoardInAMaximisedTitledWindowWithItsCanvasAndEmptySidebars)
 {
     RunningApplication app("Launch");
     const fs::path board = app.scratch.board("Roadmap.board");
@@ -113,7 +113,8 @@ TEST(ShellWindow, LaunchShowsTheBoardInAMaximisedTitledWindowWithEmptyHosts)
     EXPECT_EQ(app.events->events.front().properties, (AnalyticsProperties { { "platform", "linux" } }));
 
     AppShellView& shell = window.shell();
-    EXPECT_EQ(shell.canvasWorkspace(), nullptr) << "the canvas fills its pane itself";
+    ASSERT_NE(app.application->canvasWorkspace(), nullptr);
+    EXPECT_EQ(shell.canvasWorkspace(), app.application->canvasWorkspace()) << "the board's canvas fills the middle column";
     EXPECT_TRUE(shell.canvasWorkspaceHost().get_mapped());
     EXPECT_FALSE(shell.leftSidebarHost().get_visible()) << "a board without preferences opens with both columns closed";
     EXPECT_FALSE(shell.rightSidebarHost().get_visible());
