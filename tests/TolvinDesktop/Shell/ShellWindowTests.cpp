@@ -1,12 +1,10 @@
 // The application in this process on the test display: launch, the main window, quitting.
-#include "Shell/ShellTestSupport.hpp"
+#include "Shell/RunningApplication.hpp"
 #include "Model/Services/ChromeNativeHost/ChromeNativeHostInstallerError.hpp"
 #include "UI/App/DesktopApplication.hpp"
 #include "UI/Kit/LightAppearance.hpp"
 #include "UI/Kit/WidgetCapture.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
-#include "support/desktop/RecordingAnalyticsClient.hpp"
-#include "support/desktop/ScriptedModalRunner.hpp"
 
 #include "Platform/MainExecutor.hpp"
 
@@ -19,9 +17,7 @@
 
 using namespace tolvin;
 using namespace tolvin::desktop;
-using tolvin::desktop::testing::RecordingClient;
-using tolvin::desktop::testing::ScriptedModalRunner;
-using tolvin::desktop::testing::ShellScratch;
+using tolvin::desktop::testing::RunningApplication;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,59 +36,6 @@ fs::path artifact(const std::string& name)
     fs::create_directories(base);
     return base / name;
 }
-
-// The application as the program starts it, in this process and off D-Bus, over a
-// scratch home, with recorded events and scripted alerts.
-struct RunningApplication {
-    ShellScratch scratch;
-    std::shared_ptr<RecordingClient> events = std::make_shared<RecordingClient>();
-    ScriptedModalRunner* alerts = nullptr;
-    Glib::RefPtr<DesktopApplication> application;
-
-    // The launch's installs do nothing unless `launchJobs` says otherwise.
-    explicit RunningApplication(const std::string& id, LaunchBackgroundJobs launchJobs = {})
-    {
-        DesktopApplicationOptions options;
-        options.makeLaunchJobs = [launchJobs] { return launchJobs; };
-        options.applicationId = "com.tolvin.TolvinDesktop.Test" + id;
-        options.isUnique = false;
-        options.defaults = &scratch.defaults();
-        options.makeAnalyticsClient = [client = events](UserDefaults&) { return client; };
-        options.makeModalRunner = [this] {
-            auto runner = std::make_unique<ScriptedModalRunner>();
-            alerts = runner.get();
-            return runner;
-        };
-        options.controller.welcomeProjectSelection = scratch.welcomeSelection();
-        application = DesktopApplication::create(std::move(options));
-        application->register_application();
-    }
-
-    ~RunningApplication()
-    {
-        if (auto* window = application->mainWindow())
-            window->set_visible(false);
-        application.reset();
-        Analytics::setClient(nullptr);
-    }
-
-    // What a launch with `folder` on the command line does.
-    void open(const fs::path& folder)
-    {
-        application->open(Gio::File::create_for_path(folder.string()));
-    }
-
-    MainWindow& drawnWindow()
-    {
-        MainWindow* window = application->mainWindow();
-        EXPECT_TRUE(window);
-        // The second frame's tick comes after the first frame was painted.
-        int ticks = 0;
-        window->add_tick_callback([&ticks](const Glib::RefPtr<Gdk::FrameClock>&) { return ++ticks < 2; });
-        EXPECT_TRUE(runUntil([&] { return ticks == 2 && window->get_width() > 0; }));
-        return *window;
-    }
-};
 
 } // namespace
 

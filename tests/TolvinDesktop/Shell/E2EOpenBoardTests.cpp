@@ -1,13 +1,11 @@
-// Opening a board end to end, the way the application shows it: a copy of the twelve-card
-// fixture board in the canvas workspace pane (in a test window where the main window
-// will place it), the canvas model on the process's main loop with the real folder watch.
-#include "CanvasGtkSupport.hpp"
+// Opening a board end to end: the application in this process opened on a copy of the
+// twelve-card fixture board, its canvas in the main window, with the real folder watch.
+#include "Gtk/CanvasGtkSupport.hpp"
+#include "Shell/RunningApplication.hpp"
 
 #include "Model/Models/ProjectStore.hpp"
 
 #include "Platform/FileSystem.hpp"
-#include "support/TestFolder.hpp"
-#include "support/desktop/CanvasHarnessWindow.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +30,16 @@ int countLines(const std::string& text, const std::string& containing)
 
 class E2EOpenBoard : public ::testing::Test {
 protected:
+    CanvasViewModel& model() { return app.application->projectController()->viewModel(); }
+    CanvasScrollView& scrollView() { return app.application->canvasWorkspace()->scrollView(); }
+    CanvasDocumentController& document() { return scrollView().documentController(); }
+
     // Cards with a layer that shows a bitmap.
     int drawnCards()
     {
         int drawn = 0;
-        for (const auto& card : harness->model().visibleCards()) {
-            const CardLayer* layer = harness->document().snapshotLayers().layers().layer(card->id);
+        for (const auto& card : model().visibleCards()) {
+            const CardLayer* layer = document().snapshotLayers().layers().layer(card->id);
             drawn += layer && layer->contents && !layer->hidden;
         }
         return drawn;
@@ -45,21 +47,23 @@ protected:
 
     void writeDump(const std::string& name)
     {
-        std::ofstream(canvasArtifact(name)) << harness->document().layerDump();
+        std::ofstream(canvasArtifact(name)) << document().layerDump();
     }
 
-    tolvin::testing::TestFolder folder;
-    fs::path board = folder.path() / "board";
+    RunningApplication app { "E2E" };
+    fs::path board = app.scratch.root() / "twelve-cards";
     fs::path boardFile = board / ".tolvin" / "workspace.json";
-    bool copied = (copyTwelveCardBoard(board), true);
-    std::unique_ptr<CanvasHarnessWindow> harness = std::make_unique<CanvasHarnessWindow>(board);
 };
 
 TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKeepTheFileSafe)
 {
-    ASSERT_TRUE(harness->loaded());
-    CanvasScrollView& view = harness->scrollView();
-    CanvasDocumentController& document = harness->document();
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_EQ(model().projectURL(), board);
+    ASSERT_NE(app.application->canvasWorkspace(), nullptr);
+    CanvasScrollView& view = scrollView();
+    CanvasDocumentController& document = this->document();
 
     // The board opens with its twelve cards drawn.
     ASSERT_TRUE(runMainLoopUntil([&] { return drawnCards() == 12; })) << document.layerDump();
@@ -68,7 +72,7 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     writeDump("e2e-open-board-layers.txt");
     WidgetCapture::writePNG(view, canvasArtifact("e2e-open-board-1.png"));
     const CapturedPixels opened = CapturedPixels::of(view);
-    for (const auto& card : harness->model().visibleCards())
+    for (const auto& card : model().visibleCards())
         EXPECT_GT(opened.nonWhiteIn(viewRectOfCard(view, card->id)), 200) << card->card.title;
 
     // Ctrl + wheel zooms in about the pointer: the point under it stays.
@@ -83,7 +87,7 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     EXPECT_NEAR(after.x, underPointer.x, 1e-6);
     EXPECT_NEAR(after.y, underPointer.y, 1e-6);
     ASSERT_TRUE(runMainLoopUntil([&] { return !view.scrollModel().isInLiveCommandZoom(); }));
-    EXPECT_DOUBLE_EQ(harness->model().zoomLevel.get(), view.scrollModel().magnification()) << "committed once the zoom ended";
+    EXPECT_DOUBLE_EQ(model().zoomLevel.get(), view.scrollModel().magnification()) << "committed once the zoom ended";
     EXPECT_FALSE(document.isFrozen());
 
     // Ten scroll events in one main-loop turn make one visible-set pass.
@@ -96,13 +100,13 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     EXPECT_EQ(document.visiblePassCount(), passes + 1);
     view.scrollModel().performKeyboardZoom(CanvasScrollModel::KeyboardZoomAction::reset);
     ASSERT_TRUE(runMainLoopUntil([&] { return !view.scrollModel().isInLiveCommandZoom(); }));
-    harness->model().zoomLevel = 0.6;
+    model().zoomLevel = 0.6;
     view.updateFromModel();
     view.coordinator().scrollToCenter({ 44980, 45000 });
 
     // Another program moves one card and adds one: both show, well within the product's
     // three seconds (the wait itself is only bounded generously).
-    const Uuid movedId = harness->model().visibleCards().front()->id;
+    const Uuid movedId = model().visibleCards().front()->id;
     Uuid addedId = Uuid::random();
     {
         ProjectStore outside(board);
@@ -149,10 +153,10 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     ASSERT_TRUE(runMainLoopUntil(setAside));
     EXPECT_EQ(drawnCards(), 13) << "the open board stays";
     // The edit's autosave runs and is refused.
-    const uint64_t revision = harness->model().projectSaveRevision();
-    harness->model().updateCard(movedId, [](CardData& card) { card.title = "Edited here"; });
-    ASSERT_TRUE(runMainLoopUntil([&] { return harness->model().projectSaveRevision() > revision && !harness->model().isAutosaveWriteInFlight(); }));
-    EXPECT_FALSE(harness->model().saveProject());
+    const uint64_t revision = model().projectSaveRevision();
+    model().updateCard(movedId, [](CardData& card) { card.title = "Edited here"; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().projectSaveRevision() > revision && !model().isAutosaveWriteInFlight(); }));
+    EXPECT_FALSE(model().saveProject());
     EXPECT_EQ(FileSystem::readFile(boardFile), truncated);
 }
 

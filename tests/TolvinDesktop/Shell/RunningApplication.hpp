@@ -1,0 +1,77 @@
+// The application as the program starts it, in the test process and off D-Bus, over a
+// scratch home, with recorded events and scripted alerts.
+#pragma once
+
+#include "Shell/ShellTestSupport.hpp"
+#include "UI/App/DesktopApplication.hpp"
+#include "support/desktop/RecordingAnalyticsClient.hpp"
+#include "support/desktop/ScriptedModalRunner.hpp"
+
+#include "Platform/MainExecutor.hpp"
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tolvin::desktop::testing {
+
+struct RunningApplication {
+    ShellScratch scratch;
+    std::shared_ptr<RecordingClient> events = std::make_shared<RecordingClient>();
+    ScriptedModalRunner* alerts = nullptr;
+    Glib::RefPtr<DesktopApplication> application;
+
+    // The launch's installs do nothing unless `launchJobs` says otherwise.
+    explicit RunningApplication(const std::string& id, LaunchBackgroundJobs launchJobs = {})
+    {
+        DesktopApplicationOptions options;
+        options.makeLaunchJobs = [launchJobs] { return launchJobs; };
+        options.applicationId = "com.tolvin.TolvinDesktop.Test" + id;
+        options.isUnique = false;
+        options.defaults = &scratch.defaults();
+        options.makeAnalyticsClient = [client = events](UserDefaults&) { return client; };
+        options.makeModalRunner = [this] {
+            auto runner = std::make_unique<ScriptedModalRunner>();
+            alerts = runner.get();
+            return runner;
+        };
+        options.controller.welcomeProjectSelection = scratch.welcomeSelection();
+        application = DesktopApplication::create(std::move(options));
+        application->register_application();
+    }
+
+    ~RunningApplication()
+    {
+        if (auto* window = application->mainWindow())
+            window->set_visible(false);
+        application.reset();
+        Analytics::setClient(nullptr);
+    }
+
+    RunningApplication(const RunningApplication&) = delete;
+    RunningApplication& operator=(const RunningApplication&) = delete;
+
+    // What a launch with `folder` on the command line does.
+    void open(const std::filesystem::path& folder)
+    {
+        application->open(Gio::File::create_for_path(folder.string()));
+    }
+
+    MainWindow& drawnWindow()
+    {
+        MainWindow* window = application->mainWindow();
+        EXPECT_TRUE(window);
+        // The second frame's tick comes after the first frame was painted.
+        int ticks = 0;
+        window->add_tick_callback([&ticks](const Glib::RefPtr<Gdk::FrameClock>&) { return ++ticks < 2; });
+        // A generous bound: a healthy run needs a fraction of it.
+        EXPECT_TRUE(MainExecutor::instance().runUntil([&] { return ticks == 2 && window->get_width() > 0; }, std::chrono::seconds(60)));
+        return *window;
+    }
+};
+
+} // namespace tolvin::desktop::testing
