@@ -1,4 +1,5 @@
 #include "GeneratedBoardFile.hpp"
+#include "GeneratedBoard.hpp"
 
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
 
@@ -8,27 +9,15 @@ namespace tolvin::bench {
 
 namespace {
 
-std::string sentence(int n, int words)
-{
-    static const char* vocabulary[] = { "launch", "pricing", "roadmap", "customer", "release", "design", "budget", "metrics", "growth", "sprint" };
-    std::string text;
-    for (int i = 0; i < words; ++i) {
-        if (i > 0)
-            text += ' ';
-        text += vocabulary[(n * 7 + i * 3) % 10];
-    }
-    return text;
-}
-
 AnyCodableValue payload(int n)
 {
-    WorkspaceCardPayload typed = WorkspaceRichTextPayload { .markdown = "# Note " + std::to_string(n) + "\n\n" + sentence(n, 40) + "\n\n" + sentence(n + 1, 30) };
+    WorkspaceCardPayload typed = WorkspaceRichTextPayload { .markdown = "# Note " + std::to_string(n) + "\n\n" + generatedSentence(n, 40) + "\n\n" + generatedSentence(n + 1, 30) };
     if (n % 5 == 1)
-        typed = WorkspaceLinkPayload { .url = "https://example.com/" + std::to_string(n), .note = sentence(n, 12), .summary = sentence(n, 20) };
+        typed = WorkspaceLinkPayload { .url = "https://example.com/" + std::to_string(n), .note = generatedSentence(n, 12), .summary = generatedSentence(n, 20) };
     if (n % 5 == 2) {
         WorkspaceTablePayload table { .columns = { "Step", "Owner", "Status" } };
         for (int row = 0; row < 8; ++row)
-            table.rows.push_back({ std::to_string(row), sentence(n + row, 2), row % 2 ? "done" : "open" });
+            table.rows.push_back({ std::to_string(row), generatedSentence(n + row, 2), row % 2 ? "done" : "open" });
         typed = std::move(table);
     }
     auto json = typed.toJSON();

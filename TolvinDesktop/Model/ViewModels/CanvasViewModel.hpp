@@ -398,6 +398,8 @@ public:
     static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
 
 private:
+    // Selection, the card in edit and the active chat let go of cards the board no longer has.
+    void forgetMissingCardReferences();
     struct PreparedProjectSave;
     std::optional<PreparedProjectSave> prepareProjectSave(bool force);
     void startAutosaveWriteIfNeeded();

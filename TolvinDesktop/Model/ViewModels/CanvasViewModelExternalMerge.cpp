@@ -299,16 +299,7 @@ void CanvasViewModel::applyCardOnlyExternalDeltas(const std::vector<ExternalCard
     }
     setCards(cardsPreparedForSave(&list).cards);
 
-    std::set<Uuid> selection;
-    for (const auto& id : selectedCardIds()) {
-        if (card(id))
-            selection.insert(id);
-    }
-    setSelectedCardIds(std::move(selection));
-    if (editableCardId.get() && !card(*editableCardId.get()))
-        editableCardId = std::nullopt;
-    if (activeChatCardId.get() && !card(*activeChatCardId.get()))
-        activeChatCardId = std::nullopt;
+    forgetMissingCardReferences();
 
     isLoadingProject = false;
     m_history.reset();

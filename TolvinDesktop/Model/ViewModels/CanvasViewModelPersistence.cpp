@@ -558,18 +558,23 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseE
     projectId = document.projectId;
 
     if (reuseExistingCards) {
-        std::set<Uuid> selection;
-        for (const auto& id : selectedCardIds()) {
-            if (card(id))
-                selection.insert(id);
-        }
-        setSelectedCardIds(std::move(selection));
-        if (editableCardId.get() && !card(*editableCardId.get()))
-            editableCardId = std::nullopt;
-        if (activeChatCardId.get() && !card(*activeChatCardId.get()))
-            activeChatCardId = std::nullopt;
+        forgetMissingCardReferences();
     }
     syncMaxZIndex();
+}
+
+void CanvasViewModel::forgetMissingCardReferences()
+{
+    std::set<Uuid> selection;
+    for (const auto& id : selectedCardIds()) {
+        if (card(id))
+            selection.insert(id);
+    }
+    setSelectedCardIds(std::move(selection));
+    if (editableCardId.get() && !card(*editableCardId.get()))
+        editableCardId = std::nullopt;
+    if (activeChatCardId.get() && !card(*activeChatCardId.get()))
+        activeChatCardId = std::nullopt;
 }
 
 } // namespace tolvin::desktop
