@@ -8,11 +8,6 @@
 namespace tolvin::desktop::testing {
 namespace {
 
-AnyCodableValue cardJSON(const CanvasCard& card)
-{
-    return card.toJSON();
-}
-
 TEST(BoardCoreRecords, CanvasCardReadsDefaultsAndWritesOptionalKeysOnlyWhenSet)
 {
     CanvasCard full = makeCard({ .id = fixedId(1), .position = { 3, 4 }, .parent = fixedId(2) });

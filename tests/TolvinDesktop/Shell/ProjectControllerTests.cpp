@@ -93,8 +93,9 @@ TEST(ShellStartup, WindowSizeFlagsDecideWhetherTheWindowOpensMaximised)
         EXPECT_EQ(MainWindowSizing::shouldApplyInitialWindowSize(defaults), c.maximise);
         const auto stored = defaults.object(MainWindowSizing::hasUserResizedAppWindowKey);
         EXPECT_EQ(stored ? stored->boolValue() : std::nullopt, c.userResizedAfter);
-        if (c.legacy)
+        if (c.legacy) {
             EXPECT_TRUE(defaults.object(MainWindowSizing::legacyInitialWindowSizeKey)) << "the legacy key stays";
+        }
     }
 }
 
