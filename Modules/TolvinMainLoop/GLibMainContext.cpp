@@ -51,6 +51,28 @@ guint milliseconds(Executor::Duration duration)
     return static_cast<guint>(std::clamp<decltype(count)>(count, 0, G_MAXUINT));
 }
 
+// Holds the default context, as g_main_loop_run() does, for a thread that runs it in a loop
+// of iterations: an iteration alone releases it on return, and another thread calling
+// callServingMainContext() in that gap would take the context and dispatch main-thread work
+// on itself. Acquiring fails harmlessly when another thread already owns the context.
+class HeldContext {
+public:
+    HeldContext()
+        : m_isHeld(g_main_context_acquire(g_main_context_default()))
+    {
+    }
+    ~HeldContext()
+    {
+        if (m_isHeld)
+            g_main_context_release(g_main_context_default());
+    }
+    HeldContext(const HeldContext&) = delete;
+    HeldContext& operator=(const HeldContext&) = delete;
+
+private:
+    bool m_isHeld;
+};
+
 // Attaches `source` to the main context; GLib frees the work with the source.
 void attach(GSource* source, MainWork work)
 {
@@ -85,6 +107,7 @@ public:
 
     void runPending() override
     {
+        const HeldContext held;
         while (g_main_context_iteration(g_main_context_default(), false)) { }
     }
 
@@ -101,6 +124,7 @@ public:
             },
             &hasTimedOut, nullptr);
         g_source_attach(deadline.get(), g_main_context_default());
+        const HeldContext held;
         while (!isDone()) {
             if (hasTimedOut)
                 return false;

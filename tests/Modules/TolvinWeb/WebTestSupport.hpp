@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tolvin::testing {
@@ -57,18 +58,23 @@ inline RenderResult renderPage(const std::string& url, std::chrono::duration<dou
 }
 
 // Runs `call` on a worker while this thread, the main one, runs the main context for
-// the renders.
+// the renders. The worker starts from work dispatched by the main context, so this thread
+// already owns the context: the worker can never take it and run the web engine on itself.
 template<typename Call>
 auto onWorker(Call call)
 {
-    auto result = std::async(std::launch::async, [call = std::move(call)] {
-        auto value = call();
-        // Wakes the main context so that it sees the result.
-        Executor::main().post([] { });
-        return value;
+    std::future<std::invoke_result_t<Call&>> result;
+    Executor::main().post([&] {
+        result = std::async(std::launch::async, [call = std::move(call)]() mutable {
+            auto value = call();
+            // Wakes the main context so that it sees the result.
+            Executor::main().post([] { });
+            return value;
+        });
     });
     EXPECT_TRUE(MainExecutor::instance().runUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, renderWaitLimit));
+        [&] { return result.valid() && result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        renderWaitLimit));
     return result.get();
 }
 
