@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,41 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path)
             throw FileSystemError("write the file", path, lastError());
         bytes.remove_prefix(static_cast<size_t>(written));
     }
+}
+
+// The regular file at `path`, never through a link; none for anything else.
+std::optional<std::string> readRegularFile(const fs::path& path)
+{
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info { };
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count == 0)
+            return bytes;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+void exchange(const fs::path& first, const fs::path& second)
+{
+    if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
+        throw FileSystemError("replace the file", second, lastError());
+}
+
+void flushFolder(const fs::path& folder)
+{
+    const FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Some file systems cannot flush a folder and say so with EINVAL; the rename stands.
+    if (fd.isValid() && ::fsync(fd.get()) != 0 && errno != EINVAL)
+        throw FileSystemError("write the file", folder, lastError());
 }
 
 } // namespace
@@ -109,6 +145,58 @@ void StagedFile::commit(bool replacing)
     }
     m_isCommitted = true;
     m_fd.reset();
+}
+
+bool StagedFile::commitReplacingOnly(const std::function<bool(const std::string* previous)>& isExpected)
+{
+    if (::fsync(m_fd.get()) != 0)
+        throw FileSystemError("write the file", m_temporaryPath, lastError());
+    const auto finish = [this] {
+        m_isCommitted = true;
+        m_fd.reset();
+        flushFolder(m_destination.parent_path());
+        return true;
+    };
+    // A file that appears between finding none and the non-replacing move sends us round
+    // again; running out of rounds refuses rather than guesses.
+    for (int round = 0; round < 4; ++round) {
+        if (::renameat2(AT_FDCWD, m_temporaryPath.c_str(), AT_FDCWD, m_destination.c_str(), RENAME_EXCHANGE) == 0) {
+            // Ours is in place; what it replaced now sits at the temporary name.
+            const auto previous = readRegularFile(m_temporaryPath);
+            if (previous && isExpected(&*previous)) {
+                ::unlink(m_temporaryPath.c_str());
+                return finish();
+            }
+            try {
+                exchange(m_temporaryPath, m_destination);
+            } catch (...) {
+                // Never delete the other program's file, which still sits at our name.
+                m_isCommitted = true;
+                throw;
+            }
+            return false;
+        }
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without the swap: judge, then replace, as closely as it allows.
+            const auto previous = readRegularFile(m_destination);
+            std::error_code error;
+            const bool exists = fs::exists(fs::symlink_status(m_destination, error));
+            if (exists ? !(previous && isExpected(&*previous)) : !isExpected(nullptr))
+                return false;
+            if (::rename(m_temporaryPath.c_str(), m_destination.c_str()) != 0)
+                throw FileSystemError("move the file to " + m_destination.string(), m_temporaryPath, lastError());
+            return finish();
+        }
+        if (errno != ENOENT)
+            throw FileSystemError("replace the file", m_destination, lastError());
+        if (!isExpected(nullptr))
+            return false;
+        if (::renameat2(AT_FDCWD, m_temporaryPath.c_str(), AT_FDCWD, m_destination.c_str(), RENAME_NOREPLACE) == 0)
+            return finish();
+        if (errno != EEXIST)
+            throw FileSystemError("move the file to " + m_destination.string(), m_temporaryPath, lastError());
+    }
+    return false;
 }
 
 } // namespace tolvin

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -41,6 +43,12 @@ public:
     // `replacing`, a file (or link) there is replaced, a folder never; without it,
     // anything there makes the commit fail (file exists) and is left alone.
     void commit(bool replacing);
+    // Flushes the bytes and puts the file in place only over what `isExpected` accepts:
+    // the entry there (its bytes, or null when there is none). The two entries are swapped
+    // in one step and the one swapped out is judged afterwards, so another program's file
+    // that arrives at any moment before is never replaced unseen: a refused swap is undone
+    // and the call returns false. Anything but a regular file there is refused.
+    bool commitReplacingOnly(const std::function<bool(const std::string* previous)>& isExpected);
 
 private:
     std::filesystem::path m_destination;

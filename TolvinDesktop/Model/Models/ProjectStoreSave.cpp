@@ -9,6 +9,7 @@
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
+#include "Platform/StagedFile.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <exception>
@@ -454,12 +455,18 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     std::string bytes;
     try {
         bytes = CardCoding::write(state, CardCodingProfile::board);
-        // Once more just before replacing it, to narrow the window for another writer.
-        if (const auto refused = checkBoardFile(reader.readBoardFile(ProjectFolderReader::Decoding::bytesOnly)))
-            return *refused;
         const fs::path boardFile = SafeFs::resolveInside(projectURL(), std::string(boardFilePath));
         FileSystem::createDirectories(boardFile.parent_path());
-        FileSystem::writeFileAtomically(boardFile, bytes);
+        // The new file is swapped in and the one it replaced judged afterwards, so a board
+        // file another program writes at any moment during the save is never lost.
+        StagedFile staged(boardFile);
+        staged.append(bytes);
+        const bool placed = staged.commitReplacingOnly([&](const std::string* previous) {
+            return !previous
+                || (m_state.boardFile.status == BoardFileBaseline::Status::present && m_state.boardFile.digest == sha256Hex(*previous));
+        });
+        if (!placed)
+            return refuse(SaveOutcome::boardFileChangedOnDisk, "board_file_changed_on_disk");
     } catch (const std::exception& error) {
         projectStoreLogger().error("filesystem_workspace_state_save_failed", { { "project", project }, { "error", error.what() } });
         return SaveOutcome::writeFailed;
