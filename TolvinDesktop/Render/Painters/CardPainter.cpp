@@ -2,6 +2,9 @@
 
 #include "Render/Painters/GenericCardPainter.hpp"
 
+#include "Model/ViewModels/CanvasViewModel.hpp"
+
+#include <algorithm>
 #include <cmath>
 
 namespace tolvin::desktop {
@@ -22,21 +25,27 @@ const CardPainter& CardPainterRegistry::painter(CardKind kind) const
     return *m_painters.at(static_cast<size_t>(kind));
 }
 
+Size CardPainterRegistry::drawnSize(const CanvasCard& card, Size targetSize)
+{
+    return { std::max(targetSize.width, CanvasViewModel::minWidth(card.card)), std::max(targetSize.height, CanvasViewModel::minHeight(card.card)) };
+}
+
 std::shared_ptr<SnapshotBitmap> CardPainterRegistry::render(const CanvasCard& card, Size targetSize, double scale) const
 {
     if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(targetSize.width) || !std::isfinite(targetSize.height))
         return nullptr;
-    const double pixelWidth = std::ceil(targetSize.width * scale);
-    const double pixelHeight = std::ceil(targetSize.height * scale);
+    const Size size = drawnSize(card, targetSize);
+    const double pixelWidth = std::ceil(size.width * scale);
+    const double pixelHeight = std::ceil(size.height * scale);
     // Cairo's image surfaces stop at 32767 pixels a side.
     if (!(pixelWidth >= 1 && pixelHeight >= 1 && pixelWidth <= 32767 && pixelHeight <= 32767))
         return nullptr;
-    auto bitmap = SnapshotBitmap::create(int(pixelWidth), int(pixelHeight), targetSize);
+    auto bitmap = SnapshotBitmap::create(int(pixelWidth), int(pixelHeight), size);
     if (!bitmap)
         return nullptr;
     cairo_t* cr = cairo_create(bitmap->surface());
     cairo_scale(cr, scale, scale);
-    painter(card.card.kind).paint(cr, card, targetSize);
+    painter(card.card.kind).paint(cr, card, size);
     const bool failed = cairo_status(cr) != CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     if (failed)

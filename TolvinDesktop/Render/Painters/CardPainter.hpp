@@ -29,10 +29,15 @@ public:
     void setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter);
     const CardPainter& painter(CardKind kind) const;
 
-    // The card drawn at `scale` pixels per point over `targetSize` points; null when the
-    // size or scale is not finite or positive, or the bitmap cannot be made. The bitmap's
-    // point size is `targetSize`.
+    // The card drawn at `scale` pixels per point over `drawnSize(card, targetSize)`
+    // points; null when the size or scale is not finite or positive, or the bitmap cannot
+    // be made. The bitmap's point size is the drawn size.
     std::shared_ptr<SnapshotBitmap> render(const CanvasCard& card, Size targetSize, double scale) const;
+
+    // The size asked for with each side raised to the card's minimum: no card's view is
+    // drawn smaller, and the layer frame is raised the same way, so the bitmap covers the
+    // frame the card is shown in (a folder stored 360 wide is drawn 450 wide).
+    static Size drawnSize(const CanvasCard& card, Size targetSize);
 
 private:
     std::array<std::shared_ptr<const CardPainter>, 9> m_painters;

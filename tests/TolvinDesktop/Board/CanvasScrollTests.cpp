@@ -5,6 +5,7 @@
 
 #include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollers.hpp"
 #include "Model/ViewModels/Scrolling/CanvasWorkspacePaneModel.hpp"
 #include "support/desktop/FakeCanvasDocumentView.hpp"
 
@@ -142,6 +143,81 @@ TEST_F(CanvasScrollTest, WheelScrollsShiftSwapsTheAxesAndBothAskForOnePassNextTu
     const Point zoomedOut = scroll.viewport().origin();
     scroll.scrollWheel({ .deltaX = 0, .deltaY = 10 });
     EXPECT_DOUBLE_EQ(scroll.viewport().origin().y, zoomedOut.y + 20) << "view points become document points";
+}
+
+TEST_F(CanvasScrollTest, ScrollersShowTheVisibleRectangleAndHideWhenIdleButNotWhileHoveredOrHeld)
+{
+    using Axis = CanvasScrollers::Axis;
+    CanvasScrollers scrollers(scroll, pump.executor());
+    const auto expectRange = [&](Axis axis, double lower, double upper, double value, double pageSize) {
+        const CanvasScrollers::Range range = scrollers.range(axis);
+        EXPECT_DOUBLE_EQ(range.lower, lower);
+        EXPECT_DOUBLE_EQ(range.upper, upper);
+        EXPECT_DOUBLE_EQ(range.value, value);
+        EXPECT_DOUBLE_EQ(range.pageSize, pageSize);
+    };
+    expectRange(Axis::horizontal, 0, 90000, 44500, 1000);
+    expectRange(Axis::vertical, 0, 90000, 44600, 800);
+    scroll.setMagnification(2, { 44500, 44600 });
+    expectRange(Axis::vertical, 0, 90000, 44600, 400);
+    scroll.setMagnification(1, { 44500, 44600 });
+    scroll.setViewSize({ 100000, 800 });
+    // A view wider than the document is centred on it.
+    expectRange(Axis::horizontal, -5000, 95000, -5000, 100000);
+    scroll.setViewSize({ 1000, 800 });
+    EXPECT_TRUE(scrollers.isShown()) << "any viewport change shows them";
+    advance(1);
+
+    EXPECT_FALSE(scrollers.isShown());
+    scroll.scrollWheel(wheel(40));
+    EXPECT_TRUE(scrollers.isShown());
+    advance(0.9);
+    scroll.scrollWheel(wheel(40));
+    advance(0.9);
+    EXPECT_TRUE(scrollers.isShown()) << "each change restarts the idle delay";
+    advance(0.1);
+    EXPECT_FALSE(scrollers.isShown());
+
+    scrollers.setHovered(true);
+    advance(3);
+    EXPECT_TRUE(scrollers.isShown());
+    scrollers.setHovered(false);
+    advance(1);
+    EXPECT_FALSE(scrollers.isShown());
+    scrollers.press();
+    advance(3);
+    EXPECT_TRUE(scrollers.isShown());
+    scrollers.release();
+    advance(1);
+    EXPECT_FALSE(scrollers.isShown());
+}
+
+TEST_F(CanvasScrollTest, DraggingAScrollerIsALiveScrollFromPressToRelease)
+{
+    using Axis = CanvasScrollers::Axis;
+    CanvasScrollers scrollers(scroll, pump.executor());
+    scroll.setMagnification(0.5, { 44500, 44600 });
+    const Point origin = scroll.viewport().origin();
+    view.calls.clear();
+    scrollers.press();
+    EXPECT_TRUE(scroll.isInLiveScroll());
+    scrollers.moveTo(Axis::vertical, origin.y + 100);
+    scrollers.moveTo(Axis::vertical, origin.y + 250);
+    EXPECT_NEAR(scroll.viewport().origin().y, origin.y + 250, 1e-9);
+    EXPECT_TRUE(view.frozen);
+    scrollers.release();
+    EXPECT_FALSE(scroll.isInLiveScroll());
+    EXPECT_THAT(view.calls, ElementsAre("setFrozen(1,0)", "scheduleViewportChanged", "scheduleViewportChanged", "setFrozen(0,0)",
+                                "refreshVisibleSnapshotsAfterInteraction(0)"));
+    EXPECT_NEAR(model.liveViewportCenter.y, scroll.effectiveViewportCenterInDocumentPoints().y, 1e-9);
+
+    // A move without a press (the toolkit's own click) is a live scroll of one step.
+    view.calls.clear();
+    scrollers.moveTo(Axis::horizontal, origin.x - 300);
+    EXPECT_NEAR(scroll.viewport().origin().x, origin.x - 300, 1e-9);
+    EXPECT_FALSE(scroll.isInLiveScroll());
+    EXPECT_THAT(view.calls, ElementsAre("setFrozen(1,0)", "scheduleViewportChanged", "setFrozen(0,0)",
+                                "refreshVisibleSnapshotsAfterInteraction(0)"));
 }
 
 TEST_F(CanvasScrollTest, APinchEndingDuringACommandZoomUnfreezesAtOnceAndTheZoomCommitsAgainLater)

@@ -83,6 +83,19 @@ struct CapturedPixels {
     }
 };
 
+// Titles of the cards whose bitmap leaves part of their layer's frame blank (a group's
+// bitmap is its header strip only, by design).
+inline std::vector<std::string> cardsWithUncoveredFrames(CanvasScrollView& view, CanvasViewModel& model)
+{
+    std::vector<std::string> titles;
+    for (const auto& card : model.visibleCards()) {
+        const CardLayer* layer = view.documentController().snapshotLayers().layers().layer(card->id);
+        if (layer && layer->contents && !card->card.isGroupNode() && layer->contents->pointSize() != layer->frame.size)
+            titles.push_back(card->card.title);
+    }
+    return titles;
+}
+
 // The card's frame in the scroll view's coordinates.
 inline Rect viewRectOfCard(CanvasScrollView& view, const Uuid& id)
 {

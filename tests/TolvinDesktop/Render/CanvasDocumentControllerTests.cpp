@@ -209,6 +209,18 @@ TEST_F(RenderViewController, AChangedBoardMovesLayersAddsNewCardsAndRedrawsEdite
     EXPECT_TRUE(hasBitmap(added));
 }
 
+TEST_F(RenderViewController, ABitmapCoversTheFrameOfACardStoredBelowItsKindsMinimum)
+{
+    // Stored 360 wide, shown 450 wide (a folder's minimum): a bitmap of the stored size
+    // left a blank strip of the frame, with the frame's shadow and border around it.
+    const auto narrow = card({ 100, 100 }, CardKind::folder);
+    show({ narrow });
+    ASSERT_TRUE(hasBitmap(narrow));
+    EXPECT_EQ(layer(narrow)->frame.size, Size(450, 200));
+    EXPECT_EQ(layer(narrow)->contents->pointSize(), layer(narrow)->frame.size);
+    EXPECT_EQ(layer(narrow)->contents->pixelWidth(), 675) << "450 points at 1.5 pixels a point";
+}
+
 TEST_F(RenderViewController, AFolderSwitchRendersTheVisibleCardsInThePass)
 {
     const auto group = card({ 0, 0 }, CardKind::folder);

@@ -74,6 +74,7 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     const CapturedPixels opened = CapturedPixels::of(view);
     for (const auto& card : model().visibleCards())
         EXPECT_GT(opened.nonWhiteIn(viewRectOfCard(view, card->id)), 200) << card->card.title;
+    EXPECT_EQ(cardsWithUncoveredFrames(view, model()), std::vector<std::string> {});
 
     // Ctrl + wheel zooms in about the pointer: the point under it stays.
     const Point pointer { 310, 215 };
@@ -138,6 +139,7 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     WidgetCapture::writePNG(view, canvasArtifact("e2e-open-board-2.png"));
     const CapturedPixels changed = CapturedPixels::of(view);
     EXPECT_GT(changed.nonWhiteIn(viewRectOfCard(view, addedId)), 200);
+    EXPECT_EQ(cardsWithUncoveredFrames(view, model()), std::vector<std::string> {});
 
     // A truncated board file, then a local edit: the file keeps its bytes.
     const std::string whole = FileSystem::readFile(boardFile);

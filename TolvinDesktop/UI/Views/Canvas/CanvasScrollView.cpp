@@ -1,6 +1,9 @@
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
 #include <gtk/gtk.h>
+#include <gtkmm/eventcontrollerlegacy.h>
+
+#include <algorithm>
 
 namespace tolvin::desktop {
 
@@ -14,11 +17,16 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
           .memory = memory })
     , m_coordinator(std::make_unique<CanvasScrollCoordinator>(viewModel, m_scroll, viewModel.mainExecutor()))
     , m_documentWidget(m_document, m_scroll)
+    , m_scrollers(m_scroll, viewModel.mainExecutor())
+    , m_horizontalScrollbar(Gtk::Adjustment::create(0, 0, 0), Gtk::Orientation::HORIZONTAL)
+    , m_verticalScrollbar(Gtk::Adjustment::create(0, 0, 0), Gtk::Orientation::VERTICAL)
     , m_self(std::make_shared<CanvasScrollView*>(this))
 {
     set_focusable(true);
     set_overflow(Gtk::Overflow::HIDDEN);
     m_documentWidget.set_parent(*this);
+    setUpScrollbar(m_horizontalScrollbar, CanvasScrollers::Axis::horizontal);
+    setUpScrollbar(m_verticalScrollbar, CanvasScrollers::Axis::vertical);
 
     m_scroll.setMagnification(viewModel.zoomLevel.get(), m_scroll.effectiveViewportCenterInDocumentPoints());
     m_scroll.setDocumentView(&m_document);
@@ -29,24 +37,23 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_document.setScrollView(&m_scroll);
     m_document.setViewModel(&viewModel);
 
-    m_viewportObserver = m_scroll.viewportDidChange.connect([this] { m_documentWidget.queue_draw(); });
+    m_viewportObserver = m_scroll.viewportDidChange.connect([this] {
+        m_documentWidget.queue_draw();
+        updateScrollbars();
+    });
+    m_scrollersObserver = m_scrollers.visibilityDidChange.connect([this] { updateScrollbarVisibility(); });
     m_displayObserver = m_document.needsDisplay.connect([this] { m_documentWidget.queue_draw(); });
     m_modelObserver = viewModel.objectWillChange.connect([this] { scheduleUpdate(); });
 
-    auto scroll = Gtk::EventControllerScroll::create();
-    scroll->set_flags(Gtk::EventControllerScroll::Flags::BOTH_AXES);
-    scroll->signal_scroll().connect(
-        [this, controller = scroll.get()](double dx, double dy) {
-            const bool wheel = gtk_event_controller_scroll_get_unit(controller->gobj()) == GDK_SCROLL_UNIT_WHEEL;
-            return handleScroll(dx, dy, controller->get_current_event_state(), wheel);
-        },
-        false);
-    scroll->signal_scroll_begin().connect([this] { handleLiveScrollBegin(); });
-    scroll->signal_scroll_end().connect([this] { handleLiveScrollEnd(); });
-    add_controller(scroll);
+    addScrollController(*this, Gtk::PropagationPhase::BUBBLE);
 
+    // Pointer movement over the canvas shows the scroll bars, as GTK's overlay
+    // indicators do.
     auto motion = Gtk::EventControllerMotion::create();
-    motion->signal_motion().connect([this](double x, double y) { handlePointer(x, y); });
+    motion->signal_motion().connect([this](double x, double y) {
+        handlePointer(x, y);
+        m_scrollers.reveal();
+    });
     motion->signal_enter().connect([this](double x, double y) { handlePointer(x, y); });
     add_controller(motion);
 
@@ -61,6 +68,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     zoom->signal_end().connect([this](Gdk::EventSequence*) { handleZoomEnd(); });
     add_controller(zoom);
 
+    updateScrollbars();
+    updateScrollbarVisibility();
     m_coordinator->didMakeViews();
     scheduleUpdate();
 }
@@ -69,7 +78,88 @@ CanvasScrollView::~CanvasScrollView()
 {
     m_scroll.setDocumentView(nullptr);
     m_coordinator.reset();
+    m_horizontalScrollbar.unparent();
+    m_verticalScrollbar.unparent();
     m_documentWidget.unparent();
+}
+
+void CanvasScrollView::addScrollController(Gtk::Widget& widget, Gtk::PropagationPhase phase)
+{
+    auto scroll = Gtk::EventControllerScroll::create();
+    scroll->set_flags(Gtk::EventControllerScroll::Flags::BOTH_AXES);
+    scroll->set_propagation_phase(phase);
+    scroll->signal_scroll().connect(
+        [this, controller = scroll.get()](double dx, double dy) {
+            const bool wheel = gtk_event_controller_scroll_get_unit(controller->gobj()) == GDK_SCROLL_UNIT_WHEEL;
+            return handleScroll(dx, dy, controller->get_current_event_state(), wheel);
+        },
+        false);
+    scroll->signal_scroll_begin().connect([this] { handleLiveScrollBegin(); });
+    scroll->signal_scroll_end().connect([this] { handleLiveScrollEnd(); });
+    widget.add_controller(scroll);
+}
+
+void CanvasScrollView::setUpScrollbar(Gtk::Scrollbar& scrollbar, CanvasScrollers::Axis axis)
+{
+    scrollbar.add_css_class("overlay-indicator");
+    scrollbar.set_parent(*this);
+    scrollbar.get_adjustment()->signal_value_changed().connect([this, axis, &scrollbar] {
+        if (!m_isUpdatingScrollbars)
+            m_scrollers.moveTo(axis, scrollbar.get_adjustment()->get_value());
+    });
+    // The wheel over a bar is the canvas's wheel (Ctrl zooms, Shift swaps), not the
+    // bar's own stepping: taken before the bar sees it.
+    addScrollController(scrollbar, Gtk::PropagationPhase::CAPTURE);
+    // A press on the bar (slider or trough) until its release is one live scroll. A
+    // legacy controller watches without claiming, so the bar's own gestures still run.
+    auto buttons = Gtk::EventControllerLegacy::create();
+    buttons->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    buttons->signal_event().connect(
+        [this, &scrollbar](const Glib::RefPtr<const Gdk::Event>& event) {
+            const Gdk::Event::Type type = event->get_event_type();
+            if (type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::TOUCH_BEGIN) {
+                scrollbar.add_css_class("dragging");
+                m_scrollers.press();
+            } else if (type == Gdk::Event::Type::BUTTON_RELEASE || type == Gdk::Event::Type::TOUCH_END
+                || type == Gdk::Event::Type::TOUCH_CANCEL || type == Gdk::Event::Type::GRAB_BROKEN) {
+                scrollbar.remove_css_class("dragging");
+                m_scrollers.release();
+            }
+            return false;
+        },
+        false);
+    scrollbar.add_controller(buttons);
+    auto hover = Gtk::EventControllerMotion::create();
+    hover->signal_enter().connect([this, &scrollbar](double, double) {
+        scrollbar.add_css_class("hovering");
+        m_scrollers.setHovered(true);
+    });
+    hover->signal_leave().connect([this, &scrollbar] {
+        scrollbar.remove_css_class("hovering");
+        m_scrollers.setHovered(false);
+    });
+    scrollbar.add_controller(hover);
+}
+
+void CanvasScrollView::updateScrollbars()
+{
+    m_isUpdatingScrollbars = true;
+    for (const auto axis : { CanvasScrollers::Axis::horizontal, CanvasScrollers::Axis::vertical }) {
+        const CanvasScrollers::Range range = m_scrollers.range(axis);
+        scrollbar(axis).get_adjustment()->configure(
+            range.value, range.lower, range.upper, wheelStep / m_scroll.magnification(), range.pageSize * 0.9, range.pageSize);
+    }
+    m_isUpdatingScrollbars = false;
+}
+
+void CanvasScrollView::updateScrollbarVisibility()
+{
+    // Hidden bars stay allocated but clear and out of the pointer's way, so that showing
+    // them never moves anything.
+    for (Gtk::Scrollbar* bar : { &m_horizontalScrollbar, &m_verticalScrollbar }) {
+        bar->set_opacity(m_scrollers.isShown() ? 1 : 0);
+        bar->set_can_target(m_scrollers.isShown());
+    }
 }
 
 void CanvasScrollView::on_realize()
@@ -101,14 +191,30 @@ void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
 {
     m_documentWidget.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     const Size size { double(width), double(height) };
-    if (m_scroll.viewport().viewSize() == size && m_hasLaidOut)
-        return;
-    m_scroll.setViewSize(size);
-    if (!m_scroll.viewport().hasVisibleArea())
-        return;
-    m_hasLaidOut = true;
-    m_coordinator->viewDidLayout();
-    m_document.scheduleViewportChanged();
+    if (m_scroll.viewport().viewSize() != size || !m_hasLaidOut) {
+        m_scroll.setViewSize(size);
+        if (m_scroll.viewport().hasVisibleArea()) {
+            m_hasLaidOut = true;
+            m_coordinator->viewDidLayout();
+            m_document.scheduleViewportChanged();
+        }
+    }
+    // The bars go last: the layout above may move the viewport, and a bar whose
+    // adjustment changes after its allocation would wait for one that never comes.
+    allocateScrollbars(width, height);
+}
+
+void CanvasScrollView::allocateScrollbars(int width, int height)
+{
+    // Over the canvas's right and bottom edges, leaving the corner free.
+    int minimum = 0;
+    int barWidth = 0;
+    int barHeight = 0;
+    int baseline = -1;
+    m_verticalScrollbar.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, barWidth, baseline, baseline);
+    m_horizontalScrollbar.measure(Gtk::Orientation::VERTICAL, -1, minimum, barHeight, baseline, baseline);
+    m_verticalScrollbar.size_allocate(Gtk::Allocation(std::max(width - barWidth, 0), 0, barWidth, std::max(height - barHeight, 0)), -1);
+    m_horizontalScrollbar.size_allocate(Gtk::Allocation(0, std::max(height - barHeight, 0), std::max(width - barWidth, 0), barHeight), -1);
 }
 
 void CanvasScrollView::scheduleUpdate()

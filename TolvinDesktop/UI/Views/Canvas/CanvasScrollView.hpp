@@ -1,14 +1,18 @@
 // The canvas scroll view: shows the canvas model's board in a CanvasDocumentWidget and
 // turns GTK's input into the scroll model's operations: the wheel scrolls, Ctrl + wheel
 // zooms about the pointer, Shift + wheel scrolls sideways, a touchpad scroll run and a
-// pinch are live interactions. Layout happens on allocation: the first allocation
-// serves the centring that waited for a size. A change of the model is handled in one
-// coalesced update on the next main-loop turn.
+// pinch are live interactions. Overlay scroll bars (GTK's overlay indicators) over the
+// right and bottom edges show the visible rectangle within the document, hide when idle
+// and scroll the canvas as a live scroll while dragged; the wheel over them is the
+// canvas's wheel. Layout happens on allocation: the first allocation serves the centring
+// that waited for a size. A change of the model is handled in one coalesced update on the
+// next main-loop turn.
 #pragma once
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollers.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 
@@ -30,6 +34,11 @@ public:
     CanvasScrollCoordinator& coordinator() { return *m_coordinator; }
     CanvasDocumentController& documentController() { return m_document; }
     CanvasDocumentWidget& documentWidget() { return m_documentWidget; }
+    CanvasScrollers& scrollers() { return m_scrollers; }
+    Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
+    {
+        return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
+    }
 
     // The pane's frame in the workspace, handed to the coordinator on updates.
     void setViewportFrameInWorkspace(const Rect& frame) { m_viewportFrameInWorkspace = frame; }
@@ -56,12 +65,21 @@ protected:
 
 private:
     void scheduleUpdate();
+    void addScrollController(Gtk::Widget& widget, Gtk::PropagationPhase phase);
+    void setUpScrollbar(Gtk::Scrollbar& scrollbar, CanvasScrollers::Axis axis);
+    void allocateScrollbars(int width, int height);
+    void updateScrollbars();
+    void updateScrollbarVisibility();
 
     CanvasViewModel& m_viewModel;
     CanvasScrollModel m_scroll;
     CanvasDocumentController m_document;
     std::unique_ptr<CanvasScrollCoordinator> m_coordinator;
     CanvasDocumentWidget m_documentWidget;
+    CanvasScrollers m_scrollers;
+    Gtk::Scrollbar m_horizontalScrollbar;
+    Gtk::Scrollbar m_verticalScrollbar;
+    bool m_isUpdatingScrollbars = false;
     Rect m_viewportFrameInWorkspace = Rect::null();
     Point m_pointer {};
     double m_pinchStartMagnification = 1;
@@ -70,6 +88,7 @@ private:
     Connection m_modelObserver;
     Connection m_viewportObserver;
     Connection m_displayObserver;
+    Connection m_scrollersObserver;
     std::shared_ptr<CanvasScrollView*> m_self;
 };
 
