@@ -5,7 +5,10 @@
 // the main loop until GTK has painted the canvas: the coalesced visible-set pass, queued
 // snapshot renders, layout, the canvas's render nodes and the renderer's frame, paced by
 // the frame clock. Reports frames per second and frame-time percentiles over the measured
-// frames, after a warm-up that fills the snapshot cache.
+// frames, after a warm-up that fills the snapshot cache. Three runs: panning at zoom 1,
+// zooming out and in about 1, and panning at zoom 0.3 (cards drawn from mipmap levels).
+// `--cards 0` gives the floor: the same window and frames with nothing but the background,
+// which is what presenting the window costs the platform.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
@@ -177,16 +180,23 @@ int main(int argc, char** argv)
     CanvasScrollView& view = bench.view();
     view.handlePointer(800, 500);
     // Pans right for 60 frames, then down, then back, in wheel steps of 24 points.
-    bench.run("pan", [&](int frame) {
+    const auto pan = [&](int frame) {
         const int leg = (frame / 60) % 4;
         const double dx = leg == 0 ? 0.6 : leg == 2 ? -0.6 : 0;
         const double dy = leg == 1 ? 0.6 : leg == 3 ? -0.6 : 0;
         view.handleScroll(dx, dy, Gdk::ModifierType {}, true);
-    });
+    };
+    bench.run("pan", pan);
     // Ctrl + wheel: 40 steps out, 40 steps in, about the middle of the view.
     bench.run("zoom", [&](int frame) {
         const double direction = (frame / 40) % 2 == 0 ? 1 : -1;
         view.handleScroll(0, 0.1 * direction, Gdk::ModifierType::CONTROL_MASK, true);
     });
+    // A pinch to 0.3, then the same panning in wheel steps of 80 points on the canvas.
+    view.handleZoomBegin();
+    view.handleZoomScale(0.3 / view.scrollModel().magnification(), { 800, 500 });
+    view.handleZoomEnd();
+    bench.settle();
+    bench.run("pan0.3", pan);
     return 0;
 }

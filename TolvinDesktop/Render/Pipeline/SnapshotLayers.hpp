@@ -78,6 +78,12 @@ public:
     // Clears the surface of a card that left the board; its layer stays registered.
     void dropSurfaceOfRemovedCard(const Uuid& id);
 
+    // What to draw for the card's layer contents at `scale` drawn pixels per bitmap pixel:
+    // the mipmap level for that scale, made now when missing. A level counts with the
+    // card's surface in the applied-surface budget; when the budget has no room for it, the
+    // deepest level made so far is drawn instead. Null without contents.
+    SharedSnapshotBitmap drawnContents(const Uuid& id, double scale);
+
     // Whether a render of `card` at `scale` may proceed: evicts other surfaces to make
     // room, then the card's own; false when the bitmap alone exceeds the budget.
     bool prepareRenderBudget(const CanvasCard& card, double scale);
