@@ -7,7 +7,7 @@
 // the frame clock. Reports frames per second and frame-time percentiles over the measured
 // frames, after a warm-up that fills the snapshot cache. Three runs: panning at zoom 1,
 // zooming out and in about 1, and panning at zoom 0.3 (cards drawn from mipmap levels).
-// `--cards 0` gives the floor: the same window and frames with nothing but the background,
+// `--mipmaps off` draws every card from its full bitmap. `--cards 0` gives the floor: the same window and frames with nothing but the background,
 // which is what presenting the window costs the platform.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
@@ -36,6 +36,7 @@ struct Options {
     int warmup = 120;
     int frames = 600;
     std::string renderer = "gl";
+    bool mipmaps = true;
 };
 
 Options parse(int argc, char** argv)
@@ -51,6 +52,8 @@ Options parse(int argc, char** argv)
             options.warmup = std::atoi(argv[i + 1]);
         else if (name == "--renderer")
             options.renderer = argv[i + 1];
+        else if (name == "--mipmaps")
+            options.mipmaps = std::string(argv[i + 1]) != "off";
     }
     return options;
 }
@@ -99,7 +102,7 @@ public:
         m_model.setCards(board(options.cards));
         m_model.isLoadingProject = false;
         m_model.savedViewportCenter = CanvasViewModel::canvasCenter;
-        m_view = std::make_unique<CanvasScrollView>(m_model);
+        m_view = std::make_unique<CanvasScrollView>(m_model, SnapshotMemorySettings { .mipmaps = options.mipmaps });
         m_window.set_default_size(1600, 1000);
         m_window.set_child(*m_view);
         m_window.present();
@@ -137,8 +140,8 @@ public:
         }
         const double total = std::chrono::duration<double>(Clock::now() - start).count();
         const Figures result = figures(times, total);
-        std::printf("%-6s cards=%-6d renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
-            m_options.cards, rendererName().c_str(), result.fps, result.p50, result.p90, result.p99, result.max,
+        std::printf("%-6s cards=%-6d mipmaps=%s renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
+            m_options.cards, m_options.mipmaps ? "on" : "off", rendererName().c_str(), result.fps, result.p50, result.p90, result.p99, result.max,
             m_view->documentController().snapshotLayers().renderCount(),
             m_view->documentController().snapshotLayers().layers().layersById().size());
         return result;

@@ -24,6 +24,7 @@ SnapshotLayers::SnapshotLayers(SnapshotHost host, Executor& mainExecutor, Snapsh
     , m_cache(settings.cache)
     , m_queue(mainExecutor, 1)
     , m_ledger(settings.appliedSurfaceBudget)
+    , m_mipmaps(settings.mipmaps)
     , m_self(std::make_shared<SnapshotLayers*>(this))
 {
 }
@@ -34,6 +35,15 @@ void SnapshotLayers::applySettings(const SnapshotMemorySettings& settings)
 {
     m_cache.setLimits(settings.cache);
     m_ledger.setBudget(settings.appliedSurfaceBudget);
+    m_mipmaps = settings.mipmaps;
+    if (!m_mipmaps) {
+        for (const auto& [id, layer] : m_layers.layersById()) {
+            if (!layer->contentsLevels.empty()) {
+                layer->contentsLevels.clear();
+                m_ledger.track(id, layer->contents->estimatedByteSize());
+            }
+        }
+    }
     evict(0, Uuid {});
 }
 
@@ -156,7 +166,7 @@ SharedSnapshotBitmap SnapshotLayers::drawnContents(const Uuid& id, double scale)
     CardLayer* layer = m_layers.layer(id);
     if (!layer || !layer->contents)
         return nullptr;
-    const size_t level = size_t(snapshotMipmapLevel(layer->contents->pixelWidth(), layer->contents->pixelHeight(), scale));
+    const size_t level = m_mipmaps ? size_t(snapshotMipmapLevel(layer->contents->pixelWidth(), layer->contents->pixelHeight(), scale)) : 0;
     const auto cost = m_ledger.cost(id);
     // Levels are made only for a surface the ledger counts, so that they count too.
     while (cost && layer->contentsLevels.size() < level) {

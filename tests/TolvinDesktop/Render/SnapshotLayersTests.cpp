@@ -145,12 +145,20 @@ TEST_F(RenderCoreSnapshotLayers, MipmapLevelsAreMadeOnceCountedAndReleasedWithTh
     EXPECT_EQ(layers.drawnContents(other.id, 0.2), layers.layers().layer(other.id)->contents);
     EXPECT_LE(layers.ledger().totalCost(), layers.ledger().budget());
 
-    // The levels go with the surface they were made from.
+    // The levels go with the surface they were made from, or when settings turn them off.
     const std::weak_ptr<const SnapshotBitmap> released = level;
     level.reset();
     layers.recycle(card.id);
     EXPECT_TRUE(released.expired());
     EXPECT_EQ(layers.ledger().totalCost(), oneBitmap);
+
+    layers.applySettings({ .appliedSurfaceBudget = oneBitmap * 2 });
+    ASSERT_TRUE(layers.drawnContents(other.id, 0.4));
+    EXPECT_EQ(layers.ledger().totalCost(), oneBitmap + int64_t(270) * 4 * 150);
+    layers.applySettings({ .appliedSurfaceBudget = oneBitmap * 2, .mipmaps = false });
+    EXPECT_TRUE(layers.layers().layer(other.id)->contentsLevels.empty());
+    EXPECT_EQ(layers.ledger().totalCost(), oneBitmap);
+    EXPECT_EQ(layers.drawnContents(other.id, 0.4), layers.layers().layer(other.id)->contents);
 }
 
 } // namespace
