@@ -5,7 +5,10 @@
 // the main loop until GTK has painted the canvas: the coalesced visible-set pass, queued
 // snapshot renders, layout, the canvas's render nodes and the renderer's frame, paced by
 // the frame clock. Reports frames per second and frame-time percentiles over the measured
-// frames, after a warm-up that fills the snapshot cache.
+// frames, after a warm-up that fills the snapshot cache. Three runs: panning at zoom 1,
+// zooming out and in about 1, and panning at zoom 0.3 (cards drawn from mipmap levels).
+// `--mipmaps off` draws every card from its full bitmap. `--cards 0` gives the floor: the same window and frames with nothing but the background,
+// which is what presenting the window costs the platform.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
@@ -33,6 +36,7 @@ struct Options {
     int warmup = 120;
     int frames = 600;
     std::string renderer = "gl";
+    bool mipmaps = true;
 };
 
 Options parse(int argc, char** argv)
@@ -48,6 +52,8 @@ Options parse(int argc, char** argv)
             options.warmup = std::atoi(argv[i + 1]);
         else if (name == "--renderer")
             options.renderer = argv[i + 1];
+        else if (name == "--mipmaps")
+            options.mipmaps = std::string(argv[i + 1]) != "off";
     }
     return options;
 }
@@ -96,7 +102,7 @@ public:
         m_model.setCards(board(options.cards));
         m_model.isLoadingProject = false;
         m_model.savedViewportCenter = CanvasViewModel::canvasCenter;
-        m_view = std::make_unique<CanvasScrollView>(m_model);
+        m_view = std::make_unique<CanvasScrollView>(m_model, SnapshotMemorySettings { .mipmaps = options.mipmaps });
         m_window.set_default_size(1600, 1000);
         m_window.set_child(*m_view);
         m_window.present();
@@ -134,8 +140,8 @@ public:
         }
         const double total = std::chrono::duration<double>(Clock::now() - start).count();
         const Figures result = figures(times, total);
-        std::printf("%-6s cards=%-6d renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
-            m_options.cards, rendererName().c_str(), result.fps, result.p50, result.p90, result.p99, result.max,
+        std::printf("%-6s cards=%-6d mipmaps=%s renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
+            m_options.cards, m_options.mipmaps ? "on" : "off", rendererName().c_str(), result.fps, result.p50, result.p90, result.p99, result.max,
             m_view->documentController().snapshotLayers().renderCount(),
             m_view->documentController().snapshotLayers().layers().layersById().size());
         return result;
@@ -177,16 +183,23 @@ int main(int argc, char** argv)
     CanvasScrollView& view = bench.view();
     view.handlePointer(800, 500);
     // Pans right for 60 frames, then down, then back, in wheel steps of 24 points.
-    bench.run("pan", [&](int frame) {
+    const auto pan = [&](int frame) {
         const int leg = (frame / 60) % 4;
         const double dx = leg == 0 ? 0.6 : leg == 2 ? -0.6 : 0;
         const double dy = leg == 1 ? 0.6 : leg == 3 ? -0.6 : 0;
         view.handleScroll(dx, dy, Gdk::ModifierType {}, true);
-    });
+    };
+    bench.run("pan", pan);
     // Ctrl + wheel: 40 steps out, 40 steps in, about the middle of the view.
     bench.run("zoom", [&](int frame) {
         const double direction = (frame / 40) % 2 == 0 ? 1 : -1;
         view.handleScroll(0, 0.1 * direction, Gdk::ModifierType::CONTROL_MASK, true);
     });
+    // A pinch to 0.3, then the same panning in wheel steps of 80 points on the canvas.
+    view.handleZoomBegin();
+    view.handleZoomScale(0.3 / view.scrollModel().magnification(), { 800, 500 });
+    view.handleZoomEnd();
+    bench.settle();
+    bench.run("pan0.3", pan);
     return 0;
 }

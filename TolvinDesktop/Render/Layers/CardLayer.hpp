@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -41,6 +42,15 @@ struct CardLayer {
     // The applied snapshot and its pixels per point.
     SharedSnapshotBitmap contents {};
     double contentsScale = 1;
+    // Halved copies of `contents` (level 1 first), made when it is drawn zoomed far out;
+    // they go with the contents.
+    std::vector<SharedSnapshotBitmap> contentsLevels {};
+
+    void setContents(SharedSnapshotBitmap bitmap)
+    {
+        contents = std::move(bitmap);
+        contentsLevels.clear();
+    }
 };
 
 } // namespace tolvin::desktop

@@ -31,7 +31,7 @@ bool LayerPool::recycle(const Uuid& id)
         return false;
     auto taken = std::move(found->second);
     m_layers.erase(found);
-    taken->contents.reset();
+    taken->setContents(nullptr);
     taken->borderWidth = 0;
     taken->borderColor.reset();
     taken->shadow = LayerShadow {};

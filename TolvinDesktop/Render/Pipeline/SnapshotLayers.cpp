@@ -1,5 +1,6 @@
 #include "Render/Pipeline/SnapshotLayers.hpp"
 
+#include "Render/Snapshot/SnapshotMipmaps.hpp"
 #include "Render/Snapshot/SnapshotScale.hpp"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ SnapshotLayers::SnapshotLayers(SnapshotHost host, Executor& mainExecutor, Snapsh
     , m_cache(settings.cache)
     , m_queue(mainExecutor, 1)
     , m_ledger(settings.appliedSurfaceBudget)
+    , m_mipmaps(settings.mipmaps)
     , m_self(std::make_shared<SnapshotLayers*>(this))
 {
 }
@@ -33,6 +35,15 @@ void SnapshotLayers::applySettings(const SnapshotMemorySettings& settings)
 {
     m_cache.setLimits(settings.cache);
     m_ledger.setBudget(settings.appliedSurfaceBudget);
+    m_mipmaps = settings.mipmaps;
+    if (!m_mipmaps) {
+        for (const auto& [id, layer] : m_layers.layersById()) {
+            if (!layer->contentsLevels.empty()) {
+                layer->contentsLevels.clear();
+                m_ledger.track(id, layer->contents->estimatedByteSize());
+            }
+        }
+    }
     evict(0, Uuid {});
 }
 
@@ -142,12 +153,35 @@ void SnapshotLayers::apply(const Uuid& id, CardLayer& layer, const SharedSnapsho
     const int64_t cost = bitmap->estimatedByteSize();
     evict(std::max<int64_t>(cost - m_ledger.cost(id).value_or(0), 0), id);
     layer.contentsScale = scale;
-    layer.contents = bitmap;
+    layer.setContents(bitmap);
     layer.hidden = false;
     m_ledger.track(id, cost);
     m_ledger.setApplied(id, snapshotCacheKey(signature, scaleKey), signature);
     evict(0, id);
     changed();
+}
+
+SharedSnapshotBitmap SnapshotLayers::drawnContents(const Uuid& id, double scale)
+{
+    CardLayer* layer = m_layers.layer(id);
+    if (!layer || !layer->contents)
+        return nullptr;
+    const size_t level = m_mipmaps ? size_t(snapshotMipmapLevel(layer->contents->pixelWidth(), layer->contents->pixelHeight(), scale)) : 0;
+    const auto cost = m_ledger.cost(id);
+    // Levels are made only for a surface the ledger counts, so that they count too.
+    while (cost && layer->contentsLevels.size() < level) {
+        const SnapshotBitmap& above = layer->contentsLevels.empty() ? *layer->contents : *layer->contentsLevels.back();
+        const int64_t levelCost = int64_t(above.pixelWidth() + 1) / 2 * 4 * ((above.pixelHeight() + 1) / 2);
+        if (!m_ledger.fits(levelCost))
+            break;
+        auto halved = halvedSnapshotBitmap(above);
+        if (!halved)
+            break;
+        m_ledger.track(id, *m_ledger.cost(id) + halved->estimatedByteSize());
+        layer->contentsLevels.push_back(std::move(halved));
+    }
+    const size_t drawn = std::min(level, layer->contentsLevels.size());
+    return drawn == 0 ? layer->contents : layer->contentsLevels[drawn - 1];
 }
 
 bool SnapshotLayers::prepareRenderBudget(const CanvasCard& card, double scale)
@@ -176,7 +210,7 @@ void SnapshotLayers::evict(int64_t reserving, const Uuid& protectedId)
             CardLayer* layer = m_layers.layer(id);
             if (!layer)
                 return;
-            layer->contents.reset();
+            layer->setContents(nullptr);
             const CanvasCard* card = m_host.visibleCard(id);
             // A group's layer keeps showing its background.
             if (!card || !card->card.isGroupNode())
@@ -187,7 +221,7 @@ void SnapshotLayers::evict(int64_t reserving, const Uuid& protectedId)
 void SnapshotLayers::dropSurface(const Uuid& id)
 {
     if (CardLayer* layer = m_layers.layer(id))
-        layer->contents.reset();
+        layer->setContents(nullptr);
 }
 
 bool SnapshotLayers::isOnScreen(const Uuid& id, const Rect& screen) const
@@ -207,7 +241,7 @@ void SnapshotLayers::invalidate(const Uuid& id)
 void SnapshotLayers::hideForDeferredCleanup(const Uuid& id)
 {
     if (CardLayer* layer = m_layers.layer(id)) {
-        layer->contents.reset();
+        layer->setContents(nullptr);
         layer->hidden = true;
     }
     m_ledger.untrack(id);

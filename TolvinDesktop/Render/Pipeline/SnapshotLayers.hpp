@@ -43,6 +43,9 @@ struct SnapshotHost {
 struct SnapshotMemorySettings {
     SnapshotCacheLimits cache {};
     int64_t appliedSurfaceBudget = AppliedSurfaceLedger::defaultBudget;
+    // Cards drawn at under half size use halved copies of their bitmap (up to a third
+    // more bytes, counted in the applied-surface budget).
+    bool mipmaps = true;
 };
 
 class SnapshotLayers {
@@ -77,6 +80,12 @@ public:
     void cleanupHiddenLayers();
     // Clears the surface of a card that left the board; its layer stays registered.
     void dropSurfaceOfRemovedCard(const Uuid& id);
+
+    // What to draw for the card's layer contents at `scale` drawn pixels per bitmap pixel:
+    // the mipmap level for that scale (when the settings allow them), made now when missing. A level counts with the
+    // card's surface in the applied-surface budget; when the budget has no room for it, the
+    // deepest level made so far is drawn instead. Null without contents.
+    SharedSnapshotBitmap drawnContents(const Uuid& id, double scale);
 
     // Whether a render of `card` at `scale` may proceed: evicts other surfaces to make
     // room, then the card's own; false when the bitmap alone exceeds the budget.
@@ -119,6 +128,7 @@ private:
     LayerPool m_layers;
     CardIdMap<int64_t> m_generations;
     size_t m_renderCount = 0;
+    bool m_mipmaps;
     std::shared_ptr<SnapshotLayers*> m_self;
 };
 

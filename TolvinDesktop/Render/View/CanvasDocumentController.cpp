@@ -532,7 +532,7 @@ std::vector<CanvasDocumentController::DrawnLayer> CanvasDocumentController::draw
     for (const auto& [id, layer] : m_layers.layers().layersById()) {
         const bool live = m_directLiveIds.contains(id);
         if (layer->attached && (!layer->hidden || live) && layer->frame.intersects(rect))
-            drawn.push_back({ layer.get(), live });
+            drawn.push_back({ id, layer.get(), live });
     }
     std::sort(drawn.begin(), drawn.end(), [](const DrawnLayer& a, const DrawnLayer& b) {
         return a.layer->zPosition != b.layer->zPosition ? a.layer->zPosition < b.layer->zPosition : a.layer->name < b.layer->name;

@@ -120,6 +120,7 @@ public:
     // the widget draws a placeholder there until the live views arrive.
     const CardIdSet& directLiveCardIds() const { return m_directLiveIds; }
     struct DrawnLayer {
+        Uuid id;
         const CardLayer* layer;
         // A live-mode card's layer, drawn under its live surface.
         bool live;

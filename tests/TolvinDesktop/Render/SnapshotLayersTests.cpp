@@ -118,5 +118,48 @@ TEST_F(RenderCoreSnapshotLayers, BudgetEvictsOffScreenSurfacesAndRefusesOversize
     EXPECT_FALSE(layers.prepareRenderBudget(huge, 1.0));
 }
 
+TEST_F(RenderCoreSnapshotLayers, MipmapLevelsAreMadeOnceCountedAndReleasedWithTheSurface)
+{
+    const int64_t oneBitmap = int64_t(540) * 4 * 300;
+    const int64_t levelsOneAndTwo = int64_t(270) * 4 * 150 + int64_t(135) * 4 * 75;
+    SnapshotLayers layers(host(), executor, { .appliedSurfaceBudget = oneBitmap * 2 + levelsOneAndTwo });
+    const CanvasCard& card = addCard({ 10, 10 });
+    layers.ensure(card);
+    executor.runAll();
+    const SharedSnapshotBitmap contents = layers.layers().layer(card.id)->contents;
+    ASSERT_TRUE(contents);
+
+    EXPECT_EQ(layers.drawnContents(card.id, 0.8), contents) << "at more than half size, the bitmap itself";
+    SharedSnapshotBitmap level = layers.drawnContents(card.id, 0.2);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->pixelWidth(), 135);
+    EXPECT_EQ(level->pixelHeight(), 75);
+    EXPECT_EQ(layers.drawnContents(card.id, 0.2), level) << "made once";
+    EXPECT_EQ(layers.drawnContents(card.id, 0.4)->pixelWidth(), 270) << "level 1 was made on the way";
+    EXPECT_EQ(layers.ledger().totalCost(), oneBitmap + levelsOneAndTwo);
+
+    // Without room for a level, the deepest one made so far is drawn.
+    const CanvasCard& other = addCard({ 400, 10 });
+    layers.ensure(other);
+    executor.runAll();
+    EXPECT_EQ(layers.drawnContents(other.id, 0.2), layers.layers().layer(other.id)->contents);
+    EXPECT_LE(layers.ledger().totalCost(), layers.ledger().budget());
+
+    // The levels go with the surface they were made from, or when settings turn them off.
+    const std::weak_ptr<const SnapshotBitmap> released = level;
+    level.reset();
+    layers.recycle(card.id);
+    EXPECT_TRUE(released.expired());
+    EXPECT_EQ(layers.ledger().totalCost(), oneBitmap);
+
+    layers.applySettings({ .appliedSurfaceBudget = oneBitmap * 2 });
+    ASSERT_TRUE(layers.drawnContents(other.id, 0.4));
+    EXPECT_EQ(layers.ledger().totalCost(), oneBitmap + int64_t(270) * 4 * 150);
+    layers.applySettings({ .appliedSurfaceBudget = oneBitmap * 2, .mipmaps = false });
+    EXPECT_TRUE(layers.layers().layer(other.id)->contentsLevels.empty());
+    EXPECT_EQ(layers.ledger().totalCost(), oneBitmap);
+    EXPECT_EQ(layers.drawnContents(other.id, 0.4), layers.layers().layer(other.id)->contents);
+}
+
 } // namespace
 } // namespace tolvin::desktop

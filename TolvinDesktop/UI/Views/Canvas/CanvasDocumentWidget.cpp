@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace tolvin::desktop {
 
 namespace {
@@ -79,6 +81,7 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
 
     const CanvasViewport& viewport = m_scrollView.viewport();
     const double scale = viewport.magnification();
+    const double deviceScale = scale * get_scale_factor();
     gtk_snapshot_save(snapshot);
     gtk_snapshot_scale(snapshot, static_cast<float>(scale), static_cast<float>(scale));
     const graphene_point_t offset = GRAPHENE_POINT_INIT(static_cast<float>(-viewport.origin().x), static_cast<float>(-viewport.origin().y));
@@ -106,7 +109,11 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
                 ? layer.contents->pointSize()
                 : Size { layer.contents->pixelWidth() / layer.contentsScale, layer.contents->pixelHeight() / layer.contentsScale };
             const graphene_rect_t area = graphicRect({ layer.frame.origin, drawnSize });
-            gtk_snapshot_append_texture(snapshot, texture(layer.contents), &area);
+            // Far zoomed out, a halved copy near the drawn size (GTK 4.8 draws scaled
+            // textures with a plain linear filter).
+            const double drawnScale = deviceScale
+                * std::max(drawnSize.width / layer.contents->pixelWidth(), drawnSize.height / layer.contents->pixelHeight());
+            gtk_snapshot_append_texture(snapshot, texture(m_controller.snapshotLayers().drawnContents(drawn.id, drawnScale)), &area);
         }
         gtk_snapshot_pop(snapshot);
         const GdkRGBA borderColor = drawn.live && layer.borderWidth <= 0 ? livePlaceholderBorder

@@ -1,7 +1,8 @@
 // Draws the canvas document: the layer records the document controller keeps, as GSK
 // render nodes in snapshot_vfunc (snapshot bitmaps as textures wrapped without copying,
-// rounded clips, borders, outset shadows), scaled and moved by the scroll view's
-// viewport. Live-mode cards show a placeholder until their live views exist.
+// a halved mipmap level of the bitmap below half size, rounded clips, borders, outset
+// shadows), scaled and moved by the scroll view's viewport. Live-mode cards show a
+// placeholder until their live views exist.
 #pragma once
 
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
