@@ -45,16 +45,20 @@ std::string readOutputs(const fs::path& project, const EnvironmentMap& environme
     } catch (const std::exception& error) {
         text += "catalogue: " + describeError(error);
     }
+    // grep_cards reads the cards as the program has it read them: their search text only.
     std::shared_ptr<AgentToolRegistry> registry;
+    std::shared_ptr<AgentToolRegistry> searchTextRegistry;
     try {
         registry = CLIToolRegistry::build(project, bridge, environment);
+        searchTextRegistry = CLIToolRegistry::build(project, bridge, environment, CLIToolRegistry::boardCardsFor("grep_cards"));
     } catch (const std::exception& error) {
         return text + describeError(error);
     }
     for (const auto& call : calls) {
         text += call.tool + " " + call.input + " -> ";
+        const auto& tools = CLIToolRegistry::boardCardsFor(call.tool) == CLIToolRegistry::BoardCards::searchTextLoaded ? searchTextRegistry : registry;
         try {
-            const auto output = registry->tool(call.tool)->run(AnyCodableValue::parse(call.input), AgentToolContext::forIsolatedCall(), {});
+            const auto output = tools->tool(call.tool)->run(AnyCodableValue::parse(call.input), AgentToolContext::forIsolatedCall(), {});
             text += output.serialized(JsonWriteOptions::canonical()) + "\n";
         } catch (const std::exception& error) {
             text += describeError(error);
@@ -72,6 +76,7 @@ std::vector<ReadCall> readCalls(const std::vector<std::string>& cardIDs)
         { "grep_cards", R"({"query":"[A-Z][a-z]+","mode":"regex","case_sensitive":true})" },
         { "grep_cards", R"({"query":"the","case_sensitive":true,"max_snippets_per_card":1,"top_k":3})" },
         { "grep_cards", R"({"query":"welcome","mode":"word","max_snippets_per_card":10})" },
+        { "grep_cards", R"({"query":"\\bthe\\b","mode":"regex","max_snippets_per_card":10,"top_k":200})" },
         { "grep_cards", R"({"query":"Alpha","mode":"equals"})" },
         { "grep_cards", R"({"query":"[^\x00-\x7f]+.?","mode":"regex","top_k":200})" },
         { "grep_cards", R"({"query":"(","mode":"regex"})" },
