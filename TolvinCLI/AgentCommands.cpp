@@ -140,8 +140,7 @@ void AgentCallCommand::run(const AgentCallOptions& options) const
 {
     const auto projectURL = m_cli.discovery().resolveAgentProjectURL(options.projectPath, options.appBundlePath);
     // Only the board read tools need the cards; any other tool needs only a board that loads.
-    const auto boardCards = CLIToolRegistry::readsBoardCards(options.toolName) ? CLIToolRegistry::BoardCards::loaded : CLIToolRegistry::BoardCards::catalogueOnly;
-    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment, boardCards);
+    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment, CLIToolRegistry::boardCardsFor(options.toolName));
     const auto tool = registry->tool(options.toolName);
     if (!tool)
         throw TolvinCLIError::invalidArguments("Unknown agent tool: " + EchoedInput::shortened(options.toolName));

@@ -114,16 +114,16 @@ BoardGrepResultSnippet makeSnippet(const std::string& label, std::u16string_view
     return snippet;
 }
 
-// Case-insensitive but accent-sensitive, by the Unicode collation rules.
-bool titleSortsBefore(const std::string& a, const std::string& b)
-{
-    return localizedCaseInsensitiveCompare(a, b) < 0;
-}
+// Where a snippet will come from; snippets are made only for the cards that are returned.
+struct SnippetPlace {
+    size_t chunk = 0;
+    Range range;
+};
 
 struct CardMatches {
     size_t card = 0;
     int64_t matchCount = 0;
-    std::vector<BoardGrepResultSnippet> snippets {};
+    std::vector<SnippetPlace> snippets {};
 };
 
 class BoardGrep {
@@ -145,16 +145,27 @@ public:
             const auto& chunk = chunks[i];
             if (chunk.text.empty())
                 continue;
-            const std::u16string_view text = texts[i];
-            const auto ranges = rangesIn(chunk.text, text);
+            const auto ranges = rangesIn(chunk.text, texts[i]);
             found.matchCount += int64_t(ranges.size());
             for (const auto& range : ranges) {
                 if (found.snippets.size() >= m_snippetLimit)
                     break;
-                found.snippets.push_back(makeSnippet(std::string(chunk.label), text, range));
+                found.snippets.push_back({ i, range });
             }
         }
         return found;
+    }
+
+    static std::vector<BoardGrepResultSnippet> snippets(const WorkspaceBoardCards& cards, const CardMatches& found)
+    {
+        std::vector<BoardGrepResultSnippet> made;
+        if (found.snippets.empty())
+            return made;
+        const auto chunks = cards.chunks(found.card);
+        const auto texts = cards.utf16Texts(found.card);
+        for (const auto& place : found.snippets)
+            made.push_back(makeSnippet(std::string(chunks[place.chunk].label), texts[place.chunk], place.range));
+        return made;
     }
 
 private:
@@ -284,21 +295,25 @@ AnyCodableValue runBoardGrep(const WorkspaceBoardCards& cards, const AnyCodableV
         if (found.matchCount > 0)
             matched.push_back(std::move(found));
     }
-    std::stable_sort(matched.begin(), matched.end(), [&](const CardMatches& a, const CardMatches& b) {
+    // Most matches first, then by title (case-insensitive but accent-sensitive, by the
+    // Unicode collation rules), then in board order: only the first `topK` are sorted.
+    const auto before = [&](const CardMatches& a, const CardMatches& b) {
         if (a.matchCount != b.matchCount)
             return a.matchCount > b.matchCount;
-        return titleSortsBefore(std::string(cards.title(a.card)), std::string(cards.title(b.card)));
-    });
-    if (matched.size() > size_t(topK))
-        matched.resize(size_t(topK));
+        const auto order = localizedCaseInsensitiveCompare(cards.title(a.card), cards.title(b.card));
+        return order != 0 ? order < 0 : a.card < b.card;
+    };
+    const auto kept = matched.begin() + std::min<std::ptrdiff_t>(topK, std::ptrdiff_t(matched.size()));
+    std::partial_sort(matched.begin(), kept, matched.end(), before);
+    matched.erase(kept, matched.end());
 
-    for (auto& found : matched) {
+    for (const auto& found : matched) {
         response.results.push_back(BoardGrepResultItem {
             .cardId = cards.id(found.card).uppercaseString(),
             .type = std::string(rawValue(cards.type(found.card))),
             .title = std::string(cards.title(found.card)),
             .matchCount = found.matchCount,
-            .snippets = std::move(found.snippets),
+            .snippets = BoardGrep::snippets(cards, found),
         });
     }
     return fromEncodable(response);

@@ -83,10 +83,12 @@ std::shared_ptr<AnyAgentTool> CLIToolRegistry::makeRuntimeBridgeTool(const Agent
     return std::make_shared<AnyAgentTool>(spec, std::move(handler));
 }
 
-bool CLIToolRegistry::readsBoardCards(std::string_view toolName)
+CLIToolRegistry::BoardCards CLIToolRegistry::boardCardsFor(std::string_view toolName)
 {
-    constexpr std::array<std::string_view, 5> names { "search_cards", "grep_cards", "list_card_metadata", "get_card_content", "search_in_card" };
-    return std::find(names.begin(), names.end(), toolName) != names.end();
+    if (toolName == "grep_cards")
+        return BoardCards::searchTextLoaded;
+    constexpr std::array<std::string_view, 4> names { "search_cards", "list_card_metadata", "get_card_content", "search_in_card" };
+    return std::find(names.begin(), names.end(), toolName) != names.end() ? BoardCards::loaded : BoardCards::catalogueOnly;
 }
 
 std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
@@ -95,8 +97,9 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
     IndexedBoard board;
     try {
         const auto indexSettings = BoardIndexSettings::fromEnvironment(environment);
-        if (boardCards == BoardCards::loaded) {
-            board = BoardIndex::load(projectURL, indexSettings);
+        if (boardCards != BoardCards::catalogueOnly) {
+            const auto reading = boardCards == BoardCards::searchTextLoaded ? BoardIndex::Reading::searchText : BoardIndex::Reading::wholeCards;
+            board = BoardIndex::load(projectURL, indexSettings, reading);
         } else {
             BoardIndex::checkLoadable(projectURL, indexSettings);
             board.cards = std::make_shared<const WorkspaceCardList>(std::vector<WorkspaceCard> {});

@@ -19,6 +19,9 @@ struct CLIToolRegistry {
     enum class BoardCards {
         // The board read tools get the board's cards (from its index when that is fresh).
         loaded,
+        // As loaded, for a tool that reads only the cards' search text and never a whole
+        // card (grep_cards): an index is then checked only as far as that text.
+        searchTextLoaded,
         // Only the tools' specs are asked for, so only whether the board loads is checked;
         // the board read tools hold no cards and must not run.
         catalogueOnly,
@@ -30,8 +33,8 @@ struct CLIToolRegistry {
     // cards: …" when the board cannot be loaded.
     static std::shared_ptr<AgentToolRegistry> build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
         const EnvironmentMap& environment, BoardCards boardCards = BoardCards::loaded);
-    // Whether the tool of that name reads the board's cards.
-    static bool readsBoardCards(std::string_view toolName);
+    // What the tool of that name needs of the board's cards.
+    static BoardCards boardCardsFor(std::string_view toolName);
     // A tool that forwards its input to the running application and returns the reply
     // (30 s for the card and document tools, 8 s for the others). Without a fresh heartbeat
     // of the project nothing is sent: the reply is "runtime_unavailable" at once.

@@ -1,11 +1,16 @@
 // Whole `tolvin` processes on generated projects of 1,000, 10,000 and 50,000 cards, beside
 // the two costs no tool call can avoid: starting a trivial process and parsing the board
 // file with simdjson. Each process benchmark runs the program once per iteration and
-// waits for it; "peak_rss_mb" is the largest resident size any of those processes reached.
+// waits for it; "peak_rss_mb" is the largest resident size any of those processes reached,
+// "child_cpu_ms" the processor time (user and system) each used on average: on a busy
+// machine that figure, beside the parse's own processor time, is the one to compare.
 //
 // The board index lives in a cache folder of the benchmark's own: "Fresh" benchmarks
 // build it once before timing, "NoIndex" ones delete it before every run (the first call
 // on a board), "IndexOff" ones run with the index turned off.
+//
+// TOLVIN_BENCH_CLI names another build of the program to measure (say, the one before a
+// change, beside this one).
 //
 // `TolvinCLIBench --generate <cards> <folder>` writes a board into <folder> and exits, for
 // measuring single calls with other tools (callgrind, perf).
@@ -23,6 +28,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -57,6 +63,7 @@ enum class IndexUse { fresh, none, off };
 struct ChildResult {
     int status = -1;
     long maxRSSKilobytes = 0;
+    double cpuMilliseconds = 0;
 };
 
 // posix_spawn and wait4, so the child's peak resident size comes back with its status.
@@ -94,6 +101,8 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
     if (::wait4(pid, &status, 0, &usage) == pid) {
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.maxRSSKilobytes = usage.ru_maxrss;
+        const auto milliseconds = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+        result.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     }
     return result;
 }
@@ -109,6 +118,7 @@ void runProcess(benchmark::State& state, const std::string& executable, const st
     if (index == IndexUse::fresh)
         runChild(executable, arguments, index);
     long peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         if (index == IndexUse::none) {
             state.PauseTiming();
@@ -121,8 +131,10 @@ void runProcess(benchmark::State& state, const std::string& executable, const st
             return;
         }
         peak = std::max(peak, result.maxRSSKilobytes);
+        cpu += result.cpuMilliseconds;
     }
     state.counters["peak_rss_mb"] = double(peak) / 1024.0;
+    state.counters["child_cpu_ms"] = cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_TrivialProcess(benchmark::State& state)
@@ -144,9 +156,15 @@ void BM_SimdjsonParseBoardFile(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(padded.size()));
 }
 
+std::string cliExecutable()
+{
+    const char* other = std::getenv("TOLVIN_BENCH_CLI");
+    return other && *other ? other : TOLVIN_CLI_EXECUTABLE;
+}
+
 void BM_TolvinVersion(benchmark::State& state)
 {
-    runProcess(state, TOLVIN_CLI_EXECUTABLE, { "version" });
+    runProcess(state, cliExecutable(), { "version" });
 }
 BENCHMARK(BM_TolvinVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -184,7 +202,7 @@ std::vector<std::string> commandFor(const std::string& name, int cards)
 
 void BM_Command(benchmark::State& state, const std::string& name, IndexUse index)
 {
-    runProcess(state, TOLVIN_CLI_EXECUTABLE, commandFor(name, int(state.range(0))), index);
+    runProcess(state, cliExecutable(), commandFor(name, int(state.range(0))), index);
 }
 
 void registerBenchmarks()

@@ -6,16 +6,45 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace tolvin {
 
+// A pattern that is plain text, perhaps between word boundaries (\bbudget\b), as
+// UTF-16 (lower-cased when matched case-insensitively, and then all ASCII), for the searches
+// that need no matcher.
+struct PlainPattern {
+    std::u16string text;
+    bool boundaryBefore = false;
+    bool boundaryAfter = false;
+};
+
 struct Regex::Pattern {
-    std::unique_ptr<icu::RegexPattern> icuPattern;
-    // A literal pattern's text as UTF-16 (lower-cased when matched case-insensitively and
-    // all ASCII), for the searches that need no matcher; absent otherwise.
-    std::optional<std::u16string> literal;
+    std::string source;
+    uint32_t flags = 0;
+    // Absent when only ICU can search for the pattern.
+    std::optional<PlainPattern> plain;
     bool caseInsensitive = false;
+
+    // A plain pattern (which always compiles) is compiled by ICU only when a search needs
+    // ICU: a search that never does sets up none of ICU's pattern machinery.
+    const icu::RegexPattern& icuPattern() const
+    {
+        std::call_once(compileOnce, [&] {
+            if (!compiled)
+                compiled = compile(source, flags);
+        });
+        if (!compiled)
+            throw std::logic_error("Invalid regular expression: " + source);
+        return *compiled;
+    }
+
+    static std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern, uint32_t flags);
+
+    mutable std::once_flag compileOnce;
+    mutable std::unique_ptr<icu::RegexPattern> compiled;
 };
 
 namespace {
@@ -140,10 +169,17 @@ void forEachUTF8Match(const icu::RegexPattern& pattern, std::string_view text, V
 
 bool isASCII(std::u16string_view text)
 {
-    char16_t any = 0;
-    for (const char16_t unit : text)
-        any |= unit;
-    return any < 0x80;
+    // Four units at a time: no unit has a bit above 0x7F.
+    uint64_t any = 0;
+    size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        uint64_t units = 0;
+        std::memcpy(&units, text.data() + at, sizeof units);
+        any |= units;
+    }
+    for (; at < text.size(); ++at)
+        any |= text[at];
+    return (any & 0xFF80'FF80'FF80'FF80) == 0;
 }
 
 char16_t asciiLowercased(char16_t unit)
@@ -153,9 +189,8 @@ char16_t asciiLowercased(char16_t unit)
 
 // The text a literal pattern searches for directly: as written when case matters, its ASCII
 // lower case when the pattern is all ASCII; absent (ICU searches) otherwise.
-std::optional<std::u16string> literalText(std::string_view pattern, bool caseInsensitive)
+std::optional<std::u16string> literalText(std::u16string text, bool caseInsensitive)
 {
-    std::u16string text = unicode::toUTF16(pattern);
     if (!caseInsensitive)
         return text;
     if (!isASCII(text))
@@ -164,25 +199,123 @@ std::optional<std::u16string> literalText(std::string_view pattern, bool caseIns
     return text;
 }
 
-// Where ICU's literal search would find `literal` in `text`: a case-sensitive literal
-// pattern matches exactly its code units; a case-insensitive one, all ASCII, matches ASCII
-// text exactly where the two agree in ASCII lower case (no ASCII text folds to anything
-// else). Absent when ICU must decide (other text). Such searches cannot reach the bounds.
-std::optional<std::vector<Regex::Utf16Range>> literalMatches(std::u16string_view literal, bool caseInsensitive, std::u16string_view text, size_t limit)
+bool isASCIIWordCharacter(char16_t unit)
 {
-    std::vector<Regex::Utf16Range> ranges;
-    if (!caseInsensitive) {
-        for (size_t at = text.find(literal); at != std::u16string_view::npos && ranges.size() < limit; at = text.find(literal, at + literal.size()))
-            ranges.push_back({ at, literal.size() });
-        return ranges;
+    return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || unit == u'_';
+}
+
+// A pattern of ASCII text alone, each character written as itself (letters, digits, space,
+// a few punctuation marks that mean nothing in a pattern) or quoted with a backslash
+// (other punctuation), with \b at either end or both: what it matches is that text
+// (between word boundaries). Absent for any other pattern.
+std::optional<PlainPattern> plainPattern(std::string_view pattern, bool caseInsensitive)
+{
+    constexpr std::string_view boundary = "\\b";
+    constexpr std::string_view meaningless = " _-,'\":;/=@%&~<>";
+    PlainPattern plain;
+    if (pattern.starts_with(boundary)) {
+        plain.boundaryBefore = true;
+        pattern.remove_prefix(boundary.size());
     }
-    if (!isASCII(text))
+    for (size_t at = 0; at < pattern.size(); ++at) {
+        const char16_t unit = char16_t(static_cast<unsigned char>(pattern[at]));
+        if (unit == u'\\' && at + 1 < pattern.size()) {
+            const char16_t quoted = char16_t(static_cast<unsigned char>(pattern[at + 1]));
+            if (quoted == u'b' && at + 2 == pattern.size()) {
+                plain.boundaryAfter = true;
+                break;
+            }
+            if (quoted <= u' ' || quoted >= 0x7f || isASCIIWordCharacter(quoted))
+                return std::nullopt;
+            plain.text += quoted;
+            ++at;
+        } else if (isASCIIWordCharacter(unit) || (unit < 0x80 && meaningless.find(char(unit)) != std::string_view::npos)) {
+            plain.text += unit;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (plain.text.empty())
         return std::nullopt;
+    if (caseInsensitive)
+        std::transform(plain.text.begin(), plain.text.end(), plain.text.begin(), asciiLowercased);
+    return plain;
+}
+
+// The characters beyond ASCII whose full case folding holds an ASCII character (U+017F
+// folds to "s", U+FB01 to "fi"): only these let an ASCII pattern match text that is not
+// ASCII when case does not matter.
+bool foldsToASCII(char16_t unit)
+{
+    return unit == 0x00DF || unit == 0x0130 || unit == 0x0149 || unit == 0x017F || unit == 0x01F0 || (unit >= 0x1E96 && unit <= 0x1E9E)
+        || unit == 0x212A || (unit >= 0xFB00 && unit <= 0xFB06);
+}
+
+bool holdsUnitFoldingToASCII(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x80 && foldsToASCII(unit); });
+}
+
+// Whether ICU's \b holds at `position`: a word character on one side only. Absent when a
+// side is beyond ASCII (ICU's word characters, combining marks and format characters then
+// decide).
+std::optional<bool> asciiWordBoundary(std::u16string_view text, size_t position)
+{
+    const char16_t before = position > 0 ? text[position - 1] : u' ';
+    const char16_t after = position < text.size() ? text[position] : u' ';
+    if (before >= 0x80 || after >= 0x80)
+        return std::nullopt;
+    return isASCIIWordCharacter(before) != isASCIIWordCharacter(after);
+}
+
+// Where ICU would match `plain` in `text`, or absent when ICU must decide. A case-sensitive
+// plain pattern matches exactly its code units; a case-insensitive one (all ASCII) matches
+// exactly where the two agree in ASCII lower case, as long as no character of the text
+// folds to ASCII. Boundaries are decided here only between ASCII characters. Such searches
+// cannot reach the bounds.
+std::optional<std::vector<Regex::Utf16Range>> plainMatches(const PlainPattern& plain, bool caseInsensitive, std::u16string_view text, size_t limit)
+{
+    const std::u16string_view literal = plain.text;
+    if (caseInsensitive && !isASCII(text) && holdsUnitFoldingToASCII(text))
+        return std::nullopt;
+    // Without such characters a match is as long as the pattern.
+    std::vector<Regex::Utf16Range> ranges;
+    if (literal.size() > text.size())
+        return ranges;
     const char16_t first = literal.front();
-    const char16_t firstUpper = first >= u'a' && first <= u'z' ? char16_t(first - (u'a' - u'A')) : first;
-    for (size_t at = 0; at + literal.size() <= text.size() && ranges.size() < limit;) {
-        if ((text[at] == first || text[at] == firstUpper)
-            && std::equal(literal.begin() + 1, literal.end(), text.begin() + at + 1, [](char16_t a, char16_t b) { return a == asciiLowercased(b); })) {
+    // The two cases of an ASCII letter differ in this bit alone.
+    const char16_t caseBit = caseInsensitive && first >= u'a' && first <= u'z' ? 0x20 : 0;
+    const auto restMatchesAt = [&](size_t at) {
+        if (!caseInsensitive)
+            return text.substr(at + 1, literal.size() - 1) == literal.substr(1);
+        return std::equal(literal.begin() + 1, literal.end(), text.begin() + at + 1, [](char16_t a, char16_t b) { return a == asciiLowercased(b); });
+    };
+    const size_t last = text.size() - literal.size();
+    for (size_t at = 0; at <= last && ranges.size() < limit;) {
+        if (!caseInsensitive && !plain.boundaryBefore && !plain.boundaryAfter) {
+            at = text.find(literal, at);
+            if (at == std::u16string_view::npos)
+                break;
+        } else {
+            while (at <= last && char16_t(text[at] | caseBit) != first)
+                ++at;
+            if (at > last)
+                break;
+            if (!restMatchesAt(at)) {
+                ++at;
+                continue;
+            }
+        }
+        bool bounded = true;
+        for (const auto [wanted, position] : { std::pair { plain.boundaryBefore, at }, std::pair { plain.boundaryAfter, at + literal.size() } }) {
+            if (!wanted)
+                continue;
+            const auto boundary = asciiWordBoundary(text, position);
+            if (!boundary)
+                return std::nullopt;
+            bounded = bounded && *boundary;
+        }
+        if (bounded) {
             ranges.push_back({ at, literal.size() });
             at += literal.size();
         } else {
@@ -212,19 +345,35 @@ std::optional<Regex> Regex::compile(std::string_view pattern, bool caseInsensiti
     return compile(pattern, Options { .caseInsensitive = caseInsensitive });
 }
 
-std::optional<Regex> Regex::compile(std::string_view pattern, Options options)
+std::unique_ptr<icu::RegexPattern> Regex::Pattern::compile(std::string_view pattern, uint32_t flags)
 {
     const SearchedText patternText(pattern);
     UParseError parseError {};
     UErrorCode status = U_ZERO_ERROR;
-    const uint32_t flags = (options.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0) | (options.literal ? UREGEX_LITERAL : 0);
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(patternText.get(), flags, parseError, status));
-    if (U_FAILURE(status) || !compiled)
-        return std::nullopt;
-    Pattern made { .icuPattern = std::move(compiled), .caseInsensitive = options.caseInsensitive };
-    if (options.literal && !pattern.empty())
-        made.literal = literalText(pattern, options.caseInsensitive);
-    return Regex(std::make_shared<const Pattern>(std::move(made)));
+    if (U_FAILURE(status))
+        return nullptr;
+    return compiled;
+}
+
+std::optional<Regex> Regex::compile(std::string_view pattern, Options options)
+{
+    auto made = std::make_shared<Pattern>();
+    made->source = std::string(pattern);
+    made->flags = (options.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0) | (options.literal ? UREGEX_LITERAL : 0);
+    made->caseInsensitive = options.caseInsensitive;
+    if (options.literal && !pattern.empty()) {
+        if (auto text = literalText(unicode::toUTF16(pattern), options.caseInsensitive))
+            made->plain = PlainPattern { .text = std::move(*text) };
+    } else if (!options.literal) {
+        made->plain = plainPattern(pattern, options.caseInsensitive);
+    }
+    if (!made->plain) {
+        made->compiled = Pattern::compile(pattern, made->flags);
+        if (!made->compiled)
+            return std::nullopt;
+    }
+    return Regex(std::move(made));
 }
 
 Regex Regex::fixed(std::string_view pattern, bool caseInsensitive)
@@ -238,7 +387,7 @@ Regex Regex::fixed(std::string_view pattern, bool caseInsensitive)
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const
 {
     std::optional<Match> first;
-    forEachUTF8Match(*m_pattern->icuPattern, text, [&](std::string_view searched, auto groups) {
+    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view searched, auto groups) {
         first.emplace();
         first->m_text = searched;
         first->m_groups = std::move(groups);
@@ -250,7 +399,7 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const
 std::vector<Regex::Match> Regex::allMatches(std::string_view text) const
 {
     std::vector<Match> matches;
-    forEachUTF8Match(*m_pattern->icuPattern, text, [&](std::string_view searched, auto groups) {
+    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view searched, auto groups) {
         Match& match = matches.emplace_back();
         match.m_text = searched;
         match.m_groups = std::move(groups);
@@ -262,7 +411,7 @@ std::vector<Regex::Match> Regex::allMatches(std::string_view text) const
 size_t Regex::countMatches(std::string_view text) const
 {
     size_t count = 0;
-    forEachUTF8Match(*m_pattern->icuPattern, text, [&](std::string_view, auto) {
+    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view, auto) {
         ++count;
         return true;
     });
@@ -273,7 +422,7 @@ std::string Regex::replacingMatches(std::string_view text, std::string_view repl
 {
     std::string result;
     size_t copied = 0;
-    forEachUTF8Match(*m_pattern->icuPattern, text, [&](std::string_view searched, auto groups) {
+    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view searched, auto groups) {
         const size_t start = size_t(groups[0]->data() - searched.data());
         result.append(searched.substr(copied, start - copied));
         result.append(replacement);
@@ -292,7 +441,10 @@ std::vector<Regex::Utf16Range> Regex::utf16Matches(std::u16string_view text, siz
 struct Regex::Utf16Searcher::State {
     std::shared_ptr<const Pattern> pattern;
     std::unique_ptr<icu::RegexMatcher> matcher;
+    bool triedMatcher = false;
     UText text = UTEXT_INITIALIZER;
+
+    icu::RegexMatcher* icuMatcher();
 
     ~State() { utext_close(&text); }
 };
@@ -301,12 +453,21 @@ Regex::Utf16Searcher::Utf16Searcher(const Regex& regex)
     : m_state(std::make_unique<State>())
 {
     m_state->pattern = regex.m_pattern;
-    UErrorCode status = U_ZERO_ERROR;
-    m_state->matcher.reset(m_state->pattern->icuPattern->matcher(status));
-    if (U_SUCCESS(status) && m_state->matcher)
-        m_state->matcher->setStackLimit(Regex::stackLimitBytes, status);
-    if (U_FAILURE(status))
-        m_state->matcher.reset();
+}
+
+// Made at the first text that ICU searches.
+icu::RegexMatcher* Regex::Utf16Searcher::State::icuMatcher()
+{
+    if (!triedMatcher) {
+        triedMatcher = true;
+        UErrorCode status = U_ZERO_ERROR;
+        matcher.reset(pattern->icuPattern().matcher(status));
+        if (U_SUCCESS(status) && matcher)
+            matcher->setStackLimit(Regex::stackLimitBytes, status);
+        if (U_FAILURE(status))
+            matcher.reset();
+    }
+    return matcher.get();
 }
 
 Regex::Utf16Searcher::~Utf16Searcher() = default;
@@ -316,13 +477,15 @@ Regex::Utf16Searcher::~Utf16Searcher() = default;
 std::vector<Regex::Utf16Range> Regex::Utf16Searcher::matches(std::u16string_view text, size_t limit)
 {
     std::vector<Utf16Range> ranges;
-    icu::RegexMatcher* matcher = m_state->matcher.get();
-    if (limit == 0 || !matcher)
+    if (limit == 0)
         return ranges;
-    if (const auto& literal = m_state->pattern->literal) {
-        if (auto found = literalMatches(*literal, m_state->pattern->caseInsensitive, text, limit))
+    if (const auto& plain = m_state->pattern->plain) {
+        if (auto found = plainMatches(*plain, m_state->pattern->caseInsensitive, text, limit))
             return std::move(*found);
     }
+    icu::RegexMatcher* matcher = m_state->icuMatcher();
+    if (!matcher)
+        return ranges;
     UErrorCode status = U_ZERO_ERROR;
     utext_openUChars(&m_state->text, text.empty() ? u"" : text.data(), int64_t(text.size()), &status);
     if (U_FAILURE(status))

@@ -2,6 +2,7 @@
 // the board, on the fixture boards and on a board edited at random between calls; a
 // damaged or foreign index is never trusted; many commands at once share one index.
 #include "Agent/Tools/BoardIndex/BoardIndex.hpp"
+#include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
 #include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
 #include "CLITestSupport.hpp"
 #include "TolvinCore/Agent/Tools/CLIWorkspace/CLIWorkspaceTestSupport.hpp"
@@ -44,16 +45,20 @@ std::string readOutputs(const fs::path& project, const EnvironmentMap& environme
     } catch (const std::exception& error) {
         text += "catalogue: " + describeError(error);
     }
+    // grep_cards reads the cards as the program has it read them: their search text only.
     std::shared_ptr<AgentToolRegistry> registry;
+    std::shared_ptr<AgentToolRegistry> searchTextRegistry;
     try {
         registry = CLIToolRegistry::build(project, bridge, environment);
+        searchTextRegistry = CLIToolRegistry::build(project, bridge, environment, CLIToolRegistry::boardCardsFor("grep_cards"));
     } catch (const std::exception& error) {
         return text + describeError(error);
     }
     for (const auto& call : calls) {
         text += call.tool + " " + call.input + " -> ";
+        const auto& tools = CLIToolRegistry::boardCardsFor(call.tool) == CLIToolRegistry::BoardCards::searchTextLoaded ? searchTextRegistry : registry;
         try {
-            const auto output = registry->tool(call.tool)->run(AnyCodableValue::parse(call.input), AgentToolContext::forIsolatedCall(), {});
+            const auto output = tools->tool(call.tool)->run(AnyCodableValue::parse(call.input), AgentToolContext::forIsolatedCall(), {});
             text += output.serialized(JsonWriteOptions::canonical()) + "\n";
         } catch (const std::exception& error) {
             text += describeError(error);
@@ -71,6 +76,7 @@ std::vector<ReadCall> readCalls(const std::vector<std::string>& cardIDs)
         { "grep_cards", R"({"query":"[A-Z][a-z]+","mode":"regex","case_sensitive":true})" },
         { "grep_cards", R"({"query":"the","case_sensitive":true,"max_snippets_per_card":1,"top_k":3})" },
         { "grep_cards", R"({"query":"welcome","mode":"word","max_snippets_per_card":10})" },
+        { "grep_cards", R"({"query":"\\bthe\\b","mode":"regex","max_snippets_per_card":10,"top_k":200})" },
         { "grep_cards", R"({"query":"Alpha","mode":"equals"})" },
         { "grep_cards", R"({"query":"[^\x00-\x7f]+.?","mode":"regex","top_k":200})" },
         { "grep_cards", R"({"query":"(","mode":"regex"})" },
@@ -375,24 +381,43 @@ TEST(BoardIndex, DamagedOrForeignIndexIsIgnoredAndRebuilt)
     }
 }
 
-TEST(BoardIndex, CatalogueChecksTrustOnlyTheSourcesTheyRead)
+TEST(BoardIndex, PartialChecksTrustOnlyThePartsTheyRead)
 {
     const TemporaryDirectory cache("tolvin-index-cache");
     const fs::path board = examplesPath("welcome");
     const auto indexSettings = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    const auto searchText = [&] { return BoardIndex::load(board, indexSettings, BoardIndex::Reading::searchText); };
     (void)BoardIndex::load(board, indexSettings);
     const fs::path file = indexFile(cache.path(), board);
-    std::string bytes = FileSystem::readFile(file);
+    const std::string intact = FileSystem::readFile(file);
+    std::string bytes = intact;
     bytes.back() ^= 0x01;
     FileSystem::writeFileAtomically(file, bytes, 0600);
 
-    // The cards' part is damaged: a catalogue check, which reads only the sources, still
-    // answers from the file and leaves it alone; a command that reads cards rebuilds it.
+    // The payloads are damaged: a catalogue check, which reads only the sources, and a
+    // search of the cards' text, which reads no payload, still answer from the file and
+    // leave it alone (a payload read all the same fails); a command that reads whole cards
+    // rebuilds it.
     BoardIndex::checkLoadable(board, indexSettings);
+    const auto searched = searchText();
+    EXPECT_TRUE(searched.fromIndex);
+    EXPECT_THROW((void)searched.cards->card(0), BoardIndexDamaged);
     EXPECT_EQ(FileSystem::readFile(file), bytes);
     EXPECT_FALSE(BoardIndex::load(board, indexSettings).fromIndex);
     EXPECT_NE(FileSystem::readFile(file), bytes);
     EXPECT_TRUE(BoardIndex::load(board, indexSettings).fromIndex);
+
+    // The search text is damaged (a unit of the UTF-16 copy of "Welcome"): the search
+    // rebuilds the index.
+    const std::u16string word = u"Welcome";
+    const size_t at = intact.find(std::string(reinterpret_cast<const char*>(word.data()), word.size() * sizeof(char16_t)));
+    ASSERT_NE(at, std::string::npos);
+    bytes = intact;
+    bytes[at] ^= 0x20;
+    FileSystem::writeFileAtomically(file, bytes, 0600);
+    EXPECT_FALSE(searchText().fromIndex);
+    EXPECT_NE(FileSystem::readFile(file), bytes);
+    EXPECT_TRUE(searchText().fromIndex);
 }
 
 TEST(BoardIndex, FilesChangedJustBeforeTheLoadAreComparedByBytesUntilTheIndexIsRestamped)

@@ -2,6 +2,11 @@
 #include "Platform/Unicode.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
 
 using namespace tolvin;
 
@@ -97,6 +102,78 @@ TEST(Regex, LiteralUTF16SearchesFindWhatICUFinds)
             }
         }
     }
+}
+
+// Plain patterns (text, perhaps between word boundaries) are searched without a matcher
+// where that is exact; the same pattern inside a group is always ICU's. The texts put every
+// ASCII character and the characters beyond ASCII that decide differently (letters, digits
+// of other scripts, combining marks, format characters, characters folding to ASCII) beside
+// the text searched for.
+TEST(Regex, PlainPatternSearchesFindWhatICUFinds)
+{
+    const std::vector<std::string> patterns { "\\bab\\b", "\\bAb", "b\\b", "\\b\\-ab\\b", "\\bab\\.\\b", "a b", "a_b-c,d'e",
+        "\\bs\\b", "\\bss", "fi\\b", "\\bk\\b", "\\bst\\b", "\\\\b", "ffi" };
+    std::vector<std::u16string> sides;
+    for (char16_t unit = 1; unit < 0x80; ++unit)
+        sides.push_back(std::u16string(1, unit));
+    for (const char16_t* other : { u"\u00e9", u"\u0301", u"\u200d", u"\u00ad", u"\u2019", u"\u0663", u"\u203f", u"\u212a", u"\u017f", u"\u00df",
+             u"\ufb01", u"\ufb06", u"\U0001F600", u"\u00a0" })
+        sides.push_back(other);
+    std::vector<std::u16string> texts { u"", u"ab", u"AB ab aB", u"a b a_b-c,d'e A B", u"s ss S\u017f\u00df k K \u212a st \ufb06 fi \ufb01", u"\\b \\\\b",
+        u"\u00df", u"\ufb03" };
+    for (const auto& side : sides) {
+        for (const std::u16string& word : { u"ab", u"-ab", u"ss", u"k" }) {
+            texts.push_back(side + word + side);
+            texts.push_back(word + side + word);
+            texts.push_back(side + u"\u0301" + word + side + u"\u0301");
+        }
+    }
+    for (const auto& source : patterns) {
+        for (const bool caseInsensitive : { false, true }) {
+            const Regex plain = *Regex::compile(source, caseInsensitive);
+            const Regex grouped = *Regex::compile("(?:" + source + ")", caseInsensitive);
+            Regex::Utf16Searcher searcher(plain);
+            for (const auto& text : texts) {
+                SCOPED_TRACE(source + (caseInsensitive ? " (any case) in " : " in ") + unicode::fromUTF16(text));
+                EXPECT_EQ(searcher.matches(text), grouped.utf16Matches(text));
+                EXPECT_EQ(searcher.matches(text, 1), grouped.utf16Matches(text, 1));
+            }
+        }
+    }
+}
+
+// An ASCII pattern matched in any case can match a character beyond ASCII only through
+// that character's case folding: every character whose folding is ASCII must make the
+// search ICU's.
+TEST(Regex, CharactersFoldingToASCIIAreMatchedAsICUMatchesThem)
+{
+    size_t checked = 0;
+    for (UChar32 codePoint = 0x80; codePoint <= 0x10FFFF; ++codePoint) {
+        if (U_IS_SURROGATE(codePoint))
+            continue;
+        UChar source[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(source, length, codePoint);
+        UChar folded[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t foldedLength = u_strFoldCase(folded, 8, source, length, U_FOLD_CASE_DEFAULT, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        const std::u16string folding(reinterpret_cast<const char16_t*>(folded), size_t(foldedLength));
+        if (std::any_of(folding.begin(), folding.end(), [](char16_t unit) { return unit >= 0x80; }))
+            continue;
+        ++checked;
+        const std::u16string character(reinterpret_cast<const char16_t*>(source), size_t(length));
+        const std::string fold = unicode::fromUTF16(folding);
+        const Regex literal = *Regex::compile(fold, { .caseInsensitive = true, .literal = true });
+        for (const std::u16string& text : { u"x " + character + u" x", character }) {
+            for (const std::string& pattern : { fold, "\\b" + fold + "\\b" }) {
+                SCOPED_TRACE(pattern + " in " + unicode::fromUTF16(text));
+                EXPECT_EQ(Regex::Utf16Searcher(*Regex::compile(pattern, true)).matches(text), Regex::compile("(?:" + pattern + ")", true)->utf16Matches(text));
+            }
+            EXPECT_EQ(Regex::Utf16Searcher(literal).matches(text), Regex::compile("\\Q" + fold + "\\E", true)->utf16Matches(text));
+        }
+    }
+    EXPECT_GE(checked, 10u);
 }
 
 TEST(Regex, CatastrophicBacktrackingStopsWithAnErrorAtTheStepLimit)

@@ -184,11 +184,11 @@ private:
 
 void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes);
 
-std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, bool boardFileOnly)
+std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, BoardIndexFile::Part part)
 {
+    const bool boardFileOnly = part == BoardIndexFile::Part::sources;
     const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
-    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved),
-        boardFileOnly ? BoardIndexFile::Part::sources : BoardIndexFile::Part::whole);
+    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved), part);
     if (!file)
         return nullptr;
     const FreshnessCheck check(*file, project, settings);
@@ -450,12 +450,13 @@ fs::path BoardIndex::indexPath(const fs::path& cacheFolder, const std::string& r
     return cacheFolder / "BoardIndex" / (hex(fastHash64(resolvedProjectPath)) + ".index");
 }
 
-IndexedBoard BoardIndex::load(const fs::path& projectURL, const BoardIndexSettings& settings)
+IndexedBoard BoardIndex::load(const fs::path& projectURL, const BoardIndexSettings& settings, Reading reading)
 {
     const auto project = settings.enabled ? projectFor(projectURL) : std::nullopt;
     if (!project)
         return loadWithoutIndex(projectURL);
-    if (auto file = freshIndex(*project, settings, false)) {
+    const auto part = reading == Reading::searchText ? BoardIndexFile::Part::searchText : BoardIndexFile::Part::whole;
+    if (auto file = freshIndex(*project, settings, part)) {
         try {
             auto diagnostics = decodedDiagnostics(file->loadDiagnostics());
             return { std::make_shared<const BoardIndexCards>(std::move(file)), std::move(diagnostics), true };
@@ -473,7 +474,7 @@ void BoardIndex::checkLoadable(const fs::path& projectURL, const BoardIndexSetti
         (void)loadWithoutIndex(projectURL);
         return;
     }
-    if (freshIndex(*project, settings, true))
+    if (freshIndex(*project, settings, BoardIndexFile::Part::sources))
         return;
     (void)loadAndIndex(*project, settings);
 }

@@ -55,9 +55,13 @@ struct IndexedBoard {
 struct BoardIndex {
     BoardIndex() = delete;
 
+    // What a command reads of the cards: whole cards, or only their ids, parents, kinds,
+    // titles and search chunks (their stored payloads are then checked only if one is read).
+    enum class Reading { wholeCards, searchText };
+
     // The board's cards and load diagnostics exactly as CLIWorkspaceCardsLoader::loadBoard
     // gives them; throws what it throws.
-    static IndexedBoard load(const std::filesystem::path& projectURL, const BoardIndexSettings& settings);
+    static IndexedBoard load(const std::filesystem::path& projectURL, const BoardIndexSettings& settings, Reading reading = Reading::wholeCards);
     // Throws what CLIWorkspaceCardsLoader::loadBoard would throw, and nothing otherwise.
     // With a fresh index only the board file is looked at: no card file is read.
     static void checkLoadable(const std::filesystem::path& projectURL, const BoardIndexSettings& settings);

@@ -23,8 +23,8 @@ public:
     const std::optional<Uuid>& parentID(size_t index) const override { return m_parentIDs[index]; }
     WorkspaceCardType type(size_t index) const override { return m_file->type(index); }
     std::string_view title(size_t index) const override { return m_file->title(index); }
-    // Throws BoardIndexDamaged in the one case a checked file cannot rule out: a payload
-    // that no longer reads as a card.
+    // Throws BoardIndexDamaged in the cases a checked file cannot rule out: a payload that
+    // no longer reads as a card, or damaged payloads in a file opened for its search text.
     const WorkspaceCard& card(size_t index) const override;
     std::vector<Chunk> chunks(size_t index) const override;
     std::vector<std::u16string_view> utf16Texts(size_t index) const override { return m_file->utf16Texts(index); }

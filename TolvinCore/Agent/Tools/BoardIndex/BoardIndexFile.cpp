@@ -16,12 +16,17 @@ namespace tolvin {
 namespace {
 
 constexpr std::string_view magic = "TLVNBIDX";
-constexpr size_t headerSize = 88;
-// The head checksum covers the header (checksums zero) and the sources; the body checksum
-// the rest. A check that needs only the sources reads no more of the file.
+constexpr size_t headerSize = 112;
+// The head checksum covers the header (its own field zero), with the other checksums, and
+// the sources. Each later section has a checksum of its own: the records (with the padding
+// before them), the UTF-16 texts, the texts and the payloads. A check that needs only the
+// sources reads no more of the file, and a search that reads no payload does not read them.
 constexpr size_t headChecksumOffset = 24;
-constexpr size_t bodyChecksumOffset = 72;
+constexpr size_t recordsChecksumOffset = 72;
 constexpr size_t utf16UnitsOffset = 80;
+constexpr size_t utf16ChecksumOffset = 88;
+constexpr size_t textChecksumOffset = 96;
+constexpr size_t payloadsChecksumOffset = 104;
 constexpr size_t cardRecordSize = 64;
 constexpr size_t chunkRecordSize = 32;
 // The records start at a multiple of this (zeros after the sources), so the UTF-16 texts
@@ -61,13 +66,14 @@ uint64_t headChecksum(std::string_view file, uint64_t sourcesSize)
 {
     std::string header(file.substr(0, headerSize));
     putLE(header, headChecksumOffset, 0, 8);
-    putLE(header, bodyChecksumOffset, 0, 8);
     return fastHash64(file.substr(headerSize, size_t(sourcesSize)), fastHash64(header));
 }
 
-uint64_t bodyChecksum(std::string_view file, uint64_t sourcesSize)
+// The header field that holds the checksum of a section, and that section's checksum.
+void checkSection(std::string_view file, size_t checksumOffset, std::string_view section)
 {
-    return fastHash64(file.substr(headerSize + size_t(sourcesSize)));
+    if (le64(file.data() + checksumOffset) != fastHash64(section))
+        throw BoardIndexDamaged();
 }
 
 void writeIdentity(BoardIndexWriter& out, const FileIdentity& identity)
@@ -226,6 +232,11 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
         = headerSize + sourcesSize + padding + cards.size() + chunks.size() + utf16.bytes().size() + text.bytes().size() + payloads.size();
     if (fileSize > maximumBytes || chunks.size() / chunkRecordSize > std::numeric_limits<uint32_t>::max())
         throw std::length_error("board too large to index");
+    const size_t cardsSize = cards.size();
+    const size_t chunksSize = chunks.size();
+    const size_t utf16Size = utf16.bytes().size();
+    const size_t textSize = text.bytes().size();
+    const size_t payloadsSize = payloads.size();
     std::string file(headerSize, '\0');
     file.reserve(size_t(fileSize));
     std::memcpy(file.data(), magic.data(), magic.size());
@@ -248,7 +259,12 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     file += text.bytes();
     text = {};
     file += payloads.take();
-    putLE(file, bodyChecksumOffset, bodyChecksum(file, sourcesSize), 8);
+    size_t at = headerSize + size_t(sourcesSize);
+    for (const auto [checksumOffset, size] : { std::pair { recordsChecksumOffset, padding + cardsSize + chunksSize },
+             std::pair { utf16ChecksumOffset, utf16Size }, std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize } }) {
+        putLE(file, checksumOffset, fastHash64(std::string_view(file).substr(at, size)), 8);
+        at += size;
+    }
     putLE(file, headChecksumOffset, headChecksum(file, sourcesSize), 8);
     return file;
 }
@@ -311,12 +327,8 @@ void BoardIndexFile::read(Part part, bool checksums)
     readSources(sources);
     if (part == Part::sources)
         return;
-    if (checksums && le64(bytes.data() + bodyChecksumOffset) != bodyChecksum(bytes, sources.size()))
-        throw BoardIndexDamaged();
 
     const std::string_view padding = section(paddingAfter(sources.size()), 1);
-    if (padding.find_first_not_of('\0') != std::string_view::npos)
-        throw BoardIndexDamaged();
     m_cardCount = size_t(le64(bytes.data() + 40));
     m_cards = section(m_cardCount, cardRecordSize);
     const uint64_t chunkCount = le64(bytes.data() + 48);
@@ -327,7 +339,19 @@ void BoardIndexFile::read(Part part, bool checksums)
     m_payloads = section(le64(bytes.data() + 64), 1);
     if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max() || m_utf16.size() > std::numeric_limits<uint32_t>::max())
         throw BoardIndexDamaged();
+    if (checksums) {
+        checkSection(bytes, recordsChecksumOffset, bytes.substr(padding.data() - bytes.data(), padding.size() + m_cards.size() + m_chunks.size()));
+        checkSection(bytes, utf16ChecksumOffset, utf16);
+        checkSection(bytes, textChecksumOffset, m_text);
+    }
+    if (padding.find_first_not_of('\0') != std::string_view::npos)
+        throw BoardIndexDamaged();
     readRecords(chunkCount);
+    // The payloads are checked here when the call may read any, else before the first is.
+    if (checksums && part == Part::whole)
+        checkSection(bytes, payloadsChecksumOffset, m_payloads);
+    if (!checksums || part == Part::whole)
+        std::call_once(m_payloadsChecked, [] { });
 }
 
 void BoardIndexFile::readSources(std::string_view sources)
@@ -450,6 +474,7 @@ std::string_view BoardIndexFile::title(size_t index) const
 
 AnyCodableValue BoardIndexFile::payload(size_t index) const
 {
+    std::call_once(m_payloadsChecked, [&] { checkSection(m_bytes, payloadsChecksumOffset, m_payloads); });
     const char* record = cardRecord(index).data();
     BoardIndexReader in(m_payloads.substr(size_t(le64(record + 56)), le32(record + 52)));
     return in.value();

@@ -2,7 +2,7 @@
 // chunks, with their stored payloads, and the load diagnostics) and what it depended on
 // (every file and folder it looked at, with their identities).
 //
-// The file is a header (magic, format version, sizes, two checksums), then the sources, the
+// The file is a header (magic, format version, sizes, checksums), then the sources, the
 // fixed-size card and chunk records, the chunk texts as UTF-16, the texts and the payloads.
 // It lives in the user's cache and is treated as outside input: open() checks the checksums
 // and every offset and length of what it reads before anything is used, and answers a
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,7 +83,7 @@ struct BoardIndexContents {
 
 class BoardIndexFile {
 public:
-    static constexpr uint32_t formatVersion = 2;
+    static constexpr uint32_t formatVersion = 3;
     // Larger boards are loaded every time rather than indexed.
     static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
 
@@ -92,8 +93,10 @@ public:
     // A payload as the file stores it; throws EncodingError for one that has no JSON text.
     static std::string encodedPayload(const AnyCodableValue& payload);
     // What open() reads and checks: the sources alone (what a freshness check needs; the
-    // cards are then not available) or the whole file.
-    enum class Part { sources, whole };
+    // cards are then not available), everything but the stored payloads (what a search of
+    // the cards' text needs; the payloads are checked before the first is read, which
+    // throws BoardIndexDamaged if they are damaged) or the whole file.
+    enum class Part { sources, searchText, whole };
 
     // The checked file at `path`; absent when it is missing, damaged or written by another
     // format version.
@@ -120,7 +123,8 @@ public:
     std::optional<Uuid> parentID(size_t index) const;
     WorkspaceCardType type(size_t index) const;
     std::string_view title(size_t index) const;
-    // The stored payload, read from its binary form.
+    // The stored payload, read from its binary form; throws BoardIndexDamaged when the
+    // payloads were not checked on opening and are damaged.
     AnyCodableValue payload(size_t index) const;
     // Views into the mapped file, valid as long as this object.
     struct ChunkView {
@@ -160,6 +164,7 @@ private:
     std::u16string_view m_utf16;
     std::string_view m_text;
     std::string_view m_payloads;
+    mutable std::once_flag m_payloadsChecked;
 };
 
 } // namespace tolvin
