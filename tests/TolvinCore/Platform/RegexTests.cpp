@@ -122,7 +122,7 @@ TEST(Regex, PlainPatternSearchesFindWhatICUFinds)
     std::vector<std::u16string> texts { u"", u"ab", u"AB ab aB", u"a b a_b-c,d'e A B", u"s ss S\u017f\u00df k K \u212a st \ufb06 fi \ufb01", u"\\b \\\\b",
         u"\u00df", u"\ufb03" };
     for (const auto& side : sides) {
-        for (const std::u16string& word : { u"ab", u"-ab", u"ss", u"k" }) {
+        for (const std::u16string word : { u"ab", u"-ab", u"ss", u"k" }) {
             texts.push_back(side + word + side);
             texts.push_back(word + side + word);
             texts.push_back(side + u"\u0301" + word + side + u"\u0301");
