@@ -1,7 +1,9 @@
 // Whole `tolvin` processes on generated projects of 1,000, 10,000 and 50,000 cards, beside
 // the two costs no tool call can avoid: starting a trivial process and parsing the board
 // file with simdjson. Each process benchmark runs the program once per iteration and
-// waits for it; "peak_rss_mb" is the largest resident size any of those processes reached.
+// waits for it; "peak_rss_mb" is the largest resident size any of those processes reached and
+// "child_cpu_ms" their mean CPU time (all threads, system time included), the figure to
+// compare on a busy machine.
 //
 // The board index lives in a cache folder of the benchmark's own: "Fresh" benchmarks
 // build it once before timing, "NoIndex" ones delete it before every run (the first call
@@ -57,6 +59,7 @@ enum class IndexUse { fresh, none, off };
 struct ChildResult {
     int status = -1;
     long maxRSSKilobytes = 0;
+    double cpuMilliseconds = 0;
 };
 
 // posix_spawn and wait4, so the child's peak resident size comes back with its status.
@@ -94,6 +97,8 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
     if (::wait4(pid, &status, 0, &usage) == pid) {
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.maxRSSKilobytes = usage.ru_maxrss;
+        const auto milliseconds = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+        result.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     }
     return result;
 }
@@ -109,6 +114,7 @@ void runProcess(benchmark::State& state, const std::string& executable, const st
     if (index == IndexUse::fresh)
         runChild(executable, arguments, index);
     long peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         if (index == IndexUse::none) {
             state.PauseTiming();
@@ -121,8 +127,10 @@ void runProcess(benchmark::State& state, const std::string& executable, const st
             return;
         }
         peak = std::max(peak, result.maxRSSKilobytes);
+        cpu += result.cpuMilliseconds;
     }
     state.counters["peak_rss_mb"] = double(peak) / 1024.0;
+    state.counters["child_cpu_ms"] = cpu / double(std::max<int64_t>(1, state.iterations()));
 }
 
 void BM_TrivialProcess(benchmark::State& state)
