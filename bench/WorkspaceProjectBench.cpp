@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -105,6 +108,27 @@ std::string writeCard(const fs::path& project, int number)
     return entry + R"(},"payload":)" + payload + "}";
 }
 
+// The CPU time of the whole process (every thread, system time included), in milliseconds.
+double processCPUMilliseconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto milliseconds = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+// "process_cpu_ms": the loop's CPU time per iteration, all threads counted (the benchmark's
+// own CPU column counts the calling thread only).
+class ProcessCPU {
+public:
+    explicit ProcessCPU(benchmark::State& state) : m_state(state), m_start(processCPUMilliseconds()) { }
+    ~ProcessCPU() { m_state.counters["process_cpu_ms"] = (processCPUMilliseconds() - m_start) / double(std::max<int64_t>(1, m_state.iterations())); }
+
+private:
+    benchmark::State& m_state;
+    double m_start;
+};
+
 const fs::path& generatedProject()
 {
     static const TemporaryDirectory folder("tolvin-bench-project");
@@ -131,6 +155,7 @@ void BM_LoadSnapshot(benchmark::State& state)
     const fs::path& project = generatedProject();
     const WorkspaceProjectSnapshotStore store;
     int64_t checkedFiles = 0;
+    const ProcessCPU cpu(state);
     for (auto _ : state) {
         auto snapshot = store.loadSnapshot(project);
         checkedFiles = snapshot.checkedFiles;
@@ -148,6 +173,7 @@ void BM_LoadAndCompile(benchmark::State& state)
     const WorkspaceProjectCompiler compiler;
     const WorkspaceCompileRequest request;
     WorkspaceCompileResult result;
+    const ProcessCPU cpu(state);
     for (auto _ : state) {
         result = compiler.compile(project, request);
         benchmark::DoNotOptimize(result);

@@ -126,6 +126,11 @@ std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, Readabl
     struct stat info { };
     if (::fstat(fd, &info) != 0)
         return lastError();
+    return readToEnd(fd, info, out, maximumBytes, kinds);
+}
+
+std::error_code readToEnd(int fd, const struct stat& info, std::string& out, size_t maximumBytes, ReadableKinds kinds)
+{
     if (!isReadable(info.st_mode, kinds))
         return refusal(info.st_mode);
     const auto tooLarge = std::make_error_code(std::errc::file_too_large);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <system_error>
 
@@ -25,6 +26,8 @@ enum class ReadableKinds {
 // `maximumBytes` fails with "File too large" (EFBIG), a regular file as soon as its size is
 // known, a stream once that much has arrived.
 std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, ReadableKinds kinds);
+// The same, for a file whose status (fstat) the caller already has.
+std::error_code readToEnd(int fd, const struct stat& status, std::string& out, size_t maximumBytes, ReadableKinds kinds);
 
 // Writes `bytes` as the file `name` inside the folder `folderFD` so that a reader or a crash
 // sees the old bytes or the new ones, never a mix: a fresh file ".<name>.tmp-<random>" in

@@ -205,11 +205,36 @@ void FileSystem::replaceItem(const fs::path& destination, const fs::path& replac
     moveItem(replacement, destination);
 }
 
+namespace {
+
+// Whether `text` already has the form standardized() gives it: no empty, "." or ".."
+// component and no trailing slash (a path a loader joins once per file mostly has).
+bool isStandardText(std::string_view text)
+{
+    if (text == "/")
+        return true;
+    if (text.starts_with('/'))
+        text.remove_prefix(1);
+    for (;;) {
+        const size_t slash = text.find('/');
+        const std::string_view component = text.substr(0, slash);
+        if (component.empty() || component == "." || component == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        text.remove_prefix(slash + 1);
+    }
+}
+
+} // namespace
+
 fs::path FileSystem::standardized(const fs::path& path)
 {
     const std::string& text = path.native();
     if (text.empty())
         return {};
+    if (isStandardText(text))
+        return path;
     const bool isAbsolute = text.front() == '/';
     std::vector<std::string> kept;
     for (auto& component : splitComponents(text)) {

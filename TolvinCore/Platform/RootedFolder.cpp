@@ -145,6 +145,25 @@ std::string RootedFolder::readRegularFile(const fs::path& path, size_t maximumBy
     return FileSystem::readRegularFile(path, maximumBytes);
 }
 
+std::optional<RootedFolder::OpenFile> RootedFolder::open(const fs::path& path, OpenOnly only) const
+{
+    const auto relative = relativePart(path);
+    if (!relative)
+        return std::nullopt;
+    OpenFile file { .descriptor = FileDescriptor(openBeneath(*relative, O_RDONLY | O_NONBLOCK | (only == OpenOnly::directories ? O_DIRECTORY : 0))), .status = {} };
+    if (!file.descriptor.isValid() || ::fstat(file.descriptor.get(), &file.status) != 0)
+        return std::nullopt;
+    return file;
+}
+
+std::string RootedFolder::readRegularFile(const OpenFile& file, const fs::path& path, size_t maximumBytes)
+{
+    std::string contents;
+    if (const std::error_code error = fileio::readToEnd(file.descriptor.get(), file.status, contents, maximumBytes, fileio::ReadableKinds::regularFiles))
+        throw FileSystemError("read the file", path, error);
+    return contents;
+}
+
 bool RootedFolder::exists(const fs::path& path) const
 {
     if (const auto relative = relativePart(path)) {

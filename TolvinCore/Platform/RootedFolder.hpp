@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace tolvin {
 
@@ -64,6 +65,23 @@ public:
     // std::filesystem::exists / is_directory of `path` (links followed; errors read as false).
     bool exists(const std::filesystem::path& path) const;
     bool isDirectory(const std::filesystem::path& path) const;
+
+    // A file below the root held open for reading (O_NONBLOCK), reached in one step and so
+    // inside the root: contains() holds for its path.
+    struct OpenFile {
+        FileDescriptor descriptor;
+        struct stat status;
+
+        bool isRegular() const { return S_ISREG(status.st_mode); }
+        bool isDirectory() const { return S_ISDIR(status.st_mode); }
+    };
+    enum class OpenOnly { anything, directories };
+    // `path` opened as above; absent whenever the one-step resolution does not open it (and
+    // then the path-based forms have the answer, the error included).
+    std::optional<OpenFile> open(const std::filesystem::path& path, OpenOnly only = OpenOnly::anything) const;
+    // readRegularFile(path, maximumBytes) of the file open() gave for `path`, without
+    // resolving the path again.
+    static std::string readRegularFile(const OpenFile& file, const std::filesystem::path& path, size_t maximumBytes = FileSystem::defaultReadLimit);
 
     enum class AtTheEnd { keepLink, followLink };
     // The status of `relative` (a path below the root, no leading slash; "." is the root),

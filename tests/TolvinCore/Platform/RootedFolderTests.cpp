@@ -71,8 +71,29 @@ TEST_F(RootedFolderTest, AnswersAsThePathBasedFormsDoWhicheverWayItResolves)
                 actual = std::string("error: ") + failure.what();
             }
             EXPECT_EQ(actual, expected);
+
+            // What opens was reached inside the root, is what its path names, and reads as
+            // the path does.
+            if (const auto opened = folder.open(path)) {
+                EXPECT_TRUE(folder.contains(path));
+                EXPECT_EQ(opened->isDirectory(), stdfs::is_directory(path, error));
+                if (opened->isRegular())
+                    EXPECT_EQ(RootedFolder::readRegularFile(*opened, path), expected);
+            }
+            if (const auto opened = folder.open(path, RootedFolder::OpenOnly::directories))
+                EXPECT_TRUE(opened->isDirectory());
         }
     }
+}
+
+// (Where the kernel has no one-step resolution nothing opens; the path-based forms answer.)
+TEST_F(RootedFolderTest, OpensNothingThatLeavesTheRootOnTheWay)
+{
+    const RootedFolder folder(project());
+    for (const std::string relative : { "notes/out.md", "outside-folder/secret.md", "round-trip/a.md", "notes/dangling.md", "loop-a" })
+        EXPECT_FALSE(folder.open(project() / relative)) << relative;
+    EXPECT_FALSE(folder.open(project() / "notes/a.md", RootedFolder::OpenOnly::directories));
+    EXPECT_FALSE(folder.open(project())) << "the root itself is answered by its path";
 }
 
 TEST_F(RootedFolderTest, AnswersForPathsOutsideTheRootByTheirPaths)

@@ -126,6 +126,7 @@ public:
     }
 
     const std::string& bytes() const { return m_bytes; }
+    void reserve(size_t bytes) { m_bytes.reserve(bytes); }
 
 private:
     std::string m_bytes;
@@ -152,6 +153,7 @@ public:
     }
 
     size_t units() const { return m_units.size(); }
+    void reserve(size_t units) { m_units.reserve(units); }
     std::string_view bytes() const
     {
         static_assert(std::endian::native == std::endian::little, "the index stores UTF-16 little-endian");
@@ -196,6 +198,25 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     BoardIndexWriter payloads;
     std::string cards;
     std::string chunks;
+    // Room for every part at its largest, so that none grows on the way (each growth copies
+    // the part and touches fresh memory); room never written costs nothing.
+    size_t textBytes = 0;
+    size_t utf16Units = 0;
+    size_t payloadBytes = 0;
+    size_t chunkCount = 0;
+    for (const auto& card : contents.cards) {
+        textBytes += card.title.size();
+        payloadBytes += card.payload.size();
+        chunkCount += card.chunks.size();
+        for (const auto& chunk : card.chunks) {
+            textBytes += chunk.label.size() + chunk.text.size() + chunk.matchingText.size();
+            utf16Units += chunk.utf16Text.size();
+        }
+    }
+    text.reserve(textBytes);
+    utf16.reserve(utf16Units);
+    payloads.buffer().reserve(payloadBytes);
+    chunks.reserve(chunkCount * chunkRecordSize);
     cards.reserve(contents.cards.size() * cardRecordSize);
     for (auto& card : contents.cards) {
         std::string record(cardRecordSize, '\0');

@@ -186,10 +186,12 @@ struct LoadScope {
     // project folder by the same name.
     bool containsInProject(const fs::path& path) const
     {
-        if (root.root().native() == projectURL.native())
+        if (rootIsProject())
             return root.contains(path);
         return FileSystem::isContained(path, projectURL);
     }
+
+    bool rootIsProject() const { return root.root().native() == projectURL.native(); }
 };
 
 // What went wrong while decoding, with where: the reason text of decodeFailed.
@@ -296,10 +298,39 @@ bool isLegacyLinkFile(std::string_view relativePath)
     return lowercasedLastComponent(relativePath).ends_with(".link.json");
 }
 
+// The file's extension, lower-cased, without its dot.
+std::string lowercasedExtension(const fs::path& url)
+{
+    std::string extension = url.extension().native();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    return unicode::lowercased(extension);
+}
+
+// How an entry's file is opened while its containment is checked, when the entry goes on to
+// read it (or, for an HTML card, to look into the folder): one opening then serves the
+// check, the kind decision and the read. Absent for entries that read nothing.
+std::optional<RootedFolder::OpenOnly> openingFor(const fs::path& url, std::string_view relativePath, std::string_view preferredKind)
+{
+    if (isLegacyLinkFile(relativePath))
+        return RootedFolder::OpenOnly::anything;
+    const std::string extension = lowercasedExtension(url);
+    if (extension == "md" || extension == "markdown" || extension == "txt" || extension == "csv")
+        return RootedFolder::OpenOnly::anything;
+    if (preferredKind == "richText" || preferredKind == "table" || preferredKind == "link")
+        return RootedFolder::OpenOnly::anything;
+    if (preferredKind == "html")
+        return RootedFolder::OpenOnly::directories;
+    return std::nullopt;
+}
+
 // The content file's location: the project folder and the trimmed path, standardized
 // without touching the disk, then required to lie inside the project by text and again
 // once symbolic links on both sides are followed, so a link cannot lead a read outside.
-fs::path filesystemEntryURL(const std::string& relativePath, const RootedFolder& root)
+// A file opened beneath the project folder lies inside it: `opened` receives it when the
+// entry has an `openingFor` and the one-step opening succeeds.
+fs::path filesystemEntryURL(const std::string& relativePath, const RootedFolder& root, std::string_view preferredKind,
+    std::optional<RootedFolder::OpenFile>& opened)
 {
     const std::string trimmed = unicode::trimmingWhitespace(relativePath);
     // A NUL byte would cut the path short at the system call, past every check made here.
@@ -310,25 +341,34 @@ fs::path filesystemEntryURL(const std::string& relativePath, const RootedFolder&
     if (!rootPrefix.ends_with('/'))
         rootPrefix += '/';
     const bool isInsideByText = entryURL.native() == root.root().native() || entryURL.native().starts_with(rootPrefix);
-    if (!isInsideByText || !root.contains(entryURL))
+    if (isInsideByText) {
+        if (const auto opening = openingFor(entryURL, trimmed, preferredKind))
+            opened = root.open(entryURL, *opening);
+    }
+    if (!isInsideByText || !(opened || root.contains(entryURL)))
         throw WorkspaceProjectSnapshotError::decodeFailed(relativePath, std::string(pathEscapesRoot));
     return entryURL;
 }
 
 // A content file as far as it has been read: the kind decision reads markdown files, and
 // the payload builder reuses those bytes instead of reading the file a second time.
+// A regular file already open is read from its descriptor; anything else by its path, which
+// gives the same bytes or the same error.
 struct ContentFile {
     const RootedFolder& folder;
     fs::path url;
+    std::optional<RootedFolder::OpenFile> opened {};
     std::optional<std::string> bytes {};
     std::optional<FilesystemMarkdownLinkCardDocument> linkDocument {};
 
     const std::string& read()
     {
         if (!bytes)
-            bytes = folder.readRegularFile(url);
+            bytes = opened && opened->isRegular() ? RootedFolder::readRegularFile(*opened, url) : folder.readRegularFile(url);
         return *bytes;
     }
+
+    bool isDirectory() const { return opened ? opened->isDirectory() : folder.isDirectory(url); }
 };
 
 // Only text that opens with a front-matter line can be a link card; the codec would refuse
@@ -341,17 +381,14 @@ bool mayBeLinkDocument(std::string_view text)
 // The file decides wherever it can; only other extensions (or none) take the entry's kind.
 std::string filesystemEntryKind(std::string_view relativePath, const std::string& preferredKind, ContentFile& content)
 {
-    if (content.folder.isDirectory(content.url)) {
+    if (content.isDirectory()) {
         if (preferredKind == "html" || content.folder.exists(content.url / "index.html"))
             return "html";
         return "folder";
     }
     if (isLegacyLinkFile(relativePath))
         return "link";
-    std::string extension = content.url.extension().native();
-    if (!extension.empty())
-        extension.erase(0, 1);
-    extension = unicode::lowercased(extension);
+    const std::string extension = lowercasedExtension(content.url);
     if (extension == "md" || extension == "markdown") {
         try {
             const std::string& text = content.read();
@@ -406,13 +443,20 @@ ResolvedFilesystemEntry resolveHTMLFolder(FilesystemWorkspaceEntry& entry, const
     const LoadScope& scope)
 {
     const RootedFolder& root = scope.root;
-    if (!root.exists(folder / "index.html"))
+    // A part opened beneath the project folder exists and lies inside it; any other answer
+    // (a folder, a link leading out) is left to the checks by path.
+    const auto openPart = [&](std::string_view name) {
+        auto file = scope.rootIsProject() ? root.open(folder / name) : std::nullopt;
+        return file && file->isRegular() ? std::move(file) : std::nullopt;
+    };
+    auto index = openPart("index.html");
+    if (!index && !root.exists(folder / "index.html"))
         throw WorkspaceProjectSnapshotError::decodeFailed(path, std::string(missingIndexHTML));
     ResolvedFilesystemEntry resolved { .path = path };
-    const auto readPart = [&](std::string_view name) {
+    const auto readPart = [&](std::string_view name, std::optional<RootedFolder::OpenFile> opened) {
         const std::string label = path + "/" + std::string(name);
-        ContentFile file { .folder = root, .url = folder / name };
-        if (!scope.containsInProject(file.url))
+        ContentFile file { .folder = root, .url = folder / name, .opened = std::move(opened) };
+        if (!file.opened && !scope.containsInProject(file.url))
             throw WorkspaceProjectSnapshotError::decodeFailed(label, std::string(pathEscapesRoot));
         std::string text = readUTF8(file, label);
         resolved.checkedFiles += 1;
@@ -422,9 +466,13 @@ ResolvedFilesystemEntry resolveHTMLFolder(FilesystemWorkspaceEntry& entry, const
             resolved.fingerprintPaths.push_back(fingerprintLine(label, text));
         return text;
     };
-    std::string html = readPart("index.html");
-    std::string css = root.exists(folder / "styles.css") ? readPart("styles.css") : std::string();
-    std::string js = root.exists(folder / "script.js") ? readPart("script.js") : std::string();
+    const auto readPartIfPresent = [&](std::string_view name) {
+        auto opened = openPart(name);
+        return opened || root.exists(folder / name) ? readPart(name, std::move(opened)) : std::string();
+    };
+    std::string html = readPart("index.html", std::move(index));
+    std::string css = readPartIfPresent("styles.css");
+    std::string js = readPartIfPresent("script.js");
     resolved.payload = WorkspaceRuntimePayloads::runtimeHTMLPayload(std::move(entry.payload), std::move(html), std::move(css), std::move(js));
     return resolved;
 }
@@ -436,7 +484,8 @@ ResolvedFilesystemEntry loadFilesystemResolvedEntry(FilesystemWorkspaceEntry& en
     if (path.empty())
         return { .path = WorkspaceProjectSnapshotStore::markerPath(entry.id), .payload = std::move(entry.payload) };
 
-    ContentFile content { .folder = scope.root, .url = filesystemEntryURL(*entry.relativePath, scope.root) };
+    ContentFile content { .folder = scope.root };
+    content.url = filesystemEntryURL(*entry.relativePath, scope.root, entry.kindRawValue, content.opened);
     const std::string kind = filesystemEntryKind(path, entry.kindRawValue, content);
     if (kind == "html")
         return resolveHTMLFolder(entry, content.url, path, scope);
