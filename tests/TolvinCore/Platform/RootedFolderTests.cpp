@@ -77,11 +77,13 @@ TEST_F(RootedFolderTest, AnswersAsThePathBasedFormsDoWhicheverWayItResolves)
             if (const auto opened = folder.open(path)) {
                 EXPECT_TRUE(folder.contains(path));
                 EXPECT_EQ(opened->isDirectory(), stdfs::is_directory(path, error));
-                if (opened->isRegular())
+                if (opened->isRegular()) {
                     EXPECT_EQ(RootedFolder::readRegularFile(*opened, path), expected);
+                }
             }
-            if (const auto opened = folder.open(path, RootedFolder::OpenOnly::directories))
+            if (const auto opened = folder.open(path, RootedFolder::OpenOnly::directories)) {
                 EXPECT_TRUE(opened->isDirectory());
+            }
         }
     }
 }
