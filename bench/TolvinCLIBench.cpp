@@ -27,7 +27,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -67,19 +71,11 @@ struct ChildResult {
 };
 
 // posix_spawn and wait4, so the child's peak resident size comes back with its status.
-ChildResult runChild(const std::string& executable, const std::vector<std::string>& arguments, IndexUse index)
+ChildResult spawnAndWait(std::vector<std::string> arguments, std::vector<std::string> environment)
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        if (!std::string_view(*entry).starts_with("XDG_CACHE_HOME=") && !std::string_view(*entry).starts_with("TOLVIN_BOARD_INDEX="))
-            environment.emplace_back(*entry);
-    }
-    environment.push_back("XDG_CACHE_HOME=" + cacheFolder().path().string());
-    if (index == IndexUse::off)
-        environment.push_back("TOLVIN_BOARD_INDEX=off");
-    std::vector<char*> argv { const_cast<char*>(executable.c_str()) };
-    for (const auto& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (auto& entry : environment)
@@ -91,7 +87,7 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ChildResult result;
     if (spawned != 0)
@@ -105,6 +101,138 @@ ChildResult runChild(const std::string& executable, const std::vector<std::strin
         result.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     }
     return result;
+}
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, size_t size)
+{
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t count = ::read(fd, bytes, size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        bytes += count;
+        size -= static_cast<size_t>(count);
+    }
+    return true;
+}
+
+void writeStrings(int fd, const std::vector<std::string>& strings)
+{
+    const uint32_t count = static_cast<uint32_t>(strings.size());
+    writeAll(fd, &count, sizeof count);
+    for (const auto& string : strings) {
+        const uint32_t size = static_cast<uint32_t>(string.size());
+        writeAll(fd, &size, sizeof size);
+        writeAll(fd, string.data(), size);
+    }
+}
+
+std::optional<std::vector<std::string>> readStrings(int fd)
+{
+    uint32_t count = 0;
+    if (!readAll(fd, &count, sizeof count))
+        return std::nullopt;
+    std::vector<std::string> strings(count);
+    for (auto& string : strings) {
+        uint32_t size = 0;
+        if (!readAll(fd, &size, sizeof size))
+            return std::nullopt;
+        string.resize(size);
+        if (!readAll(fd, string.data(), size))
+            return std::nullopt;
+    }
+    return strings;
+}
+
+// Starts the measured processes from a small process forked before the benchmark grows:
+// Linux folds the memory peak of the process that execs into the new program's peak, so
+// children started by the benchmark itself, grown by generating boards, would all report
+// the benchmark's own peak resident size.
+class Spawner {
+public:
+    static Spawner& instance()
+    {
+        static Spawner spawner;
+        return spawner;
+    }
+
+    ChildResult run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+    {
+        writeStrings(m_requests, arguments);
+        writeStrings(m_requests, environment);
+        ChildResult result;
+        if (!readAll(m_replies, &result, sizeof result))
+            result.status = -1;
+        return result;
+    }
+
+private:
+    Spawner()
+    {
+        int requests[2];
+        int replies[2];
+        if (::pipe2(requests, O_CLOEXEC) != 0 || ::pipe2(replies, O_CLOEXEC) != 0) {
+            std::perror("pipe2");
+            std::exit(1);
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(requests[1]);
+            ::close(replies[0]);
+            for (;;) {
+                auto arguments = readStrings(requests[0]);
+                auto environment = arguments ? readStrings(requests[0]) : std::nullopt;
+                if (!environment)
+                    ::_exit(0);
+                const ChildResult result = spawnAndWait(std::move(*arguments), std::move(*environment));
+                if (!writeAll(replies[1], &result, sizeof result))
+                    ::_exit(0);
+            }
+        }
+        if (pid < 0) {
+            std::perror("fork");
+            std::exit(1);
+        }
+        ::close(requests[0]);
+        ::close(replies[1]);
+        m_requests = requests[1];
+        m_replies = replies[0];
+    }
+
+    int m_requests = -1;
+    int m_replies = -1;
+};
+
+ChildResult runChild(const std::string& executable, const std::vector<std::string>& arguments, IndexUse index)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with("XDG_CACHE_HOME=") && !std::string_view(*entry).starts_with("TOLVIN_BOARD_INDEX="))
+            environment.emplace_back(*entry);
+    }
+    environment.push_back("XDG_CACHE_HOME=" + cacheFolder().path().string());
+    if (index == IndexUse::off)
+        environment.push_back("TOLVIN_BOARD_INDEX=off");
+    std::vector<std::string> argv { executable };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Spawner::instance().run(argv, environment);
 }
 
 void removeIndex()
@@ -236,6 +364,8 @@ int main(int argc, char** argv)
         std::printf("%d cards, %d content files, board file %zu bytes\n", generated.cardCount(), generated.contentFileCount(), generated.boardText().size());
         return 0;
     }
+    // Forked before any board is generated, while this process is still small.
+    Spawner::instance();
     registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
