@@ -307,7 +307,7 @@ std::optional<std::vector<Regex::Utf16Range>> plainMatches(const PlainPattern& p
             }
         }
         bool bounded = true;
-        for (const auto [wanted, position] : { std::pair { plain.boundaryBefore, at }, std::pair { plain.boundaryAfter, at + literal.size() } }) {
+        for (const auto& [wanted, position] : { std::pair { plain.boundaryBefore, at }, std::pair { plain.boundaryAfter, at + literal.size() } }) {
             if (!wanted)
                 continue;
             const auto boundary = asciiWordBoundary(text, position);

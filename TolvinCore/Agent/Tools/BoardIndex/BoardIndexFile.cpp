@@ -281,7 +281,7 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     text = {};
     file += payloads.take();
     size_t at = headerSize + size_t(sourcesSize);
-    for (const auto [checksumOffset, size] : { std::pair { recordsChecksumOffset, padding + cardsSize + chunksSize },
+    for (const auto& [checksumOffset, size] : { std::pair { recordsChecksumOffset, padding + cardsSize + chunksSize },
              std::pair { utf16ChecksumOffset, utf16Size }, std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize } }) {
         putLE(file, checksumOffset, fastHash64(std::string_view(file).substr(at, size)), 8);
         at += size;
