@@ -237,16 +237,15 @@ public:
         addPath(entry.substr(rootPrefix.size()));
     }
 
+    // The path and the folders on the way to it; whether it is a folder (whose HTML parts
+    // then count too) is learned when the sources' identities are taken.
     void addPath(const std::string& relative)
     {
         if (!m_paths.insert(relative).second)
             return;
+        m_pending.push_back(relative);
         for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
             m_folders.insert(relative.substr(0, slash));
-        if (m_project.folder.identity(relative, RootedFolder::AtTheEnd::followLink).kind == FileIdentity::Kind::directory) {
-            for (const auto part : htmlParts)
-                addPath(relative == "." ? std::string(part) : relative + "/" + std::string(part));
-        }
     }
 
     void addReadFile(const fs::path& path, uint64_t contentHash)
@@ -263,29 +262,43 @@ public:
     }
 
     // Absent when the project changed while it was loaded, so that what was read and what
-    // is on disk now may differ: such a load is not kept.
-    std::optional<std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>> collect() const
+    // is on disk now may differ: such a load is not kept. Each path is looked at once; a
+    // folder's HTML parts are added and looked at in the next round.
+    std::optional<std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>> collect()
     {
         if (!m_consistent)
             return std::nullopt;
-        const std::vector<std::string> paths(m_paths.begin(), m_paths.end());
-        std::vector<BoardIndexSource> sources(paths.size());
-        const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
-            BoardIndexSource& source = sources[index];
-            source.path = paths[index];
-            source.identity = m_project.folder.identity(source.path);
-            if (source.identity.kind == FileIdentity::Kind::symbolicLink)
-                source.target = m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink);
-            if (const auto hash = m_hashes.find(source.path); hash != m_hashes.end()) {
-                source.contentHash = hash->second;
-                const FileIdentity& file = source.target ? *source.target : source.identity;
-                if (file.kind != FileIdentity::Kind::regular)
-                    return false;
+        std::vector<BoardIndexSource> sources;
+        while (!m_pending.empty()) {
+            const std::vector<std::string> paths = std::exchange(m_pending, {});
+            const size_t first = sources.size();
+            sources.resize(first + paths.size());
+            const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
+                BoardIndexSource& source = sources[first + index];
+                source.path = paths[index];
+                source.identity = m_project.folder.identity(source.path);
+                if (source.identity.kind == FileIdentity::Kind::symbolicLink)
+                    source.target = m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink);
+                if (const auto hash = m_hashes.find(source.path); hash != m_hashes.end()) {
+                    source.contentHash = hash->second;
+                    const FileIdentity& file = source.target ? *source.target : source.identity;
+                    if (file.kind != FileIdentity::Kind::regular)
+                        return false;
+                }
+                return changedBeforeTheLoad(source.identity) && (!source.target || changedBeforeTheLoad(*source.target));
+            });
+            if (!stable)
+                return std::nullopt;
+            for (size_t index = first; index < sources.size(); ++index) {
+                const BoardIndexSource& source = sources[index];
+                const FileIdentity& reached = source.target ? *source.target : source.identity;
+                if (reached.kind != FileIdentity::Kind::directory)
+                    continue;
+                for (const auto part : htmlParts)
+                    addPath(source.path == "." ? std::string(part) : source.path + "/" + std::string(part));
             }
-            return changedBeforeTheLoad(source.identity) && (!source.target || changedBeforeTheLoad(*source.target));
-        });
-        if (!stable)
-            return std::nullopt;
+        }
+        std::sort(sources.begin(), sources.end(), [](const auto& left, const auto& right) { return left.path < right.path; });
         std::vector<BoardIndexFolder> folders;
         for (const auto& path : m_folders) {
             const FileIdentity identity = m_project.folder.identity(path);
@@ -305,6 +318,8 @@ private:
     const Project& m_project;
     int64_t m_loadStarted;
     std::set<std::string> m_paths;
+    // Added but not yet looked at.
+    std::vector<std::string> m_pending;
     std::set<std::string> m_folders;
     std::map<std::string, uint64_t> m_hashes;
     bool m_consistent = true;
