@@ -339,8 +339,8 @@ std::optional<CollectedSources> collectSources(const Project& project, const Wor
     return collector.collect();
 }
 
-// The index of a load; absent when the board is too large to index or holds a value that
-// has no JSON text.
+// The index of a load, which takes the load's cards; absent when the board is too large to
+// index or holds a value that has no JSON text.
 std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectSnapshot& snapshot, CollectedSources sources, int64_t loadStarted)
 {
     BoardIndexContents contents {
@@ -377,6 +377,9 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
         cards[index] = std::move(indexed);
         return true;
     });
+    // The records (and the parsed board their payloads live in) are not needed past here:
+    // they go before the file is put together.
+    decltype(snapshot.cards)().swap(snapshot.cards);
     if (!encoded)
         return std::nullopt;
     for (auto& card : cards) {
