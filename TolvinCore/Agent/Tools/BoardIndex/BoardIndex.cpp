@@ -268,9 +268,12 @@ public:
     {
         if (!m_consistent)
             return std::nullopt;
+        // In the order of their paths: each round is sorted, then merged with those before.
+        const auto byPath = [](const BoardIndexSource& left, const BoardIndexSource& right) { return left.path < right.path; };
         std::vector<BoardIndexSource> sources;
         while (!m_pending.empty()) {
-            const std::vector<std::string> paths = std::exchange(m_pending, {});
+            std::vector<std::string> paths = std::exchange(m_pending, {});
+            std::sort(paths.begin(), paths.end());
             const size_t first = sources.size();
             sources.resize(first + paths.size());
             const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
@@ -297,8 +300,8 @@ public:
                 for (const auto part : htmlParts)
                     addPath(source.path == "." ? std::string(part) : source.path + "/" + std::string(part));
             }
+            std::inplace_merge(sources.begin(), sources.begin() + std::ptrdiff_t(first), sources.end(), byPath);
         }
-        std::sort(sources.begin(), sources.end(), [](const auto& left, const auto& right) { return left.path < right.path; });
         std::vector<BoardIndexFolder> folders;
         for (const auto& path : m_folders) {
             const FileIdentity identity = m_project.folder.identity(path);
