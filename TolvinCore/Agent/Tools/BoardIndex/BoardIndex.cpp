@@ -231,21 +231,21 @@ public:
         if (!rootPrefix.ends_with('/'))
             rootPrefix += '/';
         if (entry == m_project.url.native())
-            return addPath(".");
-        if (!entry.starts_with(rootPrefix))
-            return;
-        addPath(entry.substr(rootPrefix.size()));
+            addPath(".");
+        else if (entry.starts_with(rootPrefix))
+            addPath(entry.substr(rootPrefix.size()));
     }
 
-    // The path and the folders on the way to it; whether it is a folder (whose HTML parts
-    // then count too) is learned when the sources' identities are taken.
-    void addPath(const std::string& relative)
+    // The path and the folders on the way to it; false when it was there already. Whether
+    // it is a folder (whose HTML parts then count too) is learned when the sources'
+    // identities are taken.
+    bool addPath(const std::string& relative)
     {
         if (!m_paths.insert(relative).second)
-            return;
-        m_pending.push_back(relative);
+            return false;
         for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
             m_folders.insert(relative.substr(0, slash));
+        return true;
     }
 
     void addReadFile(const fs::path& path, uint64_t contentHash)
@@ -268,17 +268,20 @@ public:
     {
         if (!m_consistent)
             return std::nullopt;
-        // In the order of their paths: each round is sorted, then merged with those before.
+        // In the order of their paths: the first round takes the paths in order, each later
+        // one (a few HTML parts) is sorted and merged with those before.
         const auto byPath = [](const BoardIndexSource& left, const BoardIndexSource& right) { return left.path < right.path; };
         std::vector<BoardIndexSource> sources;
-        while (!m_pending.empty()) {
-            std::vector<std::string> paths = std::exchange(m_pending, {});
-            std::sort(paths.begin(), paths.end());
+        std::vector<std::string> pending(m_paths.begin(), m_paths.end());
+        while (!pending.empty()) {
+            std::vector<std::string> paths = std::exchange(pending, {});
+            if (!sources.empty())
+                std::sort(paths.begin(), paths.end());
             const size_t first = sources.size();
             sources.resize(first + paths.size());
             const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
                 BoardIndexSource& source = sources[first + index];
-                source.path = paths[index];
+                source.path = std::move(paths[index]);
                 source.identity = m_project.folder.identity(source.path);
                 if (source.identity.kind == FileIdentity::Kind::symbolicLink)
                     source.target = m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink);
@@ -297,8 +300,11 @@ public:
                 const FileIdentity& reached = source.target ? *source.target : source.identity;
                 if (reached.kind != FileIdentity::Kind::directory)
                     continue;
-                for (const auto part : htmlParts)
-                    addPath(source.path == "." ? std::string(part) : source.path + "/" + std::string(part));
+                for (const auto part : htmlParts) {
+                    std::string path = source.path == "." ? std::string(part) : source.path + "/" + std::string(part);
+                    if (addPath(path))
+                        pending.push_back(std::move(path));
+                }
             }
             std::inplace_merge(sources.begin(), sources.begin() + std::ptrdiff_t(first), sources.end(), byPath);
         }
@@ -321,8 +327,6 @@ private:
     const Project& m_project;
     int64_t m_loadStarted;
     std::set<std::string> m_paths;
-    // Added but not yet looked at.
-    std::vector<std::string> m_pending;
     std::set<std::string> m_folders;
     std::map<std::string, uint64_t> m_hashes;
     bool m_consistent = true;
