@@ -137,7 +137,8 @@ std::error_code readToEnd(int fd, const struct stat& info, std::string& out, siz
     if (S_ISREG(info.st_mode)) {
         if (static_cast<uintmax_t>(info.st_size) > maximumBytes)
             return tooLarge;
-        out.reserve(static_cast<size_t>(info.st_size));
+        // The slack after the bytes lets a JSON parser read them where they stand.
+        out.reserve(static_cast<size_t>(info.st_size) + readSlack);
     }
     char buffer[64 * 1024];
     for (;;) {

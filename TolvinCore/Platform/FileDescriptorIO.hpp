@@ -22,6 +22,9 @@ enum class ReadableKinds {
     anything,
 };
 
+// Room a regular file's read leaves after its bytes (AnyCodableValue::parseInPlace).
+inline constexpr size_t readSlack = 64;
+
 // Reads the open file (opened with O_NONBLOCK) to its end into `out`. More than
 // `maximumBytes` fails with "File too large" (EFBIG), a regular file as soon as its size is
 // known, a stream once that much has arrived.

@@ -360,16 +360,19 @@ private:
 // Documents larger than this do not keep the parser's buffers.
 constexpr size_t releasedBuffersAbove = size_t(1) << 20;
 
-AnyCodableValue AnyCodableValue::parse(std::string_view text)
+namespace {
+
+// `inPlace`: the bytes after the text are readable, so the DOM parser need not copy it.
+AnyCodableValue parseText(std::string_view text, bool inPlace)
 {
     // The DOM parser may keep a large buffer per thread; that is the price of speed.
     // A failed parse leaves partial work on the stacks; start from empty ones.
     elementStack.clear();
     memberStack.clear();
 
-    thread_local simdjson::dom::parser domParser = parserWithDepth<simdjson::dom::parser>(maximumNestingDepth);
+    thread_local simdjson::dom::parser domParser = parserWithDepth<simdjson::dom::parser>(AnyCodableValue::maximumNestingDepth);
     simdjson::dom::element root;
-    auto domError = domParser.parse(text.data(), text.size()).get(root);
+    auto domError = domParser.parse(text.data(), text.size(), !inPlace).get(root);
     if (domError == simdjson::SUCCESS) {
         AnyCodableValue value;
         {
@@ -380,7 +383,7 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
         // rather than kept for the rest of the thread: what parses a board goes on to build
         // from it, and small documents never reach this.
         if (text.size() > releasedBuffersAbove)
-            domParser = parserWithDepth<simdjson::dom::parser>(maximumNestingDepth);
+            domParser = parserWithDepth<simdjson::dom::parser>(AnyCodableValue::maximumNestingDepth);
         return value;
     }
     if (domError == simdjson::UTF8_ERROR)
@@ -388,7 +391,7 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
     if (domError != simdjson::NUMBER_ERROR)
         throwInvalidJSON();
 
-    thread_local simdjson::ondemand::parser parser = parserWithDepth<simdjson::ondemand::parser>(maximumNestingDepth + 2);
+    thread_local simdjson::ondemand::parser parser = parserWithDepth<simdjson::ondemand::parser>(AnyCodableValue::maximumNestingDepth + 2);
     simdjson::padded_string padded(text);
     simdjson::ondemand::document document;
     auto error = parser.iterate(padded).get(document);
@@ -404,6 +407,18 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
     if (container && document.current_location().get(location) == simdjson::SUCCESS)
         throwInvalidJSON();
     return value;
+}
+
+} // namespace
+
+AnyCodableValue AnyCodableValue::parse(std::string_view text)
+{
+    return parseText(text, false);
+}
+
+AnyCodableValue AnyCodableValue::parseInPlace(const std::string& text)
+{
+    return parseText(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
 }
 
 AnyCodableValue AnyCodableValue::parse(const std::u16string& text)

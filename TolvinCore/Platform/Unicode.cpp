@@ -11,6 +11,8 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -28,10 +30,19 @@ const icu::Normalizer2& nfcNormalizer()
     return *normalizer;
 }
 
+// Eight bytes at a time: every text of a board's search goes through here, often twice.
 bool isASCII(std::string_view text)
 {
-    for (unsigned char c : text) {
-        if (c >= 0x80)
+    constexpr uint64_t highBits = 0x8080808080808080ULL;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & highBits)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     }
     return true;

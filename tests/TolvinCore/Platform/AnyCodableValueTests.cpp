@@ -60,6 +60,34 @@ TEST(AnyCodableValueParse, MalformedTextFailsWithReaderError)
     }
 }
 
+// The text where it stands, followed by room the parser may read: filled with bytes that
+// would change the value or the verdict were they taken as part of the text.
+std::string withGarbageAfter(std::string_view text)
+{
+    std::string padded(text.size() + 64, ']');
+    padded.replace(0, text.size(), text);
+    padded.resize(text.size());
+    return padded;
+}
+
+TEST(AnyCodableValueParse, InPlaceReadsOnlyTheTextAndFailsAlike)
+{
+    for (const char* text : { "1", "-0.0", "9223372036854775808", "true", "\"x\"", "[1, {\"a\": [null, 2.5]}]", "[18446744073709551616, 1]", "{\"k\": 1}" }) {
+        SCOPED_TRACE(text);
+        const std::string padded = withGarbageAfter(text);
+        ASSERT_GE(padded.capacity() - padded.size(), 64u);
+        const AnyCodableValue value = AnyCodableValue::parseInPlace(padded);
+        EXPECT_EQ(value.kind(), AnyCodableValue::parse(text).kind());
+        EXPECT_EQ(value, AnyCodableValue::parse(text));
+        EXPECT_EQ(AnyCodableValue::parseInPlace(text), AnyCodableValue::parse(text));
+    }
+    for (const char* text : { "", "[1", "{\"a\":", "[1,", "1 x", "[18446744073709551616, nul" }) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(AnyCodableValue::parseInPlace(withGarbageAfter(text)), DecodingError);
+    }
+    EXPECT_THROW(AnyCodableValue::parseInPlace(withGarbageAfter("\"a\xff\"")), AnyCodableValueError);
+}
+
 TEST(AnyCodableValueParse, InvalidUnicodeIsReported)
 {
     try {

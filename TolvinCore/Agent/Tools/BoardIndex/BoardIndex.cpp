@@ -231,22 +231,21 @@ public:
         if (!rootPrefix.ends_with('/'))
             rootPrefix += '/';
         if (entry == m_project.url.native())
-            return addPath(".");
-        if (!entry.starts_with(rootPrefix))
-            return;
-        addPath(entry.substr(rootPrefix.size()));
+            addPath(".");
+        else if (entry.starts_with(rootPrefix))
+            addPath(entry.substr(rootPrefix.size()));
     }
 
-    void addPath(const std::string& relative)
+    // The path and the folders on the way to it; false when it was there already. Whether
+    // it is a folder (whose HTML parts then count too) is learned when the sources'
+    // identities are taken.
+    bool addPath(const std::string& relative)
     {
         if (!m_paths.insert(relative).second)
-            return;
+            return false;
         for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
             m_folders.insert(relative.substr(0, slash));
-        if (m_project.folder.identity(relative, RootedFolder::AtTheEnd::followLink).kind == FileIdentity::Kind::directory) {
-            for (const auto part : htmlParts)
-                addPath(relative == "." ? std::string(part) : relative + "/" + std::string(part));
-        }
+        return true;
     }
 
     void addReadFile(const fs::path& path, uint64_t contentHash)
@@ -263,29 +262,52 @@ public:
     }
 
     // Absent when the project changed while it was loaded, so that what was read and what
-    // is on disk now may differ: such a load is not kept.
-    std::optional<std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>> collect() const
+    // is on disk now may differ: such a load is not kept. Each path is looked at once; a
+    // folder's HTML parts are added and looked at in the next round.
+    std::optional<std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>> collect()
     {
         if (!m_consistent)
             return std::nullopt;
-        const std::vector<std::string> paths(m_paths.begin(), m_paths.end());
-        std::vector<BoardIndexSource> sources(paths.size());
-        const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
-            BoardIndexSource& source = sources[index];
-            source.path = paths[index];
-            source.identity = m_project.folder.identity(source.path);
-            if (source.identity.kind == FileIdentity::Kind::symbolicLink)
-                source.target = m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink);
-            if (const auto hash = m_hashes.find(source.path); hash != m_hashes.end()) {
-                source.contentHash = hash->second;
-                const FileIdentity& file = source.target ? *source.target : source.identity;
-                if (file.kind != FileIdentity::Kind::regular)
-                    return false;
+        // In the order of their paths: the first round takes the paths in order, each later
+        // one (a few HTML parts) is sorted and merged with those before.
+        const auto byPath = [](const BoardIndexSource& left, const BoardIndexSource& right) { return left.path < right.path; };
+        std::vector<BoardIndexSource> sources;
+        std::vector<std::string> pending(m_paths.begin(), m_paths.end());
+        while (!pending.empty()) {
+            std::vector<std::string> paths = std::exchange(pending, {});
+            if (!sources.empty())
+                std::sort(paths.begin(), paths.end());
+            const size_t first = sources.size();
+            sources.resize(first + paths.size());
+            const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
+                BoardIndexSource& source = sources[first + index];
+                source.path = std::move(paths[index]);
+                source.identity = m_project.folder.identity(source.path);
+                if (source.identity.kind == FileIdentity::Kind::symbolicLink)
+                    source.target = m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink);
+                if (const auto hash = m_hashes.find(source.path); hash != m_hashes.end()) {
+                    source.contentHash = hash->second;
+                    const FileIdentity& file = source.target ? *source.target : source.identity;
+                    if (file.kind != FileIdentity::Kind::regular)
+                        return false;
+                }
+                return changedBeforeTheLoad(source.identity) && (!source.target || changedBeforeTheLoad(*source.target));
+            });
+            if (!stable)
+                return std::nullopt;
+            for (size_t index = first; index < sources.size(); ++index) {
+                const BoardIndexSource& source = sources[index];
+                const FileIdentity& reached = source.target ? *source.target : source.identity;
+                if (reached.kind != FileIdentity::Kind::directory)
+                    continue;
+                for (const auto part : htmlParts) {
+                    std::string path = source.path == "." ? std::string(part) : source.path + "/" + std::string(part);
+                    if (addPath(path))
+                        pending.push_back(std::move(path));
+                }
             }
-            return changedBeforeTheLoad(source.identity) && (!source.target || changedBeforeTheLoad(*source.target));
-        });
-        if (!stable)
-            return std::nullopt;
+            std::inplace_merge(sources.begin(), sources.begin() + std::ptrdiff_t(first), sources.end(), byPath);
+        }
         std::vector<BoardIndexFolder> folders;
         for (const auto& path : m_folders) {
             const FileIdentity identity = m_project.folder.identity(path);
@@ -324,8 +346,8 @@ std::optional<CollectedSources> collectSources(const Project& project, const Wor
     return collector.collect();
 }
 
-// The index of a load; absent when the board is too large to index or holds a value that
-// has no JSON text.
+// The index of a load, which takes the load's cards; absent when the board is too large to
+// index or holds a value that has no JSON text.
 std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectSnapshot& snapshot, CollectedSources sources, int64_t loadStarted)
 {
     BoardIndexContents contents {
@@ -362,6 +384,9 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
         cards[index] = std::move(indexed);
         return true;
     });
+    // The records (and the parsed board their payloads live in) are not needed past here:
+    // they go before the file is put together.
+    decltype(snapshot.cards)().swap(snapshot.cards);
     if (!encoded)
         return std::nullopt;
     for (auto& card : cards) {

@@ -247,14 +247,14 @@ std::vector<AnyCodableValue> takePayloads(AnyCodableValue& document)
     return payloads;
 }
 
-FilesystemWorkspaceState decodeState(std::string_view bytes)
+FilesystemWorkspaceState decodeState(const std::string& bytes)
 {
     const auto fail = [](std::string reason) {
         return WorkspaceProjectSnapshotError::decodeFailed(std::string(WorkspaceProjectSnapshotStore::projectFilePath), std::move(reason));
     };
     const DateCodingScope dates(DateCodingStrategy::iso8601);
     try {
-        AnyCodableValue document = AnyCodableValue::parse(bytes);
+        AnyCodableValue document = AnyCodableValue::parseInPlace(bytes);
         std::vector<AnyCodableValue> payloads = takePayloads(document);
         FilesystemWorkspaceState state = FilesystemWorkspaceState::fromJSON(document);
         for (size_t i = 0; i < state.entries.size() && i < payloads.size(); ++i)
@@ -687,7 +687,7 @@ std::string WorkspaceProjectSnapshotStore::makeFingerprint(std::vector<std::stri
 
 WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(const fs::path& at, const LoadOptions& options) const
 {
-    const std::optional<std::string> projectBytes = readProjectFile(at);
+    std::optional<std::string> projectBytes = readProjectFile(at);
     FilesystemWorkspaceState state = projectBytes ? decodeState(*projectBytes) : defaultState(at);
 
     WorkspaceProjectSnapshot snapshot { .rootURL = at, .storageMode = WorkspaceProjectStorageMode::filesystem };
@@ -706,6 +706,8 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
                 snapshot.contentPaths.push_back(*entry.relativePath);
         }
     }
+    // The board's bytes are not needed past here; the content files are read next.
+    projectBytes.reset();
 
     const LoadScope scope {
         .projectURL = at,
