@@ -1,5 +1,6 @@
 #include "Platform/StagedFile.hpp"
 
+#include "Platform/FileDescriptorIO.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/Uuid.hpp"
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -48,21 +50,10 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path)
 std::optional<std::string> readRegularFile(const fs::path& path)
 {
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info { };
-    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
     std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count == 0)
-            return bytes;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return std::nullopt;
-        bytes.append(buffer, static_cast<size_t>(count));
-    }
+    if (!fd.isValid() || fileio::readToEnd(fd.get(), bytes, std::numeric_limits<size_t>::max(), fileio::ReadableKinds::regularFiles))
+        return std::nullopt;
+    return bytes;
 }
 
 void exchange(const fs::path& first, const fs::path& second)

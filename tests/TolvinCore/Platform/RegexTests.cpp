@@ -7,8 +7,26 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace tolvin;
+
+namespace {
+
+// A searcher over `searched` finds in every text, from its start and from its second unit,
+// what `reference` (ICU's own matcher) finds.
+void expectSameMatches(const Regex& searched, const Regex& reference, const std::vector<std::u16string>& texts, const std::string& label)
+{
+    Regex::Utf16Searcher searcher(searched);
+    for (const auto& text : texts) {
+        SCOPED_TRACE(label + " in " + unicode::fromUTF16(text));
+        EXPECT_EQ(searcher.matches(text), reference.utf16Matches(text));
+        EXPECT_EQ(searcher.matches(text, 1), reference.utf16Matches(text, 1));
+    }
+}
+
+} // namespace
 
 TEST(Regex, MatchesGroupsAndReplacesOverUTF8)
 {
@@ -92,14 +110,9 @@ TEST(Regex, LiteralUTF16SearchesFindWhatICUFinds)
     };
     for (const auto& source : patterns) {
         for (const bool caseInsensitive : { false, true }) {
-            const Regex literal = *Regex::compile(source, { .caseInsensitive = caseInsensitive, .literal = true });
-            const Regex quoted = *Regex::compile("\\Q" + source + "\\E", { .caseInsensitive = caseInsensitive });
-            Regex::Utf16Searcher searcher(literal);
-            for (const auto& text : texts) {
-                SCOPED_TRACE(source + (caseInsensitive ? " (any case) in " : " in ") + unicode::fromUTF16(text));
-                EXPECT_EQ(searcher.matches(text), quoted.utf16Matches(text));
-                EXPECT_EQ(searcher.matches(text, 1), quoted.utf16Matches(text, 1));
-            }
+            expectSameMatches(*Regex::compile(source, { .caseInsensitive = caseInsensitive, .literal = true }),
+                *Regex::compile("\\Q" + source + "\\E", { .caseInsensitive = caseInsensitive }), texts,
+                source + (caseInsensitive ? " (any case)" : ""));
         }
     }
 }
@@ -130,14 +143,8 @@ TEST(Regex, PlainPatternSearchesFindWhatICUFinds)
     }
     for (const auto& source : patterns) {
         for (const bool caseInsensitive : { false, true }) {
-            const Regex plain = *Regex::compile(source, caseInsensitive);
-            const Regex grouped = *Regex::compile("(?:" + source + ")", caseInsensitive);
-            Regex::Utf16Searcher searcher(plain);
-            for (const auto& text : texts) {
-                SCOPED_TRACE(source + (caseInsensitive ? " (any case) in " : " in ") + unicode::fromUTF16(text));
-                EXPECT_EQ(searcher.matches(text), grouped.utf16Matches(text));
-                EXPECT_EQ(searcher.matches(text, 1), grouped.utf16Matches(text, 1));
-            }
+            expectSameMatches(*Regex::compile(source, caseInsensitive), *Regex::compile("(?:" + source + ")", caseInsensitive), texts,
+                source + (caseInsensitive ? " (any case)" : ""));
         }
     }
 }
