@@ -313,6 +313,9 @@ public:
         }
         std::vector<BoardIndexFolder> folders;
         for (const auto& path : m_folders) {
+            // A folder that is a source (an HTML card's) is looked at whole as one.
+            if (m_paths.contains(path))
+                continue;
             const FileIdentity identity = m_project.folder.identity(path);
             if (!changedBeforeTheLoad(identity))
                 return std::nullopt;
