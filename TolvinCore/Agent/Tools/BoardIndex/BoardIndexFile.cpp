@@ -527,18 +527,15 @@ AnyCodableValue BoardIndexFile::payload(size_t index) const
     return in.value();
 }
 
-std::vector<BoardIndexFile::ChunkView> BoardIndexFile::chunks(size_t index) const
+size_t BoardIndexFile::chunkCount(size_t index) const
 {
-    const char* record = cardRecord(index).data();
-    const size_t first = le32(record + 40);
-    const size_t count = le32(record + 36);
-    std::vector<ChunkView> views;
-    views.reserve(count);
-    for (size_t chunk = first; chunk < first + count; ++chunk) {
-        const char* at = m_chunks.data() + chunk * chunkRecordSize;
-        views.push_back({ text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) });
-    }
-    return views;
+    return le32(cardRecord(index).data() + 36);
+}
+
+BoardIndexFile::ChunkView BoardIndexFile::chunk(size_t index, size_t number) const
+{
+    const char* at = m_chunks.data() + (le32(cardRecord(index).data() + 40) + number) * chunkRecordSize;
+    return { text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) };
 }
 
 std::vector<std::u16string_view> BoardIndexFile::utf16Texts(size_t index) const

@@ -151,7 +151,9 @@ public:
         std::string_view text;
         std::string_view matchingText;
     };
-    std::vector<ChunkView> chunks(size_t index) const;
+    // How many chunks the card has, and each in chunk order.
+    size_t chunkCount(size_t index) const;
+    ChunkView chunk(size_t index, size_t number) const;
     // The chunks' texts as UTF-16, in chunk order.
     std::vector<std::u16string_view> utf16Texts(size_t index) const;
 
