@@ -95,10 +95,6 @@ public:
 // LoadableModuleError when it cannot be, and the next call tries again.
 const UnicodeModule& unicodeModule();
 
-// Whether the module has been loaded in this process: what the fast paths are there to
-// avoid.
-bool isUnicodeModuleLoaded();
-
 // The module's entry, `const UnicodeModule* tolvinUnicode()`.
 inline constexpr std::string_view unicodeEntrySymbol = "tolvinUnicode";
 inline constexpr std::string_view unicodeModuleEnvKey = "TOLVIN_UNICODE_MODULE";
