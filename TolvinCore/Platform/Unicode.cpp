@@ -232,6 +232,10 @@ void appendUTF16(std::u16string& out, std::string_view text)
     out.resize(start + text.size());
     char16_t* to = out.data() + start;
     for (size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            *to++ = char16_t(text[at++]);
+            continue;
+        }
         const int32_t c = utf8::next(text, at);
         if (c < 0) {
             *to++ = 0xFFFD;
