@@ -24,6 +24,16 @@ Sorted sortKey(const Uuid& id, size_t index)
 
 std::optional<size_t> WorkspaceBoardCards::indexOf(const Uuid& id) const
 {
+    // A call that names a few cards looks them up one by one; ordering every id pays only
+    // for many lookups.
+    constexpr size_t scannedLookups = 8;
+    if (m_lookups.fetch_add(1, std::memory_order_relaxed) < scannedLookups) {
+        for (size_t index = 0; index < size(); ++index) {
+            if (this->id(index) == id)
+                return index;
+        }
+        return std::nullopt;
+    }
     std::call_once(m_idsSorted, [this] {
         const size_t count = size();
         m_sortedIDs.reserve(count);

@@ -6,6 +6,7 @@
 
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,7 @@ public:
 
 private:
     // Each made on first use: a call that looks up a few ids builds no map of children.
+    mutable std::atomic<size_t> m_lookups { 0 };
     mutable std::once_flag m_idsSorted;
     // Every card's id as two numbers (in some fixed order of ids, then places): the first
     // of each id answers.
