@@ -8,6 +8,7 @@
 #include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 #include "Platform/FastHash.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/FreedMemory.hpp"
 #include "Platform/JsonCoding.hpp"
 #include "Platform/Paths.hpp"
 #include "Platform/RootedFolder.hpp"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <malloc.h>
 #include <map>
 #include <set>
 #include <system_error>
@@ -399,9 +399,8 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
     // The records (and the parsed board their payloads live in) are not needed past here:
     // they go before the file is put together.
     decltype(snapshot.cards)().swap(snapshot.cards);
-    // Hands the freed pages back (glibc keeps them otherwise), so that the file is put
-    // together in them rather than beside them.
-    malloc_trim(0);
+    // The file is then put together in the pages they leave, not beside them.
+    returnFreedMemory();
     if (!encoded)
         return std::nullopt;
     contents.cardRuns = std::move(runs);

@@ -5,9 +5,6 @@
 #include "Platform/Unicode.hpp"
 
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -123,25 +120,28 @@ void addLE64(char* at, uint64_t base)
 static_assert(std::endian::native == std::endian::little, "the index stores UTF-16 little-endian");
 
 // The UTF-16 form of `text` appended to `out`, as unicode::appendUTF16 gives it: ASCII is
-// widened here (sixteen bytes a step where SSE2 is there), and from the first other byte on
-// that function converts (an ASCII byte is never part of an ill-formed sequence, so the
-// split changes nothing).
+// widened here eight bytes a step, and from the first other byte on that function converts
+// (an ASCII byte is never part of an ill-formed sequence, so the split changes nothing).
 void appendUTF16(std::u16string& out, std::string_view text)
 {
+    constexpr uint64_t highBits = 0x8080808080808080ULL;
+    // Four bytes spread to four 16-bit units.
+    const auto widened = [](uint64_t bytes) {
+        bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFULL;
+        return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFULL;
+    };
     const size_t start = out.size();
     out.resize(start + text.size());
     char16_t* to = out.data() + start;
     size_t at = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; at + 16 <= text.size(); at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        if (_mm_movemask_epi8(bytes) != 0)
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + at, 8);
+        if (bytes & highBits)
             break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 8), _mm_unpackhi_epi8(bytes, zero));
+        const uint64_t units[] = { widened(bytes & 0xFFFFFFFF), widened(bytes >> 32) };
+        std::memcpy(to + at, units, sizeof units);
     }
-#endif
     for (; at < text.size() && uint8_t(text[at]) < 0x80; ++at)
         to[at] = char16_t(text[at]);
     if (at == text.size())
