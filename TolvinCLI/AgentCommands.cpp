@@ -139,9 +139,14 @@ AgentCallOptions AgentCallCommand::options(const ParsedArguments& arguments)
 void AgentCallCommand::run(const AgentCallOptions& options) const
 {
     const auto projectURL = m_cli.discovery().resolveAgentProjectURL(options.projectPath, options.appBundlePath);
-    // Only the board read tools need the cards; any other tool needs only a board that loads.
-    const auto registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment, CLIToolRegistry::boardCardsFor(options.toolName));
-    const auto tool = registry->tool(options.toolName);
+    // A board read tool is made alone, over the cards it reads; any other tool needs only a
+    // board that loads.
+    std::shared_ptr<AgentToolRegistry> registry;
+    auto tool = CLIToolRegistry::buildBoardReadTool(options.toolName, projectURL, m_cli.context().environment);
+    if (!tool) {
+        registry = CLIToolRegistry::build(projectURL, m_cli.runtimeBridge(), m_cli.context().environment, CLIToolRegistry::BoardCards::catalogueOnly);
+        tool = registry->tool(options.toolName);
+    }
     if (!tool)
         throw TolvinCLIError::invalidArguments("Unknown agent tool: " + EchoedInput::shortened(options.toolName));
 

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 
 namespace tolvin {
 
@@ -91,14 +93,15 @@ CLIToolRegistry::BoardCards CLIToolRegistry::boardCardsFor(std::string_view tool
     return std::find(names.begin(), names.end(), toolName) != names.end() ? BoardCards::loaded : BoardCards::catalogueOnly;
 }
 
-std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
-    const EnvironmentMap& environment, BoardCards boardCards)
+namespace {
+
+IndexedBoard loadBoard(const std::filesystem::path& projectURL, const EnvironmentMap& environment, CLIToolRegistry::BoardCards boardCards)
 {
     IndexedBoard board;
     try {
         const auto indexSettings = BoardIndexSettings::fromEnvironment(environment);
-        if (boardCards != BoardCards::catalogueOnly) {
-            const auto reading = boardCards == BoardCards::searchTextLoaded ? BoardIndex::Reading::searchText : BoardIndex::Reading::wholeCards;
+        if (boardCards != CLIToolRegistry::BoardCards::catalogueOnly) {
+            const auto reading = boardCards == CLIToolRegistry::BoardCards::searchTextLoaded ? BoardIndex::Reading::searchText : BoardIndex::Reading::wholeCards;
             board = BoardIndex::load(projectURL, indexSettings, reading);
         } else {
             BoardIndex::checkLoadable(projectURL, indexSettings);
@@ -107,6 +110,44 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
     } catch (const std::exception& error) {
         throw TolvinCLIError::invalidArguments("Failed to load project cards: " + localizedDescription(error));
     }
+    return board;
+}
+
+// The board read tools over one set of cards, shared by all of them and never copied;
+// only the one named when `only` is given.
+void addBoardReadTools(const std::function<void(std::shared_ptr<AgentTool>)>& add, IndexedBoard board, const std::filesystem::path& projectURL,
+    std::optional<std::string_view> only = std::nullopt)
+{
+    const std::shared_ptr<const WorkspaceBoardCards> cards = std::move(board.cards);
+    const auto wanted = [&](std::string_view name) { return !only || *only == name; };
+    if (wanted("search_cards"))
+        add(std::make_shared<BoardSearchCardsTool>(cards));
+    if (wanted("grep_cards"))
+        add(TolvinCLI::makeBoardGrepTool(cards));
+    if (wanted("list_card_metadata"))
+        add(std::make_shared<BoardListCardMetadataTool>(cards, std::move(board.loadDiagnostics), projectURL));
+    if (wanted("get_card_content"))
+        add(std::make_shared<BoardGetCardContentTool>(cards));
+    if (wanted("search_in_card"))
+        add(std::make_shared<BoardSearchInCardTool>(cards));
+}
+
+} // namespace
+
+std::shared_ptr<AgentTool> CLIToolRegistry::buildBoardReadTool(std::string_view toolName, const std::filesystem::path& projectURL, const EnvironmentMap& environment)
+{
+    const BoardCards boardCards = boardCardsFor(toolName);
+    if (boardCards == BoardCards::catalogueOnly)
+        return nullptr;
+    std::shared_ptr<AgentTool> tool;
+    addBoardReadTools([&](std::shared_ptr<AgentTool> made) { tool = std::move(made); }, loadBoard(projectURL, environment, boardCards), projectURL, toolName);
+    return tool;
+}
+
+std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
+    const EnvironmentMap& environment, BoardCards boardCards)
+{
+    IndexedBoard board = loadBoard(projectURL, environment, boardCards);
 
     auto registry = std::make_shared<AgentToolRegistry>();
     const auto store = std::make_shared<const WorkspaceProjectSnapshotStore>();
@@ -114,13 +155,7 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
     const auto catalog = LLMProviderConfigLoader::loadCatalog(environment);
     const auto agentProvider = catalog.agentProvider() ? catalog.agentProvider() : catalog.primaryProvider();
     const bool agentSeesImages = agentProvider && agentProvider->supports(LLMFeature::vision);
-    // One set of cards, shared by every board read tool and never copied.
-    const std::shared_ptr<const WorkspaceBoardCards> cards = std::move(board.cards);
-    registry->registerTool(std::make_shared<BoardSearchCardsTool>(cards));
-    registry->registerTool(TolvinCLI::makeBoardGrepTool(cards));
-    registry->registerTool(std::make_shared<BoardListCardMetadataTool>(cards, std::move(board.loadDiagnostics), projectURL));
-    registry->registerTool(std::make_shared<BoardGetCardContentTool>(cards));
-    registry->registerTool(std::make_shared<BoardSearchInCardTool>(cards));
+    addBoardReadTools([&](std::shared_ptr<AgentTool> tool) { registry->registerTool(std::move(tool)); }, std::move(board), projectURL);
     CLIWorkspaceTools::registerBoardTools(*registry, store, runtimeBridge, projectURL);
 
     for (const auto& spec : {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace tolvin {
 
@@ -33,6 +34,11 @@ struct CLIToolRegistry {
     // cards: …" when the board cannot be loaded.
     static std::shared_ptr<AgentToolRegistry> build(const std::filesystem::path& projectURL, std::shared_ptr<const RuntimeControlBridge> runtimeBridge,
         const EnvironmentMap& environment, BoardCards boardCards = BoardCards::loaded);
+    // The board read tool of that name alone (search_cards, grep_cards, list_card_metadata,
+    // get_card_content, search_in_card), over the board's cards, for a call that runs only
+    // it: the same tool build() registers, without making every other tool. Absent for any
+    // other name; throws as build() does when the board cannot be loaded.
+    static std::shared_ptr<AgentTool> buildBoardReadTool(std::string_view toolName, const std::filesystem::path& projectURL, const EnvironmentMap& environment);
     // What the tool of that name needs of the board's cards.
     static BoardCards boardCardsFor(std::string_view toolName);
     // A tool that forwards its input to the running application and returns the reply

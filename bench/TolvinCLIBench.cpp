@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -51,8 +53,12 @@ const GeneratedBoard& board(int cards)
 {
     static std::map<int, std::unique_ptr<GeneratedBoard>> boards;
     auto& slot = boards[cards];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<GeneratedBoard>(cards);
+        // Files changed within two seconds of a load are compared by their bytes until a
+        // later call proves them settled; a board an agent works on was written earlier.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    }
     return *slot;
 }
 

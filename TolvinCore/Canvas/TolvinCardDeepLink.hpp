@@ -23,6 +23,15 @@ public:
     // not checked here; only parse() checks it.
     TolvinCardDeepLink(const Url& projectURL, std::optional<Uuid> cardID = std::nullopt, std::optional<double> zoom = std::nullopt);
 
+    // The link to another card (or to none) of the same board, its project not normalised
+    // again: many cards' links cost one normalisation.
+    TolvinCardDeepLink withCard(std::optional<Uuid> cardID) const
+    {
+        TolvinCardDeepLink link = *this;
+        link.m_cardID = cardID;
+        return link;
+    }
+
     const Url& projectURL() const { return m_projectURL; }
     const std::optional<Uuid>& cardID() const { return m_cardID; }
     const std::optional<double>& zoom() const { return m_zoom; }

@@ -4,6 +4,7 @@
 #include "Platform/CodingError.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -145,11 +146,25 @@ void writeJson(std::string& out, const AnyCodableValue& value, const JsonWriteOp
 
 void writeJsonString(std::string& out, std::string_view text, bool escapeSlashes)
 {
+    // Bytes written as they are, looked up rather than tested one case after another: most
+    // text has nothing to escape.
+    static constexpr auto plain = [](bool slashIsPlain) {
+        std::array<bool, 256> table {};
+        for (size_t c = 0x20; c < table.size(); ++c)
+            table[c] = c != '"' && c != '\\' && (c != '/' || slashIsPlain);
+        return table;
+    };
+    static constexpr std::array<bool, 256> plainWithSlash = plain(true);
+    static constexpr std::array<bool, 256> plainWithoutSlash = plain(false);
+    const std::array<bool, 256>& isPlain = escapeSlashes ? plainWithoutSlash : plainWithSlash;
+
     out += '"';
     size_t runStart = 0;
     auto flush = [&](size_t end) { out.append(text.data() + runStart, end - runStart); };
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
+        if (isPlain[c])
+            continue;
         const char* escape = nullptr;
         switch (c) {
         case '"': escape = "\\\""; break;

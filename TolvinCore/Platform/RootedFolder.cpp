@@ -2,8 +2,10 @@
 
 #include "Platform/FileDescriptorIO.hpp"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -186,14 +188,27 @@ bool RootedFolder::isDirectory(const fs::path& path) const
 
 FileIdentity RootedFolder::identity(std::string_view relative, AtTheEnd atTheEnd) const
 {
-    const std::string name(relative);
     const bool follow = atTheEnd == AtTheEnd::followLink;
     struct stat info { };
     int status = -1;
-    if (m_folder.isValid())
-        status = ::fstatat(m_folder.get(), name.c_str(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW);
-    else
-        status = follow ? ::stat((m_rootPrefix + name).c_str(), &info) : ::lstat((m_rootPrefix + name).c_str(), &info);
+    if (m_folder.isValid()) {
+        // Called for every file of a board on each freshness check: short paths are
+        // terminated on the stack instead of in a string of their own.
+        std::array<char, 256> shortName;
+        std::string longName;
+        const char* name = shortName.data();
+        if (relative.size() < shortName.size()) {
+            std::memcpy(shortName.data(), relative.data(), relative.size());
+            shortName[relative.size()] = '\0';
+        } else {
+            longName = relative;
+            name = longName.c_str();
+        }
+        status = ::fstatat(m_folder.get(), name, &info, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    } else {
+        const std::string path = m_rootPrefix + std::string(relative);
+        status = follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    }
     if (status != 0)
         return {};
     return {

@@ -411,14 +411,19 @@ TEST(BoardIndex, PartialChecksTrustOnlyThePartsTheyRead)
     EXPECT_NE(FileSystem::readFile(file), bytes);
     EXPECT_TRUE(BoardIndex::load(board, indexSettings).fromIndex);
 
-    // The search text is damaged (a unit of the UTF-16 copy of "Welcome"): the search
-    // rebuilds the index.
+    // The search text is damaged (a unit of the UTF-16 copy of "Welcome"): a command that
+    // reads whole cards, and never that copy, still answers from the file (a read of it
+    // fails); the search rebuilds the index.
     const std::u16string word = u"Welcome";
     const size_t at = intact.find(std::string(reinterpret_cast<const char*>(word.data()), word.size() * sizeof(char16_t)));
     ASSERT_NE(at, std::string::npos);
     bytes = intact;
     bytes[at] ^= 0x20;
     FileSystem::writeFileAtomically(file, bytes, 0600);
+    const auto wholeCards = BoardIndex::load(board, indexSettings);
+    EXPECT_TRUE(wholeCards.fromIndex);
+    EXPECT_THROW((void)wholeCards.cards->utf16Texts(0), BoardIndexDamaged);
+    EXPECT_EQ(FileSystem::readFile(file), bytes);
     EXPECT_FALSE(searchText().fromIndex);
     EXPECT_NE(FileSystem::readFile(file), bytes);
     EXPECT_TRUE(searchText().fromIndex);

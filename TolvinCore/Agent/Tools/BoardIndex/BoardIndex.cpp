@@ -128,18 +128,20 @@ public:
             return std::all_of(folders.begin(), folders.end(), [&](const auto& folder) { return folder.path != boardFolderPath || isUnchanged(folder); })
                 && std::all_of(sources.begin(), sources.end(), [&](const auto& source) { return source.path != boardFilePath || isUnchanged(source); });
         }
-        return forAll(folders.size(), 2048, [&](size_t index) { return isUnchanged(folders[index]); })
-            && forAll(sources.size(), 1024, [&](size_t index) { return isUnchanged(sources[index]); });
+        // One pass over both, so the folders are looked at on the sources' threads.
+        return forAll(folders.size() + sources.size(), 1024, [&](size_t index) {
+            return index < folders.size() ? isUnchanged(folders[index]) : isUnchanged(sources[index - folders.size()]);
+        });
     }
 
 private:
-    bool isUnchanged(const BoardIndexFolder& folder) const
+    bool isUnchanged(const BoardIndexFile::FolderView& folder) const
     {
         const FileIdentity now = m_project.folder.identity(folder.path);
         return now.kind == folder.kind && now.device == folder.device && now.inode == folder.inode;
     }
 
-    bool isUnchanged(const BoardIndexSource& source) const
+    bool isUnchanged(const BoardIndexFile::SourceView& source) const
     {
         if (m_project.folder.identity(source.path) != source.identity)
             return false;
@@ -169,7 +171,7 @@ public:
 
 private:
 
-    bool isRacy(const BoardIndexSource& source) const
+    bool isRacy(const BoardIndexFile::SourceView& source) const
     {
         const auto racy = [&](const FileIdentity& identity) {
             return std::max(identity.modifiedNanoseconds, identity.changedNanoseconds) >= m_racySince;
@@ -189,17 +191,18 @@ std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const B
 {
     const bool boardFileOnly = part == BoardIndexFile::Part::sources;
     const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
-    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved), part);
+    // The files are looked at while the rest of the index is read and checked.
+    std::optional<FreshnessCheck> check;
+    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved), part, [&](const BoardIndexFile& opened) {
+        return check.emplace(opened, project, settings).isFresh(boardFileOnly);
+    });
     if (!file)
-        return nullptr;
-    const FreshnessCheck check(*file, project, settings);
-    if (!check.isFresh(boardFileOnly))
         return nullptr;
     // Files changed just before the load stay too recent for their time stamps to tell for
     // as long as the index lives, and each check would read them again. Once every file
     // has been compared by its bytes, at least the window after the load, the index stands
     // as if loaded when this check began: a later change moves a change time past it.
-    if (check.comparedBytes() && !boardFileOnly && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
+    if (check->comparedBytes() && !boardFileOnly && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
         writeIndex(project.resolved, settings, file->withLoadStarted(checkStarted));
     return file;
 }
@@ -317,6 +320,9 @@ public:
         }
         std::vector<BoardIndexFolder> folders;
         for (const auto& path : m_folders) {
+            // A folder that is a source (an HTML card's) is looked at whole as one.
+            if (m_paths.contains(path))
+                continue;
             const FileIdentity identity = m_project.folder.identity(path);
             if (!changedBeforeTheLoad(identity))
                 return std::nullopt;

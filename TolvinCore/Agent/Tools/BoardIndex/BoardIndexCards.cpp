@@ -46,10 +46,12 @@ const WorkspaceCard& BoardIndexCards::card(size_t index) const
 std::vector<WorkspaceBoardCards::Chunk> BoardIndexCards::chunks(size_t index) const
 {
     std::vector<Chunk> views;
-    const auto chunks = m_file->chunks(index);
-    views.reserve(chunks.size());
-    for (const auto& chunk : chunks)
+    const size_t count = m_file->chunkCount(index);
+    views.reserve(count);
+    for (size_t number = 0; number < count; ++number) {
+        const auto chunk = m_file->chunk(index, number);
         views.push_back({ chunk.label, chunk.text, chunk.matchingText });
+    }
     return views;
 }
 

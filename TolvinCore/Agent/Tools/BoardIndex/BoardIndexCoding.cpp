@@ -100,15 +100,6 @@ std::string_view BoardIndexReader::take(size_t count)
     return piece;
 }
 
-uint64_t BoardIndexReader::fixed(size_t width)
-{
-    const std::string_view piece = take(width);
-    uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value |= uint64_t(uint8_t(piece[i])) << (8 * i);
-    return value;
-}
-
 std::string_view BoardIndexReader::text()
 {
     const uint64_t length = u64();

@@ -7,7 +7,9 @@
 
 #include "Platform/AnyCodableValue.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,21 @@ class BoardIndexDamaged : public std::runtime_error {
 public:
     BoardIndexDamaged() : std::runtime_error("damaged board index") { }
 };
+
+// The little-endian number of sizeof(T) bytes at `at`.
+template<typename T>
+T littleEndian(const char* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        T swapped = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            swapped |= T(uint8_t(value >> (8 * i))) << (8 * (sizeof(T) - 1 - i));
+        value = swapped;
+    }
+    return value;
+}
 
 class BoardIndexWriter {
 public:
@@ -73,9 +90,9 @@ public:
     explicit BoardIndexReader(std::string_view bytes) : m_bytes(bytes) { }
 
     uint8_t u8() { return uint8_t(take(1)[0]); }
-    uint32_t u32() { return uint32_t(fixed(4)); }
-    uint64_t u64() { return fixed(8); }
-    int64_t i64() { return int64_t(fixed(8)); }
+    uint32_t u32() { return littleEndian<uint32_t>(take(4).data()); }
+    uint64_t u64() { return littleEndian<uint64_t>(take(8).data()); }
+    int64_t i64() { return int64_t(u64()); }
     std::string_view text();
     std::string_view bytes(size_t count) { return take(count); }
     AnyCodableValue value();
@@ -85,7 +102,6 @@ public:
 
 private:
     std::string_view take(size_t count);
-    uint64_t fixed(size_t width);
     AnyCodableValue value(size_t depth);
 
     std::string_view m_bytes;

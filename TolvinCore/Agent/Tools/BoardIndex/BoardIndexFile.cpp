@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -37,18 +38,12 @@ constexpr uint8_t hasContentHash = 2;
 
 uint32_t le32(const char* at)
 {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value |= uint32_t(uint8_t(at[i])) << (8 * i);
-    return value;
+    return littleEndian<uint32_t>(at);
 }
 
 uint64_t le64(const char* at)
 {
-    uint64_t value = 0;
-    for (size_t i = 0; i < 8; ++i)
-        value |= uint64_t(uint8_t(at[i])) << (8 * i);
-    return value;
+    return littleEndian<uint64_t>(at);
 }
 
 void putLE(std::string& bytes, size_t at, uint64_t value, size_t width)
@@ -336,7 +331,7 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     return file;
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part)
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part, const Alongside& alongside)
 {
     auto mapped = MappedFile::open(path, maximumBytes);
     if (!mapped)
@@ -344,7 +339,32 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_mapped = std::move(mapped);
     file->m_bytes = file->m_mapped->bytes();
-    return checked(std::move(file), part);
+    try {
+        file->readHead(true);
+        if (part == Part::sources || !alongside) {
+            if (part != Part::sources)
+                file->readCards(part, true);
+            return !alongside || alongside(*file) ? file : nullptr;
+        }
+        // The work beside reads only what readHead() has set; the rest is read meanwhile.
+        bool passed = false;
+        std::exception_ptr failure;
+        {
+            const std::jthread beside([&] {
+                try {
+                    passed = alongside(*file);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            file->readCards(part, true);
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        return passed ? file : nullptr;
+    } catch (const BoardIndexDamaged&) {
+        return nullptr;
+    }
 }
 
 std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string bytes)
@@ -352,28 +372,36 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string by
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_owned = std::move(bytes);
     file->m_bytes = file->m_owned;
-    return checked(std::move(file), Part::whole, false);
-}
-
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::checked(std::shared_ptr<BoardIndexFile> file, Part part, bool checksums)
-{
     try {
-        file->read(part, checksums);
+        file->readHead(false);
+        file->readCards(Part::whole, false);
     } catch (const BoardIndexDamaged&) {
         return nullptr;
     }
     return file;
 }
 
-void BoardIndexFile::read(Part part, bool checksums)
+void BoardIndexFile::readHead(bool checksums)
 {
     const std::string_view bytes = m_bytes;
     if (bytes.size() < headerSize || bytes.substr(0, magic.size()) != magic || le32(bytes.data() + 8) != formatVersion
         || le32(bytes.data() + 12) != headerSize || le64(bytes.data() + 16) != bytes.size())
         throw BoardIndexDamaged();
+    const uint64_t sourcesSize = le64(bytes.data() + 32);
+    if (sourcesSize > bytes.size() - headerSize)
+        throw BoardIndexDamaged();
+    const std::string_view sources = bytes.substr(headerSize, size_t(sourcesSize));
+    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, sources.size()))
+        throw BoardIndexDamaged();
+    readSources(sources);
+}
 
+void BoardIndexFile::readCards(Part part, bool checksums)
+{
+    const std::string_view bytes = m_bytes;
     // Sizes are checked one by one against what is left, so no sum can overflow.
-    std::string_view rest = bytes.substr(headerSize);
+    const uint64_t sourcesSize = le64(bytes.data() + 32);
+    std::string_view rest = bytes.substr(headerSize + size_t(sourcesSize));
     const auto section = [&](uint64_t count, uint64_t recordSize) {
         if (recordSize != 0 && count > rest.size() / recordSize)
             throw BoardIndexDamaged();
@@ -381,14 +409,7 @@ void BoardIndexFile::read(Part part, bool checksums)
         rest.remove_prefix(piece.size());
         return piece;
     };
-    const std::string_view sources = section(le64(bytes.data() + 32), 1);
-    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, sources.size()))
-        throw BoardIndexDamaged();
-    readSources(sources);
-    if (part == Part::sources)
-        return;
-
-    const std::string_view padding = section(paddingAfter(sources.size()), 1);
+    const std::string_view padding = section(paddingAfter(sourcesSize), 1);
     m_cardCount = size_t(le64(bytes.data() + 40));
     m_cards = section(m_cardCount, cardRecordSize);
     const uint64_t chunkCount = le64(bytes.data() + 48);
@@ -401,17 +422,22 @@ void BoardIndexFile::read(Part part, bool checksums)
         throw BoardIndexDamaged();
     if (checksums) {
         checkSection(bytes, recordsChecksumOffset, bytes.substr(padding.data() - bytes.data(), padding.size() + m_cards.size() + m_chunks.size()));
-        checkSection(bytes, utf16ChecksumOffset, utf16);
         checkSection(bytes, textChecksumOffset, m_text);
     }
     if (padding.find_first_not_of('\0') != std::string_view::npos)
         throw BoardIndexDamaged();
     readRecords(chunkCount);
-    // The payloads are checked here when the call may read any, else before the first is.
-    if (checksums && part == Part::whole)
-        checkSection(bytes, payloadsChecksumOffset, m_payloads);
+    // The sections the call may read are checked here; the others before the first read.
+    const auto checkNow = [&](std::once_flag& checked, size_t checksumOffset, std::string_view section) {
+        std::call_once(checked, [&] {
+            if (checksums)
+                checkSection(bytes, checksumOffset, section);
+        });
+    };
+    if (!checksums || part == Part::searchText)
+        checkNow(m_utf16Checked, utf16ChecksumOffset, utf16);
     if (!checksums || part == Part::whole)
-        std::call_once(m_payloadsChecked, [] { });
+        checkNow(m_payloadsChecked, payloadsChecksumOffset, m_payloads);
 }
 
 void BoardIndexFile::readSources(std::string_view sources)
@@ -429,7 +455,7 @@ void BoardIndexFile::readSources(std::string_view sources)
         throw BoardIndexDamaged();
     m_sources.reserve(size_t(sourceCount));
     for (uint64_t i = 0; i < sourceCount; ++i) {
-        BoardIndexSource source { .path = std::string(in.text()), .identity = readIdentity(in) };
+        SourceView source { .path = in.text(), .identity = readIdentity(in) };
         const uint8_t flags = in.u8();
         if (flags & ~(hasTarget | hasContentHash))
             throw BoardIndexDamaged();
@@ -437,21 +463,21 @@ void BoardIndexFile::readSources(std::string_view sources)
             source.target = readIdentity(in);
         if (flags & hasContentHash)
             source.contentHash = in.u64();
-        m_sources.push_back(std::move(source));
+        m_sources.push_back(source);
     }
     const uint64_t folderCount = in.u64();
     if (folderCount > sources.size())
         throw BoardIndexDamaged();
     m_folders.reserve(size_t(folderCount));
     for (uint64_t i = 0; i < folderCount; ++i) {
-        BoardIndexFolder folder { .path = std::string(in.text()) };
+        FolderView folder { .path = in.text() };
         const uint8_t kind = in.u8();
         if (kind > uint8_t(FileIdentity::Kind::other))
             throw BoardIndexDamaged();
         folder.kind = FileIdentity::Kind(kind);
         folder.device = in.u64();
         folder.inode = in.u64();
-        m_folders.push_back(std::move(folder));
+        m_folders.push_back(folder);
     }
     m_loadDiagnostics = in.value();
     if (!in.atEnd())
@@ -540,22 +566,22 @@ AnyCodableValue BoardIndexFile::payload(size_t index) const
     return in.value();
 }
 
-std::vector<BoardIndexFile::ChunkView> BoardIndexFile::chunks(size_t index) const
+size_t BoardIndexFile::chunkCount(size_t index) const
 {
-    const char* record = cardRecord(index).data();
-    const size_t first = le32(record + 40);
-    const size_t count = le32(record + 36);
-    std::vector<ChunkView> views;
-    views.reserve(count);
-    for (size_t chunk = first; chunk < first + count; ++chunk) {
-        const char* at = m_chunks.data() + chunk * chunkRecordSize;
-        views.push_back({ text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) });
-    }
-    return views;
+    return le32(cardRecord(index).data() + 36);
+}
+
+BoardIndexFile::ChunkView BoardIndexFile::chunk(size_t index, size_t number) const
+{
+    const char* at = m_chunks.data() + (le32(cardRecord(index).data() + 40) + number) * chunkRecordSize;
+    return { text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) };
 }
 
 std::vector<std::u16string_view> BoardIndexFile::utf16Texts(size_t index) const
 {
+    std::call_once(m_utf16Checked, [&] {
+        checkSection(m_bytes, utf16ChecksumOffset, { reinterpret_cast<const char*>(m_utf16.data()), m_utf16.size() * sizeof(char16_t) });
+    });
     const char* record = cardRecord(index).data();
     const size_t first = le32(record + 40);
     const size_t count = le32(record + 36);

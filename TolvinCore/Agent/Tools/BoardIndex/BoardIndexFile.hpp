@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -112,14 +113,18 @@ public:
     // run's parts are released once they are copied, so the cards are not held twice.
     static std::string encode(BoardIndexContents contents);
     // What open() reads and checks: the sources alone (what a freshness check needs; the
-    // cards are then not available), everything but the stored payloads (what a search of
-    // the cards' text needs; the payloads are checked before the first is read, which
-    // throws BoardIndexDamaged if they are damaged) or the whole file.
+    // cards are then not available), everything a search of the cards' text needs (no
+    // payload), or everything a call that reads whole cards needs (no UTF-16 text). A
+    // section left out is checked before its first read, which throws BoardIndexDamaged
+    // if it is damaged.
     enum class Part { sources, searchText, whole };
+    // Work done with the sources once they are read and checked, beside reading the rest
+    // (a freshness check): it may use only what is there with Part::sources.
+    using Alongside = std::function<bool(const BoardIndexFile&)>;
 
     // The checked file at `path`; absent when it is missing, damaged or written by another
-    // format version.
-    static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path, Part part = Part::whole);
+    // format version, or when `alongside` (if given) returns false.
+    static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path, Part part = Part::whole, const Alongside& alongside = {});
     // Bytes encode() has just made in this process: their structure is checked, their
     // checksums are not computed again.
     static std::shared_ptr<const BoardIndexFile> fromEncoded(std::string bytes);
@@ -129,8 +134,22 @@ public:
     uint64_t projectDevice() const { return m_projectDevice; }
     uint64_t projectInode() const { return m_projectInode; }
     int64_t loadStartedNanoseconds() const { return m_loadStartedNanoseconds; }
-    const std::vector<BoardIndexSource>& sources() const { return m_sources; }
-    const std::vector<BoardIndexFolder>& folders() const { return m_folders; }
+    // The sources and folders as stored, their paths viewing the file's bytes (valid as
+    // long as this object).
+    struct SourceView {
+        std::string_view path;
+        FileIdentity identity;
+        std::optional<FileIdentity> target;
+        std::optional<uint64_t> contentHash;
+    };
+    struct FolderView {
+        std::string_view path;
+        FileIdentity::Kind kind = FileIdentity::Kind::missing;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    };
+    const std::vector<SourceView>& sources() const { return m_sources; }
+    const std::vector<FolderView>& folders() const { return m_folders; }
     const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
     // The whole file.
     std::string_view bytes() const { return m_bytes; }
@@ -151,15 +170,18 @@ public:
         std::string_view text;
         std::string_view matchingText;
     };
-    std::vector<ChunkView> chunks(size_t index) const;
+    // How many chunks the card has, and each in chunk order.
+    size_t chunkCount(size_t index) const;
+    ChunkView chunk(size_t index, size_t number) const;
     // The chunks' texts as UTF-16, in chunk order.
     std::vector<std::u16string_view> utf16Texts(size_t index) const;
 
 private:
     BoardIndexFile() = default;
-    static std::shared_ptr<const BoardIndexFile> checked(std::shared_ptr<BoardIndexFile> file, Part part, bool checksums = true);
-    // Reads the sources and checks every record; throws BoardIndexDamaged.
-    void read(Part part, bool checksums);
+    // Read the header and the sources, then the records, checking every record and the
+    // sections `part` needs; throw BoardIndexDamaged.
+    void readHead(bool checksums);
+    void readCards(Part part, bool checksums);
     void readSources(std::string_view sources);
     void readRecords(uint64_t chunkCount);
     std::string_view cardRecord(size_t index) const;
@@ -174,8 +196,8 @@ private:
     uint64_t m_projectInode = 0;
     int64_t m_loadStartedNanoseconds = 0;
     size_t m_loadStartedOffset = 0;
-    std::vector<BoardIndexSource> m_sources;
-    std::vector<BoardIndexFolder> m_folders;
+    std::vector<SourceView> m_sources;
+    std::vector<FolderView> m_folders;
     AnyCodableValue m_loadDiagnostics;
     size_t m_cardCount = 0;
     std::string_view m_cards;
@@ -183,6 +205,7 @@ private:
     std::u16string_view m_utf16;
     std::string_view m_text;
     std::string_view m_payloads;
+    mutable std::once_flag m_utf16Checked;
     mutable std::once_flag m_payloadsChecked;
 };
 

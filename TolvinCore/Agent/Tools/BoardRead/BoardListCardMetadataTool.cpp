@@ -99,7 +99,7 @@ AnyCodableValue BoardListCardMetadataTool::run(const AnyCodableValue& input, con
     }
     const auto picked = Support::filterCards(*m_cards, request.cardIds);
     const auto limit = static_cast<uint64_t>(std::max<int64_t>(1, request.maxCards.value_or(static_cast<int64_t>(picked.cards.size()))));
-    const std::optional<Url> projectURL = m_projectURL ? std::optional<Url>(Url::fromFilePath(*m_projectURL)) : std::nullopt;
+    const std::optional<TolvinCardDeepLink> boardLink = m_projectURL ? std::optional<TolvinCardDeepLink>(TolvinCardDeepLink(Url::fromFilePath(*m_projectURL))) : std::nullopt;
 
     JsonArray results;
     for (const size_t index : picked.cards) {
@@ -112,7 +112,7 @@ AnyCodableValue BoardListCardMetadataTool::run(const AnyCodableValue& input, con
                 .encode("runtime_managed", owner.runtimeManaged)
                 .encode("edit_policy", std::string(owner.editPolicy))
                 .encode("card_id", card->id.uppercaseString())
-                .encode("deep_link_url", projectURL ? AnyCodableValue(TolvinCardDeepLink::urlString(*projectURL, card->id)) : AnyCodableValue())
+                .encode("deep_link_url", boardLink ? AnyCodableValue(boardLink->withCard(card->id).absoluteString()) : AnyCodableValue())
                 .encode("type", AgentInterfaceCardType::name(card->type))
                 .encode("payload_type", std::string(rawValue(card->type)))
                 .encode("title", card->title)

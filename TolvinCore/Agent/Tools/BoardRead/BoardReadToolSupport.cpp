@@ -89,8 +89,10 @@ float BoardReadToolSupport::lexicalScore(const std::vector<std::string>& tokens,
 std::vector<BoardReadToolSupport::ScoredChunk> BoardReadToolSupport::scoredChunks(const WorkspaceBoardCards& cards, size_t index,
     const std::vector<std::string>& tokens)
 {
+    const auto chunks = cards.chunks(index);
     std::vector<ScoredChunk> scored;
-    for (const auto& chunk : cards.chunks(index))
+    scored.reserve(chunks.size());
+    for (const auto& chunk : chunks)
         scored.push_back({ chunk, lexicalScore(tokens, chunk) });
     std::stable_sort(scored.begin(), scored.end(), [](const ScoredChunk& a, const ScoredChunk& b) { return a.score > b.score; });
     return scored;

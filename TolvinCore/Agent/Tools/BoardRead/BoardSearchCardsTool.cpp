@@ -169,24 +169,31 @@ BoardSearchCardsTool::BoardSearchCardsTool(std::shared_ptr<const WorkspaceBoardC
 {
 }
 
-std::vector<BoardSearchCardsTool::RankedCard> BoardSearchCardsTool::rankCards(const WorkspaceBoardCards& cards, const std::vector<std::string>& tokens)
+std::vector<BoardSearchCardsTool::RankedCard> BoardSearchCardsTool::rankCards(const WorkspaceBoardCards& cards, const std::vector<std::string>& tokens,
+    size_t limit)
 {
     std::vector<RankedCard> ranked;
     if (tokens.empty())
         return ranked;
+    // Each card's score is its best chunk's; most cards match nothing.
     for (size_t index = 0; index < cards.size(); ++index) {
-        // Most cards match nothing: a card is scored chunk by chunk only once one matches.
-        const auto chunks = cards.chunks(index);
-        if (std::none_of(chunks.begin(), chunks.end(), [&](const auto& chunk) { return Support::lexicalScore(tokens, chunk) > 0; }))
-            continue;
-        auto scored = Support::scoredChunks(cards, index, tokens);
-        RankedCard entry { index, scored.front().score, {} };
+        float best = 0;
+        for (const auto& chunk : cards.chunks(index))
+            best = std::max(best, Support::lexicalScore(tokens, chunk));
+        if (best > 0)
+            ranked.push_back({ index, best, {} });
+    }
+    // Best first, equal scores in board order; only the cards kept get their chunks ranked.
+    const auto better = [](const RankedCard& a, const RankedCard& b) { return a.score > b.score || (a.score == b.score && a.card < b.card); };
+    const size_t kept = std::min(limit, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + std::ptrdiff_t(kept), ranked.end(), better);
+    ranked.resize(kept);
+    for (auto& entry : ranked) {
+        const auto scored = Support::scoredChunks(cards, entry.card, tokens);
         entry.snippets.reserve(scored.size());
         for (const auto& chunk : scored)
             entry.snippets.push_back(chunk.chunk);
-        ranked.push_back(std::move(entry));
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const RankedCard& a, const RankedCard& b) { return a.score > b.score; });
     return ranked;
 }
 
@@ -198,9 +205,7 @@ AnyCodableValue BoardSearchCardsTool::run(const AnyCodableValue& input, const Ag
         throw AgentError::invalidPlan("search_cards query must be non-empty.");
     const Settings settings = Settings::of(request);
 
-    auto ranked = rankCards(*m_cards, Support::tokenize(query));
-    if (ranked.size() > static_cast<size_t>(settings.topK))
-        ranked.resize(static_cast<size_t>(settings.topK));
+    const auto ranked = rankCards(*m_cards, Support::tokenize(query), static_cast<size_t>(std::max<int64_t>(0, settings.topK)));
 
     std::vector<SearchItem> results;
     results.reserve(ranked.size());

@@ -6,6 +6,7 @@
 #include "Agent/Workspace/Toolkit/WorkspaceCardContext.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceCardSearchChunk.hpp"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@ public:
     };
     // Cards with a chunk scoring above 0, best first; equal scores keep board order.
     // Empty without tokens.
-    static std::vector<RankedCard> rankCards(const WorkspaceBoardCards& cards, const std::vector<std::string>& tokens);
+    // At most `limit` of them: only those get their chunks ranked.
+    static std::vector<RankedCard> rankCards(const WorkspaceBoardCards& cards, const std::vector<std::string>& tokens,
+        size_t limit = std::numeric_limits<size_t>::max());
 
 private:
     AgentToolSpec m_spec;

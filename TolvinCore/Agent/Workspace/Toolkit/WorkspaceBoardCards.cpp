@@ -4,36 +4,51 @@
 #include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 #include "Platform/Unicode.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tolvin {
 
-const WorkspaceBoardCards::Lookup& WorkspaceBoardCards::lookup() const
+namespace {
+
+template<typename Sorted>
+Sorted sortKey(const Uuid& id, size_t index)
 {
-    std::call_once(m_lookupBuilt, [this] {
-        const size_t count = size();
-        m_lookup.firstIndexByID.reserve(count);
-        for (size_t index = 0; index < count; ++index) {
-            m_lookup.firstIndexByID.emplace(id(index), index);
-            if (const auto& parent = parentID(index))
-                m_lookup.childIDsByParent[*parent].push_back(id(index));
-        }
-    });
-    return m_lookup;
+    Sorted key { .index = index };
+    std::memcpy(&key.high, id.bytes().data(), sizeof key.high);
+    std::memcpy(&key.low, id.bytes().data() + sizeof key.high, sizeof key.low);
+    return key;
 }
+
+} // namespace
 
 std::optional<size_t> WorkspaceBoardCards::indexOf(const Uuid& id) const
 {
-    const auto& byID = lookup().firstIndexByID;
-    if (const auto found = byID.find(id); found != byID.end())
-        return found->second;
+    std::call_once(m_idsSorted, [this] {
+        const size_t count = size();
+        m_sortedIDs.reserve(count);
+        for (size_t index = 0; index < count; ++index)
+            m_sortedIDs.push_back(sortKey<SortedID>(this->id(index), index));
+        std::sort(m_sortedIDs.begin(), m_sortedIDs.end());
+    });
+    const SortedID key = sortKey<SortedID>(id, 0);
+    const auto found = std::lower_bound(m_sortedIDs.begin(), m_sortedIDs.end(), key);
+    if (found != m_sortedIDs.end() && found->high == key.high && found->low == key.low)
+        return found->index;
     return std::nullopt;
 }
 
 const std::vector<Uuid>& WorkspaceBoardCards::childIDs(const Uuid& parent) const
 {
+    std::call_once(m_childrenMapped, [this] {
+        for (size_t index = 0; index < size(); ++index) {
+            if (const auto& parentID = this->parentID(index))
+                m_childIDsByParent[*parentID].push_back(id(index));
+        }
+    });
     static const std::vector<Uuid> none;
-    const auto& byParent = lookup().childIDsByParent;
-    const auto found = byParent.find(parent);
-    return found == byParent.end() ? none : found->second;
+    const auto found = m_childIDsByParent.find(parent);
+    return found == m_childIDsByParent.end() ? none : found->second;
 }
 
 WorkspaceCardList::WorkspaceCardList(std::vector<WorkspaceCard> cards)

@@ -7,6 +7,7 @@
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,14 +55,20 @@ public:
     const std::vector<Uuid>& childIDs(const Uuid& parent) const;
 
 private:
-    struct Lookup {
-        std::unordered_map<Uuid, size_t> firstIndexByID;
-        std::unordered_map<Uuid, std::vector<Uuid>> childIDsByParent;
-    };
-    const Lookup& lookup() const;
+    // Each made on first use: a call that looks up a few ids builds no map of children.
+    mutable std::once_flag m_idsSorted;
+    // Every card's id as two numbers (in some fixed order of ids, then places): the first
+    // of each id answers.
+    struct SortedID {
+        uint64_t high = 0;
+        uint64_t low = 0;
+        size_t index = 0;
 
-    mutable std::once_flag m_lookupBuilt;
-    mutable Lookup m_lookup;
+        auto operator<=>(const SortedID&) const = default;
+    };
+    mutable std::vector<SortedID> m_sortedIDs;
+    mutable std::once_flag m_childrenMapped;
+    mutable std::unordered_map<Uuid, std::vector<Uuid>> m_childIDsByParent;
 };
 
 // Cards held in memory, as loaded from the board. Chunks are cut the first time a card's
