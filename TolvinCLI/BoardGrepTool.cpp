@@ -7,6 +7,7 @@
 #include "Agent/AgentToolCoding.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceBoardCards.hpp"
 #include "Platform/LocalizedCaseInsensitiveCompare.hpp"
+#include "Platform/ParallelBatches.hpp"
 #include "Platform/Regex.hpp"
 #include "Platform/Unicode.hpp"
 #include "TolvinCLI/BoardGrepRecords.hpp"
@@ -25,6 +26,8 @@ constexpr int64_t maxTopK = 200;
 constexpr int64_t defaultSnippetLimit = 3;
 constexpr int64_t maxSnippetLimit = 10;
 constexpr size_t snippetContext = 90;
+// Cards searched on each thread at least.
+constexpr size_t cardsPerThread = 512;
 constexpr std::string_view ellipsis = "…";
 
 enum class GrepMode { contains, equals, word, regex };
@@ -288,12 +291,16 @@ AnyCodableValue runBoardGrep(const WorkspaceBoardCards& cards, const AnyCodableV
             searched[index] = index;
     }
 
-    BoardGrep grep(request, std::move(query));
+    // Each thread searches with a pattern of its own; every card's matches land in its
+    // place, so the order is the board's whichever thread found them.
+    std::vector<CardMatches> found(searched.size());
+    parallelBatches(searched.size(), parallelThreadCount(searched.size(), cardsPerThread), 64, [&] {
+        return [&, grep = BoardGrep(request, query)](size_t place) mutable { found[place] = grep.search(cards, searched[place]); };
+    });
     std::vector<CardMatches> matched;
-    for (const size_t index : searched) {
-        auto found = grep.search(cards, index);
-        if (found.matchCount > 0)
-            matched.push_back(std::move(found));
+    for (auto& card : found) {
+        if (card.matchCount > 0)
+            matched.push_back(std::move(card));
     }
     // Most matches first, then by title (case-insensitive but accent-sensitive, by the
     // Unicode collation rules), then in board order: only the first `topK` are sorted.

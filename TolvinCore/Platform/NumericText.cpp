@@ -2,9 +2,6 @@
 
 #include "Platform/Unicode.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 
 namespace tolvin::unicode {
@@ -13,10 +10,9 @@ namespace {
 
 bool startsWithNumeral(std::string_view character)
 {
-    int32_t offset = 0;
-    UChar32 first = 0;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(character.data()), offset, static_cast<int32_t>(character.size()), first);
-    return first >= 0 && u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    const auto first = codePointAt(character, 0);
+    // A malformed sequence reads as U+FFFD, which has no numeric value.
+    return hasNumericValue(first.value);
 }
 
 } // namespace

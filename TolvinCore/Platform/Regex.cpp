@@ -1,9 +1,7 @@
 #include "Platform/Regex.hpp"
 
 #include "Platform/Unicode.hpp"
-
-#include <unicode/regex.h>
-#include <unicode/utext.h>
+#include "Platform/UnicodeModule.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -23,28 +21,39 @@ struct PlainPattern {
 
 struct Regex::Pattern {
     std::string source;
-    uint32_t flags = 0;
-    // Absent when only ICU can search for the pattern.
-    std::optional<PlainPattern> plain;
     bool caseInsensitive = false;
+    bool literal = false;
+    // Absent when only the Unicode module can search for the pattern.
+    std::optional<PlainPattern> plain;
 
-    // A plain pattern (which always compiles) is compiled by ICU only when a search needs
-    // ICU: a search that never does sets up none of ICU's pattern machinery.
-    const icu::RegexPattern& icuPattern() const
+    // A plain pattern (which always compiles) is compiled by the module only when a search
+    // needs it: a search that never does loads none of it.
+    const UnicodeModule::Pattern& modulePattern() const
     {
         std::call_once(compileOnce, [&] {
             if (!compiled)
-                compiled = compile(source, flags);
+                compiled = unicodeModule().compile(source, caseInsensitive, literal);
         });
         if (!compiled)
             throw std::logic_error("Invalid regular expression: " + source);
         return *compiled;
     }
 
-    static std::unique_ptr<icu::RegexPattern> compile(std::string_view pattern, uint32_t flags);
+    // The first `limit` matches in UTF-8 text.
+    std::vector<Match> utf8Matches(std::string_view text, size_t limit) const
+    {
+        std::vector<Match> matches;
+        for (const auto& groups : modulePattern().utf8Matches(text, limit)) {
+            Match& match = matches.emplace_back();
+            match.m_text = text;
+            for (const auto& range : groups)
+                match.m_groups.push_back(range ? std::optional(text.substr(range->begin, range->end - range->begin)) : std::nullopt);
+        }
+        return matches;
+    }
 
     mutable std::once_flag compileOnce;
-    mutable std::unique_ptr<icu::RegexPattern> compiled;
+    mutable std::unique_ptr<const UnicodeModule::Pattern> compiled;
 };
 
 namespace {
@@ -58,113 +67,6 @@ std::string regexErrorMessage(RegexError::Kind kind)
         return "The regular expression needed too much memory to match.";
     }
     return "The regular expression could not be matched.";
-}
-
-// A read-only view for ICU over UTF-8 (native indexes are byte offsets) or UTF-16 text
-// (native indexes are code units).
-class SearchedText {
-public:
-    explicit SearchedText(std::string_view text)
-        : m_length(text.size())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_text = utext_openUTF8(nullptr, text.empty() ? "" : text.data(), int64_t(text.size()), &status);
-        check(status);
-    }
-    explicit SearchedText(std::u16string_view text)
-        : m_length(text.size())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_text = utext_openUChars(nullptr, text.empty() ? u"" : text.data(), int64_t(text.size()), &status);
-        check(status);
-    }
-    ~SearchedText() { utext_close(m_text); }
-    SearchedText(const SearchedText&) = delete;
-    SearchedText& operator=(const SearchedText&) = delete;
-
-    UText* get() const { return m_text; }
-    size_t length() const { return m_length; }
-
-private:
-    static void check(UErrorCode status)
-    {
-        if (U_FAILURE(status))
-            throw std::runtime_error("Cannot open text for regular-expression matching");
-    }
-
-    UText* m_text = nullptr;
-    size_t m_length = 0;
-};
-
-int32_t stepLimit(size_t textLength)
-{
-    constexpr auto largest = size_t(std::numeric_limits<int32_t>::max());
-    return int32_t(std::min(largest, size_t(Regex::baseStepLimit) + textLength / Regex::textUnitsPerStep));
-}
-
-// A matcher over `text` that stops at the search limits. ICU counts the steps from the
-// last reset, so the limit covers every match found in the text, not each on its own.
-std::unique_ptr<icu::RegexMatcher> limitedMatcher(const icu::RegexPattern& pattern, const SearchedText& text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(status));
-    if (U_FAILURE(status))
-        return nullptr;
-    matcher->setTimeLimit(stepLimit(text.length()), status);
-    matcher->setStackLimit(Regex::stackLimitBytes, status);
-    matcher->reset(text.get());
-    return U_SUCCESS(status) ? std::move(matcher) : nullptr;
-}
-
-void throwIfLimitReached(UErrorCode status)
-{
-    if (status == U_REGEX_TIME_OUT)
-        throw RegexError(RegexError::Kind::timedOut);
-    if (status == U_REGEX_STACK_OVERFLOW)
-        throw RegexError(RegexError::Kind::stackOverflow);
-}
-
-using NativeRange = std::pair<int64_t, int64_t>;
-
-// Calls `visit` with the native range of each group of each match until it returns
-// false; a group that did not take part has a negative start.
-template<typename Visitor>
-void forEachMatch(const icu::RegexPattern& pattern, const SearchedText& text, Visitor&& visit)
-{
-    const auto matcher = limitedMatcher(pattern, text);
-    if (!matcher)
-        return;
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t groups = matcher->groupCount();
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        std::vector<NativeRange> ranges;
-        ranges.reserve(size_t(groups) + 1);
-        for (int32_t group = 0; group <= groups; ++group) {
-            const int64_t start = matcher->start64(group, status);
-            const int64_t end = matcher->end64(group, status);
-            ranges.emplace_back(U_FAILURE(status) || end < start ? -1 : start, end);
-        }
-        if (!visit(std::move(ranges)))
-            return;
-    }
-    throwIfLimitReached(status);
-}
-
-template<typename Visitor>
-void forEachUTF8Match(const icu::RegexPattern& pattern, std::string_view text, Visitor&& visit)
-{
-    const SearchedText searched(text);
-    forEachMatch(pattern, searched, [&](std::vector<NativeRange> ranges) {
-        std::vector<std::optional<std::string_view>> groups;
-        groups.reserve(ranges.size());
-        for (const auto& [start, end] : ranges) {
-            if (start < 0)
-                groups.emplace_back();
-            else
-                groups.emplace_back(text.substr(size_t(start), size_t(end - start)));
-        }
-        return visit(text, std::move(groups));
-    });
 }
 
 bool isASCII(std::u16string_view text)
@@ -345,23 +247,12 @@ std::optional<Regex> Regex::compile(std::string_view pattern, bool caseInsensiti
     return compile(pattern, Options { .caseInsensitive = caseInsensitive });
 }
 
-std::unique_ptr<icu::RegexPattern> Regex::Pattern::compile(std::string_view pattern, uint32_t flags)
-{
-    const SearchedText patternText(pattern);
-    UParseError parseError {};
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(patternText.get(), flags, parseError, status));
-    if (U_FAILURE(status))
-        return nullptr;
-    return compiled;
-}
-
 std::optional<Regex> Regex::compile(std::string_view pattern, Options options)
 {
     auto made = std::make_shared<Pattern>();
     made->source = std::string(pattern);
-    made->flags = (options.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0) | (options.literal ? UREGEX_LITERAL : 0);
     made->caseInsensitive = options.caseInsensitive;
+    made->literal = options.literal;
     if (options.literal && !pattern.empty()) {
         if (auto text = literalText(unicode::toUTF16(pattern), options.caseInsensitive))
             made->plain = PlainPattern { .text = std::move(*text) };
@@ -369,7 +260,7 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options)
         made->plain = plainPattern(pattern, options.caseInsensitive);
     }
     if (!made->plain) {
-        made->compiled = Pattern::compile(pattern, made->flags);
+        made->compiled = unicodeModule().compile(pattern, options.caseInsensitive, options.literal);
         if (!made->compiled)
             return std::nullopt;
     }
@@ -386,49 +277,31 @@ Regex Regex::fixed(std::string_view pattern, bool caseInsensitive)
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const
 {
-    std::optional<Match> first;
-    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view searched, auto groups) {
-        first.emplace();
-        first->m_text = searched;
-        first->m_groups = std::move(groups);
-        return false;
-    });
-    return first;
+    auto matches = m_pattern->utf8Matches(text, 1);
+    if (matches.empty())
+        return std::nullopt;
+    return std::move(matches.front());
 }
 
 std::vector<Regex::Match> Regex::allMatches(std::string_view text) const
 {
-    std::vector<Match> matches;
-    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view searched, auto groups) {
-        Match& match = matches.emplace_back();
-        match.m_text = searched;
-        match.m_groups = std::move(groups);
-        return true;
-    });
-    return matches;
+    return m_pattern->utf8Matches(text, std::numeric_limits<size_t>::max());
 }
 
 size_t Regex::countMatches(std::string_view text) const
 {
-    size_t count = 0;
-    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view, auto) {
-        ++count;
-        return true;
-    });
-    return count;
+    return allMatches(text).size();
 }
 
 std::string Regex::replacingMatches(std::string_view text, std::string_view replacement) const
 {
     std::string result;
     size_t copied = 0;
-    forEachUTF8Match(m_pattern->icuPattern(), text, [&](std::string_view searched, auto groups) {
-        const size_t start = size_t(groups[0]->data() - searched.data());
-        result.append(searched.substr(copied, start - copied));
+    for (const auto& match : allMatches(text)) {
+        result.append(text.substr(copied, match.begin() - copied));
         result.append(replacement);
-        copied = start + groups[0]->size();
-        return true;
-    });
+        copied = match.end();
+    }
     result.append(text.substr(copied));
     return result;
 }
@@ -440,13 +313,18 @@ std::vector<Regex::Utf16Range> Regex::utf16Matches(std::u16string_view text, siz
 
 struct Regex::Utf16Searcher::State {
     std::shared_ptr<const Pattern> pattern;
-    std::unique_ptr<icu::RegexMatcher> matcher;
+    // Made at the first text that the module searches.
+    std::unique_ptr<UnicodeModule::Utf16Matcher> matcher;
     bool triedMatcher = false;
-    UText text = UTEXT_INITIALIZER;
 
-    icu::RegexMatcher* icuMatcher();
-
-    ~State() { utext_close(&text); }
+    UnicodeModule::Utf16Matcher* moduleMatcher()
+    {
+        if (!triedMatcher) {
+            triedMatcher = true;
+            matcher = pattern->modulePattern().utf16Matcher();
+        }
+        return matcher.get();
+    }
 };
 
 Regex::Utf16Searcher::Utf16Searcher(const Regex& regex)
@@ -455,55 +333,18 @@ Regex::Utf16Searcher::Utf16Searcher(const Regex& regex)
     m_state->pattern = regex.m_pattern;
 }
 
-// Made at the first text that ICU searches.
-icu::RegexMatcher* Regex::Utf16Searcher::State::icuMatcher()
-{
-    if (!triedMatcher) {
-        triedMatcher = true;
-        UErrorCode status = U_ZERO_ERROR;
-        matcher.reset(pattern->icuPattern().matcher(status));
-        if (U_SUCCESS(status) && matcher)
-            matcher->setStackLimit(Regex::stackLimitBytes, status);
-        if (U_FAILURE(status))
-            matcher.reset();
-    }
-    return matcher.get();
-}
-
 Regex::Utf16Searcher::~Utf16Searcher() = default;
 
-// The same search as forEachMatch over a fresh matcher: reset() starts the step count and
-// the match state afresh, so each text has its own bound.
 std::vector<Regex::Utf16Range> Regex::Utf16Searcher::matches(std::u16string_view text, size_t limit)
 {
-    std::vector<Utf16Range> ranges;
     if (limit == 0)
-        return ranges;
+        return {};
     if (const auto& plain = m_state->pattern->plain) {
         if (auto found = plainMatches(*plain, m_state->pattern->caseInsensitive, text, limit))
             return std::move(*found);
     }
-    icu::RegexMatcher* matcher = m_state->icuMatcher();
-    if (!matcher)
-        return ranges;
-    UErrorCode status = U_ZERO_ERROR;
-    utext_openUChars(&m_state->text, text.empty() ? u"" : text.data(), int64_t(text.size()), &status);
-    if (U_FAILURE(status))
-        throw std::runtime_error("Cannot open text for regular-expression matching");
-    matcher->setTimeLimit(stepLimit(text.size()), status);
-    matcher->reset(&m_state->text);
-    if (U_FAILURE(status))
-        return ranges;
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        const int64_t start = matcher->start64(status);
-        const int64_t end = matcher->end64(status);
-        if (U_SUCCESS(status) && end >= start)
-            ranges.push_back({ size_t(start), size_t(end - start) });
-        if (ranges.size() >= limit)
-            return ranges;
-    }
-    throwIfLimitReached(status);
-    return ranges;
+    auto* matcher = m_state->moduleMatcher();
+    return matcher ? matcher->matches(text, limit) : std::vector<Utf16Range> {};
 }
 
 } // namespace tolvin

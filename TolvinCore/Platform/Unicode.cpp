@@ -1,95 +1,66 @@
 #include "Platform/Unicode.hpp"
 
-#include <unicode/brkiter.h>
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/ustring.h>
-#include <unicode/utext.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
+#include "Platform/UTF8.hpp"
+#include "Platform/UnicodeModule.hpp"
 
-#include <cstdint>
-#include <cstring>
 #include <functional>
-#include <memory>
-#include <stdexcept>
 
 namespace tolvin::unicode {
 
+// ASCII text is answered here, where the answer is ICU's for certain: ASCII is in NFC, its
+// characters are its bytes (CR LF aside), its case mapping in the root locale is A-Z to
+// a-z, and its code-point properties are fixed. Any other text goes to the Unicode module.
+
 namespace {
 
-const icu::Normalizer2& nfcNormalizer()
+using utf8::isASCII;
+
+char asciiLowercased(char c)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status) || !normalizer)
-        throw std::runtime_error("ICU NFC normalizer unavailable");
-    return *normalizer;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Eight bytes at a time: every text of a board's search goes through here, often twice.
-bool isASCII(std::string_view text)
+char asciiUppercased(char c)
 {
-    constexpr uint64_t highBits = 0x8080808080808080ULL;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & highBits)
-            return false;
-    }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    }
-    return true;
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-icu::UnicodeString toICU(std::string_view text)
+bool isASCIILetter(char32_t c)
 {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string toUTF8(const icu::UnicodeString& text)
+bool isASCIIWhitespace(char32_t c)
 {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string asciiMapped(std::string_view text, char (*map)(char))
+{
+    std::string mapped(text);
+    for (char& c : mapped)
+        c = map(c);
+    return mapped;
+}
+
+// The length of the ASCII character that starts at `at`: CR LF is the one ASCII pair that
+// forms a single character.
+size_t asciiCharacterLength(std::string_view text, size_t at)
+{
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
 }
 
 bool isNFC(std::string_view text)
 {
-    if (isASCII(text))
-        return true;
-    UErrorCode status = U_ZERO_ERROR;
-    bool result = isValidUTF8(text) && nfcNormalizer().isNormalized(toICU(text), status);
-    return U_SUCCESS(status) && result;
-}
-
-std::unique_ptr<icu::BreakIterator> characterIterator(const icu::UnicodeString& text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status))
-        throw std::runtime_error("ICU character break iterator unavailable");
-    iterator->setText(text);
-    return iterator;
+    return isASCII(text) || unicodeModule().isNFC(text);
 }
 
 } // namespace
 
 bool isValidUTF8(std::string_view text)
 {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(text.size());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0)
+    for (size_t offset = 0; offset < text.size();) {
+        if (utf8::next(text, offset) < 0)
             return false;
     }
     return true;
@@ -97,13 +68,9 @@ bool isValidUTF8(std::string_view text)
 
 std::string nfc(std::string_view text)
 {
-    if (isNFC(text))
+    if (isASCII(text))
         return std::string(text);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString normalized = nfcNormalizer().normalize(toICU(text), status);
-    if (U_FAILURE(status))
-        return std::string(text);
-    return toUTF8(normalized);
+    return unicodeModule().nfc(text);
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b)
@@ -124,35 +91,24 @@ size_t canonicalHash(std::string_view text)
 
 size_t graphemeCount(std::string_view text)
 {
-    if (isASCII(text)) {
-        // CR LF is the one ASCII pair that forms a single character.
-        size_t count = text.size();
-        for (size_t i = 1; i < text.size(); ++i) {
-            if (text[i - 1] == '\r' && text[i] == '\n')
-                --count;
-        }
-        return count;
+    if (!isASCII(text))
+        return unicodeModule().graphemeCount(text);
+    size_t count = text.size();
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i - 1] == '\r' && text[i] == '\n')
+            --count;
     }
-    auto icuText = toICU(text);
-    auto iterator = characterIterator(icuText);
-    size_t count = 0;
-    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; end = iterator->next())
-        ++count;
     return count;
 }
 
 std::string prefixGraphemes(std::string_view text, size_t count)
 {
-    auto icuText = toICU(text);
-    auto iterator = characterIterator(icuText);
-    int32_t end = 0;
-    for (size_t taken = 0; taken < count; ++taken) {
-        int32_t next = iterator->next();
-        if (next == icu::BreakIterator::DONE)
-            return toUTF8(icuText);
-        end = next;
-    }
-    return toUTF8(icu::UnicodeString(icuText, 0, end));
+    if (!isASCII(text))
+        return unicodeModule().prefixGraphemes(text, count);
+    size_t end = 0;
+    for (size_t taken = 0; taken < count && end < text.size(); ++taken)
+        end += asciiCharacterLength(text, end);
+    return std::string(text.substr(0, end));
 }
 
 std::vector<std::string_view> graphemeClusters(std::string_view text)
@@ -160,165 +116,105 @@ std::vector<std::string_view> graphemeClusters(std::string_view text)
     std::vector<std::string_view> clusters;
     if (isASCII(text)) {
         clusters.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            const bool isCRLF = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-            clusters.push_back(text.substr(i, isCRLF ? 2 : 1));
-            i += isCRLF ? 1 : 0;
-        }
+        for (size_t i = 0; i < text.size(); i += clusters.back().size())
+            clusters.push_back(text.substr(i, asciiCharacterLength(text, i)));
         return clusters;
     }
-    // Iterating over the UTF-8 bytes themselves gives boundaries as byte offsets.
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UText, decltype(&utext_close)> utf8(utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
-    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status))
-        throw std::runtime_error("ICU character break iterator unavailable");
-    iterator->setText(utf8.get(), status);
-    if (U_FAILURE(status))
-        throw std::runtime_error("ICU character break iterator unavailable");
-    int32_t start = iterator->first();
-    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next())
-        clusters.push_back(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    size_t start = 0;
+    for (const size_t end : unicodeModule().graphemeEnds(text)) {
+        clusters.push_back(text.substr(start, end - start));
+        start = end;
+    }
     return clusters;
 }
 
 std::string lowercased(std::string_view text)
 {
-    auto icuText = toICU(text);
-    icuText.toLower(icu::Locale::getRoot());
-    return toUTF8(icuText);
+    return isASCII(text) ? asciiMapped(text, asciiLowercased) : unicodeModule().lowercased(text);
 }
 
 std::string uppercased(std::string_view text)
 {
-    auto icuText = toICU(text);
-    icuText.toUpper(icu::Locale::getRoot());
-    return toUTF8(icuText);
+    return isASCII(text) ? asciiMapped(text, asciiUppercased) : unicodeModule().uppercased(text);
 }
 
 std::string lowercasedKeepingMalformedBytes(std::string_view text)
 {
-    std::string lower;
-    if (isASCII(text)) {
-        lower.assign(text);
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return lower;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::StringByteSink<std::string> sink(&lower, static_cast<int32_t>(text.size()));
-    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
-    return U_SUCCESS(status) ? lower : lowercased(text);
+    return isASCII(text) ? asciiMapped(text, asciiLowercased) : unicodeModule().lowercasedKeepingMalformedBytes(text);
 }
 
 std::string nfcKeepingMalformedBytes(std::string_view text)
 {
-    if (isASCII(text))
-        return std::string(text);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
-    if (U_FAILURE(status) || normalizer->isNormalizedUTF8(piece, status))
-        return std::string(text);
-    std::string composed;
-    icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(text.size()));
-    status = U_ZERO_ERROR;
-    normalizer->normalizeUTF8(0, piece, sink, nullptr, status);
-    return U_SUCCESS(status) ? composed : nfc(text);
+    return isASCII(text) ? std::string(text) : unicodeModule().nfcKeepingMalformedBytes(text);
 }
 
 std::string capitalized(std::string_view text)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    std::string out;
-    out.reserve(text.size());
+    if (!isASCII(text))
+        return unicodeModule().capitalized(text);
+    std::string out(text);
     bool followsLetter = false;
-    for (int32_t offset = 0; offset < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, offset, length, c);
-        if (c < 0)
-            c = 0xFFFD;
-        const bool isLetter = u_isalpha(c);
+    for (char& c : out) {
+        const bool isLetter = isASCIILetter(static_cast<unsigned char>(c));
         if (isLetter)
-            c = followsLetter ? u_tolower(c) : u_totitle(c);
+            c = followsLetter ? asciiLowercased(c) : asciiUppercased(c);
         followsLetter = isLetter;
-        char buffer[U8_MAX_LENGTH];
-        int32_t size = 0;
-        U8_APPEND_UNSAFE(buffer, size, c);
-        out.append(buffer, static_cast<size_t>(size));
     }
     return out;
 }
 
 bool isWhitespaceOrNewline(char32_t codePoint)
 {
-    return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
+    return codePoint < 0x80 ? isASCIIWhitespace(codePoint) : unicodeModule().isWhitespace(codePoint);
+}
+
+// Each end is decided here when the first byte that is not ASCII white space is ASCII.
+std::string trimmingWhitespace(std::string_view text)
+{
+    const auto isSpace = [&](size_t at) { return isASCIIWhitespace(static_cast<unsigned char>(text[at])); };
+    const auto isASCIIByte = [&](size_t at) { return static_cast<unsigned char>(text[at]) < 0x80; };
+    size_t start = 0;
+    while (start < text.size() && isSpace(start))
+        ++start;
+    size_t end = text.size();
+    while (end > start && isSpace(end - 1))
+        --end;
+    if ((start < text.size() && !isASCIIByte(start)) || (end > start && !isASCIIByte(end - 1)))
+        return unicodeModule().trimmingWhitespace(text);
+    return std::string(text.substr(start, end - start));
 }
 
 CodePoint codePointAt(std::string_view text, size_t offset)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    auto next = static_cast<int32_t>(offset);
-    UChar32 c;
-    U8_NEXT(bytes, next, length, c);
-    return { .value = c < 0 ? char32_t(0xFFFD) : static_cast<char32_t>(c), .bytes = text.substr(offset, static_cast<size_t>(next) - offset) };
+    size_t next = offset;
+    const int32_t c = utf8::next(text, next);
+    return { .value = c < 0 ? char32_t(0xFFFD) : static_cast<char32_t>(c), .bytes = text.substr(offset, next - offset) };
 }
 
 GeneralCategory generalCategory(char32_t codePoint)
 {
-    const uint32_t mask = U_GET_GC_MASK(static_cast<UChar32>(codePoint));
-    if (mask & U_GC_L_MASK)
+    if (codePoint >= 0x80)
+        return unicodeModule().generalCategory(codePoint);
+    if (isASCIILetter(codePoint))
         return GeneralCategory::letter;
-    if (mask & U_GC_M_MASK)
-        return GeneralCategory::mark;
-    if (mask & U_GC_N_MASK)
+    if (codePoint >= '0' && codePoint <= '9')
         return GeneralCategory::number;
-    if (mask & U_GC_P_MASK)
-        return GeneralCategory::punctuation;
-    if (mask & U_GC_S_MASK)
-        return GeneralCategory::symbol;
-    if (mask & U_GC_Z_MASK)
+    if (codePoint == ' ')
         return GeneralCategory::separator;
-    return GeneralCategory::other;
+    if (codePoint < ' ' || codePoint == 0x7F)
+        return GeneralCategory::other;
+    constexpr std::string_view symbols = "$+<=>^`|~";
+    return symbols.find(char(codePoint)) != std::string_view::npos ? GeneralCategory::symbol : GeneralCategory::punctuation;
 }
 
 bool isAlphabetic(char32_t codePoint)
 {
-    return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC);
+    return codePoint < 0x80 ? isASCIILetter(codePoint) : unicodeModule().isAlphabetic(codePoint);
 }
 
 bool hasNumericValue(char32_t codePoint)
 {
-    return u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
-
-std::string trimmingWhitespace(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c)))
-            break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, 0, previous, c);
-        if (c < 0 || !isWhitespaceOrNewline(static_cast<char32_t>(c)))
-            break;
-        end = previous;
-    }
-    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    return codePoint < 0x80 ? codePoint >= '0' && codePoint <= '9' : unicodeModule().hasNumericValue(codePoint);
 }
 
 std::u16string toUTF16(std::string_view text)
@@ -328,56 +224,71 @@ std::u16string toUTF16(std::string_view text)
     return converted;
 }
 
+// Each ill-formed sequence becomes U+FFFD, as ICU's conversions give.
 void appendUTF16(std::u16string& out, std::string_view text)
 {
-    // ASCII is widened here; from the first other byte on ICU converts, replacing each
-    // ill-formed sequence with U+FFFD as UnicodeString::fromUTF8 does. An ASCII byte is
-    // never part of an ill-formed sequence, so the split changes nothing.
     const size_t start = out.size();
+    // UTF-16 never needs more units than UTF-8 has bytes.
     out.resize(start + text.size());
     char16_t* to = out.data() + start;
-    size_t at = 0;
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
-        *to++ = char16_t(text[at++]);
-    if (at == text.size())
-        return;
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t written = 0;
-    // UTF-16 never needs more units than UTF-8 has bytes.
-    u_strFromUTF8WithSub(to, static_cast<int32_t>(text.size() - at), &written, text.data() + at, static_cast<int32_t>(text.size() - at), 0xFFFD,
-        nullptr, &status);
-    if (U_FAILURE(status))
-        throw std::runtime_error("Cannot convert text to UTF-16");
-    out.resize(start + at + static_cast<size_t>(written));
+    for (size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            *to++ = char16_t(text[at++]);
+            continue;
+        }
+        const int32_t c = utf8::next(text, at);
+        if (c < 0) {
+            *to++ = 0xFFFD;
+        } else if (c < 0x10000) {
+            *to++ = char16_t(c);
+        } else {
+            *to++ = char16_t(0xD7C0 + (c >> 10));
+            *to++ = char16_t(0xDC00 | (c & 0x3FF));
+        }
+    }
+    out.resize(size_t(to - out.data()));
 }
 
+// An unpaired surrogate becomes U+FFFD.
 std::string fromUTF16(std::u16string_view text)
 {
-    icu::UnicodeString icuText(text.data(), static_cast<int32_t>(text.size()));
-    return toUTF8(icuText);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        char32_t c = text[at];
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++at] - 0xDC00);
+        utf8::append(out, c);
+    }
+    return out;
 }
 
 size_t utf16Length(std::string_view text)
 {
-    return static_cast<size_t>(toICU(text).length());
+    if (isASCII(text))
+        return text.size();
+    size_t units = 0;
+    for (size_t at = 0; at < text.size();)
+        units += utf8::next(text, at) > 0xFFFF ? 2 : 1;
+    return units;
 }
 
 std::optional<size_t> utf8Offset(std::string_view text, size_t utf16Offset)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
+    size_t at = 0;
     size_t units = 0;
     while (units < utf16Offset) {
-        if (i >= length)
+        if (at >= text.size())
             return std::nullopt;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        units += (c > 0xFFFF) ? 2 : 1;
+        units += utf8::next(text, at) > 0xFFFF ? 2 : 1;
     }
     if (units != utf16Offset)
         return std::nullopt;
-    return static_cast<size_t>(i);
+    return at;
 }
 
 size_t utf16Offset(std::string_view text, size_t utf8Offset)
@@ -387,7 +298,9 @@ size_t utf16Offset(std::string_view text, size_t utf8Offset)
 
 bool splitsSurrogatePair(std::u16string_view text, size_t index)
 {
-    return index > 0 && index < text.size() && U16_IS_LEAD(text[index - 1]) && U16_IS_TRAIL(text[index]);
+    const auto isLead = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isTrail = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    return index > 0 && index < text.size() && isLead(text[index - 1]) && isTrail(text[index]);
 }
 
 } // namespace tolvin::unicode

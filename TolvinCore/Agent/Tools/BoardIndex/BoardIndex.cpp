@@ -10,6 +10,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/FreedMemory.hpp"
 #include "Platform/JsonCoding.hpp"
+#include "Platform/ParallelBatches.hpp"
 #include "Platform/Paths.hpp"
 #include "Platform/RootedFolder.hpp"
 #include "Platform/SafeFs.hpp"
@@ -39,33 +40,7 @@ constexpr std::string_view htmlParts[] = { "index.html", "styles.css", "script.j
 template<typename Work>
 bool forAll(size_t count, size_t perThread, const Work& work, size_t batch = 64)
 {
-    const size_t threads = std::min<size_t>({ std::max(1u, std::thread::hardware_concurrency()), 8, count / perThread });
-    if (threads <= 1) {
-        for (size_t index = 0; index < count; ++index) {
-            if (!work(index))
-                return false;
-        }
-        return true;
-    }
-    std::atomic<size_t> next { 0 };
-    std::atomic<bool> allPassed { true };
-    const auto run = [&] {
-        for (size_t start = next.fetch_add(batch); start < count && allPassed; start = next.fetch_add(batch)) {
-            for (size_t index = start; index < std::min(start + batch, count); ++index) {
-                if (!work(index)) {
-                    allPassed = false;
-                    return;
-                }
-            }
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (size_t i = 1; i < threads; ++i)
-            helpers.emplace_back(run);
-        run();
-    }
-    return allPassed;
+    return parallelBatches(count, parallelThreadCount(count, perThread), batch, [&] { return work; });
 }
 
 int64_t wallClockNow()

@@ -11,16 +11,15 @@
 #include "Platform/FastHash.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
+#include "Platform/ParallelBatches.hpp"
 #include "Platform/RootedFolder.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <variant>
 
@@ -633,30 +632,10 @@ std::vector<EntryOutcome> resolveEntries(std::vector<FilesystemWorkspaceEntry>& 
     constexpr size_t entriesPerThread = 256;
     constexpr size_t batch = 32;
     const size_t withFiles = size_t(std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.relativePath.has_value(); }));
-    const size_t threads = std::min<size_t>({ std::max(1u, std::thread::hardware_concurrency()), 8, withFiles / entriesPerThread });
-
     std::vector<EntryOutcome> outcomes(entries.size());
-    std::atomic<size_t> next { 0 };
-    std::exception_ptr failure;
-    std::atomic<bool> failed { false };
-    const auto work = [&] {
-        try {
-            for (size_t start = next.fetch_add(batch); start < entries.size() && !failed; start = next.fetch_add(batch)) {
-                for (size_t i = start; i < std::min(start + batch, entries.size()); ++i)
-                    outcomes[i] = loadEntry(entries[i], scope);
-            }
-        } catch (...) {
-            if (!failed.exchange(true))
-                failure = std::current_exception();
-        }
-    };
-    std::vector<std::jthread> helpers;
-    for (size_t i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    helpers.clear();
-    if (failure)
-        std::rethrow_exception(failure);
+    parallelBatches(entries.size(), parallelThreadCount(withFiles, entriesPerThread), batch, [&] {
+        return [&](size_t index) { outcomes[index] = loadEntry(entries[index], scope); };
+    });
     return outcomes;
 }
 
