@@ -205,11 +205,8 @@ void FileSystem::replaceItem(const fs::path& destination, const fs::path& replac
     moveItem(replacement, destination);
 }
 
-namespace {
-
-// Whether `text` already has the form standardized() gives it: no empty, "." or ".."
-// component and no trailing slash (a path a loader joins once per file mostly has).
-bool isStandardText(std::string_view text)
+// A path a loader joins once per file mostly has this form already.
+bool FileSystem::isStandardized(std::string_view text)
 {
     if (text == "/")
         return true;
@@ -226,14 +223,12 @@ bool isStandardText(std::string_view text)
     }
 }
 
-} // namespace
-
 fs::path FileSystem::standardized(const fs::path& path)
 {
     const std::string& text = path.native();
     if (text.empty())
         return {};
-    if (isStandardText(text))
+    if (isStandardized(text))
         return path;
     const bool isAbsolute = text.front() == '/';
     std::vector<std::string> kept;

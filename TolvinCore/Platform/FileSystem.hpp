@@ -93,6 +93,9 @@ struct FileSystem {
     // resolved by text, "link/.." is "." even when "link" is a symbolic link elsewhere;
     // use resolvingSymlinks when that matters.
     static std::filesystem::path standardized(const std::filesystem::path& path);
+    // Whether standardized() gives `path` back unchanged ("" and "." aside): no empty, "."
+    // or ".." component and no trailing slash.
+    static bool isStandardized(std::string_view path);
 
     // The absolute path (relative ones start at the working folder) with every symbolic
     // link that exists resolved, ".." taken as the parent of what precedes it on disk, and

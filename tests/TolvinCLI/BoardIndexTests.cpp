@@ -80,6 +80,8 @@ std::vector<ReadCall> readCalls(const std::vector<std::string>& cardIDs)
         { "grep_cards", R"({"query":"Alpha","mode":"equals"})" },
         { "grep_cards", R"({"query":"[^\x00-\x7f]+.?","mode":"regex","top_k":200})" },
         { "grep_cards", R"({"query":"(","mode":"regex"})" },
+        { "grep_cards", R"({"query":"STRASSE"})" },
+        { "search_cards", R"({"query":"\u00FCberblick strasse na\u00EFve"})" },
         { "get_card_content", "{}" },
         { "get_card_content", R"({"mode":"type_specific"})" },
         { "search_in_card", R"({"query":"a","max_cards":100})" },
@@ -231,10 +233,12 @@ private:
         return candidates.empty() ? nullptr : candidates[pick(candidates.size())];
     }
 
+    // Words outside ASCII too: at the start of a text and after a long ASCII run (which
+    // the index converts to UTF-16 apart), and ß, which case folds to "ss".
     static std::string word(int n)
     {
-        static const char* words[] = { "alpha", "beta", "gamma", "roadmap", "Welcome", "Delta" };
-        return words[n % 6];
+        static const char* words[] = { "alpha", "beta", "gamma", "roadmap", "Welcome", "Delta", "\u00DCberblick", "long-standing-roadmap-na\u00EFve Stra\u00DFe" };
+        return words[n % 8];
     }
 
     std::string contents(const Card& card, int version) const

@@ -8,6 +8,7 @@
 #include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 #include "Platform/FastHash.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/FreedMemory.hpp"
 #include "Platform/JsonCoding.hpp"
 #include "Platform/ParallelBatches.hpp"
 #include "Platform/Paths.hpp"
@@ -33,12 +34,13 @@ constexpr std::string_view boardFilePath = ".tolvin/workspace.json";
 constexpr std::string_view boardFolderPath = ".tolvin";
 constexpr std::string_view htmlParts[] = { "index.html", "styles.css", "script.js" };
 
-// Runs `work(index)` for every index below `count`, on several threads when there are
-// enough to pay for them; true when every call returned true (and stops early otherwise).
+// Runs `work(index)` for every index below `count`, on several threads (each taking
+// `batch` indices at a time) when there are enough to pay for them; true when every call
+// returned true (and stops early otherwise).
 template<typename Work>
-bool forAll(size_t count, size_t perThread, const Work& work)
+bool forAll(size_t count, size_t perThread, const Work& work, size_t batch = 64)
 {
-    return parallelBatches(count, parallelThreadCount(count, perThread), 64, [&] { return work; });
+    return parallelBatches(count, parallelThreadCount(count, perThread), batch, [&] { return work; });
 }
 
 int64_t wallClockNow()
@@ -203,6 +205,12 @@ public:
         // Paths the loader refuses by their text alone depend on no file.
         if (trimmed.empty() || trimmed.front() == '/' || trimmed.find('\0') != std::string::npos)
             return;
+        // Joined to the project folder (standard itself), a standard path stays standard
+        // and below it.
+        if (FileSystem::isStandardized(trimmed)) {
+            addPath(trimmed);
+            return;
+        }
         const std::string entry = FileSystem::standardized(m_project.url / trimmed).native();
         std::string rootPrefix = m_project.url.native();
         if (!rootPrefix.ends_with('/'))
@@ -342,37 +350,41 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
     contents.projectDevice = root.device;
     contents.projectInode = root.inode;
 
-    // Each record becomes a card as the loader makes it, cut into its search chunks, with
-    // its payload and texts already in their stored forms; the file is then only put together.
-    std::vector<std::optional<BoardIndexCard>> cards(snapshot.cards.size());
-    const bool encoded = forAll(cards.size(), 256, [&](size_t index) {
-        auto& record = snapshot.cards[index];
-        const auto card = CLIWorkspaceCardsLoader::card(record);
-        if (!card)
+    // Each record becomes a card as the loader makes it, cut into its search chunks, and is
+    // written in the file's forms into its run of cards; the file is then only put together.
+    constexpr size_t cardsPerRun = 64;
+    const size_t cardCount = snapshot.cards.size();
+    std::vector<BoardIndexCardRun> runs((cardCount + cardsPerRun - 1) / cardsPerRun);
+    const bool encoded = forAll(
+        runs.size(), 4,
+        [&](size_t runIndex) {
+            BoardIndexCardRun& run = runs[runIndex];
+            for (size_t index = runIndex * cardsPerRun; index < std::min(cardCount, (runIndex + 1) * cardsPerRun); ++index) {
+                const auto& record = snapshot.cards[index];
+                const auto card = CLIWorkspaceCardsLoader::card(record);
+                if (!card)
+                    continue;
+                try {
+                    run.addCard(card->id, card->parentID, card->type, card->title, record.payload);
+                    WorkspaceCardToolkit::forEachSearchChunk(*card, WorkspaceCardSearchOptions::boardSearch(), [&](std::string_view label, std::string_view text) {
+                        run.addChunk(label, text, cardtext::matchingForm(text, false));
+                    });
+                } catch (const std::exception&) {
+                    // A payload with no JSON text, or a board too large to index.
+                    return false;
+                }
+            }
             return true;
-        BoardIndexCard indexed { .id = card->id, .parentID = card->parentID, .type = card->type, .title = card->title };
-        try {
-            indexed.payload = BoardIndexFile::encodedPayload(record.payload);
-        } catch (const std::exception&) {
-            return false;
-        }
-        for (auto& chunk : WorkspaceCardToolkit::searchChunks(*card, WorkspaceCardSearchOptions::boardSearch())) {
-            std::string matching = cardtext::matchingForm(chunk.text, false);
-            std::u16string utf16 = unicode::toUTF16(chunk.text);
-            indexed.chunks.push_back({ std::move(chunk.label), std::move(chunk.text), std::move(matching), std::move(utf16) });
-        }
-        cards[index] = std::move(indexed);
-        return true;
-    });
+        },
+        1);
     // The records (and the parsed board their payloads live in) are not needed past here:
     // they go before the file is put together.
     decltype(snapshot.cards)().swap(snapshot.cards);
+    // The file is then put together in the pages they leave, not beside them.
+    returnFreedMemory();
     if (!encoded)
         return std::nullopt;
-    for (auto& card : cards) {
-        if (card)
-            contents.cards.push_back(std::move(*card));
-    }
+    contents.cardRuns = std::move(runs);
     try {
         return BoardIndexFile::encode(std::move(contents));
     } catch (const std::exception&) {

@@ -3,7 +3,9 @@
 #include "Platform/CodingError.hpp"
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tolvin {
 
@@ -13,10 +15,42 @@ enum class Tag : uint8_t { null, falseValue, trueValue, integer, floating, strin
 
 } // namespace
 
+void BoardIndexWriter::grow(size_t count)
+{
+    const size_t capacity = std::max({ m_size + count, 2 * m_capacity, size_t(256) });
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size > 0)
+        std::memcpy(bytes.get(), m_bytes.get(), m_size);
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
+}
+
 void BoardIndexWriter::text(std::string_view value)
 {
-    u64(value.size());
-    m_bytes.append(value);
+    char* at = extend(8 + value.size());
+    fixed(at, value.size(), 8);
+    if (!value.empty())
+        std::memcpy(at + 8, value.data(), value.size());
+}
+
+void BoardIndexWriter::bytes(std::string_view value)
+{
+    if (!value.empty())
+        std::memcpy(extend(value.size()), value.data(), value.size());
+}
+
+std::string BoardIndexWriter::take()
+{
+    std::string bytes(written());
+    release();
+    return bytes;
+}
+
+void BoardIndexWriter::release()
+{
+    m_bytes.reset();
+    m_size = 0;
+    m_capacity = 0;
 }
 
 void BoardIndexWriter::value(const AnyCodableValue& value)
@@ -29,30 +63,26 @@ void BoardIndexWriter::value(const AnyCodableValue& value)
         u8(uint8_t(*value.boolValue() ? Tag::trueValue : Tag::falseValue));
         return;
     case AnyCodableValue::Kind::integer:
-        u8(uint8_t(Tag::integer));
-        i64(*value.intValue());
+        tagged(uint8_t(Tag::integer), uint64_t(*value.intValue()));
         return;
     case AnyCodableValue::Kind::floating:
         // What cannot be written as JSON cannot be stored either, so every value read back
         // is one the board file could have held.
         if (!std::isfinite(*value.doubleValue()))
             (void)value.serialized();
-        u8(uint8_t(Tag::floating));
-        u64(std::bit_cast<uint64_t>(*value.doubleValue()));
+        tagged(uint8_t(Tag::floating), std::bit_cast<uint64_t>(*value.doubleValue()));
         return;
     case AnyCodableValue::Kind::string:
-        u8(uint8_t(Tag::string));
-        text(*value.stringValue());
+        tagged(uint8_t(Tag::string), value.stringValue()->size());
+        bytes(*value.stringValue());
         return;
     case AnyCodableValue::Kind::array:
-        u8(uint8_t(Tag::array));
-        u64(value.arrayValue()->size());
+        tagged(uint8_t(Tag::array), value.arrayValue()->size());
         for (const auto& element : *value.arrayValue())
             this->value(element);
         return;
     case AnyCodableValue::Kind::object:
-        u8(uint8_t(Tag::object));
-        u64(value.objectValue()->size());
+        tagged(uint8_t(Tag::object), value.objectValue()->size());
         for (const auto& [key, member] : *value.objectValue()) {
             text(key);
             this->value(member);

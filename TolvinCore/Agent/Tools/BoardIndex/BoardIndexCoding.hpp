@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,30 +40,49 @@ T littleEndian(const char* at)
 
 class BoardIndexWriter {
 public:
-    void u8(uint8_t value) { m_bytes.push_back(char(value)); }
-    void u32(uint32_t value) { fixed(value); }
-    void u64(uint64_t value) { fixed(value); }
-    void i64(int64_t value) { fixed(uint64_t(value)); }
+    void u8(uint8_t value) { *extend(1) = char(value); }
+    void u32(uint32_t value) { fixed(extend(4), value, 4); }
+    void u64(uint64_t value) { fixed(extend(8), value, 8); }
+    void i64(int64_t value) { fixed(extend(8), uint64_t(value), 8); }
     void text(std::string_view value);
-    void bytes(std::string_view value) { m_bytes.append(value); }
+    void bytes(std::string_view value);
     // Throws EncodingError for a value that has no JSON text (a NaN or an infinity).
     void value(const AnyCodableValue& value);
 
-    size_t size() const { return m_bytes.size(); }
-    std::string& buffer() { return m_bytes; }
-    std::string take() { return std::move(m_bytes); }
+    size_t size() const { return m_size; }
+    // The bytes written so far, valid until the next write.
+    std::string_view written() const { return { m_bytes.get(), m_size }; }
+    std::string take();
+    // Forgets the bytes and gives their memory back.
+    void release();
 
 private:
-    template<typename T>
-    void fixed(T value)
+    // Room for `count` more bytes at the end, which the caller fills.
+    char* extend(size_t count)
     {
-        char little[sizeof(T)];
-        for (size_t i = 0; i < sizeof(T); ++i)
-            little[i] = char(uint8_t(value >> (8 * i)));
-        m_bytes.append(little, sizeof(T));
+        if (m_capacity - m_size < count)
+            grow(count);
+        char* at = m_bytes.get() + m_size;
+        m_size += count;
+        return at;
+    }
+    void grow(size_t count);
+    static void fixed(char* at, uint64_t value, size_t width)
+    {
+        for (size_t i = 0; i < width; ++i)
+            at[i] = char(uint8_t(value >> (8 * i)));
+    }
+    // A tag byte and a number, in one piece.
+    void tagged(uint8_t tag, uint64_t value)
+    {
+        char* at = extend(9);
+        at[0] = char(tag);
+        fixed(at + 1, value, 8);
     }
 
-    std::string m_bytes;
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 class BoardIndexReader {

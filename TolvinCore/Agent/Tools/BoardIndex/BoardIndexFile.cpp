@@ -95,71 +95,120 @@ FileIdentity readIdentity(BoardIndexReader& in)
     return identity;
 }
 
-// The texts of all cards in one piece; repeated labels are stored once, and a matching
-// form equal to its text shares the text's bytes.
-class TextBlob {
-public:
-    struct Ref {
-        uint32_t offset = 0;
-        uint32_t length = 0;
-    };
-
-    Ref add(std::string_view text)
-    {
-        if (m_bytes.size() + text.size() > std::numeric_limits<uint32_t>::max())
-            throw std::length_error("board too large to index");
-        const Ref ref { uint32_t(m_bytes.size()), uint32_t(text.size()) };
-        m_bytes.append(text);
-        return ref;
-    }
-
-    Ref addShared(const std::string& text)
-    {
-        if (const auto found = m_shared.find(text); found != m_shared.end())
-            return found->second;
-        return m_shared.emplace(text, add(text)).first->second;
-    }
-
-    const std::string& bytes() const { return m_bytes; }
-    void reserve(size_t bytes) { m_bytes.reserve(bytes); }
-
-private:
-    std::string m_bytes;
-    std::unordered_map<std::string, Ref> m_shared;
-};
-
-void putRef(std::string& record, size_t at, TextBlob::Ref ref)
+void putLE(char* at, uint64_t value, size_t width)
 {
-    putLE(record, at, ref.offset, 4);
-    putLE(record, at + 4, ref.length, 4);
+    for (size_t i = 0; i < width; ++i)
+        at[i] = char(uint8_t(value >> (8 * i)));
 }
 
-// The chunk texts again as UTF-16 (little-endian code units), for searches that work on
-// UTF-16, so a search converts nothing.
-class Utf16Blob {
-public:
-    TextBlob::Ref add(std::u16string_view text)
-    {
-        const size_t start = m_units.size();
-        m_units.append(text);
-        if (m_units.size() > std::numeric_limits<uint32_t>::max())
-            throw std::length_error("board too large to index");
-        return { uint32_t(start), uint32_t(m_units.size() - start) };
-    }
+// Moves a 32-bit (64-bit) offset of a run's record by where the run's part lands in the file.
+void addLE32(char* at, uint64_t base)
+{
+    putLE(at, le32(at) + base, 4);
+}
 
-    size_t units() const { return m_units.size(); }
-    void reserve(size_t units) { m_units.reserve(units); }
-    std::string_view bytes() const
-    {
-        static_assert(std::endian::native == std::endian::little, "the index stores UTF-16 little-endian");
-        return { reinterpret_cast<const char*>(m_units.data()), m_units.size() * sizeof(char16_t) };
-    }
+void addLE64(char* at, uint64_t base)
+{
+    putLE(at, le64(at) + base, 8);
+}
 
-private:
-    std::u16string m_units;
-};
+static_assert(std::endian::native == std::endian::little, "the index stores UTF-16 little-endian");
+
+// The UTF-16 form of `text` appended to `out`, as unicode::appendUTF16 gives it: ASCII is
+// widened here eight bytes a step, and from the first other byte on that function converts
+// (an ASCII byte is never part of an ill-formed sequence, so the split changes nothing).
+void appendUTF16(std::u16string& out, std::string_view text)
+{
+    constexpr uint64_t highBits = 0x8080808080808080ULL;
+    // Four bytes spread to four 16-bit units.
+    const auto widened = [](uint64_t bytes) {
+        bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFULL;
+        return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFULL;
+    };
+    const size_t start = out.size();
+    out.resize(start + text.size());
+    char16_t* to = out.data() + start;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + at, 8);
+        if (bytes & highBits)
+            break;
+        const uint64_t units[] = { widened(bytes & 0xFFFFFFFF), widened(bytes >> 32) };
+        std::memcpy(to + at, units, sizeof units);
+    }
+    for (; at < text.size() && uint8_t(text[at]) < 0x80; ++at)
+        to[at] = char16_t(text[at]);
+    if (at == text.size())
+        return;
+    out.resize(start + at);
+    unicode::appendUTF16(out, text.substr(at));
+}
+
+template<typename Text>
+void release(Text& text)
+{
+    Text().swap(text);
+}
+
+constexpr uint64_t maximumOffset = std::numeric_limits<uint32_t>::max();
 
 } // namespace
+
+BoardIndexCardRun::Ref BoardIndexCardRun::addText(std::string_view text)
+{
+    if (m_text.size() + text.size() > maximumOffset)
+        throw std::length_error("board too large to index");
+    const Ref ref { uint32_t(m_text.size()), uint32_t(text.size()) };
+    m_text.append(text);
+    return ref;
+}
+
+void BoardIndexCardRun::addCard(const Uuid& id, const std::optional<Uuid>& parentID, WorkspaceCardType type, std::string_view title, const AnyCodableValue& payload)
+{
+    const size_t payloadStart = m_payloads.size();
+    m_payloads.value(payload);
+    if (m_payloads.size() - payloadStart > maximumOffset)
+        throw std::length_error("board too large to index");
+    char record[cardRecordSize] = {};
+    std::memcpy(record, id.bytes().data(), 16);
+    if (parentID)
+        std::memcpy(record + 16, parentID->bytes().data(), 16);
+    record[32] = char(parentID ? 1 : 0);
+    record[33] = char(uint8_t(type));
+    // The card's chunk count (at 36) grows as its chunks are added.
+    putLE(record + 40, m_chunkCount, 4);
+    const Ref titleRef = addText(title);
+    putLE(record + 44, titleRef.offset, 4);
+    putLE(record + 48, titleRef.length, 4);
+    putLE(record + 52, m_payloads.size() - payloadStart, 4);
+    putLE(record + 56, payloadStart, 8);
+    m_cards.append(record, cardRecordSize);
+    ++m_cardCount;
+}
+
+void BoardIndexCardRun::addChunk(std::string_view label, std::string_view text, std::string_view matchingText)
+{
+    const Ref textRef = addText(text);
+    auto labelRef = m_labels.find(label);
+    if (labelRef == m_labels.end())
+        labelRef = m_labels.emplace(std::string(label), addText(label)).first;
+    const Ref matchingRef = matchingText == text ? textRef : addText(matchingText);
+    const size_t utf16Start = m_utf16.size();
+    appendUTF16(m_utf16, text);
+    if (m_utf16.size() > maximumOffset)
+        throw std::length_error("board too large to index");
+    char record[chunkRecordSize];
+    const Ref refs[] = { labelRef->second, textRef, matchingRef, { uint32_t(utf16Start), uint32_t(m_utf16.size() - utf16Start) } };
+    for (size_t i = 0; i < 4; ++i) {
+        putLE(record + 8 * i, refs[i].offset, 4);
+        putLE(record + 8 * i + 4, refs[i].length, 4);
+    }
+    m_chunks.append(record, chunkRecordSize);
+    ++m_chunkCount;
+    char* card = m_cards.data() + m_cards.size() - cardRecordSize;
+    putLE(card + 36, le32(card + 36) + 1, 4);
+}
 
 std::string BoardIndexFile::encode(BoardIndexContents contents)
 {
@@ -188,71 +237,27 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     }
     sources.value(contents.loadDiagnostics);
 
-    TextBlob text;
-    Utf16Blob utf16;
-    BoardIndexWriter payloads;
-    std::string cards;
-    std::string chunks;
-    // Room for every part at its largest, so that none grows on the way (each growth copies
-    // the part and touches fresh memory); room never written costs nothing.
-    size_t textBytes = 0;
-    size_t utf16Units = 0;
-    size_t payloadBytes = 0;
-    size_t chunkCount = 0;
-    for (const auto& card : contents.cards) {
-        textBytes += card.title.size();
-        payloadBytes += card.payload.size();
-        chunkCount += card.chunks.size();
-        for (const auto& chunk : card.chunks) {
-            textBytes += chunk.label.size() + chunk.text.size() + chunk.matchingText.size();
-            utf16Units += chunk.utf16Text.size();
-        }
+    auto& runs = contents.cardRuns;
+    uint64_t cardCount = 0;
+    uint64_t chunkCount = 0;
+    uint64_t utf16Units = 0;
+    uint64_t textSize = 0;
+    uint64_t payloadsSize = 0;
+    for (const auto& run : runs) {
+        cardCount += run.m_cardCount;
+        chunkCount += run.m_chunkCount;
+        utf16Units += run.m_utf16.size();
+        textSize += run.m_text.size();
+        payloadsSize += run.m_payloads.size();
     }
-    text.reserve(textBytes);
-    utf16.reserve(utf16Units);
-    payloads.buffer().reserve(payloadBytes);
-    chunks.reserve(chunkCount * chunkRecordSize);
-    cards.reserve(contents.cards.size() * cardRecordSize);
-    for (auto& card : contents.cards) {
-        std::string record(cardRecordSize, '\0');
-        std::memcpy(record.data(), card.id.bytes().data(), 16);
-        if (card.parentID)
-            std::memcpy(record.data() + 16, card.parentID->bytes().data(), 16);
-        record[32] = char(card.parentID ? 1 : 0);
-        record[33] = char(uint8_t(card.type));
-        putLE(record, 36, card.chunks.size(), 4);
-        putLE(record, 40, chunks.size() / chunkRecordSize, 4);
-        putRef(record, 44, text.add(card.title));
-        const size_t payloadStart = payloads.size();
-        payloads.bytes(card.payload);
-        if (payloads.size() - payloadStart > std::numeric_limits<uint32_t>::max())
-            throw std::length_error("board too large to index");
-        putLE(record, 52, payloads.size() - payloadStart, 4);
-        putLE(record, 56, payloadStart, 8);
-        cards += record;
-        for (const auto& chunk : card.chunks) {
-            std::string chunkRecord(chunkRecordSize, '\0');
-            const TextBlob::Ref textRef = text.add(chunk.text);
-            putRef(chunkRecord, 0, text.addShared(chunk.label));
-            putRef(chunkRecord, 8, textRef);
-            putRef(chunkRecord, 16, chunk.matchingText == chunk.text ? textRef : text.add(chunk.matchingText));
-            putRef(chunkRecord, 24, utf16.add(chunk.utf16Text));
-            chunks += chunkRecord;
-        }
-        card = BoardIndexCard {};
-    }
-
     const uint64_t sourcesSize = sources.size();
     const size_t padding = paddingAfter(sourcesSize);
-    const uint64_t fileSize
-        = headerSize + sourcesSize + padding + cards.size() + chunks.size() + utf16.bytes().size() + text.bytes().size() + payloads.size();
-    if (fileSize > maximumBytes || chunks.size() / chunkRecordSize > std::numeric_limits<uint32_t>::max())
+    const uint64_t recordsSize = padding + cardCount * cardRecordSize + chunkCount * chunkRecordSize;
+    const uint64_t utf16Size = utf16Units * sizeof(char16_t);
+    const uint64_t fileSize = headerSize + sourcesSize + recordsSize + utf16Size + textSize + payloadsSize;
+    if (fileSize > maximumBytes || chunkCount > maximumOffset || utf16Units > maximumOffset || textSize > maximumOffset)
         throw std::length_error("board too large to index");
-    const size_t cardsSize = cards.size();
-    const size_t chunksSize = chunks.size();
-    const size_t utf16Size = utf16.bytes().size();
-    const size_t textSize = text.bytes().size();
-    const size_t payloadsSize = payloads.size();
+
     std::string file(headerSize, '\0');
     file.reserve(size_t(fileSize));
     std::memcpy(file.data(), magic.data(), magic.size());
@@ -260,36 +265,70 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     putLE(file, 12, headerSize, 4);
     putLE(file, 16, fileSize, 8);
     putLE(file, 32, sourcesSize, 8);
-    putLE(file, 40, contents.cards.size(), 8);
-    putLE(file, 48, chunks.size() / chunkRecordSize, 8);
-    putLE(file, 56, text.bytes().size(), 8);
-    putLE(file, 64, payloads.size(), 8);
-    putLE(file, utf16UnitsOffset, utf16.units(), 8);
-    // Each part is released once copied.
+    putLE(file, 40, cardCount, 8);
+    putLE(file, 48, chunkCount, 8);
+    putLE(file, 56, textSize, 8);
+    putLE(file, 64, payloadsSize, 8);
+    putLE(file, utf16UnitsOffset, utf16Units, 8);
     file += sources.take();
     file.append(padding, '\0');
-    file += std::exchange(cards, {});
-    file += std::exchange(chunks, {});
-    file += utf16.bytes();
-    utf16 = {};
-    file += text.bytes();
-    text = {};
-    file += payloads.take();
+    // Each run's part is copied where it goes, its offsets moved by what the runs before it
+    // hold, and released.
+    uint64_t chunkBase = 0;
+    uint64_t textBase = 0;
+    uint64_t payloadBase = 0;
+    for (auto& run : runs) {
+        const size_t at = file.size();
+        file += run.m_cards;
+        char* records = file.data() + at;
+        release(run.m_cards);
+        for (size_t card = 0; card < run.m_cardCount; ++card) {
+            char* record = records + card * cardRecordSize;
+            addLE32(record + 40, chunkBase);
+            addLE32(record + 44, textBase);
+            addLE64(record + 56, payloadBase);
+        }
+        chunkBase += run.m_chunkCount;
+        textBase += run.m_text.size();
+        payloadBase += run.m_payloads.size();
+    }
+    textBase = 0;
+    uint64_t utf16Base = 0;
+    for (auto& run : runs) {
+        const size_t at = file.size();
+        file += run.m_chunks;
+        char* records = file.data() + at;
+        release(run.m_chunks);
+        for (size_t chunk = 0; chunk < run.m_chunkCount; ++chunk) {
+            char* record = records + chunk * chunkRecordSize;
+            for (size_t ref = 0; ref < 3; ++ref)
+                addLE32(record + 8 * ref, textBase);
+            addLE32(record + 24, utf16Base);
+        }
+        textBase += run.m_text.size();
+        utf16Base += run.m_utf16.size();
+    }
+    for (auto& run : runs) {
+        file.append(reinterpret_cast<const char*>(run.m_utf16.data()), run.m_utf16.size() * sizeof(char16_t));
+        release(run.m_utf16);
+    }
+    for (auto& run : runs) {
+        file += run.m_text;
+        release(run.m_text);
+        release(run.m_labels);
+    }
+    for (auto& run : runs) {
+        file += run.m_payloads.written();
+        run.m_payloads.release();
+    }
     size_t at = headerSize + size_t(sourcesSize);
-    for (const auto& [checksumOffset, size] : { std::pair { recordsChecksumOffset, padding + cardsSize + chunksSize },
-             std::pair { utf16ChecksumOffset, utf16Size }, std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize } }) {
-        putLE(file, checksumOffset, fastHash64(std::string_view(file).substr(at, size)), 8);
-        at += size;
+    for (const auto& [checksumOffset, size] : { std::pair { recordsChecksumOffset, recordsSize }, std::pair { utf16ChecksumOffset, utf16Size },
+             std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize } }) {
+        putLE(file, checksumOffset, fastHash64(std::string_view(file).substr(at, size_t(size))), 8);
+        at += size_t(size);
     }
     putLE(file, headChecksumOffset, headChecksum(file, sourcesSize), 8);
     return file;
-}
-
-std::string BoardIndexFile::encodedPayload(const AnyCodableValue& payload)
-{
-    BoardIndexWriter writer;
-    writer.value(payload);
-    return writer.take();
 }
 
 std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part, const Alongside& alongside)

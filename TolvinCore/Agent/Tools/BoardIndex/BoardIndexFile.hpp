@@ -9,6 +9,7 @@
 // damaged, foreign or older file with nothing.
 #pragma once
 
+#include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
 #include "Agent/Workspace/Cards/WorkspaceCardModels.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/MappedFile.hpp"
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvin {
@@ -48,22 +50,40 @@ struct BoardIndexFolder {
     bool operator==(const BoardIndexFolder&) const = default;
 };
 
-struct BoardIndexChunk {
-    std::string label;
-    std::string text;
-    std::string matchingText;
-    // The text as UTF-16 (unicode::toUTF16).
-    std::u16string utf16Text;
-};
+// Consecutive cards in the forms the file keeps them in (card and chunk records, texts,
+// UTF-16 texts and stored payloads), with offsets of their own, so that runs are made on
+// several threads; encode() joins them in order and moves each run's offsets to its place.
+class BoardIndexCardRun {
+public:
+    // The card's stored payload is kept in its binary form (BoardIndexWriter::value). Throws
+    // EncodingError for a payload that has no JSON text and std::length_error for a run too
+    // large to index.
+    void addCard(const Uuid& id, const std::optional<Uuid>& parentID, WorkspaceCardType type, std::string_view title, const AnyCodableValue& payload);
+    // A search chunk of the card added last: its label, its text and the text in matching
+    // form; the text is stored again as UTF-16 (unicode::toUTF16).
+    void addChunk(std::string_view label, std::string_view text, std::string_view matchingText);
 
-struct BoardIndexCard {
-    Uuid id;
-    std::optional<Uuid> parentID;
-    WorkspaceCardType type = WorkspaceCardType::link;
-    std::string title;
-    // The stored payload the card was read from, in its stored form (encodedPayload).
-    std::string payload;
-    std::vector<BoardIndexChunk> chunks;
+private:
+    friend class BoardIndexFile;
+    struct Ref {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    Ref addText(std::string_view text);
+
+    size_t m_cardCount = 0;
+    size_t m_chunkCount = 0;
+    std::string m_cards;
+    std::string m_chunks;
+    std::u16string m_utf16;
+    std::string m_text;
+    BoardIndexWriter m_payloads;
+    // Labels repeat from card to card and are stored once a run.
+    std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> m_labels;
 };
 
 // Everything a file holds, for writing one.
@@ -79,7 +99,8 @@ struct BoardIndexContents {
     std::vector<BoardIndexFolder> folders;
     // The load diagnostics as their JSON array.
     AnyCodableValue loadDiagnostics;
-    std::vector<BoardIndexCard> cards;
+    // The cards in board order.
+    std::vector<BoardIndexCardRun> cardRuns;
 };
 
 class BoardIndexFile {
@@ -89,10 +110,8 @@ public:
     static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
 
     // The file's bytes; throws std::length_error for a board too large to index. Each
-    // card's parts are released once they are copied, so the board is not held twice.
+    // run's parts are released once they are copied, so the cards are not held twice.
     static std::string encode(BoardIndexContents contents);
-    // A payload as the file stores it; throws EncodingError for one that has no JSON text.
-    static std::string encodedPayload(const AnyCodableValue& payload);
     // What open() reads and checks: the sources alone (what a freshness check needs; the
     // cards are then not available), everything a search of the cards' text needs (no
     // payload), or everything a call that reads whole cards needs (no UTF-16 text). A

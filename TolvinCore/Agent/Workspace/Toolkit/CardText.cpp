@@ -2,6 +2,8 @@
 
 #include "Platform/Unicode.hpp"
 
+#include <array>
+
 namespace tolvin::cardtext {
 
 bool isASCII(std::string_view text)
@@ -16,6 +18,15 @@ bool isASCII(std::string_view text)
 std::string trimmed(std::string_view text)
 {
     return unicode::trimmingWhitespace(text);
+}
+
+std::string_view trimmed(std::string_view text, std::string& storage)
+{
+    const auto standsAsItIs = [](char c) { return static_cast<unsigned char>(c) < 0x80 && !unicode::isWhitespaceOrNewline(char32_t(c)); };
+    if (!text.empty() && standsAsItIs(text.front()) && standsAsItIs(text.back()))
+        return text;
+    storage = unicode::trimmingWhitespace(text);
+    return storage;
 }
 
 bool isBlank(std::string_view text)
@@ -39,6 +50,15 @@ std::string matchingForm(std::string_view text, bool caseSensitive)
 
 namespace {
 
+// The bytes a line break can start with: LF, VT, FF, CR, and the first bytes of NEL, LS
+// and PS.
+constexpr auto breakStarts = [] {
+    std::array<bool, 256> starts {};
+    for (const unsigned char c : { '\n', '\v', '\f', '\r', char(0xC2), char(0xE2) })
+        starts[c] = true;
+    return starts;
+}();
+
 // Calls `visit` with each piece between line breaks, in order.
 template<typename Visitor>
 void forEachLine(std::string_view text, Visitor visit)
@@ -52,7 +72,9 @@ void forEachLine(std::string_view text, Visitor visit)
     };
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        if (!breakStarts[c])
+            ++i;
+        else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             cut(2);
         else if (c == '\n' || c == '\v' || c == '\f' || c == '\r')
             cut(1);

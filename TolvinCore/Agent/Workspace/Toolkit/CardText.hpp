@@ -11,6 +11,9 @@ namespace tolvin::cardtext {
 bool isASCII(std::string_view text);
 // White space and line breaks removed at both ends.
 std::string trimmed(std::string_view text);
+// The same, as a view into `text` when it starts and ends with ASCII other than white
+// space (no copy), else as the trimmed text kept in `storage`.
+std::string_view trimmed(std::string_view text, std::string& storage);
 bool isBlank(std::string_view text);
 // Full Unicode lower-casing, with a fast path for ASCII text.
 std::string lowercased(std::string_view text);

@@ -71,11 +71,11 @@ std::vector<WorkspaceBoardCards::Chunk> WorkspaceCardList::chunks(size_t index) 
 {
     CutChunks& cut = m_chunks[index];
     std::call_once(cut.cut, [&] {
-        for (auto& chunk : WorkspaceCardToolkit::searchChunks(m_cards[index], WorkspaceCardSearchOptions::boardSearch())) {
-            cut.matchingTexts.push_back(cardtext::matchingForm(chunk.text, false));
-            cut.labels.push_back(std::move(chunk.label));
-            cut.texts.push_back(std::move(chunk.text));
-        }
+        WorkspaceCardToolkit::forEachSearchChunk(m_cards[index], WorkspaceCardSearchOptions::boardSearch(), [&](std::string_view label, std::string_view text) {
+            cut.matchingTexts.push_back(cardtext::matchingForm(text, false));
+            cut.labels.emplace_back(label);
+            cut.texts.emplace_back(text);
+        });
     });
     std::vector<Chunk> views;
     views.reserve(cut.texts.size());

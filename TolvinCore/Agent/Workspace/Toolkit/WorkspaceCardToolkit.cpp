@@ -140,42 +140,53 @@ std::string describe(const WorkspaceCard& card, const WorkspaceTablePayload& tab
 
 // MARK: Search chunks per kind
 
+// Hands each chunk to the sink as it is cut; a text that needs no cut is passed as it
+// stands, without a copy.
 class ChunkList {
 public:
-    explicit ChunkList(int64_t maxChunkChars) : m_maxChunkChars(maxChunkChars) { }
+    ChunkList(int64_t maxChunkChars, const WorkspaceCardToolkit::ChunkSink& sink)
+        : m_maxChunkChars(maxChunkChars)
+        , m_sink(sink)
+    {
+    }
 
     // Untruncated, added only when the text is not empty.
-    void addWhole(std::string label, const std::string& text)
+    void addWhole(std::string_view label, std::string_view text)
     {
         if (!text.empty())
-            m_chunks.push_back({ std::move(label), text });
+            m_sink(label, text);
     }
-    void addWholeAlways(std::string label, std::string text) { m_chunks.push_back({ std::move(label), std::move(text) }); }
+    void addWholeAlways(std::string_view label, std::string_view text) { m_sink(label, text); }
     // Truncated to the chunk budget, added only when the text is not empty.
-    void addCut(std::string label, const std::optional<std::string>& text)
+    void addCut(std::string_view label, const std::optional<std::string>& text)
     {
         if (text && !text->empty())
-            addCutAlways(std::move(label), *text);
+            addCutAlways(label, *text);
     }
-    void addCutAlways(std::string label, std::string_view text)
+    void addCutAlways(std::string_view label, std::string_view text)
     {
-        m_chunks.push_back({ std::move(label), WorkspaceCardToolkit::truncate(text, m_maxChunkChars) });
+        std::string cut;
+        m_sink(label, WorkspaceCardToolkit::truncated(text, m_maxChunkChars, cut));
     }
-
-    std::vector<WorkspaceCardSearchChunk> take() { return std::move(m_chunks); }
 
 private:
     int64_t m_maxChunkChars;
-    std::vector<WorkspaceCardSearchChunk> m_chunks;
+    const WorkspaceCardToolkit::ChunkSink& m_sink;
 };
 
 void addParagraphChunks(ChunkList& chunks, std::string_view markdown, int64_t maxRichTextLines)
 {
-    const std::string text = cardtext::replacingAll(markdown, "\r\n", "\n");
+    std::string normalized;
+    std::string_view text = markdown;
+    if (markdown.find("\r\n") != std::string_view::npos) {
+        normalized = cardtext::replacingAll(markdown, "\r\n", "\n");
+        text = normalized;
+    }
     int64_t budget = maxRichTextLines;
     int64_t number = 0;
+    std::string trimmedPiece;
     for (auto piece : cardtext::split(text, "\n\n")) {
-        std::string paragraph = cardtext::trimmed(piece);
+        const std::string_view paragraph = cardtext::trimmed(piece, trimmedPiece);
         if (paragraph.empty())
             continue;
         if (budget < 1)
@@ -195,7 +206,7 @@ void addKindChunks(ChunkList& chunks, const WorkspaceCardPayload& payload, const
     std::visit(Overloaded {
                    [&](const WorkspaceLinkPayload& link) {
                        chunks.addWhole("URL", link.url);
-                       chunks.addWholeAlways("Source", std::string(rawValue(link.source)));
+                       chunks.addWholeAlways("Source", rawValue(link.source));
                        chunks.addCut("Summary", link.summary);
                        chunks.addCut("Note", link.note);
                        for (const auto& row : link.rowItems) {
@@ -323,15 +334,21 @@ std::optional<std::filesystem::path> referencedFile(std::string_view value, cons
 
 std::string WorkspaceCardToolkit::truncate(std::string_view text, std::optional<int64_t> maxChars)
 {
+    std::string cut;
+    const std::string_view result = truncated(text, maxChars, cut);
+    return result.data() == cut.data() ? std::move(cut) : std::string(result);
+}
+
+std::string_view WorkspaceCardToolkit::truncated(std::string_view text, std::optional<int64_t> maxChars, std::string& storage)
+{
     if (!maxChars || *maxChars < 1)
-        return std::string(text);
+        return text;
     const auto limit = static_cast<uint64_t>(*maxChars);
     // A text has at most as many characters as bytes.
     if (text.size() <= limit || unicode::graphemeCount(text) <= limit)
-        return std::string(text);
-    if (limit == 1)
-        return std::string(ellipsis);
-    return unicode::prefixGraphemes(text, static_cast<size_t>(limit - 1)) + std::string(ellipsis);
+        return text;
+    storage = limit == 1 ? std::string(ellipsis) : unicode::prefixGraphemes(text, static_cast<size_t>(limit - 1)) + std::string(ellipsis);
+    return storage;
 }
 
 std::string WorkspaceCardToolkit::contextText(const WorkspaceCard& card, const WorkspaceCardContext* context)
@@ -380,10 +397,16 @@ std::string WorkspaceCardToolkit::summaryText(const WorkspaceCard& card)
 
 std::vector<WorkspaceCardSearchChunk> WorkspaceCardToolkit::searchChunks(const WorkspaceCard& card, const WorkspaceCardSearchOptions& options)
 {
-    ChunkList chunks(options.maxChunkChars);
+    std::vector<WorkspaceCardSearchChunk> chunks;
+    forEachSearchChunk(card, options, [&](std::string_view label, std::string_view text) { chunks.push_back({ std::string(label), std::string(text) }); });
+    return chunks;
+}
+
+void WorkspaceCardToolkit::forEachSearchChunk(const WorkspaceCard& card, const WorkspaceCardSearchOptions& options, const ChunkSink& sink)
+{
+    ChunkList chunks(options.maxChunkChars, sink);
     chunks.addWhole("Title", card.title);
     addKindChunks(chunks, card.payload, options);
-    return chunks.take();
 }
 
 std::string WorkspaceCardToolkit::renderRow(const std::vector<std::string>& row, const std::vector<std::string>& columns, int64_t maxColumns)

@@ -16,6 +16,7 @@
 #include "Agent/Workspace/Toolkit/WorkspaceCardSearchChunk.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct WorkspaceCardToolkit {
     // Unchanged when `maxChars` is absent or below 1 or not exceeded; otherwise the first
     // maxChars - 1 characters and "…", exactly maxChars characters in all.
     static std::string truncate(std::string_view text, std::optional<int64_t> maxChars);
+    // The same, as `text` itself when it stands unchanged, else as the cut text kept in
+    // `storage`.
+    static std::string_view truncated(std::string_view text, std::optional<int64_t> maxChars, std::string& storage);
     // One plain-text description of the whole card.
     static std::string contextText(const WorkspaceCard& card, const WorkspaceCardContext* context);
     // The card's own summary when not empty, else a short line by kind.
@@ -47,6 +51,10 @@ struct WorkspaceCardToolkit {
     // MARK: Search chunks
 
     static std::vector<WorkspaceCardSearchChunk> searchChunks(const WorkspaceCard& card, const WorkspaceCardSearchOptions& options);
+    // The same chunks handed to `sink` one by one, in order, as a label and a text that
+    // stay valid only during the call.
+    using ChunkSink = std::function<void(std::string_view label, std::string_view text)>;
+    static void forEachSearchChunk(const WorkspaceCard& card, const WorkspaceCardSearchOptions& options, const ChunkSink& sink);
     // "Header: cell" pieces joined by "; ", over the longer of row and headers, at most
     // `maxColumns` cells.
     static std::string renderRow(const std::vector<std::string>& row, const std::vector<std::string>& columns, int64_t maxColumns);

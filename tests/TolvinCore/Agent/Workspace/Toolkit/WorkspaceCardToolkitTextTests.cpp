@@ -148,6 +148,25 @@ TEST(WorkspaceCardToolkitChunks, ParagraphsSpendALineBudget)
     EXPECT_TRUE(Toolkit::searchChunks(makeCard(WorkspaceRichTextPayload { .markdown = "a" }), options).empty());
 }
 
+TEST(WorkspaceCardToolkitChunks, ParagraphsAreTrimmedOfWhiteSpaceAndCountEveryLineBreak)
+{
+    // Unicode white space goes at both ends (a blank paragraph is skipped); control
+    // characters that are not white space stay.
+    const auto trimmed = Toolkit::searchChunks(makeCard(WorkspaceRichTextPayload { .markdown = "\u00A0 x \u2003\n\n\x1Fy\x1F\n\ncaf\u00E9\n\n\u3000\n\n\tz" }),
+        WorkspaceCardSearchOptions::boardSearch());
+    EXPECT_EQ(trimmed, (std::vector<WorkspaceCardSearchChunk> { { "Paragraph 1", "x" }, { "Paragraph 2", "\x1Fy\x1F" }, { "Paragraph 3", "caf\u00E9" }, { "Paragraph 4", "z" } }));
+
+    // NEL, LS, PS, VT, FF and CR break lines; other characters that share their first
+    // bytes (U+00A2, U+20AC) do not.
+    auto options = WorkspaceCardSearchOptions::boardSearch();
+    options.maxRichTextLines = 7;
+    const auto breaks = Toolkit::searchChunks(makeCard(WorkspaceRichTextPayload { .markdown = "a\u0085b\u2028c\u2029d\ve\ff\rg\n\nnext" }), options);
+    EXPECT_EQ(labels(breaks), (std::vector<std::string> { "Paragraph 1" }));
+    options.maxRichTextLines = 2;
+    EXPECT_EQ(labels(Toolkit::searchChunks(makeCard(WorkspaceRichTextPayload { .markdown = "\u00A2\u20AC\u00A2\n\nnext" }), options)),
+        (std::vector<std::string> { "Paragraph 1", "Paragraph 2" }));
+}
+
 TEST(WorkspaceCardToolkitChunks, TablesAndRows)
 {
     WorkspaceTablePayload table;
