@@ -13,11 +13,7 @@ namespace tolvin {
 
 const CryptoModule& cryptoModule()
 {
-    static const CryptoModule* const module = [] {
-        using Entry = const CryptoModule* (*)();
-        return reinterpret_cast<Entry>(LoadableModule::requireEntry("crypto", cryptoModuleEnvKey, cryptoModuleFileName, cryptoEntrySymbol))();
-    }();
-    return *module;
+    return LoadableModule::require<const CryptoModule>("crypto", cryptoModuleEnvKey, cryptoModuleFileName, cryptoEntrySymbol);
 }
 
 Sha256Digest sha256(std::string_view bytes)

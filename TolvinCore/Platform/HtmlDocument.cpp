@@ -7,14 +7,9 @@ namespace tolvin {
 
 namespace {
 
-// Loaded on first use; a failure is tried again on the next call.
 const HtmlParserModule& parserModule()
 {
-    static const HtmlParserModule* const parser = [] {
-        using Entry = const HtmlParserModule* (*)();
-        return reinterpret_cast<Entry>(LoadableModule::requireEntry("HTML parser", htmlParserModuleEnvKey, htmlParserModuleFileName, htmlParserEntrySymbol))();
-    }();
-    return *parser;
+    return LoadableModule::require<const HtmlParserModule>("HTML parser", htmlParserModuleEnvKey, htmlParserModuleFileName, htmlParserEntrySymbol);
 }
 
 HtmlNode* firstChildElement(const HtmlNode* parent, std::string_view name, std::string_view alternative = {})

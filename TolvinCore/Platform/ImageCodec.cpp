@@ -7,14 +7,9 @@ namespace tolvin {
 
 namespace {
 
-// Loaded on first use; a failure is tried again on the next call.
 const ImageCodecModule& codecModule()
 {
-    static const ImageCodecModule* const codec = [] {
-        using Entry = const ImageCodecModule* (*)();
-        return reinterpret_cast<Entry>(LoadableModule::requireEntry("image codec", imageCodecModuleEnvKey, imageCodecModuleFileName, imageCodecEntrySymbol))();
-    }();
-    return *codec;
+    return LoadableModule::require<const ImageCodecModule>("image codec", imageCodecModuleEnvKey, imageCodecModuleFileName, imageCodecEntrySymbol);
 }
 
 } // namespace

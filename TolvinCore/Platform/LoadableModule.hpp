@@ -46,6 +46,16 @@ struct LoadableModule {
     // missing one), else `fileName` beside the core library. Throws LoadableModuleError
     // when none provides `symbol`.
     static void* requireEntry(std::string_view name, std::string_view environmentKey, std::string_view fileName, std::string_view symbol);
+
+    // The object a module's entry (a function `Module* entry()`) returns, found as
+    // requireEntry finds it, once for the process; a failure throws LoadableModuleError and
+    // is tried again on the next call.
+    template<typename Module>
+    static Module& require(std::string_view name, std::string_view environmentKey, std::string_view fileName, std::string_view symbol)
+    {
+        static Module* const module = reinterpret_cast<Module* (*)()>(requireEntry(name, environmentKey, fileName, symbol))();
+        return *module;
+    }
 };
 
 } // namespace tolvin

@@ -7,14 +7,9 @@ namespace tolvin {
 
 namespace {
 
-// Loaded on first use; a failure is tried again on the next call.
 MainContext& mainContext()
 {
-    static MainContext* const context = [] {
-        using Entry = MainContext* (*)();
-        return reinterpret_cast<Entry>(LoadableModule::requireEntry("main loop", mainContextModuleEnvKey, mainContextModuleFileName, mainContextEntrySymbol))();
-    }();
-    return *context;
+    return LoadableModule::require<MainContext>("main loop", mainContextModuleEnvKey, mainContextModuleFileName, mainContextEntrySymbol);
 }
 
 } // namespace

@@ -6,11 +6,7 @@ namespace tolvin {
 
 const UnicodeModule& unicodeModule()
 {
-    static const UnicodeModule* const module = [] {
-        using Entry = const UnicodeModule* (*)();
-        return reinterpret_cast<Entry>(LoadableModule::requireEntry("Unicode", unicodeModuleEnvKey, unicodeModuleFileName, unicodeEntrySymbol))();
-    }();
-    return *module;
+    return LoadableModule::require<const UnicodeModule>("Unicode", unicodeModuleEnvKey, unicodeModuleFileName, unicodeEntrySymbol);
 }
 
 } // namespace tolvin

@@ -274,20 +274,22 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     file.append(padding, '\0');
     // Each run's part is copied where it goes, its offsets moved by what the runs before it
     // hold, and released.
+    const auto appendRecords = [&](std::string& part, size_t count, size_t recordSize, const auto& moveOffsets) {
+        const size_t at = file.size();
+        file += part;
+        release(part);
+        for (size_t index = 0; index < count; ++index)
+            moveOffsets(file.data() + at + index * recordSize);
+    };
     uint64_t chunkBase = 0;
     uint64_t textBase = 0;
     uint64_t payloadBase = 0;
     for (auto& run : runs) {
-        const size_t at = file.size();
-        file += run.m_cards;
-        char* records = file.data() + at;
-        release(run.m_cards);
-        for (size_t card = 0; card < run.m_cardCount; ++card) {
-            char* record = records + card * cardRecordSize;
+        appendRecords(run.m_cards, run.m_cardCount, cardRecordSize, [&](char* record) {
             addLE32(record + 40, chunkBase);
             addLE32(record + 44, textBase);
             addLE64(record + 56, payloadBase);
-        }
+        });
         chunkBase += run.m_chunkCount;
         textBase += run.m_text.size();
         payloadBase += run.m_payloads.size();
@@ -295,16 +297,11 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     textBase = 0;
     uint64_t utf16Base = 0;
     for (auto& run : runs) {
-        const size_t at = file.size();
-        file += run.m_chunks;
-        char* records = file.data() + at;
-        release(run.m_chunks);
-        for (size_t chunk = 0; chunk < run.m_chunkCount; ++chunk) {
-            char* record = records + chunk * chunkRecordSize;
+        appendRecords(run.m_chunks, run.m_chunkCount, chunkRecordSize, [&](char* record) {
             for (size_t ref = 0; ref < 3; ++ref)
                 addLE32(record + 8 * ref, textBase);
             addLE32(record + 24, utf16Base);
-        }
+        });
         textBase += run.m_text.size();
         utf16Base += run.m_utf16.size();
     }

@@ -28,9 +28,11 @@
 
 namespace tolvin {
 
-// A file or folder the load looked at, by its path below the project folder.
-struct BoardIndexSource {
-    std::string path;
+// A file or folder the load looked at, by its path below the project folder (a string
+// when written, a view into the file when read).
+template<typename Path>
+struct BasicBoardIndexSource {
+    Path path;
     // Links followed on the way, not at the end.
     FileIdentity identity;
     // Where a link at the end leads (links followed all the way).
@@ -38,17 +40,20 @@ struct BoardIndexSource {
     // fastHash64 of the bytes the load used, for files it read.
     std::optional<uint64_t> contentHash;
 };
+using BoardIndexSource = BasicBoardIndexSource<std::string>;
 
 // A folder on the way to a source: replacing it (by a link, say) changes what the paths
 // below it reach, while its contents changing does not matter here.
-struct BoardIndexFolder {
-    std::string path;
+template<typename Path>
+struct BasicBoardIndexFolder {
+    Path path;
     FileIdentity::Kind kind = FileIdentity::Kind::missing;
     uint64_t device = 0;
     uint64_t inode = 0;
 
-    bool operator==(const BoardIndexFolder&) const = default;
+    bool operator==(const BasicBoardIndexFolder&) const = default;
 };
+using BoardIndexFolder = BasicBoardIndexFolder<std::string>;
 
 // Consecutive cards in the forms the file keeps them in (card and chunk records, texts,
 // UTF-16 texts and stored payloads), with offsets of their own, so that runs are made on
@@ -136,18 +141,8 @@ public:
     int64_t loadStartedNanoseconds() const { return m_loadStartedNanoseconds; }
     // The sources and folders as stored, their paths viewing the file's bytes (valid as
     // long as this object).
-    struct SourceView {
-        std::string_view path;
-        FileIdentity identity;
-        std::optional<FileIdentity> target;
-        std::optional<uint64_t> contentHash;
-    };
-    struct FolderView {
-        std::string_view path;
-        FileIdentity::Kind kind = FileIdentity::Kind::missing;
-        uint64_t device = 0;
-        uint64_t inode = 0;
-    };
+    using SourceView = BasicBoardIndexSource<std::string_view>;
+    using FolderView = BasicBoardIndexFolder<std::string_view>;
     const std::vector<SourceView>& sources() const { return m_sources; }
     const std::vector<FolderView>& folders() const { return m_folders; }
     const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
