@@ -363,10 +363,13 @@ TEST(BoardIndex, DamagedOrForeignIndexIsIgnoredAndRebuilt)
     (void)readOutputs(other, settings(cache.path(), true), {});
     const std::string foreign = FileSystem::readFile(indexFile(cache.path(), other));
 
+    // The board file's record comes first, in the lead of the sources, and again among them.
+    static constexpr std::string_view boardFile = BoardIndexFile::boardFilePath;
     const std::vector<std::pair<std::string, std::function<std::string(std::string)>>> damages {
         { "truncated", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); } },
         { "one byte changed", [](std::string bytes) { bytes[bytes.size() * 2 / 3] ^= 0x20; return bytes; } },
-        { "one byte of the sources changed", [](std::string bytes) { bytes[100] ^= 0x20; return bytes; } },
+        { "the board file's record changed", [](std::string bytes) { bytes[bytes.find(boardFile)] ^= 0x20; return bytes; } },
+        { "another source's record changed", [](std::string bytes) { bytes[bytes.find(boardFile, bytes.find(boardFile) + 1)] ^= 0x20; return bytes; } },
         { "last byte changed", [](std::string bytes) { bytes.back() ^= 0x01; return bytes; } },
         { "garbage", [](std::string bytes) { return std::string(bytes.size(), 'x'); } },
         { "empty", [](std::string) { return std::string(); } },
@@ -398,10 +401,10 @@ TEST(BoardIndex, PartialChecksTrustOnlyThePartsTheyRead)
     bytes.back() ^= 0x01;
     FileSystem::writeFileAtomically(file, bytes, 0600);
 
-    // The payloads are damaged: a catalogue check, which reads only the sources, and a
-    // search of the cards' text, which reads no payload, still answer from the file and
-    // leave it alone (a payload read all the same fails); a command that reads whole cards
-    // rebuilds it.
+    // The payloads are damaged: a catalogue check, which reads only the board file's
+    // records, and a search of the cards' text, which reads no payload, still answer from
+    // the file and leave it alone (a payload read all the same fails); a command that reads
+    // whole cards rebuilds it.
     BoardIndex::checkLoadable(board, indexSettings);
     const auto searched = searchText();
     EXPECT_TRUE(searched.fromIndex);
@@ -409,6 +412,18 @@ TEST(BoardIndex, PartialChecksTrustOnlyThePartsTheyRead)
     EXPECT_EQ(FileSystem::readFile(file), bytes);
     EXPECT_FALSE(BoardIndex::load(board, indexSettings).fromIndex);
     EXPECT_NE(FileSystem::readFile(file), bytes);
+    EXPECT_TRUE(BoardIndex::load(board, indexSettings).fromIndex);
+
+    // A source other than the board file is damaged: the catalogue check reads only the
+    // lead of the sources and leaves the file alone; any read of cards rebuilds it.
+    bytes = intact;
+    const size_t secondRecord = intact.find(BoardIndexFile::boardFilePath, intact.find(BoardIndexFile::boardFilePath) + 1);
+    ASSERT_NE(secondRecord, std::string::npos);
+    bytes[secondRecord] ^= 0x20;
+    FileSystem::writeFileAtomically(file, bytes, 0600);
+    BoardIndex::checkLoadable(board, indexSettings);
+    EXPECT_EQ(FileSystem::readFile(file), bytes);
+    EXPECT_FALSE(searchText().fromIndex);
     EXPECT_TRUE(BoardIndex::load(board, indexSettings).fromIndex);
 
     // The search text is damaged (a unit of the UTF-16 copy of "Welcome"): a command that

@@ -30,8 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view boardFilePath = ".tolvin/workspace.json";
-constexpr std::string_view boardFolderPath = ".tolvin";
 constexpr std::string_view htmlParts[] = { "index.html", "styles.css", "script.js" };
 
 // Runs `work(index)` for every index below `count`, on several threads (each taking
@@ -97,12 +95,10 @@ public:
         const FileIdentity root = m_project.folder.identity(".", RootedFolder::AtTheEnd::followLink);
         if (root.kind != FileIdentity::Kind::directory || root.device != m_file.projectDevice() || root.inode != m_file.projectInode())
             return false;
+        if (boardFileOnly)
+            return (!m_file.boardFolder() || isUnchanged(*m_file.boardFolder())) && (!m_file.boardFile() || isUnchanged(*m_file.boardFile()));
         const auto& folders = m_file.folders();
         const auto& sources = m_file.sources();
-        if (boardFileOnly) {
-            return std::all_of(folders.begin(), folders.end(), [&](const auto& folder) { return folder.path != boardFolderPath || isUnchanged(folder); })
-                && std::all_of(sources.begin(), sources.end(), [&](const auto& source) { return source.path != boardFilePath || isUnchanged(source); });
-        }
         // One pass over both, so the folders are looked at on the sources' threads.
         return forAll(folders.size() + sources.size(), 1024, [&](size_t index) {
             return index < folders.size() ? isUnchanged(folders[index]) : isUnchanged(sources[index - folders.size()]);
@@ -164,7 +160,7 @@ void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings
 
 std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, BoardIndexFile::Part part)
 {
-    const bool boardFileOnly = part == BoardIndexFile::Part::sources;
+    const bool boardFileOnly = part == BoardIndexFile::Part::boardFile;
     const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
     // The files are looked at while the rest of the index is read and checked.
     std::optional<FreshnessCheck> check;
@@ -326,7 +322,7 @@ using CollectedSources = std::pair<std::vector<BoardIndexSource>, std::vector<Bo
 std::optional<CollectedSources> collectSources(const Project& project, const WorkspaceProjectSnapshot& snapshot, int64_t loadStarted)
 {
     SourceCollector collector(project, loadStarted);
-    collector.addPath(std::string(boardFilePath));
+    collector.addPath(std::string(BoardIndexFile::boardFilePath));
     for (const auto& path : snapshot.contentPaths)
         collector.addContentPath(path);
     for (const auto& file : snapshot.readFiles)
@@ -491,7 +487,7 @@ void BoardIndex::checkLoadable(const fs::path& projectURL, const BoardIndexSetti
         (void)loadWithoutIndex(projectURL);
         return;
     }
-    if (freshIndex(*project, settings, BoardIndexFile::Part::sources))
+    if (freshIndex(*project, settings, BoardIndexFile::Part::boardFile))
         return;
     (void)loadAndIndex(*project, settings);
 }

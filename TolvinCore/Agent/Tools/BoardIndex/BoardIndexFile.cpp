@@ -4,6 +4,7 @@
 #include "Platform/FastHash.hpp"
 #include "Platform/Unicode.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -17,17 +18,22 @@ namespace tolvin {
 namespace {
 
 constexpr std::string_view magic = "TLVNBIDX";
-constexpr size_t headerSize = 112;
-// The head checksum covers the header (its own field zero), with the other checksums, and
-// the sources. Each later section has a checksum of its own: the records (with the padding
-// before them), the UTF-16 texts, the texts and the payloads. A check that needs only the
-// sources reads no more of the file, and a search that reads no payload does not read them.
+constexpr size_t headerSize = 128;
+// The sources begin with a lead: the project as the load saw it and what decides whether
+// the board loads at all (the board file and its folder). The head checksum covers the
+// header (its own field zero), with the other checksums, and the lead; the rest of the
+// sources has a checksum of its own, and so has each later section: the records (with the
+// padding before them), the UTF-16 texts, the texts and the payloads. A check that needs
+// only the board file reads the lead alone, whatever the board's size; a search that reads
+// no payload does not read them.
 constexpr size_t headChecksumOffset = 24;
 constexpr size_t recordsChecksumOffset = 72;
 constexpr size_t utf16UnitsOffset = 80;
 constexpr size_t utf16ChecksumOffset = 88;
 constexpr size_t textChecksumOffset = 96;
 constexpr size_t payloadsChecksumOffset = 104;
+constexpr size_t leadSizeOffset = 112;
+constexpr size_t sourcesChecksumOffset = 120;
 constexpr size_t cardRecordSize = 64;
 constexpr size_t chunkRecordSize = 32;
 // The records start at a multiple of this (zeros after the sources), so the UTF-16 texts
@@ -35,6 +41,8 @@ constexpr size_t chunkRecordSize = 32;
 constexpr size_t recordAlignment = 8;
 constexpr uint8_t hasTarget = 1;
 constexpr uint8_t hasContentHash = 2;
+constexpr uint8_t hasBoardFile = 1;
+constexpr uint8_t hasBoardFolder = 2;
 
 uint32_t le32(const char* at)
 {
@@ -57,11 +65,11 @@ size_t paddingAfter(uint64_t sourcesSize)
     return size_t((recordAlignment - (headerSize + sourcesSize) % recordAlignment) % recordAlignment);
 }
 
-uint64_t headChecksum(std::string_view file, uint64_t sourcesSize)
+uint64_t headChecksum(std::string_view file, uint64_t leadSize)
 {
     std::string header(file.substr(0, headerSize));
     putLE(header, headChecksumOffset, 0, 8);
-    return fastHash64(file.substr(headerSize, size_t(sourcesSize)), fastHash64(header));
+    return fastHash64(file.substr(headerSize, size_t(leadSize)), fastHash64(header));
 }
 
 // The header field that holds the checksum of a section, and that section's checksum.
@@ -93,6 +101,52 @@ FileIdentity readIdentity(BoardIndexReader& in)
     identity.modifiedNanoseconds = in.i64();
     identity.changedNanoseconds = in.i64();
     return identity;
+}
+
+template<typename Path>
+void writeSource(BoardIndexWriter& out, const BasicBoardIndexSource<Path>& source)
+{
+    out.text(source.path);
+    writeIdentity(out, source.identity);
+    out.u8(uint8_t((source.target ? hasTarget : 0) | (source.contentHash ? hasContentHash : 0)));
+    if (source.target)
+        writeIdentity(out, *source.target);
+    if (source.contentHash)
+        out.u64(*source.contentHash);
+}
+
+BoardIndexFile::SourceView readSource(BoardIndexReader& in)
+{
+    BoardIndexFile::SourceView source { .path = in.text(), .identity = readIdentity(in) };
+    const uint8_t flags = in.u8();
+    if (flags & ~(hasTarget | hasContentHash))
+        throw BoardIndexDamaged();
+    if (flags & hasTarget)
+        source.target = readIdentity(in);
+    if (flags & hasContentHash)
+        source.contentHash = in.u64();
+    return source;
+}
+
+template<typename Path>
+void writeFolder(BoardIndexWriter& out, const BasicBoardIndexFolder<Path>& folder)
+{
+    out.text(folder.path);
+    out.u8(uint8_t(folder.kind));
+    out.u64(folder.device);
+    out.u64(folder.inode);
+}
+
+BoardIndexFile::FolderView readFolder(BoardIndexReader& in)
+{
+    BoardIndexFile::FolderView folder { .path = in.text() };
+    const uint8_t kind = in.u8();
+    if (kind > uint8_t(FileIdentity::Kind::other))
+        throw BoardIndexDamaged();
+    folder.kind = FileIdentity::Kind(kind);
+    folder.device = in.u64();
+    folder.inode = in.u64();
+    return folder;
 }
 
 void putLE(char* at, uint64_t value, size_t width)
@@ -218,23 +272,22 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     sources.u64(contents.projectDevice);
     sources.u64(contents.projectInode);
     sources.i64(contents.loadStartedNanoseconds);
+    const auto boardFile = std::find_if(contents.sources.begin(), contents.sources.end(), [](const auto& source) { return source.path == boardFilePath; });
+    const auto boardFolder = std::find_if(contents.folders.begin(), contents.folders.end(), [](const auto& folder) { return folder.path == boardFolderPath; });
+    const bool withBoardFile = boardFile != contents.sources.end();
+    const bool withBoardFolder = boardFolder != contents.folders.end();
+    sources.u8(uint8_t((withBoardFile ? hasBoardFile : 0) | (withBoardFolder ? hasBoardFolder : 0)));
+    if (withBoardFile)
+        writeSource(sources, *boardFile);
+    if (withBoardFolder)
+        writeFolder(sources, *boardFolder);
+    const uint64_t leadSize = sources.size();
     sources.u64(contents.sources.size());
-    for (const auto& source : contents.sources) {
-        sources.text(source.path);
-        writeIdentity(sources, source.identity);
-        sources.u8(uint8_t((source.target ? hasTarget : 0) | (source.contentHash ? hasContentHash : 0)));
-        if (source.target)
-            writeIdentity(sources, *source.target);
-        if (source.contentHash)
-            sources.u64(*source.contentHash);
-    }
+    for (const auto& source : contents.sources)
+        writeSource(sources, source);
     sources.u64(contents.folders.size());
-    for (const auto& folder : contents.folders) {
-        sources.text(folder.path);
-        sources.u8(uint8_t(folder.kind));
-        sources.u64(folder.device);
-        sources.u64(folder.inode);
-    }
+    for (const auto& folder : contents.folders)
+        writeFolder(sources, folder);
     sources.value(contents.loadDiagnostics);
 
     auto& runs = contents.cardRuns;
@@ -270,6 +323,7 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     putLE(file, 56, textSize, 8);
     putLE(file, 64, payloadsSize, 8);
     putLE(file, utf16UnitsOffset, utf16Units, 8);
+    putLE(file, leadSizeOffset, leadSize, 8);
     file += sources.take();
     file.append(padding, '\0');
     // Each run's part is copied where it goes, its offsets moved by what the runs before it
@@ -318,13 +372,13 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
         file += run.m_payloads.written();
         run.m_payloads.release();
     }
-    size_t at = headerSize + size_t(sourcesSize);
-    for (const auto& [checksumOffset, size] : { std::pair { recordsChecksumOffset, recordsSize }, std::pair { utf16ChecksumOffset, utf16Size },
+    size_t at = headerSize + size_t(leadSize);
+    for (const auto& [checksumOffset, size] : { std::pair { sourcesChecksumOffset, sourcesSize - leadSize }, std::pair { recordsChecksumOffset, recordsSize }, std::pair { utf16ChecksumOffset, utf16Size },
              std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize } }) {
         putLE(file, checksumOffset, fastHash64(std::string_view(file).substr(at, size_t(size))), 8);
         at += size_t(size);
     }
-    putLE(file, headChecksumOffset, headChecksum(file, sourcesSize), 8);
+    putLE(file, headChecksumOffset, headChecksum(file, leadSize), 8);
     return file;
 }
 
@@ -337,9 +391,9 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
     file->m_mapped = std::move(mapped);
     file->m_bytes = file->m_mapped->bytes();
     try {
-        file->readHead(true);
-        if (part == Part::sources || !alongside) {
-            if (part != Part::sources)
+        file->readHead(part, true);
+        if (part == Part::boardFile || !alongside) {
+            if (part != Part::boardFile)
                 file->readCards(part, true);
             return !alongside || alongside(*file) ? file : nullptr;
         }
@@ -370,7 +424,7 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string by
     file->m_owned = std::move(bytes);
     file->m_bytes = file->m_owned;
     try {
-        file->readHead(false);
+        file->readHead(Part::whole, false);
         file->readCards(Part::whole, false);
     } catch (const BoardIndexDamaged&) {
         return nullptr;
@@ -378,19 +432,46 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string by
     return file;
 }
 
-void BoardIndexFile::readHead(bool checksums)
+void BoardIndexFile::readHead(Part part, bool checksums)
 {
     const std::string_view bytes = m_bytes;
     if (bytes.size() < headerSize || bytes.substr(0, magic.size()) != magic || le32(bytes.data() + 8) != formatVersion
         || le32(bytes.data() + 12) != headerSize || le64(bytes.data() + 16) != bytes.size())
         throw BoardIndexDamaged();
     const uint64_t sourcesSize = le64(bytes.data() + 32);
-    if (sourcesSize > bytes.size() - headerSize)
+    const uint64_t leadSize = le64(bytes.data() + leadSizeOffset);
+    if (sourcesSize > bytes.size() - headerSize || leadSize > sourcesSize)
         throw BoardIndexDamaged();
-    const std::string_view sources = bytes.substr(headerSize, size_t(sourcesSize));
-    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, sources.size()))
+    const std::string_view lead = bytes.substr(headerSize, size_t(leadSize));
+    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, lead.size()))
         throw BoardIndexDamaged();
+    readLead(lead);
+    if (part == Part::boardFile)
+        return;
+    const std::string_view sources = bytes.substr(headerSize + lead.size(), size_t(sourcesSize - leadSize));
+    if (checksums)
+        checkSection(bytes, sourcesChecksumOffset, sources);
     readSources(sources);
+}
+
+void BoardIndexFile::readLead(std::string_view lead)
+{
+    BoardIndexReader in(lead);
+    m_projectPath = std::string(in.text());
+    m_resolvedProjectPath = std::string(in.text());
+    m_projectDevice = in.u64();
+    m_projectInode = in.u64();
+    m_loadStartedOffset = headerSize + in.position();
+    m_loadStartedNanoseconds = in.i64();
+    const uint8_t flags = in.u8();
+    if (flags & ~(hasBoardFile | hasBoardFolder))
+        throw BoardIndexDamaged();
+    if (flags & hasBoardFile)
+        m_boardFile = readSource(in);
+    if (flags & hasBoardFolder)
+        m_boardFolder = readFolder(in);
+    if (!in.atEnd() || (m_boardFile && m_boardFile->path != boardFilePath) || (m_boardFolder && m_boardFolder->path != boardFolderPath))
+        throw BoardIndexDamaged();
 }
 
 void BoardIndexFile::readCards(Part part, bool checksums)
@@ -439,43 +520,19 @@ void BoardIndexFile::readCards(Part part, bool checksums)
 
 void BoardIndexFile::readSources(std::string_view sources)
 {
-
     BoardIndexReader in(sources);
-    m_projectPath = std::string(in.text());
-    m_resolvedProjectPath = std::string(in.text());
-    m_projectDevice = in.u64();
-    m_projectInode = in.u64();
-    m_loadStartedOffset = headerSize + in.position();
-    m_loadStartedNanoseconds = in.i64();
     const uint64_t sourceCount = in.u64();
     if (sourceCount > sources.size())
         throw BoardIndexDamaged();
     m_sources.reserve(size_t(sourceCount));
-    for (uint64_t i = 0; i < sourceCount; ++i) {
-        SourceView source { .path = in.text(), .identity = readIdentity(in) };
-        const uint8_t flags = in.u8();
-        if (flags & ~(hasTarget | hasContentHash))
-            throw BoardIndexDamaged();
-        if (flags & hasTarget)
-            source.target = readIdentity(in);
-        if (flags & hasContentHash)
-            source.contentHash = in.u64();
-        m_sources.push_back(source);
-    }
+    for (uint64_t i = 0; i < sourceCount; ++i)
+        m_sources.push_back(readSource(in));
     const uint64_t folderCount = in.u64();
     if (folderCount > sources.size())
         throw BoardIndexDamaged();
     m_folders.reserve(size_t(folderCount));
-    for (uint64_t i = 0; i < folderCount; ++i) {
-        FolderView folder { .path = in.text() };
-        const uint8_t kind = in.u8();
-        if (kind > uint8_t(FileIdentity::Kind::other))
-            throw BoardIndexDamaged();
-        folder.kind = FileIdentity::Kind(kind);
-        folder.device = in.u64();
-        folder.inode = in.u64();
-        m_folders.push_back(folder);
-    }
+    for (uint64_t i = 0; i < folderCount; ++i)
+        m_folders.push_back(readFolder(in));
     m_loadDiagnostics = in.value();
     if (!in.atEnd())
         throw BoardIndexDamaged();
@@ -518,7 +575,7 @@ std::string BoardIndexFile::withLoadStarted(int64_t nanoseconds) const
 {
     std::string bytes(m_bytes);
     putLE(bytes, m_loadStartedOffset, uint64_t(nanoseconds), 8);
-    putLE(bytes, headChecksumOffset, headChecksum(bytes, le64(bytes.data() + 32)), 8);
+    putLE(bytes, headChecksumOffset, headChecksum(bytes, le64(bytes.data() + leadSizeOffset)), 8);
     return bytes;
 }
 

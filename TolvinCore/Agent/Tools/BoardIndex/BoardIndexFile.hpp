@@ -2,8 +2,8 @@
 // chunks, with their stored payloads, and the load diagnostics) and what it depended on
 // (every file and folder it looked at, with their identities).
 //
-// The file is a header (magic, format version, sizes, checksums), then the sources, the
-// fixed-size card and chunk records, the chunk texts as UTF-16, the texts and the payloads.
+// The file is a header (magic, format version, sizes, checksums), then the sources (led by
+// what decides whether the board loads at all), the fixed-size card and chunk records, the chunk texts as UTF-16, the texts and the payloads.
 // It lives in the user's cache and is treated as outside input: open() checks the checksums
 // and every offset and length of what it reads before anything is used, and answers a
 // damaged, foreign or older file with nothing.
@@ -110,21 +110,24 @@ struct BoardIndexContents {
 
 class BoardIndexFile {
 public:
-    static constexpr uint32_t formatVersion = 3;
+    static constexpr uint32_t formatVersion = 4;
+    // The board file and its folder, below the project folder.
+    static constexpr std::string_view boardFilePath = ".tolvin/workspace.json";
+    static constexpr std::string_view boardFolderPath = ".tolvin";
     // Larger boards are loaded every time rather than indexed.
     static constexpr uint64_t maximumBytes = uint64_t(3) << 30;
 
     // The file's bytes; throws std::length_error for a board too large to index. Each
     // run's parts are released once they are copied, so the cards are not held twice.
     static std::string encode(BoardIndexContents contents);
-    // What open() reads and checks: the sources alone (what a freshness check needs; the
-    // cards are then not available), everything a search of the cards' text needs (no
+    // What open() reads and checks: the board file's sources alone (what decides whether
+    // the board loads; the other sources and the cards are then not available), everything a search of the cards' text needs (no
     // payload), or everything a call that reads whole cards needs (no UTF-16 text). A
     // section left out is checked before its first read, which throws BoardIndexDamaged
     // if it is damaged.
-    enum class Part { sources, searchText, whole };
+    enum class Part { boardFile, searchText, whole };
     // Work done with the sources once they are read and checked, beside reading the rest
-    // (a freshness check): it may use only what is there with Part::sources.
+    // (a freshness check): it may use only the project, the sources and the folders.
     using Alongside = std::function<bool(const BoardIndexFile&)>;
 
     // The checked file at `path`; absent when it is missing, damaged or written by another
@@ -145,6 +148,10 @@ public:
     using FolderView = BasicBoardIndexFolder<std::string_view>;
     const std::vector<SourceView>& sources() const { return m_sources; }
     const std::vector<FolderView>& folders() const { return m_folders; }
+    // The board file and its folder among them, when the load looked at them (read with
+    // every part).
+    const std::optional<SourceView>& boardFile() const { return m_boardFile; }
+    const std::optional<FolderView>& boardFolder() const { return m_boardFolder; }
     const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
     // The whole file.
     std::string_view bytes() const { return m_bytes; }
@@ -175,7 +182,8 @@ private:
     BoardIndexFile() = default;
     // Read the header and the sources, then the records, checking every record and the
     // sections `part` needs; throw BoardIndexDamaged.
-    void readHead(bool checksums);
+    void readHead(Part part, bool checksums);
+    void readLead(std::string_view lead);
     void readCards(Part part, bool checksums);
     void readSources(std::string_view sources);
     void readRecords(uint64_t chunkCount);
@@ -191,6 +199,8 @@ private:
     uint64_t m_projectInode = 0;
     int64_t m_loadStartedNanoseconds = 0;
     size_t m_loadStartedOffset = 0;
+    std::optional<SourceView> m_boardFile;
+    std::optional<FolderView> m_boardFolder;
     std::vector<SourceView> m_sources;
     std::vector<FolderView> m_folders;
     AnyCodableValue m_loadDiagnostics;
