@@ -6,6 +6,7 @@
 #include "Agent/Workspace/Toolkit/CardText.hpp"
 #include "Agent/ContractSchemaText.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
+#include "Platform/ParallelBatches.hpp"
 
 #include <algorithm>
 
@@ -175,13 +176,21 @@ std::vector<BoardSearchCardsTool::RankedCard> BoardSearchCardsTool::rankCards(co
     std::vector<RankedCard> ranked;
     if (tokens.empty())
         return ranked;
-    // Each card's score is its best chunk's; most cards match nothing.
-    for (size_t index = 0; index < cards.size(); ++index) {
-        float best = 0;
-        for (const auto& chunk : cards.chunks(index))
-            best = std::max(best, Support::lexicalScore(tokens, chunk));
-        if (best > 0)
-            ranked.push_back({ index, best, {} });
+    // Each card's score is its best chunk's, scored on several threads on a large board;
+    // most cards match nothing.
+    constexpr size_t cardsPerThread = 2048;
+    std::vector<float> scores(cards.size());
+    parallelBatches(cards.size(), parallelThreadCount(cards.size(), cardsPerThread), 256, [&] {
+        return [&](size_t index) {
+            float best = 0;
+            for (const auto& chunk : cards.chunks(index))
+                best = std::max(best, Support::lexicalScore(tokens, chunk));
+            scores[index] = best;
+        };
+    });
+    for (size_t index = 0; index < scores.size(); ++index) {
+        if (scores[index] > 0)
+            ranked.push_back({ index, scores[index], {} });
     }
     // Best first, equal scores in board order; only the cards kept get their chunks ranked.
     const auto better = [](const RankedCard& a, const RankedCard& b) { return a.score > b.score || (a.score == b.score && a.card < b.card); };
