@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace tolvin {
 
@@ -217,16 +217,12 @@ public:
             addPath(entry.substr(rootPrefix.size()));
     }
 
-    // The path and the folders on the way to it; false when it was there already. Whether
-    // it is a folder (whose HTML parts then count too) is learned when the sources'
-    // identities are taken.
-    bool addPath(const std::string& relative)
+    // The path and the folders on the way to it. Whether it is a folder (whose HTML parts
+    // then count too) is learned when the sources' identities are taken.
+    void addPath(std::string relative)
     {
-        if (!m_paths.insert(relative).second)
-            return false;
-        for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
-            m_folders.insert(relative.substr(0, slash));
-        return true;
+        addFolders(relative);
+        m_paths.push_back(std::move(relative));
     }
 
     void addReadFile(const fs::path& path, uint64_t contentHash)
@@ -252,12 +248,16 @@ public:
         // In the order of their paths: the first round takes the paths in order, each later
         // one (a few HTML parts) is sorted and merged with those before.
         const auto byPath = [](const BoardIndexSource& left, const BoardIndexSource& right) { return left.path < right.path; };
+        const auto isSource = [](const std::vector<BoardIndexSource>& sources, std::string_view path) {
+            const auto place = std::lower_bound(sources.begin(), sources.end(), path, [](const BoardIndexSource& source, std::string_view path) { return source.path < path; });
+            return place != sources.end() && place->path == path;
+        };
         std::vector<BoardIndexSource> sources;
-        std::vector<std::string> pending(m_paths.begin(), m_paths.end());
+        std::vector<std::string> pending = std::exchange(m_paths, {});
+        std::sort(pending.begin(), pending.end());
+        pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
         while (!pending.empty()) {
             std::vector<std::string> paths = std::exchange(pending, {});
-            if (!sources.empty())
-                std::sort(paths.begin(), paths.end());
             const size_t first = sources.size();
             sources.resize(first + paths.size());
             const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
@@ -276,23 +276,30 @@ public:
             });
             if (!stable)
                 return std::nullopt;
+            std::vector<std::string> folderSources;
             for (size_t index = first; index < sources.size(); ++index) {
                 const BoardIndexSource& source = sources[index];
                 const FileIdentity& reached = source.target ? *source.target : source.identity;
-                if (reached.kind != FileIdentity::Kind::directory)
-                    continue;
-                for (const auto part : htmlParts) {
-                    std::string path = source.path == "." ? std::string(part) : source.path + "/" + std::string(part);
-                    if (addPath(path))
-                        pending.push_back(std::move(path));
-                }
+                if (reached.kind == FileIdentity::Kind::directory)
+                    folderSources.push_back(source.path);
             }
             std::inplace_merge(sources.begin(), sources.begin() + std::ptrdiff_t(first), sources.end(), byPath);
+            // Folders are sources once each, so their parts are new unless a path named them.
+            for (const auto& folder : folderSources) {
+                for (const auto part : htmlParts) {
+                    std::string path = folder == "." ? std::string(part) : folder + "/" + std::string(part);
+                    if (!isSource(sources, path)) {
+                        addFolders(path);
+                        pending.push_back(std::move(path));
+                    }
+                }
+            }
+            std::sort(pending.begin(), pending.end());
         }
         std::vector<BoardIndexFolder> folders;
         for (const auto& path : m_folders) {
             // A folder that is a source (an HTML card's) is looked at whole as one.
-            if (m_paths.contains(path))
+            if (isSource(sources, path))
                 continue;
             const FileIdentity identity = m_project.folder.identity(path);
             if (!changedBeforeTheLoad(identity))
@@ -308,11 +315,22 @@ private:
         return identity.kind == FileIdentity::Kind::missing || identity.changedNanoseconds < m_loadStarted;
     }
 
+    // Most paths share their few folders, so each is looked up before it is copied.
+    void addFolders(std::string_view relative)
+    {
+        for (size_t slash = relative.find('/'); slash != std::string_view::npos; slash = relative.find('/', slash + 1)) {
+            const std::string_view folder = relative.substr(0, slash);
+            if (m_folders.find(folder) == m_folders.end())
+                m_folders.emplace(folder);
+        }
+    }
+
     const Project& m_project;
     int64_t m_loadStarted;
-    std::set<std::string> m_paths;
-    std::set<std::string> m_folders;
-    std::map<std::string, uint64_t> m_hashes;
+    // Repeats are dropped when they are collected.
+    std::vector<std::string> m_paths;
+    std::set<std::string, std::less<>> m_folders;
+    std::unordered_map<std::string, uint64_t> m_hashes;
     bool m_consistent = true;
 };
 

@@ -148,6 +148,40 @@ FilesystemWorkspaceUIState FilesystemWorkspaceUIState::fromJSON(const AnyCodable
     };
 }
 
+// Decodes one entry after another into their places, on a thread of its own with the
+// caller's date coding.
+struct EntryDecoder {
+    DateCodingScope dates;
+    const JsonArray& array;
+    std::vector<FilesystemWorkspaceEntry>& decoded;
+
+    bool operator()(size_t index) const
+    {
+        try {
+            decoded[index] = FilesystemWorkspaceEntry::fromJSON(array[index]);
+            return true;
+        } catch (const DecodingError&) {
+            return false;
+        }
+    }
+};
+
+// A large board's entries are decoded on several threads. Should one fail, all are
+// decoded again in order, so that the error is the one the first bad entry gives.
+std::vector<FilesystemWorkspaceEntry> decodeEntries(const JsonKeyedReader& reader)
+{
+    constexpr size_t entriesPerThread = 1024;
+    const AnyCodableValue* entries = reader.raw("entries");
+    const JsonArray* array = entries ? entries->arrayValue() : nullptr;
+    if (!array || array->size() < 2 * entriesPerThread)
+        return reader.decode<std::vector<FilesystemWorkspaceEntry>>("entries");
+    std::vector<FilesystemWorkspaceEntry> decoded(array->size());
+    const DateCodingStrategy dates = currentDateCodingStrategy();
+    if (!parallelBatches(array->size(), parallelThreadCount(array->size(), entriesPerThread), 64, [&] { return EntryDecoder { DateCodingScope(dates), *array, decoded }; }))
+        return reader.decode<std::vector<FilesystemWorkspaceEntry>>("entries");
+    return decoded;
+}
+
 FilesystemWorkspaceState FilesystemWorkspaceState::fromJSON(const AnyCodableValue& json)
 {
     const JsonKeyedReader reader(json);
@@ -157,7 +191,7 @@ FilesystemWorkspaceState FilesystemWorkspaceState::fromJSON(const AnyCodableValu
         .createdAt = reader.decode<Date>("createdAt"),
         .updatedAt = reader.decode<Date>("updatedAt"),
         .uiState = reader.decode<FilesystemWorkspaceUIState>("uiState"),
-        .entries = reader.decode<std::vector<FilesystemWorkspaceEntry>>("entries"),
+        .entries = decodeEntries(reader),
     };
 }
 

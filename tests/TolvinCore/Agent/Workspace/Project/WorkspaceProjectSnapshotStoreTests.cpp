@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <sys/stat.h>
 
 using namespace tolvin;
@@ -122,6 +124,44 @@ TEST(WorkspaceProjectSnapshotStore, BoardFileThatDoesNotDecodeFailsTheWholeLoad)
             EXPECT_TRUE(std::string(error.what()).starts_with("Failed to decode .tolvin/workspace.json: ")) << error.what();
         }
     }
+}
+
+TEST(WorkspaceProjectSnapshotStore, LargeBoardLoadsInOrderAndFailsAtItsFirstBadEntry)
+{
+    // Large enough for the entries to be decoded on several threads.
+    const auto entries = [](std::map<int, std::function<void(BoardEntry&)>> spoiled) {
+        std::vector<BoardEntry> entries;
+        for (int i = 0; i < 3000; ++i) {
+            entries.push_back({ .id = testID(i + 1), .layout = R"({"position":{"x":0,"y":0},"zIndex":)" + std::to_string(i) + R"(,"actualWidth":1,"actualHeight":1})" });
+            if (spoiled.contains(i))
+                spoiled[i](entries.back());
+        }
+        return entries;
+    };
+    const ProjectFolder project;
+    project.writeBoard(entries({}));
+    const auto snapshot = load(project);
+    ASSERT_EQ(snapshot.cards.size(), 3000u);
+    for (size_t i = 0; i < snapshot.cards.size(); ++i) {
+        ASSERT_EQ(snapshot.cards[i].id, Uuid::fromString(testID(int(i) + 1)));
+        ASSERT_EQ(snapshot.cards[i].zIndex, int64_t(i));
+    }
+
+    const auto failure = [&](std::map<int, std::function<void(BoardEntry&)>> spoiled) {
+        project.writeBoard(entries(std::move(spoiled)));
+        try {
+            load(project);
+        } catch (const WorkspaceProjectSnapshotError& error) {
+            return std::string(error.what());
+        }
+        return std::string("loaded");
+    };
+    const auto badLayout = [](BoardEntry& entry) { entry.layout = "7"; };
+    const auto badParent = [](BoardEntry& entry) { entry.parentID = "not-an-id"; };
+    const std::string first = failure({ { 1500, badLayout } });
+    EXPECT_NE(first, "loaded");
+    EXPECT_NE(failure({ { 2900, badParent } }), first);
+    EXPECT_EQ(failure({ { 1500, badLayout }, { 2900, badParent } }), first);
 }
 
 TEST(WorkspaceProjectSnapshotStore, ReadsEachContentKindIntoItsRuntimePayload)
