@@ -216,6 +216,14 @@ std::vector<std::string> longArrayElements()
     return elements;
 }
 
+std::string arrayText(const std::vector<std::string>& elements)
+{
+    std::string text = "[";
+    for (const auto& element : elements)
+        text += (text.size() > 1 ? "," : "") + element;
+    return text + "]";
+}
+
 // Equal with members in the same order and numbers of the same kind.
 bool sameTree(const AnyCodableValue& a, const AnyCodableValue& b)
 {
@@ -232,10 +240,7 @@ bool sameTree(const AnyCodableValue& a, const AnyCodableValue& b)
 TEST(AnyCodableValueParse, LongArrayAtTheTopReadsAsItsElementsOnTheirOwn)
 {
     const auto elements = longArrayElements();
-    std::string array = "[";
-    for (const auto& element : elements)
-        array += (array.size() > 1 ? "," : "") + element;
-    array += "]";
+    const std::string array = arrayText(elements);
     // A member that repeats keeps the last long array, in the place of the first.
     const std::string object = R"({"entries":[1,2],"title":"Board","entries":)" + array + "}";
     for (bool inObject : { false, true }) {
@@ -260,10 +265,7 @@ TEST(AnyCodableValueParse, LongArrayAtTheTopReadsAsItsElementsOnTheirOwn)
 TEST(AnyCodableValueParse, ValuesTakenFromALongArrayOutliveTheDocument)
 {
     const auto elements = longArrayElements();
-    std::string text = R"({"entries":[)";
-    for (size_t i = 0; i < elements.size(); ++i)
-        text += (i ? "," : "") + elements[i];
-    text += "]}";
+    const std::string text = R"({"entries":)" + arrayText(elements) + "}";
     AnyCodableValue copied;
     AnyCodableValue moved;
     AnyCodableValue nested;
