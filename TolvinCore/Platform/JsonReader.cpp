@@ -2,6 +2,7 @@
 #include "Platform/AnyCodableValue.hpp"
 
 #include "Platform/CodingError.hpp"
+#include "Platform/ParallelBatches.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <simdjson.h>
@@ -330,19 +331,23 @@ void convertDOM(simdjson::dom::element element, AnyCodableValue& out, JsonArena*
     }
 }
 
-// The arena of one parsed document, sealed when the document is read. The parse's own
-// reference goes with it; the containers hold theirs.
-class DocumentArena {
+// Every tape slot yields at most one value in an array or half an object member, so an
+// arena of this much per slot never runs short (if it did, the heap would take over).
+constexpr size_t bytesPerSlot = std::max(sizeof(AnyCodableValue), (sizeof(JsonObject::Member) + 1) / 2);
+
+size_t tapeSlots(const simdjson::dom::document& document)
+{
+    return document.tape[0] & simdjson::internal::JSON_VALUE_MASK;
+}
+
+// The arena of the containers one thread builds from a document, sealed when that thread
+// is done with it. The builder's own reference goes with it; the containers hold theirs.
+class BuildArena {
 public:
-    // Every tape slot yields at most one value in an array or half an object member, so
-    // the block never runs short (if it did, the heap would take over).
-    explicit DocumentArena(const simdjson::dom::document& document)
-        : m_arena(JsonArena::create(bytesPerSlot * ((document.tape[0] & simdjson::internal::JSON_VALUE_MASK) + 1)))
-    {
-    }
-    DocumentArena(const DocumentArena&) = delete;
-    DocumentArena& operator=(const DocumentArena&) = delete;
-    ~DocumentArena()
+    explicit BuildArena(size_t slots) : m_arena(JsonArena::create(bytesPerSlot * (slots + 1))) { }
+    BuildArena(const BuildArena&) = delete;
+    BuildArena& operator=(const BuildArena&) = delete;
+    ~BuildArena()
     {
         m_arena->seal();
         m_arena->release();
@@ -351,9 +356,82 @@ public:
     JsonArena* get() const { return m_arena; }
 
 private:
-    static constexpr size_t bytesPerSlot = std::max(sizeof(AnyCodableValue), (sizeof(JsonObject::Member) + 1) / 2);
     JsonArena* m_arena;
 };
+
+// A long array at the top of a document (the document itself or a member of it, where a
+// board keeps its cards) is converted on several threads when its elements are many and
+// its tape long enough to pay for them.
+constexpr size_t threadedElementsFrom = 2048;
+constexpr size_t slotsPerThread = size_t(1) << 15;
+
+// The threads that convert `element`: more than one only for a long array.
+size_t conversionThreads(simdjson::dom::element element)
+{
+    simdjson::dom::array array;
+    if (element.get_array().get(array) != simdjson::SUCCESS || array.size() < threadedElementsFrom)
+        return 1;
+    return parallelThreadCount(array.number_of_slots(), slotsPerThread);
+}
+
+// Each thread converts its elements into their places and takes their containers from an
+// arena of its own, sized to its share of the array with room to spare for uneven shares;
+// the arena is sealed before the thread is joined.
+void convertOnThreads(simdjson::dom::array array, AnyCodableValue& out, JsonArena* arena, size_t threads)
+{
+    std::vector<simdjson::dom::element> children;
+    children.reserve(array.size());
+    for (simdjson::dom::element child : array)
+        children.push_back(child);
+    auto& elements = out.emplace<JsonArray>(JsonArray::allocator_type(arena));
+    elements.resize(children.size());
+    const size_t share = array.number_of_slots() / threads;
+    parallelBatches(children.size(), threads, 16, [&] {
+        return [&, threadArena = BuildArena(share + share / 2)](size_t index) {
+            convertDOM(children[index], elements[index], threadArena.get());
+        };
+    });
+}
+
+// Converts `element`, a value at the top of the document, giving long arrays to threads.
+void convertTopValue(simdjson::dom::element element, AnyCodableValue& out, JsonArena* arena)
+{
+    if (size_t threads = conversionThreads(element); threads > 1)
+        return convertOnThreads(element.get_array().value_unsafe(), out, arena, threads);
+    convertDOM(element, out, arena);
+}
+
+void convertDOMDocument(const simdjson::dom::document& document, simdjson::dom::element root, AnyCodableValue& out)
+{
+    const size_t slots = tapeSlots(document);
+    if (slots < 2 * slotsPerThread) {
+        BuildArena arena(slots);
+        return convertDOM(root, out, arena.get());
+    }
+    simdjson::dom::object object;
+    const bool rootObject = root.get_object().get(object) == simdjson::SUCCESS;
+    // The calling thread's arena leaves out what the threads build, but for the arrays'
+    // own elements.
+    size_t threadedSlots = 0;
+    auto countThreaded = [&](simdjson::dom::element element) {
+        if (conversionThreads(element) > 1) {
+            simdjson::dom::array array = element.get_array().value_unsafe();
+            threadedSlots += array.number_of_slots() - array.size();
+        }
+    };
+    if (!rootObject)
+        countThreaded(root);
+    else
+        for (auto field : object)
+            countThreaded(field.value);
+    BuildArena arena(slots - threadedSlots);
+    if (!rootObject)
+        return convertTopValue(root, out, arena.get());
+    ObjectBuilder builder(object.size(), arena.get());
+    for (auto field : object)
+        convertTopValue(field.value, builder.slot(field.key), arena.get());
+    out.emplace<JsonObject>(builder.finish());
+}
 
 } // namespace
 
@@ -375,10 +453,7 @@ AnyCodableValue parseText(std::string_view text, bool inPlace)
     auto domError = domParser.parse(text.data(), text.size(), !inPlace).get(root);
     if (domError == simdjson::SUCCESS) {
         AnyCodableValue value;
-        {
-            DocumentArena arena(domParser.doc);
-            convertDOM(root, value, arena.get());
-        }
+        convertDOMDocument(domParser.doc, root, value);
         // After a large document the buffers (several times its size) are let go at once,
         // rather than kept for the rest of the thread: what parses a board goes on to build
         // from it, and small documents never reach this.

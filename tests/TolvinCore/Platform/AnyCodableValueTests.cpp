@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <latch>
@@ -194,6 +195,92 @@ TEST(AnyCodableValueParse, RepeatedKeyKeepsLastValueInSmallAndLargeObjects)
     EXPECT_EQ(value.objectValue()->size(), 40u);
     EXPECT_EQ(value["k3"]->intValue(), 99);
     EXPECT_EQ(value["k30"]->intValue(), 98);
+}
+
+// Elements of a long array: every scalar kind, non-ASCII text (raw and escaped), nested
+// containers, keys that repeat or only look alike, and now and then an object large enough
+// to index its keys.
+std::vector<std::string> longArrayElements()
+{
+    std::vector<std::string> elements;
+    for (int i = 0; i < 3000; ++i) {
+        std::string n = std::to_string(i);
+        std::string element = R"({"id":)" + n + R"(,"title":"Karte é 日本 😀 \u00e9\ud83d\ude00 )" + n + R"(",)"
+            + R"("n":[null,true,false,-)" + n + R"(,2.5,1.0,1e300,18446744073709551615,-0.0,"é"],)"
+            + R"("nested":{"k":{"deep":[[)" + n + R"(],{},[]]},"K":1,"k ":2,"e\u0301":3,"é":4,"k":"last"})";
+        if (i % 100 == 0)
+            for (int k = 0; k < 20; ++k)
+                element += ",\"m" + std::to_string(k % 18) + "\":" + std::to_string(k);
+        elements.push_back(element + "}");
+    }
+    return elements;
+}
+
+std::string arrayText(const std::vector<std::string>& elements)
+{
+    std::string text = "[";
+    for (const auto& element : elements)
+        text += (text.size() > 1 ? "," : "") + element;
+    return text + "]";
+}
+
+// Equal with members in the same order and numbers of the same kind.
+bool sameTree(const AnyCodableValue& a, const AnyCodableValue& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    if (const auto* array = a.arrayValue())
+        return std::equal(array->begin(), array->end(), b.arrayValue()->begin(), b.arrayValue()->end(), sameTree);
+    if (const auto* object = a.objectValue())
+        return std::equal(object->begin(), object->end(), b.objectValue()->begin(), b.objectValue()->end(),
+            [](const auto& x, const auto& y) { return x.first == y.first && sameTree(x.second, y.second); });
+    return a == b && a.serialized() == b.serialized();
+}
+
+TEST(AnyCodableValueParse, LongArrayAtTheTopReadsAsItsElementsOnTheirOwn)
+{
+    const auto elements = longArrayElements();
+    const std::string array = arrayText(elements);
+    // A member that repeats keeps the last long array, in the place of the first.
+    const std::string object = R"({"entries":[1,2],"title":"Board","entries":)" + array + "}";
+    for (bool inObject : { false, true }) {
+        SCOPED_TRACE(inObject ? "member" : "document");
+        const AnyCodableValue value = AnyCodableValue::parse(inObject ? object : array);
+        if (inObject) {
+            EXPECT_EQ(value.objectValue()->begin()->first, "entries");
+        }
+        const JsonArray& parsed = *(inObject ? *value["entries"] : value).arrayValue();
+        ASSERT_EQ(parsed.size(), elements.size());
+        // Built on several threads, each from an arena of its own.
+        std::unordered_set<const JsonArena*> arenas;
+        for (size_t i = 0; i < elements.size(); ++i) {
+            SCOPED_TRACE(i);
+            arenas.insert(parsed[i]["n"]->arrayValue()->get_allocator().arena());
+            EXPECT_TRUE(sameTree(parsed[i], AnyCodableValue::parse(elements[i])));
+        }
+        EXPECT_GT(arenas.size(), 1u);
+    }
+}
+
+TEST(AnyCodableValueParse, ValuesTakenFromALongArrayOutliveTheDocument)
+{
+    const auto elements = longArrayElements();
+    const std::string text = R"({"entries":)" + arrayText(elements) + "}";
+    AnyCodableValue copied;
+    AnyCodableValue moved;
+    AnyCodableValue nested;
+    {
+        AnyCodableValue document = AnyCodableValue::parse(text);
+        JsonArray& entries = *document.objectValue()->find("entries")->arrayValue();
+        copied = entries.front();
+        moved = std::move(entries.back());
+        nested = std::move(*entries[elements.size() / 2].objectValue()->find("nested"));
+    }
+    moved.objectValue()->find("n")->arrayValue()->push_back("grown after the document went");
+    EXPECT_TRUE(sameTree(copied, AnyCodableValue::parse(elements.front())));
+    EXPECT_EQ(*(*moved["n"])[10]->stringValue(), "grown after the document went");
+    EXPECT_EQ(*moved["title"]->stringValue(), "Karte é 日本 😀 é😀 2999");
+    EXPECT_EQ(nested.serialized(), "{\"k\":\"last\",\"K\":1,\"k \":2,\"e\u0301\":3,\"\u00e9\":4}");
 }
 
 TEST(AnyCodableValuePrint, JsonStringGoldenForms)
