@@ -160,48 +160,61 @@ std::string AnyCodableValue::serialized(const JsonWriteOptions& options) const
 namespace {
 
 // Whole doubles within the signed 64-bit range become integers at every level, as JSON
-// text reads them; `nonFinite` sees each NaN or infinity before it is kept as it is.
+// text reads them; `nonFinite` sees each NaN or infinity, in member order, before it is
+// kept as it is.
 template<typename NonFinite>
-AnyCodableValue withNumbersAsRead(const AnyCodableValue& value, const NonFinite& nonFinite)
+void makeNumbersAsRead(AnyCodableValue& value, const NonFinite& nonFinite)
 {
     switch (value.kind()) {
-    case AnyCodableValue::Kind::floating: {
+    case AnyCodableValue::Kind::floating:
         if (!std::isfinite(*value.doubleValue()))
             nonFinite(*value.doubleValue());
         if (auto integer = value.jsonIntegerValue())
-            return *integer;
-        return value;
-    }
-    case AnyCodableValue::Kind::array: {
-        JsonArray array;
-        array.reserve(value.arrayValue()->size());
-        for (const auto& element : *value.arrayValue())
-            array.push_back(withNumbersAsRead(element, nonFinite));
-        return array;
-    }
-    case AnyCodableValue::Kind::object: {
-        JsonObject object;
-        object.reserve(value.objectValue()->size());
-        for (const auto& [key, member] : *value.objectValue())
-            object.appendUnchecked(key, withNumbersAsRead(member, nonFinite));
-        return object;
-    }
+            value = *integer;
+        return;
+    case AnyCodableValue::Kind::array:
+        for (auto& element : *value.arrayValue())
+            makeNumbersAsRead(element, nonFinite);
+        return;
+    case AnyCodableValue::Kind::object:
+        for (auto& member : *value.objectValue())
+            makeNumbersAsRead(member.second, nonFinite);
+        return;
     default:
-        return value;
+        return;
     }
 }
+
+// The writer's own error for the value it cannot print.
+void throwAsWriter(double number)
+{
+    (void)AnyCodableValue(number).serialized();
+}
+
+void keepNonFinite(double) { }
 
 } // namespace
 
-AnyCodableValue AnyCodableValue::roundTripped() const
+AnyCodableValue AnyCodableValue::roundTripped() const&
 {
-    // The writer's own error for the value it cannot print.
-    return withNumbersAsRead(*this, [](double number) { (void)AnyCodableValue(number).serialized(); });
+    return AnyCodableValue(*this).roundTripped();
 }
 
-AnyCodableValue AnyCodableValue::numbersAsRead() const
+AnyCodableValue AnyCodableValue::roundTripped() &&
 {
-    return withNumbersAsRead(*this, [](double) { });
+    makeNumbersAsRead(*this, throwAsWriter);
+    return std::move(*this);
+}
+
+AnyCodableValue AnyCodableValue::numbersAsRead() const&
+{
+    return AnyCodableValue(*this).numbersAsRead();
+}
+
+AnyCodableValue AnyCodableValue::numbersAsRead() &&
+{
+    makeNumbersAsRead(*this, keepNonFinite);
+    return std::move(*this);
 }
 
 bool operator==(const AnyCodableValue& a, const AnyCodableValue& b)

@@ -162,10 +162,13 @@ public:
     static AnyCodableValue parseInPlace(const std::string& text);
 
     // The value as a JSON writer and reader would round-trip it: whole doubles in the
-    // 64-bit range become integers. Throws EncodingError on a non-finite double.
-    AnyCodableValue roundTripped() const;
+    // 64-bit range become integers. Throws EncodingError on a non-finite double. A
+    // temporary is changed where it stands instead of copied.
+    AnyCodableValue roundTripped() const&;
+    AnyCodableValue roundTripped() &&;
     // As roundTripped, but a NaN or an infinity stays as it is instead of throwing.
-    AnyCodableValue numbersAsRead() const;
+    AnyCodableValue numbersAsRead() const&;
+    AnyCodableValue numbersAsRead() &&;
 
     // Throws what printing this value as JSON and parsing the text again would throw,
     // without doing either: EncodingError for a NaN or an infinity (the first the writer

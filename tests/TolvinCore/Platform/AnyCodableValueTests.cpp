@@ -332,6 +332,8 @@ TEST(AnyCodableValuePrint, NonFiniteDoublesCannotBePrinted)
         EXPECT_FALSE(nested.jsonString().has_value());
         EXPECT_THROW(nested.serialized(), EncodingError);
         EXPECT_THROW(nested.roundTripped(), EncodingError);
+        EXPECT_THROW(AnyCodableValue(nested).roundTripped(), EncodingError);
+        EXPECT_NO_THROW(AnyCodableValue(nested).numbersAsRead());
     }
 }
 
@@ -394,11 +396,22 @@ TEST(AnyCodableValueSubscript, AbsentOutsideBoundsOrCase)
 TEST(AnyCodableValueRoundTrip, WholeDoublesBecomeIntegers)
 {
     AnyCodableValue value = JsonObject { { "w", 3.0 }, { "f", 3.25 }, { "big", 1e20 }, { "list", JsonArray { 4.0 } } };
+    const auto original = value;
     auto converted = value.roundTripped();
     EXPECT_EQ(converted["w"]->kind(), Kind::integer);
     EXPECT_EQ(converted["f"]->kind(), Kind::floating);
     EXPECT_EQ(converted["big"]->kind(), Kind::floating);
     EXPECT_EQ((*converted["list"])[0]->kind(), Kind::integer);
+    EXPECT_EQ(value["w"]->kind(), Kind::floating) << "a named value is left as it was";
+    // A temporary is converted where it stands, to the same result, parsed arrays included.
+    const auto temporary = AnyCodableValue(original).roundTripped();
+    EXPECT_EQ(temporary["w"]->kind(), Kind::integer);
+    EXPECT_EQ(temporary["f"]->kind(), Kind::floating);
+    EXPECT_EQ((*temporary["list"])[0]->kind(), Kind::integer);
+    const auto parsed = AnyCodableValue::parse(R"([[2.0,{"a":1e3}],0.5])").roundTripped();
+    EXPECT_EQ((*(*parsed[0])[0]).kind(), Kind::integer);
+    EXPECT_EQ((*(*parsed[0])[1])["a"]->kind(), Kind::integer);
+    EXPECT_EQ(parsed[1]->kind(), Kind::floating);
 }
 
 AnyCodableValue nestedValue(size_t levels, AnyCodableValue inner)
