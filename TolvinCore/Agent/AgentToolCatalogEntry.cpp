@@ -1,10 +1,12 @@
 #include "Agent/AgentToolCatalogEntry.hpp"
 
+#include <utility>
+
 namespace tolvin {
 
-AgentToolCatalogEntry AgentToolCatalogEntry::of(const AgentToolSpec& spec)
+AgentToolCatalogEntry AgentToolCatalogEntry::of(AgentToolSpec spec)
 {
-    return { spec.name, spec.summary, spec.execution, spec.notes, spec.inputSchema };
+    return { std::move(spec.name), std::move(spec.summary), spec.execution, std::move(spec.notes), std::move(spec.inputSchema) };
 }
 
 AnyCodableValue AgentToolCatalogEntry::toJSON() const

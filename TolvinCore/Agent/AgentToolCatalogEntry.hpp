@@ -13,7 +13,7 @@ struct AgentToolCatalogEntry {
     std::optional<std::string> notes {};
     std::optional<AnyCodableValue> inputSchema {};
 
-    static AgentToolCatalogEntry of(const AgentToolSpec& spec);
+    static AgentToolCatalogEntry of(AgentToolSpec spec);
 
     bool operator==(const AgentToolCatalogEntry&) const = default;
 

@@ -3,6 +3,7 @@
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvin {
 
@@ -65,8 +66,8 @@ std::optional<AgentToolSpec> AgentToolRegistry::spec(std::string_view name) cons
 std::vector<AgentToolCatalogEntry> AgentToolRegistry::catalog() const
 {
     std::vector<AgentToolCatalogEntry> entries;
-    for (const auto& spec : allSpecs())
-        entries.push_back(AgentToolCatalogEntry::of(spec));
+    for (auto& spec : allSpecs())
+        entries.push_back(AgentToolCatalogEntry::of(std::move(spec)));
     return entries;
 }
 
