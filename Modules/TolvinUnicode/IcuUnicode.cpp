@@ -82,31 +82,29 @@ std::weak_ordering weakOrdering(int order)
     return std::weak_ordering::equivalent;
 }
 
+// A root-locale collator set up by `configure`; absent when ICU fails to make or set it.
+template<typename Configure>
+std::unique_ptr<icu::Collator> rootCollator(const Configure& configure)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return nullptr;
+    configure(*made, status);
+    return U_FAILURE(status) ? nullptr : std::move(made);
+}
+
 // A collator is not safe to configure concurrently but is safe to use from several
 // threads once set up, so one of each is made per process.
 const icu::Collator* caseInsensitiveCollator()
 {
-    static const std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            return std::unique_ptr<icu::Collator> {};
-        made->setStrength(icu::Collator::SECONDARY);
-        return made;
-    }();
+    static const auto collator = rootCollator([](icu::Collator& made, UErrorCode&) { made.setStrength(icu::Collator::SECONDARY); });
     return collator.get();
 }
 
 const icu::Collator* numericCollator()
 {
-    static const std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            return std::unique_ptr<icu::Collator> {};
-        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-        return U_FAILURE(status) ? std::unique_ptr<icu::Collator> {} : std::move(made);
-    }();
+    static const auto collator = rootCollator([](icu::Collator& made, UErrorCode& status) { made.setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status); });
     return collator.get();
 }
 

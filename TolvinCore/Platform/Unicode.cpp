@@ -3,6 +3,9 @@
 #include "Platform/UTF8.hpp"
 #include "Platform/UnicodeModule.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace tolvin::unicode {
@@ -224,6 +227,34 @@ std::u16string toUTF16(std::string_view text)
     return converted;
 }
 
+namespace {
+
+// Widens the ASCII bytes that lead `text` into `to`, eight a step (the units are written
+// in the machine's order, so only where it is little-endian); how many it widened.
+size_t widenLeadingASCII(std::string_view text, char16_t* to)
+{
+    size_t at = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t highBits = 0x8080808080808080ULL;
+        // Four bytes spread to four 16-bit units.
+        const auto widened = [](uint64_t bytes) {
+            bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFULL;
+            return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFULL;
+        };
+        for (; at + 8 <= text.size(); at += 8) {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, text.data() + at, 8);
+            if (bytes & highBits)
+                break;
+            const uint64_t units[] = { widened(bytes & 0xFFFFFFFF), widened(bytes >> 32) };
+            std::memcpy(to + at, units, sizeof units);
+        }
+    }
+    return at;
+}
+
+} // namespace
+
 // Each ill-formed sequence becomes U+FFFD, as ICU's conversions give.
 void appendUTF16(std::u16string& out, std::string_view text)
 {
@@ -231,7 +262,9 @@ void appendUTF16(std::u16string& out, std::string_view text)
     // UTF-16 never needs more units than UTF-8 has bytes.
     out.resize(start + text.size());
     char16_t* to = out.data() + start;
-    for (size_t at = 0; at < text.size();) {
+    size_t at = widenLeadingASCII(text, to);
+    to += at;
+    while (at < text.size()) {
         if (static_cast<unsigned char>(text[at]) < 0x80) {
             *to++ = char16_t(text[at++]);
             continue;

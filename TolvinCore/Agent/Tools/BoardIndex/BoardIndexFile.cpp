@@ -2,6 +2,7 @@
 
 #include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
 #include "Platform/FastHash.hpp"
+#include "Platform/ParallelBatches.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -168,37 +168,6 @@ void addLE64(char* at, uint64_t base)
 
 static_assert(std::endian::native == std::endian::little, "the index stores UTF-16 little-endian");
 
-// The UTF-16 form of `text` appended to `out`, as unicode::appendUTF16 gives it: ASCII is
-// widened here eight bytes a step, and from the first other byte on that function converts
-// (an ASCII byte is never part of an ill-formed sequence, so the split changes nothing).
-void appendUTF16(std::u16string& out, std::string_view text)
-{
-    constexpr uint64_t highBits = 0x8080808080808080ULL;
-    // Four bytes spread to four 16-bit units.
-    const auto widened = [](uint64_t bytes) {
-        bytes = (bytes | (bytes << 16)) & 0x0000FFFF0000FFFFULL;
-        return (bytes | (bytes << 8)) & 0x00FF00FF00FF00FFULL;
-    };
-    const size_t start = out.size();
-    out.resize(start + text.size());
-    char16_t* to = out.data() + start;
-    size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        uint64_t bytes = 0;
-        std::memcpy(&bytes, text.data() + at, 8);
-        if (bytes & highBits)
-            break;
-        const uint64_t units[] = { widened(bytes & 0xFFFFFFFF), widened(bytes >> 32) };
-        std::memcpy(to + at, units, sizeof units);
-    }
-    for (; at < text.size() && uint8_t(text[at]) < 0x80; ++at)
-        to[at] = char16_t(text[at]);
-    if (at == text.size())
-        return;
-    out.resize(start + at);
-    unicode::appendUTF16(out, text.substr(at));
-}
-
 template<typename Text>
 void release(Text& text)
 {
@@ -249,7 +218,7 @@ void BoardIndexCardRun::addChunk(std::string_view label, std::string_view text, 
         labelRef = m_labels.emplace(std::string(label), addText(label)).first;
     const Ref matchingRef = matchingText == text ? textRef : addText(matchingText);
     const size_t utf16Start = m_utf16.size();
-    appendUTF16(m_utf16, text);
+    unicode::appendUTF16(m_utf16, text);
     if (m_utf16.size() > maximumOffset)
         throw std::length_error("board too large to index");
     char record[chunkRecordSize];
@@ -397,21 +366,17 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
                 file->readCards(part, true);
             return !alongside || alongside(*file) ? file : nullptr;
         }
-        // The work beside reads only what readHead() has set; the rest is read meanwhile.
+        // The work beside reads only what readHead() has set; the rest is read meanwhile,
+        // on the other of two threads.
         bool passed = false;
-        std::exception_ptr failure;
-        {
-            const std::jthread beside([&] {
-                try {
+        parallelBatches(2, 2, 1, [&] {
+            return [&](size_t task) {
+                if (task == 0)
                     passed = alongside(*file);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            file->readCards(part, true);
-        }
-        if (failure)
-            std::rethrow_exception(failure);
+                else
+                    file->readCards(part, true);
+            };
+        });
         return passed ? file : nullptr;
     } catch (const BoardIndexDamaged&) {
         return nullptr;

@@ -3,7 +3,8 @@
 // (every file and folder it looked at, with their identities).
 //
 // The file is a header (magic, format version, sizes, checksums), then the sources (led by
-// what decides whether the board loads at all), the fixed-size card and chunk records, the chunk texts as UTF-16, the texts and the payloads.
+// what decides whether the board loads at all), the fixed-size card and chunk records, the
+// chunk texts as UTF-16, the texts and the payloads.
 // It lives in the user's cache and is treated as outside input: open() checks the checksums
 // and every offset and length of what it reads before anything is used, and answers a
 // damaged, foreign or older file with nothing.
@@ -121,10 +122,10 @@ public:
     // run's parts are released once they are copied, so the cards are not held twice.
     static std::string encode(BoardIndexContents contents);
     // What open() reads and checks: the board file's sources alone (what decides whether
-    // the board loads; the other sources and the cards are then not available), everything a search of the cards' text needs (no
-    // payload), or everything a call that reads whole cards needs (no UTF-16 text). A
-    // section left out is checked before its first read, which throws BoardIndexDamaged
-    // if it is damaged.
+    // the board loads; the other sources and the cards are then not available), everything
+    // a search of the cards' text needs (no payload), or everything a call that reads whole
+    // cards needs (no UTF-16 text). A section left out is checked before its first read,
+    // which throws BoardIndexDamaged if it is damaged.
     enum class Part { boardFile, searchText, whole };
     // Work done with the sources once they are read and checked, beside reading the rest
     // (a freshness check): it may use only the project, the sources and the folders.
