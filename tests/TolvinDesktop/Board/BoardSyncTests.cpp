@@ -1026,6 +1026,12 @@ TEST_F(BoardSyncCards, AutoLayoutGroupsAreNormalisedAndNothingElse)
         group(4, FolderLayout::vertical, {}, { stale }),
         member(41, 4, { 0, 0 }),
         group(5, FolderLayout::grid, { fixedId(99) }),
+        // Three members at one position: the grid reads them by UUID text, a column keeps
+        // the order of the card list.
+        group(6, FolderLayout::grid),
+        member(63, 6, { 40, 40 }), member(61, 6, { 40, 40 }), member(62, 6, { 40, 40 }),
+        group(7, FolderLayout::vertical),
+        member(73, 7, { 40, 40 }), member(71, 7, { 40, 40 }),
     };
     const auto prepared = model.cardsPreparedForSave(&cards);
     ASSERT_TRUE(prepared.changed);
@@ -1034,6 +1040,9 @@ TEST_F(BoardSyncCards, AutoLayoutGroupsAreNormalisedAndNothingElse)
         ::testing::ElementsAre(GroupStack { GroupStackAxis::horizontal, fixedId(12), { fixedId(12), fixedId(13), fixedId(11) }, 0 }));
     EXPECT_TRUE(list[4]->card.groupStacks().empty());
     EXPECT_EQ(list[4]->card.orderedChildIDs(), (std::vector { fixedId(22), fixedId(21) }));
+    EXPECT_EQ(list[12]->card.orderedChildIDs(), (std::vector { fixedId(61), fixedId(62), fixedId(63) }));
+    EXPECT_THAT(list[16]->card.groupStacks(),
+        ::testing::ElementsAre(GroupStack { GroupStackAxis::vertical, fixedId(73), { fixedId(73), fixedId(71) }, 0 }));
     // A freeform group, a row with stacks (even stale ones), a group without members and
     // every member are passed through as they were.
     for (size_t index : { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11 })
