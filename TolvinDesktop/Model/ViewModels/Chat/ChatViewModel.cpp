@@ -95,6 +95,11 @@ void ChatViewModel::handleActiveChatDidChange(bool clearError)
     syncProjectedStateForActiveChat(clearError);
 }
 
+bool ChatViewModel::isActiveChat(const Uuid& chatId) const
+{
+    return m_canvasViewModel && m_canvasViewModel->activeChatCardIdValue() == chatId;
+}
+
 const CanvasCard* ChatViewModel::activeChatCardData() const
 {
     if (!m_canvasViewModel)

@@ -254,10 +254,10 @@ public:
     static std::optional<std::string> legacyCodexProfileRawValue(std::string_view identifier);
 
     // MARK: The agents' availability (ChatViewModelAvailability.cpp).
-    const std::optional<CoreClaudeAgentAvailability>& claudeAvailability() const { return m_claudeAvailability.get(); }
-    const std::optional<CoreCodexAgentAvailability>& codexAvailability() const { return m_codexAvailability.get(); }
-    bool isCheckingClaudeAvailability() const { return m_isCheckingClaudeAvailability.get(); }
-    bool isCheckingCodexAvailability() const { return m_isCheckingCodexAvailability.get(); }
+    const std::optional<CoreClaudeAgentAvailability>& claudeAvailability() const { return m_claudeChecks.availability.get(); }
+    const std::optional<CoreCodexAgentAvailability>& codexAvailability() const { return m_codexChecks.availability.get(); }
+    bool isCheckingClaudeAvailability() const { return m_claudeChecks.isChecking.get(); }
+    bool isCheckingCodexAvailability() const { return m_codexChecks.isChecking.get(); }
     // Asks the agent's checker and publishes its answer. Not forced, nothing once an answer
     // is in; forced, nothing within forceRefreshMinInterval of the last answer's check
     // time. A forced request during a check that is not forced leads to one more check
@@ -285,7 +285,33 @@ public:
     const std::optional<std::string>& draftProjectId() const { return m_draftProjectId; }
 
 private:
+    // One agent's availability: the last answer and the state of its checks.
+    template<typename Availability>
+    struct AvailabilityChecks {
+        explicit AvailabilityChecks(ObservableObject& owner) : availability(owner), isChecking(owner, false) { }
+
+        Published<std::optional<Availability>> availability;
+        Published<bool> isChecking;
+        // The last answer's check time.
+        Date lastCheckedAt = chatDistantPast;
+        // A forced check was asked for while one that is not forced ran.
+        bool pendingForceRefresh = false;
+        bool activeCheckWasForced = false;
+    };
+    // What a refresh's check gave: the answer, and whether a forced check is due after it.
+    template<typename Availability>
+    struct CheckedAvailability {
+        Availability answer;
+        bool isFollowUpDue = false;
+    };
+
+    // The steps both agents' refreshes share, from the spacing of forced checks to the
+    // stored answer; none when no check ran.
+    template<typename Availability, typename Checker>
+    Task<std::optional<CheckedAvailability<Availability>>> checkAvailability(AvailabilityChecks<Availability>& checks, bool force,
+        ChatInputMode agent, std::shared_ptr<Checker> checker);
     bool isOnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    bool isActiveChat(const Uuid& chatId) const;
     // Runs `work` on the main loop later, unless the model is gone by then.
     void onMainLater(std::function<void(ChatViewModel&)> work);
     Executor& agentWorker(ChatInputMode agent);
@@ -327,10 +353,8 @@ private:
     Published<ChatReasoningEffort> m_selectedReasoningEffort { *this, defaultReasoningEffort };
     Published<std::vector<DiscoveredAgentModel>> m_availableClaudeDiscoveredModels { *this };
     Published<std::vector<DiscoveredAgentModel>> m_availableCodexDiscoveredModels { *this };
-    Published<std::optional<CoreCodexAgentAvailability>> m_codexAvailability { *this };
-    Published<bool> m_isCheckingCodexAvailability { *this, false };
-    Published<std::optional<CoreClaudeAgentAvailability>> m_claudeAvailability { *this };
-    Published<bool> m_isCheckingClaudeAvailability { *this, false };
+    AvailabilityChecks<CoreCodexAgentAvailability> m_codexChecks { *this };
+    AvailabilityChecks<CoreClaudeAgentAvailability> m_claudeChecks { *this };
 
     std::map<Uuid, ChatRunState> m_runStateByChatID;
 
@@ -345,12 +369,6 @@ private:
 
     const std::shared_ptr<CodexAgentService> m_codexService;
     const std::shared_ptr<ClaudeAgentService> m_claudeService;
-    Date m_lastCodexAvailabilityCheckedAt = chatDistantPast;
-    Date m_lastClaudeAvailabilityCheckedAt = chatDistantPast;
-    bool m_pendingCodexAvailabilityForceRefresh = false;
-    bool m_activeCodexAvailabilityCheckWasForced = false;
-    bool m_pendingClaudeAvailabilityForceRefresh = false;
-    bool m_activeClaudeAvailabilityCheckWasForced = false;
     bool m_hasRequestedInitialAvailabilityRefresh = false;
 
     const bool m_preferredInputModePersistenceEnabled;

@@ -10,20 +10,40 @@
 
 namespace tolvin::desktop {
 
-namespace {
-
-std::optional<std::filesystem::path> projectFolder(const ChatBoardPort* board)
+template<typename Availability, typename Checker>
+Task<std::optional<ChatViewModel::CheckedAvailability<Availability>>> ChatViewModel::checkAvailability(
+    AvailabilityChecks<Availability>& checks, bool force, ChatInputMode agent, std::shared_ptr<Checker> checker)
 {
-    return board ? std::optional(board->projectURL()) : std::nullopt;
-}
+    if (force && m_now() - checks.lastCheckedAt < forceRefreshMinInterval)
+        co_return std::nullopt;
+    if (checks.isChecking.get()) {
+        if (force && !checks.activeCheckWasForced)
+            checks.pendingForceRefresh = true;
+        co_return std::nullopt;
+    }
+    checks.isChecking = true;
+    checks.activeCheckWasForced = force;
 
-} // namespace
+    const auto project = m_canvasViewModel ? std::optional(m_canvasViewModel->projectURL()) : std::nullopt;
+    // The awaiter is a local: GCC 12 mishandles temporaries that hold strings in an awaited expression.
+    auto check = onExecutor(agentWorker(agent), [checker, project, force] { return checker->check(project, force); });
+    const Availability answer = co_await check;
+
+    checks.isChecking = false;
+    const bool isFollowUpDue = checks.pendingForceRefresh && !checks.activeCheckWasForced;
+    checks.pendingForceRefresh = false;
+    checks.activeCheckWasForced = false;
+    checks.availability = answer;
+    // The checker's time, older than now when it answered from its cache.
+    checks.lastCheckedAt = answer.checkedAt;
+    co_return CheckedAvailability<Availability> { answer, isFollowUpDue };
+}
 
 Task<void> ChatViewModel::refreshClaudeAvailability(bool force)
 {
     if (runClaudeAgentOverride) {
-        m_claudeAvailability = CoreClaudeAgentAvailability(CoreClaudeAgentAvailabilityCode::healthy, "Claude override active for testing.", m_now(),
-            CoreClaudeAuthMode::personalAuth, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        m_claudeChecks.availability = CoreClaudeAgentAvailability(CoreClaudeAgentAvailabilityCode::healthy, "Claude override active for testing.",
+            m_now(), CoreClaudeAuthMode::personalAuth, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         co_return;
     }
     if (!force && claudeAvailability())
@@ -32,41 +52,23 @@ Task<void> ChatViewModel::refreshClaudeAvailability(bool force)
         claudeLogger.error("claude_ui_refresh_skipped_no_service");
         co_return;
     }
-    if (force && m_now() - m_lastClaudeAvailabilityCheckedAt < forceRefreshMinInterval)
+    auto check = checkAvailability(m_claudeChecks, force, ChatInputMode::claudeAgent, m_claudeService->availabilityChecker);
+    const auto checked = co_await std::move(check);
+    if (!checked)
         co_return;
-    if (isCheckingClaudeAvailability()) {
-        if (force && !m_activeClaudeAvailabilityCheckWasForced)
-            m_pendingClaudeAvailabilityForceRefresh = true;
-        co_return;
-    }
-    m_isCheckingClaudeAvailability = true;
-    m_activeClaudeAvailabilityCheckWasForced = force;
-
-    // The awaiter is a local: GCC 12 mishandles temporaries that hold strings in an awaited expression.
-    auto check = onExecutor(agentWorker(ChatInputMode::claudeAgent),
-        [checker = m_claudeService->availabilityChecker, project = projectFolder(m_canvasViewModel), force] {
-            return checker->check(project, force);
-        });
-    const auto answer = co_await check;
-
-    m_isCheckingClaudeAvailability = false;
-    const bool isFollowUpDue = m_pendingClaudeAvailabilityForceRefresh && !m_activeClaudeAvailabilityCheckWasForced;
-    m_pendingClaudeAvailabilityForceRefresh = false;
-    m_activeClaudeAvailabilityCheckWasForced = false;
-    m_claudeAvailability = answer;
-    m_lastClaudeAvailabilityCheckedAt = answer.checkedAt;
+    const auto& answer = checked->answer;
     Analytics::capture("claude_availability_checked",
         { { "status", std::string(rawValue(answer.code)) }, { "auth_mode", std::string(rawValue(answer.authMode)) } });
     enforceClaudeInputModePolicy(answer);
     applyAutomaticInputModeIfNeeded();
-    if (isFollowUpDue)
+    if (checked->isFollowUpDue)
         co_await refreshClaudeAvailability(true);
 }
 
 Task<void> ChatViewModel::refreshCodexAvailability(bool force)
 {
     if (runCodexAgentOverride) {
-        m_codexAvailability = CoreCodexAgentAvailability { CoreCodexAgentAvailabilityCode::healthy, "Codex override active for testing.", m_now() };
+        m_codexChecks.availability = CoreCodexAgentAvailability { CoreCodexAgentAvailabilityCode::healthy, "Codex override active for testing.", m_now() };
         co_return;
     }
     if (!force && codexAvailability())
@@ -75,33 +77,14 @@ Task<void> ChatViewModel::refreshCodexAvailability(bool force)
         codexLogger.error("codex_ui_refresh_skipped_no_service");
         co_return;
     }
-    if (force && m_now() - m_lastCodexAvailabilityCheckedAt < forceRefreshMinInterval)
+    auto check = checkAvailability(m_codexChecks, force, ChatInputMode::codexAgent, m_codexService->availabilityChecker);
+    const auto checked = co_await std::move(check);
+    if (!checked)
         co_return;
-    if (isCheckingCodexAvailability()) {
-        if (force && !m_activeCodexAvailabilityCheckWasForced)
-            m_pendingCodexAvailabilityForceRefresh = true;
-        co_return;
-    }
-    m_isCheckingCodexAvailability = true;
-    m_activeCodexAvailabilityCheckWasForced = force;
-
-    // The awaiter is a local: GCC 12 mishandles temporaries that hold strings in an awaited expression.
-    auto check = onExecutor(agentWorker(ChatInputMode::codexAgent),
-        [checker = m_codexService->availabilityChecker, project = projectFolder(m_canvasViewModel), force] {
-            return checker->check(project, force);
-        });
-    const auto answer = co_await check;
-
-    m_isCheckingCodexAvailability = false;
-    const bool isFollowUpDue = m_pendingCodexAvailabilityForceRefresh && !m_activeCodexAvailabilityCheckWasForced;
-    m_pendingCodexAvailabilityForceRefresh = false;
-    m_activeCodexAvailabilityCheckWasForced = false;
-    m_codexAvailability = answer;
-    m_lastCodexAvailabilityCheckedAt = answer.checkedAt;
-    Analytics::capture("codex_availability_checked", { { "status", std::string(rawValue(answer.code)) } });
-    enforceInputModePolicy(answer);
+    Analytics::capture("codex_availability_checked", { { "status", std::string(rawValue(checked->answer.code)) } });
+    enforceInputModePolicy(checked->answer);
     applyAutomaticInputModeIfNeeded();
-    if (isFollowUpDue)
+    if (checked->isFollowUpDue)
         co_await refreshCodexAvailability(true);
 }
 

@@ -87,43 +87,55 @@ std::optional<std::string> ChatViewModel::legacyCodexProfileRawValue(std::string
 
 // MARK: The choice of any chat.
 
+namespace {
+
+// What a conversation stores of each choice, in the current form or an earlier one.
+std::optional<std::string> storedClaudeModel(const node::ChatContent& chat)
+{
+    auto identifier = ChatViewModel::normalizedModelIdentifier(chat.preferredClaudeModelIdentifier);
+    return identifier ? identifier : ChatViewModel::modelIdentifierFromLegacyClaudeProfileRawValue(chat.preferredClaudeModelProfileRawValue);
+}
+
+std::optional<std::string> storedCodexModel(const node::ChatContent& chat)
+{
+    auto identifier = ChatViewModel::normalizedModelIdentifier(chat.preferredCodexModelIdentifier);
+    return identifier ? identifier : ChatViewModel::modelIdentifierFromLegacyCodexProfileRawValue(chat.preferredCodexModelProfileRawValue);
+}
+
+ChatReasoningEffort storedEffort(const node::ChatContent& chat)
+{
+    return reasoningEffortFromStoredRawValue(chat.preferredReasoningEffortRawValue).value_or(defaultReasoningEffort);
+}
+
+// A card without a conversation (or no card) stores nothing.
+node::ChatContent conversation(const CanvasCard* card)
+{
+    return (card ? card->card.chat() : std::nullopt).value_or(node::ChatContent {});
+}
+
+} // namespace
+
 std::string ChatViewModel::claudeModelIdentifier(const Uuid& chatId) const
 {
-    if (m_canvasViewModel && m_canvasViewModel->activeChatCardIdValue() == chatId)
+    if (isActiveChat(chatId))
         return selectedClaudeModelIdentifier();
-    const CanvasCard* card = m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr;
-    const auto chat = card ? card->card.chat() : std::nullopt;
-    if (chat) {
-        if (auto identifier = normalizedModelIdentifier(chat->preferredClaudeModelIdentifier))
-            return *identifier;
-        if (auto identifier = modelIdentifierFromLegacyClaudeProfileRawValue(chat->preferredClaudeModelProfileRawValue))
-            return *identifier;
-    }
-    return std::string(defaultClaudeModelIdentifier);
+    return storedClaudeModel(conversation(m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr))
+        .value_or(std::string(defaultClaudeModelIdentifier));
 }
 
 std::string ChatViewModel::codexModelIdentifier(const Uuid& chatId) const
 {
-    if (m_canvasViewModel && m_canvasViewModel->activeChatCardIdValue() == chatId)
+    if (isActiveChat(chatId))
         return selectedCodexModelIdentifier();
-    const CanvasCard* card = m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr;
-    const auto chat = card ? card->card.chat() : std::nullopt;
-    if (chat) {
-        if (auto identifier = normalizedModelIdentifier(chat->preferredCodexModelIdentifier))
-            return *identifier;
-        if (auto identifier = modelIdentifierFromLegacyCodexProfileRawValue(chat->preferredCodexModelProfileRawValue))
-            return *identifier;
-    }
-    return defaultCodexModelIdentifier();
+    auto stored = storedCodexModel(conversation(m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr));
+    return stored ? *stored : defaultCodexModelIdentifier();
 }
 
 ChatReasoningEffort ChatViewModel::reasoningEffort(const Uuid& chatId) const
 {
-    if (m_canvasViewModel && m_canvasViewModel->activeChatCardIdValue() == chatId)
+    if (isActiveChat(chatId))
         return selectedReasoningEffort();
-    const CanvasCard* card = m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr;
-    const auto chat = card ? card->card.chat() : std::nullopt;
-    return reasoningEffortFromStoredRawValue(chat ? chat->preferredReasoningEffortRawValue : std::nullopt).value_or(defaultReasoningEffort);
+    return storedEffort(conversation(m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr));
 }
 
 // MARK: Showing a chat's choices.
@@ -139,22 +151,11 @@ void ChatViewModel::assignVisibleModelSelection(std::string claude, std::string 
 
 void ChatViewModel::syncVisibleModelSelectionForActiveChat()
 {
-    const CanvasCard* card = activeChatCardData();
-    if (!card) {
-        assignVisibleModelSelection(std::string(defaultClaudeModelIdentifier), defaultCodexModelIdentifier(), defaultReasoningEffort);
-        return;
-    }
-    // A card without a conversation stores nothing.
-    const auto chat = card->card.chat().value_or(node::ChatContent {});
-    auto claude = normalizedModelIdentifier(chat.preferredClaudeModelIdentifier);
-    if (!claude)
-        claude = modelIdentifierFromLegacyClaudeProfileRawValue(chat.preferredClaudeModelProfileRawValue);
-    auto codex = normalizedModelIdentifier(chat.preferredCodexModelIdentifier);
-    if (!codex)
-        codex = modelIdentifierFromLegacyCodexProfileRawValue(chat.preferredCodexModelProfileRawValue);
-    const auto effort = reasoningEffortFromStoredRawValue(chat.preferredReasoningEffortRawValue);
-    assignVisibleModelSelection(claude.value_or(std::string(defaultClaudeModelIdentifier)), codex ? *codex : defaultCodexModelIdentifier(),
-        effort.value_or(defaultReasoningEffort));
+    // Without an active chat card, the defaults.
+    const auto chat = conversation(activeChatCardData());
+    auto codex = storedCodexModel(chat);
+    assignVisibleModelSelection(storedClaudeModel(chat).value_or(std::string(defaultClaudeModelIdentifier)),
+        codex ? *codex : defaultCodexModelIdentifier(), storedEffort(chat));
 }
 
 // MARK: Writing choices into chat cards.

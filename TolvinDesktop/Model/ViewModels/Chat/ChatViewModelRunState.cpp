@@ -41,7 +41,7 @@ void ChatViewModel::setRunState(ChatRunState state, const Uuid& chatId)
     }
     m_runStateByChatID.insert_or_assign(chatId, state);
     m_runStateRevision = m_runStateRevision.get() + 1;
-    if (m_canvasViewModel && m_canvasViewModel->activeChatCardIdValue() == chatId)
+    if (isActiveChat(chatId))
         projectRunStateToVisibleFields(state);
 }
 
