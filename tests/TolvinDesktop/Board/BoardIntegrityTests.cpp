@@ -11,14 +11,12 @@
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
+#include "support/WithoutFileAccessOverride.hpp"
 
 #include <gmock/gmock.h>
 
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -144,26 +142,6 @@ void relink(const fs::path& link, const fs::path& target)
     fs::remove(link);
     fs::create_symlink(target, link);
 }
-
-// Within its scope this thread, and every thread it starts, is held to file permissions
-// even as root: the capabilities that pass over them are out of its effective set.
-class WithoutFileAccessOverride {
-public:
-    WithoutFileAccessOverride()
-    {
-        EXPECT_EQ(::syscall(SYS_capget, &m_header, m_saved), 0);
-        __user_cap_data_struct limited[2] = { m_saved[0], m_saved[1] };
-        limited[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        EXPECT_EQ(::syscall(SYS_capset, &m_header, limited), 0);
-    }
-    ~WithoutFileAccessOverride() { ::syscall(SYS_capset, &m_header, m_saved); }
-    WithoutFileAccessOverride(const WithoutFileAccessOverride&) = delete;
-    WithoutFileAccessOverride& operator=(const WithoutFileAccessOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct m_saved[2] { };
-};
 
 // Undo-history files nested a million levels deep.
 constexpr size_t deepNesting = 1'000'000;
@@ -331,7 +309,7 @@ TEST_P(HostileBoardTest, LoadsAndSavesWithoutLosingOrRewritingAnything)
     const size_t peakBefore = peakResidentBytes();
 
     {
-        std::optional<WithoutFileAccessOverride> limited;
+        std::optional<tolvin::testing::WithoutFileAccessOverride> limited;
         if (hostile.needsFilePermissions)
             limited.emplace();
         OpenBoard board(project);
