@@ -105,7 +105,7 @@ void DesktopApplication::on_startup()
 
     m_terminationSignalSource = g_unix_signal_add(
         SIGTERM,
-        [](gpointer application) {
+        [](gpointer application) -> gboolean {
             static_cast<DesktopApplication*>(application)->terminate();
             return G_SOURCE_CONTINUE;
         },
