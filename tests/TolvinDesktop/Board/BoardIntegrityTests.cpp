@@ -343,8 +343,9 @@ TEST_P(HostileBoardTest, LoadsAndSavesWithoutLosingOrRewritingAnything)
     ASSERT_EQ(entriesAfter.size(), entriesBefore.size());
     for (const auto& [id, entry] : entriesBefore) {
         ASSERT_TRUE(entriesAfter.contains(id)) << id.uppercaseString();
-        if (id != inlineId)
+        if (id != inlineId) {
             EXPECT_EQ(entriesAfter.at(id), entry) << id.uppercaseString();
+        }
     }
     EXPECT_EQ(userFiles(project), filesBefore);
     EXPECT_EQ(FileSystem::readFile(outside / "secret.md"), "secret");
