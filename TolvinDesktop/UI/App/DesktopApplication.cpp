@@ -10,6 +10,9 @@
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <iostream>
 
 namespace tolvin::desktop {
@@ -72,6 +75,8 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
 
 DesktopApplication::~DesktopApplication()
 {
+    if (m_terminationSignalSource != 0)
+        g_source_remove(m_terminationSignalSource);
     // The installs finish what they are doing before the application goes.
     m_launchWorker.reset();
     if (m_mainWindow)
@@ -97,6 +102,14 @@ void DesktopApplication::on_startup()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
+
+    m_terminationSignalSource = g_unix_signal_add(
+        SIGTERM,
+        [](gpointer application) -> gboolean {
+            static_cast<DesktopApplication*>(application)->terminate();
+            return G_SOURCE_CONTINUE;
+        },
+        this);
 
     auto quit = Gio::SimpleAction::create("quit");
     quit->signal_activate().connect([this](const Glib::VariantBase&) { requestQuit(); });
@@ -226,6 +239,21 @@ void DesktopApplication::requestQuit()
     }
     logger().error("quit_save_failed", { { "path", m_projectController->viewModel().projectURL().string() } });
     m_taskScheduler.start(quitAfterAsking(*this));
+}
+
+void DesktopApplication::terminate()
+{
+    if (m_terminationDeadline)
+        return;
+    logger().notice("termination_requested", { { "signal", "SIGTERM" } });
+    m_terminationDeadline = std::make_unique<TerminationDeadline>(m_options.terminationSaveLimit, 128 + SIGTERM);
+    if (m_hasQuit)
+        return;
+    // No one is there to answer a question: a board that cannot be written is logged.
+    m_isQuitting = true;
+    if (m_projectController && !m_projectController->flushCurrentProjectForTermination())
+        logger().error("quit_save_failed", { { "path", m_projectController->viewModel().projectURL().string() } });
+    finishQuit();
 }
 
 void DesktopApplication::finishQuit()
