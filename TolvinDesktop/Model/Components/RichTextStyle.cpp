@@ -73,14 +73,14 @@ int paragraphHeight(PangoLayout* layout, const char* text, int length, int spaci
 
 const RichTextStyle& RichTextStyle::note()
 {
-    static const RichTextStyle style { { "system-ui", 14, 400 }, -0.42, 4.2, 20 };
+    static const RichTextStyle style { TextFont::system(14), -0.42, 4.2, 20 };
     return style;
 }
 
 const RichTextStyle& RichTextStyle::title()
 {
     static const RichTextStyle style = [] {
-        const Font font { "system-ui", 24, 600 };
+        const Font font = TextFont::system(24, TextFont::semibold);
         return RichTextStyle { font, 0, std::max(0.0, 29 - lineHeight(font)), 29 };
     }();
     return style;

@@ -3,6 +3,7 @@
 // cards and the editors measure with `measuredHeight`, so all of them agree.
 #pragma once
 
+#include "Model/Components/TextFont.hpp"
 #include "Model/Models/Rgba.hpp"
 
 #include <optional>
@@ -12,16 +13,7 @@
 namespace tolvin::desktop {
 
 struct RichTextStyle {
-    // A face of the system font ("system-ui", Noto Sans through the project's fonts.conf)
-    // at an absolute size in points (1 point = 1 pixel).
-    struct Font {
-        std::string family = "system-ui";
-        double size = 14;
-        // CSS/Pango weight: 400 regular, 600 semibold.
-        int weight = 400;
-
-        bool operator==(const Font&) const = default;
-    };
+    using Font = TextFont;
 
     // What a run of text in this style carries.
     struct Attributes {
