@@ -4,6 +4,7 @@
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "UI/Kit/CairoSnapshot.hpp"
 #include "UI/Kit/TextAttributes.hpp"
+#include "UI/Kit/TolvinKeyPress.hpp"
 
 #include <numbers>
 
@@ -67,6 +68,14 @@ public:
     {
         set_size_request(int(Palette::columnWidth), int(Palette::cellSwatchSize));
         set_tooltip_text(std::string(m_entry.name));
+        // Focusable, so the keyboard can pick a colour too.
+        set_focusable(true);
+        for (const KeyEquivalent key : { KeyEquivalent::returnKey(), KeyEquivalent::space() }) {
+            tolvinOnKeyPress(*this, key, [this] {
+                m_owner.chooseCell(m_index);
+                return TolvinKeyPressResult::handled;
+            });
+        }
         auto click = Gtk::GestureClick::create();
         click->set_button(GDK_BUTTON_PRIMARY);
         click->signal_released().connect([this](int, double x, double y) {
@@ -129,7 +138,7 @@ void CardToolbarColorPaletteButton::update(std::string label, std::string colorS
         return;
     m_colorString = std::move(colorString);
     m_swatch->queue_draw();
-    for (PaletteCell* cell : m_cells)
+    for (Gtk::Widget* cell : m_cells)
         cell->queue_draw();
 }
 

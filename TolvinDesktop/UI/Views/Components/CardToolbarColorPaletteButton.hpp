@@ -36,7 +36,7 @@ public:
     // The popover, built when it is first shown; null before.
     Gtk::Popover* palette() const { return m_palette.get(); }
     // The grid's cells in palette order (empty before the popover is first shown).
-    const std::vector<PaletteCell*>& cells() const { return m_cells; }
+    const std::vector<Gtk::Widget*>& cells() const { return m_cells; }
     // A click on cell `index`.
     void chooseCell(size_t index);
 
@@ -55,7 +55,7 @@ private:
     std::function<void(const std::string&)> m_onSelect;
     bool m_isPaletteShown = false;
     std::unique_ptr<Gtk::Popover> m_palette;
-    std::vector<PaletteCell*> m_cells;
+    std::vector<Gtk::Widget*> m_cells;
 };
 
 } // namespace tolvin::desktop
