@@ -7,6 +7,9 @@
 #include <gtk/gtk.h>
 #include <gtkmm.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace tolvin::desktop::testing {
 
 // A window showing `child` at its natural size in the top-left corner, with room around
@@ -71,6 +74,14 @@ private:
     Gtk::Window m_window;
     Gtk::Box m_frame { Gtk::Orientation::HORIZONTAL, 0 };
 };
+
+// Real key presses from `xdotool` (a space-separated list such as "Return y ctrl+b") to
+// the window titled `title`, which takes the keyboard first. True when xdotool ran.
+inline bool typeKeys(const std::string& title, const std::string& keys)
+{
+    const std::string command = "xdotool search --sync --name '" + title + "' windowfocus --sync key --clearmodifiers " + keys;
+    return std::system(command.c_str()) == 0;
+}
 
 // A key press delivered to `widget`'s own key controllers, capture phase first, as GTK
 // delivers a press to the focused widget. True when one of them handled it.

@@ -174,8 +174,7 @@ TEST(ToolbarKitWidgets, CtrlBFromTheKeyboardBoldsTheSelection)
     view.grab_focus();
     view.get_buffer()->select_range(view.get_buffer()->begin(), view.get_buffer()->end());
     ASSERT_TRUE(window.waitForFrame());
-    const std::string command = "xdotool search --sync --name '" + title + "' windowfocus --sync key --clearmodifiers ctrl+b";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(typeKeys(title, "ctrl+b"));
     ASSERT_TRUE(runMainLoopUntil([&] { return view.isBold(0); }));
     EXPECT_TRUE(view.isBold(7));
 }
@@ -370,17 +369,13 @@ TEST(ToolbarKitWidgets, KeyHandlersPassIgnoredKeysOnAndTheFocusedInputIsKnown)
     window.window().set_title(title);
     ASSERT_TRUE(window.waitUntilShown(child));
     child.grab_focus();
-    const auto press = [&](const std::string& keys) {
-        const std::string command = "xdotool search --sync --name '" + title + "' windowfocus --sync key --clearmodifiers " + keys;
-        return std::system(command.c_str()) == 0;
-    };
-    ASSERT_TRUE(press("Return"));
+    ASSERT_TRUE(typeKeys(title, "Return"));
     ASSERT_TRUE(runMainLoopUntil([&] { return presses.size() >= 2; }));
     EXPECT_EQ(presses, (std::vector<std::string> { "child", "parent" })) << "ignored goes on to the parent";
 
     presses.clear();
     childAnswer = TolvinKeyPressResult::handled;
-    ASSERT_TRUE(press("Return y a"));
+    ASSERT_TRUE(typeKeys(title, "Return y a"));
     ASSERT_TRUE(runMainLoopUntil([&] { return presses.size() >= 2; }));
     ASSERT_TRUE(window.waitForFrame());
     EXPECT_EQ(presses, (std::vector<std::string> { "child", "character:y" }));

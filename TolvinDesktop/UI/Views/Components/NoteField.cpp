@@ -72,7 +72,7 @@ void RichTextField::measure_vfunc(Gtk::Orientation orientation, int forSize, int
     }
     // The width is what the card gives.
     int unusedBaseline = -1;
-    const_cast<RichTextField*>(this)->container().measure(orientation, forSize, minimum, natural, unusedBaseline, unusedBaseline);
+    m_editor.view().measure(orientation, forSize, minimum, natural, unusedBaseline, unusedBaseline);
 }
 
 void RichTextField::size_allocate_vfunc(int width, int height, int baseline)

@@ -67,6 +67,7 @@ public:
     RichTextEditor(Configuration configuration, std::function<void(double)> dynamicHeight);
 
     RichTextContainerView& view() { return m_container; }
+    const RichTextContainerView& view() const { return m_container; }
     RichNSTextView& textView() { return m_container.textView(); }
 
     // The caller's current values: a different text replaces the editor's (unless an
