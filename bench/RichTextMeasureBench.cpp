@@ -1,5 +1,6 @@
 // Link-card heights measure each changed card's title and note: 1,000 titles and 1,000
-// notes of typical lengths measured at a card's text width, one measurement a time.
+// notes of typical lengths at a card's text width, each measured for the first time
+// (laid out with Pango) and again (the same text and width, as most re-measures are).
 #include "Model/Components/RichTextStyle.hpp"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,9 @@ constexpr int count = 1000;
 // A 384-point link card's text column.
 constexpr double textWidth = 360;
 
-std::vector<std::string> texts(bool notes)
+// Titles of 2 to 9 words; notes of 12 to 51 words with a line break now and then. The
+// round number makes every text new to the measurement.
+std::vector<std::string> texts(bool notes, int64_t round)
 {
     static const char* const titleWords[] = { "Quarterly", "planning", "notes", "for", "the", "design", "review", "and", "launch" };
     static const char* const noteWords[] = { "Agenda:", "review", "the", "roadmap,", "agree", "on", "hiring", "and", "dates.",
@@ -31,36 +34,64 @@ std::vector<std::string> texts(bool notes)
                 text += notes && word % 17 == 0 ? "\n" : " ";
             text += notes ? noteWords[(index + word) % 14] : titleWords[(index + word) % 9];
         }
-        result.push_back(text + " " + std::to_string(index));
+        result.push_back(text + " " + std::to_string(round * count + index));
     }
     return result;
 }
 
-void measure(benchmark::State& state, const RichTextStyle& style, bool notes)
+void measureNew(benchmark::State& state, const RichTextStyle& style, bool notes)
 {
-    const std::vector<std::string> all = texts(notes);
     double total = 0;
+    int64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::vector<std::string> all = texts(notes, ++round);
+        state.ResumeTiming();
+        for (const std::string& text : all)
+            total += style.measuredHeight(text, textWidth);
+    }
+    benchmark::DoNotOptimize(total);
+    state.counters["us_per_text"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void measureAgain(benchmark::State& state, const RichTextStyle& style, bool notes)
+{
+    const std::vector<std::string> all = texts(notes, 0);
+    double total = 0;
+    for (const std::string& text : all)
+        total += style.measuredHeight(text, textWidth);
     for (auto _ : state) {
         for (const std::string& text : all)
             total += style.measuredHeight(text, textWidth);
     }
     benchmark::DoNotOptimize(total);
-    state.SetItemsProcessed(state.iterations() * count);
     state.counters["us_per_text"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_MeasureTitles(benchmark::State& state)
+void BM_NewTitles(benchmark::State& state)
 {
-    measure(state, RichTextStyle::title(), false);
+    measureNew(state, RichTextStyle::title(), false);
 }
 
-void BM_MeasureNotes(benchmark::State& state)
+void BM_NewNotes(benchmark::State& state)
 {
-    measure(state, RichTextStyle::note(), true);
+    measureNew(state, RichTextStyle::note(), true);
 }
 
-BENCHMARK(BM_MeasureTitles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasureNotes)->Unit(benchmark::kMillisecond);
+void BM_SameTitles(benchmark::State& state)
+{
+    measureAgain(state, RichTextStyle::title(), false);
+}
+
+void BM_SameNotes(benchmark::State& state)
+{
+    measureAgain(state, RichTextStyle::note(), true);
+}
+
+BENCHMARK(BM_NewTitles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameTitles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNotes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace tolvin::desktop {
 
@@ -69,6 +73,78 @@ int paragraphHeight(PangoLayout* layout, const char* text, int length, int spaci
     return PANGO_PIXELS(logical.height) + spacingPixels;
 }
 
+// Heights already laid out, by text, font, kern, spacing and width: link-card layout
+// measures every changed card's title and note again, mostly unchanged, and shaping a
+// text costs far more than a look-up. A height depends on nothing else, so the cache
+// changes no result. Least recently used entries go first; long texts are not kept.
+class HeightCache {
+public:
+    struct Key {
+        std::string text;
+        TextFont font;
+        int kernUnits = 0;
+        int spacingPixels = 0;
+        int width = 0;
+
+        bool operator==(const Key&) const = default;
+    };
+
+    std::optional<long> find(const Key& key)
+    {
+        const auto found = m_index.find(&key);
+        if (found == m_index.end())
+            return std::nullopt;
+        m_order.splice(m_order.begin(), m_order, found->second);
+        return found->second->height;
+    }
+
+    void insert(const Key& key, long height)
+    {
+        if (key.text.size() > maximumTextBytes || m_index.contains(&key))
+            return;
+        if (m_index.size() >= capacity) {
+            m_index.erase(&m_order.back().key);
+            m_order.pop_back();
+        }
+        m_order.push_front({ key, height });
+        m_index.emplace(&m_order.front().key, m_order.begin());
+    }
+
+private:
+    // At most a few megabytes: 2048 texts of at most 2 KiB.
+    static constexpr size_t capacity = 2048;
+    static constexpr size_t maximumTextBytes = 2048;
+
+    struct Entry {
+        Key key;
+        long height;
+    };
+    struct KeyHash {
+        size_t operator()(const Key* key) const
+        {
+            size_t hash = std::hash<std::string>()(key->text);
+            for (const size_t part : { std::hash<std::string>()(key->font.family), std::hash<double>()(key->font.size),
+                     size_t(key->font.weight), size_t(key->kernUnits), size_t(key->spacingPixels), size_t(key->width) })
+                hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+            return hash;
+        }
+    };
+    struct KeyEqual {
+        bool operator()(const Key* lhs, const Key* rhs) const { return *lhs == *rhs; }
+    };
+
+    // Most recently used first; the index points into it (list nodes never move).
+    std::list<Entry> m_order;
+    std::unordered_map<const Key*, std::list<Entry>::iterator, KeyHash, KeyEqual> m_index;
+};
+
+// One per thread, as the measuring context is.
+HeightCache& heightCache()
+{
+    thread_local HeightCache cache;
+    return cache;
+}
+
 } // namespace
 
 const RichTextStyle& RichTextStyle::note()
@@ -117,6 +193,18 @@ double RichTextStyle::measuredHeight(std::string_view text, double width) const
     if (!(width > 0) || text.empty())
         return emptyMinHeight;
 
+    const int pangoWidth = layoutWidth(width);
+    HeightCache& cache = heightCache();
+    const HeightCache::Key key { std::string(text), font, kernPangoUnits(), lineSpacingPixels(), pangoWidth };
+    if (const auto cached = cache.find(key))
+        return std::max(double(*cached), emptyMinHeight);
+    const long height = laidOutHeight(text, pangoWidth);
+    cache.insert(key, height);
+    return std::max(double(height), emptyMinHeight);
+}
+
+long RichTextStyle::laidOutHeight(std::string_view text, int pangoWidth) const
+{
     std::string valid;
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         char* repaired = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
@@ -133,13 +221,13 @@ double RichTextStyle::measuredHeight(std::string_view text, double width) const
         pango_attr_list_insert(attributes.get(), pango_attr_letter_spacing_new(kernUnits));
         pango_layout_set_attributes(layout.get(), attributes.get());
     }
-    pango_layout_set_width(layout.get(), layoutWidth(width));
+    pango_layout_set_width(layout.get(), pangoWidth);
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     const int spacing = lineSpacingPixels();
     pango_layout_set_spacing(layout.get(), spacing * PANGO_SCALE);
 
     // Paragraphs end where a text buffer ends its lines ("\n", "\r", "\r\n", U+2029);
-    // a text that ends with one has an empty last line.
+    // a text that ends with one has an empty last line. Heights are whole pixels.
     long total = 0;
     const char* start = text.data();
     int remaining = static_cast<int>(std::min<size_t>(text.size(), std::numeric_limits<int>::max()));
@@ -156,7 +244,7 @@ double RichTextStyle::measuredHeight(std::string_view text, double width) const
         start += next;
         remaining -= next;
     }
-    return std::max(std::ceil(double(total)), emptyMinHeight);
+    return total;
 }
 
 double RichTextStyle::initialHeight(std::string_view text, std::optional<double> width) const

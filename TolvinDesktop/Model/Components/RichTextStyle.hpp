@@ -60,6 +60,10 @@ struct RichTextStyle {
     int kernPangoUnits() const;
 
     bool operator==(const RichTextStyle&) const = default;
+
+private:
+    // The text laid out at a Pango width, in whole pixels, without the minimum.
+    long laidOutHeight(std::string_view text, int pangoWidth) const;
 };
 
 } // namespace tolvin::desktop
