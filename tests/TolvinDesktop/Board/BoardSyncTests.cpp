@@ -1057,9 +1057,11 @@ TEST_F(BoardSyncTest, RefusedAndFailedSavesShowANoticeUntilASaveWorks)
     SaveBlockedNotice notice(*model, nullptr, nullptr);
 
     // Changed by another program under unsaved edits: kept, not written, until the
-    // change is read in and merged.
+    // change is read in and merged. The other program writes the board file (the chat
+    // sidebar's width) and the card's text file, not the title edited here.
     editTitle("Local title");
     writeOutside(folder.path(), [&](ProjectDocument& document) {
+        document.uiState.chatSidebarWidth = 411;
         nodeOf(document, cardId).payload.as<RichTextCardContent>()->markdown = "agent text";
     });
     EXPECT_FALSE(model->saveProject());

@@ -47,7 +47,7 @@ struct RunningApplication {
     }
 
     // A registered application is never finalised in a process that does not run it (GTK
-    // keeps a reference until the shutdown that run() performs), so it outlives the test:
+    // holds on to it until the shutdown that run() performs), so it outlives the test:
     // its board stops saving, and a write still running ends, before the scratch folders
     // and settings it writes to go.
     ~RunningApplication()
