@@ -174,6 +174,11 @@ public:
     Published<bool> isActionInputVisible { *this, false };
     // Closes the action composer.
     void hideActionInput();
+    // No card selected, no anchor, no editing, the image tools off and the composer closed.
+    void deselectAll();
+    // Every card of the folder shown; cards already selected keep their place in the order
+    // and the anchor stays while selected. Editing, image tools and the composer end.
+    void selectAll();
 
     // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
     // the selected cards in selection order, ids without a card skipped.
@@ -522,6 +527,8 @@ public:
     static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
 
 private:
+    // Editing, the image tools and the action composer end (a new selection by the user).
+    void endCardToolModes();
     // Selection, the card in edit and the active chat let go of cards the board no longer has.
     void forgetMissingCardReferences();
     struct PreparedProjectSave;
