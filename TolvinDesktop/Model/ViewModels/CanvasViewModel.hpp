@@ -20,6 +20,7 @@
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
+#include "Model/ViewModels/CanvasDirectionalSelection.hpp"
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
 #include "Model/Services/ProjectSync/FolderWatch.hpp"
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
@@ -179,6 +180,28 @@ public:
     // Every card of the folder shown; cards already selected keep their place in the order
     // and the anchor stays while selected. Editing, image tools and the composer end.
     void selectAll();
+
+    // MARK: Range and arrow-key selection (CanvasViewModelRangeSelection.cpp).
+    // Shift-click: the cards whose frames (grown by the padding) meet the line between
+    // the anchor's and the target's centres, each lifted to the level where both ends
+    // meet; a plain click of the target when there is no anchor or the range is empty.
+    std::set<Uuid> selectCardsAlongSelectionCorridor(const Uuid& target, double corridorPadding);
+    // The ids such a range selects; none unless both ends are visible cards.
+    std::set<Uuid> resolveCardsIntersectingSelectionCorridor(const Uuid& from, const Uuid& to, double corridorPadding) const;
+    std::optional<Uuid> selectionAnchorForShiftSelection() const;
+    // The innermost container holding both cards; none for the board root.
+    static std::optional<Uuid> lowestCommonContainerForSelectionScope(const Uuid& a, const Uuid& b,
+        const std::unordered_map<Uuid, std::optional<Uuid>>& parentById);
+    // The card itself or its ancestor directly inside `scope`; none outside it or on a
+    // cycle of parents.
+    static std::optional<Uuid> selectionScopeRepresentative(const Uuid& id, const std::optional<Uuid>& scope,
+        const std::unordered_map<Uuid, std::optional<Uuid>>& parentById);
+    // Whether the segment meets the rectangle (its minimum edges inside, its maximum
+    // edges met by crossing).
+    static bool selectionSegment(Point a, Point b, const Rect& rect);
+    // Arrow key: selects the nearest sibling ahead within eight times the card's larger
+    // side and scrolls to it; none when nothing qualifies (nothing changes then).
+    std::optional<Uuid> selectDirectionalNeighbor(const Uuid& from, CanvasDirectionalSelection::Direction direction);
 
     // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
     // the selected cards in selection order, ids without a card skipped.
