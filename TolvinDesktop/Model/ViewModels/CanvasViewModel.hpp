@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
+#include "Model/Components/InteractiveZones.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
@@ -202,6 +203,31 @@ public:
     // Arrow key: selects the nearest sibling ahead within eight times the card's larger
     // side and scrolls to it; none when nothing qualifies (nothing changes then).
     std::optional<Uuid> selectDirectionalNeighbor(const Uuid& from, CanvasDirectionalSelection::Direction direction);
+
+    // MARK: Hit testing and interactive zones (CanvasViewModelHitTesting.cpp).
+    // The card under a canvas point: the highest, the first in the visible order on a
+    // tie; a group only where no other card is.
+    const CanvasCard* cardAt(Point point) const;
+    // The clickable zones card views report, per card in card coordinates, one per action
+    // id (a re-registered zone moves to the end).
+    std::map<Uuid, InteractiveZoneList> interactiveZoneRegistry;
+    bool showInteractiveRegions = false;
+    // Around a link card's image arrows while the card is edited.
+    static constexpr double editModeImageArrowHitPadding = 16;
+    void registerInteractiveZone(const Uuid& cardId, const Rect& frame, const std::string& actionId);
+    // Forgets the card's zones (its view went away or is rebuilt).
+    void clearInteractiveZones(const Uuid& cardId);
+    // Runs the action of the zone under the point; true when one ran. Only link, HTML,
+    // browser and video cards take zone clicks.
+    bool handleInteractiveClick(Point point);
+    // What a click at `clickPoint` (card coordinates) in the zone does to the card at
+    // `cardIndex` of cards(); empty when nothing. Run it before the cards change.
+    std::function<void()> getActionForZone(const std::string& actionId, size_t cardIndex, Point clickPoint, const Rect& zoneFrame);
+    // Whether the point (card coordinates) lies on the image of the link card at `cardIndex`.
+    bool imageHit(Point point, size_t cardIndex) const;
+    // A link card's image area in card coordinates: 12 points in, the card's width less
+    // 24 (336 unmeasured) wide, at the ratio 959 : 639.
+    static Rect linkCardImageRect(const CanvasCard& card);
 
     // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
     // the selected cards in selection order, ids without a card skipped.
