@@ -1,0 +1,305 @@
+// Selecting cards (by click, range and arrow keys), what a click on a card's zones does,
+// and moving the camera to a card.
+#include "Board/BoardTestSupport.hpp"
+
+#include <gmock/gmock.h>
+
+using namespace tolvin;
+using namespace tolvin::desktop;
+using namespace tolvin::desktop::testing;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+namespace {
+
+CanvasCard sizedCard(CardSpec spec, Size size)
+{
+    CanvasCard card = makeCard(spec);
+    card.actualWidth = size.width;
+    card.actualHeight = size.height;
+    return card;
+}
+
+class SelectionModes : public BoardModelTest {
+protected:
+    void setBoard(std::vector<CanvasCard> cards)
+    {
+        CanvasCardList list;
+        for (auto& card : cards)
+            list.push_back(makeSharedCard(std::move(card)));
+        model.setCards(std::move(list));
+    }
+
+    std::vector<Point> scrolls;
+    NotificationToken scrollObserver = center.addObserver(CanvasNotifications::scrollToPoint, nullptr,
+        [this](const Notification& note) { scrolls.push_back(*note.userInfo.get<Point>(CanvasNotifications::Key::point)); });
+};
+
+// MARK: Click selection
+
+TEST_F(SelectionModes, CtrlClicksKeepTheirOrderAndSelectAllAppendsTheRest)
+{
+    const Uuid a = fixedId(1), b = fixedId(2), c = fixedId(3), d = fixedId(4);
+    model.setCards(makeCards({ { .id = a }, { .id = b }, { .id = c }, { .id = d } }));
+    model.selectCard(a, false);
+    model.selectCard(c, true);
+    model.selectCard(b, true);
+    EXPECT_THAT(model.orderedSelectedCardIds(), ElementsAre(a, c, b));
+    EXPECT_EQ(model.selectionAnchorCardId(), b);
+
+    // Ctrl-clicking another selected card keeps the anchor; the anchor itself moves it to
+    // the most recently selected remaining card.
+    model.selectCard(c, true);
+    EXPECT_EQ(model.selectionAnchorCardId(), b);
+    model.selectCard(c, true);
+    model.selectCard(c, true);
+    model.selectCard(b, true);
+    EXPECT_THAT(model.orderedSelectedCardIds(), ElementsAre(a, c));
+    EXPECT_EQ(model.selectionAnchorCardId(), c);
+    model.selectCard(b, true);
+
+    model.editableCardId = a;
+    model.isActionInputVisible = true;
+    model.selectAll();
+    EXPECT_THAT(model.orderedSelectedCardIds(), ElementsAre(a, c, b, d));
+    EXPECT_EQ(model.selectionAnchorCardId(), b);
+    EXPECT_FALSE(model.editableCardId.get());
+    EXPECT_FALSE(model.isActionInputVisible.get());
+
+    model.imageCropModeActive = true;
+    model.deselectAll();
+    EXPECT_TRUE(model.selectedCardIds().empty());
+    EXPECT_FALSE(model.selectionAnchorCardId());
+    EXPECT_FALSE(model.imageCropModeActive.get());
+}
+
+TEST_F(SelectionModes, AHiddenChatIsNeverSelectedAndEditingEndsOnlyForAnotherCard)
+{
+    const Uuid a = fixedId(1), b = fixedId(2), hidden = fixedId(3);
+    model.setCards(makeCards({ { .id = a }, { .id = b }, { .id = hidden, .kind = CardKind::chat, .hiddenChat = true } }));
+    model.editableCardId = a;
+    model.selectCard(hidden, false);
+    EXPECT_TRUE(model.selectedCardIds().empty());
+    EXPECT_EQ(model.editableCardId.get(), a);
+    model.selectCard(a, false);
+    EXPECT_EQ(model.editableCardId.get(), a);
+    model.selectCard(b, false);
+    EXPECT_FALSE(model.editableCardId.get());
+    // An id without a card selects nothing.
+    model.selectCard(fixedId(99), false);
+    EXPECT_TRUE(model.selectedCardIds().empty());
+}
+
+// MARK: Range selection
+
+TEST_F(SelectionModes, ARangeAtTheRootSelectsAGroupItCrossesNotItsMembers)
+{
+    const Uuid left = fixedId(1), right = fixedId(2), group = fixedId(3), inner = fixedId(4), aside = fixedId(5);
+    setBoard({
+        sizedCard({ .id = left, .position = { 0, 0 } }, { 100, 100 }),
+        sizedCard({ .id = right, .position = { 1000, 0 } }, { 100, 100 }),
+        // The group's frame lies off the line; only its member meets the corridor.
+        sizedCard({ .id = group, .position = { 400, -400 }, .group = true }, { 300, 300 }),
+        sizedCard({ .id = inner, .position = { 450, 20 }, .parent = group }, { 100, 60 }),
+        sizedCard({ .id = aside, .position = { 500, 400 } }, { 100, 100 }),
+    });
+    model.selectCard(left, false);
+    EXPECT_EQ(model.selectCardsAlongSelectionCorridor(right, 72), (std::set { left, right, group }));
+    EXPECT_EQ(model.selectionAnchorCardId(), left);
+
+    // A wide corridor takes the card beside the line too; the anchor stays fixed.
+    EXPECT_EQ(model.selectCardsAlongSelectionCorridor(right, 400), (std::set { left, right, group, aside }));
+    EXPECT_EQ(model.selectionAnchorCardId(), left);
+
+    // From inside the group to outside it: nothing else of the group joins.
+    model.selectCard(inner, false);
+    EXPECT_EQ(model.selectCardsAlongSelectionCorridor(right, 72), (std::set { inner, right }));
+
+    // Shift-clicking the anchor, or with nothing selected, is a plain click.
+    model.deselectAll();
+    EXPECT_EQ(model.selectCardsAlongSelectionCorridor(right, 72), std::set { right });
+    EXPECT_EQ(model.selectCardsAlongSelectionCorridor(right, 72), std::set { right });
+}
+
+TEST(SelectionModesSegment, ASegmentMeetsARectangleThroughItsEdgesOrEnds)
+{
+    const Rect rect { { 0, 0 }, { 10, 10 } };
+    struct Case {
+        Point a, b;
+        bool meets;
+    };
+    const Case cases[] = {
+        { { 5, 5 }, { 50, 50 }, true },    // starts inside
+        { { 0, 0 }, { -5, -5 }, true },    // the minimum corner is inside
+        { { 10, 5 }, { 20, 5 }, true },    // on the maximum edge: crosses it
+        { { -5, 5 }, { 15, 5 }, true },    // straight through
+        { { -5, -5 }, { -5, 20 }, false }, // beside it
+        { { 20, 20 }, { 20, 20 }, false }, // a point outside
+        { { -1, 11 }, { 11, -1 }, true },  // across a corner
+    };
+    for (const auto& [a, b, meets] : cases)
+        EXPECT_EQ(CanvasViewModel::selectionSegment(a, b, rect), meets) << a.x << "," << a.y << " " << b.x << "," << b.y;
+    EXPECT_FALSE(CanvasViewModel::selectionSegment({ 0, 0 }, { 5, 5 }, Rect::null()));
+}
+
+// MARK: Arrow keys
+
+TEST_F(SelectionModes, ArrowKeysMoveToTheNearestSiblingAheadAndTiesFallToTheSmallerId)
+{
+    using Direction = CanvasDirectionalSelection::Direction;
+    const Uuid source = fixedId(1), upper = fixedId(3), lower = fixedId(2), level = fixedId(4), far = fixedId(5);
+    const Uuid group = fixedId(6), child = fixedId(7);
+    setBoard({
+        sizedCard({ .id = source, .position = { 0, 0 } }, { 100, 100 }),
+        // Equally far ahead and to the side: the smaller id text wins.
+        sizedCard({ .id = upper, .position = { 200, -100 } }, { 100, 100 }),
+        sizedCard({ .id = lower, .position = { 200, 100 } }, { 100, 100 }),
+        sizedCard({ .id = level, .position = { 0, -200 } }, { 100, 100 }),
+        sizedCard({ .id = far, .position = { -900, 0 } }, { 100, 100 }),
+        sizedCard({ .id = group, .position = { 0, 500 }, .group = true }, { 300, 300 }),
+        sizedCard({ .id = child, .position = { 0, 150 }, .parent = group }, { 100, 100 }),
+    });
+    model.selectCard(source, false);
+    EXPECT_EQ(model.selectDirectionalNeighbor(source, Direction::right), lower);
+    EXPECT_EQ(model.selectedCardIds(), std::set { lower });
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_EQ(scrolls[0], (Point { 250, 150 }));
+
+    // Farther than eight times the larger side, or only in another group: nothing moves.
+    model.selectCard(source, false);
+    EXPECT_EQ(model.selectDirectionalNeighbor(source, Direction::left), std::nullopt);
+    EXPECT_EQ(model.selectedCardIds(), std::set { source });
+    EXPECT_EQ(model.selectDirectionalNeighbor(source, Direction::up), level);
+    EXPECT_EQ(model.selectDirectionalNeighbor(level, Direction::down), source);
+    EXPECT_EQ(model.selectDirectionalNeighbor(source, Direction::down), lower) << "the child right below has another parent";
+    EXPECT_EQ(model.selectDirectionalNeighbor(fixedId(99), Direction::down), std::nullopt);
+}
+
+// MARK: Hit testing and zones
+
+TEST_F(SelectionModes, TheCardUnderAPointIsTheHighestAndAGroupOnlyWhereNothingElseIs)
+{
+    const Uuid low = fixedId(1), high = fixedId(2), tie = fixedId(3), group = fixedId(4), narrow = fixedId(5);
+    setBoard({
+        sizedCard({ .id = low, .position = { 0, 0 }, .zIndex = 1 }, { 100, 100 }),
+        sizedCard({ .id = high, .position = { 50, 50 }, .zIndex = 2 }, { 100, 100 }),
+        sizedCard({ .id = tie, .position = { 60, 60 }, .zIndex = 2 }, { 100, 100 }),
+        sizedCard({ .id = group, .position = { 1000, 0 }, .zIndex = 9, .group = true }, { 400, 400 }),
+        sizedCard({ .id = narrow, .position = { 1000, 0 }, .parent = group, .zIndex = 0 }, { 0, 100 }),
+    });
+    const auto idAt = [&](Point point) -> std::optional<Uuid> {
+        const CanvasCard* card = model.cardAt(point);
+        return card ? std::optional(card->id) : std::nullopt;
+    };
+    EXPECT_EQ(idAt({ 10, 10 }), low);
+    EXPECT_EQ(idAt({ 70, 70 }), high) << "equal z: the first in the visible order";
+    EXPECT_EQ(idAt({ 1350, 50 }), narrow) << "an unmeasured width counts as 360";
+    EXPECT_EQ(idAt({ 1380, 50 }), group);
+    EXPECT_EQ(idAt({ 5000, 5000 }), std::nullopt);
+}
+
+TEST_F(SelectionModes, ZoneClicksSetStarsTickRowsAndTurnImages)
+{
+    CardRowItem rating = CardRowItem::rating(0);
+    CardRowItem todo = CardRowItem::todo(false);
+    CanvasCard link = sizedCard({ .id = fixedId(1), .position = { 100, 100 } }, { 384, 400 });
+    link.card.setRowItems({ rating, todo });
+    link.card.setImages({ "a.png", "b.png", "c.png" });
+    CanvasCard chat = sizedCard({ .id = fixedId(2), .kind = CardKind::chat, .position = { 1000, 100 } }, { 300, 300 });
+    setBoard({ link, chat });
+    const Uuid id = fixedId(1);
+    const Rect stars { { 20, 300 }, { 100, 20 } };
+    model.registerInteractiveZone(id, stars, "rating-" + rating.id.uppercaseString());
+    model.registerInteractiveZone(id, { { 20, 330 }, { 20, 20 } }, "todo-" + todo.id.uppercaseString());
+    model.registerInteractiveZone(id, { { 0, 0 }, { 1, 1 } }, "image-arrow-left");
+    model.registerInteractiveZone(id, { { 12, 100 }, { 20, 40 } }, "image-arrow-left");
+    model.registerInteractiveZone(id, { { 20, 360 }, { 20, 20 } }, "todo-not-a-uuid");
+    ASSERT_EQ(model.interactiveZoneRegistry[id].size(), 4u);
+    EXPECT_EQ(model.interactiveZoneRegistry[id].back().actionId, "todo-not-a-uuid");
+    const auto rowsOf = [&] { return model.card(id)->card.rowItems(); };
+    const auto starsNow = [&] { return std::get<CardRowContent::Rating>(rowsOf()[0].content.value).value; };
+
+    struct Click {
+        double x;
+        int64_t stars;
+    };
+    for (const auto& [x, expected] : { Click { 45, 3 }, Click { 45, 0 }, Click { 99, 5 }, Click { 0, 1 } }) {
+        EXPECT_TRUE(model.handleInteractiveClick({ 100 + stars.minX() + x, 100 + stars.midY() }));
+        EXPECT_EQ(starsNow(), expected) << x;
+    }
+    EXPECT_TRUE(model.handleInteractiveClick({ 130, 440 }));
+    EXPECT_TRUE(std::get<CardRowContent::Todo>(rowsOf()[1].content.value).isChecked);
+    EXPECT_FALSE(model.handleInteractiveClick({ 130, 470 })) << "a row id that is no UUID";
+
+    // Left from the first image shows the last; 10 points beside the arrow counts only
+    // while the card is edited.
+    EXPECT_TRUE(model.handleInteractiveClick({ 120, 220 }));
+    EXPECT_EQ(model.card(id)->card.currentImageIndex(), 2);
+    EXPECT_FALSE(model.handleInteractiveClick({ 142, 220 }));
+    model.editableCardId = id;
+    EXPECT_TRUE(model.handleInteractiveClick({ 142, 220 }));
+    EXPECT_EQ(model.card(id)->card.currentImageIndex(), 1);
+
+    // A chat takes no zone clicks; a card's zones can be cleared.
+    model.registerInteractiveZone(fixedId(2), { { 0, 0 }, { 300, 300 } }, "image-arrow-left");
+    EXPECT_FALSE(model.handleInteractiveClick({ 1100, 200 }));
+    model.clearInteractiveZones(id);
+    EXPECT_FALSE(model.handleInteractiveClick({ 100 + stars.minX() + 45, 100 + stars.midY() }));
+}
+
+TEST_F(SelectionModes, ARatingZoneWithoutWidthDoesNothing)
+{
+    CardRowItem rating = CardRowItem::rating(2);
+    CanvasCard link = sizedCard({ .id = fixedId(1) }, { 384, 400 });
+    link.card.setRowItems({ rating });
+    setBoard({ link });
+    const std::string action = "rating-" + rating.id.uppercaseString();
+    EXPECT_FALSE(model.getActionForZone(action, 0, { 0, 0 }, { { 0, 0 }, { 0, 20 } }));
+    EXPECT_FALSE(model.getActionForZone(action, 0, { 0, 0 }, { { 0, 0 }, { std::numeric_limits<double>::infinity(), 20 } }));
+    EXPECT_FALSE(model.getActionForZone(action, 0, { std::nan(""), 0 }, { { 0, 0 }, { 100, 20 } }));
+    EXPECT_TRUE(model.getActionForZone(action, 0, { 10, 0 }, { { 0, 0 }, { 100, 20 } }));
+}
+
+TEST_F(SelectionModes, TheImageOfALinkCardSpansItsWidthLessMarginsAtTheImageRatio)
+{
+    CanvasCard link = sizedCard({ .id = fixedId(1) }, { 384, 400 });
+    link.card.setImages({ "a.png" });
+    setBoard({ link, sizedCard({ .id = fixedId(2) }, { 384, 400 }) });
+    EXPECT_TRUE(model.imageHit({ 12, 12 }, 0));
+    EXPECT_TRUE(model.imageHit({ 371.9, 251.8 }, 0));
+    EXPECT_FALSE(model.imageHit({ 372, 100 }, 0));
+    EXPECT_FALSE(model.imageHit({ 100, 252 }, 0));
+    EXPECT_FALSE(model.imageHit({ 100, 100 }, 1)) << "no images";
+    EXPECT_FALSE(model.imageHit({ 100, 100 }, 7));
+}
+
+// MARK: Reveal
+
+TEST_F(SelectionModes, RevealingACardInAnotherFolderStoresItsZoomAndScrollsAfterTheSwitch)
+{
+    const Uuid folder = fixedId(1), note = fixedId(2);
+    setBoard({
+        sizedCard({ .id = folder, .kind = CardKind::folder, .position = { 0, 0 } }, { 200, 200 }),
+        sizedCard({ .id = note, .position = { 500, 300 }, .parent = folder }, { 100, 80 }),
+    });
+    EXPECT_FALSE(model.revealCard(fixedId(99), 1.5, true, true));
+    EXPECT_FALSE(model.currentFolderId.get());
+
+    const auto target = model.revealCard(note, 5, true, true);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->didChangeFolder);
+    EXPECT_EQ(model.currentFolderId.get(), folder);
+    EXPECT_EQ(model.zoomLevelsByFolder[CanvasViewModel::folderKey(folder)], 2.0);
+    EXPECT_EQ(model.selectedCardIds(), std::set { note });
+    advance(0.049);
+    EXPECT_TRUE(scrolls.empty());
+    advance(0.002);
+    EXPECT_THAT(scrolls, ElementsAre(Point { 550, 340 }));
+
+    // In the folder shown, the scroll follows on the next turn.
+    EXPECT_FALSE(model.revealCard(note, std::nullopt, false, false)->didChangeFolder);
+    pump.runPending();
+    EXPECT_EQ(scrolls.size(), 2u);
+}
+
+} // namespace
