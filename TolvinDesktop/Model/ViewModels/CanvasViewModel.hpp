@@ -212,8 +212,6 @@ public:
     // id (a re-registered zone moves to the end).
     std::map<Uuid, InteractiveZoneList> interactiveZoneRegistry;
     bool showInteractiveRegions = false;
-    // Around a link card's image arrows while the card is edited.
-    static constexpr double editModeImageArrowHitPadding = 16;
     void registerInteractiveZone(const Uuid& cardId, const Rect& frame, const std::string& actionId);
     // Forgets the card's zones (its view went away or is rebuilt).
     void clearInteractiveZones(const Uuid& cardId);
