@@ -1,6 +1,6 @@
 // Selecting cards (by click, range and arrow keys), what a click on a card's zones does,
 // and moving the camera to a card.
-#include "Board/BoardTestSupport.hpp"
+#include "BoardTestSupport.hpp"
 
 #include <gmock/gmock.h>
 
