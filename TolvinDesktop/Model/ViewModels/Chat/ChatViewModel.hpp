@@ -458,9 +458,11 @@ private:
     // The project id the input's scopes belong to: the reported one, else the board's.
     std::optional<std::string> currentProjectId() const;
     Task<void> refreshAfterProjectChange();
-    // A turn's run through `runner`, between its two checkpoints.
-    template<typename Request>
-    Task<AgentResult> runAgent(ChatInputMode mode, std::shared_ptr<CoreAgentRunning<Request>> runner, Request request);
+    // A turn's run through `runner` (null: the agent is not configured), between its two
+    // checkpoints, its events handed to `handle`.
+    template<typename Request, typename Event>
+    Task<AgentResult> runAgent(ChatInputMode mode, std::shared_ptr<CoreAgentRunning<Request>> runner, Request request,
+        void (ChatViewModel::*handle)(const Event&, const Uuid&, const Uuid&));
     // Hands each event of a run to `handle` on the main loop, in order, while the model lives.
     template<typename Event>
     std::function<void(const Event&)> eventForwarder(const Uuid& chatId, const Uuid& runID,

@@ -98,13 +98,7 @@ std::vector<AgentHistoryItem> ChatViewModel::scopeHistoryItems(const ChatScopeSn
 std::optional<std::string> ChatViewModel::conversationGuideMarkdown(const Uuid& chatId) const
 {
     const CanvasCard* card = m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr;
-    const auto guide = card && card->card.isChat() ? card->card.chatAgentGuideMarkdown() : std::nullopt;
-    if (!guide)
-        return std::nullopt;
-    auto trimmed = unicode::trimmingWhitespace(*guide);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
+    return CoreAgentCLISupport::nonBlankTrimmed(card && card->card.isChat() ? card->card.chatAgentGuideMarkdown() : std::nullopt);
 }
 
 std::string ChatViewModel::buildAgentQuery(std::string_view text, const std::vector<std::string>& imagePaths)

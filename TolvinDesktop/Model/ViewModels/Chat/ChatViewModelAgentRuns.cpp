@@ -29,10 +29,12 @@ std::optional<Profile> profileRunning(std::string_view modelIdentifier)
     return std::nullopt;
 }
 
+// The request without its project folder and stream handler, which the run adds once
+// it knows it can start.
 template<typename Request>
 Request runRequest(std::string query, std::vector<AgentHistoryItem> history, std::optional<std::string> conversationGuide,
     const ChatScopeSnapshot& scope, bool allowInternet, const Uuid& chatId, const Uuid& runID, std::string modelIdentifier,
-    ChatReasoningEffort reasoningEffort, std::filesystem::path projectURL)
+    ChatReasoningEffort reasoningEffort)
 {
     Request request;
     request.query = std::move(query);
@@ -47,7 +49,6 @@ Request runRequest(std::string query, std::vector<AgentHistoryItem> history, std
     request.allowInternet = allowInternet;
     request.chatId = chatId;
     request.runID = runID;
-    request.projectURL = std::move(projectURL);
     return request;
 }
 
@@ -78,9 +79,19 @@ std::function<void(const Event&)> ChatViewModel::eventForwarder(const Uuid& chat
     };
 }
 
-template<typename Request>
-Task<AgentResult> ChatViewModel::runAgent(ChatInputMode mode, std::shared_ptr<CoreAgentRunning<Request>> runner, Request request)
+template<typename Request, typename Event>
+Task<AgentResult> ChatViewModel::runAgent(ChatInputMode mode, std::shared_ptr<CoreAgentRunning<Request>> runner, Request request,
+    void (ChatViewModel::*handle)(const Event&, const Uuid&, const Uuid&))
 {
+    const bool isClaude = mode == ChatInputMode::claudeAgent;
+    if (!runner)
+        co_return failedResult(isClaude ? claudeNotConfiguredMessage : codexNotConfiguredMessage);
+    if (!m_canvasViewModel)
+        co_return failedResult(isClaude ? claudeNoProjectMessage : codexNoProjectMessage);
+    request.projectURL = m_canvasViewModel->projectURL();
+    request.streamEventHandler = eventForwarder(request.chatId, request.runID, handle);
+    logDispatch(isClaude ? claudeLogger : codexLogger, isClaude ? "claude_run_dispatch" : "codex_run_dispatch", request);
+
     co_await captureTurnCheckpoint(WorkspaceProjectCheckpointTrigger::turnStart, request.chatId, request.runID, mode, request.query);
     // Cancelling the turn (a stop) asks the runner to end the agent.
     auto run = onOwnThread([runner, request](std::stop_token stop) { return runner->run(request, stop); });
@@ -93,32 +104,20 @@ Task<AgentResult> ChatViewModel::runClaudeAgent(std::string query, std::vector<A
     std::optional<std::string> conversationGuide, ChatScopeSnapshot scope, bool allowInternet, Uuid chatId, Uuid runID,
     std::string modelIdentifier, ChatReasoningEffort reasoningEffort)
 {
-    if (!m_claudeService || !m_claudeService->runner)
-        co_return failedResult(claudeNotConfiguredMessage);
-    if (!m_canvasViewModel)
-        co_return failedResult(claudeNoProjectMessage);
-    auto request = runRequest<CoreClaudeAgentRunRequest>(std::move(query), std::move(history), std::move(conversationGuide), scope,
-        allowInternet, chatId, runID, std::move(modelIdentifier), reasoningEffort, m_canvasViewModel->projectURL());
-    request.streamEventHandler = eventForwarder(chatId, runID, &ChatViewModel::handleClaudeStreamEvent);
-    logDispatch(claudeLogger, "claude_run_dispatch", request);
-    AgentResult result = co_await runAgent(ChatInputMode::claudeAgent, m_claudeService->runner, std::move(request));
-    co_return result;
+    return runAgent(ChatInputMode::claudeAgent, m_claudeService ? m_claudeService->runner : nullptr,
+        runRequest<CoreClaudeAgentRunRequest>(std::move(query), std::move(history), std::move(conversationGuide), scope, allowInternet,
+            chatId, runID, std::move(modelIdentifier), reasoningEffort),
+        &ChatViewModel::handleClaudeStreamEvent);
 }
 
 Task<AgentResult> ChatViewModel::runCodexAgent(std::string query, std::vector<AgentHistoryItem> history,
     std::optional<std::string> conversationGuide, ChatScopeSnapshot scope, bool allowInternet, std::string modelIdentifier,
     ChatReasoningEffort reasoningEffort, Uuid chatId, Uuid runID)
 {
-    if (!m_codexService || !m_codexService->runner)
-        co_return failedResult(codexNotConfiguredMessage);
-    if (!m_canvasViewModel)
-        co_return failedResult(codexNoProjectMessage);
-    auto request = runRequest<CoreCodexAgentRunRequest>(std::move(query), std::move(history), std::move(conversationGuide), scope,
-        allowInternet, chatId, runID, std::move(modelIdentifier), reasoningEffort, m_canvasViewModel->projectURL());
-    request.streamEventHandler = eventForwarder(chatId, runID, &ChatViewModel::handleCodexStreamEvent);
-    logDispatch(codexLogger, "codex_run_dispatch", request);
-    AgentResult result = co_await runAgent(ChatInputMode::codexAgent, m_codexService->runner, std::move(request));
-    co_return result;
+    return runAgent(ChatInputMode::codexAgent, m_codexService ? m_codexService->runner : nullptr,
+        runRequest<CoreCodexAgentRunRequest>(std::move(query), std::move(history), std::move(conversationGuide), scope, allowInternet,
+            chatId, runID, std::move(modelIdentifier), reasoningEffort),
+        &ChatViewModel::handleCodexStreamEvent);
 }
 
 Task<void> ChatViewModel::captureTurnCheckpoint(WorkspaceProjectCheckpointTrigger trigger, Uuid chatId, Uuid runID, ChatInputMode mode,

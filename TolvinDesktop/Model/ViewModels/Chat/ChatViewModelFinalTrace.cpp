@@ -3,6 +3,7 @@
 // reasoning; and the reply written into the chat card with it.
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 
+#include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
@@ -39,12 +40,7 @@ void finishLiveEntry(TraceEntry& entry)
 std::optional<std::string> ChatViewModel::traceScalarString(const std::optional<AnyCodableValue>& value)
 {
     const std::string* text = value ? value->stringValue() : nullptr;
-    if (!text)
-        return std::nullopt;
-    auto trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
+    return text ? CoreAgentCLISupport::nonBlankTrimmed(*text) : std::nullopt;
 }
 
 std::vector<ChatViewModel::TraceEntry> ChatViewModel::finalizedPersistedTrace(const std::vector<TraceEntry>& liveTrace,
