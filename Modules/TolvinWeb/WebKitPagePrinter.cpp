@@ -52,6 +52,11 @@ void printFinished(WebKitPrintOperation*, gpointer data)
     }
     std::error_code ignored;
     std::filesystem::remove(job->file, ignored);
+    // Printing to a file lists the file among the user's recent documents: take it out.
+    if (gchar* uri = g_filename_to_uri(job->file.c_str(), nullptr, nullptr)) {
+        gtk_recent_manager_remove_item(gtk_recent_manager_get_default(), uri, nullptr);
+        g_free(uri);
+    }
     if (!document)
         logger().error("page_pdf_failed", { { "reason", job->failure.empty() ? "The printed page could not be read." : job->failure } });
     // The operation is released after its signal has returned.
