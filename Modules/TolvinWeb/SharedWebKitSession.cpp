@@ -46,6 +46,7 @@ WebKitSettings* makeSettings(PageViewKind kind)
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     // Many views at once: software rendering keeps each one small. Pages are printed to
     // PDF, which an accelerated canvas does not survive.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
