@@ -1,6 +1,7 @@
 #include "Model/Utilities/LocalResourceTextScanner.hpp"
 
 #include "Platform/Regex.hpp"
+#include "Platform/AsciiCase.hpp"
 #include "Platform/Unicode.hpp"
 
 namespace tolvin::desktop {
@@ -18,20 +19,6 @@ const Regex& resourceOrFileTokenRegex()
     static const Regex regex = Regex::fixed(
         R"((?:tolvin-resource:///?resources/[^\s"'<>]+|file://[^\s"'<>)\]]+|(?:\./)?/?resources/[^\s"'<>)\]]+))", true);
     return regex;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t index = 0; index < prefix.size(); ++index) {
-        char character = text[index];
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-        if (character != prefix[index])
-            return false;
-    }
-    return true;
 }
 
 bool isStructuralDelimiter(char32_t codePoint)
@@ -87,7 +74,7 @@ std::vector<LocalResourceTextMatch> LocalResourceTextScanner::matches(std::strin
     std::vector<LocalResourceTextMatch> result;
     for (const auto& match : found) {
         const std::string_view token = text.substr(match.begin(), match.end() - match.begin());
-        const bool isURL = startsWithIgnoringCase(token, "tolvin-resource://") || startsWithIgnoringCase(token, "file://");
+        const bool isURL = ascii::startsWithIgnoringCase(token, "tolvin-resource://") || ascii::startsWithIgnoringCase(token, "file://");
         if (!isURL && isInsideRemoteURL(text, match.begin()))
             continue;
         const size_t utf16Start = unicode::utf16Offset(text, match.begin());

@@ -18,6 +18,21 @@ std::string cardPage(std::string_view html, std::string_view css, std::string_vi
     return Registry::composedDocument(html, css, js, allowRemoteAssets, state, HTMLCardDocumentParts {});
 }
 
+// The page with its fixed bridge scripts named instead, so that a golden shows what its
+// case changes; fragment-local.html pins the scripts themselves.
+std::string withBridgesNamed(std::string page, const std::optional<std::string>& state = std::nullopt)
+{
+    const auto name = [&page](const std::string& script, const std::string& label) {
+        const size_t at = page.find(script);
+        ASSERT_NE(at, std::string::npos) << label;
+        page.replace(at, script.size(), "<!-- " + label + " -->");
+    };
+    name(Registry::publicFunctionsBridgeScriptTag(), "public functions bridge");
+    name(Registry::stateBridgeScriptTag(state), "state bridge, stored " + (state ? *state : "null"));
+    name(Registry::sizeBridgeScriptTag(), "size bridge");
+    return page;
+}
+
 size_t count(std::string_view text, std::string_view needle)
 {
     size_t found = 0;
@@ -34,14 +49,14 @@ TEST(HTMLRuntimeDocument, ComposedPagesMatchTheirGoldens)
     // card style is there though empty, and no card script element is made.
     expectMatchesGolden(cardPage("Hello", "", "", false), "Desktop/HTMLRuntime/fragment-local.html");
     // With remote assets there is no policy at all; the script follows the markup.
-    expectMatchesGolden(cardPage("<p id=\"x\">Hi</p>", "p { color: red; }", "document.body.dataset.ready = 1;", true, R"({"n":1})"),
+    expectMatchesGolden(withBridgesNamed(cardPage("<p id=\"x\">Hi</p>", "p { color: red; }", "document.body.dataset.ready = 1;", true, R"({"n":1})"), R"({"n":1})"),
         "Desktop/HTMLRuntime/fragment-remote.html");
     // A whole document whose head tag is in capitals with an attribute: the head content
     // goes right after that tag, the script before the closing body tag.
-    expectMatchesGolden(cardPage("<!DOCTYPE html><HTML><HEAD lang=\"en\"><title>T</title></HEAD><BODY><p>x</p></BODY></HTML>", "p{}", "go();", false),
+    expectMatchesGolden(withBridgesNamed(cardPage("<!DOCTYPE html><HTML><HEAD lang=\"en\"><title>T</title></HEAD><BODY><p>x</p></BODY></HTML>", "p{}", "go();", false)),
         "Desktop/HTMLRuntime/document-head-attributes.html");
     // A header element is no head: the fragment keeps its wrapper and its policy.
-    expectMatchesGolden(cardPage("<header>Top</header><p>Body</p>", "", "", false), "Desktop/HTMLRuntime/header-fragment.html");
+    expectMatchesGolden(withBridgesNamed(cardPage("<header>Top</header><p>Body</p>", "", "", false)), "Desktop/HTMLRuntime/header-fragment.html");
 }
 
 TEST(HTMLRuntimeDocument, TellsWholeDocumentsByWholeTagNames)

@@ -1,5 +1,6 @@
 #include "Model/Agent/Tools/HTMLCardSizingContract.hpp"
 
+#include "Platform/AsciiCase.hpp"
 #include "Platform/NumberText.hpp"
 #include "Platform/Regex.hpp"
 
@@ -9,38 +10,20 @@ namespace tolvin::desktop {
 
 namespace {
 
-char asciiLower(char character)
-{
-    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
-}
-
-// Where the first occurrence of the ASCII `needle` starts, letter case ignored.
-std::optional<size_t> findIgnoringCase(std::string_view text, std::string_view needle)
-{
-    if (needle.size() > text.size())
-        return std::nullopt;
-    for (size_t start = 0; start + needle.size() <= text.size(); ++start) {
-        size_t matched = 0;
-        while (matched < needle.size() && asciiLower(text[start + matched]) == asciiLower(needle[matched]))
-            ++matched;
-        if (matched == needle.size())
-            return start;
-    }
-    return std::nullopt;
-}
-
 struct MarkerPositions {
     size_t start;
     size_t end;
 };
 
+// Where the first of each marker starts, letter case ignored (the markers are lower case).
 std::optional<MarkerPositions> markers(std::string_view css)
 {
-    const auto start = findIgnoringCase(css, HTMLCardSizingContract::startMarker);
-    const auto end = findIgnoringCase(css, HTMLCardSizingContract::endMarker);
-    if (!start || !end)
+    const std::string lowered = ascii::lowercased(css);
+    const size_t start = lowered.find(HTMLCardSizingContract::startMarker);
+    const size_t end = lowered.find(HTMLCardSizingContract::endMarker);
+    if (start == std::string::npos || end == std::string::npos)
         return std::nullopt;
-    return MarkerPositions { *start, *end };
+    return MarkerPositions { start, end };
 }
 
 std::optional<double> firstPixelValue(const Regex& pattern, std::string_view text)

@@ -2,6 +2,7 @@
 
 #include "Platform/Regex.hpp"
 #include "Platform/SafeFs.hpp"
+#include "Platform/AsciiCase.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
@@ -15,16 +16,6 @@ namespace tolvin::desktop {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string asciiLowercased(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& character : lowered) {
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-    }
-    return lowered;
-}
 
 std::vector<std::string_view> splitOnSlash(std::string_view text, bool keepEmpty)
 {
@@ -72,7 +63,7 @@ std::optional<std::string> validationError(std::string_view rawValue)
     const std::string value = unicode::trimmingWhitespace(rawValue);
     if (value.empty())
         return std::nullopt;
-    const std::string lowered = asciiLowercased(value);
+    const std::string lowered = ascii::lowercased(value);
     if (lowered.starts_with("tolvin-resource:")) {
         const auto relativePath = Url::parse(value) ? HTMLCardAssetSchemeHandler::resourceRelativePath(value) : std::nullopt;
         if (!relativePath)
@@ -112,7 +103,7 @@ HTMLCardAssetSchemeHandler::HTMLCardAssetSchemeHandler(const fs::path& projectFo
 std::optional<std::string> HTMLCardAssetSchemeHandler::resourceRelativePath(std::string_view urlText)
 {
     const auto url = Url::parse(urlText);
-    if (!url || !url->scheme() || asciiLowercased(*url->scheme()) != urlScheme)
+    if (!url || !url->scheme() || ascii::lowercased(*url->scheme()) != urlScheme)
         return std::nullopt;
     if (url->host().value_or("") != host)
         return std::nullopt;
@@ -123,7 +114,7 @@ std::optional<std::string> HTMLCardAssetSchemeHandler::resourceRelativePath(std:
     if (!decoded.starts_with('/'))
         return std::nullopt;
     const auto pieces = splitOnSlash(decoded, false);
-    if (pieces.empty() || asciiLowercased(pieces.front()) == "resources")
+    if (pieces.empty() || ascii::lowercased(pieces.front()) == "resources")
         return std::nullopt;
     std::string relativePath;
     for (const std::string_view piece : pieces) {
@@ -171,7 +162,7 @@ std::optional<std::string> HTMLCardAssetSchemeHandler::validateCanonicalBoardRes
 
 std::string HTMLCardAssetSchemeHandler::mimeType(std::string_view pathExtension)
 {
-    const std::string extension = asciiLowercased(pathExtension);
+    const std::string extension = ascii::lowercased(pathExtension);
     if (!extension.empty()) {
         const std::string name = "resource." + extension;
         gboolean isUncertain = TRUE;
@@ -197,7 +188,7 @@ PageResourceHandler::Result HTMLCardAssetSchemeHandler::serve(const std::string&
     if (urlText.empty())
         return requestError("Missing request URL.");
     const auto url = Url::parse(urlText);
-    if (!url || !url->scheme() || asciiLowercased(*url->scheme()) != urlScheme)
+    if (!url || !url->scheme() || ascii::lowercased(*url->scheme()) != urlScheme)
         return requestError("Unsupported URL scheme.");
     const auto relativePath = resourceRelativePath(urlText);
     if (!relativePath)

@@ -2,6 +2,8 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 
+#include "Platform/AsciiCase.hpp"
+
 namespace tolvin::desktop {
 
 namespace {
@@ -12,18 +14,14 @@ std::string schemeOf(std::string_view url)
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0)
         return {};
-    std::string scheme;
     for (size_t index = 0; index < colon; ++index) {
-        char character = url[index];
+        const char character = url[index];
         const bool isLetter = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
         const bool isOther = (character >= '0' && character <= '9') || character == '+' || character == '-' || character == '.';
         if (!isLetter && !(index > 0 && isOther))
             return {};
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-        scheme += character;
     }
-    return scheme;
+    return ascii::lowercased(url.substr(0, colon));
 }
 
 } // namespace
@@ -39,11 +37,7 @@ HTMLCardRuntimeNavigationDelegate::HTMLCardRuntimeNavigationDelegate(Uuid cardId
 
 bool HTMLCardRuntimeNavigationDelegate::isAllowedInternalScheme(std::string_view scheme)
 {
-    std::string lowered(scheme);
-    for (char& character : lowered) {
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-    }
+    const std::string lowered = ascii::lowercased(scheme);
     return lowered.empty() || lowered == "about" || lowered == "data" || lowered == "blob" || lowered == "javascript"
         || lowered == pageResourceScheme;
 }

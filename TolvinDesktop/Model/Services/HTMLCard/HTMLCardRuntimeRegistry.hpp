@@ -169,6 +169,8 @@ private:
 
     struct Entry;
 
+    // The card's view at `preferredSize` once ready, or after a second; null without an engine.
+    Task<std::shared_ptr<PageView>> readyWebView(Uuid cardId, CardData card, std::filesystem::path projectURL, std::optional<Size> preferredSize);
     std::unique_ptr<Entry> makeEntry(const Uuid& cardId, const Descriptor& descriptor, const std::filesystem::path& projectURL);
     void load(const Descriptor& descriptor, const std::optional<std::string>& persistedStateJSON, PageView& webView);
     void setPersistedStateObserver(PersistedStateObserver observer, const Uuid& cardId);

@@ -2,21 +2,12 @@
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 
 #include "Platform/JsonWriter.hpp"
+#include "Platform/AsciiCase.hpp"
 #include "Platform/Unicode.hpp"
 
 namespace tolvin::desktop {
 
 namespace {
-
-std::string asciiLowercased(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& character : lowered) {
-        if (character >= 'A' && character <= 'Z')
-            character = static_cast<char>(character - 'A' + 'a');
-    }
-    return lowered;
-}
 
 // Where the first tag named exactly `tag` ("<head") starts in lower-cased text: the name
 // must end there, so "<header" is no "<head".
@@ -259,7 +250,7 @@ std::string HTMLCardRuntimeRegistry::baseStyleBlock()
 
 bool HTMLCardRuntimeRegistry::looksLikeFullDocument(std::string_view html)
 {
-    const std::string lowered = asciiLowercased(html);
+    const std::string lowered = ascii::lowercased(html);
     return lowered.find("<!doctype") != std::string::npos || findTag(lowered, "<html") != std::string::npos
         || findTag(lowered, "<body") != std::string::npos || findTag(lowered, "<head") != std::string::npos;
 }
@@ -268,7 +259,7 @@ std::string HTMLCardRuntimeRegistry::injectHeadContent(std::string_view content,
 {
     if (content.empty())
         return std::string(document);
-    const std::string lowered = asciiLowercased(document);
+    const std::string lowered = ascii::lowercased(document);
     std::string result(document);
     const std::string block = "\n" + std::string(content) + "\n";
     if (const size_t head = findTag(lowered, "<head"); head != std::string::npos) {
@@ -287,7 +278,7 @@ std::string HTMLCardRuntimeRegistry::injectScript(std::string_view script, std::
 {
     if (script.empty())
         return std::string(document);
-    const std::string lowered = asciiLowercased(document);
+    const std::string lowered = ascii::lowercased(document);
     std::string result(document);
     if (const size_t bodyEnd = lowered.rfind("</body>"); bodyEnd != std::string::npos)
         return result.insert(bodyEnd, "\n" + std::string(script) + "\n");

@@ -108,15 +108,25 @@ Task<std::optional<std::string>> HTMLCardRuntimeRegistry::createPDF(std::shared_
     co_return pdf;
 }
 
+Task<std::shared_ptr<PageView>> HTMLCardRuntimeRegistry::readyWebView(Uuid cardId, CardData card, std::filesystem::path projectURL,
+    std::optional<Size> preferredSize)
+{
+    const auto view = webView(cardId, card, projectURL, preferredSize);
+    if (!view)
+        co_return nullptr;
+    auto waiting = waitForRuntimeReadyIfNeeded(cardId, defaultReadinessTimeout);
+    co_await std::move(waiting);
+    co_return view;
+}
+
 Task<std::optional<RasterImage>> HTMLCardRuntimeRegistry::snapshot(Uuid cardId, CardData card, std::filesystem::path projectURL, Size size, double scale)
 {
     if (!(size.width > 1 && size.height > 1))
         co_return std::nullopt;
-    const auto view = webView(cardId, card, projectURL, size);
+    auto getting = readyWebView(cardId, std::move(card), std::move(projectURL), size);
+    const auto view = co_await std::move(getting);
     if (!view)
         co_return std::nullopt;
-    auto waiting = waitForRuntimeReadyIfNeeded(cardId, defaultReadinessTimeout);
-    co_await std::move(waiting);
     auto capture = takeSnapshot(view, size, scale);
     auto image = co_await std::move(capture);
     co_return image;
@@ -126,11 +136,10 @@ Task<std::optional<std::string>> HTMLCardRuntimeRegistry::pdf(Uuid cardId, CardD
 {
     if (!(size.width > 1 && size.height > 1))
         co_return std::nullopt;
-    const auto view = webView(cardId, card, projectURL, size);
+    auto getting = readyWebView(cardId, std::move(card), std::move(projectURL), size);
+    const auto view = co_await std::move(getting);
     if (!view)
         co_return std::nullopt;
-    auto waiting = waitForRuntimeReadyIfNeeded(cardId, defaultReadinessTimeout);
-    co_await std::move(waiting);
     auto printing = createPDF(view, size);
     auto document = co_await std::move(printing);
     co_return document;
@@ -146,11 +155,10 @@ Task<HTMLCardPublicFunctionInvocationResult> HTMLCardRuntimeRegistry::invokePubl
         throw HTMLCardPublicFunctionInvocationError::invalidArguments();
     if (preferredSize)
         preferredSize = atLeastOnePoint(*preferredSize);
-    const auto view = webView(cardId, card, *projectURL, preferredSize);
+    auto getting = readyWebView(cardId, std::move(card), std::move(*projectURL), preferredSize);
+    const auto view = co_await std::move(getting);
     if (!view)
         throw HTMLCardPublicFunctionInvocationError::runtime("The web engine is not available.");
-    auto waiting = waitForRuntimeReadyIfNeeded(cardId, defaultReadinessTimeout);
-    co_await std::move(waiting);
 
     const std::string body = publicFunctionCallBody(javaScriptStringLiteral(function.jsFunction), *argumentsJSON);
     auto start = [view, body](std::function<void(PageView::ScriptResult)> done) { view->callAsyncJavaScript(body, std::move(done)); };
