@@ -147,6 +147,9 @@ TEST_F(WebLayer, SnapshotsAtScaleAndPrintsOnePageOfThePageSize)
 {
     const Uuid cardId = Uuid::random();
     const CardData card = htmlCard("<div></div>", "html, body { width: 100%; height: 100%; background: rgb(0, 0, 255); }");
+    // Ready before the snapshot, which waits a second at most and then takes what it finds.
+    registry.webView(cardId, card, project.path(), Size { 160, 90 });
+    ASSERT_TRUE(runUntil([&] { return registry.isRuntimeReady(cardId); }));
     const auto image = await(registry.snapshot(cardId, card, project.path(), Size { 160, 90 }, 2));
     ASSERT_TRUE(image && *image);
     EXPECT_EQ((*image)->width, 320u);
@@ -213,6 +216,19 @@ TEST_F(WebLayer, AnAttachmentDownloadsNothing)
 
 TEST_F(WebLayer, CompileFixturesGiveTheirDiagnostics)
 {
+    // Compiles watch their pages for a fixed time: the web process of their session is
+    // started first, by a page that stays open meanwhile, so that its start is not part
+    // of any compile's time.
+    struct LoadWatch final : PageViewDelegate {
+        bool isLoaded = false;
+        PageNavigationPolicy decidePolicyForNavigationAction(const PageNavigationAction&) override { return PageNavigationPolicy::allow; }
+        void webViewDidFinish() override { isLoaded = true; }
+    } watch;
+    const auto warm = WebKitPageViewFactory::shared().makePageView({ .kind = PageViewKind::htmlCompile });
+    warm->setDelegate(&watch);
+    warm->loadHTML("<p>warm</p>", "tolvin-resource://resources/");
+    ASSERT_TRUE(runUntil([&] { return watch.isLoaded; }));
+
     HTMLCardCompileService service;
     struct Fixture {
         HTMLCardCompileSource source;
@@ -234,12 +250,13 @@ TEST_F(WebLayer, CompileFixturesGiveTheirDiagnostics)
             R"({"status":"error","error_count":1,"warning_count":0,"message":"HTML compile finished with 1 error(s) and 0 warning(s).",)"
             R"("diagnostics":[{"severity":"error","phase":"runtime","code":"unhandled_rejection","message":"nope"}]})" },
     };
-    // All at once: each runs for its whole time-out.
+    // All at once: each runs for its whole time-out, the longest there is.
     std::vector<std::optional<HTMLCardCompileResult>> results(fixtures.size());
     for (size_t index = 0; index < fixtures.size(); ++index)
-        scheduler.start(service.compile(fixtures[index].source, project.path(), 4000),
+        scheduler.start(service.compile(fixtures[index].source, project.path(), HTMLCardCompileService::largestTimeoutMilliseconds),
             std::function<void(HTMLCardCompileResult)>([&results, index](HTMLCardCompileResult result) { results[index] = std::move(result); }));
     ASSERT_TRUE(runUntil([&] { return std::all_of(results.begin(), results.end(), [](const auto& result) { return result.has_value(); }); }));
     for (size_t index = 0; index < fixtures.size(); ++index)
         EXPECT_EQ(results[index]->toJSON().serialized(), fixtures[index].expected) << index;
+    warm->setDelegate(nullptr);
 }
