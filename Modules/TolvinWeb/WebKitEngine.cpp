@@ -1,6 +1,7 @@
 #include "WebKitEngine.hpp"
 
 #include "Platform/Paths.hpp"
+#include "SharedWebKitSession.hpp"
 #include "WebKitContentRuleListStore.hpp"
 #include "WebKitGtkWebView.hpp"
 
@@ -22,9 +23,16 @@ void startGtk()
 
 } // namespace
 
-std::unique_ptr<WebView> WebKitEngine::makeWebView(const WebViewPreferences& preferences)
+void WebKitEngine::start()
 {
     startGtk();
+    SharedWebKitSession::sharedProcessPool();
+    SharedWebKitSession::sharedDataStore();
+}
+
+std::unique_ptr<WebView> WebKitEngine::makeWebView(const WebViewPreferences& preferences)
+{
+    start();
     return std::make_unique<WebKitGtkWebView>(preferences);
 }
 

@@ -10,6 +10,7 @@ namespace tolvin {
 // process locale); GTK then belongs to the thread that runs the main executor.
 class WebKitEngine final : public WebEngine {
 public:
+    void start() override;
     std::unique_ptr<WebView> makeWebView(const WebViewPreferences& preferences) override;
     WebContentRuleListStore& contentRuleListStore() override;
 
