@@ -4,14 +4,13 @@
 #include "SharedWebKitSession.hpp"
 #include "WebKitContentRuleListStore.hpp"
 #include "WebKitGtkWebView.hpp"
+#include "WebKitPageViewFactory.hpp"
 
 #include <gtk/gtk.h>
 
 namespace tolvin {
 
-namespace {
-
-void startGtk()
+void WebKitEngine::startToolkit()
 {
     if (gtk_is_initialized())
         return;
@@ -21,11 +20,9 @@ void startGtk()
         throw WebError("TolvinWeb", 1, "The web engine could not start: no display is available.");
 }
 
-} // namespace
-
 void WebKitEngine::start()
 {
-    startGtk();
+    startToolkit();
     SharedWebKitSession::sharedProcessPool();
     SharedWebKitSession::sharedDataStore();
 }
@@ -34,6 +31,11 @@ std::unique_ptr<WebView> WebKitEngine::makeWebView(const WebViewPreferences& pre
 {
     start();
     return std::make_unique<WebKitGtkWebView>(preferences);
+}
+
+PageViewFactory* WebKitEngine::pageViewFactory()
+{
+    return &WebKitPageViewFactory::shared();
 }
 
 WebContentRuleListStore& WebKitEngine::contentRuleListStore()
