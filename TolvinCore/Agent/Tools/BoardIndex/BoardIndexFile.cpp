@@ -18,14 +18,15 @@ namespace tolvin {
 namespace {
 
 constexpr std::string_view magic = "TLVNBIDX";
-constexpr size_t headerSize = 128;
+constexpr size_t headerSize = 160;
 // The sources begin with a lead: the project as the load saw it and what decides whether
 // the board loads at all (the board file and its folder). The head checksum covers the
 // header (its own field zero), with the other checksums, and the lead; the rest of the
 // sources has a checksum of its own, and so has each later section: the records (with the
-// padding before them), the UTF-16 texts, the texts and the payloads. A check that needs
-// only the board file reads the lead alone, whatever the board's size; a search that reads
-// no payload does not read them.
+// padding before them), the UTF-16 texts, the texts, the payloads and the board file's
+// entries. A check that needs only the board file reads the lead alone, whatever the
+// board's size; a search that reads no payload does not read them, and only a refresh
+// reads the entries.
 constexpr size_t headChecksumOffset = 24;
 constexpr size_t recordsChecksumOffset = 72;
 constexpr size_t utf16UnitsOffset = 80;
@@ -34,8 +35,14 @@ constexpr size_t textChecksumOffset = 96;
 constexpr size_t payloadsChecksumOffset = 104;
 constexpr size_t leadSizeOffset = 112;
 constexpr size_t sourcesChecksumOffset = 120;
+constexpr size_t entryCountOffset = 128;
+constexpr size_t entriesChecksumOffset = 136;
+constexpr size_t flagsOffset = 144;
 constexpr size_t cardRecordSize = 64;
 constexpr size_t chunkRecordSize = 32;
+constexpr size_t entryRecordSize = 32;
+constexpr uint64_t hasEntries = 1;
+constexpr uint32_t noSource = std::numeric_limits<uint32_t>::max();
 // The records start at a multiple of this (zeros after the sources), so the UTF-16 texts
 // that follow them are aligned in the mapped file.
 constexpr size_t recordAlignment = 8;
@@ -259,24 +266,61 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
         writeFolder(sources, folder);
     sources.value(contents.loadDiagnostics);
 
+    const BoardIndexFile* base = contents.base;
+    if (base)
+        base->checkWhole();
     auto& runs = contents.cardRuns;
-    uint64_t cardCount = 0;
-    uint64_t chunkCount = 0;
-    uint64_t utf16Units = 0;
-    uint64_t textSize = 0;
-    uint64_t payloadsSize = 0;
-    for (const auto& run : runs) {
-        cardCount += run.m_cardCount;
-        chunkCount += run.m_chunkCount;
-        utf16Units += run.m_utf16.size();
-        textSize += run.m_text.size();
-        payloadsSize += run.m_payloads.size();
+    std::vector<BoardIndexCardPlace> order = std::move(contents.cardOrder);
+    if (order.empty()) {
+        for (uint32_t run = 0; run < runs.size(); ++run) {
+            for (uint32_t card = 0; card < runs[run].m_cardCount; ++card)
+                order.push_back({ run, card });
+        }
     }
+    // Each run's texts, UTF-16 texts and payloads follow the base's and those of the runs
+    // before it; its records' offsets move by as much.
+    struct RunBase {
+        uint64_t text = 0;
+        uint64_t utf16 = 0;
+        uint64_t payloads = 0;
+    };
+    std::vector<RunBase> runBases(runs.size());
+    RunBase end = base ? RunBase { base->m_text.size(), base->m_utf16.size(), base->m_payloads.size() } : RunBase {};
+    for (size_t run = 0; run < runs.size(); ++run) {
+        runBases[run] = end;
+        end.text += runs[run].m_text.size();
+        end.utf16 += runs[run].m_utf16.size();
+        end.payloads += runs[run].m_payloads.size();
+    }
+    const auto recordOf = [&](const BoardIndexCardPlace& place) -> const char* {
+        if (place.run == BoardIndexCardPlace::base) {
+            if (!base || place.card >= base->cardCount())
+                throw std::out_of_range("no such card in the base index");
+            return base->cardRecord(place.card).data();
+        }
+        if (place.run >= runs.size() || place.card >= runs[place.run].m_cardCount)
+            throw std::out_of_range("no such card in the runs");
+        return runs[place.run].m_cards.data() + place.card * cardRecordSize;
+    };
+    uint64_t chunkCount = 0;
+    // Each run's records go once its last card is written.
+    std::vector<size_t> lastUse(runs.size(), 0);
+    for (size_t position = 0; position < order.size(); ++position) {
+        chunkCount += le32(recordOf(order[position]) + 36);
+        if (order[position].run != BoardIndexCardPlace::base)
+            lastUse[order[position].run] = position;
+    }
+    const uint64_t cardCount = order.size();
+    const uint64_t utf16Units = end.utf16;
+    const uint64_t textSize = end.text;
+    const uint64_t payloadsSize = end.payloads;
+    const uint64_t entryCount = contents.entries ? contents.entries->size() : 0;
     const uint64_t sourcesSize = sources.size();
     const size_t padding = paddingAfter(sourcesSize);
     const uint64_t recordsSize = padding + cardCount * cardRecordSize + chunkCount * chunkRecordSize;
     const uint64_t utf16Size = utf16Units * sizeof(char16_t);
-    const uint64_t fileSize = headerSize + sourcesSize + recordsSize + utf16Size + textSize + payloadsSize;
+    const uint64_t entriesSize = entryCount * entryRecordSize;
+    const uint64_t fileSize = headerSize + sourcesSize + recordsSize + utf16Size + textSize + payloadsSize + entriesSize;
     if (fileSize > maximumBytes || chunkCount > maximumOffset || utf16Units > maximumOffset || textSize > maximumOffset)
         throw std::length_error("board too large to index");
 
@@ -293,57 +337,82 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     putLE(file, 64, payloadsSize, 8);
     putLE(file, utf16UnitsOffset, utf16Units, 8);
     putLE(file, leadSizeOffset, leadSize, 8);
+    putLE(file, entryCountOffset, entryCount, 8);
+    putLE(file, flagsOffset, contents.entries ? hasEntries : 0, 8);
     file += sources.take();
     file.append(padding, '\0');
-    // Each run's part is copied where it goes, its offsets moved by what the runs before it
-    // hold, and released.
-    const auto appendRecords = [&](std::string& part, size_t count, size_t recordSize, const auto& moveOffsets) {
+
+    uint64_t nextChunk = 0;
+    for (const auto& place : order) {
         const size_t at = file.size();
-        file += part;
-        release(part);
-        for (size_t index = 0; index < count; ++index)
-            moveOffsets(file.data() + at + index * recordSize);
-    };
-    uint64_t chunkBase = 0;
-    uint64_t textBase = 0;
-    uint64_t payloadBase = 0;
-    for (auto& run : runs) {
-        appendRecords(run.m_cards, run.m_cardCount, cardRecordSize, [&](char* record) {
-            addLE32(record + 40, chunkBase);
-            addLE32(record + 44, textBase);
-            addLE64(record + 56, payloadBase);
-        });
-        chunkBase += run.m_chunkCount;
-        textBase += run.m_text.size();
-        payloadBase += run.m_payloads.size();
+        file.append(recordOf(place), cardRecordSize);
+        char* record = file.data() + at;
+        putLE(record + 40, nextChunk, 4);
+        nextChunk += le32(record + 36);
+        if (place.run != BoardIndexCardPlace::base) {
+            addLE32(record + 44, runBases[place.run].text);
+            addLE64(record + 56, runBases[place.run].payloads);
+        }
     }
-    textBase = 0;
-    uint64_t utf16Base = 0;
-    for (auto& run : runs) {
-        appendRecords(run.m_chunks, run.m_chunkCount, chunkRecordSize, [&](char* record) {
+    for (size_t position = 0; position < order.size(); ++position) {
+        const auto& place = order[position];
+        const char* record = recordOf(place);
+        const size_t first = le32(record + 40);
+        const size_t count = le32(record + 36);
+        if (place.run == BoardIndexCardPlace::base) {
+            file.append(base->m_chunks.substr(first * chunkRecordSize, count * chunkRecordSize));
+            continue;
+        }
+        BoardIndexCardRun& run = runs[place.run];
+        const size_t at = file.size();
+        file.append(run.m_chunks, first * chunkRecordSize, count * chunkRecordSize);
+        for (size_t chunk = 0; chunk < count; ++chunk) {
+            char* chunkRecord = file.data() + at + chunk * chunkRecordSize;
             for (size_t ref = 0; ref < 3; ++ref)
-                addLE32(record + 8 * ref, textBase);
-            addLE32(record + 24, utf16Base);
-        });
-        textBase += run.m_text.size();
-        utf16Base += run.m_utf16.size();
+                addLE32(chunkRecord + 8 * ref, runBases[place.run].text);
+            addLE32(chunkRecord + 24, runBases[place.run].utf16);
+        }
+        if (lastUse[place.run] == position) {
+            release(run.m_cards);
+            release(run.m_chunks);
+        }
     }
+    // Each run's part is copied where it goes and released.
+    if (base)
+        file.append(reinterpret_cast<const char*>(base->m_utf16.data()), base->m_utf16.size() * sizeof(char16_t));
     for (auto& run : runs) {
         file.append(reinterpret_cast<const char*>(run.m_utf16.data()), run.m_utf16.size() * sizeof(char16_t));
         release(run.m_utf16);
     }
+    if (base)
+        file += base->m_text;
     for (auto& run : runs) {
         file += run.m_text;
         release(run.m_text);
         release(run.m_labels);
     }
+    if (base)
+        file += base->m_payloads;
     for (auto& run : runs) {
         file += run.m_payloads.written();
         run.m_payloads.release();
     }
+    if (contents.entries) {
+        for (const auto& entry : *contents.entries) {
+            if (entry.textLength > maximumOffset || (entry.source && *entry.source >= contents.sources.size()))
+                throw std::length_error("board too large to index");
+            char record[entryRecordSize] = {};
+            putLE(record, entry.textOffset, 8);
+            putLE(record + 8, entry.textHash, 8);
+            putLE(record + 16, entry.textLength, 4);
+            putLE(record + 20, entry.source.value_or(noSource), 4);
+            record[24] = char(entry.outcome);
+            file.append(record, entryRecordSize);
+        }
+    }
     size_t at = headerSize + size_t(leadSize);
     for (const auto& [checksumOffset, size] : { std::pair { sourcesChecksumOffset, sourcesSize - leadSize }, std::pair { recordsChecksumOffset, recordsSize }, std::pair { utf16ChecksumOffset, utf16Size },
-             std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize } }) {
+             std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize }, std::pair { entriesChecksumOffset, entriesSize } }) {
         putLE(file, checksumOffset, fastHash64(std::string_view(file).substr(at, size_t(size))), 8);
         at += size_t(size);
     }
@@ -364,20 +433,21 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
         if (part == Part::boardFile || !alongside) {
             if (part != Part::boardFile)
                 file->readCards(part, true);
-            return !alongside || alongside(*file) ? file : nullptr;
+            if (alongside)
+                alongside(*file);
+            return file;
         }
         // The work beside reads only what readHead() has set; the rest is read meanwhile,
         // on the other of two threads.
-        bool passed = false;
         parallelBatches(2, 2, 1, [&] {
             return [&](size_t task) {
                 if (task == 0)
-                    passed = alongside(*file);
+                    alongside(*file);
                 else
                     file->readCards(part, true);
             };
         });
-        return passed ? file : nullptr;
+        return file;
     } catch (const BoardIndexDamaged&) {
         return nullptr;
     }
@@ -388,6 +458,7 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string by
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_owned = std::move(bytes);
     file->m_bytes = file->m_owned;
+    file->m_madeHere = true;
     try {
         file->readHead(Part::whole, false);
         file->readCards(Part::whole, false);
@@ -461,7 +532,11 @@ void BoardIndexFile::readCards(Part part, bool checksums)
     m_utf16 = { reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / sizeof(char16_t) };
     m_text = section(le64(bytes.data() + 56), 1);
     m_payloads = section(le64(bytes.data() + 64), 1);
-    if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max() || m_utf16.size() > std::numeric_limits<uint32_t>::max())
+    const uint64_t flags = le64(bytes.data() + flagsOffset);
+    m_hasEntries = flags == hasEntries;
+    m_entryRecords = section(le64(bytes.data() + entryCountOffset), entryRecordSize);
+    if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max() || m_utf16.size() > std::numeric_limits<uint32_t>::max()
+        || (flags & ~hasEntries) != 0 || (!m_hasEntries && !m_entryRecords.empty()) || le64(bytes.data() + flagsOffset + 8) != 0)
         throw BoardIndexDamaged();
     if (checksums) {
         checkSection(bytes, recordsChecksumOffset, bytes.substr(padding.data() - bytes.data(), padding.size() + m_cards.size() + m_chunks.size()));
@@ -481,6 +556,8 @@ void BoardIndexFile::readCards(Part part, bool checksums)
         checkNow(m_utf16Checked, utf16ChecksumOffset, utf16);
     if (!checksums || part == Part::whole)
         checkNow(m_payloadsChecked, payloadsChecksumOffset, m_payloads);
+    if (!checksums)
+        (void)entries();
 }
 
 void BoardIndexFile::readSources(std::string_view sources)
@@ -577,9 +654,82 @@ std::string_view BoardIndexFile::title(size_t index) const
     return text(le32(record + 44), le32(record + 48));
 }
 
-AnyCodableValue BoardIndexFile::payload(size_t index) const
+void BoardIndexFile::checkUTF16() const
+{
+    std::call_once(m_utf16Checked, [&] {
+        checkSection(m_bytes, utf16ChecksumOffset, { reinterpret_cast<const char*>(m_utf16.data()), m_utf16.size() * sizeof(char16_t) });
+    });
+}
+
+void BoardIndexFile::checkPayloads() const
 {
     std::call_once(m_payloadsChecked, [&] { checkSection(m_bytes, payloadsChecksumOffset, m_payloads); });
+}
+
+void BoardIndexFile::checkWhole() const
+{
+    checkUTF16();
+    checkPayloads();
+    (void)entries();
+}
+
+const std::optional<std::vector<BoardIndexEntry>>& BoardIndexFile::entries() const
+{
+    // Read once; a damaged section throws on every call, as it is never marked read.
+    std::call_once(m_entriesRead, [&] {
+        if (!m_hasEntries)
+            return;
+        if (!m_madeHere)
+            checkSection(m_bytes, entriesChecksumOffset, m_entryRecords);
+        const size_t count = m_entryRecords.size() / entryRecordSize;
+        const size_t diagnostics = m_loadDiagnostics.arrayValue() ? m_loadDiagnostics.arrayValue()->size() : 0;
+        std::vector<BoardIndexEntry> entries;
+        entries.reserve(count);
+        size_t cards = 0;
+        size_t failures = 0;
+        for (size_t index = 0; index < count; ++index) {
+            const char* record = m_entryRecords.data() + index * entryRecordSize;
+            const uint32_t source = le32(record + 20);
+            const uint8_t outcome = uint8_t(record[24]);
+            if (outcome > uint8_t(BoardIndexEntry::Outcome::noCard) || (source != noSource && source >= m_sources.size())
+                || std::string_view(record + 25, entryRecordSize - 25).find_first_not_of('\0') != std::string_view::npos)
+                throw BoardIndexDamaged();
+            BoardIndexEntry entry {
+                .textOffset = le64(record),
+                .textLength = le32(record + 16),
+                .textHash = le64(record + 8),
+                .outcome = BoardIndexEntry::Outcome(outcome),
+            };
+            if (source != noSource)
+                entry.source = source;
+            cards += entry.outcome == BoardIndexEntry::Outcome::card;
+            failures += entry.outcome == BoardIndexEntry::Outcome::diagnostic;
+            entries.push_back(entry);
+        }
+        if (cards != m_cardCount || failures != diagnostics)
+            throw BoardIndexDamaged();
+        m_entries = std::move(entries);
+    });
+    return m_entries;
+}
+
+size_t BoardIndexFile::cardStoredBytes(size_t index) const
+{
+    const char* record = cardRecord(index).data();
+    size_t bytes = le32(record + 48) + le32(record + 52);
+    const size_t first = le32(record + 40);
+    for (size_t chunk = first; chunk < first + le32(record + 36); ++chunk) {
+        const char* at = m_chunks.data() + chunk * chunkRecordSize;
+        // The text in matching form is stored apart only where it differs.
+        const size_t matching = le32(at + 16) == le32(at + 8) ? 0 : le32(at + 20);
+        bytes += le32(at + 4) + le32(at + 12) + matching + le32(at + 28) * sizeof(char16_t);
+    }
+    return bytes;
+}
+
+AnyCodableValue BoardIndexFile::payload(size_t index) const
+{
+    checkPayloads();
     const char* record = cardRecord(index).data();
     BoardIndexReader in(m_payloads.substr(size_t(le64(record + 56)), le32(record + 52)));
     return in.value();
@@ -598,9 +748,7 @@ BoardIndexFile::ChunkView BoardIndexFile::chunk(size_t index, size_t number) con
 
 std::vector<std::u16string_view> BoardIndexFile::utf16Texts(size_t index) const
 {
-    std::call_once(m_utf16Checked, [&] {
-        checkSection(m_bytes, utf16ChecksumOffset, { reinterpret_cast<const char*>(m_utf16.data()), m_utf16.size() * sizeof(char16_t) });
-    });
+    checkUTF16();
     const char* record = cardRecord(index).data();
     const size_t first = le32(record + 40);
     const size_t count = le32(record + 36);

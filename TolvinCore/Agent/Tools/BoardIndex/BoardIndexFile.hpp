@@ -56,6 +56,25 @@ struct BasicBoardIndexFolder {
 };
 using BoardIndexFolder = BasicBoardIndexFolder<std::string>;
 
+// What a load made of one entry of the board file, so that a later refresh can reload only
+// the entries whose text or files changed and take the others' cards from the file.
+struct BoardIndexEntry {
+    // The entry became the next card of the file, the next load diagnostic, or a record
+    // whose payload has no known kind (left out silently).
+    enum class Outcome : uint8_t { card, diagnostic, noCard };
+
+    // Where the entry's text lies in the board file, and the fastHash64 of that text.
+    uint64_t textOffset = 0;
+    uint64_t textLength = 0;
+    uint64_t textHash = 0;
+    // The source that the entry's content path names (its index in the file's sources),
+    // absent when it names none.
+    std::optional<uint32_t> source;
+    Outcome outcome = Outcome::card;
+
+    bool operator==(const BoardIndexEntry&) const = default;
+};
+
 // Consecutive cards in the forms the file keeps them in (card and chunk records, texts,
 // UTF-16 texts and stored payloads), with offsets of their own, so that runs are made on
 // several threads; encode() joins them in order and moves each run's offsets to its place.
@@ -92,6 +111,17 @@ private:
     std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> m_labels;
 };
 
+// Where a card of a file being written comes from: a card run, or the earlier file the new
+// one keeps cards of.
+struct BoardIndexCardPlace {
+    static constexpr uint32_t base = UINT32_MAX;
+
+    uint32_t run = 0;
+    uint32_t card = 0;
+};
+
+class BoardIndexFile;
+
 // Everything a file holds, for writing one.
 struct BoardIndexContents {
     // The project folder as the load was given it (absolute, standardised) and resolved.
@@ -105,13 +135,23 @@ struct BoardIndexContents {
     std::vector<BoardIndexFolder> folders;
     // The load diagnostics as their JSON array.
     AnyCodableValue loadDiagnostics;
-    // The cards in board order.
+    // The cards of the runs, in board order unless `cardOrder` says otherwise.
     std::vector<BoardIndexCardRun> cardRuns;
+    // An earlier file whose cards the new one keeps: its texts, UTF-16 texts and payloads
+    // are copied whole to the start of their sections (the runs' follow), so that its
+    // card and chunk records keep pointing at them. Checked whole before it is used.
+    const BoardIndexFile* base = nullptr;
+    // The cards in board order, from the runs and the base; empty for every card of the
+    // runs in their order.
+    std::vector<BoardIndexCardPlace> cardOrder;
+    // Each entry of the board file in entry order; absent when the load could not tell
+    // them apart.
+    std::optional<std::vector<BoardIndexEntry>> entries;
 };
 
 class BoardIndexFile {
 public:
-    static constexpr uint32_t formatVersion = 4;
+    static constexpr uint32_t formatVersion = 5;
     // The board file and its folder, below the project folder.
     static constexpr std::string_view boardFilePath = ".tolvin/workspace.json";
     static constexpr std::string_view boardFolderPath = ".tolvin";
@@ -129,10 +169,10 @@ public:
     enum class Part { boardFile, searchText, whole };
     // Work done with the sources once they are read and checked, beside reading the rest
     // (a freshness check): it may use only the project, the sources and the folders.
-    using Alongside = std::function<bool(const BoardIndexFile&)>;
+    using Alongside = std::function<void(const BoardIndexFile&)>;
 
     // The checked file at `path`; absent when it is missing, damaged or written by another
-    // format version, or when `alongside` (if given) returns false.
+    // format version. `alongside` (if given) has run once it returns a file.
     static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path, Part part = Part::whole, const Alongside& alongside = {});
     // Bytes encode() has just made in this process: their structure is checked, their
     // checksums are not computed again.
@@ -154,8 +194,21 @@ public:
     const std::optional<SourceView>& boardFile() const { return m_boardFile; }
     const std::optional<FolderView>& boardFolder() const { return m_boardFolder; }
     const AnyCodableValue& loadDiagnostics() const { return m_loadDiagnostics; }
+    // The board file's entries, when the load told them apart, read and checked on first
+    // use: throws BoardIndexDamaged when they do not read or do not match the cards and
+    // the load diagnostics.
+    const std::optional<std::vector<BoardIndexEntry>>& entries() const;
+    // Checks every section not checked yet (a file that a new one will be made from);
+    // throws BoardIndexDamaged.
+    void checkWhole() const;
     // The whole file.
     std::string_view bytes() const { return m_bytes; }
+    // The bytes of the sections a file made from this one keeps whole (texts, UTF-16
+    // texts, payloads), and how many of them one card's records point to (a label once
+    // for each chunk of it): a file whose cards use much less than it holds is better
+    // written anew.
+    size_t keptSectionsSize() const { return m_text.size() + m_utf16.size() * sizeof(char16_t) + m_payloads.size(); }
+    size_t cardStoredBytes(size_t index) const;
     // The same file's bytes with another load time.
     std::string withLoadStarted(int64_t nanoseconds) const;
 
@@ -189,6 +242,8 @@ private:
     void readSources(std::string_view sources);
     void readRecords(uint64_t chunkCount);
     std::string_view cardRecord(size_t index) const;
+    void checkUTF16() const;
+    void checkPayloads() const;
     std::string_view text(uint32_t offset, uint32_t length) const { return m_text.substr(offset, length); }
 
     std::optional<MappedFile> m_mapped;
@@ -211,8 +266,14 @@ private:
     std::u16string_view m_utf16;
     std::string_view m_text;
     std::string_view m_payloads;
+    std::string_view m_entryRecords;
+    bool m_hasEntries = false;
+    // Bytes encode() made in this process, whose checksums need no second look.
+    bool m_madeHere = false;
     mutable std::once_flag m_utf16Checked;
     mutable std::once_flag m_payloadsChecked;
+    mutable std::once_flag m_entriesRead;
+    mutable std::optional<std::vector<BoardIndexEntry>> m_entries;
 };
 
 } // namespace tolvin

@@ -15,8 +15,10 @@
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshot.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tolvin {
@@ -47,6 +49,35 @@ public:
         return loadFilesystemSnapshot(at, options);
     }
     WorkspaceProjectSnapshot loadFilesystemSnapshot(const std::filesystem::path& at, const LoadOptions& options = {}) const;
+
+    // For caches that keep what a load made of each entry and reload only the entries whose
+    // text or files changed (the command-line board index): the board file's entries by
+    // their text, and single entries loaded as a whole load loads them.
+    //
+    // The board file as a load reads it, with its entries' places and text hashes as
+    // loadSnapshot records them; a missing board file is a board without entries. Absent
+    // when nothing proves that loading its entries one by one gives what a whole load
+    // gives: the entries cannot be told apart by their text (findJsonMemberElements), or
+    // the rest of the board file (all but the entries) does not decode. Throws what
+    // loadSnapshot throws for a board file it cannot read.
+    struct BoardFileEntries {
+        // Absent without a board file.
+        std::optional<std::string> bytes;
+        std::vector<WorkspaceProjectSnapshot::EntryText> entries;
+    };
+    std::optional<BoardFileEntries> readBoardFileEntries(const std::filesystem::path& at) const;
+
+    // Entries of the project at `at`, each given by its text (one element of the board
+    // file's "entries"), loaded as loadSnapshot(at, { .fingerprint = false,
+    // .recordSources = true }) loads them: each becomes a card record or a load
+    // diagnostic, and names the files it read. Throws DecodingError or
+    // AnyCodableValueError for a text that does not decode as an entry.
+    struct EntryLoad {
+        std::optional<std::string> relativePath;
+        std::variant<WorkspaceProjectSnapshot::CardRecord, WorkspaceCompileDiagnostic> outcome;
+        std::vector<WorkspaceProjectSnapshot::ReadFile> readFiles;
+    };
+    std::vector<EntryLoad> loadEntries(const std::filesystem::path& at, const std::vector<std::string_view>& texts) const;
 
     // Where a card without a content file points: ".tolvin/workspace.json#" + upper-case id.
     static std::string markerPath(const Uuid& cardID);

@@ -1,0 +1,372 @@
+#include "Agent/Tools/BoardIndex/BoardIndexRefresh.hpp"
+
+#include "Agent/Tools/BoardIndex/BoardIndexCards.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
+#include "Platform/FastHash.hpp"
+#include "Platform/JsonCoding.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace tolvin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Store = WorkspaceProjectSnapshotStore;
+
+// A refresh that would reload more entries than this loads the board whole instead.
+size_t reloadLimit(size_t entryCount)
+{
+    return 64 + entryCount / 4;
+}
+
+// An entry of the new file: kept from the stale one (its index there), or loaded again
+// (its place among the texts loaded).
+struct PlannedEntry {
+    std::optional<size_t> kept;
+    size_t load = 0;
+    BoardIndexEntry entry;
+};
+
+class Refresh {
+public:
+    Refresh(const BoardIndexFile& stale, const BoardIndexProject& project, int64_t loadStarted)
+        : m_stale(stale)
+        , m_sources(stale.sources())
+        , m_project(project)
+        , m_loadStarted(loadStarted)
+    {
+    }
+
+    std::optional<std::string> run(const std::vector<uint32_t>& changedSources)
+    {
+        m_stale.checkWhole();
+        const auto& entries = m_stale.entries();
+        const auto byPath = [](const auto& left, const auto& right) { return left.path < right.path; };
+        if (!entries || std::adjacent_find(m_sources.begin(), m_sources.end(), [&](const auto& left, const auto& right) { return !byPath(left, right); }) != m_sources.end())
+            return std::nullopt;
+        const auto boardSource = staleSource(BoardIndexFile::boardFilePath);
+        if (!boardSource)
+            return std::nullopt;
+        markChanged(changedSources);
+        const bool boardChanged = m_changed[*boardSource];
+
+        std::vector<PlannedEntry> planned;
+        std::vector<std::string_view> texts;
+        std::vector<std::string> readTexts;
+        std::optional<Store::BoardFileEntries> board;
+        if (!boardChanged) {
+            for (size_t index = 0; index < entries->size(); ++index) {
+                const BoardIndexEntry& entry = (*entries)[index];
+                if (!isAffected(entry)) {
+                    planned.push_back({ .kept = index, .entry = entry });
+                    continue;
+                }
+                planned.push_back({ .load = readTexts.size(), .entry = entry });
+                readTexts.emplace_back();
+            }
+            if (readTexts.size() > reloadLimit(entries->size()) || !readEntryTexts(planned, *boardSource, readTexts))
+                return std::nullopt;
+            texts.assign(readTexts.begin(), readTexts.end());
+        } else {
+            board = Store().readBoardFileEntries(m_project.url);
+            if (!board || !planEntries(*entries, *board, planned, texts))
+                return std::nullopt;
+        }
+        const auto loads = Store().loadEntries(m_project.url, texts);
+
+        // What each kept entry made: its card or diagnostic in the stale file.
+        std::vector<uint32_t> outcomeIndex(entries->size());
+        size_t cards = 0;
+        size_t failures = 0;
+        for (size_t index = 0; index < entries->size(); ++index) {
+            const auto outcome = (*entries)[index].outcome;
+            outcomeIndex[index] = uint32_t(outcome == BoardIndexEntry::Outcome::card ? cards++ : outcome == BoardIndexEntry::Outcome::diagnostic ? failures++ : 0);
+        }
+        const JsonArray* staleDiagnostics = m_stale.loadDiagnostics().arrayValue();
+        if (!staleDiagnostics)
+            return std::nullopt;
+
+        BoardIndexContents contents {
+            .projectPath = m_stale.projectPath(),
+            .resolvedProjectPath = m_stale.resolvedProjectPath(),
+            .projectDevice = m_stale.projectDevice(),
+            .projectInode = m_stale.projectInode(),
+            .loadStartedNanoseconds = m_loadStarted,
+            .base = &m_stale,
+        };
+        JsonArray diagnostics;
+        size_t liveBytes = 0;
+        // Reloaded cards go into runs of their own, as a whole load makes them.
+        constexpr size_t cardsPerRun = 64;
+        size_t runCards = 0;
+        for (auto& plan : planned) {
+            if (plan.kept) {
+                const uint32_t place = outcomeIndex[*plan.kept];
+                if (plan.entry.outcome == BoardIndexEntry::Outcome::card) {
+                    contents.cardOrder.push_back({ BoardIndexCardPlace::base, place });
+                    liveBytes += m_stale.cardStoredBytes(place);
+                } else if (plan.entry.outcome == BoardIndexEntry::Outcome::diagnostic) {
+                    diagnostics.push_back((*staleDiagnostics)[place]);
+                }
+                continue;
+            }
+            const auto& load = loads[plan.load];
+            if (const auto* failure = std::get_if<WorkspaceCompileDiagnostic>(&load.outcome)) {
+                diagnostics.push_back(toJSONValue(*failure));
+                plan.entry.outcome = BoardIndexEntry::Outcome::diagnostic;
+                continue;
+            }
+            if (runCards == contents.cardRuns.size() * cardsPerRun)
+                contents.cardRuns.emplace_back();
+            if (!addIndexedCard(contents.cardRuns.back(), std::get<WorkspaceProjectSnapshot::CardRecord>(load.outcome))) {
+                plan.entry.outcome = BoardIndexEntry::Outcome::noCard;
+                continue;
+            }
+            contents.cardOrder.push_back({ uint32_t(contents.cardRuns.size() - 1), uint32_t(runCards % cardsPerRun) });
+            ++runCards;
+            plan.entry.outcome = BoardIndexEntry::Outcome::card;
+        }
+        // The kept sections hold the cards dropped since they were written too: past half
+        // of them, the file is written anew.
+        if (m_stale.keptSectionsSize() > 2 * liveBytes + (size_t(1) << 20))
+            return std::nullopt;
+        contents.loadDiagnostics = std::move(diagnostics);
+
+        auto collected = collectSources(planned, loads, boardChanged ? board : std::nullopt, *boardSource);
+        if (!collected)
+            return std::nullopt;
+        contents.sources = std::move(collected->first);
+        contents.folders = std::move(collected->second);
+        if (!placeSources(planned, loads, contents.sources))
+            return std::nullopt;
+        contents.entries.emplace();
+        contents.entries->reserve(planned.size());
+        for (const auto& plan : planned)
+            contents.entries->push_back(plan.entry);
+        return BoardIndexFile::encode(std::move(contents));
+    }
+
+private:
+    std::optional<uint32_t> staleSource(std::string_view path) const
+    {
+        const auto place = std::lower_bound(m_sources.begin(), m_sources.end(), path, [](const auto& source, std::string_view path) { return source.path < path; });
+        if (place == m_sources.end() || place->path != path)
+            return std::nullopt;
+        return uint32_t(place - m_sources.begin());
+    }
+
+    // An entry is affected by a change of its own source and, for an HTML card's folder,
+    // of the files in it.
+    void markChanged(const std::vector<uint32_t>& changedSources)
+    {
+        m_changed.assign(m_sources.size(), 0);
+        m_affecting.assign(m_sources.size(), 0);
+        for (const uint32_t index : changedSources) {
+            if (index >= m_sources.size())
+                throw BoardIndexDamaged();
+            m_changed[index] = m_affecting[index] = 1;
+            const fs::path path(std::string(m_sources[index].path));
+            const auto part = std::find(std::begin(boardIndexHTMLParts), std::end(boardIndexHTMLParts), path.filename().native());
+            if (part == std::end(boardIndexHTMLParts))
+                continue;
+            const std::string folder = path.has_parent_path() ? path.parent_path().native() : std::string(".");
+            if (const auto parent = staleSource(folder))
+                m_affecting[*parent] = 1;
+        }
+    }
+
+    bool isAffected(const BoardIndexEntry& entry) const { return entry.source && m_affecting[*entry.source]; }
+
+    // The texts of the entries to reload, read from the board file, which must be the very
+    // file the index recorded, at the places it recorded.
+    bool readEntryTexts(const std::vector<PlannedEntry>& planned, uint32_t boardSource, std::vector<std::string>& texts) const
+    {
+        if (texts.empty())
+            return true;
+        const fs::path path = m_project.url / BoardIndexFile::boardFilePath;
+        const auto opened = m_project.folder.open(path);
+        const auto& recorded = m_sources[boardSource];
+        if (!opened || opened->identity() != (recorded.target ? *recorded.target : recorded.identity))
+            return false;
+        for (const auto& plan : planned) {
+            if (plan.kept)
+                continue;
+            texts[plan.load] = RootedFolder::readRange(*opened, path, plan.entry.textOffset, size_t(plan.entry.textLength));
+            if (fastHash64(texts[plan.load]) != plan.entry.textHash)
+                return false;
+        }
+        return true;
+    }
+
+    // The entries of the changed board file: those whose text the stale file holds for an
+    // entry whose sources did not change are kept, the others loaded.
+    bool planEntries(const std::vector<BoardIndexEntry>& entries, const Store::BoardFileEntries& board, std::vector<PlannedEntry>& planned,
+        std::vector<std::string_view>& texts) const
+    {
+        const auto key = [](uint64_t hash, uint64_t length) { return std::pair { hash, length }; };
+        struct KeyHash {
+            size_t operator()(const std::pair<uint64_t, uint64_t>& key) const { return size_t(key.first ^ (key.second * 0x9E3779B97F4A7C15ull)); }
+        };
+        std::unordered_map<std::pair<uint64_t, uint64_t>, size_t, KeyHash> byText;
+        byText.reserve(entries.size());
+        for (size_t index = 0; index < entries.size(); ++index) {
+            if (!isAffected(entries[index]))
+                byText.emplace(key(entries[index].textHash, entries[index].textLength), index);
+        }
+        planned.reserve(board.entries.size());
+        for (const auto& text : board.entries) {
+            const BoardIndexEntry located { .textOffset = text.offset, .textLength = text.length, .textHash = text.hash };
+            if (const auto kept = byText.find(key(text.hash, text.length)); kept != byText.end()) {
+                BoardIndexEntry entry = entries[kept->second];
+                entry.textOffset = text.offset;
+                planned.push_back({ .kept = kept->second, .entry = entry });
+                continue;
+            }
+            planned.push_back({ .load = texts.size(), .entry = located });
+            texts.push_back(std::string_view(*board.bytes).substr(size_t(text.offset), size_t(text.length)));
+        }
+        return texts.size() <= reloadLimit(board.entries.size());
+    }
+
+    // The new file's sources: the stale records the kept entries and the board file still
+    // depend on, as they are (found unchanged since the stale file's load), and records
+    // taken now of everything else: the sources of reloaded entries, the board file if it
+    // changed, and any source found changed that is still depended on.
+    std::optional<BoardIndexCollectedSources> collectSources(const std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads,
+        const std::optional<Store::BoardFileEntries>& board, uint32_t boardSource)
+    {
+        std::vector<uint8_t> kept(m_sources.size(), 0);
+        std::vector<uint32_t> pending;
+        const auto keep = [&](uint32_t index) {
+            if (!kept[index])
+                kept[index] = 1, pending.push_back(index);
+        };
+        if (!board)
+            keep(boardSource);
+        for (const auto& plan : planned) {
+            if (plan.kept && plan.entry.source)
+                keep(*plan.entry.source);
+        }
+        // The files of the kept HTML card folders, which the stale load looked at too.
+        while (!pending.empty()) {
+            const auto& source = m_sources[pending.back()];
+            pending.pop_back();
+            if ((source.target ? *source.target : source.identity).kind != FileIdentity::Kind::directory)
+                continue;
+            for (const auto part : boardIndexHTMLParts) {
+                const auto index = staleSource(source.path == "." ? std::string(part) : std::string(source.path) + "/" + std::string(part));
+                if (!index)
+                    return std::nullopt;
+                keep(*index);
+            }
+        }
+        BoardIndexSourceCollector collector(m_project, m_loadStarted);
+        for (size_t index = 0; index < m_sources.size(); ++index) {
+            if (kept[index] && m_changed[index]) {
+                collector.addPath(std::string(m_sources[index].path));
+                kept[index] = 0;
+            }
+        }
+        if (board) {
+            collector.addPath(std::string(BoardIndexFile::boardFilePath));
+            if (board->bytes)
+                collector.addReadFile(m_project.url / BoardIndexFile::boardFilePath, fastHash64(*board->bytes));
+        }
+        for (const auto& load : loads) {
+            if (load.relativePath) {
+                if (auto path = m_project.sourcePath(*load.relativePath))
+                    collector.addPath(std::move(*path));
+            }
+            for (const auto& file : load.readFiles)
+                collector.addReadFile(file.path, file.contentHash);
+        }
+        auto collected = collector.collect();
+        if (!collected)
+            return std::nullopt;
+
+        // Both in the order of their paths; a record taken now stands for its path.
+        auto& taken = collected->first;
+        std::vector<BoardIndexSource> sources;
+        sources.reserve(taken.size() + m_sources.size());
+        size_t next = 0;
+        for (size_t index = 0; index < m_sources.size(); ++index) {
+            if (!kept[index])
+                continue;
+            const auto& source = m_sources[index];
+            while (next < taken.size() && taken[next].path < source.path)
+                sources.push_back(std::move(taken[next++]));
+            if (next < taken.size() && taken[next].path == source.path)
+                continue;
+            sources.push_back({ .path = std::string(source.path), .identity = source.identity, .target = source.target, .contentHash = source.contentHash });
+        }
+        std::move(taken.begin() + std::ptrdiff_t(next), taken.end(), std::back_inserter(sources));
+
+        // Every folder the stale load looked at was found unchanged; those on the way to
+        // new paths were looked at now.
+        std::vector<BoardIndexFolder> folders;
+        const auto& staleFolders = m_stale.folders();
+        auto& takenFolders = collected->second;
+        folders.reserve(staleFolders.size() + takenFolders.size());
+        for (const auto& folder : staleFolders)
+            folders.push_back({ .path = std::string(folder.path), .kind = folder.kind, .device = folder.device, .inode = folder.inode });
+        for (auto& folder : takenFolders) {
+            if (std::none_of(staleFolders.begin(), staleFolders.end(), [&](const auto& stale) { return stale.path == folder.path; }))
+                folders.push_back(std::move(folder));
+        }
+        std::sort(folders.begin(), folders.end(), [](const auto& left, const auto& right) { return left.path < right.path; });
+        return std::pair { std::move(sources), std::move(folders) };
+    }
+
+    // Each entry's source by its index in the new sources.
+    bool placeSources(std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads, const std::vector<BoardIndexSource>& sources) const
+    {
+        const auto find = [&](std::string_view path) -> std::optional<uint32_t> {
+            const auto place = std::lower_bound(sources.begin(), sources.end(), path, [](const auto& source, std::string_view path) { return source.path < path; });
+            if (place == sources.end() || place->path != path)
+                return std::nullopt;
+            return uint32_t(place - sources.begin());
+        };
+        for (auto& plan : planned) {
+            std::optional<std::string> path;
+            if (plan.kept) {
+                if (plan.entry.source)
+                    path = std::string(m_sources[*plan.entry.source].path);
+            } else if (const auto& written = loads[plan.load].relativePath) {
+                path = m_project.sourcePath(*written);
+            }
+            plan.entry.source.reset();
+            if (!path)
+                continue;
+            plan.entry.source = find(*path);
+            if (!plan.entry.source)
+                return false;
+        }
+        return true;
+    }
+
+    const BoardIndexFile& m_stale;
+    const std::vector<BoardIndexFile::SourceView>& m_sources;
+    const BoardIndexProject& m_project;
+    int64_t m_loadStarted;
+    std::vector<uint8_t> m_changed;
+    std::vector<uint8_t> m_affecting;
+};
+
+} // namespace
+
+std::optional<std::string> BoardIndexRefresh::refreshed(const BoardIndexFile& stale, const std::vector<uint32_t>& changedSources, const BoardIndexProject& project,
+    int64_t loadStarted)
+{
+    try {
+        return Refresh(stale, project, loadStarted).run(changedSources);
+    } catch (const std::exception&) {
+        // A damaged index, a file that changed or went, an entry that no longer decodes:
+        // the whole load decides.
+        return std::nullopt;
+    }
+}
+
+} // namespace tolvin
