@@ -4,7 +4,7 @@
 //
 // The file is a header (magic, format version, sizes, checksums), then the sources (led by
 // what decides whether the board loads at all), the fixed-size card and chunk records, the
-// chunk texts as UTF-16, the texts and the payloads.
+// chunk texts as UTF-16, the texts, the payloads and the board file's entries.
 // It lives in the user's cache and is treated as outside input: open() checks the checksums
 // and every offset and length of what it reads before anything is used, and answers a
 // damaged, foreign or older file with nothing.

@@ -6,6 +6,7 @@
 #include "Platform/JsonCoding.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace tolvin {
@@ -51,43 +52,26 @@ public:
         if (!boardSource)
             return std::nullopt;
         markChanged(changedSources);
-        const bool boardChanged = m_changed[*boardSource];
 
+        // The entries as they stand, each kept or to load from its text.
         std::vector<PlannedEntry> planned;
         std::vector<std::string_view> texts;
         std::vector<std::string> readTexts;
         std::optional<Store::BoardFileEntries> board;
-        if (!boardChanged) {
-            for (size_t index = 0; index < entries->size(); ++index) {
-                const BoardIndexEntry& entry = (*entries)[index];
-                if (!isAffected(entry)) {
-                    planned.push_back({ .kept = index, .entry = entry });
-                    continue;
-                }
-                planned.push_back({ .load = readTexts.size(), .entry = entry });
-                readTexts.emplace_back();
-            }
+        if (!m_changed[*boardSource]) {
+            planUnchangedEntries(*entries, planned, readTexts);
             if (readTexts.size() > reloadLimit(entries->size()) || !readEntryTexts(planned, *boardSource, readTexts))
                 return std::nullopt;
             texts.assign(readTexts.begin(), readTexts.end());
         } else {
             board = Store().readBoardFileEntries(m_project.url);
-            if (!board || !planEntries(*entries, *board, planned, texts))
+            if (!board)
+                return std::nullopt;
+            planEntries(*entries, *board, planned, texts);
+            if (texts.size() > reloadLimit(board->entries.size()))
                 return std::nullopt;
         }
         const auto loads = Store().loadEntries(m_project.url, texts);
-
-        // What each kept entry made: its card or diagnostic in the stale file.
-        std::vector<uint32_t> outcomeIndex(entries->size());
-        size_t cards = 0;
-        size_t failures = 0;
-        for (size_t index = 0; index < entries->size(); ++index) {
-            const auto outcome = (*entries)[index].outcome;
-            outcomeIndex[index] = uint32_t(outcome == BoardIndexEntry::Outcome::card ? cards++ : outcome == BoardIndexEntry::Outcome::diagnostic ? failures++ : 0);
-        }
-        const JsonArray* staleDiagnostics = m_stale.loadDiagnostics().arrayValue();
-        if (!staleDiagnostics)
-            return std::nullopt;
 
         BoardIndexContents contents {
             .projectPath = m_stale.projectPath(),
@@ -97,45 +81,9 @@ public:
             .loadStartedNanoseconds = m_loadStarted,
             .base = &m_stale,
         };
-        JsonArray diagnostics;
-        size_t liveBytes = 0;
-        // Reloaded cards go into runs of their own, as a whole load makes them.
-        constexpr size_t cardsPerRun = 64;
-        size_t runCards = 0;
-        for (auto& plan : planned) {
-            if (plan.kept) {
-                const uint32_t place = outcomeIndex[*plan.kept];
-                if (plan.entry.outcome == BoardIndexEntry::Outcome::card) {
-                    contents.cardOrder.push_back({ BoardIndexCardPlace::base, place });
-                    liveBytes += m_stale.cardStoredBytes(place);
-                } else if (plan.entry.outcome == BoardIndexEntry::Outcome::diagnostic) {
-                    diagnostics.push_back((*staleDiagnostics)[place]);
-                }
-                continue;
-            }
-            const auto& load = loads[plan.load];
-            if (const auto* failure = std::get_if<WorkspaceCompileDiagnostic>(&load.outcome)) {
-                diagnostics.push_back(toJSONValue(*failure));
-                plan.entry.outcome = BoardIndexEntry::Outcome::diagnostic;
-                continue;
-            }
-            if (runCards == contents.cardRuns.size() * cardsPerRun)
-                contents.cardRuns.emplace_back();
-            if (!addIndexedCard(contents.cardRuns.back(), std::get<WorkspaceProjectSnapshot::CardRecord>(load.outcome))) {
-                plan.entry.outcome = BoardIndexEntry::Outcome::noCard;
-                continue;
-            }
-            contents.cardOrder.push_back({ uint32_t(contents.cardRuns.size() - 1), uint32_t(runCards % cardsPerRun) });
-            ++runCards;
-            plan.entry.outcome = BoardIndexEntry::Outcome::card;
-        }
-        // The kept sections hold the cards dropped since they were written too: past half
-        // of them, the file is written anew.
-        if (m_stale.keptSectionsSize() > 2 * liveBytes + (size_t(1) << 20))
+        if (!addCards(*entries, planned, loads, contents))
             return std::nullopt;
-        contents.loadDiagnostics = std::move(diagnostics);
-
-        auto collected = collectSources(planned, loads, boardChanged ? board : std::nullopt, *boardSource);
+        auto collected = collectSources(planned, loads, board, *boardSource);
         if (!collected)
             return std::nullopt;
         contents.sources = std::move(collected->first);
@@ -180,6 +128,21 @@ private:
 
     bool isAffected(const BoardIndexEntry& entry) const { return entry.source && m_affecting[*entry.source]; }
 
+    // The stale file's entries, those whose sources changed to load again (their texts
+    // still to read).
+    void planUnchangedEntries(const std::vector<BoardIndexEntry>& entries, std::vector<PlannedEntry>& planned, std::vector<std::string>& texts) const
+    {
+        planned.reserve(entries.size());
+        for (size_t index = 0; index < entries.size(); ++index) {
+            if (!isAffected(entries[index])) {
+                planned.push_back({ .kept = index, .entry = entries[index] });
+                continue;
+            }
+            planned.push_back({ .load = texts.size(), .entry = entries[index] });
+            texts.emplace_back();
+        }
+    }
+
     // The texts of the entries to reload, read from the board file, which must be the very
     // file the index recorded, at the places it recorded.
     bool readEntryTexts(const std::vector<PlannedEntry>& planned, uint32_t boardSource, std::vector<std::string>& texts) const
@@ -203,7 +166,7 @@ private:
 
     // The entries of the changed board file: those whose text the stale file holds for an
     // entry whose sources did not change are kept, the others loaded.
-    bool planEntries(const std::vector<BoardIndexEntry>& entries, const Store::BoardFileEntries& board, std::vector<PlannedEntry>& planned,
+    void planEntries(const std::vector<BoardIndexEntry>& entries, const Store::BoardFileEntries& board, std::vector<PlannedEntry>& planned,
         std::vector<std::string_view>& texts) const
     {
         const auto key = [](uint64_t hash, uint64_t length) { return std::pair { hash, length }; };
@@ -228,13 +191,66 @@ private:
             planned.push_back({ .load = texts.size(), .entry = located });
             texts.push_back(std::string_view(*board.bytes).substr(size_t(text.offset), size_t(text.length)));
         }
-        return texts.size() <= reloadLimit(board.entries.size());
+    }
+
+    // The cards and load diagnostics in board order: a kept entry's from the stale file, a
+    // loaded one's made now (into runs of their own, as a whole load makes them). False
+    // when the stale file's kept sections would be mostly cards no longer there.
+    bool addCards(const std::vector<BoardIndexEntry>& entries, std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads,
+        BoardIndexContents& contents) const
+    {
+        const JsonArray* staleDiagnostics = m_stale.loadDiagnostics().arrayValue();
+        if (!staleDiagnostics)
+            return false;
+        // What each stale entry made: its card or its diagnostic, by their places.
+        std::vector<uint32_t> outcomePlace(entries.size());
+        uint32_t cards = 0;
+        uint32_t failures = 0;
+        for (size_t index = 0; index < entries.size(); ++index) {
+            const auto outcome = entries[index].outcome;
+            outcomePlace[index] = outcome == BoardIndexEntry::Outcome::card ? cards++ : outcome == BoardIndexEntry::Outcome::diagnostic ? failures++ : 0;
+        }
+        JsonArray diagnostics;
+        size_t liveBytes = 0;
+        constexpr size_t cardsPerRun = 64;
+        size_t runCards = 0;
+        for (auto& plan : planned) {
+            if (plan.kept) {
+                const uint32_t place = outcomePlace[*plan.kept];
+                if (plan.entry.outcome == BoardIndexEntry::Outcome::card) {
+                    contents.cardOrder.push_back({ BoardIndexCardPlace::base, place });
+                    liveBytes += m_stale.cardStoredBytes(place);
+                } else if (plan.entry.outcome == BoardIndexEntry::Outcome::diagnostic) {
+                    diagnostics.push_back((*staleDiagnostics)[place]);
+                }
+                continue;
+            }
+            const auto& load = loads[plan.load];
+            if (const auto* failure = std::get_if<WorkspaceCompileDiagnostic>(&load.outcome)) {
+                diagnostics.push_back(toJSONValue(*failure));
+                plan.entry.outcome = BoardIndexEntry::Outcome::diagnostic;
+                continue;
+            }
+            if (runCards == contents.cardRuns.size() * cardsPerRun)
+                contents.cardRuns.emplace_back();
+            if (!addIndexedCard(contents.cardRuns.back(), std::get<WorkspaceProjectSnapshot::CardRecord>(load.outcome))) {
+                plan.entry.outcome = BoardIndexEntry::Outcome::noCard;
+                continue;
+            }
+            contents.cardOrder.push_back({ uint32_t(contents.cardRuns.size() - 1), uint32_t(runCards % cardsPerRun) });
+            ++runCards;
+            plan.entry.outcome = BoardIndexEntry::Outcome::card;
+        }
+        contents.loadDiagnostics = std::move(diagnostics);
+        // The kept sections hold the cards dropped since they were written too.
+        return m_stale.keptSectionsSize() <= 2 * liveBytes + (size_t(1) << 20);
     }
 
     // The new file's sources: the stale records the kept entries and the board file still
     // depend on, as they are (found unchanged since the stale file's load), and records
     // taken now of everything else: the sources of reloaded entries, the board file if it
-    // changed, and any source found changed that is still depended on.
+    // changed (and was read again as `board`), and any source found changed that is still
+    // depended on.
     std::optional<BoardIndexCollectedSources> collectSources(const std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads,
         const std::optional<Store::BoardFileEntries>& board, uint32_t boardSource)
     {
@@ -291,6 +307,7 @@ private:
         auto& taken = collected->first;
         std::vector<BoardIndexSource> sources;
         sources.reserve(taken.size() + m_sources.size());
+        m_keptAt.assign(m_sources.size(), noPlace);
         size_t next = 0;
         for (size_t index = 0; index < m_sources.size(); ++index) {
             if (!kept[index])
@@ -300,6 +317,7 @@ private:
                 sources.push_back(std::move(taken[next++]));
             if (next < taken.size() && taken[next].path == source.path)
                 continue;
+            m_keptAt[index] = uint32_t(sources.size());
             sources.push_back({ .path = std::string(source.path), .identity = source.identity, .target = source.target, .contentHash = source.contentHash });
         }
         std::move(taken.begin() + std::ptrdiff_t(next), taken.end(), std::back_inserter(sources));
@@ -330,14 +348,17 @@ private:
             return uint32_t(place - sources.begin());
         };
         for (auto& plan : planned) {
-            std::optional<std::string> path;
-            if (plan.kept) {
-                if (plan.entry.source)
-                    path = std::string(m_sources[*plan.entry.source].path);
-            } else if (const auto& written = loads[plan.load].relativePath) {
-                path = m_project.sourcePath(*written);
-            }
+            const auto staleSource = plan.kept ? plan.entry.source : std::nullopt;
             plan.entry.source.reset();
+            if (staleSource && m_keptAt[*staleSource] != noPlace) {
+                plan.entry.source = m_keptAt[*staleSource];
+                continue;
+            }
+            std::optional<std::string> path;
+            if (staleSource)
+                path = std::string(m_sources[*staleSource].path);
+            else if (!plan.kept && loads[plan.load].relativePath)
+                path = m_project.sourcePath(*loads[plan.load].relativePath);
             if (!path)
                 continue;
             plan.entry.source = find(*path);
@@ -353,6 +374,9 @@ private:
     int64_t m_loadStarted;
     std::vector<uint8_t> m_changed;
     std::vector<uint8_t> m_affecting;
+    // Where each stale source kept as it was lands among the new sources.
+    static constexpr uint32_t noPlace = UINT32_MAX;
+    std::vector<uint32_t> m_keptAt;
 };
 
 } // namespace

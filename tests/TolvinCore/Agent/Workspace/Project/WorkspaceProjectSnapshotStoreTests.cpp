@@ -164,6 +164,71 @@ TEST(WorkspaceProjectSnapshotStore, LargeBoardLoadsInOrderAndFailsAtItsFirstBadE
     EXPECT_EQ(failure({ { 1500, badLayout }, { 2900, badParent } }), first);
 }
 
+// A cache that reloads single entries must get what a whole load makes of them: on every
+// fixture board, the entries read from their texts alone give the whole load's records and
+// diagnostics in order, with the files they read, and a board that fails to load fails
+// there too (its rest does not decode, or an entry does not).
+TEST(WorkspaceProjectSnapshotStore, EntriesLoadedFromTheirTextsAloneAsTheWholeLoadLoadsThem)
+{
+    std::vector<fs::path> boards;
+    for (const auto& area : { "Agent/WorkspaceProjects", "CLI/Projects", "Agent/CLIWorkspaceTools", "Agent/WorkspaceCheckpoints" }) {
+        for (const auto& entry : fs::directory_iterator(fs::path(TOLVIN_FIXTURES_DIR) / area)) {
+            if (fs::exists(entry.path() / ".tolvin/workspace.json"))
+                boards.push_back(entry.path());
+        }
+    }
+    ASSERT_GE(boards.size(), 10u);
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.string());
+        std::optional<WorkspaceProjectSnapshot> whole;
+        try {
+            whole = store.loadSnapshot(board, { .fingerprint = false, .recordSources = true });
+        } catch (const std::exception&) {
+        }
+        std::optional<WorkspaceProjectSnapshotStore::BoardFileEntries> entries;
+        std::vector<WorkspaceProjectSnapshotStore::EntryLoad> loads;
+        bool piecesLoad = true;
+        try {
+            entries = store.readBoardFileEntries(board);
+            std::vector<std::string_view> texts;
+            for (const auto& text : entries ? entries->entries : std::vector<WorkspaceProjectSnapshot::EntryText> {})
+                texts.push_back(std::string_view(*entries->bytes).substr(text.offset, text.length));
+            loads = store.loadEntries(board, texts);
+        } catch (const std::exception&) {
+            piecesLoad = false;
+        }
+        if (!whole) {
+            EXPECT_TRUE(!entries || !piecesLoad) << "a board that fails to load";
+            continue;
+        }
+        ASSERT_TRUE(entries && piecesLoad);
+        ASSERT_TRUE(whole->entryTexts);
+        ASSERT_EQ(entries->entries.size(), whole->entryTexts->size());
+        size_t card = 0;
+        size_t failure = 0;
+        std::vector<WorkspaceProjectSnapshot::ReadFile> readFiles { whole->readFiles.front() };
+        for (size_t index = 0; index < loads.size(); ++index) {
+            EXPECT_EQ(entries->entries[index].hash, (*whole->entryTexts)[index].hash);
+            EXPECT_EQ(loads[index].relativePath, whole->entrySources[index].relativePath);
+            if (const auto* record = std::get_if<WorkspaceProjectSnapshot::CardRecord>(&loads[index].outcome)) {
+                ASSERT_LT(card, whole->cards.size());
+                EXPECT_EQ(*record, whole->cards[card++]);
+            } else {
+                ASSERT_LT(failure, whole->loadDiagnostics.size());
+                EXPECT_EQ(std::get<WorkspaceCompileDiagnostic>(loads[index].outcome), whole->loadDiagnostics[failure++]);
+            }
+            readFiles.insert(readFiles.end(), loads[index].readFiles.begin(), loads[index].readFiles.end());
+        }
+        EXPECT_EQ(card, whole->cards.size());
+        EXPECT_EQ(failure, whole->loadDiagnostics.size());
+        ASSERT_EQ(readFiles.size(), whole->readFiles.size());
+        for (size_t index = 0; index < readFiles.size(); ++index) {
+            EXPECT_EQ(readFiles[index].path, whole->readFiles[index].path);
+            EXPECT_EQ(readFiles[index].contentHash, whole->readFiles[index].contentHash);
+        }
+    }
+}
+
 TEST(WorkspaceProjectSnapshotStore, ReadsEachContentKindIntoItsRuntimePayload)
 {
     const ProjectFolder project;
