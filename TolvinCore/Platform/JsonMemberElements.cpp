@@ -41,6 +41,19 @@ public:
             ++m_at;
     }
 
+    // After an element or member: the container's end (`close`) or a comma and the next.
+    enum class After { end, next, invalid };
+    After afterItem(char close)
+    {
+        skipSpace();
+        if (take(close))
+            return After::end;
+        if (!take(','))
+            return After::invalid;
+        skipSpace();
+        return After::next;
+    }
+
     // Takes `byte` if it comes next.
     bool take(char byte)
     {
@@ -151,7 +164,7 @@ std::optional<JsonMemberElements> findJsonMemberElements(std::string_view text, 
     scanner.skipSpace();
     if (scanner.take('}'))
         return std::nullopt;
-    for (;;) {
+    for (auto after = Scanner::After::next; after != Scanner::After::end;) {
         bool escaped = false;
         const auto name = scanner.string(escaped);
         if (!name || escaped)
@@ -172,27 +185,19 @@ std::optional<JsonMemberElements> findJsonMemberElements(std::string_view text, 
                 return std::nullopt;
             scanner.skipSpace();
             if (!scanner.take(']')) {
-                for (;;) {
+                for (auto after = Scanner::After::next; after != Scanner::After::end;) {
                     const size_t start = scanner.position();
                     if (!scanner.skipValue(2))
                         return std::nullopt;
                     found->elements.push_back({ start, scanner.position() - start });
-                    scanner.skipSpace();
-                    if (scanner.take(']'))
-                        break;
-                    if (!scanner.take(','))
+                    if ((after = scanner.afterItem(']')) == Scanner::After::invalid)
                         return std::nullopt;
-                    scanner.skipSpace();
                 }
             }
             found->array = { arrayStart, scanner.position() - arrayStart };
         }
-        scanner.skipSpace();
-        if (scanner.take('}'))
-            break;
-        if (!scanner.take(','))
+        if ((after = scanner.afterItem('}')) == Scanner::After::invalid)
             return std::nullopt;
-        scanner.skipSpace();
     }
     scanner.skipSpace();
     if (!scanner.atEnd())

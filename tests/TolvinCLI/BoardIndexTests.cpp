@@ -6,6 +6,7 @@
 #include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
 #include "CLITestSupport.hpp"
 #include "TolvinCore/Agent/Tools/CLIWorkspace/CLIWorkspaceTestSupport.hpp"
+#include "support/FixtureBoards.hpp"
 
 #include <gtest/gtest.h>
 
@@ -135,13 +136,8 @@ bool answeredFromIndex(const fs::path& project, const fs::path& cache)
 
 TEST(BoardIndex, FixtureBoardsReadTheSameWithAndWithoutTheIndex)
 {
-    std::vector<fs::path> boards { examplesPath("welcome") };
-    for (const auto& area : { "Agent/WorkspaceProjects", "CLI/Projects", "Agent/CLIWorkspaceTools", "Agent/WorkspaceCheckpoints" }) {
-        for (const auto& entry : fs::directory_iterator(fs::path(TOLVIN_FIXTURES_DIR) / area)) {
-            if (fs::exists(entry.path() / ".tolvin"))
-                boards.push_back(entry.path());
-        }
-    }
+    std::vector<fs::path> boards = fixtureBoards();
+    boards.push_back(examplesPath("welcome"));
     ASSERT_GE(boards.size(), 10u);
     for (const auto& board : boards) {
         SCOPED_TRACE(board.string());
@@ -410,9 +406,12 @@ private:
     bool m_compact = false;
 };
 
-// Everything a load gives the read tools: each card's fields, whole card, search chunks and
-// their UTF-16 texts, and the load diagnostics (or what the load throws).
-std::string describeLoad(const std::function<IndexedBoard()>& load)
+// Everything a load gives the read tools: each card's fields, search chunks, whole card and
+// the chunks' UTF-16 texts (unless left out: a call reads one or the other), and the load
+// diagnostics (or what the load throws).
+enum class Described { everything, wholeCards, searchText };
+
+std::string describeLoad(const std::function<IndexedBoard()>& load, Described described = Described::everything)
 {
     std::string text;
     try {
@@ -421,11 +420,15 @@ std::string describeLoad(const std::function<IndexedBoard()>& load)
             const auto& cards = *board.cards;
             const auto parent = cards.parentID(index);
             text += cards.id(index).uppercaseString() + " " + (parent ? parent->uppercaseString() : "-") + " " + std::string(rawValue(cards.type(index))) + " "
-                + std::string(cards.title(index)) + "\n  " + cards.card(index).toJSON().serialized(JsonWriteOptions::canonical()) + "\n";
+                + std::string(cards.title(index)) + "\n";
             for (const auto& chunk : cards.chunks(index))
                 text += "  " + std::string(chunk.label) + ": " + std::string(chunk.text) + " / " + std::string(chunk.matchingText) + "\n";
-            for (const auto utf16 : cards.utf16Texts(index))
-                text += "  " + unicode::fromUTF16(utf16) + "\n";
+            if (described != Described::searchText)
+                text += "  " + cards.card(index).toJSON().serialized(JsonWriteOptions::canonical()) + "\n";
+            if (described != Described::wholeCards) {
+                for (const auto utf16 : cards.utf16Texts(index))
+                    text += "  " + unicode::fromUTF16(utf16) + "\n";
+            }
         }
         text += toJSONValue(board.loadDiagnostics).serialized(JsonWriteOptions::canonical());
     } catch (const std::exception& error) {
@@ -571,7 +574,10 @@ TEST(BoardIndex, PartialChecksTrustOnlyThePartsTheyRead)
     EXPECT_TRUE(searchText().fromIndex);
 }
 
-TEST(BoardIndex, StaleIndexThatIsDamagedIsRebuiltNotRefreshed)
+// A refresh copies nothing it has not checked: the entries it reads must check out, and the
+// cards it keeps stay in the full file with their own checksums, so a section that was
+// damaged fails every read of it until a call that reads it at once rebuilds the index.
+TEST(BoardIndex, DamageIsNeverRefreshedIntoSoundIndex)
 {
     TestProject project;
     project.writeBoard({ { .id = 1, .relativePath = "a.md" }, { .id = 2, .relativePath = "b.md" },
@@ -579,38 +585,73 @@ TEST(BoardIndex, StaleIndexThatIsDamagedIsRebuiltNotRefreshed)
     project.write("a.md", "alpha note");
     project.write("b.md", "beta note");
     const std::u16string alpha = u"alpha";
-    // Sections a read leaves unchecked until it needs them, and a refresh must check.
-    const std::vector<std::pair<std::string, std::function<size_t(const std::string&)>>> damages {
-        { "the board file's entries", [](const std::string& bytes) { return bytes.size() - 1; } },
-        { "a payload", [](const std::string& bytes) { return bytes.rfind("inline words"); } },
-        { "the UTF-16 texts", [&](const std::string& bytes) { return bytes.find(std::string(reinterpret_cast<const char*>(alpha.data()), alpha.size() * sizeof(char16_t))); } },
+    using Reading = BoardIndex::Reading;
+    struct Damage {
+        std::string name;
+        std::function<size_t(const std::string&)> place;
+        // The reading that checks the section as it opens the index (any reads the entries).
+        std::optional<Reading> checkedBy;
+    };
+    const std::vector<Damage> damages {
+        { "the board file's entries", [](const std::string& bytes) { return bytes.size() - 1; }, std::nullopt },
+        { "a payload", [](const std::string& bytes) { return bytes.rfind("inline words"); }, Reading::wholeCards },
+        { "the UTF-16 texts", [&](const std::string& bytes) { return bytes.find(std::string(reinterpret_cast<const char*>(alpha.data()), alpha.size() * sizeof(char16_t))); },
+            Reading::searchText },
     };
     int edits = 0;
-    for (const auto& [name, place] : damages) {
-        for (const auto reading : { BoardIndex::Reading::wholeCards, BoardIndex::Reading::searchText }) {
-            SCOPED_TRACE(name + (reading == BoardIndex::Reading::wholeCards ? ", whole cards" : ", search text"));
+    for (const auto& damage : damages) {
+        for (const auto reading : { Reading::wholeCards, Reading::searchText }) {
+            SCOPED_TRACE(damage.name + (reading == Reading::wholeCards ? ", whole cards" : ", search text"));
             const TemporaryDirectory cache("tolvin-index-cache");
             const auto indexOn = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+            const auto indexOff = BoardIndexSettings::fromEnvironment(settings(cache.path(), false));
             ASSERT_FALSE(BoardIndex::load(project.path(), indexOn).fromIndex);
             const fs::path file = indexFile(cache.path(), project.path());
             std::string bytes = FileSystem::readFile(file);
-            const size_t at = place(bytes);
+            const size_t at = damage.place(bytes);
             ASSERT_LT(at, bytes.size());
             bytes[at] ^= 0x01;
             FileSystem::writeFileAtomically(file, bytes, 0600);
             project.write("a.md", "alpha note, edit " + std::to_string(++edits));
 
-            bool refreshed = true;
-            const std::string loaded = describeLoad([&] {
-                auto board = BoardIndex::load(project.path(), indexOn, reading);
-                refreshed = board.refreshed || board.fromIndex;
-                return board;
-            });
-            EXPECT_FALSE(refreshed);
-            EXPECT_EQ(loaded, describeLoad([&] { return BoardIndex::load(project.path(), BoardIndexSettings::fromEnvironment(settings(cache.path(), false))); }));
-            EXPECT_TRUE(BoardIndex::load(project.path(), indexOn, reading).fromIndex) << "rebuilt";
+            // What the call reads answers as a load does.
+            const auto described = reading == Reading::wholeCards ? Described::wholeCards : Described::searchText;
+            bool refreshed = false;
+            EXPECT_EQ(describeLoad(
+                          [&] {
+                              auto board = BoardIndex::load(project.path(), indexOn, reading);
+                              refreshed = board.refreshed;
+                              return board;
+                          },
+                          described),
+                describeLoad([&] { return BoardIndex::load(project.path(), indexOff); }, described));
+            if (!damage.checkedBy || reading == *damage.checkedBy) {
+                EXPECT_FALSE(refreshed);
+            }
+            // A call that reads the damaged section rebuilds the index.
+            const Reading checking = damage.checkedBy.value_or(reading);
+            EXPECT_EQ(describeLoad([&] { return BoardIndex::load(project.path(), indexOn, checking); }),
+                describeLoad([&] { return BoardIndex::load(project.path(), indexOff); }));
+            EXPECT_TRUE(BoardIndex::load(project.path(), indexOn, checking).fromIndex) << "rebuilt";
         }
     }
+
+    // A damaged delta is never read either: the full file is rebuilt.
+    const TemporaryDirectory cache("tolvin-index-cache");
+    const auto indexOn = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    (void)BoardIndex::load(project.path(), indexOn);
+    project.write("b.md", "beta note, edited");
+    ASSERT_TRUE(BoardIndex::load(project.path(), indexOn).refreshed);
+    const fs::path delta = BoardIndexFile::deltaPath(indexFile(cache.path(), project.path()));
+    std::string bytes = FileSystem::readFile(delta);
+    bytes[bytes.find("b.md")] ^= 0x20;
+    FileSystem::writeFileAtomically(delta, bytes, 0600);
+    {
+        const auto rebuilt = BoardIndex::load(project.path(), indexOn);
+        EXPECT_FALSE(rebuilt.fromIndex || rebuilt.refreshed);
+    }
+    EXPECT_FALSE(fs::exists(delta)) << "gone with the full file it no longer matches";
+    EXPECT_TRUE(BoardIndex::load(project.path(), indexOn).fromIndex);
 }
 
 TEST(BoardIndex, FilesChangedJustBeforeTheLoadAreComparedByBytesUntilTheIndexIsRestamped)

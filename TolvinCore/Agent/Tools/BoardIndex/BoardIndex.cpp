@@ -145,13 +145,19 @@ std::optional<std::string> encodeIndex(const BoardIndexProject& project, Workspa
     }
 }
 
-void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes)
+// Writes the project's full index file, or (`delta`) the delta of it; a full file replaces
+// any delta too, which no longer matches it.
+void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes, bool delta = false)
 {
     try {
         const fs::path path = BoardIndex::indexPath(settings.cacheFolder, resolvedProjectPath);
         FileSystem::ensurePrivateDirectory(settings.cacheFolder);
         FileSystem::ensurePrivateDirectory(path.parent_path());
-        FileSystem::writeCacheFileAtomically(path, bytes);
+        FileSystem::writeCacheFileAtomically(delta ? BoardIndexFile::deltaPath(path) : path, bytes);
+        if (!delta) {
+            std::error_code ignored;
+            fs::remove(BoardIndexFile::deltaPath(path), ignored);
+        }
     } catch (const std::exception&) {
         // The index only saves time; a command never fails for want of it.
     }
@@ -179,9 +185,9 @@ IndexedBoard unindexedBoard(WorkspaceProjectSnapshot& snapshot)
 // written (the cards wait for the write when they go, so it is done before the process
 // ends); absent when the bytes do not read back.
 std::optional<IndexedBoard> servedWhileWritten(const BoardIndexProject& project, const BoardIndexSettings& settings, std::string bytes,
-    std::optional<std::vector<WorkspaceCompileDiagnostic>> diagnostics = std::nullopt)
+    std::shared_ptr<const BoardIndexFile> base, std::optional<std::vector<WorkspaceCompileDiagnostic>> diagnostics = std::nullopt)
 {
-    std::shared_ptr<const BoardIndexFile> file = BoardIndexFile::fromEncoded(std::move(bytes));
+    std::shared_ptr<const BoardIndexFile> file = BoardIndexFile::fromEncoded(std::move(bytes), std::move(base));
     if (!file)
         return std::nullopt;
     if (!diagnostics) {
@@ -193,9 +199,9 @@ std::optional<IndexedBoard> servedWhileWritten(const BoardIndexProject& project,
     }
     std::jthread writer;
     try {
-        writer = std::jthread([resolved = project.resolved, settings, file] { writeIndex(resolved, settings, file->bytes()); });
+        writer = std::jthread([resolved = project.resolved, settings, file] { writeIndex(resolved, settings, file->bytes(), bool(file->base())); });
     } catch (const std::system_error&) {
-        writeIndex(project.resolved, settings, file->bytes());
+        writeIndex(project.resolved, settings, file->bytes(), bool(file->base()));
     }
     return IndexedBoard { std::make_shared<const BoardIndexCards>(std::move(file), std::move(writer)), std::move(*diagnostics) };
 }
@@ -211,7 +217,7 @@ IndexedBoard loadAndIndex(const BoardIndexProject& project, const BoardIndexSett
         return unindexedBoard(snapshot);
     auto diagnostics = snapshot.loadDiagnostics;
     auto bytes = encodeIndex(project, snapshot, std::move(*sources), loadStarted);
-    auto board = bytes ? servedWhileWritten(project, settings, std::move(*bytes), std::move(diagnostics)) : std::nullopt;
+    auto board = bytes ? servedWhileWritten(project, settings, std::move(*bytes), nullptr, std::move(diagnostics)) : std::nullopt;
     return board ? std::move(*board) : loadWithoutIndex(project.url);
 }
 
@@ -255,7 +261,7 @@ IndexedBoard BoardIndex::load(const fs::path& projectURL, const BoardIndexSettin
         // stands as if loaded when this check began: a later change moves a change time past
         // it.
         if (freshness->comparedBytes() && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
-            writeIndex(project->resolved, settings, file->withLoadStarted(checkStarted));
+            writeIndex(project->resolved, settings, file->withLoadStarted(checkStarted), bool(file->base()));
         try {
             auto diagnostics = decodedDiagnostics(file->loadDiagnostics());
             return { std::make_shared<const BoardIndexCards>(std::move(file)), std::move(diagnostics), true };
@@ -263,11 +269,11 @@ IndexedBoard BoardIndex::load(const fs::path& projectURL, const BoardIndexSettin
             // Diagnostics that no longer read: the index is rebuilt below.
         }
     } else if (file && verdict == BoardIndexFreshness::Verdict::stale) {
-        auto bytes = BoardIndexRefresh::refreshed(*file, freshness->changedSources(), *project, checkStarted);
-        // The stale file's pages are not needed past here.
+        auto delta = BoardIndexRefresh::refreshed(file, freshness->changedSources(), *project, checkStarted);
+        // The stale file is not needed past here (its base may be).
         freshness.reset();
         file.reset();
-        if (auto board = bytes ? servedWhileWritten(*project, settings, std::move(*bytes)) : std::nullopt) {
+        if (auto board = delta ? servedWhileWritten(*project, settings, std::move(delta->bytes), std::move(delta->base)) : std::nullopt) {
             board->refreshed = true;
             return std::move(*board);
         }

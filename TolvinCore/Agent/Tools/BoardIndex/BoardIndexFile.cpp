@@ -18,15 +18,15 @@ namespace tolvin {
 namespace {
 
 constexpr std::string_view magic = "TLVNBIDX";
-constexpr size_t headerSize = 160;
+constexpr size_t headerSize = 176;
 // The sources begin with a lead: the project as the load saw it and what decides whether
 // the board loads at all (the board file and its folder). The head checksum covers the
 // header (its own field zero), with the other checksums, and the lead; the rest of the
-// sources has a checksum of its own, and so has each later section: the records (with the
-// padding before them), the UTF-16 texts, the texts, the payloads and the board file's
-// entries. A check that needs only the board file reads the lead alone, whatever the
-// board's size; a search that reads no payload does not read them, and only a refresh
-// reads the entries.
+// sources has a checksum of its own, and so has each later section: the records (the card
+// records and the chunk records, with the padding before them), the UTF-16 texts, the
+// texts, the payloads and the board file's entries. A check that needs only the board file
+// reads the lead alone, whatever the board's size; a search that reads no payload does not
+// read them, and only a refresh reads the entries.
 constexpr size_t headChecksumOffset = 24;
 constexpr size_t recordsChecksumOffset = 72;
 constexpr size_t utf16UnitsOffset = 80;
@@ -38,10 +38,15 @@ constexpr size_t sourcesChecksumOffset = 120;
 constexpr size_t entryCountOffset = 128;
 constexpr size_t entriesChecksumOffset = 136;
 constexpr size_t flagsOffset = 144;
+// A delta's base: its size and head checksum (zero in a full file).
+constexpr size_t baseSizeOffset = 152;
+constexpr size_t baseChecksumOffset = 160;
+constexpr size_t reservedOffset = 168;
+constexpr uint64_t hasEntries = 1;
+constexpr uint64_t hasBase = 2;
 constexpr size_t cardRecordSize = 64;
 constexpr size_t chunkRecordSize = 32;
 constexpr size_t entryRecordSize = 32;
-constexpr uint64_t hasEntries = 1;
 constexpr uint32_t noSource = std::numeric_limits<uint32_t>::max();
 // The records start at a multiple of this (zeros after the sources), so the UTF-16 texts
 // that follow them are aligned in the mapped file.
@@ -240,6 +245,36 @@ void BoardIndexCardRun::addChunk(std::string_view label, std::string_view text, 
     putLE(card + 36, le32(card + 36) + 1, 4);
 }
 
+void BoardIndexCardRun::addStoredCard(const BoardIndexFile& file, size_t index)
+{
+    const std::string_view payload = file.storedPayload(index);
+    if (payload.size() > maximumOffset)
+        throw std::length_error("board too large to index");
+    const size_t payloadStart = m_payloads.size();
+    m_payloads.bytes(payload);
+    char record[cardRecordSize] = {};
+    std::memcpy(record, file.cardRecord(index).data(), 34);
+    putLE(record + 40, m_chunkCount, 4);
+    const Ref titleRef = addText(file.title(index));
+    putLE(record + 44, titleRef.offset, 4);
+    putLE(record + 48, titleRef.length, 4);
+    putLE(record + 52, payload.size(), 4);
+    putLE(record + 56, payloadStart, 8);
+    m_cards.append(record, cardRecordSize);
+    ++m_cardCount;
+    for (size_t number = 0; number < file.chunkCount(index); ++number) {
+        const auto chunk = file.chunk(index, number);
+        addChunk(chunk.label, chunk.text, chunk.matchingText);
+    }
+}
+
+std::filesystem::path BoardIndexFile::deltaPath(const std::filesystem::path& path)
+{
+    std::filesystem::path delta = path;
+    delta.replace_extension(".delta");
+    return delta;
+}
+
 std::string BoardIndexFile::encode(BoardIndexContents contents)
 {
     BoardIndexWriter sources;
@@ -266,10 +301,11 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
         writeFolder(sources, folder);
     sources.value(contents.loadDiagnostics);
 
-    const BoardIndexFile* base = contents.base;
-    if (base)
-        base->checkWhole();
     auto& runs = contents.cardRuns;
+    const BoardIndexFile* keptFrom = contents.keptFrom;
+    const BoardIndexFile* base = contents.base.get();
+    if ((keptFrom == nullptr) != (base == nullptr) || (base && (base->m_base || (keptFrom != base && keptFrom->m_base.get() != base))))
+        throw std::invalid_argument("a delta keeps cards of its base, or of a delta of it");
     std::vector<BoardIndexCardPlace> order = std::move(contents.cardOrder);
     if (order.empty()) {
         for (uint32_t run = 0; run < runs.size(); ++run) {
@@ -277,40 +313,25 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
                 order.push_back({ run, card });
         }
     }
-    // Each run's texts, UTF-16 texts and payloads follow the base's and those of the runs
-    // before it; its records' offsets move by as much.
+    // Each run's bulk follows that of the runs before it; its records' offsets move by as
+    // much.
     struct RunBase {
+        uint64_t chunks = 0;
         uint64_t text = 0;
         uint64_t utf16 = 0;
         uint64_t payloads = 0;
     };
     std::vector<RunBase> runBases(runs.size());
-    RunBase end = base ? RunBase { base->m_text.size(), base->m_utf16.size(), base->m_payloads.size() } : RunBase {};
+    RunBase end;
     for (size_t run = 0; run < runs.size(); ++run) {
         runBases[run] = end;
+        end.chunks += runs[run].m_chunkCount;
         end.text += runs[run].m_text.size();
         end.utf16 += runs[run].m_utf16.size();
         end.payloads += runs[run].m_payloads.size();
     }
-    const auto recordOf = [&](const BoardIndexCardPlace& place) -> const char* {
-        if (place.run == BoardIndexCardPlace::base) {
-            if (!base || place.card >= base->cardCount())
-                throw std::out_of_range("no such card in the base index");
-            return base->cardRecord(place.card).data();
-        }
-        if (place.run >= runs.size() || place.card >= runs[place.run].m_cardCount)
-            throw std::out_of_range("no such card in the runs");
-        return runs[place.run].m_cards.data() + place.card * cardRecordSize;
-    };
-    uint64_t chunkCount = 0;
-    // Each run's records go once its last card is written.
-    std::vector<size_t> lastUse(runs.size(), 0);
-    for (size_t position = 0; position < order.size(); ++position) {
-        chunkCount += le32(recordOf(order[position]) + 36);
-        if (order[position].run != BoardIndexCardPlace::base)
-            lastUse[order[position].run] = position;
-    }
     const uint64_t cardCount = order.size();
+    const uint64_t chunkCount = end.chunks;
     const uint64_t utf16Units = end.utf16;
     const uint64_t textSize = end.text;
     const uint64_t payloadsSize = end.payloads;
@@ -338,61 +359,54 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     putLE(file, utf16UnitsOffset, utf16Units, 8);
     putLE(file, leadSizeOffset, leadSize, 8);
     putLE(file, entryCountOffset, entryCount, 8);
-    putLE(file, flagsOffset, contents.entries ? hasEntries : 0, 8);
+    putLE(file, flagsOffset, (contents.entries ? hasEntries : 0) | (base ? hasBase : 0), 8);
+    if (base) {
+        putLE(file, baseSizeOffset, base->m_bytes.size(), 8);
+        putLE(file, baseChecksumOffset, le64(base->m_bytes.data() + headChecksumOffset), 8);
+    }
     file += sources.take();
     file.append(padding, '\0');
 
-    uint64_t nextChunk = 0;
     for (const auto& place : order) {
         const size_t at = file.size();
-        file.append(recordOf(place), cardRecordSize);
-        char* record = file.data() + at;
-        putLE(record + 40, nextChunk, 4);
-        nextChunk += le32(record + 36);
-        if (place.run != BoardIndexCardPlace::base) {
-            addLE32(record + 44, runBases[place.run].text);
-            addLE64(record + 56, runBases[place.run].payloads);
-        }
-    }
-    for (size_t position = 0; position < order.size(); ++position) {
-        const auto& place = order[position];
-        const char* record = recordOf(place);
-        const size_t first = le32(record + 40);
-        const size_t count = le32(record + 36);
-        if (place.run == BoardIndexCardPlace::base) {
-            file.append(base->m_chunks.substr(first * chunkRecordSize, count * chunkRecordSize));
+        if (place.run == BoardIndexCardPlace::kept) {
+            if (place.card >= keptFrom->m_cardCount)
+                throw std::out_of_range("no such card to keep");
+            // Its bulk is in the base: the kept file's own, or the kept file's base.
+            file.append(keptFrom->cardRecord(place.card));
+            file[at + 34] = 1;
             continue;
         }
-        BoardIndexCardRun& run = runs[place.run];
+        if (place.run >= runs.size() || place.card >= runs[place.run].m_cardCount)
+            throw std::out_of_range("no such card in the runs");
+        file.append(runs[place.run].m_cards, place.card * cardRecordSize, cardRecordSize);
+        char* record = file.data() + at;
+        addLE32(record + 40, runBases[place.run].chunks);
+        addLE32(record + 44, runBases[place.run].text);
+        addLE64(record + 56, runBases[place.run].payloads);
+    }
+    for (size_t run = 0; run < runs.size(); ++run) {
         const size_t at = file.size();
-        file.append(run.m_chunks, first * chunkRecordSize, count * chunkRecordSize);
-        for (size_t chunk = 0; chunk < count; ++chunk) {
-            char* chunkRecord = file.data() + at + chunk * chunkRecordSize;
+        file += runs[run].m_chunks;
+        for (size_t chunk = 0; chunk < runs[run].m_chunkCount; ++chunk) {
+            char* record = file.data() + at + chunk * chunkRecordSize;
             for (size_t ref = 0; ref < 3; ++ref)
-                addLE32(chunkRecord + 8 * ref, runBases[place.run].text);
-            addLE32(chunkRecord + 24, runBases[place.run].utf16);
+                addLE32(record + 8 * ref, runBases[run].text);
+            addLE32(record + 24, runBases[run].utf16);
         }
-        if (lastUse[place.run] == position) {
-            release(run.m_cards);
-            release(run.m_chunks);
-        }
+        release(runs[run].m_cards);
+        release(runs[run].m_chunks);
     }
     // Each run's part is copied where it goes and released.
-    if (base)
-        file.append(reinterpret_cast<const char*>(base->m_utf16.data()), base->m_utf16.size() * sizeof(char16_t));
     for (auto& run : runs) {
         file.append(reinterpret_cast<const char*>(run.m_utf16.data()), run.m_utf16.size() * sizeof(char16_t));
         release(run.m_utf16);
     }
-    if (base)
-        file += base->m_text;
     for (auto& run : runs) {
         file += run.m_text;
         release(run.m_text);
         release(run.m_labels);
     }
-    if (base)
-        file += base->m_payloads;
     for (auto& run : runs) {
         file += run.m_payloads.written();
         run.m_payloads.release();
@@ -420,7 +434,7 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     return file;
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part, const Alongside& alongside)
+std::shared_ptr<BoardIndexFile> BoardIndexFile::mapped(const std::filesystem::path& path)
 {
     auto mapped = MappedFile::open(path, maximumBytes);
     if (!mapped)
@@ -428,23 +442,57 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_mapped = std::move(mapped);
     file->m_bytes = file->m_mapped->bytes();
+    return file;
+}
+
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part, const Alongside& alongside)
+{
+    std::shared_ptr<BoardIndexFile> file = mapped(path);
+    if (!file)
+        return nullptr;
     try {
-        file->readHead(part, true);
+        file->readHeader(true);
+        if (file->m_hasBase)
+            return nullptr;
+    } catch (const BoardIndexDamaged&) {
+        return nullptr;
+    }
+    // A delta answers for its base when it names it; one that does not (or does not read)
+    // is passed over, and the base answers alone.
+    std::shared_ptr<BoardIndexFile> base;
+    if (auto delta = mapped(deltaPath(path))) {
+        try {
+            delta->readHeader(true);
+            if (delta->m_hasBase && delta->m_baseSize == file->m_bytes.size() && delta->m_baseChecksum == le64(file->m_bytes.data() + headChecksumOffset)) {
+                base = std::exchange(file, std::move(delta));
+                file->m_base = base;
+            }
+        } catch (const BoardIndexDamaged&) {
+        }
+    }
+    const auto readCards = [&] {
+        if (base)
+            base->readBulk(part);
+        file->readCards(part, true);
+    };
+    try {
+        if (part != Part::boardFile)
+            file->readSources(true);
         if (part == Part::boardFile || !alongside) {
             if (part != Part::boardFile)
-                file->readCards(part, true);
+                readCards();
             if (alongside)
                 alongside(*file);
             return file;
         }
-        // The work beside reads only what readHead() has set; the rest is read meanwhile,
-        // on the other of two threads.
+        // The work beside reads only the project, the sources and the folders; the rest is
+        // read meanwhile, on the other of two threads.
         parallelBatches(2, 2, 1, [&] {
             return [&](size_t task) {
                 if (task == 0)
                     alongside(*file);
                 else
-                    file->readCards(part, true);
+                    readCards();
             };
         });
         return file;
@@ -453,14 +501,19 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
     }
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string bytes)
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string bytes, std::shared_ptr<const BoardIndexFile> base)
 {
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_owned = std::move(bytes);
     file->m_bytes = file->m_owned;
     file->m_madeHere = true;
     try {
-        file->readHead(Part::whole, false);
+        file->readHeader(false);
+        if (file->m_hasBase != bool(base)
+            || (base && (file->m_baseSize != base->m_bytes.size() || file->m_baseChecksum != le64(base->m_bytes.data() + headChecksumOffset))))
+            return nullptr;
+        file->m_base = std::move(base);
+        file->readSources(false);
         file->readCards(Part::whole, false);
     } catch (const BoardIndexDamaged&) {
         return nullptr;
@@ -468,7 +521,7 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string by
     return file;
 }
 
-void BoardIndexFile::readHead(Part part, bool checksums)
+void BoardIndexFile::readHeader(bool checksums)
 {
     const std::string_view bytes = m_bytes;
     if (bytes.size() < headerSize || bytes.substr(0, magic.size()) != magic || le32(bytes.data() + 8) != formatVersion
@@ -478,90 +531,43 @@ void BoardIndexFile::readHead(Part part, bool checksums)
     const uint64_t leadSize = le64(bytes.data() + leadSizeOffset);
     if (sourcesSize > bytes.size() - headerSize || leadSize > sourcesSize)
         throw BoardIndexDamaged();
-    const std::string_view lead = bytes.substr(headerSize, size_t(leadSize));
-    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, lead.size()))
+    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, leadSize))
         throw BoardIndexDamaged();
-    readLead(lead);
-    if (part == Part::boardFile)
-        return;
-    const std::string_view sources = bytes.substr(headerSize + lead.size(), size_t(sourcesSize - leadSize));
-    if (checksums)
-        checkSection(bytes, sourcesChecksumOffset, sources);
-    readSources(sources);
-}
+    const uint64_t flags = le64(bytes.data() + flagsOffset);
+    if ((flags & ~(hasEntries | hasBase)) != 0 || le64(bytes.data() + reservedOffset) != 0)
+        throw BoardIndexDamaged();
+    m_hasEntries = flags & hasEntries;
+    m_hasBase = flags & hasBase;
+    m_baseSize = le64(bytes.data() + baseSizeOffset);
+    m_baseChecksum = le64(bytes.data() + baseChecksumOffset);
+    if (!m_hasBase && (m_baseSize != 0 || m_baseChecksum != 0))
+        throw BoardIndexDamaged();
 
-void BoardIndexFile::readLead(std::string_view lead)
-{
-    BoardIndexReader in(lead);
+    BoardIndexReader in(bytes.substr(headerSize, size_t(leadSize)));
     m_projectPath = std::string(in.text());
     m_resolvedProjectPath = std::string(in.text());
     m_projectDevice = in.u64();
     m_projectInode = in.u64();
     m_loadStartedOffset = headerSize + in.position();
     m_loadStartedNanoseconds = in.i64();
-    const uint8_t flags = in.u8();
-    if (flags & ~(hasBoardFile | hasBoardFolder))
+    const uint8_t leadFlags = in.u8();
+    if (leadFlags & ~(hasBoardFile | hasBoardFolder))
         throw BoardIndexDamaged();
-    if (flags & hasBoardFile)
+    if (leadFlags & hasBoardFile)
         m_boardFile = readSource(in);
-    if (flags & hasBoardFolder)
+    if (leadFlags & hasBoardFolder)
         m_boardFolder = readFolder(in);
     if (!in.atEnd() || (m_boardFile && m_boardFile->path != boardFilePath) || (m_boardFolder && m_boardFolder->path != boardFolderPath))
         throw BoardIndexDamaged();
 }
 
-void BoardIndexFile::readCards(Part part, bool checksums)
+void BoardIndexFile::readSources(bool checksums)
 {
     const std::string_view bytes = m_bytes;
-    // Sizes are checked one by one against what is left, so no sum can overflow.
-    const uint64_t sourcesSize = le64(bytes.data() + 32);
-    std::string_view rest = bytes.substr(headerSize + size_t(sourcesSize));
-    const auto section = [&](uint64_t count, uint64_t recordSize) {
-        if (recordSize != 0 && count > rest.size() / recordSize)
-            throw BoardIndexDamaged();
-        const std::string_view piece = rest.substr(0, size_t(count * recordSize));
-        rest.remove_prefix(piece.size());
-        return piece;
-    };
-    const std::string_view padding = section(paddingAfter(sourcesSize), 1);
-    m_cardCount = size_t(le64(bytes.data() + 40));
-    m_cards = section(m_cardCount, cardRecordSize);
-    const uint64_t chunkCount = le64(bytes.data() + 48);
-    m_chunks = section(chunkCount, chunkRecordSize);
-    const std::string_view utf16 = section(le64(bytes.data() + utf16UnitsOffset), sizeof(char16_t));
-    m_utf16 = { reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / sizeof(char16_t) };
-    m_text = section(le64(bytes.data() + 56), 1);
-    m_payloads = section(le64(bytes.data() + 64), 1);
-    const uint64_t flags = le64(bytes.data() + flagsOffset);
-    m_hasEntries = flags == hasEntries;
-    m_entryRecords = section(le64(bytes.data() + entryCountOffset), entryRecordSize);
-    if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max() || m_utf16.size() > std::numeric_limits<uint32_t>::max()
-        || (flags & ~hasEntries) != 0 || (!m_hasEntries && !m_entryRecords.empty()) || le64(bytes.data() + flagsOffset + 8) != 0)
-        throw BoardIndexDamaged();
-    if (checksums) {
-        checkSection(bytes, recordsChecksumOffset, bytes.substr(padding.data() - bytes.data(), padding.size() + m_cards.size() + m_chunks.size()));
-        checkSection(bytes, textChecksumOffset, m_text);
-    }
-    if (padding.find_first_not_of('\0') != std::string_view::npos)
-        throw BoardIndexDamaged();
-    readRecords(chunkCount);
-    // The sections the call may read are checked here; the others before the first read.
-    const auto checkNow = [&](std::once_flag& checked, size_t checksumOffset, std::string_view section) {
-        std::call_once(checked, [&] {
-            if (checksums)
-                checkSection(bytes, checksumOffset, section);
-        });
-    };
-    if (!checksums || part == Part::searchText)
-        checkNow(m_utf16Checked, utf16ChecksumOffset, utf16);
-    if (!checksums || part == Part::whole)
-        checkNow(m_payloadsChecked, payloadsChecksumOffset, m_payloads);
-    if (!checksums)
-        (void)entries();
-}
-
-void BoardIndexFile::readSources(std::string_view sources)
-{
+    const uint64_t leadSize = le64(bytes.data() + leadSizeOffset);
+    const std::string_view sources = bytes.substr(headerSize + size_t(leadSize), size_t(le64(bytes.data() + 32) - leadSize));
+    if (checksums)
+        checkSection(bytes, sourcesChecksumOffset, sources);
     BoardIndexReader in(sources);
     const uint64_t sourceCount = in.u64();
     if (sourceCount > sources.size())
@@ -580,35 +586,95 @@ void BoardIndexFile::readSources(std::string_view sources)
         throw BoardIndexDamaged();
 }
 
-// Every record's places are checked once here, so the accessors need not.
-void BoardIndexFile::readRecords(uint64_t chunkCount)
+void BoardIndexFile::locateSections()
+{
+    const std::string_view bytes = m_bytes;
+    // Sizes are checked one by one against what is left, so no sum can overflow.
+    const uint64_t sourcesSize = le64(bytes.data() + 32);
+    std::string_view rest = bytes.substr(headerSize + size_t(sourcesSize));
+    const auto section = [&](uint64_t count, uint64_t recordSize) {
+        if (recordSize != 0 && count > rest.size() / recordSize)
+            throw BoardIndexDamaged();
+        const std::string_view piece = rest.substr(0, size_t(count * recordSize));
+        rest.remove_prefix(piece.size());
+        return piece;
+    };
+    m_padding = section(paddingAfter(sourcesSize), 1);
+    m_cardCount = size_t(le64(bytes.data() + 40));
+    m_cards = section(m_cardCount, cardRecordSize);
+    m_chunks = section(le64(bytes.data() + 48), chunkRecordSize);
+    const std::string_view utf16 = section(le64(bytes.data() + utf16UnitsOffset), sizeof(char16_t));
+    m_utf16 = { reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / sizeof(char16_t) };
+    m_text = section(le64(bytes.data() + 56), 1);
+    m_payloads = section(le64(bytes.data() + 64), 1);
+    m_entryRecords = section(le64(bytes.data() + entryCountOffset), entryRecordSize);
+    if (!rest.empty() || m_text.size() > maximumOffset || m_utf16.size() > maximumOffset || (!m_hasEntries && !m_entryRecords.empty())
+        || m_padding.find_first_not_of('\0') != std::string_view::npos)
+        throw BoardIndexDamaged();
+}
+
+// The records and the sections the call reads are checked here; the others before their
+// first read.
+void BoardIndexFile::checkSections(Part part, bool checksums)
+{
+    const std::string_view bytes = m_bytes;
+    if (checksums) {
+        checkSection(bytes, recordsChecksumOffset, bytes.substr(m_padding.data() - bytes.data(), m_padding.size() + m_cards.size() + m_chunks.size()));
+        checkSection(bytes, textChecksumOffset, m_text);
+    }
+    checkChunkRecords();
+    if (!checksums || part == Part::searchText)
+        checkUTF16();
+    if (!checksums || part == Part::whole)
+        checkPayloads();
+}
+
+// A delta's base has read its bulk before (readBulk, or when it was opened itself).
+void BoardIndexFile::readCards(Part part, bool checksums)
+{
+    locateSections();
+    checkSections(part, checksums);
+    readRecords();
+    if (!checksums)
+        (void)entries();
+}
+
+void BoardIndexFile::readBulk(Part part)
+{
+    locateSections();
+    checkSections(part, true);
+}
+
+// Every chunk record's places are checked once, so the accessors need not.
+void BoardIndexFile::checkChunkRecords() const
 {
     const auto checkRef = [&](const char* at) {
         if (uint64_t(le32(at)) + le32(at + 4) > m_text.size())
             throw BoardIndexDamaged();
     };
-    const size_t typeCount = allCases<WorkspaceCardType>().size();
-    uint64_t expectedChunk = 0;
-    for (size_t index = 0; index < m_cardCount; ++index) {
-        const char* record = m_cards.data() + index * cardRecordSize;
-        if (uint8_t(record[32]) > 1 || uint8_t(record[33]) >= typeCount || le32(record + 40) != expectedChunk)
-            throw BoardIndexDamaged();
-        expectedChunk += le32(record + 36);
-        if (expectedChunk > chunkCount)
-            throw BoardIndexDamaged();
-        checkRef(record + 44);
-        const uint64_t payloadOffset = le64(record + 56);
-        if (payloadOffset > m_payloads.size() || le32(record + 52) > m_payloads.size() - payloadOffset)
-            throw BoardIndexDamaged();
-    }
-    if (expectedChunk != chunkCount)
-        throw BoardIndexDamaged();
-    for (size_t chunk = 0; chunk < chunkCount; ++chunk) {
+    for (size_t chunk = 0; chunk < m_chunks.size() / chunkRecordSize; ++chunk) {
         const char* record = m_chunks.data() + chunk * chunkRecordSize;
         checkRef(record);
         checkRef(record + 8);
         checkRef(record + 16);
         if (uint64_t(le32(record + 24)) + le32(record + 28) > m_utf16.size())
+            throw BoardIndexDamaged();
+    }
+}
+
+// Every card record's places are checked once, against the file that holds its bulk.
+void BoardIndexFile::readRecords() const
+{
+    const size_t typeCount = allCases<WorkspaceCardType>().size();
+    for (size_t index = 0; index < m_cardCount; ++index) {
+        const char* record = m_cards.data() + index * cardRecordSize;
+        if (uint8_t(record[32]) > 1 || uint8_t(record[33]) >= typeCount || uint8_t(record[34]) > (m_base ? 1 : 0) || record[35] != 0)
+            throw BoardIndexDamaged();
+        const BoardIndexFile& bulk = bulkOf(index);
+        const uint64_t firstChunk = le32(record + 40);
+        const uint64_t payloadOffset = le64(record + 56);
+        if (firstChunk + le32(record + 36) > bulk.m_chunks.size() / chunkRecordSize || uint64_t(le32(record + 44)) + le32(record + 48) > bulk.m_text.size()
+            || payloadOffset > bulk.m_payloads.size() || le32(record + 52) > bulk.m_payloads.size() - payloadOffset)
             throw BoardIndexDamaged();
     }
 }
@@ -624,6 +690,11 @@ std::string BoardIndexFile::withLoadStarted(int64_t nanoseconds) const
 std::string_view BoardIndexFile::cardRecord(size_t index) const
 {
     return m_cards.substr(index * cardRecordSize, cardRecordSize);
+}
+
+bool BoardIndexFile::isInBase(size_t index) const
+{
+    return m_base && cardRecord(index)[34] != 0;
 }
 
 Uuid BoardIndexFile::cardID(size_t index) const
@@ -651,26 +722,23 @@ WorkspaceCardType BoardIndexFile::type(size_t index) const
 std::string_view BoardIndexFile::title(size_t index) const
 {
     const char* record = cardRecord(index).data();
-    return text(le32(record + 44), le32(record + 48));
+    return bulkOf(index).text(le32(record + 44), le32(record + 48));
 }
 
 void BoardIndexFile::checkUTF16() const
 {
     std::call_once(m_utf16Checked, [&] {
-        checkSection(m_bytes, utf16ChecksumOffset, { reinterpret_cast<const char*>(m_utf16.data()), m_utf16.size() * sizeof(char16_t) });
+        if (!m_madeHere)
+            checkSection(m_bytes, utf16ChecksumOffset, { reinterpret_cast<const char*>(m_utf16.data()), m_utf16.size() * sizeof(char16_t) });
     });
 }
 
 void BoardIndexFile::checkPayloads() const
 {
-    std::call_once(m_payloadsChecked, [&] { checkSection(m_bytes, payloadsChecksumOffset, m_payloads); });
-}
-
-void BoardIndexFile::checkWhole() const
-{
-    checkUTF16();
-    checkPayloads();
-    (void)entries();
+    std::call_once(m_payloadsChecked, [&] {
+        if (!m_madeHere)
+            checkSection(m_bytes, payloadsChecksumOffset, m_payloads);
+    });
 }
 
 const std::optional<std::vector<BoardIndexEntry>>& BoardIndexFile::entries() const
@@ -713,13 +781,20 @@ const std::optional<std::vector<BoardIndexEntry>>& BoardIndexFile::entries() con
     return m_entries;
 }
 
+size_t BoardIndexFile::bulkSize() const
+{
+    return m_chunks.size() + m_text.size() + m_utf16.size() * sizeof(char16_t) + m_payloads.size();
+}
+
 size_t BoardIndexFile::cardStoredBytes(size_t index) const
 {
     const char* record = cardRecord(index).data();
-    size_t bytes = le32(record + 48) + le32(record + 52);
+    const BoardIndexFile& bulk = bulkOf(index);
     const size_t first = le32(record + 40);
-    for (size_t chunk = first; chunk < first + le32(record + 36); ++chunk) {
-        const char* at = m_chunks.data() + chunk * chunkRecordSize;
+    const size_t count = le32(record + 36);
+    size_t bytes = le32(record + 48) + le32(record + 52) + count * chunkRecordSize;
+    for (size_t chunk = first; chunk < first + count; ++chunk) {
+        const char* at = bulk.m_chunks.data() + chunk * chunkRecordSize;
         // The text in matching form is stored apart only where it differs.
         const size_t matching = le32(at + 16) == le32(at + 8) ? 0 : le32(at + 20);
         bytes += le32(at + 4) + le32(at + 12) + matching + le32(at + 28) * sizeof(char16_t);
@@ -727,11 +802,17 @@ size_t BoardIndexFile::cardStoredBytes(size_t index) const
     return bytes;
 }
 
+std::string_view BoardIndexFile::storedPayload(size_t index) const
+{
+    const BoardIndexFile& bulk = bulkOf(index);
+    bulk.checkPayloads();
+    const char* record = cardRecord(index).data();
+    return bulk.m_payloads.substr(size_t(le64(record + 56)), le32(record + 52));
+}
+
 AnyCodableValue BoardIndexFile::payload(size_t index) const
 {
-    checkPayloads();
-    const char* record = cardRecord(index).data();
-    BoardIndexReader in(m_payloads.substr(size_t(le64(record + 56)), le32(record + 52)));
+    BoardIndexReader in(storedPayload(index));
     return in.value();
 }
 
@@ -742,21 +823,23 @@ size_t BoardIndexFile::chunkCount(size_t index) const
 
 BoardIndexFile::ChunkView BoardIndexFile::chunk(size_t index, size_t number) const
 {
-    const char* at = m_chunks.data() + (le32(cardRecord(index).data() + 40) + number) * chunkRecordSize;
-    return { text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) };
+    const BoardIndexFile& bulk = bulkOf(index);
+    const char* at = bulk.m_chunks.data() + (le32(cardRecord(index).data() + 40) + number) * chunkRecordSize;
+    return { bulk.text(le32(at), le32(at + 4)), bulk.text(le32(at + 8), le32(at + 12)), bulk.text(le32(at + 16), le32(at + 20)) };
 }
 
 std::vector<std::u16string_view> BoardIndexFile::utf16Texts(size_t index) const
 {
-    checkUTF16();
+    const BoardIndexFile& bulk = bulkOf(index);
+    bulk.checkUTF16();
     const char* record = cardRecord(index).data();
     const size_t first = le32(record + 40);
     const size_t count = le32(record + 36);
     std::vector<std::u16string_view> texts;
     texts.reserve(count);
     for (size_t chunk = first; chunk < first + count; ++chunk) {
-        const char* at = m_chunks.data() + chunk * chunkRecordSize;
-        texts.push_back(m_utf16.substr(le32(at + 24), le32(at + 28)));
+        const char* at = bulk.m_chunks.data() + chunk * chunkRecordSize;
+        texts.push_back(bulk.m_utf16.substr(le32(at + 24), le32(at + 28)));
     }
     return texts;
 }

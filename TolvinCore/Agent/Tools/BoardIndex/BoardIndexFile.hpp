@@ -3,11 +3,18 @@
 // (every file and folder it looked at, with their identities).
 //
 // The file is a header (magic, format version, sizes, checksums), then the sources (led by
-// what decides whether the board loads at all), the fixed-size card and chunk records, the
-// chunk texts as UTF-16, the texts, the payloads and the board file's entries.
-// It lives in the user's cache and is treated as outside input: open() checks the checksums
-// and every offset and length of what it reads before anything is used, and answers a
-// damaged, foreign or older file with nothing.
+// what decides whether the board loads at all), the fixed-size card records, and the cards'
+// bulk: their chunk records, the chunk texts as UTF-16, the texts and the payloads; then
+// the board file's entries.
+//
+// A file written by a refresh (a delta) holds the bulk of the cards it loaded again only:
+// the others' is in the full file it was made from (its base), which it names by size and
+// head checksum, and each card record says which of the two holds its bulk.
+//
+// Files live in the user's cache and are treated as outside input: open() checks the
+// checksums and every offset and length of what it reads before anything is used, and
+// answers a damaged, foreign or older file with nothing (a delta that does not match its
+// base is passed over).
 #pragma once
 
 #include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
@@ -75,6 +82,8 @@ struct BoardIndexEntry {
     bool operator==(const BoardIndexEntry&) const = default;
 };
 
+class BoardIndexFile;
+
 // Consecutive cards in the forms the file keeps them in (card and chunk records, texts,
 // UTF-16 texts and stored payloads), with offsets of their own, so that runs are made on
 // several threads; encode() joins them in order and moves each run's offsets to its place.
@@ -87,6 +96,11 @@ public:
     // A search chunk of the card added last: its label, its text and the text in matching
     // form; the text is stored again as UTF-16 (unicode::toUTF16).
     void addChunk(std::string_view label, std::string_view text, std::string_view matchingText);
+    // The card `index` of `file` as it is stored there (payload, title, chunks); throws
+    // BoardIndexDamaged when its payloads do not check out.
+    void addStoredCard(const BoardIndexFile& file, size_t index);
+    // The bytes of the run's chunk records, texts, UTF-16 texts and payloads.
+    size_t bulkSize() const { return m_chunks.size() + m_text.size() + m_utf16.size() * sizeof(char16_t) + m_payloads.size(); }
 
 private:
     friend class BoardIndexFile;
@@ -114,13 +128,11 @@ private:
 // Where a card of a file being written comes from: a card run, or the earlier file the new
 // one keeps cards of.
 struct BoardIndexCardPlace {
-    static constexpr uint32_t base = UINT32_MAX;
+    static constexpr uint32_t kept = UINT32_MAX;
 
     uint32_t run = 0;
     uint32_t card = 0;
 };
-
-class BoardIndexFile;
 
 // Everything a file holds, for writing one.
 struct BoardIndexContents {
@@ -137,12 +149,13 @@ struct BoardIndexContents {
     AnyCodableValue loadDiagnostics;
     // The cards of the runs, in board order unless `cardOrder` says otherwise.
     std::vector<BoardIndexCardRun> cardRuns;
-    // An earlier file whose cards the new one keeps: its texts, UTF-16 texts and payloads
-    // are copied whole to the start of their sections (the runs' follow), so that its
-    // card and chunk records keep pointing at them. Checked whole before it is used.
-    const BoardIndexFile* base = nullptr;
-    // The cards in board order, from the runs and the base; empty for every card of the
-    // runs in their order.
+    // For a delta: the earlier file whose cards `cardOrder` keeps (their records are copied),
+    // and the full file that holds those cards' bulk (`keptFrom` itself or its base), which
+    // the new file refers to instead of holding it.
+    const BoardIndexFile* keptFrom = nullptr;
+    std::shared_ptr<const BoardIndexFile> base;
+    // The cards in board order, from the runs and (`kept`) from `keptFrom`; empty for
+    // every card of the runs in their order.
     std::vector<BoardIndexCardPlace> cardOrder;
     // Each entry of the board file in entry order; absent when the load could not tell
     // them apart.
@@ -161,6 +174,8 @@ public:
     // The file's bytes; throws std::length_error for a board too large to index. Each
     // run's parts are released once they are copied, so the cards are not held twice.
     static std::string encode(BoardIndexContents contents);
+    // Where the delta made from the full file at `path` is kept.
+    static std::filesystem::path deltaPath(const std::filesystem::path& path);
     // What open() reads and checks: the board file's sources alone (what decides whether
     // the board loads; the other sources and the cards are then not available), everything
     // a search of the cards' text needs (no payload), or everything a call that reads whole
@@ -171,12 +186,13 @@ public:
     // (a freshness check): it may use only the project, the sources and the folders.
     using Alongside = std::function<void(const BoardIndexFile&)>;
 
-    // The checked file at `path`; absent when it is missing, damaged or written by another
+    // The checked index at `path` (a full file), or the delta beside it when that names it
+    // as its base; absent when the full file is missing, damaged or written by another
     // format version. `alongside` (if given) has run once it returns a file.
     static std::shared_ptr<const BoardIndexFile> open(const std::filesystem::path& path, Part part = Part::whole, const Alongside& alongside = {});
-    // Bytes encode() has just made in this process: their structure is checked, their
-    // checksums are not computed again.
-    static std::shared_ptr<const BoardIndexFile> fromEncoded(std::string bytes);
+    // Bytes encode() has just made in this process (with the base it named): their
+    // structure is checked, their checksums are not computed again.
+    static std::shared_ptr<const BoardIndexFile> fromEncoded(std::string bytes, std::shared_ptr<const BoardIndexFile> base = nullptr);
 
     const std::string& projectPath() const { return m_projectPath; }
     const std::string& resolvedProjectPath() const { return m_resolvedProjectPath; }
@@ -198,16 +214,16 @@ public:
     // use: throws BoardIndexDamaged when they do not read or do not match the cards and
     // the load diagnostics.
     const std::optional<std::vector<BoardIndexEntry>>& entries() const;
-    // Checks every section not checked yet (a file that a new one will be made from);
-    // throws BoardIndexDamaged.
-    void checkWhole() const;
     // The whole file.
     std::string_view bytes() const { return m_bytes; }
-    // The bytes of the sections a file made from this one keeps whole (texts, UTF-16
-    // texts, payloads), and how many of them one card's records point to (a label once
-    // for each chunk of it): a file whose cards use much less than it holds is better
-    // written anew.
-    size_t keptSectionsSize() const { return m_text.size() + m_utf16.size() * sizeof(char16_t) + m_payloads.size(); }
+    // The full file that holds the bulk of the cards this delta keeps from it (null for a
+    // full file), and whether the card `index`'s bulk is there.
+    const std::shared_ptr<const BoardIndexFile>& base() const { return m_base; }
+    bool isInBase(size_t index) const;
+    // The bytes of this file's own bulk (chunk records, texts, UTF-16 texts, payloads), and
+    // how many bytes of bulk one card's records point to (a label once for each chunk):
+    // a delta whose base is mostly cards no longer there is better written anew.
+    size_t bulkSize() const;
     size_t cardStoredBytes(size_t index) const;
     // The same file's bytes with another load time.
     std::string withLoadStarted(int64_t nanoseconds) const;
@@ -234,21 +250,35 @@ public:
 
 private:
     BoardIndexFile() = default;
-    // Read the header and the sources, then the records, checking every record and the
-    // sections `part` needs; throw BoardIndexDamaged.
-    void readHead(Part part, bool checksums);
-    void readLead(std::string_view lead);
+    static std::shared_ptr<BoardIndexFile> mapped(const std::filesystem::path& path);
+    // Read the header and the lead, then the other sources, then the records, checking
+    // every record and the sections `part` needs; throw BoardIndexDamaged.
+    void readHeader(bool checksums);
+    void readSources(bool checksums);
     void readCards(Part part, bool checksums);
-    void readSources(std::string_view sources);
-    void readRecords(uint64_t chunkCount);
+    // Find the sections after the sources, checking their sizes.
+    void locateSections();
+    // As the base of a delta: the sections its cards' bulk lies in, checked as far as the
+    // delta's reads need them now.
+    void readBulk(Part part);
+    void readRecords() const;
+    void checkChunkRecords() const;
+    void checkSections(Part part, bool checksums);
     std::string_view cardRecord(size_t index) const;
+    // The file that holds the card's chunk records, texts and payload.
+    const BoardIndexFile& bulkOf(size_t index) const { return isInBase(index) ? *m_base : *this; }
+    std::string_view text(uint32_t offset, uint32_t length) const { return m_text.substr(offset, length); }
+    std::string_view storedPayload(size_t index) const;
     void checkUTF16() const;
     void checkPayloads() const;
-    std::string_view text(uint32_t offset, uint32_t length) const { return m_text.substr(offset, length); }
+    friend class BoardIndexCardRun;
 
     std::optional<MappedFile> m_mapped;
     std::string m_owned;
     std::string_view m_bytes;
+    std::shared_ptr<const BoardIndexFile> m_base;
+    uint64_t m_baseSize = 0;
+    uint64_t m_baseChecksum = 0;
     std::string m_projectPath;
     std::string m_resolvedProjectPath;
     uint64_t m_projectDevice = 0;
@@ -261,6 +291,7 @@ private:
     std::vector<FolderView> m_folders;
     AnyCodableValue m_loadDiagnostics;
     size_t m_cardCount = 0;
+    std::string_view m_padding;
     std::string_view m_cards;
     std::string_view m_chunks;
     std::u16string_view m_utf16;
@@ -270,6 +301,7 @@ private:
     bool m_hasEntries = false;
     // Bytes encode() made in this process, whose checksums need no second look.
     bool m_madeHere = false;
+    bool m_hasBase = false;
     mutable std::once_flag m_utf16Checked;
     mutable std::once_flag m_payloadsChecked;
     mutable std::once_flag m_entriesRead;

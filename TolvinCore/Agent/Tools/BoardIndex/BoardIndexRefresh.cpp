@@ -33,17 +33,17 @@ struct PlannedEntry {
 
 class Refresh {
 public:
-    Refresh(const BoardIndexFile& stale, const BoardIndexProject& project, int64_t loadStarted)
-        : m_stale(stale)
-        , m_sources(stale.sources())
+    Refresh(const std::shared_ptr<const BoardIndexFile>& stale, const BoardIndexProject& project, int64_t loadStarted)
+        : m_stale(*stale)
+        , m_base(stale->base() ? stale->base() : stale)
+        , m_sources(stale->sources())
         , m_project(project)
         , m_loadStarted(loadStarted)
     {
     }
 
-    std::optional<std::string> run(const std::vector<uint32_t>& changedSources)
+    std::optional<BoardIndexRefresh::Delta> run(const std::vector<uint32_t>& changedSources)
     {
-        m_stale.checkWhole();
         const auto& entries = m_stale.entries();
         const auto byPath = [](const auto& left, const auto& right) { return left.path < right.path; };
         if (!entries || std::adjacent_find(m_sources.begin(), m_sources.end(), [&](const auto& left, const auto& right) { return !byPath(left, right); }) != m_sources.end())
@@ -79,7 +79,8 @@ public:
             .projectDevice = m_stale.projectDevice(),
             .projectInode = m_stale.projectInode(),
             .loadStartedNanoseconds = m_loadStarted,
-            .base = &m_stale,
+            .keptFrom = &m_stale,
+            .base = m_base,
         };
         if (!addCards(*entries, planned, loads, contents))
             return std::nullopt;
@@ -94,7 +95,7 @@ public:
         contents.entries->reserve(planned.size());
         for (const auto& plan : planned)
             contents.entries->push_back(plan.entry);
-        return BoardIndexFile::encode(std::move(contents));
+        return BoardIndexRefresh::Delta { BoardIndexFile::encode(std::move(contents)), m_base };
     }
 
 private:
@@ -193,9 +194,10 @@ private:
         }
     }
 
-    // The cards and load diagnostics in board order: a kept entry's from the stale file, a
-    // loaded one's made now (into runs of their own, as a whole load makes them). False
-    // when the stale file's kept sections would be mostly cards no longer there.
+    // The cards and load diagnostics in board order: a kept entry's from the stale file
+    // (its card's bulk left in the base, or copied from the stale delta), a loaded one's
+    // made now (into runs of their own, as a whole load makes them). False when the base
+    // would hold mostly cards no longer there, or the delta would grow large.
     bool addCards(const std::vector<BoardIndexEntry>& entries, std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads,
         BoardIndexContents& contents) const
     {
@@ -214,14 +216,26 @@ private:
         size_t liveBytes = 0;
         constexpr size_t cardsPerRun = 64;
         size_t runCards = 0;
+        // The next place in the runs, opening a run when the last is full.
+        const auto nextRunCard = [&]() -> BoardIndexCardRun& {
+            if (runCards == contents.cardRuns.size() * cardsPerRun)
+                contents.cardRuns.emplace_back();
+            return contents.cardRuns.back();
+        };
+        const auto placeRunCard = [&] {
+            contents.cardOrder.push_back({ uint32_t(contents.cardRuns.size() - 1), uint32_t(runCards++ % cardsPerRun) });
+        };
         for (auto& plan : planned) {
             if (plan.kept) {
                 const uint32_t place = outcomePlace[*plan.kept];
-                if (plan.entry.outcome == BoardIndexEntry::Outcome::card) {
-                    contents.cardOrder.push_back({ BoardIndexCardPlace::base, place });
-                    liveBytes += m_stale.cardStoredBytes(place);
-                } else if (plan.entry.outcome == BoardIndexEntry::Outcome::diagnostic) {
+                if (plan.entry.outcome == BoardIndexEntry::Outcome::diagnostic) {
                     diagnostics.push_back((*staleDiagnostics)[place]);
+                } else if (plan.entry.outcome == BoardIndexEntry::Outcome::card && (m_base.get() == &m_stale || m_stale.isInBase(place))) {
+                    contents.cardOrder.push_back({ BoardIndexCardPlace::kept, place });
+                    liveBytes += m_stale.cardStoredBytes(place);
+                } else if (plan.entry.outcome == BoardIndexEntry::Outcome::card) {
+                    nextRunCard().addStoredCard(m_stale, place);
+                    placeRunCard();
                 }
                 continue;
             }
@@ -231,19 +245,22 @@ private:
                 plan.entry.outcome = BoardIndexEntry::Outcome::diagnostic;
                 continue;
             }
-            if (runCards == contents.cardRuns.size() * cardsPerRun)
-                contents.cardRuns.emplace_back();
-            if (!addIndexedCard(contents.cardRuns.back(), std::get<WorkspaceProjectSnapshot::CardRecord>(load.outcome))) {
+            if (!addIndexedCard(nextRunCard(), std::get<WorkspaceProjectSnapshot::CardRecord>(load.outcome))) {
                 plan.entry.outcome = BoardIndexEntry::Outcome::noCard;
                 continue;
             }
-            contents.cardOrder.push_back({ uint32_t(contents.cardRuns.size() - 1), uint32_t(runCards % cardsPerRun) });
-            ++runCards;
+            placeRunCard();
             plan.entry.outcome = BoardIndexEntry::Outcome::card;
         }
         contents.loadDiagnostics = std::move(diagnostics);
-        // The kept sections hold the cards dropped since they were written too.
-        return m_stale.keptSectionsSize() <= 2 * liveBytes + (size_t(1) << 20);
+        size_t deltaBytes = 0;
+        for (const auto& run : contents.cardRuns)
+            deltaBytes += run.bulkSize();
+        // The base holds the cards dropped since it was written too, and each refresh adds
+        // to the delta what it loads again.
+        constexpr size_t slack = size_t(1) << 20;
+        const size_t baseBytes = m_base->bulkSize();
+        return baseBytes <= 2 * liveBytes + slack && deltaBytes <= baseBytes / 4 + slack;
     }
 
     // The new file's sources: the stale records the kept entries and the board file still
@@ -369,6 +386,8 @@ private:
     }
 
     const BoardIndexFile& m_stale;
+    // The full file the new delta keeps cards in: the stale file's base, or the stale file.
+    std::shared_ptr<const BoardIndexFile> m_base;
     const std::vector<BoardIndexFile::SourceView>& m_sources;
     const BoardIndexProject& m_project;
     int64_t m_loadStarted;
@@ -381,8 +400,8 @@ private:
 
 } // namespace
 
-std::optional<std::string> BoardIndexRefresh::refreshed(const BoardIndexFile& stale, const std::vector<uint32_t>& changedSources, const BoardIndexProject& project,
-    int64_t loadStarted)
+std::optional<BoardIndexRefresh::Delta> BoardIndexRefresh::refreshed(const std::shared_ptr<const BoardIndexFile>& stale, const std::vector<uint32_t>& changedSources,
+    const BoardIndexProject& project, int64_t loadStarted)
 {
     try {
         return Refresh(stale, project, loadStarted).run(changedSources);

@@ -6,6 +6,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/Url.hpp"
 #include "WorkspaceProjectTestSupport.hpp"
+#include "support/FixtureBoards.hpp"
 
 #include <gtest/gtest.h>
 
@@ -170,13 +171,7 @@ TEST(WorkspaceProjectSnapshotStore, LargeBoardLoadsInOrderAndFailsAtItsFirstBadE
 // there too (its rest does not decode, or an entry does not).
 TEST(WorkspaceProjectSnapshotStore, EntriesLoadedFromTheirTextsAloneAsTheWholeLoadLoadsThem)
 {
-    std::vector<fs::path> boards;
-    for (const auto& area : { "Agent/WorkspaceProjects", "CLI/Projects", "Agent/CLIWorkspaceTools", "Agent/WorkspaceCheckpoints" }) {
-        for (const auto& entry : fs::directory_iterator(fs::path(TOLVIN_FIXTURES_DIR) / area)) {
-            if (fs::exists(entry.path() / ".tolvin/workspace.json"))
-                boards.push_back(entry.path());
-        }
-    }
+    const auto boards = fixtureBoards();
     ASSERT_GE(boards.size(), 10u);
     for (const auto& board : boards) {
         SCOPED_TRACE(board.string());
@@ -206,7 +201,10 @@ TEST(WorkspaceProjectSnapshotStore, EntriesLoadedFromTheirTextsAloneAsTheWholeLo
         ASSERT_EQ(entries->entries.size(), whole->entryTexts->size());
         size_t card = 0;
         size_t failure = 0;
-        std::vector<WorkspaceProjectSnapshot::ReadFile> readFiles { whole->readFiles.front() };
+        // The board file's read comes first.
+        std::vector<WorkspaceProjectSnapshot::ReadFile> readFiles;
+        if (entries->bytes && !whole->readFiles.empty())
+            readFiles.push_back(whole->readFiles.front());
         for (size_t index = 0; index < loads.size(); ++index) {
             EXPECT_EQ(entries->entries[index].hash, (*whole->entryTexts)[index].hash);
             EXPECT_EQ(loads[index].relativePath, whole->entrySources[index].relativePath);
