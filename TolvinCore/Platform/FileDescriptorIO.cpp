@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,25 @@ std::error_code waitForInput(int fd)
 
 } // namespace
 
+namespace {
+
+// The pages a large read is about to fill, made in one call rather than one fault at a time
+// (which a virtual machine makes dear: about half the time of reading a 10 MB file). A
+// kernel without MADV_POPULATE_WRITE refuses, and the read faults them in as before.
+void prefaultForWriting(char* start, size_t length)
+{
+    constexpr size_t worthFrom = size_t(1) << 20;
+    if (length < worthFrom)
+        return;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(start) + length) & ~(page - 1);
+    if (end > first)
+        (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+} // namespace
+
 std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, ReadableKinds kinds)
 {
     struct stat info { };
@@ -139,6 +159,8 @@ std::error_code readToEnd(int fd, const struct stat& info, std::string& out, siz
             return tooLarge;
         // The slack after the bytes lets a JSON parser read them where they stand.
         out.reserve(static_cast<size_t>(info.st_size) + readSlack);
+        if (out.capacity() - out.size() >= static_cast<size_t>(info.st_size))
+            prefaultForWriting(out.data() + out.size(), static_cast<size_t>(info.st_size));
     }
     char buffer[64 * 1024];
     for (;;) {

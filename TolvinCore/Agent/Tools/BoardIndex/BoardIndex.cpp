@@ -67,7 +67,7 @@ std::optional<BoardIndexCollectedSources> collectSources(const BoardIndexProject
 // each one's text lies, its source among `sources`, and what it became (`madeCard` tells,
 // for each card record, whether the loader made a card of it).
 std::optional<std::vector<BoardIndexEntry>> indexEntries(const BoardIndexProject& project, const WorkspaceProjectSnapshot& snapshot,
-    const std::vector<BoardIndexSource>& sources, const std::vector<uint8_t>& madeCard)
+    const std::vector<BoardIndexFile::SourceView>& sources, const std::vector<uint8_t>& madeCard)
 {
     if (!snapshot.entryTexts || snapshot.entryTexts->size() != snapshot.entrySources.size())
         return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<std::vector<BoardIndexEntry>> indexEntries(const BoardIndexProject
             entry.outcome = madeCard[record++] ? BoardIndexEntry::Outcome::card : BoardIndexEntry::Outcome::noCard;
         }
         if (const auto path = source.relativePath ? project.sourcePath(*source.relativePath) : std::nullopt) {
-            const auto place = std::lower_bound(sources.begin(), sources.end(), *path, [](const BoardIndexSource& source, const std::string& path) { return source.path < path; });
+            const auto place = std::lower_bound(sources.begin(), sources.end(), *path, [](const auto& source, const std::string& path) { return source.path < path; });
             if (place == sources.end() || place->path != *path)
                 return std::nullopt;
             entry.source = uint32_t(place - sources.begin());
@@ -96,16 +96,19 @@ std::optional<std::vector<BoardIndexEntry>> indexEntries(const BoardIndexProject
 
 // The index of a load, which takes the load's cards; absent when the board is too large to
 // index or holds a value that has no JSON text.
-std::optional<std::string> encodeIndex(const BoardIndexProject& project, WorkspaceProjectSnapshot& snapshot, BoardIndexCollectedSources sources, int64_t loadStarted)
+std::optional<std::string> encodeIndex(const BoardIndexProject& project, WorkspaceProjectSnapshot& snapshot, const BoardIndexCollectedSources& sources, int64_t loadStarted)
 {
     BoardIndexContents contents {
         .projectPath = project.url.native(),
         .resolvedProjectPath = project.resolved,
         .loadStartedNanoseconds = loadStarted,
-        .sources = std::move(sources.first),
-        .folders = std::move(sources.second),
         .loadDiagnostics = toJSONValue(snapshot.loadDiagnostics),
     };
+    contents.sources.reserve(sources.first.size());
+    for (const auto& source : sources.first)
+        contents.sources.push_back(viewOf(source));
+    for (const auto& folder : sources.second)
+        contents.folders.push_back(viewOf(folder));
     const FileIdentity root = project.folder.identity(".", RootedFolder::AtTheEnd::followLink);
     contents.projectDevice = root.device;
     contents.projectInode = root.inode;
@@ -216,7 +219,7 @@ IndexedBoard loadAndIndex(const BoardIndexProject& project, const BoardIndexSett
     if (!sources)
         return unindexedBoard(snapshot);
     auto diagnostics = snapshot.loadDiagnostics;
-    auto bytes = encodeIndex(project, snapshot, std::move(*sources), loadStarted);
+    auto bytes = encodeIndex(project, snapshot, *sources, loadStarted);
     auto board = bytes ? servedWhileWritten(project, settings, std::move(*bytes), nullptr, std::move(diagnostics)) : std::nullopt;
     return board ? std::move(*board) : loadWithoutIndex(project.url);
 }

@@ -278,6 +278,13 @@ std::filesystem::path BoardIndexFile::deltaPath(const std::filesystem::path& pat
 std::string BoardIndexFile::encode(BoardIndexContents contents)
 {
     BoardIndexWriter sources;
+    // What the sources and folders take (the load diagnostics aside), written with no copy.
+    size_t sourcesEstimate = 1024 + 2 * (contents.projectPath.size() + contents.resolvedProjectPath.size());
+    for (const auto& source : contents.sources)
+        sourcesEstimate += 8 + source.path.size() + 2 * 41 + 1 + 8;
+    for (const auto& folder : contents.folders)
+        sourcesEstimate += 8 + folder.path.size() + 17;
+    sources.reserve(sourcesEstimate);
     sources.text(contents.projectPath);
     sources.text(contents.resolvedProjectPath);
     sources.u64(contents.projectDevice);
@@ -364,7 +371,8 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
         putLE(file, baseSizeOffset, base->m_bytes.size(), 8);
         putLE(file, baseChecksumOffset, le64(base->m_bytes.data() + headChecksumOffset), 8);
     }
-    file += sources.take();
+    file += sources.written();
+    sources.release();
     file.append(padding, '\0');
 
     for (const auto& place : order) {
@@ -513,7 +521,7 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string by
             || (base && (file->m_baseSize != base->m_bytes.size() || file->m_baseChecksum != le64(base->m_bytes.data() + headChecksumOffset))))
             return nullptr;
         file->m_base = std::move(base);
-        file->readSources(false);
+        file->readSources(false, false);
         file->readCards(Part::whole, false);
     } catch (const BoardIndexDamaged&) {
         return nullptr;
@@ -561,7 +569,7 @@ void BoardIndexFile::readHeader(bool checksums)
         throw BoardIndexDamaged();
 }
 
-void BoardIndexFile::readSources(bool checksums)
+void BoardIndexFile::readSources(bool checksums, bool views)
 {
     const std::string_view bytes = m_bytes;
     const uint64_t leadSize = le64(bytes.data() + leadSizeOffset);
@@ -572,15 +580,24 @@ void BoardIndexFile::readSources(bool checksums)
     const uint64_t sourceCount = in.u64();
     if (sourceCount > sources.size())
         throw BoardIndexDamaged();
-    m_sources.reserve(size_t(sourceCount));
-    for (uint64_t i = 0; i < sourceCount; ++i)
-        m_sources.push_back(readSource(in));
+    m_sourceCount = size_t(sourceCount);
+    if (views)
+        m_sources.reserve(m_sourceCount);
+    for (uint64_t i = 0; i < sourceCount; ++i) {
+        auto source = readSource(in);
+        if (views)
+            m_sources.push_back(source);
+    }
     const uint64_t folderCount = in.u64();
     if (folderCount > sources.size())
         throw BoardIndexDamaged();
-    m_folders.reserve(size_t(folderCount));
-    for (uint64_t i = 0; i < folderCount; ++i)
-        m_folders.push_back(readFolder(in));
+    if (views)
+        m_folders.reserve(size_t(folderCount));
+    for (uint64_t i = 0; i < folderCount; ++i) {
+        auto folder = readFolder(in);
+        if (views)
+            m_folders.push_back(folder);
+    }
     m_loadDiagnostics = in.value();
     if (!in.atEnd())
         throw BoardIndexDamaged();
@@ -759,7 +776,7 @@ const std::optional<std::vector<BoardIndexEntry>>& BoardIndexFile::entries() con
             const char* record = m_entryRecords.data() + index * entryRecordSize;
             const uint32_t source = le32(record + 20);
             const uint8_t outcome = uint8_t(record[24]);
-            if (outcome > uint8_t(BoardIndexEntry::Outcome::noCard) || (source != noSource && source >= m_sources.size())
+            if (outcome > uint8_t(BoardIndexEntry::Outcome::noCard) || (source != noSource && source >= m_sourceCount)
                 || std::string_view(record + 25, entryRecordSize - 25).find_first_not_of('\0') != std::string_view::npos)
                 throw BoardIndexDamaged();
             BoardIndexEntry entry {

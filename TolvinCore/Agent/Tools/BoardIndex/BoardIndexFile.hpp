@@ -143,8 +143,9 @@ struct BoardIndexContents {
     uint64_t projectInode = 0;
     // When the load began, in nanoseconds since 1970 by the wall clock.
     int64_t loadStartedNanoseconds = 0;
-    std::vector<BoardIndexSource> sources;
-    std::vector<BoardIndexFolder> folders;
+    // Their paths view what outlives encode().
+    std::vector<BasicBoardIndexSource<std::string_view>> sources;
+    std::vector<BasicBoardIndexFolder<std::string_view>> folders;
     // The load diagnostics as their JSON array.
     AnyCodableValue loadDiagnostics;
     // The cards of the runs, in board order unless `cardOrder` says otherwise.
@@ -200,7 +201,7 @@ public:
     uint64_t projectInode() const { return m_projectInode; }
     int64_t loadStartedNanoseconds() const { return m_loadStartedNanoseconds; }
     // The sources and folders as stored, their paths viewing the file's bytes (valid as
-    // long as this object).
+    // long as this object); empty in a file made by this process (fromEncoded).
     using SourceView = BasicBoardIndexSource<std::string_view>;
     using FolderView = BasicBoardIndexFolder<std::string_view>;
     const std::vector<SourceView>& sources() const { return m_sources; }
@@ -254,7 +255,9 @@ private:
     // Read the header and the lead, then the other sources, then the records, checking
     // every record and the sections `part` needs; throw BoardIndexDamaged.
     void readHeader(bool checksums);
-    void readSources(bool checksums);
+    // `views`: keep the sources and folders (a file made here, which no freshness check
+    // reads, only passes them).
+    void readSources(bool checksums, bool views = true);
     void readCards(Part part, bool checksums);
     // Find the sections after the sources, checking their sizes.
     void locateSections();
@@ -288,6 +291,7 @@ private:
     std::optional<SourceView> m_boardFile;
     std::optional<FolderView> m_boardFolder;
     std::vector<SourceView> m_sources;
+    size_t m_sourceCount = 0;
     std::vector<FolderView> m_folders;
     AnyCodableValue m_loadDiagnostics;
     size_t m_cardCount = 0;

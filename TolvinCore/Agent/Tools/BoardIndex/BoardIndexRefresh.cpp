@@ -84,12 +84,7 @@ public:
         };
         if (!addCards(*entries, planned, loads, contents))
             return std::nullopt;
-        auto collected = collectSources(planned, loads, board, *boardSource);
-        if (!collected)
-            return std::nullopt;
-        contents.sources = std::move(collected->first);
-        contents.folders = std::move(collected->second);
-        if (!placeSources(planned, loads, contents.sources))
+        if (!collectSources(planned, loads, board, *boardSource, contents) || !placeSources(planned, loads, contents.sources))
             return std::nullopt;
         contents.entries.emplace();
         contents.entries->reserve(planned.size());
@@ -213,6 +208,7 @@ private:
             outcomePlace[index] = outcome == BoardIndexEntry::Outcome::card ? cards++ : outcome == BoardIndexEntry::Outcome::diagnostic ? failures++ : 0;
         }
         JsonArray diagnostics;
+        contents.cardOrder.reserve(planned.size());
         size_t liveBytes = 0;
         constexpr size_t cardsPerRun = 64;
         size_t runCards = 0;
@@ -268,8 +264,8 @@ private:
     // taken now of everything else: the sources of reloaded entries, the board file if it
     // changed (and was read again as `board`), and any source found changed that is still
     // depended on.
-    std::optional<BoardIndexCollectedSources> collectSources(const std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads,
-        const std::optional<Store::BoardFileEntries>& board, uint32_t boardSource)
+    bool collectSources(const std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads, const std::optional<Store::BoardFileEntries>& board,
+        uint32_t boardSource, BoardIndexContents& contents)
     {
         std::vector<uint8_t> kept(m_sources.size(), 0);
         std::vector<uint32_t> pending;
@@ -292,7 +288,7 @@ private:
             for (const auto part : boardIndexHTMLParts) {
                 const auto index = staleSource(source.path == "." ? std::string(part) : std::string(source.path) + "/" + std::string(part));
                 if (!index)
-                    return std::nullopt;
+                    return false;
                 keep(*index);
             }
         }
@@ -316,13 +312,13 @@ private:
             for (const auto& file : load.readFiles)
                 collector.addReadFile(file.path, file.contentHash);
         }
-        auto collected = collector.collect();
-        if (!collected)
-            return std::nullopt;
+        m_taken = collector.collect();
+        if (!m_taken)
+            return false;
 
         // Both in the order of their paths; a record taken now stands for its path.
-        auto& taken = collected->first;
-        std::vector<BoardIndexSource> sources;
+        const auto& taken = m_taken->first;
+        auto& sources = contents.sources;
         sources.reserve(taken.size() + m_sources.size());
         m_keptAt.assign(m_sources.size(), noPlace);
         size_t next = 0;
@@ -331,32 +327,30 @@ private:
                 continue;
             const auto& source = m_sources[index];
             while (next < taken.size() && taken[next].path < source.path)
-                sources.push_back(std::move(taken[next++]));
+                sources.push_back(viewOf(taken[next++]));
             if (next < taken.size() && taken[next].path == source.path)
                 continue;
             m_keptAt[index] = uint32_t(sources.size());
-            sources.push_back({ .path = std::string(source.path), .identity = source.identity, .target = source.target, .contentHash = source.contentHash });
+            sources.push_back(source);
         }
-        std::move(taken.begin() + std::ptrdiff_t(next), taken.end(), std::back_inserter(sources));
+        for (; next < taken.size(); ++next)
+            sources.push_back(viewOf(taken[next]));
 
         // Every folder the stale load looked at was found unchanged; those on the way to
         // new paths were looked at now.
-        std::vector<BoardIndexFolder> folders;
+        auto& folders = contents.folders;
         const auto& staleFolders = m_stale.folders();
-        auto& takenFolders = collected->second;
-        folders.reserve(staleFolders.size() + takenFolders.size());
-        for (const auto& folder : staleFolders)
-            folders.push_back({ .path = std::string(folder.path), .kind = folder.kind, .device = folder.device, .inode = folder.inode });
-        for (auto& folder : takenFolders) {
+        folders.assign(staleFolders.begin(), staleFolders.end());
+        for (const auto& folder : m_taken->second) {
             if (std::none_of(staleFolders.begin(), staleFolders.end(), [&](const auto& stale) { return stale.path == folder.path; }))
-                folders.push_back(std::move(folder));
+                folders.push_back(viewOf(folder));
         }
         std::sort(folders.begin(), folders.end(), [](const auto& left, const auto& right) { return left.path < right.path; });
-        return std::pair { std::move(sources), std::move(folders) };
+        return true;
     }
 
     // Each entry's source by its index in the new sources.
-    bool placeSources(std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads, const std::vector<BoardIndexSource>& sources) const
+    bool placeSources(std::vector<PlannedEntry>& planned, const std::vector<Store::EntryLoad>& loads, const std::vector<BoardIndexFile::SourceView>& sources) const
     {
         const auto find = [&](std::string_view path) -> std::optional<uint32_t> {
             const auto place = std::lower_bound(sources.begin(), sources.end(), path, [](const auto& source, std::string_view path) { return source.path < path; });
@@ -396,6 +390,8 @@ private:
     // Where each stale source kept as it was lands among the new sources.
     static constexpr uint32_t noPlace = UINT32_MAX;
     std::vector<uint32_t> m_keptAt;
+    // The records taken now, which the new file's sources view.
+    std::optional<BoardIndexCollectedSources> m_taken;
 };
 
 } // namespace

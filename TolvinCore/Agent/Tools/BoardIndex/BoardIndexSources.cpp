@@ -31,6 +31,16 @@ std::string rootPrefix(const fs::path& projectURL)
 
 } // namespace
 
+BoardIndexFile::SourceView viewOf(const BoardIndexSource& source)
+{
+    return { .path = source.path, .identity = source.identity, .target = source.target, .contentHash = source.contentHash };
+}
+
+BoardIndexFile::FolderView viewOf(const BoardIndexFolder& folder)
+{
+    return { .path = folder.path, .kind = folder.kind, .device = folder.device, .inode = folder.inode };
+}
+
 // MARK: - Project
 
 std::optional<BoardIndexProject> BoardIndexProject::of(const fs::path& projectURL)

@@ -79,6 +79,10 @@ private:
 
 using BoardIndexCollectedSources = std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>;
 
+// Collected records as views, for writing them (BoardIndexContents).
+BoardIndexFile::SourceView viewOf(const BoardIndexSource& source);
+BoardIndexFile::FolderView viewOf(const BoardIndexFolder& folder);
+
 // The records of what a load looked at below the project folder: the paths it named (each
 // entry's source, the board file, the parts of HTML folders) and the folders on the way
 // to them, with the hashes of the files it read.
