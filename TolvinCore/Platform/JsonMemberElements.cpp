@@ -1,7 +1,12 @@
 #include "Platform/JsonMemberElements.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvin {
 
@@ -26,6 +31,39 @@ constexpr std::array<ByteClass, 256> byteClasses = [] {
 ByteClass classOf(char byte)
 {
     return byteClasses[uint8_t(byte)];
+}
+
+bool isSpecial(char byte)
+{
+    return byte == '"' || byte == '\\' || byte == '{' || byte == '}' || byte == '[' || byte == ']';
+}
+
+// The first quote, backslash or bracket at `at` or after it (the end when there is none):
+// all that strings and containers are skipped by. Sixteen bytes at a time where the machine
+// has SSE2 (every x86-64 one).
+size_t nextSpecial(std::string_view text, size_t at)
+{
+#if defined(__SSE2__)
+    // With bit 5 set, '[' and ']' read as '{' and '}', and nothing else does.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i bit5 = _mm_set1_epi8(0x20);
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i folded = _mm_or_si128(bytes, bit5);
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_or_si128(_mm_cmpeq_epi8(folded, open), _mm_cmpeq_epi8(folded, close)));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return at + size_t(std::countr_zero(unsigned(mask)));
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        if (isSpecial(text[at]))
+            return at;
+    }
+    return text.size();
 }
 
 class Scanner {
@@ -71,12 +109,13 @@ public:
         if (!take('"'))
             return std::nullopt;
         const size_t start = m_at;
-        while (m_at < m_text.size()) {
+        for (m_at = nextSpecial(m_text, m_at); m_at < m_text.size(); m_at = nextSpecial(m_text, m_at)) {
             const char byte = m_text[m_at];
             if (byte == '"') {
                 ++m_at;
                 return m_text.substr(start, m_at - 1 - start);
             }
+            // An escape takes the byte after it; a bracket means nothing here.
             if (byte == '\\') {
                 escaped = true;
                 ++m_at;
@@ -117,7 +156,7 @@ private:
     {
         size_t open = 0;
         size_t deepest = depth;
-        while (m_at < m_text.size()) {
+        for (m_at = nextSpecial(m_text, m_at); m_at < m_text.size(); m_at = nextSpecial(m_text, m_at)) {
             switch (classOf(m_text[m_at])) {
             case ByteClass::quote: {
                 bool escaped = false;

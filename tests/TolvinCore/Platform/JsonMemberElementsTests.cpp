@@ -25,8 +25,13 @@ std::optional<AnyCodableValue> parsed(std::string_view text)
 // the elements read one by one, and fails exactly when one of those does.
 TEST(JsonMemberElements, PiecesReadAsTheWholeTextDoes)
 {
+    // Escapes and brackets at every place within the blocks the scanner reads at once.
+    std::string escapes;
+    for (int i = 0; i < 40; ++i)
+        escapes += std::string(size_t(i % 7), 'x') + (i % 2 ? "\\\"]" : "\\\\[");
     const std::vector<std::string> texts {
         R"({"entries":[]})",
+        R"({"entries":[")" + escapes + R"(",{"k":")" + escapes + R"("}],"after":")" + escapes + R"("})",
         " \n{ \"version\" : 1 ,\r\n\t\"entries\" : [ {\"a\" : [1, {\"b\": \"]}\"}]} , 2,\"x\\\"]\" ,null, [[]] ] , \"after\": {\"c\": [\"[\"]} }\n ",
         R"({"before":"entries","entries":[{"title":"Stra\u00dfe \\ \"quoted\" ]"}, -1.5e3, true, false],"after":[1,2]})",
         R"({"entries":["\ud83d\ude00 \/ \b\f\n\r\t",{"":{}}]})",

@@ -652,8 +652,6 @@ void BoardIndexFile::readCards(Part part, bool checksums)
     locateSections();
     checkSections(part, checksums);
     readRecords();
-    if (!checksums)
-        (void)entries();
 }
 
 void BoardIndexFile::readBulk(Part part)
@@ -803,20 +801,9 @@ size_t BoardIndexFile::bulkSize() const
     return m_chunks.size() + m_text.size() + m_utf16.size() * sizeof(char16_t) + m_payloads.size();
 }
 
-size_t BoardIndexFile::cardStoredBytes(size_t index) const
+size_t BoardIndexFile::payloadSize(size_t index) const
 {
-    const char* record = cardRecord(index).data();
-    const BoardIndexFile& bulk = bulkOf(index);
-    const size_t first = le32(record + 40);
-    const size_t count = le32(record + 36);
-    size_t bytes = le32(record + 48) + le32(record + 52) + count * chunkRecordSize;
-    for (size_t chunk = first; chunk < first + count; ++chunk) {
-        const char* at = bulk.m_chunks.data() + chunk * chunkRecordSize;
-        // The text in matching form is stored apart only where it differs.
-        const size_t matching = le32(at + 16) == le32(at + 8) ? 0 : le32(at + 20);
-        bytes += le32(at + 4) + le32(at + 12) + matching + le32(at + 28) * sizeof(char16_t);
-    }
-    return bytes;
+    return le32(cardRecord(index).data() + 52);
 }
 
 std::string_view BoardIndexFile::storedPayload(size_t index) const

@@ -221,11 +221,12 @@ public:
     // full file), and whether the card `index`'s bulk is there.
     const std::shared_ptr<const BoardIndexFile>& base() const { return m_base; }
     bool isInBase(size_t index) const;
-    // The bytes of this file's own bulk (chunk records, texts, UTF-16 texts, payloads), and
-    // how many bytes of bulk one card's records point to (a label once for each chunk):
-    // a delta whose base is mostly cards no longer there is better written anew.
+    // The bytes of this file's own bulk (chunk records, texts, UTF-16 texts, payloads) and
+    // of its payloads alone, and of the card's payload: most of a card's bulk, so that a
+    // delta whose base holds mostly cards no longer there is seen without reading them.
     size_t bulkSize() const;
-    size_t cardStoredBytes(size_t index) const;
+    size_t payloadsSize() const { return m_payloads.size(); }
+    size_t payloadSize(size_t index) const;
     // The same file's bytes with another load time.
     std::string withLoadStarted(int64_t nanoseconds) const;
 

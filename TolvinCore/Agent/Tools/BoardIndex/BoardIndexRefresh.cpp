@@ -209,7 +209,7 @@ private:
         }
         JsonArray diagnostics;
         contents.cardOrder.reserve(planned.size());
-        size_t liveBytes = 0;
+        size_t livePayloads = 0;
         constexpr size_t cardsPerRun = 64;
         size_t runCards = 0;
         // The next place in the runs, opening a run when the last is full.
@@ -228,7 +228,7 @@ private:
                     diagnostics.push_back((*staleDiagnostics)[place]);
                 } else if (plan.entry.outcome == BoardIndexEntry::Outcome::card && (m_base.get() == &m_stale || m_stale.isInBase(place))) {
                     contents.cardOrder.push_back({ BoardIndexCardPlace::kept, place });
-                    liveBytes += m_stale.cardStoredBytes(place);
+                    livePayloads += m_stale.payloadSize(place);
                 } else if (plan.entry.outcome == BoardIndexEntry::Outcome::card) {
                     nextRunCard().addStoredCard(m_stale, place);
                     placeRunCard();
@@ -255,8 +255,7 @@ private:
         // The base holds the cards dropped since it was written too, and each refresh adds
         // to the delta what it loads again.
         constexpr size_t slack = size_t(1) << 20;
-        const size_t baseBytes = m_base->bulkSize();
-        return baseBytes <= 2 * liveBytes + slack && deltaBytes <= baseBytes / 4 + slack;
+        return m_base->payloadsSize() <= 2 * livePayloads + slack && deltaBytes <= m_base->bulkSize() / 4 + slack;
     }
 
     // The new file's sources: the stale records the kept entries and the board file still
