@@ -72,6 +72,7 @@ public:
 
     bool atEnd() const { return m_at == m_text.size(); }
     size_t position() const { return m_at; }
+    void skip(size_t count) { m_at += count; }
 
     void skipSpace()
     {
@@ -191,7 +192,7 @@ private:
 
 } // namespace
 
-std::optional<JsonMemberElements> findJsonMemberElements(std::string_view text, std::string_view key, size_t maximumDepth)
+std::optional<JsonMemberElements> findJsonMemberElements(std::string_view text, std::string_view key, size_t maximumDepth, const JsonKnownElement& known)
 {
     if (maximumDepth < 2)
         return std::nullopt;
@@ -226,7 +227,10 @@ std::optional<JsonMemberElements> findJsonMemberElements(std::string_view text, 
             if (!scanner.take(']')) {
                 for (auto after = Scanner::After::next; after != Scanner::After::end;) {
                     const size_t start = scanner.position();
-                    if (!scanner.skipValue(2))
+                    const auto length = known ? known(start) : std::nullopt;
+                    if (length && *length > 0 && *length <= text.size() - start)
+                        scanner.skip(*length);
+                    else if (!scanner.skipValue(2))
                         return std::nullopt;
                     found->elements.push_back({ start, scanner.position() - start });
                     if ((after = scanner.afterItem(']')) == Scanner::After::invalid)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,12 +33,18 @@ struct JsonMemberElements {
     std::vector<JsonTextSpan> elements;
 };
 
+// Where a caller vouches for an element starting at `offset`: its length, when the text
+// there is an element it knows (one read before, found again by its hash, say), which is
+// then taken without being scanned. The promise above holds as far as the vouching does:
+// the text vouched for must read alone as an element, and nest no deeper than allowed.
+using JsonKnownElement = std::function<std::optional<size_t>(size_t offset)>;
+
 // The elements of the array that the member `key` of the object `text` holds. Absent
 // unless the text is one object (whitespace around it allowed) with exactly one member of
 // that name, whose value is an array; no member name may hold an escape (it could spell
 // `key` otherwise), and nothing may nest deeper than `maximumDepth` containers (the
 // object itself is the first), so that an element nested within any parser's limit in
 // the text is within it on its own too. Other members are only skipped, not looked into.
-std::optional<JsonMemberElements> findJsonMemberElements(std::string_view text, std::string_view key, size_t maximumDepth);
+std::optional<JsonMemberElements> findJsonMemberElements(std::string_view text, std::string_view key, size_t maximumDepth, const JsonKnownElement& known = {});
 
 } // namespace tolvin

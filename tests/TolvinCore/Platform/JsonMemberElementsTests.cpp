@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,27 @@ TEST(JsonMemberElements, PiecesReadAsTheWholeTextDoes)
         pieces->objectValue()->set("entries", AnyCodableValue(std::move(elements)));
         EXPECT_EQ(pieces->serialized(), whole->serialized());
     }
+}
+
+// An element the caller vouches for is taken as long as it says, unscanned; what follows
+// it is checked as ever.
+TEST(JsonMemberElements, ElementsVouchedForAreTakenAsTheyAre)
+{
+    const std::string text = R"({"entries":[{"a":"]"} , [1,2],3]})";
+    const auto vouching = [&](std::map<size_t, size_t> lengths) {
+        return [=](size_t offset) -> std::optional<size_t> {
+            const auto found = lengths.find(offset);
+            return found == lengths.end() ? std::nullopt : std::optional(found->second);
+        };
+    };
+    const auto plain = findJsonMemberElements(text, "entries", 8);
+    ASSERT_TRUE(plain);
+    const auto vouched = findJsonMemberElements(text, "entries", 8, vouching({ { 12, 9 }, { 24, 5 } }));
+    ASSERT_TRUE(vouched);
+    EXPECT_EQ(vouched->elements, plain->elements);
+    EXPECT_EQ(vouched->array, plain->array);
+    EXPECT_FALSE(findJsonMemberElements(text, "entries", 8, vouching({ { 12, 5 } }))) << "not followed by a comma or the end";
+    EXPECT_TRUE(findJsonMemberElements(text, "entries", 8, vouching({ { 12, 0 }, { 24, 999 } }))) << "lengths that cannot be are scanned";
 }
 
 TEST(JsonMemberElements, AbsentWhenTheMemberCannotBeToldApart)

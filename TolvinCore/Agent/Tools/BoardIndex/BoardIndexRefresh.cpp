@@ -64,7 +64,11 @@ public:
                 return std::nullopt;
             texts.assign(readTexts.begin(), readTexts.end());
         } else {
-            board = Store().readBoardFileEntries(m_project.url);
+            std::vector<WorkspaceProjectSnapshot::EntryText> earlier;
+            earlier.reserve(entries->size());
+            for (const auto& entry : *entries)
+                earlier.push_back({ .offset = entry.textOffset, .length = entry.textLength, .hash = entry.textHash });
+            board = Store().readBoardFileEntries(m_project.url, earlier);
             if (!board)
                 return std::nullopt;
             planEntries(*entries, *board, planned, texts);

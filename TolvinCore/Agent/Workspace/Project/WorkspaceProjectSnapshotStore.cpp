@@ -320,17 +320,41 @@ FilesystemWorkspaceEntry decodeEntry(std::string_view text)
 // Where the board file's entries lie and the hashes of their texts; absent when they cannot
 // be told apart by their text. Nesting is held to half the parser's limit, so an entry read
 // alone meets the limit exactly when it does in the file.
-std::optional<std::vector<Snapshot::EntryText>> entryTexts(std::string_view bytes, JsonTextSpan* array = nullptr)
+//
+// The texts of `earlier` (an earlier read's, in their order) are looked for where they
+// would come next (past a few that went) and, found by their hash, taken without being
+// scanned: each such text was an entry of a board file that loaded.
+std::optional<std::vector<Snapshot::EntryText>> entryTexts(std::string_view bytes, JsonTextSpan* array = nullptr, const std::vector<Snapshot::EntryText>& earlier = {})
 {
-    auto found = findJsonMemberElements(bytes, "entries", AnyCodableValue::maximumNestingDepth / 2);
-    if (!found)
+    constexpr size_t lookAhead = 3;
+    size_t expected = 0;
+    std::vector<Snapshot::EntryText> found;
+    found.reserve(earlier.size());
+    const JsonKnownElement known = [&](size_t offset) -> std::optional<size_t> {
+        for (size_t candidate = expected; candidate < std::min(earlier.size(), expected + lookAhead); ++candidate) {
+            const auto& text = earlier[candidate];
+            if (text.length <= bytes.size() - offset && fastHash64(bytes.substr(offset, size_t(text.length))) == text.hash) {
+                expected = candidate + 1;
+                found.push_back({ .offset = offset, .length = text.length, .hash = text.hash });
+                return size_t(text.length);
+            }
+        }
+        return std::nullopt;
+    };
+    auto elements = findJsonMemberElements(bytes, "entries", AnyCodableValue::maximumNestingDepth / 2, earlier.empty() ? JsonKnownElement() : known);
+    if (!elements)
         return std::nullopt;
     std::vector<Snapshot::EntryText> texts;
-    texts.reserve(found->elements.size());
-    for (const auto& element : found->elements)
-        texts.push_back({ .offset = element.offset, .length = element.length, .hash = fastHash64(element.of(bytes)) });
+    texts.reserve(elements->elements.size());
+    auto next = found.begin();
+    for (const auto& element : elements->elements) {
+        if (next != found.end() && next->offset == element.offset)
+            texts.push_back(*next++);
+        else
+            texts.push_back({ .offset = element.offset, .length = element.length, .hash = fastHash64(element.of(bytes)) });
+    }
     if (array)
-        *array = found->array;
+        *array = elements->array;
     return texts;
 }
 
@@ -790,13 +814,14 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
     return snapshot;
 }
 
-std::optional<WorkspaceProjectSnapshotStore::BoardFileEntries> WorkspaceProjectSnapshotStore::readBoardFileEntries(const fs::path& at) const
+std::optional<WorkspaceProjectSnapshotStore::BoardFileEntries> WorkspaceProjectSnapshotStore::readBoardFileEntries(const fs::path& at,
+    const std::vector<Snapshot::EntryText>& earlier) const
 {
     BoardFileEntries board { .bytes = readProjectFile(at) };
     if (!board.bytes)
         return board;
     JsonTextSpan array;
-    auto texts = entryTexts(*board.bytes, &array);
+    auto texts = entryTexts(*board.bytes, &array, earlier);
     if (!texts)
         return std::nullopt;
     // The rest of the file must decode as it does around the entries.

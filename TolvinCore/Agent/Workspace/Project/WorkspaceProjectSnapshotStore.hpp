@@ -59,13 +59,15 @@ public:
     // when nothing proves that loading its entries one by one gives what a whole load
     // gives: the entries cannot be told apart by their text (findJsonMemberElements), or
     // the rest of the board file (all but the entries) does not decode. Throws what
-    // loadSnapshot throws for a board file it cannot read.
+    // loadSnapshot throws for a board file it cannot read. Entries whose text an earlier
+    // read found (`earlier`, in its order: their lengths and hashes) are recognised by
+    // their hash where they would come next, rather than scanned again.
     struct BoardFileEntries {
         // Absent without a board file.
         std::optional<std::string> bytes;
         std::vector<WorkspaceProjectSnapshot::EntryText> entries;
     };
-    std::optional<BoardFileEntries> readBoardFileEntries(const std::filesystem::path& at) const;
+    std::optional<BoardFileEntries> readBoardFileEntries(const std::filesystem::path& at, const std::vector<WorkspaceProjectSnapshot::EntryText>& earlier = {}) const;
 
     // Entries of the project at `at`, each given by its text (one element of the board
     // file's "entries"), loaded as loadSnapshot(at, { .fingerprint = false,

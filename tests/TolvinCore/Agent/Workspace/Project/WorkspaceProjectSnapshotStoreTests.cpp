@@ -199,6 +199,21 @@ TEST(WorkspaceProjectSnapshotStore, EntriesLoadedFromTheirTextsAloneAsTheWholeLo
         ASSERT_TRUE(entries && piecesLoad);
         ASSERT_TRUE(whole->entryTexts);
         ASSERT_EQ(entries->entries.size(), whole->entryTexts->size());
+        // Texts known from before, wherever they are and whichever are, only spare scanning.
+        const auto placesOf = [&](const std::vector<WorkspaceProjectSnapshot::EntryText>& earlier) {
+            std::vector<std::pair<uint64_t, uint64_t>> places;
+            const auto read = store.readBoardFileEntries(board, earlier);
+            for (const auto& text : read->entries)
+                places.emplace_back(text.offset, text.hash);
+            return places;
+        };
+        const auto places = placesOf({});
+        auto earlier = *whole->entryTexts;
+        EXPECT_EQ(placesOf(earlier), places);
+        for (size_t index = 0; index < earlier.size(); index += 2)
+            earlier[index].hash ^= 1;
+        std::reverse(earlier.begin(), earlier.end() - std::ptrdiff_t(earlier.size() / 2));
+        EXPECT_EQ(placesOf(earlier), places);
         size_t card = 0;
         size_t failure = 0;
         // The board file's read comes first.
