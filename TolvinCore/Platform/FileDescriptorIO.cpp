@@ -4,6 +4,7 @@
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -181,6 +182,44 @@ std::error_code readToEnd(int fd, const struct stat& info, std::string& out, siz
             return lastError();
         if (const auto error = waitForInput(fd))
             return error;
+    }
+}
+
+std::error_code readRegularToEnd(int fd, std::unique_ptr<char[]>& bytes, size_t& size, size_t maximumBytes)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return lastError();
+    if (!isReadable(info.st_mode, ReadableKinds::regularFiles))
+        return refusal(info.st_mode);
+    const auto tooLarge = std::make_error_code(std::errc::file_too_large);
+    if (static_cast<uintmax_t>(info.st_size) > maximumBytes)
+        return tooLarge;
+    // A byte more than the file holds, so that its end is read without growing.
+    size_t capacity = static_cast<size_t>(info.st_size) + 1;
+    bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    prefaultForWriting(bytes.get(), capacity);
+    size = 0;
+    for (;;) {
+        if (size == capacity) {
+            // The file grew while it was read.
+            const size_t grown = std::min(maximumBytes, capacity) + capacity;
+            auto larger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+            capacity = grown;
+        }
+        const ssize_t count = ::read(fd, bytes.get() + size, capacity - size);
+        if (count == 0)
+            return {};
+        if (count > 0) {
+            size += static_cast<size_t>(count);
+            if (size > maximumBytes)
+                return tooLarge;
+            continue;
+        }
+        if (errno != EINTR)
+            return lastError();
     }
 }
 

@@ -189,7 +189,7 @@ private:
                 continue;
             }
             planned.push_back({ .load = texts.size(), .entry = located });
-            texts.push_back(std::string_view(*board.bytes).substr(size_t(text.offset), size_t(text.length)));
+            texts.push_back(board.bytes->view().substr(size_t(text.offset), size_t(text.length)));
         }
     }
 
@@ -305,7 +305,7 @@ private:
         if (board) {
             collector.addPath(std::string(BoardIndexFile::boardFilePath));
             if (board->bytes)
-                collector.addReadFile(m_project.url / BoardIndexFile::boardFilePath, fastHash64(*board->bytes));
+                collector.addReadFile(m_project.url / BoardIndexFile::boardFilePath, fastHash64(board->bytes->view()));
         }
         for (const auto& load : loads) {
             if (load.relativePath) {

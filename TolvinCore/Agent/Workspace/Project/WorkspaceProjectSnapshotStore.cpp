@@ -358,11 +358,11 @@ std::optional<std::vector<Snapshot::EntryText>> entryTexts(std::string_view byte
     return texts;
 }
 
-// The board file's bytes, read once so that the state and the fingerprint describe the
-// same bytes; absent when nothing is there (a dangling link included). Like a content
-// file, it must be a regular file inside the project once links are followed: a link to
-// a device or a kernel file could make the read block for ever.
-std::optional<std::string> readProjectFile(const fs::path& projectURL)
+// Where the board file is when there is one to read: absent when nothing is there (a
+// dangling link included). Like a content file, it must be a regular file inside the
+// project once links are followed: a link to a device or a kernel file could make the read
+// block for ever.
+std::optional<fs::path> projectFileToRead(const fs::path& projectURL)
 {
     const fs::path file = projectURL / ".tolvin" / "workspace.json";
     std::error_code error;
@@ -370,7 +370,15 @@ std::optional<std::string> readProjectFile(const fs::path& projectURL)
         return std::nullopt;
     if (!FileSystem::isContained(file, projectURL))
         throw WorkspaceProjectSnapshotError::decodeFailed(std::string(WorkspaceProjectSnapshotStore::projectFilePath), std::string(pathEscapesRoot));
-    return FileSystem::readRegularFile(file);
+    return file;
+}
+
+// The board file's bytes, read once so that the state and the fingerprint describe the
+// same bytes.
+std::optional<std::string> readProjectFile(const fs::path& projectURL)
+{
+    const auto file = projectFileToRead(projectURL);
+    return file ? std::optional(FileSystem::readRegularFile(*file)) : std::nullopt;
 }
 
 // The last path component, trailing slashes ignored, lower-cased.
@@ -817,15 +825,18 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
 std::optional<WorkspaceProjectSnapshotStore::BoardFileEntries> WorkspaceProjectSnapshotStore::readBoardFileEntries(const fs::path& at,
     const std::vector<Snapshot::EntryText>& earlier) const
 {
-    BoardFileEntries board { .bytes = readProjectFile(at) };
-    if (!board.bytes)
+    BoardFileEntries board;
+    if (const auto file = projectFileToRead(at))
+        board.bytes = FileSystem::readRegularFileBytes(*file);
+    else
         return board;
+    const std::string_view bytes = board.bytes->view();
     JsonTextSpan array;
-    auto texts = entryTexts(*board.bytes, &array, earlier);
+    auto texts = entryTexts(bytes, &array, earlier);
     if (!texts)
         return std::nullopt;
     // The rest of the file must decode as it does around the entries.
-    std::string rest = board.bytes->substr(0, array.offset) + "[]" + board.bytes->substr(array.offset + array.length);
+    std::string rest = std::string(bytes.substr(0, array.offset)) + "[]" + std::string(bytes.substr(array.offset + array.length));
     try {
         (void)decodeState(rest);
     } catch (const WorkspaceProjectSnapshotError&) {

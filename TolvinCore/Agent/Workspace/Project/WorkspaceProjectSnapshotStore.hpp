@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshot.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -64,7 +65,7 @@ public:
     // their hash where they would come next, rather than scanned again.
     struct BoardFileEntries {
         // Absent without a board file.
-        std::optional<std::string> bytes;
+        std::optional<FileBytes> bytes;
         std::vector<WorkspaceProjectSnapshot::EntryText> entries;
     };
     std::optional<BoardFileEntries> readBoardFileEntries(const std::filesystem::path& at, const std::vector<WorkspaceProjectSnapshot::EntryText>& earlier = {}) const;

@@ -187,7 +187,7 @@ TEST(WorkspaceProjectSnapshotStore, EntriesLoadedFromTheirTextsAloneAsTheWholeLo
             entries = store.readBoardFileEntries(board);
             std::vector<std::string_view> texts;
             for (const auto& text : entries ? entries->entries : std::vector<WorkspaceProjectSnapshot::EntryText> {})
-                texts.push_back(std::string_view(*entries->bytes).substr(text.offset, text.length));
+                texts.push_back(entries->bytes->view().substr(text.offset, text.length));
             loads = store.loadEntries(board, texts);
         } catch (const std::exception&) {
             piecesLoad = false;
