@@ -112,7 +112,7 @@ public:
     Clock& clock() const { return m_clock; }
     Executor& mainExecutor() const { return m_mainExecutor; }
     NotificationCenter& notificationCenter() const { return m_notificationCenter; }
-    const std::filesystem::path& projectURL() const { return m_projectURL; }
+    const std::filesystem::path& projectURL() const override { return m_projectURL; }
     BoardDocument& document() { return m_document; }
     const BoardDocument& document() const { return m_document; }
     CanvasHistoryController& history() { return m_history; }
@@ -161,6 +161,8 @@ public:
     Published<bool> canUndo { *this, false };
     Published<bool> canRedo { *this, false };
     std::optional<Uuid> currentFolderIdValue() const override { return currentFolderId.get(); }
+    std::string projectIdValue() const override { return projectId.get(); }
+    std::optional<Uuid> activeChatCardIdValue() const override { return activeChatCardId.get(); }
 
     // MARK: State with reactions (CanvasViewModel.cpp).
     CanvasBackgroundStyle backgroundStyle() const { return m_backgroundStyle.get(); }
@@ -406,7 +408,11 @@ private:
     void finishAutosaveWrite(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result, uint64_t saveRevision);
     void adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result,
         std::optional<HistoryPersistenceMode> persistHistory);
-    void noteSaveRefused(ProjectStore::SaveOutcome outcome);
+    // The store's services for the stores the model makes (save queue, outside reads),
+    // announcing on the model's notification centre.
+    ProjectStore::Services storeServices() const;
+    // Takes over the side files a failed save wrote and announces a refusal.
+    void noteSaveFailed(const ProjectStore::SaveSessionResult& result);
     // Posts projectSaveBlocked once per `key` (the reason when empty).
     void notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key = {});
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
