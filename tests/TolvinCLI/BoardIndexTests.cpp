@@ -652,6 +652,24 @@ TEST(BoardIndex, DamageIsNeverRefreshedIntoSoundIndex)
     }
     EXPECT_FALSE(fs::exists(delta)) << "gone with the full file it no longer matches";
     EXPECT_TRUE(BoardIndex::load(project.path(), indexOn).fromIndex);
+
+    // A delta of an earlier full file (one a whole load has since replaced, while another
+    // command wrote the delta) is passed over: its cards' bulk is not in the new file.
+    project.write("b.md", "beta note, edited twice");
+    ASSERT_TRUE(BoardIndex::load(project.path(), indexOn).refreshed);
+    const std::string earlierDelta = FileSystem::readFile(delta);
+    project.write("b.md", "beta note, edited three times");
+    fs::remove(indexFile(cache.path(), project.path()));
+    ASSERT_FALSE(BoardIndex::load(project.path(), indexOn).fromIndex);
+    FileSystem::writeFileAtomically(delta, earlierDelta, 0600);
+    bool fromIndex = false;
+    EXPECT_EQ(describeLoad([&] {
+        auto board = BoardIndex::load(project.path(), indexOn);
+        fromIndex = board.fromIndex;
+        return board;
+    }),
+        describeLoad([&] { return BoardIndex::load(project.path(), BoardIndexSettings::fromEnvironment(settings(cache.path(), false))); }));
+    EXPECT_TRUE(fromIndex) << "the full file answers alone";
 }
 
 TEST(BoardIndex, FilesChangedJustBeforeTheLoadAreComparedByBytesUntilTheIndexIsRestamped)
