@@ -48,10 +48,20 @@ struct RunningApplication {
         application->register_application();
     }
 
+    // A registered application is never finalised in a process that does not run it (GTK
+    // holds on to it until the shutdown that run() performs), so it outlives the test:
+    // its board stops saving, and a write still running ends, before the scratch folders
+    // and settings it writes to go.
     ~RunningApplication()
     {
         if (auto* window = application->mainWindow())
             window->set_visible(false);
+        if (auto* controller = application->projectController()) {
+            CanvasViewModel& board = controller->viewModel();
+            board.beginAutosaveDeferral();
+            MainExecutor::instance().runUntil([&] { return !board.isAutosaveWriteInFlight(); }, std::chrono::seconds(60));
+            board.waitForHistoryPersistence();
+        }
         shutDown();
         application.reset();
         Analytics::setClient(nullptr);
