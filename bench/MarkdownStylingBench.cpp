@@ -11,13 +11,14 @@ using namespace tolvin::desktop;
 
 namespace {
 
-// One section of about 1 KB: a heading, a paragraph with inline styles and a span, a
-// nested and an ordered list, a task list, a quote, a pipe table and a fenced code block.
+// One section of about 1 KB: a heading, a paragraph with inline styles, a span and a few
+// characters beyond ASCII, a nested and an ordered list, a task list, a quote, a pipe table
+// and a fenced code block.
 std::string section(int index)
 {
     const std::string n = std::to_string(index);
     return "## Section " + n + "\n\n"
-        + "Some **bold** and *italic* text, `inline code`, ~~struck~~ words and a [link](https://example.com/" + n + ") "
+        + "Some **bold** and *italic* text \u2014 caf\u00e9 \U0001F600 \u2014 `inline code`, ~~struck~~ words and a [link](https://example.com/" + n + ") "
           "with <u>underlined</u> and <span data-tq-font-scale=\"1.5\" data-tq-text-color=\"#3366ff\">spanned</span> parts.\n\n"
         + "- first point\n  - nested detail\n- second point\n\n"
         + "1. step one\n2. step two\n\n"
@@ -39,9 +40,14 @@ void styleText(benchmark::State& state, size_t bytes)
 {
     MarkdownTextViewState view;
     view.text = document(bytes);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownEditorStyler::apply(view));
+    size_t runs = 0;
+    for (auto _ : state) {
+        const StyledMarkdown styled = MarkdownEditorStyler::apply(view);
+        runs = styled.runs.size();
+        benchmark::DoNotOptimize(styled);
+    }
     state.counters["bytes"] = static_cast<double>(view.text.size());
+    state.counters["runs"] = static_cast<double>(runs);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * view.text.size()));
 }
 

@@ -36,13 +36,33 @@ TextOffsetIndex::TextOffsetIndex(std::string_view text)
     }
     m_utf16Length = units;
 
+    // Characters never span a line feed (nothing joins across one but a carriage return
+    // before it), so each line is divided on its own, and only lines that are not ASCII
+    // need the character rules.
     m_boundaries.assign(text.size() / 64 + 1, 0);
-    size_t start = 0;
-    for (const std::string_view character : unicode::graphemeClusters(text)) {
-        m_boundaries[start / 64] |= uint64_t { 1 } << (start % 64);
-        start += character.size();
+    const auto mark = [&](size_t offset) { m_boundaries[offset / 64] |= uint64_t { 1 } << (offset % 64); };
+    for (size_t lineStart = 0;;) {
+        const size_t found = text.find('\n', lineStart);
+        const size_t lineEnd = found == std::string_view::npos ? text.size() : found;
+        const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        if (utf8::isASCII(line)) {
+            for (size_t offset = lineStart; offset < lineEnd; ++offset)
+                mark(offset);
+        } else {
+            size_t start = lineStart;
+            for (const std::string_view character : unicode::graphemeClusters(line)) {
+                mark(start);
+                start += character.size();
+            }
+        }
+        if (lineEnd == text.size()) {
+            mark(text.size());
+            break;
+        }
+        if (lineEnd == lineStart || text[lineEnd - 1] != '\r')
+            mark(lineEnd);
+        lineStart = lineEnd + 1;
     }
-    m_boundaries[text.size() / 64] |= uint64_t { 1 } << (text.size() % 64);
 }
 
 size_t TextOffsetIndex::utf16Offset(size_t byteOffset) const

@@ -88,6 +88,7 @@ StyledMarkdown MarkdownEditorStyler::apply(const MarkdownTextViewState& view)
 
     styled.typingAttributes = typingAttributes(storage, view.selectedRange, Appearance::baseAttributes(textColor, bodyFont));
     styled.runs = storage.runs();
+    styled.attributeSets = storage.attributeSets();
     return styled;
 }
 
@@ -95,35 +96,31 @@ void MarkdownEditorStyler::applyEditorFontScale(AttributedText& storage, TextRan
 {
     if (std::abs(scale - 1) <= scaleTolerance)
         return;
-    for (const auto& [range, font] : storage.runs(&TextAttributes::font, fullRange)) {
-        if (!font || storage.attributes(range.location).markdownHiddenSource == true)
-            continue;
-        storage.set(&TextAttributes::font, range, std::optional(font->withSize(scaledFontSize(font->size, scale))));
-    }
-    for (const auto& [range, style] : storage.runs(&TextAttributes::paragraphStyle, fullRange)) {
-        if (!style)
-            continue;
-        TextParagraphStyle scaled = *style;
-        scaled.lineSpacing *= scale;
-        if (scaled.minimumLineHeight > 0)
-            scaled.minimumLineHeight *= scale;
-        if (scaled.maximumLineHeight > 0)
-            scaled.maximumLineHeight *= scale;
-        storage.set(&TextAttributes::paragraphStyle, range, std::optional(std::move(scaled)));
-    }
+    // Changed set by set: hidden markup keeps its 1-point font (no visible text has that
+    // font, so no run of one font is partly hidden), and fixed line heights scale too.
+    storage.modify(fullRange, [&](TextAttributes& attributes) {
+        if (attributes.font && attributes.markdownHiddenSource != true)
+            attributes.font = attributes.font->withSize(scaledFontSize(attributes.font->size, scale));
+        if (!attributes.paragraphStyle)
+            return;
+        TextParagraphStyle& style = *attributes.paragraphStyle;
+        style.lineSpacing *= scale;
+        if (style.minimumLineHeight > 0)
+            style.minimumLineHeight *= scale;
+        if (style.maximumLineHeight > 0)
+            style.maximumLineHeight *= scale;
+    });
 }
 
 void MarkdownEditorStyler::removeDebugRedTint(AttributedText& storage, TextRange fullRange, const Rgba& replacementColor)
 {
-    const auto isSystemRed = [](const Rgba& color) {
-        const auto near = [](double a, double b) { return std::abs(a - b) < 0.001; };
-        return near(color.red, systemRed.red) && near(color.green, systemRed.green) && near(color.blue, systemRed.blue)
-            && near(color.alpha, systemRed.alpha);
-    };
-    for (const auto& [range, color] : storage.runs(&TextAttributes::foregroundColor, fullRange)) {
-        if (color && isSystemRed(*color))
-            storage.set(&TextAttributes::foregroundColor, range, std::optional(replacementColor));
-    }
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.001; };
+    storage.modify(fullRange, [&](TextAttributes& attributes) {
+        const auto& color = attributes.foregroundColor;
+        if (color && near(color->red, systemRed.red) && near(color->green, systemRed.green) && near(color->blue, systemRed.blue)
+            && near(color->alpha, systemRed.alpha))
+            attributes.foregroundColor = replacementColor;
+    });
 }
 
 std::optional<std::string> MarkdownEditorStyler::normalizedURL(std::string_view destination)

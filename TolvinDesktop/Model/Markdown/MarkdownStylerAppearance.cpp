@@ -66,7 +66,7 @@ TextAttributes MarkdownStylerAppearance::baseAttributes(const Rgba& textColor, c
 
 TextFont MarkdownStylerAppearance::listMarkerFont()
 {
-    return TextFont::monospacedSystem(MarkdownCardRenderMetrics::bodySize, TextFont::medium);
+    return TextFont::monospaced(MarkdownCardRenderMetrics::bodySize, TextFont::medium);
 }
 
 } // namespace tolvin::desktop

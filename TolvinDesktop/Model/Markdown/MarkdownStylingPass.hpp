@@ -8,6 +8,7 @@
 #include "Model/Markdown/MarkdownTableOverlayModel.hpp"
 #include "Model/Utilities/MarkdownSourceRangeMapper.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +73,9 @@ public:
     static int listDepth(MarkdownNode item);
 
 private:
-    void applyDelimitedInlineTrait(MarkdownNode node, Trait trait);
-    void applyDelimitedStrikethrough(MarkdownNode node);
+    // Styles each child of a strong, emphasis, strikethrough or link node and hides what
+    // lies around them (delimiters; a link's brackets and destination).
+    void applyDelimited(MarkdownNode node, const std::function<void(TextRange)>& styleChild);
     void applyInlineCodeStyle(MarkdownNode code);
     void applyLinkStyle(MarkdownNode link);
     // The parts of the range not marked as hidden markup.

@@ -170,7 +170,7 @@ void MarkdownStylingPass::applyCodeBlockStyle(TextRange code)
 {
     m_storage.addAttributes(code,
         TextAttributes {
-            .font = TextFont::monospacedSystem(13),
+            .font = TextFont::monospaced(13),
             .foregroundColor = m_textColor,
             .backgroundColor = Rgba { 0, 0, 0, 0.04 },
             .paragraphStyle = TextParagraphStyle { .lineSpacing = 3 },

@@ -7,6 +7,7 @@
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace tolvin::desktop {
@@ -55,15 +56,18 @@ void MarkdownStylingPass::applyInlineStyling(MarkdownNode root)
         switch (kind) {
         case MarkdownNodeKind::strong:
             if (!isCode)
-                applyDelimitedInlineTrait(node, Trait::bold);
+                applyDelimited(node, [&](TextRange child) { applyTrait(child, Trait::bold); });
             break;
         case MarkdownNodeKind::emphasis:
             if (!isCode)
-                applyDelimitedInlineTrait(node, Trait::italic);
+                applyDelimited(node, [&](TextRange child) { applyTrait(child, Trait::italic); });
             break;
         case MarkdownNodeKind::strikethrough:
-            if (!isCode)
-                applyDelimitedStrikethrough(node);
+            if (!isCode) {
+                applyDelimited(node, [&](TextRange child) {
+                    m_storage.set(&TextAttributes::strikethroughStyle, child, std::optional(singleLineStyle));
+                });
+            }
             break;
         case MarkdownNodeKind::code:
             applyInlineCodeStyle(node);
@@ -79,7 +83,7 @@ void MarkdownStylingPass::applyInlineStyling(MarkdownNode root)
     }
 }
 
-void MarkdownStylingPass::applyDelimitedInlineTrait(MarkdownNode node, Trait trait)
+void MarkdownStylingPass::applyDelimited(MarkdownNode node, const std::function<void(TextRange)>& styleChild)
 {
     const auto range = m_mapper.nsRange(node);
     if (!range || range->isEmpty())
@@ -87,20 +91,7 @@ void MarkdownStylingPass::applyDelimitedInlineTrait(MarkdownNode node, Trait tra
     const std::vector<TextRange> children = childRanges(node);
     for (const TextRange& child : children) {
         if (!child.isEmpty())
-            applyTrait(child, trait);
-    }
-    applyHiddenMarkerStyle(MarkdownMarkerScanning::markerRanges(*range, children));
-}
-
-void MarkdownStylingPass::applyDelimitedStrikethrough(MarkdownNode node)
-{
-    const auto range = m_mapper.nsRange(node);
-    if (!range || range->isEmpty())
-        return;
-    const std::vector<TextRange> children = childRanges(node);
-    for (const TextRange& child : children) {
-        if (!child.isEmpty())
-            m_storage.set(&TextAttributes::strikethroughStyle, child, std::optional(singleLineStyle));
+            styleChild(child);
     }
     applyHiddenMarkerStyle(MarkdownMarkerScanning::markerRanges(*range, children));
 }
@@ -119,7 +110,7 @@ void MarkdownStylingPass::applyInlineCodeStyle(MarkdownNode code)
     applyHiddenMarkerStyle({ TextRange::between(range->location, start), TextRange::between(end, range->end()) });
     if (end > start) {
         m_storage.addAttributes(TextRange::between(start, end),
-            TextAttributes { .font = TextFont::monospacedSystem(13), .backgroundColor = Rgba { 0, 0, 0, 0.05 } });
+            TextAttributes { .font = TextFont::monospaced(13), .backgroundColor = Rgba { 0, 0, 0, 0.05 } });
     }
 }
 
@@ -148,19 +139,9 @@ void MarkdownStylingPass::applyTrait(TextRange range, Trait trait)
 
 void MarkdownStylingPass::applyLinkStyle(MarkdownNode link)
 {
-    const auto range = m_mapper.nsRange(link);
-    if (!range || range->isEmpty())
-        return;
-    const std::vector<TextRange> children = childRanges(link);
-    const std::optional<std::string> url = MarkdownEditorStyler::normalizedURL(link.url());
-    for (const TextRange& child : children) {
-        if (child.isEmpty())
-            continue;
-        TextAttributes attributes { .foregroundColor = systemBlue, .underlineStyle = singleLineStyle };
-        attributes.link = url;
-        m_storage.addAttributes(child, attributes);
-    }
-    applyHiddenMarkerStyle(MarkdownMarkerScanning::markerRanges(*range, children));
+    TextAttributes attributes { .foregroundColor = systemBlue, .underlineStyle = singleLineStyle };
+    attributes.link = MarkdownEditorStyler::normalizedURL(link.url());
+    applyDelimited(link, [&](TextRange child) { m_storage.addAttributes(child, attributes); });
 }
 
 void MarkdownStylingPass::applyInlineHTMLTagStyling(MarkdownNode root)

@@ -105,7 +105,7 @@ std::string StyledMarkdown::runDump() const
     for (const TextRun& run : runs) {
         const size_t start = offsets.byteOffset(run.range.location);
         const std::string_view text = std::string_view(source).substr(start, offsets.byteOffset(run.range.end()) - start);
-        dump += std::to_string(run.range.location) + "+" + std::to_string(run.range.length) + " " + quoted(text) + attributesText(run.attributes) + "\n";
+        dump += std::to_string(run.range.location) + "+" + std::to_string(run.range.length) + " " + quoted(text) + attributesText(attributes(run)) + "\n";
     }
     for (const MarkdownTableOverlayModel& table : tableOverlays) {
         dump += "table " + std::to_string(table.id) + " at " + std::to_string(table.range.location) + "+" + std::to_string(table.range.length)

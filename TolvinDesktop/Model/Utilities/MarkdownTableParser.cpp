@@ -279,7 +279,11 @@ std::string MarkdownTableParser::expandInlineBreaks(std::string_view text)
 
 std::vector<MarkdownTableParser::ParsedTable> MarkdownTableParser::parseTables(std::string_view text)
 {
-    const std::vector<std::string> lines = preprocessLines(text);
+    return parseTables(preprocessLines(text));
+}
+
+std::vector<MarkdownTableParser::ParsedTable> MarkdownTableParser::parseTables(const std::vector<std::string>& lines)
+{
     const auto lineAt = [&](size_t index) -> std::optional<std::string_view> {
         if (index < lines.size())
             return lines[index];
@@ -342,10 +346,10 @@ std::vector<MarkdownTableParser::ParsedTable> MarkdownTableParser::parseTables(s
 
 std::optional<MarkdownTableParser::Table> MarkdownTableParser::extractStandaloneTable(std::string_view text)
 {
-    std::vector<ParsedTable> tables = parseTables(text);
+    const std::vector<std::string> lines = preprocessLines(text);
+    std::vector<ParsedTable> tables = parseTables(lines);
     if (tables.size() != 1)
         return std::nullopt;
-    const std::vector<std::string> lines = preprocessLines(text);
     const ParsedTable& found = tables.front();
     for (size_t index = 0; index < lines.size(); ++index) {
         const auto line = static_cast<int64_t>(index);

@@ -78,6 +78,10 @@ struct MarkdownTableParser {
     static std::optional<size_t> lastNonEmptyCellIndex(const Row& row);
     static std::string appendContinuation(std::string_view cell, std::string_view continuation);
     static std::string expandInlineBreaks(std::string_view text);
+
+private:
+    // The tables among lines `preprocessLines` made.
+    static std::vector<ParsedTable> parseTables(const std::vector<std::string>& lines);
 };
 
 } // namespace tolvin::desktop

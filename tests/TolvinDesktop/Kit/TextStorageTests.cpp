@@ -58,7 +58,13 @@ TEST(AttributedText, SetsAddsAndReadsRuns)
     EXPECT_EQ(runs[2].range, (TextRange { 3, 1 }));
     EXPECT_EQ(runs[3].range, (TextRange { 4, 2 }));
     EXPECT_EQ(runs[4].range, (TextRange { 6, 4 })) << "added past the end is cut to the text";
-    EXPECT_EQ(runs[3].attributes, (TextAttributes { .foregroundColor = Rgba { 1, 0, 0, 1 }, .kern = 0.0, .underlineStyle = 1 }));
+    EXPECT_EQ(text.attributeSets()[runs[3].attributeSet], (TextAttributes { .foregroundColor = Rgba { 1, 0, 0, 1 }, .kern = 0.0, .underlineStyle = 1 }));
+    EXPECT_EQ(text.attributes(5), text.attributeSets()[runs[3].attributeSet]);
+    EXPECT_NE(runs[0].attributeSet, runs[1].attributeSet);
+    // A set made again by other changes is the same set.
+    text.set(&TextAttributes::underlineStyle, { 4, 1 }, std::optional<int>());
+    text.set(&TextAttributes::underlineStyle, { 4, 1 }, std::optional(1));
+    EXPECT_EQ(text.runs()[3], runs[3]);
 
     // One attribute's runs join stretches that differ only in others.
     const auto kerns = text.runs(&TextAttributes::kern, { 1, 9 });

@@ -25,10 +25,10 @@ TEST_F(MarkdownStylingFonts, ResolvesTheConfiguredNamesAndMeasures)
         EXPECT_FALSE(fonts.hasFont(unknown)) << unknown;
 
     EXPECT_EQ(fonts.resolvedFamily(TextFont::system(16)), "Noto Sans");
-    EXPECT_EQ(fonts.resolvedFamily(TextFont::monospacedSystem(13)), "Noto Sans Mono");
+    EXPECT_EQ(fonts.resolvedFamily(TextFont::monospaced(13)), "Noto Sans Mono");
     EXPECT_EQ(fonts.resolvedFamily(TextFont::named("RobotoSerif-Regular", 28)), "Noto Serif");
     EXPECT_TRUE(fonts.hasItalicFace(TextFont::system(16)));
-    EXPECT_FALSE(fonts.hasItalicFace(TextFont::monospacedSystem(16))) << "Noto Sans Mono has no italic";
+    EXPECT_FALSE(fonts.hasItalicFace(TextFont::monospaced(16))) << "Noto Sans Mono has no italic";
 
     // Absolute sizes: metrics and widths scale with the size, one point being one pixel.
     const FontMetrics small = fonts.metrics(TextFont::system(10));
@@ -36,8 +36,8 @@ TEST_F(MarkdownStylingFonts, ResolvesTheConfiguredNamesAndMeasures)
     EXPECT_GT(small.ascent, 5);
     EXPECT_GT(small.descent, 1);
     EXPECT_NEAR(large.lineHeight(), 2 * small.lineHeight(), 0.05);
-    const double width = fonts.textWidth("- ", TextFont::monospacedSystem(16, TextFont::medium));
-    EXPECT_NEAR(fonts.textWidth("xy", TextFont::monospacedSystem(16, TextFont::medium)), width, 0.01) << "two cells of a monospaced face";
+    const double width = fonts.textWidth("- ", TextFont::monospaced(16, TextFont::medium));
+    EXPECT_NEAR(fonts.textWidth("xy", TextFont::monospaced(16, TextFont::medium)), width, 0.01) << "two cells of a monospaced face";
     EXPECT_GT(width, 8);
 }
 
