@@ -12,9 +12,9 @@
 
 namespace tolvin {
 
-// Written to JSON as its raw text. The checker produces healthy, companyKeyMissing,
-// tolvinMissing, probeFailed and installFailed; the other two complete the set the
-// application maps to its own states.
+// Written to JSON as its raw text. The checker produces every code but claudeNotLoggedIn,
+// which completes the set the application maps to its own states: claudeMissing when its
+// installer seam only reports an earlier install, installFailed when an install failed.
 enum class CoreClaudeAgentAvailabilityCode {
     healthy,
     claudeMissing,

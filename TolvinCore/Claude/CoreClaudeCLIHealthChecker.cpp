@@ -54,6 +54,8 @@ CoreClaudeAgentAvailability CoreClaudeCLIHealthChecker::evaluate(const std::opti
     auto claude = m_configuration.resolver->resolveClaudeExecutable();
     if (!claude)
         claude = m_configuration.installer->ensureInstalled();
+    if (!claude && !m_configuration.installer->installsWhenMissing())
+        return answer(Code::claudeMissing, "Claude CLI was not found.", unavailable, std::nullopt, std::nullopt, firstContext);
     if (!claude)
         return answer(Code::installFailed, "Claude CLI is missing and auto-install failed.", unavailable, std::nullopt, std::nullopt, firstContext);
 

@@ -15,6 +15,10 @@ public:
     virtual std::optional<std::string> ensureInstalled() = 0;
     // The agent an earlier install left, without installing anything.
     virtual std::optional<std::string> installedExecutablePath() const = 0;
+    // Whether ensureInstalled() installs an agent when there is none. A seam that only
+    // reports an earlier install answers false: a check then finds the agent missing
+    // rather than failed to install.
+    virtual bool installsWhenMissing() const { return true; }
 };
 
 } // namespace tolvin

@@ -3,6 +3,7 @@
 //
 //     co_await after(std::chrono::milliseconds(250));
 //     auto preview = co_await onWorker([url] { return loadPreview(url); });
+//     auto answer = co_await onExecutor(checkerQueue, [checker] { return checker->check(); });
 //     co_await nextFrame();
 //     auto size = co_await nextEmission(widgetModel.sizeChanged);
 #pragma once
@@ -82,6 +83,8 @@ struct WorkerAwaiter {
     using Result = std::invoke_result_t<Function&>;
 
     Function function;
+    // Null: the scheduler's worker.
+    Executor* executor;
     std::shared_ptr<WorkerOutcome<Result>> outcome;
 
     bool await_ready() const noexcept { return false; }
@@ -91,7 +94,7 @@ struct WorkerAwaiter {
         const ResumeToken token = beginSuspension(handle);
         TaskScheduler& scheduler = schedulerOf(handle);
         outcome = std::make_shared<WorkerOutcome<Result>>();
-        scheduler.workerExecutor().post(
+        (executor ? *executor : scheduler.workerExecutor()).post(
             [function = std::move(function), outcome = outcome, resume = scheduler.laterResumer(token)]() mutable {
                 try {
                     if constexpr (std::is_void_v<Result>)
@@ -172,7 +175,15 @@ inline detail::AfterAwaiter after(Executor::Duration delay)
 template<typename Function>
 detail::WorkerAwaiter<std::decay_t<Function>> onWorker(Function&& function)
 {
-    return { std::forward<Function>(function), nullptr };
+    return { std::forward<Function>(function), nullptr, nullptr };
+}
+
+// As onWorker(), on `executor` (which must outlive the wait) instead of the scheduler's
+// worker: for calls that must not wait behind the worker's other work.
+template<typename Function>
+detail::WorkerAwaiter<std::decay_t<Function>> onExecutor(Executor& executor, Function&& function)
+{
+    return { std::forward<Function>(function), &executor, nullptr };
 }
 
 // Resumes when the next frame has been drawn (the next turn of the loop without a user

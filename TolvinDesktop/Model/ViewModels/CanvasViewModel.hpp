@@ -112,7 +112,7 @@ public:
     Clock& clock() const { return m_clock; }
     Executor& mainExecutor() const { return m_mainExecutor; }
     NotificationCenter& notificationCenter() const { return m_notificationCenter; }
-    const std::filesystem::path& projectURL() const { return m_projectURL; }
+    const std::filesystem::path& projectURL() const override { return m_projectURL; }
     BoardDocument& document() { return m_document; }
     const BoardDocument& document() const { return m_document; }
     CanvasHistoryController& history() { return m_history; }
@@ -161,6 +161,8 @@ public:
     Published<bool> canUndo { *this, false };
     Published<bool> canRedo { *this, false };
     std::optional<Uuid> currentFolderIdValue() const override { return currentFolderId.get(); }
+    std::string projectIdValue() const override { return projectId.get(); }
+    std::optional<Uuid> activeChatCardIdValue() const override { return activeChatCardId.get(); }
 
     // MARK: State with reactions (CanvasViewModel.cpp).
     CanvasBackgroundStyle backgroundStyle() const { return m_backgroundStyle.get(); }

@@ -101,11 +101,13 @@ inline std::vector<ClaudeCall> readClaudeTurns(const std::filesystem::path& reco
     return calls;
 }
 
-// An installer that installs nothing and counts how often it was asked.
+// An installer that installs nothing and counts how often it was asked; with
+// `installsOnDemand` false it stands for a seam that only reports an earlier install.
 class FakeInstaller final : public CoreClaudeCLIInstalling {
 public:
     std::optional<std::string> installed;
     std::atomic<int> ensureCalls = 0;
+    bool installsOnDemand = true;
 
     std::optional<std::string> ensureInstalled() override
     {
@@ -113,6 +115,7 @@ public:
         return installed;
     }
     std::optional<std::string> installedExecutablePath() const override { return std::nullopt; }
+    bool installsWhenMissing() const override { return installsOnDemand; }
 };
 
 // Knows, unless told, no command-line tool.

@@ -142,6 +142,11 @@ TEST_F(ClaudeHealthCheckerTest, EachFailureHasItsRecord)
     const std::vector<Case> cases {
         { "no agent", [&] { resolver->claude.reset(); }, Code::installFailed, "Claude CLI is missing and auto-install failed.",
             CoreClaudeAuthMode::unavailable, false, false },
+        { "no agent, an installer that only reports", [&] {
+             resolver->claude.reset();
+             installer->installsOnDemand = false;
+         },
+            Code::claudeMissing, "Claude CLI was not found.", CoreClaudeAuthMode::unavailable, false, false },
         { "version fails", [&] { resolver->claude = failingClaude; }, Code::probeFailed, "Claude version probe failed: unknown error",
             CoreClaudeAuthMode::unavailable, true, false },
         { "version cannot run", [&] { resolver->claude = (temporary.path() / "gone/claude").native(); }, Code::probeFailed,
@@ -171,6 +176,7 @@ TEST_F(ClaudeHealthCheckerTest, EachFailureHasItsRecord)
         configuration.clear();
         resolver->claude = claudeFixture("claude").native();
         resolver->tolvin = fakeTolvinFixture().native();
+        installer->installsOnDemand = true;
         testCase.arrange();
         const auto availability = makeChecker()->check(project, false);
         EXPECT_EQ(availability.code, testCase.code) << testCase.name;

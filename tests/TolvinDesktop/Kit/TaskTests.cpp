@@ -309,6 +309,29 @@ TEST(Task, OnWorkerCrossesRealThreadsInOrder)
 
 namespace {
 
+Task<void> onGivenExecutor(Executor& executor, int& result)
+{
+    const int value = co_await onExecutor(executor, [] { return 7; });
+    result = value;
+}
+
+} // namespace
+
+TEST(Task, OnExecutorRunsOnTheGivenExecutorNotTheWorker)
+{
+    MainLoopPump pump;
+    ManualExecutor lane(pump.clock());
+    int result = 0;
+    pump.scheduler().start(onGivenExecutor(lane, result));
+    pump.runWorkersAndPending();
+    EXPECT_EQ(result, 0) << "the scheduler's worker has nothing to run";
+    EXPECT_EQ(lane.runAll(), 1u);
+    pump.runPending();
+    EXPECT_EQ(result, 7);
+}
+
+namespace {
+
 Task<void> waitForSignal(Signal<int, std::string>& signal, Log& log)
 {
     const auto values = co_await nextEmission(signal);

@@ -12,6 +12,8 @@
 #include "Model/ViewModels/Ports/ICanvasDocument.hpp"
 #include "Model/ViewModels/Ports/ToolBoardPort.hpp"
 
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,11 +21,73 @@
 
 namespace tolvin::desktop::testing {
 
+// Dedicated agents as the cards store them: a chat with an identity is one. New agents
+// are named "agent-1", "agent-2", … in order, all blue.
+class FakeDedicatedAgents final : public ChatDedicatedAgentPort {
+public:
+    explicit FakeDedicatedAgents(ChatBoardPort& board) : m_board(board) { }
+
+    std::map<Uuid, Uuid> chatIdByRunID;
+
+    bool ensureDedicatedAgentForRunningChat(const Uuid& chatId, const std::string& inputModeRawValue) override
+    {
+        const CanvasCard* card = m_board.card(chatId);
+        if (!card || !card->card.isChat())
+            return false;
+        if (!card->card.chatDedicatedAgent())
+            m_board.updateCard(chatId, [&](CardData& data) {
+                data.setChatDedicatedAgent(DedicatedAgentMetadata {
+                    .handle = "agent-" + std::to_string(++m_created), .accentID = "blue", .inputModeRawValue = inputModeRawValue });
+            });
+        return true;
+    }
+
+    std::optional<DedicatedAgentDescriptor> dedicatedAgentDescriptor(const std::optional<Uuid>& chatId) const override
+    {
+        const CanvasCard* card = chatId ? m_board.card(*chatId) : nullptr;
+        const auto identity = card ? card->card.chatDedicatedAgent() : std::nullopt;
+        if (!identity)
+            return std::nullopt;
+        return DedicatedAgentDescriptor { *chatId, identity->handle, identity->displayName, identity->accentID, identity->inputModeRawValue,
+            card->card.isInvisibleChat() };
+    }
+
+    void registerDedicatedAgentRun(const Uuid& runID, const Uuid& chatId) override
+    {
+        if (dedicatedAgentDescriptor(chatId))
+            chatIdByRunID[runID] = chatId;
+    }
+
+    void clearDedicatedAgentRun(const Uuid& runID) override { chatIdByRunID.erase(runID); }
+
+    void updateDedicatedAgentInputMode(const Uuid& chatId, const std::string& inputModeRawValue) override
+    {
+        const auto agent = dedicatedAgentDescriptor(chatId);
+        if (!agent || agent->inputModeRawValue == inputModeRawValue)
+            return;
+        m_board.updateCard(chatId, [&](CardData& data) {
+            auto identity = data.chatDedicatedAgent();
+            identity->inputModeRawValue = inputModeRawValue;
+            data.setChatDedicatedAgent(identity);
+        });
+    }
+
+private:
+    ChatBoardPort& m_board;
+    int m_created = 0;
+};
+
 class FakeCanvasDocument final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {
 public:
     // The labels of the steps taken, outermost transaction or scope step; "" for none.
     std::vector<std::string> steps;
     std::optional<Uuid> currentFolder;
+    std::string projectId = "project-1";
+    std::filesystem::path projectFolder = "/tmp/board";
+    std::optional<Uuid> activeChat;
+    FakeDedicatedAgents agents { *this };
+    // Whether the board offers `agents` as its dedicated agents.
+    bool keepsDedicatedAgents = false;
 
     void setCards(CanvasCardList cards) { m_document.assignCards(std::move(cards)); }
     BoardDocument& document() { return m_document; }
@@ -50,6 +114,11 @@ public:
         body();
         --m_depth;
     }
+
+    std::string projectIdValue() const override { return projectId; }
+    const std::filesystem::path& projectURL() const override { return projectFolder; }
+    std::optional<Uuid> activeChatCardIdValue() const override { return activeChat; }
+    ChatDedicatedAgentPort* dedicatedAgents() override { return keepsDedicatedAgents ? &agents : nullptr; }
 
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override
     {

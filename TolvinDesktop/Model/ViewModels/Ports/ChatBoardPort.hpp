@@ -1,11 +1,15 @@
-// What the chat side needs of the open board: find chat cards, read one, and change
-// one card's data in place.
+// What the chat side needs of the open board: its project, its cards and its active chat,
+// changes of one card's data in place, and the board's dedicated agents.
 #pragma once
 
+#include "Model/Document/BoardDocument.hpp"
 #include "Model/Models/CanvasCard.hpp"
+#include "Model/ViewModels/Ports/ChatDedicatedAgentPort.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tolvin::desktop {
 
@@ -13,11 +17,18 @@ class ChatBoardPort {
 public:
     virtual ~ChatBoardPort() = default;
 
+    virtual std::string projectIdValue() const = 0;
+    virtual const std::filesystem::path& projectURL() const = 0;
+    // The chat card the chat panel shows.
+    virtual std::optional<Uuid> activeChatCardIdValue() const = 0;
+    virtual const CanvasCardList& cards() const = 0;
     // The chat card updated last (hidden ones only when asked); ties: the earlier card.
     virtual std::optional<Uuid> latestChatCardId(bool includeInvisible) const = 0;
     virtual const CanvasCard* card(const Uuid& id) const = 0;
     // Edits the card data of the first card with `id`; nothing when there is none.
     virtual void updateCard(const Uuid& id, const std::function<void(CardData&)>& update) = 0;
+    // The board's dedicated agents; null on a board that keeps none.
+    virtual ChatDedicatedAgentPort* dedicatedAgents() { return nullptr; }
 };
 
 } // namespace tolvin::desktop

@@ -1,0 +1,386 @@
+// The chat controller of a main window: it runs every chat of the open board, each turn
+// of a chat through one of the two outside agents (Claude Code or Codex), and keeps
+// what the chat panel shows of the active chat. Main thread only; an ObservableObject
+// whose published properties announce every assignment.
+//
+// One concern per source file: ChatViewModel.cpp (state, creation, the views' reports),
+// ChatViewModelRunState.cpp (per-chat run state and what the panel and the chat cards see
+// of it), ChatViewModelRunLifecycle.cpp (starting, beginning, finishing and stopping a
+// run), ChatViewModelInputModes.cpp (which agent runs a chat, the menus' options),
+// ChatViewModelModelSelection.cpp (models and effort per chat, the model catalogues),
+// ChatViewModelAvailability.cpp (the agents' readiness), ChatViewModelScopes.cpp (which
+// chat's choices the input shows).
+#pragma once
+
+#include "Agent/AgentHistoryItem.hpp"
+#include "Agent/AgentResult.hpp"
+#include "Claude/CoreClaudeAgentAvailability.hpp"
+#include "Codex/CoreCodexAgentAvailability.hpp"
+#include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Kit/Task.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
+#include "Model/Services/AgentModelCatalog/DiscoveredAgentModel.hpp"
+#include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
+#include "Model/ViewModels/Chat/ChatInputMode.hpp"
+#include "Model/ViewModels/Chat/ChatOptions.hpp"
+#include "Model/ViewModels/Chat/ChatRunState.hpp"
+#include "Model/ViewModels/Chat/DraftScope.hpp"
+#include "Model/ViewModels/Ports/ChatBoardPort.hpp"
+#include "Platform/Log.hpp"
+#include "Platform/Published.hpp"
+#include "Platform/SerialExecutor.hpp"
+#include "Platform/UserDefaults.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tolvin::desktop {
+
+class ClaudeAgentService;
+class CodexAgentService;
+
+struct ChatViewModelServices {
+    // Required: runs the model's tasks on the main executor.
+    TaskScheduler* scheduler = nullptr;
+    // Null: the default centre.
+    NotificationCenter* notificationCenter = nullptr;
+    // The wall clock; empty: the system's.
+    std::function<Date()> now {};
+    // Where the agents' blocking calls (availability checks, catalogue loads) run; null:
+    // one worker thread of the model's own per agent, so the two agents never wait for
+    // each other.
+    Executor* agentWorker = nullptr;
+};
+
+class ChatViewModel final : public ObservableObject, public TaskOwner {
+public:
+    using TraceEntry = node::ChatMessage::TraceEntry;
+    // The board context of one turn; its members arrive with the turn.
+    struct ChatScopeSnapshot;
+    // A stand-in for an agent's run, for tests: (query, history, scope, allowInternet,
+    // chat id, run id). With one installed the agent counts as ready whatever its checks say.
+    using AgentRunOverride = std::function<Task<AgentResult>(std::string query, std::vector<AgentHistoryItem> history,
+        const ChatScopeSnapshot& scope, bool allowInternet, Uuid chatId, Uuid runID)>;
+
+    static constexpr std::string_view preferredInputModeDefaultsKey = "TolvinDesktop.Chat.PreferredInputMode";
+    static constexpr std::string_view defaultClaudeModelIdentifier = "claude-sonnet-4-6";
+    static constexpr std::string_view fallbackCodexModelIdentifier = "gpt-5.5";
+    // Least time between the last stored availability answer and a forced check.
+    static constexpr std::chrono::duration<double> forceRefreshMinInterval { 2.0 };
+    static constexpr std::string_view startingTracePrefix = "Starting ";
+    static constexpr std::string_view stoppingThinkingText = "Stopping previous run...";
+    static constexpr std::string_view stoppingTraceTitle = "Stopping previous run\u2026";
+
+    // Reads the preferred input mode from `userDefaults` when `persistsPreferredInputMode`;
+    // starts no task and reads no board.
+    ChatViewModel(std::shared_ptr<CodexAgentService> codexService, std::shared_ptr<ClaudeAgentService> claudeService,
+        UserDefaults& userDefaults, ChatInputMode initialInputMode, bool persistsPreferredInputMode,
+        bool allowsAutomaticInputModeSelection, ChatViewModelServices services);
+    ~ChatViewModel();
+    ChatViewModel(const ChatViewModel&) = delete;
+    ChatViewModel& operator=(const ChatViewModel&) = delete;
+
+    // MARK: State and creation (ChatViewModel.cpp).
+
+    // The open board, held without ownership: its owner links it right after creation and
+    // again before each handleProjectDidChange(), and unlinks it (null) before the board goes.
+    ChatBoardPort* canvasViewModel() const { return m_canvasViewModel; }
+    void setCanvasViewModel(ChatBoardPort* board) { m_canvasViewModel = board; }
+    // Called with the board's project id after creation and whenever it changes. The first
+    // call, and each call with another id, refreshes the model catalogues and the agents'
+    // availability (forced) in one task.
+    void handleProjectDidChange(const std::optional<std::string>& projectId);
+    // Called when the chat panel shows and when the board's active chat changes; with
+    // `clearError` the newly active chat's error goes.
+    void handleActiveChatDidChange(bool clearError);
+    // The board's active chat card; null without a board, an active chat or its card.
+    const CanvasCard* activeChatCardData() const;
+
+    const std::shared_ptr<CodexAgentService>& codexService() const { return m_codexService; }
+    const std::shared_ptr<ClaudeAgentService>& claudeService() const { return m_claudeService; }
+    Date now() const { return m_now(); }
+
+    AgentRunOverride runCodexAgentOverride {};
+    AgentRunOverride runClaudeAgentOverride {};
+
+    // MARK: Per-chat run state and its projection (ChatViewModelRunState.cpp). The active
+    // chat's state, or the empty picture, as the chat panel shows it.
+    bool isSending() const { return m_isSending.get(); }
+    const std::optional<std::string>& errorMessage() const { return m_errorMessage.get(); }
+    const std::string& streamingResponse() const { return m_streamingResponse.get(); }
+    const std::string& streamingThinking() const { return m_streamingThinking.get(); }
+    const std::vector<TraceEntry>& streamingTrace() const { return m_streamingTrace.get(); }
+    // Raised by one on every store of any chat's run state.
+    int64_t runStateRevision() const { return m_runStateRevision.get(); }
+
+    // Off the main thread a read is logged as a fault and answers none.
+    std::optional<ChatRunState> readRunState(const Uuid& chatId) const;
+    // The stored state, or a fresh one.
+    ChatRunState runState(const Uuid& chatId) const;
+    bool isSending(const Uuid& chatId) const;
+    bool isStopping(const Uuid& chatId) const;
+    // The one place a state is stored: raises runStateRevision and, for the active chat,
+    // projects it. Off the main thread the store is redone on the main loop.
+    void setRunState(ChatRunState state, const Uuid& chatId);
+    // Off the main thread `change` runs later, on the main loop: it must own what it uses.
+    void mutateRunState(const Uuid& chatId, const std::function<void(ChatRunState&)>& change);
+    void setErrorMessage(std::string message, const Uuid& chatId);
+    // Assigns all five projected fields, in order, whether or not they change.
+    void projectRunStateToVisibleFields(const std::optional<ChatRunState>& state);
+    void syncProjectedStateForActiveChat(bool clearError);
+    // Forgets (cancelling their run tasks) the states of chats that are no longer chat
+    // cards of the board; of every chat without a board. Stores nothing.
+    void pruneStaleRunStates();
+    // What a chat card draws of its chat's run; none when nothing would show.
+    std::optional<ChatCardLivePreview> chatCardLivePreview(const Uuid& chatId) const;
+    // 0 without a live preview.
+    int64_t chatCardLivePreviewSignature(const Uuid& chatId) const;
+    const std::map<Uuid, ChatRunState>& runStateByChatID() const { return m_runStateByChatID; }
+
+    // MARK: Run lifecycle (ChatViewModelRunLifecycle.cpp).
+
+    // Starts `turn` (a chat's turn, not yet started) as the chat's run task, cancelling the
+    // task it replaces; the turn runs in a later turn of the main loop, after it has been
+    // recorded. A turn stopped before it starts completes its stop instead of running.
+    void startSendMessageTask(const Uuid& chatId, Task<void> turn);
+    // Forgets the chat's task without cancelling it.
+    void clearRunTask(const Uuid& chatId);
+    // A run of the chat begins under `runID`: sending, no error, the "Starting …" trace.
+    void beginRun(const Uuid& chatId, const Uuid& runID, ChatInputMode mode);
+    // Whether `runID` is still the chat's run (never while a stop is pending).
+    bool isRunActive(const Uuid& chatId, const Uuid& runID) const;
+    // Ends a run that is still the chat's, keeping its error and posting
+    // chatCardLivePreviewChanged; anything else is ignored.
+    void finishRun(const Uuid& chatId, const Uuid& runID);
+    // Once a stopped turn has wound down: idle again, its stopping picture cleared.
+    void completeStopIfNeeded(const Uuid& chatId);
+    // Stops the active chat.
+    void stopSending();
+    // Stops a chat that is sending or has a turn task: cancels the task and shows the
+    // stopping picture until the turn winds down. Nothing for an idle chat.
+    void stopSending(const Uuid& chatId);
+
+    // MARK: Input modes and the menus' options (ChatViewModelInputModes.cpp).
+
+    // The mode shown for the active chat. Every assignment stores it (persistVisibleInputMode).
+    ChatInputMode inputMode() const { return m_inputMode.get(); }
+    void setInputMode(ChatInputMode mode);
+    // Codex unless it is known to be missing; Claude Code only once known to be ready.
+    // Either with its run stand-in installed. May be empty.
+    std::vector<ChatInputMode> availableInputModes() const;
+    std::vector<ChatProviderOption> availableProviderOptions() const;
+    ChatProviderOption currentProviderOption() const;
+    // The catalogue's models, with the selected one first when the catalogue lacks it.
+    std::vector<ChatModelOption> availableModelOptions(ChatInputMode mode) const;
+    ChatModelOption currentModelOption() const;
+    const std::string& selectedModelIdentifier(ChatInputMode mode) const;
+    std::vector<ChatReasoningEffortOption> availableReasoningEffortOptions() const;
+    ChatReasoningEffortOption currentReasoningEffortOption() const;
+    // Each assigns the mode (and model) and starts a forced check of that agent.
+    void selectProviderOption(const ChatProviderOption& option);
+    void selectModelOption(const ChatModelOption& option);
+    void selectReasoningEffortOption(const ChatReasoningEffortOption& option);
+    // Stores the visible mode for its scope and, unless the view model chose it itself,
+    // as the user's preference: the chat card, its dedicated agent and the user defaults.
+    void persistVisibleInputMode();
+    // The mode a turn of the chat runs with.
+    ChatInputMode inputMode(const Uuid& chatId) const;
+    // The card's stored mode, its dedicated agent's, then (for a chat) the automatic
+    // candidate, then the preferred mode.
+    ChatInputMode defaultInputModeForUnconfiguredScope(const std::optional<DraftScope>& scope) const;
+    // The mode availability suggests: a ready agent, Claude Code first; none while that
+    // cannot be told yet.
+    std::optional<ChatInputMode> automaticInputModeCandidate() const;
+    // While the user has not chosen, shows the automatic candidate.
+    void applyAutomaticInputModeIfNeeded();
+    // Move away from an agent the check found missing.
+    void enforceInputModePolicy(const CoreCodexAgentAvailability& codex);
+    void enforceClaudeInputModePolicy(const CoreClaudeAgentAvailability& claude);
+    ChatInputMode preferredInputMode() const { return m_preferredInputMode; }
+    bool hasExplicitPreferredInputMode() const { return m_hasExplicitPreferredInputMode; }
+    const std::map<DraftScope, ChatInputMode>& inputModeByScope() const { return m_inputModeByScope; }
+
+    // MARK: Models and effort (ChatViewModelModelSelection.cpp). Every assignment of a
+    // visible choice writes it into the active chat card.
+    const std::string& selectedClaudeModelIdentifier() const { return m_selectedClaudeModelIdentifier.get(); }
+    void setSelectedClaudeModelIdentifier(std::string identifier);
+    const std::string& selectedCodexModelIdentifier() const { return m_selectedCodexModelIdentifier.get(); }
+    void setSelectedCodexModelIdentifier(std::string identifier);
+    ChatReasoningEffort selectedReasoningEffort() const { return m_selectedReasoningEffort.get(); }
+    void setSelectedReasoningEffort(ChatReasoningEffort effort);
+    const std::vector<DiscoveredAgentModel>& availableClaudeDiscoveredModels() const { return m_availableClaudeDiscoveredModels.get(); }
+    const std::vector<DiscoveredAgentModel>& availableCodexDiscoveredModels() const { return m_availableCodexDiscoveredModels.get(); }
+
+    // Loads both catalogues at once (from their caches unless `force`) and publishes them,
+    // Codex first; a missing service empties its list.
+    Task<void> refreshAvailableModelCatalogs(bool force);
+    // The choice a turn of the chat runs with: the visible one for the active chat, else
+    // what its card stores, else the default.
+    std::string claudeModelIdentifier(const Uuid& chatId) const;
+    std::string codexModelIdentifier(const Uuid& chatId) const;
+    ChatReasoningEffort reasoningEffort(const Uuid& chatId) const;
+    // Records a turn's choice in its chat card (and its dedicated agent's mode); an absent
+    // model leaves that agent's fields as they are.
+    void persistModelSelection(const Uuid& chatId, ChatInputMode inputMode, const std::optional<std::string>& claudeModelIdentifier,
+        const std::optional<std::string>& codexModelIdentifier, ChatReasoningEffort reasoningEffort);
+    void persistVisibleModelSelection();
+    void persistVisibleReasoningEffortSelection();
+    // Shows the active chat's stored choices (or the defaults) without writing them back.
+    void syncVisibleModelSelectionForActiveChat();
+    void syncDefaultModelSelectionAfterCatalogRefresh();
+    bool shouldUseCatalogDefaultCodexSelection() const;
+    std::string defaultCodexModelIdentifier() const;
+
+    // "gpt-5.5", else the first "gpt-5.5-…", else the latest version, else "gpt-5.5".
+    static std::string defaultCodexModelIdentifier(const std::vector<DiscoveredAgentModel>& models);
+    // The greatest version (the earlier on a tie); without versions the first model.
+    static std::optional<std::string> latestCodexModelIdentifier(const std::vector<DiscoveredAgentModel>& models);
+    // "gpt-5.1-codex-max" is 5, 1; absent for identifiers not starting "gpt-".
+    static std::optional<std::vector<int64_t>> codexVersionComponents(std::string_view identifier);
+    // Element by element, missing elements 0: negative, zero or positive.
+    static int compareCodexVersions(const std::vector<int64_t>& a, const std::vector<int64_t>& b);
+    static bool isDefaultCodexSelectionCandidate(std::string_view identifier);
+    // Trimmed; blank is absent.
+    static std::optional<std::string> normalizedModelIdentifier(const std::optional<std::string>& value);
+    static std::optional<std::string> modelIdentifierFromLegacyClaudeProfileRawValue(const std::optional<std::string>& value);
+    static std::optional<std::string> modelIdentifierFromLegacyCodexProfileRawValue(const std::optional<std::string>& value);
+    static std::optional<std::string> legacyClaudeProfileRawValue(std::string_view identifier);
+    static std::optional<std::string> legacyCodexProfileRawValue(std::string_view identifier);
+
+    // MARK: The agents' availability (ChatViewModelAvailability.cpp).
+    const std::optional<CoreClaudeAgentAvailability>& claudeAvailability() const { return m_claudeChecks.availability.get(); }
+    const std::optional<CoreCodexAgentAvailability>& codexAvailability() const { return m_codexChecks.availability.get(); }
+    bool isCheckingClaudeAvailability() const { return m_claudeChecks.isChecking.get(); }
+    bool isCheckingCodexAvailability() const { return m_codexChecks.isChecking.get(); }
+    // Asks the agent's checker and publishes its answer. Not forced, nothing once an answer
+    // is in; forced, nothing within forceRefreshMinInterval of the last answer's check
+    // time. A forced request during a check that is not forced leads to one more check
+    // after it. With a run stand-in installed, publishes a ready record without checking.
+    Task<void> refreshClaudeAvailability(bool force);
+    Task<void> refreshCodexAvailability(bool force);
+    // A forced refresh in a task of its own.
+    void retryClaudeAvailabilityCheck();
+    void retryCodexAvailabilityCheck();
+    // The answer's code as text; "probe_failed" before any answer.
+    std::string claudeAvailabilityStatusCode() const;
+    std::string codexAvailabilityStatusCode() const;
+    bool claudeAvailabilityIsHealthy() const;
+    bool codexAvailabilityIsHealthy() const;
+
+    // MARK: Scopes (ChatViewModelScopes.cpp).
+    // None without a project id (absent or empty).
+    static std::optional<DraftScope> makeDraftScope(const std::optional<std::string>& projectId, const std::optional<Uuid>& chatId);
+    // Moves the input to the board's active chat: stores the mode of the scope it leaves,
+    // then shows the new scope's mode and the chat's models and effort.
+    void syncDraftStateForActiveChat();
+    // Forgets the modes of this board's chats that are no longer chat cards.
+    void pruneStaleDraftStates();
+    const std::optional<DraftScope>& activeDraftScope() const { return m_activeDraftScope; }
+    const std::optional<std::string>& draftProjectId() const { return m_draftProjectId; }
+
+private:
+    // One agent's availability: the last answer and the state of its checks.
+    template<typename Availability>
+    struct AvailabilityChecks {
+        explicit AvailabilityChecks(ObservableObject& owner) : availability(owner), isChecking(owner, false) { }
+
+        Published<std::optional<Availability>> availability;
+        Published<bool> isChecking;
+        // The last answer's check time.
+        Date lastCheckedAt = chatDistantPast;
+        // A forced check was asked for while one that is not forced ran.
+        bool pendingForceRefresh = false;
+        bool activeCheckWasForced = false;
+    };
+    // What a refresh's check gave: the answer, and whether a forced check is due after it.
+    template<typename Availability>
+    struct CheckedAvailability {
+        Availability answer;
+        bool isFollowUpDue = false;
+    };
+
+    // The steps both agents' refreshes share, from the spacing of forced checks to the
+    // stored answer; none when no check ran.
+    template<typename Availability, typename Checker>
+    Task<std::optional<CheckedAvailability<Availability>>> checkAvailability(AvailabilityChecks<Availability>& checks, bool force,
+        ChatInputMode agent, std::shared_ptr<Checker> checker);
+    bool isOnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    bool isActiveChat(const Uuid& chatId) const;
+    // Runs `work` on the main loop later, unless the model is gone by then.
+    void onMainLater(std::function<void(ChatViewModel&)> work);
+    Executor& agentWorker(ChatInputMode agent);
+    // The project id the input's scopes belong to: the reported one, else the board's.
+    std::optional<std::string> currentProjectId() const;
+    Task<void> refreshAfterProjectChange();
+    Task<void> runSendMessageTask(Uuid chatId, Task<void> turn);
+    void applyAvailabilityFallbackInputMode(ChatInputMode target);
+    // Assigns the visible mode as the view model's own choice, kept in memory only.
+    void assignAutomaticInputMode(ChatInputMode mode);
+    ChatModelOption fallbackModelOption(ChatInputMode mode, const std::string& identifier) const;
+    std::string fallbackModelTitle(ChatInputMode mode, const std::string& identifier) const;
+    std::string fallbackClaudeModelTitle(const std::string& identifier) const;
+    std::string fallbackCodexModelTitle(const std::string& identifier) const;
+    // Changes the chat's stored choices: a link card without a conversation gets one; a
+    // chat card's update time becomes now. Nothing for other kinds of card.
+    void updateChatPreferences(const Uuid& chatId, const std::function<void(node::ChatContent&)>& change,
+        const std::function<void(CardData&)>& changeCard = {});
+    // The active scope's chat when the scope belongs to the current project.
+    std::optional<Uuid> visibleScopeChatIdForWriting() const;
+    void assignVisibleModelSelection(std::string claude, std::string codex, ChatReasoningEffort effort);
+
+    TaskScheduler& m_scheduler;
+    NotificationCenter& m_notificationCenter;
+    std::function<Date()> m_now;
+    Executor* m_injectedAgentWorker;
+    std::thread::id m_mainThread = std::this_thread::get_id();
+    ChatBoardPort* m_canvasViewModel = nullptr;
+
+    Published<bool> m_isSending { *this, false };
+    Published<std::optional<std::string>> m_errorMessage { *this };
+    Published<std::string> m_streamingResponse { *this };
+    Published<std::string> m_streamingThinking { *this };
+    Published<std::vector<TraceEntry>> m_streamingTrace { *this };
+    Published<int64_t> m_runStateRevision { *this, 0 };
+    Published<ChatInputMode> m_inputMode;
+    Published<std::string> m_selectedClaudeModelIdentifier { *this, std::string(defaultClaudeModelIdentifier) };
+    Published<std::string> m_selectedCodexModelIdentifier { *this, std::string(fallbackCodexModelIdentifier) };
+    Published<ChatReasoningEffort> m_selectedReasoningEffort { *this, defaultReasoningEffort };
+    Published<std::vector<DiscoveredAgentModel>> m_availableClaudeDiscoveredModels { *this };
+    Published<std::vector<DiscoveredAgentModel>> m_availableCodexDiscoveredModels { *this };
+    AvailabilityChecks<CoreCodexAgentAvailability> m_codexChecks { *this };
+    AvailabilityChecks<CoreClaudeAgentAvailability> m_claudeChecks { *this };
+
+    std::map<Uuid, ChatRunState> m_runStateByChatID;
+
+    const Logger agentLogger { "com.TolvinDesktop.agent", "chat" };
+    const Logger codexLogger { "com.TolvinDesktop.codex", "chat" };
+    const Logger claudeLogger { "com.TolvinDesktop.claude", "chat" };
+
+    std::optional<std::string> m_draftProjectId;
+    std::optional<DraftScope> m_activeDraftScope;
+    std::map<DraftScope, ChatInputMode> m_inputModeByScope;
+    bool m_isSyncingDraftState = false;
+
+    const std::shared_ptr<CodexAgentService> m_codexService;
+    const std::shared_ptr<ClaudeAgentService> m_claudeService;
+    bool m_hasRequestedInitialAvailabilityRefresh = false;
+
+    const bool m_preferredInputModePersistenceEnabled;
+    const bool m_automaticInputModeSelectionEnabled;
+    bool m_hasExplicitPreferredInputMode = false;
+    bool m_isApplyingAutomaticInputMode = false;
+    UserDefaults& m_userDefaults;
+    ChatInputMode m_preferredInputMode;
+
+    // Last: joined first, so no blocking call outlives the state it reports into.
+    std::unique_ptr<SerialExecutor> m_claudeWorker;
+    std::unique_ptr<SerialExecutor> m_codexWorker;
+};
+
+} // namespace tolvin::desktop
