@@ -3,7 +3,13 @@
 
 #include "Agent/Workspace/Project/WorkspaceCompileDiagnostics.hpp"
 
+#include "support/WithoutFileAccessOverride.hpp"
+
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <tuple>
 
 namespace tolvin::testing {
 namespace {
@@ -109,6 +115,76 @@ TEST(CLIProjectValidate, ReportsAndExitCodesFollowTheResultStatus)
     EXPECT_EQ(result.summary.warningCount, 1);
     ASSERT_EQ(result.diagnostics.size(), 1u);
     EXPECT_EQ(result.diagnostics[0].code, "structure.duplicate_id");
+}
+
+// Runs a command in process and answers its exit code; its output lines are in `cli`.
+int runInProcess(CapturedCLI& cli, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "tolvin");
+    return TolvinCLIMain::run(*cli, arguments, [](std::string_view) { });
+}
+
+// A board folder the user cannot read is no empty board: the same error as a board file
+// that cannot be read, naming the folder.
+TEST(CLIProjectValidate, ABoardFolderThatCannotBeReadIsAnErrorNamingIt)
+{
+    const TemporaryDirectory temporary;
+    const fs::path board = temporary.path() / "board";
+    fs::copy(examplesPath("welcome"), board, fs::copy_options::recursive);
+    const auto attempt = [&](const fs::path& locked) {
+        fs::permissions(locked, fs::perms::none);
+        CapturedCLI validate;
+        CapturedCLI call;
+        int validated = 0;
+        int called = 0;
+        {
+            const WithoutFileAccessOverride asAnyUser;
+            validated = runInProcess(validate, { "project", "validate", board.string(), "--json" });
+            called = runInProcess(call, { "agent", "call", "list_card_metadata", "--project", board.string(), "--args-json", "{}" });
+        }
+        fs::permissions(locked, fs::perms::owner_all);
+        return std::tuple { validated, WorkspaceCompileResult::fromJSON(*parseJSONIfValid(std::string_view(validate.output()))), called };
+    };
+
+    const auto [fileExit, fileResult, fileCallExit] = attempt(board / ".tolvin" / "workspace.json");
+    const auto [folderExit, folderResult, folderCallExit] = attempt(board);
+    EXPECT_EQ(fileExit, 5);
+    EXPECT_EQ(folderExit, fileExit);
+    EXPECT_EQ(folderCallExit, fileCallExit);
+    EXPECT_NE(folderCallExit, 0);
+    EXPECT_EQ(folderResult.status, WorkspaceCompileResult::Status::error);
+    ASSERT_EQ(folderResult.diagnostics.size(), 1u);
+    EXPECT_EQ(folderResult.diagnostics[0].code, fileResult.diagnostics.at(0).code);
+    EXPECT_EQ(folderResult.diagnostics[0].message, "Could not read the folder at " + board.string() + ": Permission denied");
+}
+
+// A board file, or its ".tolvin" folder, that leads out of the board is refused without
+// being opened.
+TEST(CLIProjectValidate, ABoardFileLinkedOutOfTheBoardIsNeverOpened)
+{
+    const TemporaryDirectory temporary;
+    const fs::path outside = temporary.path() / "outside";
+    fs::create_directories(outside / ".tolvin");
+    fs::copy_file(examplesPath("welcome/.tolvin/workspace.json"), outside / ".tolvin" / "workspace.json");
+    const fs::path linkedFile = temporary.path() / "linked-file";
+    fs::create_directories(linkedFile / ".tolvin");
+    fs::create_symlink(outside / ".tolvin" / "workspace.json", linkedFile / ".tolvin" / "workspace.json");
+    const fs::path linkedFolder = temporary.path() / "linked-folder";
+    fs::create_directories(linkedFolder);
+    fs::create_directory_symlink(outside / ".tolvin", linkedFolder / ".tolvin");
+
+    for (const fs::path& board : { linkedFile, linkedFolder }) {
+        SCOPED_TRACE(board.filename().string());
+        const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watcher, 0);
+        ASSERT_GE(::inotify_add_watch(watcher, (outside / ".tolvin" / "workspace.json").c_str(), IN_OPEN | IN_ACCESS), 0);
+        CapturedCLI cli;
+        EXPECT_EQ(runInProcess(cli, { "project", "validate", board.string(), "--json" }), 5);
+        EXPECT_NE(cli.output().find("Resolved path escapes the project root."), std::string::npos) << cli.output();
+        char events[4096];
+        EXPECT_LT(::read(watcher, events, sizeof events), 0) << "the file outside the board was opened";
+        ::close(watcher);
+    }
 }
 
 TEST(CLIProjectInspect, RunsTheHeadlessToolsAndFailsOnErrorResults)

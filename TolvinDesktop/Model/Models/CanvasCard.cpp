@@ -26,6 +26,7 @@ CanvasCard::CanvasCard(const CanvasCard& other)
     , actualHeight(other.actualHeight)
     , actualWidth(other.actualWidth)
     , snapConstraints(other.snapConstraints)
+    , unreadableReason(other.unreadableReason)
 {
 }
 
@@ -48,6 +49,7 @@ CanvasCard::CanvasCard(CanvasCard&& other) noexcept
     , actualHeight(other.actualHeight)
     , actualWidth(other.actualWidth)
     , snapConstraints(std::move(other.snapConstraints))
+    , unreadableReason(std::move(other.unreadableReason))
 {
 }
 
@@ -62,6 +64,7 @@ CanvasCard& CanvasCard::operator=(CanvasCard&& other) noexcept
     actualHeight = other.actualHeight;
     actualWidth = other.actualWidth;
     snapConstraints = std::move(other.snapConstraints);
+    unreadableReason = std::move(other.unreadableReason);
     m_historySignature.store(0, std::memory_order_relaxed);
     return *this;
 }
@@ -92,6 +95,7 @@ uint64_t CanvasCard::historySignature() const
     // The measured height counts too, so that a resize that changes only the height is
     // a step of its own.
     hasher.combine(actualHeight);
+    hasher.combine(unreadableReason);
     cached = hasher.finalize();
     if (cached == 0)
         cached = 1;
@@ -111,6 +115,7 @@ AnyCodableValue CanvasCard::toJSON() const
         .encode("actualWidth", actualWidth)
         .encode("actualHeight", actualHeight)
         .encodeIfPresent("snapConstraints", snapConstraints)
+        .encodeIfPresent("unreadableReason", unreadableReason)
         .finish();
 }
 
@@ -130,6 +135,7 @@ CanvasCard CanvasCard::fromJSON(const AnyCodableValue& json)
     result.actualWidth = reader.decode<double>("actualWidth", unmeasuredWidth);
     result.actualHeight = reader.decode<double>("actualHeight", unmeasuredHeight);
     result.snapConstraints = reader.decodeIfPresent<CardSnapConstraints>("snapConstraints");
+    result.unreadableReason = reader.decodeIfPresent<std::string>("unreadableReason");
     return result;
 }
 

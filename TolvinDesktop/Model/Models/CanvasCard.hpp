@@ -4,7 +4,7 @@
 // JSON (the undo history's form, not the board file's): "id", "card" and "position"
 // ([x, y]) are required; "parentID" and "snapConstraints" are written only when set;
 // "createdAt", "zIndex", "actualWidth" and "actualHeight" are always written and read
-// as now, 0, 360 and 1200 when missing or null. A present value of the wrong type fails.
+// as now, 0, 360 and 1200 when missing or null; "unreadableReason" only when set. A present value of the wrong type fails.
 // Dates follow the enclosing coder's date setting.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct CanvasCard {
     double actualHeight = unmeasuredHeight;
     double actualWidth = unmeasuredWidth;
     std::optional<CardSnapConstraints> snapConstraints {};
+    // Set while the card's side file cannot be read: what is wrong, shown on the card. The
+    // card is then a placeholder holding what the board file stores; saving writes its
+    // entry back and never its files.
+    std::optional<std::string> unreadableReason {};
 
     CanvasCard() = default;
     // Takes the card's id; unmeasured, at z-index 0, free of snap constraints.
@@ -63,7 +68,10 @@ struct CanvasCard {
     // shared cards); a copy starts without the kept value.
     uint64_t historySignature() const;
 
-    auto members() const { return std::tie(id, card, position, parentID, createdAt, zIndex, actualHeight, actualWidth, snapConstraints); }
+    auto members() const
+    {
+        return std::tie(id, card, position, parentID, createdAt, zIndex, actualHeight, actualWidth, snapConstraints, unreadableReason);
+    }
     bool operator==(const CanvasCard& other) const;
 
     AnyCodableValue toJSON() const;

@@ -3,15 +3,20 @@
 //
 // Side files are reached only inside the project: a card's path is resolved with its
 // symbolic links and must stay inside the project folder, and the file found there is
-// opened without following a link again. A card whose path leads elsewhere is left out
-// with a logged warning, never followed; so is one whose file cannot be read as its kind
-// (without a warning). Its files stay as they are.
+// opened without following a link again, and only when it is a regular file no larger
+// than the card file limit (a larger one is not read at all). A card whose file cannot be
+// read as its kind (missing, a folder where a file belongs, a pipe, a device, a link out of
+// the project or in a loop, not UTF-8, unreadable, too large) stays as a placeholder: its
+// stored entry and `unreadableReason`, which says what is wrong. Its files stay as they
+// are; saving never turns what a load could not read into a deletion.
 #pragma once
 
 #include "Agent/Workspace/Cards/FilesystemMarkdownLinkCardCodec.hpp"
+#include "Model/Models/FileBaseline.hpp"
 #include "Model/Models/FilesystemWorkspaceState.hpp"
 #include "Model/Models/ProjectDocument.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,8 +31,10 @@ using FilesystemBindings = std::unordered_map<Uuid, FilesystemCardBinding>;
 class ProjectFolderReader {
 public:
     static constexpr std::string_view boardFilePath = ".tolvin/workspace.json";
+    // The most a card's side file may weigh unless the store is told otherwise.
+    static constexpr size_t defaultCardFileReadLimit = size_t(8) << 20;
 
-    explicit ProjectFolderReader(std::filesystem::path projectURL);
+    explicit ProjectFolderReader(std::filesystem::path projectURL, size_t cardFileReadLimit = defaultCardFileReadLimit);
 
     const std::filesystem::path& projectURL() const { return m_projectURL; }
     // Whether a folder (or a link to one) stands at the project's path.
@@ -55,14 +62,20 @@ public:
         std::vector<ProjectNode> nodes {};
         std::vector<CardLayout> layouts {};
         FilesystemBindings bindings {};
+        // Every side file the entries named, as found: read, missing or unreadable.
+        SideFileBaselines sideFiles {};
     };
-    // A node, its layout and (for an entry with a path) a binding per entry whose content
-    // could be read, in file order; a later entry's binding replaces an earlier one's.
+    // A node, its layout and (for an entry with a path) a binding per entry, in file
+    // order; a later entry's binding replaces an earlier one's. A card read from its file
+    // is bound with the kind it was read as; a placeholder keeps the entry's kind and
+    // stored payload.
     Cards readCards(const std::vector<FilesystemWorkspaceEntry>& entries) const;
 
-    // The entry's stored payload, or its content read from the side file the path names;
-    // absent when the path is unusable or the file cannot be read as its kind.
-    std::optional<CardPayload> readFilesystemBackedPayload(const FilesystemWorkspaceEntry& entry) const;
+    // What stands at a side file now, found the way a load reads it.
+    FileBaseline sideFileOnDisk(std::string_view relativePath) const;
+    // The files of a card of `kind` at `relativePath` as they stand now: its one file, an
+    // HTML card's three, none for a folder, an image or a video.
+    SideFileBaselines sideFilesOnDisk(std::string_view relativePath, CardKind kind) const;
 
     // The document of a board file's state and the cards read from it.
     static ProjectDocument document(const FilesystemWorkspaceState& state, Cards cards);
@@ -76,15 +89,22 @@ public:
 
 private:
     struct SideFile;
+    struct EntryContent;
 
-    std::optional<SideFile> sideFile(std::string_view relativePath) const;
-    CardKind inferredFilesystemEntryKind(const SideFile& file, CardKind preferredKind,
-        std::optional<FilesystemMarkdownLinkCardDocument>& probedLink) const;
-    std::optional<FilesystemMarkdownLinkCardDocument> readFilesystemLinkDocument(const SideFile& file, bool logFailures) const;
-    std::optional<std::string> readText(const std::string& relativePath) const;
-    std::optional<CardPayload> readContent(const FilesystemWorkspaceEntry& entry, const SideFile& file) const;
+    // These throw the reader's own unreadable-content error, caught per entry.
+    SideFile sideFile(std::string_view relativePath) const;
+    EntryContent readEntry(const FilesystemWorkspaceEntry& entry, SideFileBaselines& files) const;
+    EntryContent readContent(const FilesystemWorkspaceEntry& entry, const SideFile& file, SideFileBaselines& files) const;
+    std::string readBytes(const std::string& name, const std::string& readPath, SideFileBaselines& files, bool isOptional = false) const;
+    std::string readText(const std::string& name, const std::string& readPath, SideFileBaselines& files, bool isOptional = false) const;
+    FilesystemMarkdownLinkCardDocument readLinkDocument(const SideFile& file, SideFileBaselines& files) const;
+    CardPayload readRichText(const FilesystemWorkspaceEntry& entry, const SideFile& file, std::string markdown) const;
+    CardPayload readTable(const FilesystemWorkspaceEntry& entry, const std::string& text) const;
+    CardPayload readHTML(const FilesystemWorkspaceEntry& entry, const SideFile& file, SideFileBaselines& files) const;
+    FileBaseline probe(const std::string& readPath) const;
 
     std::filesystem::path m_projectURL;
+    size_t m_cardFileReadLimit;
 };
 
 } // namespace tolvin::desktop

@@ -150,6 +150,7 @@ AnyCodableValue ProjectNode::toJSON() const
         .encode("payload", payload)
         .encodeIfPresent("responsibleAgentChatId", responsibleAgentChatId)
         .encode("createdAt", createdAt)
+        .encodeIfPresent("unreadableReason", unreadableReason)
         .finish();
 }
 
@@ -164,6 +165,7 @@ ProjectNode ProjectNode::fromJSON(const AnyCodableValue& json)
         .payload = reader.decode<CardPayload>("payload"),
         .responsibleAgentChatId = reader.decodeIfPresent<Uuid>("responsibleAgentChatId"),
         .createdAt = reader.decode<Date>("createdAt"),
+        .unreadableReason = reader.decodeIfPresent<std::string>("unreadableReason"),
     };
 }
 

@@ -160,7 +160,7 @@ struct ProjectUIState {
 };
 
 // What one card is. "shadowEnabled" reads as true when missing or null and is always
-// written.
+// written; "unreadableReason" is written only when set.
 struct ProjectNode {
     Uuid id {};
     // The folder or group card that holds it; absent at the top level.
@@ -171,8 +171,12 @@ struct ProjectNode {
     // The chat card of the agent responsible for the card. No board file keeps it.
     std::optional<Uuid> responsibleAgentChatId {};
     Date createdAt {};
+    // Set for a placeholder: the card's side file could not be read (what is wrong, in
+    // words for its card). Its payload is then the board file's, and a save writes its
+    // entry back without touching its files. No board file keeps it.
+    std::optional<std::string> unreadableReason {};
 
-    auto members() const { return std::tie(id, parentID, title, shadowEnabled, payload, responsibleAgentChatId, createdAt); }
+    auto members() const { return std::tie(id, parentID, title, shadowEnabled, payload, responsibleAgentChatId, createdAt, unreadableReason); }
     bool operator==(const ProjectNode& other) const { return valuesEqual(members(), other.members()); }
     void hash(Hasher& hasher) const { hasher.combine(members()); }
 

@@ -72,7 +72,7 @@ std::optional<ProjectDocument> ProjectStore::load()
 {
     if (!ensureDirectories())
         return std::nullopt;
-    const ProjectFolderReader reader(projectURL());
+    const ProjectFolderReader reader(projectURL(), m_services.cardFileReadLimit);
     const auto board = reader.readBoardFile();
     if (board.status == ProjectFolderReader::BoardFile::Status::unreadable)
         setAsideUnreadableBoardFile(board);
@@ -81,11 +81,13 @@ std::optional<ProjectDocument> ProjectStore::load()
     const FilesystemWorkspaceState state = board.state ? *board.state : ProjectFolderReader::freshState(m_services.now());
     auto cards = reader.readCards(state.entries);
     m_state.filesystemBindings = std::move(cards.bindings);
+    m_state.sideFiles = std::move(cards.sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();
     m_state.sawCurrentCardEnvelopeDuringLoad = false;
     m_state.boardFile = baselineOf(board);
     cards.bindings.clear();
+    cards.sideFiles.clear();
     return ProjectFolderReader::document(state, std::move(cards));
 }
 
@@ -143,6 +145,8 @@ std::optional<FilesystemCardBinding> ProjectStore::filesystemBinding(const Uuid&
 void ProjectStore::registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind,
     FilesystemCardFileOwnership ownership)
 {
+    for (auto& [path, baseline] : ProjectFolderReader(projectURL(), m_services.cardFileReadLimit).sideFilesOnDisk(relativePath, kind))
+        m_state.sideFiles.insert_or_assign(path, std::move(baseline));
     m_state.filesystemBindings.insert_or_assign(cardID, FilesystemCardBinding(std::move(relativePath), kind, ownership));
 }
 
@@ -157,7 +161,7 @@ ProjectStore::SaveSessionResult ProjectStore::save(const ProjectDocument& docume
     ProjectStore store(state.projectURL, std::move(services));
     store.m_state = state;
     const bool success = store.save(document);
-    return { success, store.m_state, store.m_lastSaveOutcome };
+    return { success, store.m_state, store.m_lastSaveOutcome, store.m_lastWrittenSideFiles, store.m_lastChangedSideFiles };
 }
 
 void ProjectStore::applySaveSessionState(SaveSessionState state)
@@ -166,6 +170,18 @@ void ProjectStore::applySaveSessionState(SaveSessionState state)
     if (m_state.boardFile.status != BoardFileBaseline::Status::unreadable)
         m_unreadableBoardFile.reset();
     ensureDirectories();
+}
+
+void ProjectStore::noteWrittenSideFiles(const SideFileBaselines& written)
+{
+    for (const auto& [path, baseline] : written)
+        m_state.sideFiles.insert_or_assign(path, baseline);
+}
+
+size_t ProjectStore::cardFileReadLimit(UserDefaults& defaults)
+{
+    const int64_t configured = defaults.integer(cardFileReadLimitKey);
+    return configured > 0 ? static_cast<size_t>(configured) : ProjectFolderReader::defaultCardFileReadLimit;
 }
 
 void ProjectStore::announceSaveBlocked() const

@@ -14,8 +14,15 @@
 //   one another program changed meanwhile is left alone and the save is refused.
 // - Moves never replace an item: a card's file that must move to a name already taken
 //   gets a free name instead, so an existing "X.md" survives the migration of "X.link.json".
-// - Paths are used only inside the project, resolved with their symbolic links: a card
-//   whose path leads elsewhere is left out of a load, and a save writes only inside the
+// - Side files follow the board file's rule: a save writes one only when its bytes change
+//   and only over the bytes this store last read or wrote there (its `sideFiles`
+//   baselines); one another program changed meanwhile is left alone and the save is
+//   refused (`sideFileChangedOnDisk`). The board file keeps no copy of what a card's side
+//   file holds.
+// - Paths are used only inside the project, resolved with their symbolic links, and side
+//   files are read with a size limit (`cardFileReadLimit`). A card whose file cannot be
+//   read (a path leading elsewhere included) loads as a placeholder whose entry a save
+//   writes back unchanged, never touching its files; a save writes only inside the
 //   project (a symbolic link standing where a side file goes is replaced, not followed).
 //
 // Not safe for concurrent use: the owner uses one store on one thread. A save away from
@@ -25,11 +32,13 @@
 
 #include "Agent/Workspace/Cards/StoredCardContent.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Models/FileBaseline.hpp"
 #include "Model/Models/FilesystemWorkspaceState.hpp"
 #include "Model/Models/ProjectDocument.hpp"
 #include "Model/Models/ProjectFileNames.hpp"
 #include "Model/Models/ProjectFolderReader.hpp"
 #include "Platform/DateTime.hpp"
+#include "Platform/UserDefaults.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <cstdint>
@@ -39,6 +48,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -48,6 +58,9 @@ struct ProjectStoreServices {
     std::function<Date()> now = [] { return std::chrono::system_clock::now(); };
     // Where a blocked save is announced (from any thread); the default centre when null.
     NotificationCenter* notificationCenter = nullptr;
+    // The most a card's side file may weigh to be read (ProjectStore::cardFileReadLimit
+    // gives the user's setting).
+    size_t cardFileReadLimit = ProjectFolderReader::defaultCardFileReadLimit;
 };
 
 class ProjectStore {
@@ -61,23 +74,14 @@ public:
 
     using Services = ProjectStoreServices;
 
-    // What the store last saw at ".tolvin/workspace.json".
-    struct BoardFileBaseline {
-        enum class Status {
-            // Nothing loaded or written yet: an existing board file is not ours to replace.
-            unknown,
-            absent,
-            // `digest` is the SHA-256 of the bytes loaded or written.
-            present,
-            // It did not read or decode: saves are refused until startFresh().
-            unreadable,
-        };
+    // The setting that limits reading a card's side file, in bytes.
+    static constexpr std::string_view cardFileReadLimitKey = "maximumCardFileBytes";
+    // The setting when it holds a positive number, else the default limit.
+    static size_t cardFileReadLimit(UserDefaults& defaults);
 
-        Status status = Status::unknown;
-        std::string digest {};
-
-        bool operator==(const BoardFileBaseline&) const = default;
-    };
+    // What the store last saw at ".tolvin/workspace.json" (unreadable: it did not read or
+    // decode, and saves are refused until startFresh()).
+    using BoardFileBaseline = FileBaseline;
 
     // The store's state as a value, to run a save on another thread.
     struct SaveSessionState {
@@ -89,10 +93,12 @@ public:
         bool sawCurrentCardEnvelopeDuringLoad = false;
         FilesystemBindings filesystemBindings {};
         BoardFileBaseline boardFile {};
+        // What was last read or written at each side file.
+        SideFileBaselines sideFiles {};
 
         // The state for saving the same board into another folder: that folder, structure
         // version 3, no storage modes, no current envelope seen, the bindings kept, and
-        // nothing known of a board file there (an existing one is not replaced).
+        // nothing known of a board file or side file there (existing ones are not replaced).
         SaveSessionState retargeted(std::filesystem::path url) const;
 
         bool operator==(const SaveSessionState&) const = default;
@@ -106,6 +112,9 @@ public:
         boardFileUnreadable,
         // Another program replaced the board file since this store loaded or wrote it.
         boardFileChangedOnDisk,
+        // Another program changed a side file this save had to write (`changedSideFiles`)
+        // since this store read or wrote it; the board file was not written.
+        sideFileChangedOnDisk,
         // A side file or the board file could not be written (logged).
         writeFailed,
     };
@@ -115,6 +124,11 @@ public:
         // The state of the store that ran the save, afterwards: unchanged after a failure.
         SaveSessionState state {};
         SaveOutcome outcome = SaveOutcome::writeFailed;
+        // The side files this save wrote, moved or removed (also when it failed later):
+        // their new baselines, for the owner to take over after a failure.
+        SideFileBaselines writtenSideFiles {};
+        // With sideFileChangedOnDisk: the side file found changed.
+        std::vector<std::string> changedSideFiles {};
     };
 
     // Why the last load found the board file unreadable.
@@ -131,6 +145,7 @@ public:
     void setProjectURL(std::filesystem::path url);
 
     const std::filesystem::path& projectURL() const { return m_state.projectURL; }
+    const Services& services() const { return m_services; }
     ProjectBackingMode backingMode() const { return m_state.backingMode; }
     bool isFilesystemNative() const { return m_state.backingMode == ProjectBackingMode::filesystem; }
     int64_t loadedStructureVersion() const { return m_state.loadedStructureVersion; }
@@ -142,7 +157,8 @@ public:
 
     // The board of the folder; absent when the folder does not exist. A missing board file
     // gives a new empty board; so does an unreadable one (see unreadableBoardFile()).
-    // Cards whose side file cannot be read are left out; the bindings are rebuilt.
+    // Cards whose side file cannot be read are placeholders (ProjectNode::unreadableReason);
+    // the bindings and side-file baselines are rebuilt.
     std::optional<ProjectDocument> load();
     // Set by a load that found the board file unreadable, until startFresh() or a load
     // that reads it.
@@ -153,17 +169,23 @@ public:
 
     std::optional<FilesystemCardBinding> filesystemBinding(const Uuid& cardID) const;
     const FilesystemBindings& filesystemBindingsByCardID() const { return m_state.filesystemBindings; }
-    // Ties the card to a file of the project folder, so the next save writes the card there.
+    // Ties the card to a file of the project folder, so the next save writes the card there;
+    // the file as it stands now is the one the card was made from (its baseline).
     void registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind, FilesystemCardFileOwnership ownership);
 
     // One save of `document` into the folder (see the class comment). True when written.
     bool save(const ProjectDocument& document);
     SaveOutcome lastSaveOutcome() const { return m_lastSaveOutcome; }
+    // What the last save wrote and, when refused for it, the side file found changed.
+    const SideFileBaselines& lastWrittenSideFiles() const { return m_lastWrittenSideFiles; }
+    const std::vector<std::string>& lastChangedSideFiles() const { return m_lastChangedSideFiles; }
     // One save on a private store built from `state`; runs on any thread.
     static SaveSessionResult save(const ProjectDocument& document, const SaveSessionState& state, Services services = {});
 
     SaveSessionState saveSessionState() const { return m_state; }
     void applySaveSessionState(SaveSessionState state);
+    // Takes over the side files a failed save wrote (SaveSessionResult::writtenSideFiles).
+    void noteWrittenSideFiles(const SideFileBaselines& written);
 
     // ".link.json" in any letter case ends the last component.
     static bool isFilesystemLinkDocumentURL(const std::filesystem::path& url);
@@ -189,6 +211,8 @@ private:
     Services m_services;
     std::optional<UnreadableBoardFile> m_unreadableBoardFile;
     SaveOutcome m_lastSaveOutcome = SaveOutcome::saved;
+    SideFileBaselines m_lastWrittenSideFiles;
+    std::vector<std::string> m_lastChangedSideFiles;
 };
 
 } // namespace tolvin::desktop

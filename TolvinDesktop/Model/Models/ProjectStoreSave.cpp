@@ -1,11 +1,18 @@
 // The save of ProjectStore: which cards get side files and under which names, moving a
-// card's file when its name changes, writing the side files, then the board file, then
-// removing folder-card directories left empty.
+// card's file when its name changes, writing the side files that changed (and only over
+// what was last read or written there), then the board file, then removing folder-card
+// directories left empty. Placeholders of cards whose files could not be read keep their
+// entries and their files as they are.
 #include "Model/Models/ProjectStore.hpp"
 
 #include "Model/Models/CardCoding.hpp"
+#include "Model/Models/HTMLCardContent.hpp"
+#include "Model/Models/LinkCardContent.hpp"
+#include "Model/Models/ProjectFileNames.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
+#include "Model/Models/RichTextCardContent.hpp"
 #include "Model/Models/StoredCardForm.hpp"
+#include "Model/Models/TableCardContent.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
@@ -34,6 +41,41 @@ bool existsNotFollowingLinks(const fs::path& path)
 std::string trimmed(std::string_view text)
 {
     return unicode::trimmingWhitespace(text);
+}
+
+// A side file another program changed since this store read or wrote it.
+struct SideFileChangedOnDisk {
+    std::string path;
+};
+
+// What the board file keeps of a card whose content lives in its side file: everything but
+// that content, which every load reads from the file again.
+CardPayload boardFilePayload(const CardPayload& payload, CardKind kind)
+{
+    CardPayload stored = payload;
+    if (auto* link = stored.as<LinkCardContent>(); link && kind == CardKind::link) {
+        *link = LinkCardContent { .source = link->source, .url = link->url };
+    } else if (auto* text = stored.as<RichTextCardContent>(); text && kind == CardKind::richText) {
+        text->markdown.clear();
+        text->sourceURL.reset();
+    } else if (auto* table = stored.as<TableCardContent>(); table && kind == CardKind::table) {
+        table->columns.clear();
+        table->rows.clear();
+    } else if (auto* html = stored.as<HTMLCardContent>(); html && kind == CardKind::html) {
+        html->html.clear();
+        html->css.clear();
+        html->js.clear();
+    }
+    return stored;
+}
+
+// The path itself or the folder holding it, among `paths`.
+bool isAtOrDirectlyBelow(const std::string& path, const std::unordered_set<std::string>& paths)
+{
+    if (paths.contains(path))
+        return true;
+    const size_t slash = path.rfind('/');
+    return slash != std::string::npos && paths.contains(path.substr(0, slash));
 }
 
 // Nodes in the order the save visits them: a folder or HTML card before its children (so
@@ -97,7 +139,9 @@ class ProjectStore::SaveRun {
 public:
     SaveRun(const ProjectStore& store, const std::optional<FilesystemWorkspaceState>& previous, const ProjectDocument& document)
         : m_root(store.projectURL())
+        , m_reader(store.projectURL(), store.m_services.cardFileReadLimit)
         , m_bindings(store.m_state.filesystemBindings)
+        , m_baselines(store.m_state.sideFiles)
         , m_reservedPaths(store.existingFilesystemPaths())
     {
         if (previous) {
@@ -109,18 +153,39 @@ public:
             m_layouts.emplace(layout.id, &layout);
     }
 
-    // False at the first card whose file cannot be written.
-    bool saveCards(const std::vector<ProjectNode>& nodes)
+    // Stops at the first card whose file cannot be written, or was changed by another
+    // program (`changedSideFile()`).
+    SaveOutcome saveCards(const std::vector<ProjectNode>& nodes)
     {
-        for (const ProjectNode* node : orderedFilesystemNodes(nodes)) {
-            if (!saveCard(*node))
-                return false;
+        try {
+            for (const ProjectNode* node : orderedFilesystemNodes(nodes)) {
+                if (!saveCard(*node))
+                    return SaveOutcome::writeFailed;
+            }
+        } catch (const SideFileChangedOnDisk& changed) {
+            projectStoreLogger().error("filesystem_side_file_changed_on_disk", { { "project", m_root.string() }, { "path", changed.path } });
+            m_changedSideFile = changed.path;
+            return SaveOutcome::sideFileChangedOnDisk;
         }
-        return true;
+        return SaveOutcome::saved;
     }
 
     std::vector<FilesystemWorkspaceEntry>& entries() { return m_entries; }
     FilesystemBindings& bindings() { return m_newBindings; }
+    const SideFileBaselines& writtenSideFiles() const { return m_written; }
+    const std::optional<std::string>& changedSideFile() const { return m_changedSideFile; }
+
+    // The baselines of the files the saved entries name; the others are no card's now.
+    SideFileBaselines sideFileBaselines()
+    {
+        std::unordered_set<std::string> paths;
+        for (const auto& entry : m_entries) {
+            if (const auto path = entry.relativePath ? ProjectFileNames::validRelativePath(*entry.relativePath) : std::nullopt)
+                paths.insert(*path);
+        }
+        std::erase_if(m_baselines, [&](const auto& item) { return !isAtOrDirectlyBelow(item.first, paths); });
+        return std::move(m_baselines);
+    }
 
     // The directories of folder cards that no entry names any more.
     std::vector<std::string> staleDirectories(const std::optional<FilesystemWorkspaceState>& previous)
@@ -154,6 +219,8 @@ private:
         const FilesystemCardFileOwnership ownership = previous ? previous->ownership()
             : binding                                          ? binding->ownership()
                                                                : FilesystemCardFileOwnership::userFile;
+        if (node.unreadableReason)
+            return savePlaceholder(node, previous, binding, ownership);
         const auto kind = ProjectFileNames::filesystemBackedKind(node.payload, binding);
         if (!kind)
             return saveInline(node, previous);
@@ -176,7 +243,7 @@ private:
         if (!writeFilesystemBackedPayload(node.payload, node.title, *kind, path))
             return false;
 
-        m_entries.push_back(entry(node, path, *kind, ownership));
+        m_entries.push_back(entry(node, path, *kind, ownership, boardFilePayload(node.payload, *kind)));
         m_newBindings.insert_or_assign(node.id, FilesystemCardBinding(path, *kind, ownership));
         if (*kind == CardKind::html || *kind == CardKind::folder)
             m_directoryPaths.insert_or_assign(node.id, path);
@@ -187,12 +254,33 @@ private:
     {
         if (node.payload.kind() == CardKind::folder && previous && previous->relativePath)
             m_staleCandidates.insert(*previous->relativePath);
-        m_entries.push_back(entry(node, std::nullopt, node.payload.kind(), FilesystemCardFileOwnership::internalSidecar));
+        m_entries.push_back(entry(node, std::nullopt, node.payload.kind(), FilesystemCardFileOwnership::internalSidecar, node.payload));
+        return true;
+    }
+
+    // A card whose file could not be read: its entry goes back with the path, kind and
+    // payload the board file gave it, its path is held so that no other card takes it, and
+    // its files (or what stands in their place) are left alone.
+    bool savePlaceholder(const ProjectNode& node, const FilesystemWorkspaceEntry* previous, const FilesystemCardBinding* binding,
+        FilesystemCardFileOwnership ownership)
+    {
+        std::optional<std::string> path = previous && previous->relativePath ? previous->relativePath
+            : binding                                                        ? std::optional(binding->relativePath)
+                                                                             : std::nullopt;
+        if (!path) {
+            m_entries.push_back(entry(node, std::nullopt, node.payload.kind(), FilesystemCardFileOwnership::internalSidecar, node.payload));
+            return true;
+        }
+        const CardKind kind = binding ? binding->kind() : previous ? previous->kind() : node.payload.kind();
+        m_claimedPaths.insert(trimmed(*path));
+        m_reservedPaths.insert(trimmed(*path));
+        m_entries.push_back(entry(node, path, kind, ownership, node.payload));
+        m_newBindings.insert_or_assign(node.id, FilesystemCardBinding(*path, kind, ownership));
         return true;
     }
 
     FilesystemWorkspaceEntry entry(const ProjectNode& node, std::optional<std::string> path, CardKind kind,
-        FilesystemCardFileOwnership ownership) const
+        FilesystemCardFileOwnership ownership, CardPayload payload) const
     {
         const auto layout = m_layouts.find(node.id);
         return {
@@ -206,7 +294,7 @@ private:
             .createdAt = node.createdAt,
             .layout = layout != m_layouts.end() ? *layout->second
                                                 : CardLayout(node.id, Point {}, 0, ProjectStore::fallbackCardWidth, ProjectStore::fallbackCardHeight),
-            .payload = node.payload,
+            .payload = std::move(payload),
         };
     }
 
@@ -250,8 +338,11 @@ private:
         if (oldPath && *oldPath != to) {
             try {
                 const fs::path oldLocation = SafeFs::resolveInside(m_root, *oldPath);
-                if (existsNotFollowingLinks(oldLocation))
-                    return movedWithoutReplacing(oldLocation, std::move(to));
+                if (existsNotFollowingLinks(oldLocation)) {
+                    std::string moved = movedWithoutReplacing(oldLocation, std::move(to));
+                    moveBaselines(*oldPath, moved);
+                    return moved;
+                }
             } catch (const FileSystemError&) {
                 // A move that fails leaves the old item; the card is written at `to`.
             }
@@ -275,6 +366,24 @@ private:
                     throw;
             }
             to = uniqued(candidate, std::nullopt);
+        }
+    }
+
+    // What was read or written at the moved item (an HTML card's folder: its files) now
+    // stands at the new path.
+    void moveBaselines(const std::string& from, const std::string& to)
+    {
+        std::vector<std::pair<std::string, FileBaseline>> moved;
+        for (const auto& [path, baseline] : m_baselines) {
+            if (path == from || path.starts_with(from + "/"))
+                moved.emplace_back(path, baseline);
+        }
+        for (auto& [path, baseline] : moved) {
+            m_baselines.erase(path);
+            m_written.insert_or_assign(path, FileBaseline::absent());
+            std::string target = to + path.substr(from.size());
+            m_written.insert_or_assign(target, baseline);
+            m_baselines.insert_or_assign(std::move(target), std::move(baseline));
         }
     }
 
@@ -304,6 +413,8 @@ private:
         try {
             writeSideFile(payload, kind, *path);
             return true;
+        } catch (const SideFileChangedOnDisk&) {
+            throw;
         } catch (const std::exception& error) {
             return fail(error.what());
         }
@@ -343,27 +454,54 @@ private:
         }
     }
 
-    void writeText(const std::string& relativePath, std::string_view text)
-    {
-        FileSystem::writeFileAtomically(SafeFs::resolveInside(m_root, relativePath), text);
-    }
+    void writeText(const std::string& relativePath, std::string_view text) { putSideFile(relativePath, text); }
 
     // Written when anything but line breaks is left; otherwise an existing file goes.
     void writeOptionalFilesystemFile(std::string_view text, const std::string& relativePath)
     {
-        if (!StoredCardForm::isOnlyLineBreaks(text)) {
-            writeText(relativePath, text);
+        putSideFile(relativePath, StoredCardForm::isOnlyLineBreaks(text) ? std::nullopt : std::optional(text));
+    }
+
+    // Puts `bytes` at the side file (removes it for none) when that changes what was last
+    // read or written there, and only over that: a file another program changed since is
+    // left as it is (SideFileChangedOnDisk). One that already holds the bytes is kept.
+    void putSideFile(const std::string& relativePath, std::optional<std::string_view> bytes)
+    {
+        const FileBaseline wanted = bytes ? FileBaseline::of(*bytes) : FileBaseline::absent();
+        const auto known = m_baselines.find(relativePath);
+        const FileBaseline baseline = known == m_baselines.end() ? FileBaseline {} : known->second;
+        // Unchanged here since it was read or written: what stands there now stays.
+        if (baseline == wanted)
             return;
+        const FileBaseline onDisk = m_reader.sideFileOnDisk(relativePath);
+        if (!(onDisk == wanted)) {
+            const fs::path location = SafeFs::resolveInside(m_root, relativePath);
+            // What could not be read before and still cannot (a folder, a pipe, a file
+            // without read permission) is not replaced either, but did not change.
+            if (onDisk.status == FileBaseline::Status::unreadable && baseline.status == FileBaseline::Status::unreadable)
+                throw FileSystemError("write the file", location, std::make_error_code(std::errc::file_exists),
+                    "something that cannot be read stands there");
+            if (!baseline.allowsReplacing(onDisk))
+                throw SideFileChangedOnDisk { relativePath };
+            if (bytes) {
+                FileSystem::writeFileAtomically(location, *bytes);
+            } else {
+                std::error_code error;
+                fs::remove(location, error);
+                if (error)
+                    throw FileSystemError("remove the file", location, error);
+            }
         }
-        const fs::path location = SafeFs::resolveInside(m_root, relativePath);
-        std::error_code error;
-        fs::remove(location, error);
-        if (error)
-            throw FileSystemError("remove the file", location, error);
+        m_baselines.insert_or_assign(relativePath, wanted);
+        m_written.insert_or_assign(relativePath, wanted);
     }
 
     fs::path m_root;
+    ProjectFolderReader m_reader;
     const FilesystemBindings& m_bindings;
+    SideFileBaselines m_baselines;
+    SideFileBaselines m_written;
+    std::optional<std::string> m_changedSideFile;
     std::unordered_map<Uuid, const FilesystemWorkspaceEntry*> m_previousEntries;
     std::unordered_map<Uuid, const CardLayout*> m_layouts;
     PathSet m_reservedPaths;
@@ -412,6 +550,8 @@ void removeFilesystemDirectoryIfEmpty(const fs::path& projectURL, const std::str
 ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDocument& document)
 {
     const std::string project = projectURL().string();
+    m_lastWrittenSideFiles.clear();
+    m_lastChangedSideFiles.clear();
     auto refuse = [&](SaveOutcome outcome, std::string_view reason) {
         projectStoreLogger().error("filesystem_workspace_state_save_refused", { { "project", project }, { "reason", reason } });
         return outcome;
@@ -440,9 +580,14 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     const auto& previous = previousBoard.state;
 
     SaveRun run(*this, previous, document);
-    if (!run.saveCards(document.nodes))
-        return SaveOutcome::writeFailed;
+    const SaveOutcome cardsSaved = run.saveCards(document.nodes);
+    m_lastWrittenSideFiles = run.writtenSideFiles();
+    if (const auto& changed = run.changedSideFile())
+        m_lastChangedSideFiles = { *changed };
+    if (cardsSaved != SaveOutcome::saved)
+        return cardsSaved;
     const auto staleDirectories = run.staleDirectories(previous);
+    SideFileBaselines sideFiles = run.sideFileBaselines();
 
     FilesystemWorkspaceState state {
         .version = 1,
@@ -475,6 +620,7 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
         removeFilesystemDirectoryIfEmpty(projectURL(), path);
 
     m_state.filesystemBindings = std::move(run.bindings());
+    m_state.sideFiles = std::move(sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();
     m_state.sawCurrentCardEnvelopeDuringLoad = false;

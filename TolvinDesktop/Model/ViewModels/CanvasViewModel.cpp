@@ -26,8 +26,7 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     m_history.reset();
     m_history.isRecordingEnabled = true;
 
-    m_saveQueue = std::make_unique<ProjectSaveQueue>(m_projectStore->saveSessionState(),
-        ProjectStore::Services { .notificationCenter = &m_notificationCenter });
+    m_saveQueue = std::make_unique<ProjectSaveQueue>(m_projectStore->saveSessionState(), storeServices());
     FolderWatchFactory watchFactory = services.folderWatchFactory
         ? std::move(services.folderWatchFactory)
         : FolderWatchFactory([] { return std::make_unique<GioFolderWatch>(); });
@@ -65,6 +64,13 @@ CanvasViewModel::~CanvasViewModel()
     // model gone.
     *m_self = nullptr;
     m_saveQueue.reset();
+}
+
+ProjectStore::Services CanvasViewModel::storeServices() const
+{
+    ProjectStore::Services services = m_projectStore->services();
+    services.notificationCenter = &m_notificationCenter;
+    return services;
 }
 
 Date CanvasViewModel::historyNow() const

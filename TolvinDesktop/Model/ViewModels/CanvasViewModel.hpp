@@ -408,7 +408,11 @@ private:
     void finishAutosaveWrite(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result, uint64_t saveRevision);
     void adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result,
         std::optional<HistoryPersistenceMode> persistHistory);
-    void noteSaveRefused(ProjectStore::SaveOutcome outcome);
+    // The store's services for the stores the model makes (save queue, outside reads),
+    // announcing on the model's notification centre.
+    ProjectStore::Services storeServices() const;
+    // Takes over the side files a failed save wrote and announces a refusal.
+    void noteSaveFailed(const ProjectStore::SaveSessionResult& result);
     // Posts projectSaveBlocked once per `key` (the reason when empty).
     void notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key = {});
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);

@@ -218,7 +218,9 @@ ExternalCardDeltaResolution CanvasViewModel::classifyExternalCardDeltas(const st
                 .shadowEnabled = merged.shadowEnabled,
                 .payload = merged.payload,
                 .responsibleAgentChatId = merged.responsibleAgentChatId,
-                .createdAt = delta.node->createdAt },
+                .createdAt = delta.node->createdAt,
+                // Whether the card's file reads is the disk's to say.
+                .unreadableReason = delta.node->unreadableReason },
             CardLayout(delta.cardId, merged.position, merged.zIndex, merged.actualWidth, merged.actualHeight, merged.snapConstraints) };
         resolution.mergeable.push_back({ delta, std::move(mergedDelta) });
     }

@@ -35,12 +35,14 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
     const std::optional<ProjectDocument> document = readOutsideDocument(readerState);
     if (!document)
         return;
-    // The board file on disk is now the one we know: a save merges with it and may replace
-    // it. Bindings of cards not yet saved stay.
+    // The board file and the side files on disk are now the ones we know: a save merges
+    // with them and may replace them. Bindings of cards not yet saved stay.
     ProjectStore::SaveSessionState state = m_projectStore->saveSessionState();
     state.boardFile = readerState.boardFile;
     for (const auto& [id, binding] : readerState.filesystemBindings)
         state.filesystemBindings.emplace(id, binding);
+    for (const auto& [path, baseline] : readerState.sideFiles)
+        state.sideFiles.insert_or_assign(path, baseline);
     m_projectStore->applySaveSessionState(std::move(state));
     syncQueuedProjectSaveSessionStateFromProjectStore();
     for (auto& delta : externalCardDeltas(*document))
@@ -53,7 +55,7 @@ std::optional<ProjectDocument> CanvasViewModel::readOutsideDocument(ProjectStore
 {
     // Through a copy of the store, so that a board file left undecodable does not cost the
     // open board its file bindings.
-    ProjectStore reader(m_projectStore->projectURL(), { .notificationCenter = &m_notificationCenter });
+    ProjectStore reader(m_projectStore->projectURL(), storeServices());
     reader.applySaveSessionState(m_projectStore->saveSessionState());
     std::optional<ProjectDocument> document = reader.load();
     if (!document)

@@ -271,7 +271,7 @@ std::optional<CachedProjectHistoryState> CanvasViewModel::loadPersistedHistorySt
 {
     // A write still queued for this folder lands first.
     waitForHistoryPersistence();
-    return ProjectHistoryFile::read(projectHistoryKey(projectURL) / projectHistoryFileName);
+    return ProjectHistoryFile::read(projectHistoryKey(projectURL), projectHistoryFileName);
 }
 
 void CanvasViewModel::removePersistedHistoryState(const fs::path& projectURL)

@@ -32,7 +32,7 @@ constexpr std::string_view fetchingPreviewNotePrefix = "Fetching preview for ";
 bool isRefusal(ProjectStore::SaveOutcome outcome)
 {
     return outcome == ProjectStore::SaveOutcome::boardFileChangedOnDisk || outcome == ProjectStore::SaveOutcome::boardFileUnreadable
-        || outcome == ProjectStore::SaveOutcome::projectFolderMissing;
+        || outcome == ProjectStore::SaveOutcome::sideFileChangedOnDisk || outcome == ProjectStore::SaveOutcome::projectFolderMissing;
 }
 
 } // namespace
@@ -129,7 +129,8 @@ std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProj
             .shadowEnabled = card->card.shadowEnabled,
             .payload = card->card.payload,
             .responsibleAgentChatId = card->card.responsibleAgentChatId,
-            .createdAt = card->createdAt });
+            .createdAt = card->createdAt,
+            .unreadableReason = card->unreadableReason });
         document.layouts.emplace_back(card->id, card->position, card->zIndex, card->actualWidth, card->actualHeight, card->snapConstraints);
         save.layoutsById.emplace(card->id, document.layouts.back());
     }
@@ -176,7 +177,7 @@ bool CanvasViewModel::saveProject(bool force, bool persistHistoryState, HistoryP
         return false;
     }
     if (!result.success) {
-        noteSaveRefused(result.outcome);
+        noteSaveFailed(result);
         return false;
     }
     adoptSavedState(*prepared, result, persistHistoryState ? std::optional(historyPersistenceMode) : std::nullopt);
@@ -195,9 +196,13 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();
     m_consecutiveAutosaveFailures = 0;
-    // Our own write is no outside change. The folder is taken as it is now, so a board
-    // file another program wrote since our write would pass for ours: look once more.
-    m_projectPackageMonitor->markCurrentStateAsBaseline();
+    // Our own writes are no outside change; any other file changed meanwhile still is. The
+    // board file is taken as it is now, so one another program wrote since our write
+    // would pass for ours: look once more.
+    std::set<std::string> written { std::string(ProjectStore::boardFilePath) };
+    for (const auto& [path, baseline] : result.writtenSideFiles)
+        written.insert(path);
+    m_projectPackageMonitor->markFilesAsBaseline(written);
     if (!m_projectStore->boardFileOnDiskMatchesBaseline()) {
         m_mainExecutor.post([weak = std::weak_ptr(m_self)] {
             if (const auto self = weak.lock(); self && *self)
@@ -208,13 +213,24 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
         { { CanvasNotifications::Key::projectURL, Url::fromFilePath(m_projectStore->projectURL()) } });
 }
 
-void CanvasViewModel::noteSaveRefused(ProjectStore::SaveOutcome outcome)
+void CanvasViewModel::noteSaveFailed(const ProjectStore::SaveSessionResult& result)
 {
+    // What the save wrote before it stopped is ours: no outside change.
+    if (!result.writtenSideFiles.empty()) {
+        m_projectStore->noteWrittenSideFiles(result.writtenSideFiles);
+        syncQueuedProjectSaveSessionStateFromProjectStore();
+    }
     // The store announces a missing folder itself.
-    if (outcome == ProjectStore::SaveOutcome::boardFileChangedOnDisk)
+    if (result.outcome == ProjectStore::SaveOutcome::boardFileChangedOnDisk)
         notifyProjectSaveBlockedIfNeeded("boardFileChangedOnDisk");
-    else if (outcome == ProjectStore::SaveOutcome::boardFileUnreadable)
+    else if (result.outcome == ProjectStore::SaveOutcome::boardFileUnreadable)
         notifyProjectSaveBlockedIfNeeded("boardFileUnreadable");
+    if (result.outcome != ProjectStore::SaveOutcome::sideFileChangedOnDisk)
+        return;
+    notifyProjectSaveBlockedIfNeeded("sideFileChangedOnDisk");
+    // Another program's edit of a card's file is taken in now, not when the folder monitor
+    // gets to it: merged with the edits here, or announced as a conflict.
+    applyExternalProjectChanges(std::set<std::string>(result.changedSideFiles.begin(), result.changedSideFiles.end()));
 }
 
 void CanvasViewModel::notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key)
@@ -340,8 +356,8 @@ void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, c
         applyExternalProjectChanges(changedMeanwhile);
     }
     if (current && !result.success) {
+        noteSaveFailed(result);
         if (isRefusal(result.outcome)) {
-            noteSaveRefused(result.outcome);
             // Trying again cannot help; the next change, or the user's choice, does.
             if (!std::exchange(m_autosaveReplayRequested, false))
                 return;
@@ -463,6 +479,7 @@ std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const Pro
             card.actualHeight = layout->actualHeight;
         }
         card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
+        card.unreadableReason = node.unreadableReason;
         return { std::move(card), std::move(rebuilt) };
     }
     CanvasCard card(std::move(data), layout ? layout->position.cgPoint() : canvasCenter, node.parentID, node.createdAt);
@@ -470,6 +487,7 @@ std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const Pro
     card.actualWidth = layout ? layout->actualWidth : CanvasCard::unmeasuredWidth;
     card.actualHeight = layout ? layout->actualHeight : CanvasCard::unmeasuredHeight;
     card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
+    card.unreadableReason = node.unreadableReason;
     return { std::move(card), std::move(rebuilt) };
 }
 

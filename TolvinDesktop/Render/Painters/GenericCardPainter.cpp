@@ -133,11 +133,15 @@ void GenericCardPainter::paint(cairo_t* cr, const CanvasCard& card, Size size) c
     pango_layout_get_pixel_size(titleLayout.get(), nullptr, &titleHeight);
     y += titleHeight + 8;
 
-    const std::string body = excerpt(card.card);
+    // A card whose file cannot be read says so in place of its content.
+    const std::string body = card.unreadableReason ? *card.unreadableReason : excerpt(card.card);
     const int bodyLines = static_cast<int>(std::max((size.height - y - padding) / 18, 0.0));
     if (!body.empty() && bodyLines > 0) {
         const auto bodyLayout = makeLayout(cr, body, "Sans", 13, PANGO_WEIGHT_NORMAL, textWidth, bodyLines);
-        cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
+        if (card.unreadableReason)
+            cairo_set_source_rgb(cr, 0.7, 0.1, 0.1);
+        else
+            cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
         cairo_move_to(cr, padding, y);
         pango_cairo_show_layout(cr, bodyLayout.get());
     }

@@ -36,6 +36,8 @@ int64_t snapshotContentSignature(const CanvasCard& card, const SnapshotSignature
     hasher.combine(roundedPoints(card.actualHeight));
     if (card.card.isFolderNode())
         hasher.combine(inputs.folderChildCount);
+    if (card.unreadableReason)
+        hasher.combine(*card.unreadableReason);
     return static_cast<int64_t>(hasher.finalize());
 }
 

@@ -5,11 +5,15 @@
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
 #include "UI/Kit/LightAppearance.hpp"
+#include "UI/Kit/SymbolIcons.hpp"
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <iostream>
 
 namespace tolvin::desktop {
@@ -72,6 +76,8 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
 
 DesktopApplication::~DesktopApplication()
 {
+    if (m_terminationSignalSource != 0)
+        g_source_remove(m_terminationSignalSource);
     // The installs finish what they are doing before the application goes.
     m_launchWorker.reset();
     if (m_mainWindow)
@@ -97,6 +103,14 @@ void DesktopApplication::on_startup()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
+
+    m_terminationSignalSource = g_unix_signal_add(
+        SIGTERM,
+        [](gpointer application) -> gboolean {
+            static_cast<DesktopApplication*>(application)->terminate();
+            return G_SOURCE_CONTINUE;
+        },
+        this);
 
     auto quit = Gio::SimpleAction::create("quit");
     quit->signal_activate().connect([this](const Glib::VariantBase&) { requestQuit(); });
@@ -126,6 +140,7 @@ void DesktopApplication::runLaunchSequence()
     Analytics::capture(launchEvent, { { "platform", std::string(UserStrings::platformName) } });
 
     LightAppearance::force(Gtk::Settings::get_default());
+    SymbolIcons::install(Gdk::Display::get_default());
     // GTK windows have no tabs, and the desktop's Services menu has no counterpart here.
 
     m_launchWorker = std::make_unique<SerialExecutor>();
@@ -226,6 +241,21 @@ void DesktopApplication::requestQuit()
     }
     logger().error("quit_save_failed", { { "path", m_projectController->viewModel().projectURL().string() } });
     m_taskScheduler.start(quitAfterAsking(*this));
+}
+
+void DesktopApplication::terminate()
+{
+    if (m_terminationDeadline)
+        return;
+    logger().notice("termination_requested", { { "signal", "SIGTERM" } });
+    m_terminationDeadline = std::make_unique<TerminationDeadline>(m_options.terminationSaveLimit, 128 + SIGTERM);
+    if (m_hasQuit)
+        return;
+    // No one is there to answer a question: a board that cannot be written is logged.
+    m_isQuitting = true;
+    if (m_projectController && !m_projectController->flushCurrentProjectForTermination())
+        logger().error("quit_save_failed", { { "path", m_projectController->viewModel().projectURL().string() } });
+    finishQuit();
 }
 
 void DesktopApplication::finishQuit()

@@ -4,7 +4,8 @@
 // migration, the update service, analytics and the launch event, the light appearance,
 // the background installs), creates the project controller (which reopens the last
 // board) and shows the main window; on quit it writes the board first and, when that
-// fails, asks before quitting anyway.
+// fails, asks before quitting anyway. SIGTERM (what a desktop session sends when it ends)
+// quits too, writing the board without asking, within terminationSaveLimit.
 #pragma once
 
 #include "Model/Kit/ModalRunner.hpp"
@@ -14,6 +15,7 @@
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
+#include "UI/App/TerminationDeadline.hpp"
 #include "UI/Shell/MainWindow.hpp"
 #include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
 
@@ -23,6 +25,7 @@
 
 #include <gtkmm.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +48,9 @@ struct DesktopApplicationOptions {
     ProjectControllerServices controller {};
     // The installs started at launch; LaunchBackgroundJobs::standard() when empty.
     std::function<LaunchBackgroundJobs()> makeLaunchJobs {};
+    // How long ending on SIGTERM may take (the board's write included) before the process
+    // exits regardless.
+    std::chrono::milliseconds terminationSaveLimit = std::chrono::seconds(8);
 };
 
 class DesktopApplication final : public Gtk::Application, public TaskOwner {
@@ -68,6 +74,9 @@ public:
     void requestQuit();
     bool hasQuit() const { return m_hasQuit; }
     bool isQuitting() const { return m_isQuitting; }
+    // What SIGTERM does: writes the board (not asking when that fails) and quits, the
+    // process ending within terminationSaveLimit whatever happens.
+    void terminate();
 
     // With --exit-after-load: quit once the board is loaded and the window drawn.
     bool exitsAfterLoad() const { return m_exitAfterLoad; }
@@ -92,6 +101,9 @@ protected:
 
 private:
     friend Task<void> quitAfterAsking(DesktopApplication& application);
+
+    // First, so that it ends last: it bounds the teardown too.
+    std::unique_ptr<TerminationDeadline> m_terminationDeadline;
 
     void runLaunchSequence();
     void presentMainWindow();
@@ -120,6 +132,7 @@ private:
     bool m_isExitScheduled = false;
     bool m_isQuitting = false;
     bool m_hasQuit = false;
+    unsigned m_terminationSignalSource = 0;
 };
 
 } // namespace tolvin::desktop

@@ -369,7 +369,7 @@ fs::path historyFile(const fs::path& project)
 
 std::optional<PersistedProjectHistoryState> storedHistory(const fs::path& project)
 {
-    return ProjectHistoryFile::read(historyFile(project));
+    return ProjectHistoryFile::read(project, CanvasViewModel::projectHistoryFileName);
 }
 
 class BoardSyncHistory : public BoardSyncTest {

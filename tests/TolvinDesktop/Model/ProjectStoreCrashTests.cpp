@@ -95,17 +95,19 @@ bool readReports(int pipe, int count)
 }
 
 // Every file the board consists of is one whole version; the board file's cards all
-// carry the same one.
+// carry the same one (the two in side files none: their content is in their files only).
 void expectWholeBoard(const fs::path& project, int round)
 {
     const std::string boardText = FileSystem::readFile(project / ".tolvin/workspace.json");
     FilesystemWorkspaceState state;
     ASSERT_NO_THROW(state = CardCoding::read<FilesystemWorkspaceState>(boardText, CardCodingProfile::board)) << "round " << round;
     ASSERT_EQ(state.entries.size(), size_t(cardCount)) << "round " << round;
+    EXPECT_TRUE(state.entries[0].payload.as<RichTextCardContent>()->markdown.empty()) << "round " << round;
+    EXPECT_TRUE(state.entries[1].payload.as<TableCardContent>()->rows.empty()) << "round " << round;
     std::optional<std::pair<int, int>> boardVersion;
-    for (int card = 0; card < cardCount; ++card) {
+    for (int card = 2; card < cardCount; ++card) {
         const auto& payload = state.entries[size_t(card)].payload;
-        const std::string& text = card == 1 ? payload.as<TableCardContent>()->rows.at(0).at(0) : payload.as<RichTextCardContent>()->markdown;
+        const std::string& text = payload.as<RichTextCardContent>()->markdown;
         const auto version = versionOf(text, card);
         ASSERT_TRUE(version) << "round " << round << " card " << card;
         if (!boardVersion)

@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tolvin::desktop {
 namespace {
 
 using namespace testing;
 using tolvin::testing::expectMatchesGolden;
 
-TEST(ProjectStoreLoad, FixtureBoardLoadsEveryKindAndLeavesOutBadPaths)
+TEST(ProjectStoreLoad, FixtureBoardLoadsEveryKindAndKeepsWhatItCannotReadAsPlaceholders)
 {
     const TemporaryDirectory temporary;
     const fs::path board = copyFixtureBoard(temporary);
@@ -25,16 +27,26 @@ TEST(ProjectStoreLoad, FixtureBoardLoadsEveryKindAndLeavesOutBadPaths)
     expectMatchesGolden(documentText(*document, board), "Desktop/ProjectStore/board.loaded.json");
 
     // Entries 11 (".." path), 12 (missing file), 13 (folder linked outside) and 19 (file
-    // linked outside) are left out; the others keep their bindings as stored.
+    // linked outside) are placeholders saying why; every entry with a path keeps its
+    // binding as stored, of the kind its file was read as.
+    std::map<Uuid, std::string> reasons;
+    for (const auto& node : document->nodes) {
+        if (node.unreadableReason)
+            reasons.emplace(node.id, *node.unreadableReason);
+    }
+    EXPECT_EQ(reasons, (std::map<Uuid, std::string> { { fixedId(11), "“../outside.md” is not a path inside the project." },
+                           { fixedId(12), "“Missing.csv” is missing." }, { fixedId(13), "“Escape/secret.md” leads outside the project." },
+                           { fixedId(19), "“leak.md” leads outside the project." } }));
     const auto& bindings = store.filesystemBindingsByCardID();
-    EXPECT_EQ(bindings.size(), 13u);
-    for (const int missing : { 10, 11, 12, 13, 17, 19 })
-        EXPECT_FALSE(bindings.contains(fixedId(missing))) << missing;
+    EXPECT_EQ(bindings.size(), 17u);
+    EXPECT_EQ(bindings.at(fixedId(12)).kindRawValue, "table");
     EXPECT_EQ(bindings.at(fixedId(18)).relativePath, "  Notes/spaced.md  ");
     EXPECT_EQ(bindings.at(fixedId(7)).ownershipRawValue, "userFile");
     EXPECT_EQ(bindings.at(fixedId(1)).ownershipRawValue, "tolvinManagedArtifact");
-    EXPECT_EQ(bindings.at(fixedId(7)).kindRawValue, "link");
-    EXPECT_EQ(bindings.at(fixedId(5)).kindRawValue, "folder");
+    EXPECT_EQ(bindings.at(fixedId(7)).kindRawValue, "richText");
+    EXPECT_EQ(bindings.at(fixedId(5)).kindRawValue, "html");
+    EXPECT_EQ(store.saveSessionState().sideFiles.at("Research/Sales.csv"),
+        FileBaseline::of(FileSystem::readFile(board / "Research/Sales.csv")));
 
     // Loading writes nothing but the folders it needs.
     auto after = fileTree(board);

@@ -182,10 +182,18 @@ TEST_F(ProjectStoreSave, LoadSaveLoadIsStableByteForByte)
     EXPECT_EQ(documentText(*again, project), documentText(*reloaded, project));
     EXPECT_EQ(third.filesystemBindingsByCardID(), second.filesystemBindingsByCardID());
 
-    // What the first save made of the fixture: bad entries gone, their files untouched,
-    // the legacy link file moved to markdown, a kept project id and creation time.
+    // What the first save made of the fixture: every entry kept, those whose files could
+    // not be read as the board file had them and their files untouched, the legacy link
+    // file moved to markdown, a kept project id and creation time.
     const auto state = boardState();
-    EXPECT_EQ(state.entries.size(), loaded->nodes.size());
+    EXPECT_EQ(state.entries.size(), 19u);
+    const auto original = CardCoding::read<FilesystemWorkspaceState>(
+        FileSystem::readFile(tolvin::testing::fixturePath("Desktop/ProjectStore/board/.tolvin/workspace.json")), CardCodingProfile::board);
+    for (const int unreadable : { 11, 12, 13, 19 }) {
+        const auto& before = entryOf(original, unreadable);
+        const auto& after = entryOf(state, unreadable);
+        EXPECT_EQ(after.toJSON(), before.toJSON()) << unreadable;
+    }
     EXPECT_EQ(state.version, 1);
     EXPECT_EQ(state.projectId, "7D9C2F0E-1B1A-4C55-9E00-3B2A1C0D9E8F");
     EXPECT_EQ(state.updatedAt, saveTime());
@@ -193,10 +201,11 @@ TEST_F(ProjectStoreSave, LoadSaveLoadIsStableByteForByte)
     EXPECT_FALSE(fs::exists(project / "clip.link.json"));
     EXPECT_EQ(entryOf(state, 18).relativePath, "Notes/spaced.md");
     EXPECT_EQ(entryOf(state, 1).ownershipRawValue, "tolvinManagedArtifact");
-    // A file read as another kind than its entry said keeps a binding of the entry's
-    // kind, which no longer matches the card: the card is kept inside the board file.
-    EXPECT_FALSE(entryOf(state, 7).relativePath);
-    EXPECT_EQ(entryOf(state, 7).ownershipRawValue, "internalSidecar");
+    // A file read as another kind than its entry said stays the card's file, of the kind
+    // it was read as.
+    EXPECT_EQ(entryOf(state, 7).relativePath, "plain.md");
+    EXPECT_EQ(entryOf(state, 7).kindRawValue, "richText");
+    EXPECT_EQ(entryOf(state, 7).ownershipRawValue, "userFile");
     EXPECT_EQ(read("plain.md"), "Just a plain note.\n");
     EXPECT_EQ(entryOf(state, 3).ownershipRawValue, "userFile");
     EXPECT_EQ(entryOf(state, 17).ownershipRawValue, "internalSidecar");

@@ -40,6 +40,8 @@ struct RunningApplication {
             return runner;
         };
         options.controller.welcomeProjectSelection = scratch.welcomeSelection();
+        // A test that ends the application by SIGTERM must not be cut short by a busy machine.
+        options.terminationSaveLimit = std::chrono::minutes(10);
         application = DesktopApplication::create(std::move(options));
         application->register_application();
     }

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -97,6 +98,22 @@ TEST(ShellWindow, ClosingTheWindowSavesTheBoardAndQuits)
     EXPECT_TRUE(app.application->hasQuit());
     EXPECT_THAT(tolvin::desktop::testing::boardFileText(board), ::testing::HasSubstr("\"backgroundStyle\" : \"Grid\""));
     EXPECT_EQ(app.scratch.defaults().string("lastProjectPath"), board.string());
+    EXPECT_TRUE(app.alerts->presented().empty());
+}
+
+// What a desktop session sends when it ends: the edit still waiting for its autosave is
+// written, nobody is asked, and the application quits.
+TEST(ShellWindow, SIGTERMWritesTheBoardAndQuits)
+{
+    RunningApplication app("Terminate");
+    const fs::path board = app.scratch.board("board");
+    app.open(board);
+    app.drawnWindow();
+    app.application->projectController()->viewModel().setBackgroundStyle(CanvasBackgroundStyle::grid);
+
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(runUntil([&] { return app.application->hasQuit(); }));
+    EXPECT_THAT(tolvin::desktop::testing::boardFileText(board), ::testing::HasSubstr("\"backgroundStyle\" : \"Grid\""));
     EXPECT_TRUE(app.alerts->presented().empty());
 }
 

@@ -145,7 +145,8 @@ std::pair<WorkspaceCompileDiagnosticOwner, WorkspaceCompileDiagnosticActionabili
     const fs::path& projectURL, const std::string& path)
 {
     constexpr std::pair unknown { WorkspaceCompileDiagnosticOwner::unknown, WorkspaceCompileDiagnosticActionability::inspect };
-    if (!path.ends_with(".json"))
+    // A file that leads out of the project (itself or a folder on its way) is not opened.
+    if (!path.ends_with(".json") || !FileSystem::isContained(projectURL / path, projectURL))
         return unknown;
     try {
         const AnyCodableValue json = AnyCodableValue::parse(FileSystem::readRegularFile(projectURL / path));

@@ -300,6 +300,18 @@ FilesystemWorkspaceState decodeState(const std::string& bytes)
     }
 }
 
+// The folder whose contents cannot be reached: the project folder itself, or ".tolvin".
+fs::path folderFailing(const fs::path& projectURL, std::error_code& error)
+{
+    std::error_code listing;
+    fs::directory_iterator(projectURL, listing);
+    if (listing) {
+        error = listing;
+        return projectURL;
+    }
+    return projectURL / ".tolvin";
+}
+
 // The board file's bytes, read once so that the state and the fingerprint describe the
 // same bytes; absent when nothing is there (a dangling link included). Like a content
 // file, it must be a regular file inside the project once links are followed: a link to
@@ -308,8 +320,13 @@ std::optional<std::string> readProjectFile(const fs::path& projectURL)
 {
     const fs::path file = projectURL / ".tolvin" / "workspace.json";
     std::error_code error;
-    if (!fs::exists(file, error))
+    if (!fs::exists(file, error)) {
+        // Only a board file that is not there makes a new board; a folder that cannot be
+        // looked into is no empty board.
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+            throw FileSystemError("read the folder", folderFailing(projectURL, error), error);
         return std::nullopt;
+    }
     if (!FileSystem::isContained(file, projectURL))
         throw WorkspaceProjectSnapshotError::decodeFailed(std::string(WorkspaceProjectSnapshotStore::projectFilePath), std::string(pathEscapesRoot));
     return FileSystem::readRegularFile(file);

@@ -3,6 +3,8 @@
 #include "Platform/CodingError.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
+#include "Platform/Log.hpp"
+#include "Platform/SafeFs.hpp"
 
 #include <plist/plist.h>
 
@@ -13,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -25,6 +28,162 @@ constexpr std::array dateKeys { std::string_view("timestamp"), std::string_view(
 constexpr std::string_view unsupportedDate = "Unsupported history date representation";
 // Seconds from 1970 to 2001, the epoch of property-list dates and of the record coding.
 constexpr double referenceDateOffset = 978307200;
+
+// As deep as any value may nest; a history is far shallower.
+constexpr size_t maximumDepth = AnyCodableValue::maximumNestingDepth;
+// The most values a binary property list may expand to: it can refer to one value from
+// many places, which the parser copies into each.
+constexpr uint64_t maximumBinaryValues = uint64_t(1) << 24;
+
+const Logger& logger()
+{
+    static const Logger log { "com.merisandu.TolvinDesktop", "CanvasHistory" };
+    return log;
+}
+
+uint64_t bigEndian(std::string_view bytes, size_t offset, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t index = 0; index < width; ++index)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + index]);
+    return value;
+}
+
+// Whether a binary property list ("bplist00") is well formed as far as its containers go,
+// nests no deeper than maximumDepth and expands to at most maximumBinaryValues values.
+// The parser recurses once per level and copies a value referred to from several places,
+// so neither may be left to it. Walks the object graph without recursion.
+bool isBoundedBinaryPropertyList(std::string_view bytes)
+{
+    constexpr size_t trailerSize = 32;
+    if (bytes.size() < 8 + trailerSize)
+        return false;
+    const size_t trailer = bytes.size() - trailerSize;
+    const size_t offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+    const size_t referenceSize = static_cast<unsigned char>(bytes[trailer + 7]);
+    const uint64_t objectCount = bigEndian(bytes, trailer + 8, 8);
+    const uint64_t top = bigEndian(bytes, trailer + 16, 8);
+    const uint64_t tableOffset = bigEndian(bytes, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || referenceSize < 1 || referenceSize > 8 || objectCount == 0 || objectCount > bytes.size()
+        || top >= objectCount || tableOffset > trailer || (trailer - tableOffset) / offsetSize < objectCount)
+        return false;
+
+    // The references a container holds: where they start and how many (a dictionary's keys
+    // and values); none for anything else. False when the object is malformed.
+    struct Container {
+        size_t references = 0;
+        uint64_t count = 0;
+    };
+    const auto containerOf = [&](uint64_t object, Container& container) {
+        const uint64_t offset = bigEndian(bytes, static_cast<size_t>(tableOffset + object * offsetSize), offsetSize);
+        if (offset >= trailer)
+            return false;
+        const auto marker = static_cast<unsigned char>(bytes[offset]);
+        const unsigned type = marker >> 4;
+        container = {};
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return true;
+        size_t at = static_cast<size_t>(offset) + 1;
+        uint64_t count = marker & 0x0F;
+        if (count == 0x0F) {
+            if (at >= trailer || (static_cast<unsigned char>(bytes[at]) >> 4) != 0x1)
+                return false;
+            const size_t width = size_t(1) << (static_cast<unsigned char>(bytes[at]) & 0x0F);
+            if (width > 8 || at + 1 + width > trailer)
+                return false;
+            count = bigEndian(bytes, at + 1, width);
+            at += 1 + width;
+        }
+        if (type == 0xD) {
+            if (count > trailer)
+                return false;
+            count *= 2;
+        }
+        if (count > (trailer - at) / referenceSize)
+            return false;
+        container = { at, count };
+        return true;
+    };
+
+    enum class Visit : uint8_t { unseen, open, done };
+    std::vector<Visit> visits(objectCount, Visit::unseen);
+    // Values each object expands to, counted once it is done.
+    std::vector<uint64_t> expanded(objectCount, 0);
+    struct Frame {
+        uint64_t object;
+        Container container;
+        uint64_t next = 0;
+        uint64_t values = 1;
+    };
+    std::vector<Frame> stack;
+    const auto enter = [&](uint64_t object) {
+        Frame frame { object, {} };
+        if (stack.size() >= maximumDepth || !containerOf(object, frame.container))
+            return false;
+        visits[object] = Visit::open;
+        stack.push_back(frame);
+        return true;
+    };
+    if (!enter(top))
+        return false;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.container.count) {
+            visits[frame.object] = Visit::done;
+            expanded[frame.object] = frame.values;
+            const uint64_t values = frame.values;
+            stack.pop_back();
+            if (!stack.empty())
+                stack.back().values = std::min(stack.back().values + values, maximumBinaryValues + 1);
+            continue;
+        }
+        const uint64_t child = bigEndian(bytes, frame.container.references + frame.next * referenceSize, referenceSize);
+        ++frame.next;
+        if (child >= objectCount || visits[child] == Visit::open)
+            return false;
+        if (visits[child] == Visit::done) {
+            frame.values = std::min(frame.values + expanded[child], maximumBinaryValues + 1);
+            continue;
+        }
+        if (!enter(child))
+            return false;
+    }
+    return expanded[top] <= maximumBinaryValues;
+}
+
+// Whether an XML property list nests its arrays and dictionaries no deeper than
+// maximumDepth. Counts opening and closing tags; text cannot hold a bare "<".
+bool isShallowXMLPropertyList(std::string_view text)
+{
+    size_t depth = 0;
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        const std::string_view rest = text.substr(at);
+        const auto skipTo = [&](std::string_view end) {
+            const size_t found = text.find(end, at);
+            return found == std::string_view::npos ? text.size() : found;
+        };
+        if (rest.starts_with("<!--")) {
+            at = skipTo("-->");
+            continue;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            at = skipTo("]]>");
+            continue;
+        }
+        if (rest.starts_with("</array") || rest.starts_with("</dict")) {
+            depth -= depth > 0 ? 1 : 0;
+            continue;
+        }
+        if (!rest.starts_with("<array") && !rest.starts_with("<dict"))
+            continue;
+        const size_t close = text.find('>', at);
+        if (close == std::string_view::npos)
+            return false;
+        if (text[close - 1] != '/' && ++depth > maximumDepth)
+            return false;
+    }
+    return true;
+}
 
 bool isDateKey(std::string_view key)
 {
@@ -192,6 +351,9 @@ PersistedProjectHistoryState decodeState(const AnyCodableValue& value)
 
 std::optional<PersistedProjectHistoryState> decodePropertyList(std::string_view bytes)
 {
+    const bool isBinary = bytes.starts_with("bplist00");
+    if (isBinary ? !isBoundedBinaryPropertyList(bytes) : !isShallowXMLPropertyList(bytes))
+        return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     const PlistNode owned(root);
@@ -246,15 +408,20 @@ std::optional<PersistedProjectHistoryState> ProjectHistoryFile::decode(std::stri
     return decodeLegacyJSON(bytes);
 }
 
-std::optional<PersistedProjectHistoryState> ProjectHistoryFile::read(const fs::path& file)
+std::optional<PersistedProjectHistoryState> ProjectHistoryFile::read(const fs::path& projectFolder, std::string_view name)
 {
     std::string bytes;
     try {
-        bytes = FileSystem::readRegularFile(file);
-    } catch (const std::exception&) {
+        bytes = SafeFs::readInside(projectFolder, std::string(name), maximumFileBytes);
+    } catch (const FileSystemError& error) {
+        if (error.code() != std::errc::no_such_file_or_directory)
+            logger().error("project_history_unreadable", { { "reason", error.what() } });
         return std::nullopt;
     }
-    return decode(bytes);
+    auto state = decode(bytes);
+    if (!state)
+        logger().error("project_history_unreadable", { { "reason", "no history, or nested too deeply" } });
+    return state;
 }
 
 bool ProjectHistoryFile::write(const PersistedProjectHistoryState& state, const fs::path& file)

@@ -9,11 +9,15 @@
 // seconds; anything else there makes the file unreadable.
 //
 // Reading never throws: a file that is missing, unreadable or neither form counts as no
-// stored history. Writing is atomic: a failed write leaves the old file as it was.
+// stored history. So does a symbolic link (the file is opened inside the project folder
+// without following one), a file larger than `maximumFileBytes`, and one nested deeper
+// than a history can be (checked before any parser sees it; logged once per read).
+// Writing is atomic: a failed write leaves the old file as it was.
 #pragma once
 
 #include "Model/Services/CanvasHistory/CanvasHistoryRecords.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,13 +36,16 @@ struct PersistedProjectHistoryState {
 struct ProjectHistoryFile {
     ProjectHistoryFile() = delete;
 
+    static constexpr size_t maximumFileBytes = size_t(64) << 20;
+
     // The binary property list; throws EncodingError for what a property list cannot hold
     // or would not read back (a null, a NaN or an infinity, a text holding NUL).
     static std::string encode(const PersistedProjectHistoryState& state);
     // A property list first (binary or XML), then JSON; absent when neither holds a history.
     static std::optional<PersistedProjectHistoryState> decode(std::string_view bytes);
 
-    static std::optional<PersistedProjectHistoryState> read(const std::filesystem::path& file);
+    // The file `name` directly inside `projectFolder`.
+    static std::optional<PersistedProjectHistoryState> read(const std::filesystem::path& projectFolder, std::string_view name);
     // False when the state could not be encoded or written.
     static bool write(const PersistedProjectHistoryState& state, const std::filesystem::path& file);
     // Removes the file (a link itself, not what it points to); a failure is ignored.

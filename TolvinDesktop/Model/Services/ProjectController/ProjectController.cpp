@@ -67,7 +67,8 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
 {
     m_hasManualRecentProjectsOrder = m_defaults.boolValue(RecentProjects::manualOrderKey);
     auto makeModel = [&](const fs::path& folder) {
-        auto store = std::make_unique<ProjectStore>(folder, ProjectStore::Services { .notificationCenter = &m_notificationCenter });
+        auto store = std::make_unique<ProjectStore>(folder,
+            ProjectStore::Services { .notificationCenter = &m_notificationCenter, .cardFileReadLimit = ProjectStore::cardFileReadLimit(m_defaults) });
         return std::make_unique<CanvasViewModel>(std::move(store), services.canvas);
     };
 

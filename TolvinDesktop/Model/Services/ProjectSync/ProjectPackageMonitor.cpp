@@ -84,6 +84,20 @@ void ProjectPackageMonitor::markCurrentStateAsBaseline()
     m_pendingRefresh.cancel();
 }
 
+void ProjectPackageMonitor::markFilesAsBaseline(const std::set<std::string>& relativePaths)
+{
+    for (const auto& path : relativePaths) {
+        if (!isTrackedFilesystemNativeRelativePath(path))
+            continue;
+        if (auto state = fileState(m_projectURL / path))
+            m_lastDeliveredSnapshot.insert_or_assign(path, *state);
+        else
+            m_lastDeliveredSnapshot.erase(path);
+    }
+    // A look already due still runs and compares afresh.
+    m_candidateSnapshot.reset();
+}
+
 void ProjectPackageMonitor::stopWatching()
 {
     m_pendingRefresh.cancel();

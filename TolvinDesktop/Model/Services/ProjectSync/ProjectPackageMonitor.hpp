@@ -64,6 +64,9 @@ public:
     void setProjectURL(std::filesystem::path url);
     // The folder as it is now is no change; a look that was due is dropped.
     void markCurrentStateAsBaseline();
+    // These files (project-relative) as they are now are no change, after the owner wrote
+    // them; other files another program changed meanwhile are still reported.
+    void markFilesAsBaseline(const std::set<std::string>& relativePaths);
 
     bool isWatching() const { return m_watch != nullptr; }
     bool isPolling() const { return m_polling; }

@@ -78,8 +78,15 @@ void ProjectSaveQueue::runWaiting()
     }
 
     lock.lock();
-    if (result.success && generation == m_stateGeneration)
-        m_state = result.state;
+    if (generation == m_stateGeneration) {
+        if (result.success) {
+            m_state = result.state;
+        } else {
+            // A save that failed midway still wrote some side files: they are ours now.
+            for (const auto& [path, baseline] : result.writtenSideFiles)
+                m_state.sideFiles.insert_or_assign(path, baseline);
+        }
+    }
     lock.unlock();
     for (const auto& done : waiting.done)
         done(result);

@@ -1,7 +1,8 @@
 // The one save queue of an open board: saves run one at a time, in the order asked, on a
 // worker thread of their own, each on a private store built from the queue's state. A
 // successful save's state becomes the queue's, so the next save starts from the bindings
-// the last one wrote even before the board's owner adopts them.
+// the last one wrote even before the board's owner adopts them; a failed one leaves only
+// the baselines of the side files it did write.
 //
 // At most one write is in flight and one waits: a save asked for while another waits
 // takes the waiting one's place (only the newest board matters), and both callers get

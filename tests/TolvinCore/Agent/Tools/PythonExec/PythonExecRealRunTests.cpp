@@ -113,9 +113,11 @@ TEST_F(PythonExecRealRun, ScriptRunsAsTheMainModuleWithItsArgumentsAndLimits)
 
 TEST_F(PythonExecRealRun, ASilentScriptTimesOut)
 {
-    const auto answer = call({ { "code", "import time\nprint('started', flush=True)\ntime.sleep(300)" }, { "timeout_seconds", 1 } });
+    // The limit counts the interpreter's start too, which takes seconds on a loaded machine:
+    // it must be long enough for the first line to be printed before it runs out.
+    const auto answer = call({ { "code", "import time\nprint('started', flush=True)\ntime.sleep(300)" }, { "timeout_seconds", 10 } });
     EXPECT_EQ(text(answer, "error_code"), "runtime_timeout") << answer.serialized();
-    EXPECT_EQ(text(answer, "message"), "Python execution exceeded timeout_seconds (1.0).");
+    EXPECT_EQ(text(answer, "message"), "Python execution exceeded timeout_seconds (10.0).");
     EXPECT_EQ(text(answer, "stdout"), "started\n");
     EXPECT_TRUE(m_cache.leftovers().empty());
 }
