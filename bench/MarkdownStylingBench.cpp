@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace tolvin::desktop;
@@ -64,13 +63,3 @@ void BM_StyleDocument200KB(benchmark::State& state)
 BENCHMARK(BM_StyleDocument200KB)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The project's fonts, as the application measures with them.
-    setenv("FONTCONFIG_FILE", TOLVIN_DESKTOP_FONTS_CONF, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,13 +1,18 @@
 // A range of text as a location and a length, in whatever unit the caller counts (the
-// styled-text model counts UTF-16 code units).
+// styled-text model and saved selections count UTF-16 code units), and the clamping that
+// fits a range from anywhere (a stored selection, a caller, an older text) into a text.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace tolvin::desktop {
 
 struct TextRange {
+    // Marks "no location": clamping puts the insertion point at the end.
+    static constexpr size_t notFound = std::numeric_limits<size_t>::max();
+
     size_t location = 0;
     size_t length = 0;
 
@@ -27,5 +32,14 @@ struct TextRange {
 
     bool operator==(const TextRange&) const = default;
 };
+
+// `range` fitted into a text of `upperBound` units: a location past the end (`notFound`
+// included) becomes the insertion point at the end, and the length is cut to what follows
+// the location.
+inline TextRange clampedTextRange(TextRange range, size_t upperBound)
+{
+    const size_t location = std::min(range.location, upperBound);
+    return { location, std::min(range.length, upperBound - location) };
+}
 
 } // namespace tolvin::desktop

@@ -52,13 +52,15 @@ void MarkdownStylingPass::applyTableStyle(
     const MarkdownTableTypography& typography = context.typography;
     const auto rowCount = static_cast<int64_t>(data->rows.size());
     overlays.push_back(MarkdownTableOverlayModel {
-        .id = blockIndex,
-        .range = range,
-        .columns = std::move(data->columns),
-        .rows = std::move(data->rows),
-        .theme = context.theme,
-        .displayPolicy = context.displayPolicy,
-        .typography = typography,
+        MarkdownTableOverlaySignature {
+            .range = range,
+            .columns = std::move(data->columns),
+            .rows = std::move(data->rows),
+            .theme = context.theme,
+            .displayPolicy = context.displayPolicy,
+            .typography = typography,
+        },
+        blockIndex,
     });
 
     std::vector<double> heights;

@@ -15,20 +15,6 @@
 namespace tolvin::desktop {
 
 struct MarkdownTableOverlaySignature {
-    TextRange range;
-    std::vector<std::string> columns;
-    std::vector<std::vector<std::string>> rows;
-    MarkdownTableTheme theme;
-    MarkdownTableDisplayPolicy displayPolicy = MarkdownTableDisplayPolicy::fitContainer;
-    MarkdownTableTypography typography;
-
-    bool operator==(const MarkdownTableOverlaySignature&) const = default;
-};
-
-struct MarkdownTableOverlayModel {
-    // The key of the table's overlay: the index of the table's block among the document's
-    // top-level blocks, so no two tables of one text share it.
-    int64_t id = 0;
     // The table's source, in UTF-16 units.
     TextRange range;
     std::vector<std::string> columns;
@@ -38,7 +24,15 @@ struct MarkdownTableOverlayModel {
     MarkdownTableDisplayPolicy displayPolicy = MarkdownTableDisplayPolicy::fitContainer;
     MarkdownTableTypography typography;
 
-    MarkdownTableOverlaySignature signature() const { return { range, columns, rows, theme, displayPolicy, typography }; }
+    bool operator==(const MarkdownTableOverlaySignature&) const = default;
+};
+
+struct MarkdownTableOverlayModel : MarkdownTableOverlaySignature {
+    // The key of the table's overlay: the index of the table's block among the document's
+    // top-level blocks, so no two tables of one text share it.
+    int64_t id = 0;
+
+    const MarkdownTableOverlaySignature& signature() const { return *this; }
 
     bool operator==(const MarkdownTableOverlayModel&) const = default;
 };

@@ -1,5 +1,5 @@
-// The platform's named colours that the specification's styles use, in sRGB (their light
-// appearance, the only one the application shows).
+// The system's named colours that styles refer to by name, in sRGB (their light appearance,
+// the only one the application shows).
 #pragma once
 
 #include "Model/Models/Rgba.hpp"
