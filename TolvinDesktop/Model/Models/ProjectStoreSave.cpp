@@ -599,6 +599,17 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     };
     std::string bytes;
     try {
+        // A save that changes nothing (no side file written, no board byte but the update
+        // time) leaves the board file untouched.
+        if (previous && previousBoard.bytes && m_lastWrittenSideFiles.empty()) {
+            state.updatedAt = previous->updatedAt;
+            bytes = CardCoding::write(state, CardCodingProfile::board);
+            if (bytes == *previousBoard.bytes) {
+                finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+                return SaveOutcome::saved;
+            }
+            state.updatedAt = m_services.now();
+        }
         bytes = CardCoding::write(state, CardCodingProfile::board);
         const fs::path boardFile = SafeFs::resolveInside(projectURL(), std::string(boardFilePath));
         FileSystem::createDirectories(boardFile.parent_path());
@@ -618,15 +629,19 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     }
     for (const auto& path : staleDirectories)
         removeFilesystemDirectoryIfEmpty(projectURL(), path);
+    finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+    return SaveOutcome::saved;
+}
 
-    m_state.filesystemBindings = std::move(run.bindings());
+void ProjectStore::finishSave(FilesystemBindings bindings, SideFileBaselines sideFiles, std::string_view boardBytes)
+{
+    m_state.filesystemBindings = std::move(bindings);
     m_state.sideFiles = std::move(sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();
     m_state.sawCurrentCardEnvelopeDuringLoad = false;
-    m_state.boardFile = { BoardFileBaseline::Status::present, sha256Hex(bytes) };
+    m_state.boardFile = { BoardFileBaseline::Status::present, sha256Hex(boardBytes) };
     m_unreadableBoardFile.reset();
-    return SaveOutcome::saved;
 }
 
 } // namespace tolvin::desktop
