@@ -423,8 +423,6 @@ private:
     // Throws on the first file that cannot be written; what was written before stays.
     void writeSideFile(const CardPayload& payload, CardKind kind, const std::string& path)
     {
-        const fs::path location = SafeFs::resolveInside(m_root, path);
-        FileSystem::createDirectories(location.parent_path());
         switch (kind) {
         case CardKind::link:
             writeText(path, StoredCardForm::linkFileText(*payload.as<LinkCardContent>()));
@@ -437,14 +435,13 @@ private:
             return;
         case CardKind::html: {
             const auto& html = *payload.as<HTMLCardContent>();
-            FileSystem::createDirectories(location);
             writeText(path + "/index.html", html.html);
             writeOptionalFilesystemFile(html.css, path + "/styles.css");
             writeOptionalFilesystemFile(html.js, path + "/script.js");
             return;
         }
         case CardKind::folder:
-            FileSystem::createDirectories(location);
+            FileSystem::createDirectories(SafeFs::resolveInside(m_root, path));
             return;
         case CardKind::image:
         case CardKind::chat:
@@ -465,6 +462,7 @@ private:
     // Puts `bytes` at the side file (removes it for none) when that changes what was last
     // read or written there, and only over that: a file another program changed since is
     // left as it is (SideFileChangedOnDisk). One that already holds the bytes is kept.
+    // Nothing is looked up on disk for a file this save leaves as it was.
     void putSideFile(const std::string& relativePath, std::optional<std::string_view> bytes)
     {
         const FileBaseline wanted = bytes ? FileBaseline::of(*bytes) : FileBaseline::absent();
@@ -484,6 +482,7 @@ private:
             if (!baseline.allowsReplacing(onDisk))
                 throw SideFileChangedOnDisk { relativePath };
             if (bytes) {
+                FileSystem::createDirectories(location.parent_path());
                 FileSystem::writeFileAtomically(location, *bytes);
             } else {
                 std::error_code error;
