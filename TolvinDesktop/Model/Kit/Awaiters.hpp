@@ -6,6 +6,7 @@
 //     auto answer = co_await onExecutor(checkerQueue, [checker] { return checker->check(); });
 //     co_await nextFrame();
 //     auto size = co_await nextEmission(widgetModel.sizeChanged);
+//     auto result = co_await completionOf<ScriptResult>(start); // start(done) makes the call
 #pragma once
 
 #include "Model/Kit/TaskScheduler.hpp"
@@ -160,7 +161,38 @@ struct EmissionAwaiter {
     std::optional<Values> await_resume() { return std::move(emission->values); }
 };
 
+template<typename Result, typename Start>
+struct CompletionAwaiter {
+    Start start;
+    std::shared_ptr<std::optional<Result>> value;
+
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle)
+    {
+        const ResumeToken token = beginSuspension(handle);
+        value = std::make_shared<std::optional<Result>>();
+        start([value = value, resume = schedulerOf(handle).laterResumer(token)](Result result) {
+            if (value->has_value())
+                return;
+            value->emplace(std::move(result));
+            resume();
+        });
+    }
+    Result await_resume() { return std::move(**value); }
+};
+
 } // namespace detail
+
+// Resumes with the value a call hands to its completion callback: `start` receives the
+// callback (a std::function<void(Result)>-compatible callable) and makes the call. The
+// task resumes as later main-executor work, even when the callback runs inside `start`;
+// a callback that is never called leaves the task waiting, cancelled or not.
+template<typename Result, typename Start>
+detail::CompletionAwaiter<Result, std::decay_t<Start>> completionOf(Start&& start)
+{
+    return { std::forward<Start>(start), nullptr };
+}
 
 // Resumes after `delay` on the main executor's clock, or as soon as the task is
 // cancelled (at once when it already is); read Task<>::isCancelled() afterwards.

@@ -5,6 +5,7 @@
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
 #include "UI/Kit/LightAppearance.hpp"
+#include "UI/Kit/SymbolIcons.hpp"
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
@@ -139,6 +140,7 @@ void DesktopApplication::runLaunchSequence()
     Analytics::capture(launchEvent, { { "platform", std::string(UserStrings::platformName) } });
 
     LightAppearance::force(Gtk::Settings::get_default());
+    SymbolIcons::install(Gdk::Display::get_default());
     // GTK windows have no tabs, and the desktop's Services menu has no counterpart here.
 
     m_launchWorker = std::make_unique<SerialExecutor>();

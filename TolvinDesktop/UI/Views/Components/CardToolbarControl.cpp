@@ -1,0 +1,72 @@
+#include "UI/Views/Components/CardToolbarControl.hpp"
+
+#include "Model/Components/CardToolbarMetrics.hpp"
+#include "Render/Controls/ContinuousCorners.hpp"
+#include "UI/Kit/CairoSnapshot.hpp"
+
+namespace tolvin::desktop {
+
+namespace {
+
+// The platform's pressed-state feedback of a plain button: the label dims.
+constexpr double pressedOpacity = 0.6;
+
+} // namespace
+
+CardToolbarControl::CardToolbarControl(double horizontalPadding, int spacing)
+    : m_content(Gtk::Orientation::HORIZONTAL, spacing)
+{
+    set_size_request(-1, static_cast<int>(CardToolbarMetrics::controlMinimumHeight));
+    set_halign(Gtk::Align::START);
+    set_valign(Gtk::Align::CENTER);
+    set_hexpand(false);
+    m_content.set_valign(Gtk::Align::CENTER);
+    m_content.set_margin_start(static_cast<int>(horizontalPadding));
+    m_content.set_margin_end(static_cast<int>(horizontalPadding));
+    m_content.set_can_target(false);
+    append(m_content);
+
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this](double, double) { setHovered(true); });
+    motion->signal_leave().connect([this] { setHovered(false); });
+    add_controller(motion);
+
+    auto click = Gtk::GestureClick::create();
+    click->set_button(GDK_BUTTON_PRIMARY);
+    click->signal_pressed().connect([this](int, double, double) { m_content.set_opacity(pressedOpacity); });
+    click->signal_stopped().connect([this] { m_content.set_opacity(1); });
+    click->signal_released().connect([this](int, double x, double y) {
+        m_content.set_opacity(1);
+        if (contains(x, y))
+            clicked(x, y);
+    });
+    add_controller(click);
+}
+
+CardToolbarControl::~CardToolbarControl() = default;
+
+Rgba CardToolbarControl::backgroundColor() const
+{
+    return m_isHovered ? CardToolbarMetrics::hoverFill : CardToolbarMetrics::clear;
+}
+
+void CardToolbarControl::setHovered(bool isHovered)
+{
+    if (isHovered == m_isHovered)
+        return;
+    m_isHovered = isHovered;
+    queue_draw();
+}
+
+void CardToolbarControl::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
+{
+    const Rgba background = backgroundColor();
+    if (background.alpha > 0) {
+        const Rect bounds { 0, 0, double(get_width()), double(get_height()) };
+        drawWithCairo(snapshot, bounds,
+            [&](cairo_t* cr) { fillContinuousRoundedRect(cr, bounds, CardToolbarMetrics::hoverCornerRadius, background); });
+    }
+    Gtk::Box::snapshot_vfunc(snapshot);
+}
+
+} // namespace tolvin::desktop
