@@ -1,16 +1,16 @@
 #include "WebKitEngine.hpp"
 
 #include "Platform/Paths.hpp"
+#include "SharedWebKitSession.hpp"
 #include "WebKitContentRuleListStore.hpp"
 #include "WebKitGtkWebView.hpp"
+#include "WebKitPageViewFactory.hpp"
 
 #include <gtk/gtk.h>
 
 namespace tolvin {
 
-namespace {
-
-void startGtk()
+void WebKitEngine::startToolkit()
 {
     if (gtk_is_initialized())
         return;
@@ -20,12 +20,22 @@ void startGtk()
         throw WebError("TolvinWeb", 1, "The web engine could not start: no display is available.");
 }
 
-} // namespace
+void WebKitEngine::start()
+{
+    startToolkit();
+    SharedWebKitSession::sharedProcessPool();
+    SharedWebKitSession::sharedDataStore();
+}
 
 std::unique_ptr<WebView> WebKitEngine::makeWebView(const WebViewPreferences& preferences)
 {
-    startGtk();
+    start();
     return std::make_unique<WebKitGtkWebView>(preferences);
+}
+
+PageViewFactory* WebKitEngine::pageViewFactory()
+{
+    return &WebKitPageViewFactory::shared();
 }
 
 WebContentRuleListStore& WebKitEngine::contentRuleListStore()

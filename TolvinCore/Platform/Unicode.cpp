@@ -184,6 +184,33 @@ bool isWhitespaceOrNewline(char32_t codePoint)
     return codePoint < 0x80 ? isASCIIWhitespace(codePoint) : unicodeModule().isWhitespace(codePoint);
 }
 
+bool isHorizontalWhitespace(char32_t codePoint)
+{
+    const bool isLineBreak = (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029;
+    return !isLineBreak && isWhitespaceOrNewline(codePoint);
+}
+
+std::string trimmingHorizontalWhitespace(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        const CodePoint codePoint = codePointAt(text, start);
+        if (!isHorizontalWhitespace(codePoint.value))
+            break;
+        start += codePoint.bytes.size();
+    }
+    size_t end = text.size();
+    while (end > start) {
+        size_t lead = end - 1;
+        while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+            --lead;
+        if (!isHorizontalWhitespace(codePointAt(text, lead).value))
+            break;
+        end = lead;
+    }
+    return std::string(text.substr(start, end - start));
+}
+
 // Each end is decided here when the first byte that is not ASCII white space is ASCII.
 std::string trimmingWhitespace(std::string_view text)
 {

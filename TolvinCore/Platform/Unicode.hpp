@@ -47,6 +47,11 @@ std::string capitalized(std::string_view text);
 // Removes white space and line breaks at both ends.
 std::string trimmingWhitespace(std::string_view text);
 bool isWhitespaceOrNewline(char32_t codePoint);
+// White space that does not break a line: spaces of every width and the tab, not the line
+// feed, vertical tab, form feed, carriage return, U+0085, U+2028 or U+2029.
+bool isHorizontalWhitespace(char32_t codePoint);
+// Removes horizontal white space at both ends, keeping line breaks.
+std::string trimmingHorizontalWhitespace(std::string_view text);
 
 // One code point of UTF-8 text and the bytes it was read from. A malformed sequence
 // reads as U+FFFD and spans the bytes that cannot start a well-formed one.

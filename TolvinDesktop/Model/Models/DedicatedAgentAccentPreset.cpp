@@ -1,6 +1,7 @@
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 
 #include "Model/Models/CardColors.hpp"
+#include "Model/Models/SystemColors.hpp"
 #include "Platform/HexDigits.hpp"
 
 #include <optional>

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -76,8 +77,23 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
 
 DesktopApplication::~DesktopApplication()
 {
+    tearDown();
+}
+
+void DesktopApplication::on_shutdown()
+{
+    tearDown();
+    Gtk::Application::on_shutdown();
+}
+
+// GTK keeps the application object from start-up until shutdown (its action muxer holds
+// it), so the object may outlive its last owner's reference; what the application runs
+// ends with the run instead: the board, its observers of the notification centre, the
+// window and everything that writes into the borrowed settings.
+void DesktopApplication::tearDown()
+{
     if (m_terminationSignalSource != 0)
-        g_source_remove(m_terminationSignalSource);
+        g_source_remove(std::exchange(m_terminationSignalSource, 0));
     // The installs finish what they are doing before the application goes.
     m_launchWorker.reset();
     if (m_mainWindow) {
@@ -89,6 +105,8 @@ DesktopApplication::~DesktopApplication()
     m_canvasWorkspace.reset();
     m_canvasBindings.reset();
     m_mainWindow.reset();
+    m_shellModel.reset();
+    m_projectController.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
 }
@@ -200,7 +218,7 @@ void DesktopApplication::on_open(const type_vec_files& files, const Glib::ustrin
 
 void DesktopApplication::presentMainWindow()
 {
-    if (m_hasQuit)
+    if (m_hasQuit || !m_shellModel)
         return;
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<MainWindow>(*m_shellModel, m_defaults, m_shouldApplyInitialWindowSize, [this] { requestQuit(); });

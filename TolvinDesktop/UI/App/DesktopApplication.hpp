@@ -62,7 +62,7 @@ public:
     static Glib::RefPtr<DesktopApplication> create(DesktopApplicationOptions options = {});
     ~DesktopApplication() override;
 
-    // Present from start-up on.
+    // Present from start-up to shutdown.
     ProjectController* projectController() { return m_projectController.get(); }
     AppShellModel* shellModel() { return m_shellModel.get(); }
     // Why the board is not being saved, while it is not; the bar over the canvas shows it.
@@ -104,6 +104,8 @@ protected:
     explicit DesktopApplication(DesktopApplicationOptions options);
 
     void on_startup() override;
+    // Ends the board, the window and the models with the run.
+    void on_shutdown() override;
     void on_activate() override;
     void on_open(const type_vec_files& files, const Glib::ustring& hint) override;
 
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<TerminationDeadline> m_terminationDeadline;
 
     void runLaunchSequence();
+    void tearDown();
     void presentMainWindow();
     void finishQuit();
     void exitWhenDrawn();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tolvin::desktop::testing {
 
@@ -24,6 +25,7 @@ struct RunningApplication {
     std::shared_ptr<RecordingClient> events = std::make_shared<RecordingClient>();
     ScriptedModalRunner* alerts = nullptr;
     Glib::RefPtr<DesktopApplication> application;
+    bool isShutDown = false;
 
     // The launch's installs do nothing unless `launchJobs` says otherwise.
     explicit RunningApplication(const std::string& id, LaunchBackgroundJobs launchJobs = {})
@@ -60,8 +62,19 @@ struct RunningApplication {
             MainExecutor::instance().runUntil([&] { return !board.isAutosaveWriteInFlight(); }, std::chrono::seconds(60));
             board.waitForHistoryPersistence();
         }
+        shutDown();
         application.reset();
         Analytics::setClient(nullptr);
+    }
+
+    // What the end of a run does (the tests drive the main loop themselves and never run
+    // the application): the application lets go of its board, window and settings, and
+    // GTK of the application object.
+    void shutDown()
+    {
+        if (std::exchange(isShutDown, true))
+            return;
+        g_signal_emit_by_name(application->gobj(), "shutdown");
     }
 
     RunningApplication(const RunningApplication&) = delete;

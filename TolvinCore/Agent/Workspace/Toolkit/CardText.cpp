@@ -1,8 +1,8 @@
 #include "Agent/Workspace/Toolkit/CardText.hpp"
 
+#include "Platform/TextLines.hpp"
 #include "Platform/Unicode.hpp"
 
-#include <array>
 
 namespace tolvin::cardtext {
 
@@ -48,90 +48,11 @@ std::string matchingForm(std::string_view text, bool caseSensitive)
     return unicode::nfcKeepingMalformedBytes(lowercased(text));
 }
 
-namespace {
-
-// The bytes a line break can start with: LF, VT, FF, CR, and the first bytes of NEL, LS
-// and PS.
-constexpr auto breakStarts = [] {
-    std::array<bool, 256> starts {};
-    for (const unsigned char c : { '\n', '\v', '\f', '\r', char(0xC2), char(0xE2) })
-        starts[c] = true;
-    return starts;
-}();
-
-// Calls `visit` with each piece between line breaks, in order.
-template<typename Visitor>
-void forEachLine(std::string_view text, Visitor visit)
-{
-    size_t start = 0;
-    size_t i = 0;
-    auto cut = [&](size_t breakLength) {
-        visit(text.substr(start, i - start));
-        i += breakLength;
-        start = i;
-    };
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!breakStarts[c])
-            ++i;
-        else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            cut(2);
-        else if (c == '\n' || c == '\v' || c == '\f' || c == '\r')
-            cut(1);
-        else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
-            cut(2); // NEL
-        else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
-            && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9))
-            cut(3); // LINE SEPARATOR, PARAGRAPH SEPARATOR
-        else
-            ++i;
-    }
-    visit(text.substr(start));
-}
-
-} // namespace
-
 size_t nonEmptyLineCount(std::string_view text)
 {
     size_t count = 0;
     forEachLine(text, [&](std::string_view line) { count += line.empty() ? 0 : 1; });
     return count;
-}
-
-std::string replacingAll(std::string_view text, std::string_view from, std::string_view to)
-{
-    std::string result;
-    result.reserve(text.size());
-    size_t start = 0;
-    for (size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, start)) {
-        result.append(text.substr(start, found - start)).append(to);
-        start = found + from.size();
-    }
-    result.append(text.substr(start));
-    return result;
-}
-
-std::vector<std::string_view> split(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t found = text.find(separator); found != std::string_view::npos; found = text.find(separator, start)) {
-        pieces.push_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
-std::string joined(const std::vector<std::string>& pieces, std::string_view separator)
-{
-    std::string text;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += pieces[i];
-    }
-    return text;
 }
 
 } // namespace tolvin::cardtext
