@@ -530,7 +530,7 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseE
     m_layouts = std::move(layouts);
 
     const ProjectUIState& ui = document.uiState;
-    if (auto style = fromRawValue<CanvasBackgroundStyle>(ui.backgroundStyle))
+    if (auto style = backgroundStyleFromPersistedValue(ui.backgroundStyle))
         setBackgroundStyle(*style);
     viewportCentersByFolder.clear();
     if (!ui.viewportCentersByFolder.empty() || !ui.viewportCenter) {
