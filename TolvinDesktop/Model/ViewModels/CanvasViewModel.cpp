@@ -19,6 +19,8 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     , m_history([this] { return historyNow(); })
 {
     projectId = Uuid::random().uppercaseString();
+    mediaSizeProbe = std::move(services.mediaSizeProbe);
+    makeFileExtensionThumbnailPNG = std::move(services.makeFileExtensionThumbnailPNG);
     m_document.setCardsReaction([this](const CanvasCardList& before, const CanvasCardList& after) { cardsDidChange(before, after); });
     m_history.setStacksDidChange([this] { publishUndoAvailability(); });
     m_history.isRecordingEnabled = false;

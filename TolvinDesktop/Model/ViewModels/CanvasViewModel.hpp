@@ -117,6 +117,10 @@ struct CanvasViewModelServices {
     NotificationCenter* notificationCenter = nullptr;
     // The project folder's watch; null: GIO's (inotify), polling where it cannot be set.
     FolderWatchFactory folderWatchFactory {};
+    // Reads media sizes for new image and video cards; null: their starting size stays.
+    std::shared_ptr<MediaSizeProbe> mediaSizeProbe {};
+    // Paints file cards' extension badges; none: file cards show no picture.
+    std::function<std::optional<std::string>(const std::string& extensionLabel)> makeFileExtensionThumbnailPNG {};
 };
 
 class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {

@@ -1,5 +1,7 @@
 #include "UI/App/DesktopApplication.hpp"
 
+#include "Render/Painters/FileExtensionBadgePainter.hpp"
+#include "Render/Media/PlatformMediaSizeProbe.hpp"
 #include "Model/Kit/UserStrings.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
@@ -121,6 +123,12 @@ void DesktopApplication::on_startup()
     services.defaults = &m_defaults;
     services.modalRunner = m_modalRunner.get();
     services.taskScheduler = &m_taskScheduler;
+    if (!services.canvas.mediaSizeProbe) {
+        Executor& main = services.canvas.mainExecutor ? *services.canvas.mainExecutor : Executor::main();
+        services.canvas.mediaSizeProbe = std::make_shared<PlatformMediaSizeProbe>(main);
+    }
+    if (!services.canvas.makeFileExtensionThumbnailPNG)
+        services.canvas.makeFileExtensionThumbnailPNG = FileExtensionBadgePainter::makeFileExtensionThumbnailPNG;
     m_projectController = std::make_unique<ProjectController>(std::move(services));
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
