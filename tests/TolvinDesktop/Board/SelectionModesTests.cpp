@@ -2,6 +2,10 @@
 // and moving the camera to a card.
 #include "BoardTestSupport.hpp"
 
+#include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "support/desktop/FakeCanvasDocumentView.hpp"
+
 #include <gmock/gmock.h>
 
 using namespace tolvin;
@@ -47,17 +51,6 @@ TEST_F(SelectionModes, CtrlClicksKeepTheirOrderAndSelectAllAppendsTheRest)
     EXPECT_THAT(model.orderedSelectedCardIds(), ElementsAre(a, c, b));
     EXPECT_EQ(model.selectionAnchorCardId(), b);
 
-    // Ctrl-clicking another selected card keeps the anchor; the anchor itself moves it to
-    // the most recently selected remaining card.
-    model.selectCard(c, true);
-    EXPECT_EQ(model.selectionAnchorCardId(), b);
-    model.selectCard(c, true);
-    model.selectCard(c, true);
-    model.selectCard(b, true);
-    EXPECT_THAT(model.orderedSelectedCardIds(), ElementsAre(a, c));
-    EXPECT_EQ(model.selectionAnchorCardId(), c);
-    model.selectCard(b, true);
-
     model.editableCardId = a;
     model.isActionInputVisible = true;
     model.selectAll();
@@ -65,6 +58,20 @@ TEST_F(SelectionModes, CtrlClicksKeepTheirOrderAndSelectAllAppendsTheRest)
     EXPECT_EQ(model.selectionAnchorCardId(), b);
     EXPECT_FALSE(model.editableCardId.get());
     EXPECT_FALSE(model.isActionInputVisible.get());
+
+    // Ctrl-clicking another selected card keeps the anchor; Ctrl-clicking the anchor moves
+    // it to the most recently selected remaining card, and to the only one when one is left.
+    model.selectCard(c, true);
+    EXPECT_EQ(model.selectionAnchorCardId(), b);
+    model.selectCard(b, true);
+    EXPECT_THAT(model.orderedSelectedCardIds(), ElementsAre(a, d));
+    EXPECT_EQ(model.selectionAnchorCardId(), d);
+    model.selectCard(a, true);
+    EXPECT_EQ(model.selectionAnchorCardId(), d);
+    model.selectCard(a, true);
+    EXPECT_EQ(model.selectionAnchorCardId(), a);
+    model.selectCard(a, true);
+    EXPECT_EQ(model.selectionAnchorCardId(), d);
 
     model.imageCropModeActive = true;
     model.deselectAll();
@@ -300,6 +307,122 @@ TEST_F(SelectionModes, RevealingACardInAnotherFolderStoresItsZoomAndScrollsAfter
     EXPECT_FALSE(model.revealCard(note, std::nullopt, false, false)->didChangeFolder);
     pump.runPending();
     EXPECT_EQ(scrolls.size(), 2u);
+}
+
+// MARK: Animated zoom
+
+class SelectionModesZoom : public SelectionModes {
+protected:
+    SelectionModesZoom()
+    {
+        scroll.setDocumentView(&view);
+        scroll.setViewSize({ 1000, 800 });
+        scroll.setMagnification(0.5, {});
+        scroll.scrollTo({ 44000, 44000 });
+        zoomPublished = model.zoomLevel.publisher.connect([this](const double&) { ++zoomCommits; });
+    }
+
+    void requestZoom(double target, std::optional<Point> point = std::nullopt, std::optional<Uuid> card = std::nullopt)
+    {
+        UserInfo info { { "targetZoom", target } };
+        if (point)
+            info.set("point", *point);
+        if (card)
+            info.set("cardId", *card);
+        center.post(CanvasNotifications::animateZoomToDefault, nullptr, info);
+    }
+
+    void stepFrame() { pump.advance(CanvasScrollModel::frameInterval); }
+
+    CanvasScrollModel scroll { pump.executor(), center };
+    CanvasScrollCoordinator coordinator { model, scroll, pump.executor() };
+    tolvin::desktop::testing::FakeCanvasDocumentView view;
+    Connection zoomPublished;
+    int zoomCommits = 0;
+};
+
+TEST_F(SelectionModesZoom, TheFocusPointRidesItsInterpolatedViewPointToTheMiddle)
+{
+    const Point focus { 44300, 44200 };
+    const Point start = scroll.viewport().viewPoint(focus);
+    const Point end { 500, 400 };
+    requestZoom(1.0, focus);
+    EXPECT_TRUE(scroll.isAnimatingZoom());
+    EXPECT_TRUE(view.frozen);
+    int frames = 0;
+    while (scroll.isAnimatingZoom() && frames < 100) {
+        stepFrame();
+        ++frames;
+        // The zoom's share of its way is the view point's share of its way.
+        const double share = (scroll.magnification() - 0.5) / 0.5;
+        const Point drawn = scroll.viewport().viewPoint(focus);
+        EXPECT_NEAR(drawn.x, start.x + (end.x - start.x) * share, 1e-6) << frames;
+        EXPECT_NEAR(drawn.y, start.y + (end.y - start.y) * share, 1e-6) << frames;
+    }
+    EXPECT_EQ(frames, 6) << "0.1 s at 60 frames a second";
+    EXPECT_DOUBLE_EQ(scroll.magnification(), 1.0);
+    EXPECT_DOUBLE_EQ(model.zoomLevel.get(), 1.0);
+    EXPECT_FALSE(view.frozen);
+    EXPECT_EQ(view.count("endEditTransition"), 1u);
+}
+
+TEST_F(SelectionModesZoom, TargetsBeyondTheRangeEndAtItsLimitsAndTheCanvasEdgeHoldsTheOrigin)
+{
+    requestZoom(3.0);
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(scroll.magnification(), 2.0);
+    requestZoom(0.05, Point { 10, 10 });
+    advance(0.2);
+    EXPECT_DOUBLE_EQ(scroll.magnification(), 0.1);
+    EXPECT_EQ(scroll.viewport().origin(), (Point { 0, 0 })) << "the point near the edge ends off centre";
+}
+
+TEST_F(SelectionModesZoom, AReplacedAnimationNeverCompletesAndTheNewOneCompletesOnce)
+{
+    requestZoom(1.0);
+    stepFrame();
+    stepFrame();
+    requestZoom(2.0);
+    EXPECT_TRUE(scroll.isAnimatingZoom());
+    advance(0.5);
+    EXPECT_DOUBLE_EQ(scroll.magnification(), 2.0);
+    EXPECT_EQ(zoomCommits, 1);
+    EXPECT_EQ(view.count("endEditTransition"), 1u);
+    EXPECT_EQ(view.count("setFrozen(0,0)"), 1u);
+}
+
+TEST_F(SelectionModesZoom, ACardIsEditedAfterTheMoveOnlyWhileItStaysSelected)
+{
+    const Uuid a = fixedId(1), b = fixedId(2);
+    model.setCards(makeCards({ { .id = a }, { .id = b } }));
+    model.selectCard(a, false);
+    requestZoom(1.0, Point { 44300, 44200 }, a);
+    EXPECT_EQ(view.count("beginEditTransition"), 1u);
+    advance(0.2);
+    EXPECT_EQ(model.editableCardId.get(), a);
+
+    model.editableCardId = std::nullopt;
+    requestZoom(0.5, std::nullopt, a);
+    stepFrame();
+    model.selectCard(b, false);
+    advance(0.2);
+    EXPECT_FALSE(model.editableCardId.get());
+    EXPECT_FALSE(scroll.pendingEditableCardId());
+    EXPECT_EQ(view.count("endEditTransition"), 2u);
+}
+
+TEST_F(SelectionModesZoom, AnEqualTargetCentresThePointAndEndsTheTransitionAtOnce)
+{
+    const Uuid a = fixedId(1);
+    model.setCards(makeCards({ { .id = a } }));
+    model.selectCard(a, false);
+    requestZoom(0.5, Point { 45000, 45000 }, a);
+    EXPECT_FALSE(scroll.isAnimatingZoom());
+    EXPECT_EQ(scroll.effectiveViewportCenterInDocumentPoints(), (Point { 45000, 45000 }));
+    EXPECT_EQ(model.editableCardId.get(), a);
+    EXPECT_FALSE(scroll.pendingEditableCardId());
+    EXPECT_EQ(view.count("beginEditTransition"), view.count("endEditTransition"));
+    EXPECT_DOUBLE_EQ(model.zoomLevel.get(), 0.5);
 }
 
 } // namespace
