@@ -4,22 +4,9 @@
 #include "Model/Services/Desktop/DesktopOpener.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
-#include <cctype>
+#include "Platform/Unicode.hpp"
 
 namespace tolvin::desktop {
-
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
 
 void CanvasViewModel::openLinkForCard(const Uuid& id)
 {
@@ -34,8 +21,7 @@ std::optional<LinkOpenIntent> CanvasViewModel::linkOpenIntent(const CardData& ca
 {
     if (card.kind != CardKind::link)
         return std::nullopt;
-    const std::string link = card.link();
-    const std::string_view text = trimmed(link);
+    const std::string text = unicode::trimmingWhitespace(card.link());
     if (text.empty())
         return std::nullopt;
     if (card.linkSource() == LinkCardSource::local) {

@@ -2,6 +2,8 @@
 
 #include "Model/Services/HTMLCard/HTMLCardAssetSchemeHandler.hpp"
 
+#include "Platform/Unicode.hpp"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -15,16 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view resourcesPrefix = "resources/";
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 Url standardizedFile(const fs::path& path)
 {
@@ -46,12 +38,12 @@ std::optional<fs::path> inside(const fs::path& folder, const fs::path& relative)
 
 std::optional<std::string> CardImageHelper::normalizedRelativeResourcePath(std::string_view text)
 {
-    std::string value(trimmed(text));
+    std::string value = unicode::trimmingWhitespace(text);
     if (value.empty())
         return std::nullopt;
     if (auto decoded = Url::percentDecoded(value))
         value = std::move(*decoded);
-    value = std::string(trimmed(value));
+    value = unicode::trimmingWhitespace(value);
     if (value.starts_with('/'))
         value.erase(0, 1);
     if (!value.starts_with(resourcesPrefix) || value.size() == resourcesPrefix.size())
@@ -79,7 +71,7 @@ std::optional<Url> CardImageHelper::url(std::optional<std::string_view> text, co
 {
     if (!text)
         return std::nullopt;
-    const std::string_view value = trimmed(*text);
+    const std::string value = unicode::trimmingWhitespace(*text);
     if (value.empty())
         return std::nullopt;
 
@@ -88,7 +80,7 @@ std::optional<Url> CardImageHelper::url(std::optional<std::string_view> text, co
             return standardizedFile(*projectURL / *resource);
     }
     if (value.starts_with('~')) {
-        const std::string_view rest = value.substr(1);
+        const std::string rest = value.substr(1);
         if (rest.empty() || rest.starts_with('/'))
             return standardizedFile(fs::path(g_get_home_dir()) / fs::path(rest).relative_path());
     }
