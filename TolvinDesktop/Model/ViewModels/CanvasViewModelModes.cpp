@@ -113,12 +113,8 @@ void CanvasViewModel::enterFullscreenMode(const Uuid& cardId)
     editableCardId = std::nullopt;
     setSelectedCardIds({ cardId });
     selectedRowId = std::nullopt;
-    selectedImageCardId = std::nullopt;
     pendingTitleFocusCardId = std::nullopt;
-    imagePencilModeActive = false;
-    imageCropModeActive = false;
-    if (isActionInputVisible.get())
-        hideActionInput();
+    endCardToolModes();
     fullscreenCardId = cardId;
     m_notificationCenter.post(CanvasNotifications::fullscreenCardPresentationChanged, this);
 }

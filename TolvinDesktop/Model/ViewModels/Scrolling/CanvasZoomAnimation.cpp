@@ -18,7 +18,8 @@ CanvasZoomAnimation::CanvasZoomAnimation(Point focusPoint, double startZoom, dou
 
 CanvasZoomAnimation::Frame CanvasZoomAnimation::frame(double progress) const
 {
-    const double zoom = std::max(m_startZoom + (m_endZoom - m_startZoom) * progress, minimumZoom);
+    // The last frame lands on the end zoom exactly, not on a rounding of it.
+    const double zoom = progress >= 1 ? m_endZoom : std::max(m_startZoom + (m_endZoom - m_startZoom) * progress, minimumZoom);
     const Point viewPoint { m_startViewPoint.x + (m_endViewPoint.x - m_startViewPoint.x) * progress,
         m_startViewPoint.y + (m_endViewPoint.y - m_startViewPoint.y) * progress };
     const double maxX = std::max(m_documentSize.width - m_viewSize.width / zoom, 0.0);
