@@ -21,6 +21,7 @@
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Models/TableEditOperation.hpp"
+#include "Model/Models/TableSelection.hpp"
 #include "Model/ViewModels/CardCreationRecords.hpp"
 #include "Model/ViewModels/MediaSizeProbe.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
@@ -123,6 +124,8 @@ struct CanvasViewModelServices {
     std::function<std::optional<std::string>(const std::string& extensionLabel)> makeFileExtensionThumbnailPNG {};
 };
 
+class DesktopOpener;
+
 class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {
 public:
     static constexpr Point canvasCenter { 45000, 45000 };
@@ -210,6 +213,32 @@ public:
     // and the anchor stays while selected. Editing, image tools and the composer end.
     void selectAll();
 
+    // MARK: Edit, full-screen and focus modes (CanvasViewModelModes.cpp).
+    Published<std::optional<Uuid>> selectedRowId { *this };
+    Published<std::map<Uuid, TableSelection>> tableSelectionByCardId { *this };
+    Published<bool> isFocusMode { *this, false };
+    // Per card type, what replaces the built-in enter-edit behaviour.
+    std::map<EnterEditCardType, EnterEditBehavior> enterEditBehaviorOverrides;
+    static EnterEditCardType enterEditCardType(const CanvasCard& card);
+    static EnterEditBehavior defaultEnterEditBehavior(EnterEditCardType type);
+    // Selects the card and edits it; when the camera must zoom first, asks the scroll view
+    // to animate there and to edit the card at the end if it is still selected. A chat
+    // card is never edited; a browser card goes full screen instead.
+    void enterEditMode(const Uuid& cardId);
+    // Ends editing and gives the keyboard back to the canvas.
+    void exitEditMode();
+    // Shows an existing browser card full screen (nothing for any other id).
+    void enterFullscreenMode(const Uuid& cardId);
+    void exitFullscreenMode();
+    void toggleFocusMode();
+    // Clears the title-focus request when it names this card.
+    void clearPendingTitleFocus(const Uuid& cardId);
+    // The zoom a target asks for; none when the current zoom stays.
+    std::optional<double> resolvedEnterEditZoom(const EnterEditCameraBehavior::ZoomTarget& target, const CanvasCard* card) const;
+    // The zoom at which the card with the padding around it fits the uncovered viewport,
+    // never above the default zoom.
+    double fitZoomForEnterEdit(const CanvasCard& card, double padding) const;
+
     // MARK: Range and arrow-key selection (CanvasViewModelRangeSelection.cpp).
     // Shift-click: the cards whose frames (grown by the padding) meet the line between
     // the anchor's and the target's centres, each lifted to the level where both ends
@@ -254,6 +283,49 @@ public:
     // A link card's image area in card coordinates: 12 points in, the card's width less
     // 24 (336 unmeasured) wide, at the ratio 959 : 639.
     static Rect linkCardImageRect(const CanvasCard& card);
+
+    // MARK: Opening a link card's address (CanvasViewModelLinkOpening.cpp).
+    // Where intents go; held without ownership. Without one nothing opens.
+    void setDesktopOpener(DesktopOpener* opener) { m_desktopOpener = opener; }
+    // Opens what the link card points to; nothing for any other card.
+    void openLinkForCard(const Uuid& id);
+    // A local link reveals its file; a remote one opens its address, or the file it names
+    // when it is no URL. None for other kinds, blank texts and texts naming nothing.
+    std::optional<LinkOpenIntent> linkOpenIntent(const CardData& card) const;
+    std::optional<Url> resolvedLocalLinkFileURL(std::string_view text) const { return localFileURL(text); }
+    // The standardised file URL the text names in or beside the project; none for web
+    // addresses and texts naming nothing.
+    std::optional<Url> localFileURL(std::string_view text) const;
+    void performLinkOpenIntent(const LinkOpenIntent& intent);
+
+    // MARK: Dropping image cards on a link card's image (CanvasViewModelLinkImageDrop.cpp).
+    struct LinkImageDropTargetInfo {
+        Uuid cardId {};
+        // In canvas coordinates.
+        Rect imageFrame {};
+        bool operator==(const LinkImageDropTargetInfo&) const = default;
+    };
+    // The link card whose shown image lies under the point, the highest first; the
+    // dragged cards never count.
+    std::optional<LinkImageDropTargetInfo> linkCardImageDropTargetInfo(Point point, const std::set<Uuid>& excluding) const;
+    // Adds the images of the dragged image cards the link card lacks, as "Add Link Image";
+    // true when it gained one.
+    bool appendDraggedImageCards(const Uuid& linkCardId, const std::set<Uuid>& draggedCardIds);
+
+    // MARK: Card bindings and HTML card state (CanvasViewModelCardBindings.cpp).
+    // A card's data for its view: reading a deleted card gives a blank link card, writing
+    // to one does nothing, and writing the current value records and saves nothing.
+    struct CardBinding {
+        std::function<CardData()> get;
+        std::function<void(const CardData&)> set;
+    };
+    // None when no card has the id.
+    std::optional<CardBinding> binding(const Uuid& id);
+    // Keeps an HTML page's runtime state in its card, saved but never an undo step.
+    void updateHTMLPersistedState(const Uuid& cardId, std::optional<std::string> persistedStateJSON);
+    // Writes text edited inside an HTML page back into its source: "Edit HTML Text",
+    // merged with the card's commits less than a second apart.
+    void applyHTMLInlineTextCommit(const Uuid& cardId, std::string updatedHTML, const std::optional<std::string>& blockId);
 
     // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
     // the selected cards in selection order, ids without a card skipped.
@@ -419,8 +491,20 @@ public:
     // The chat behind the panel: the latest chat, hidden ones included, else a new hidden
     // chat made at `point` without an undo step.
     Uuid ensureHiddenSidebarChatCard(Point point);
+    // Closes the panel; "chat_closed" only when a chat was shown.
+    void closeChat();
+    // Puts a chat card on the canvas: a hidden one is shown at the point (else the viewport
+    // centre) in the folder shown, as the undo step "Create Chat Card"; a visible one is
+    // only raised. False when the id names no chat card.
+    bool materializeChatCard(const Uuid& chatId, std::optional<Point> point, bool focus, bool select, bool placeAtCenter);
+    // The panel shows the chat: ends the timings of opening it.
+    void markChatPanelReady(const Uuid& chatId);
+    // Ends a named timing and logs it; its milliseconds, none when it was not started.
+    std::optional<uint64_t> finishChatTiming(const std::string& event, const std::optional<Uuid>& chatId);
 
     // MARK: Making cards (CanvasViewModelCardCreation.cpp).
+    // A chat card's size on the canvas.
+    static constexpr Size chatCardSize { 360, 320 };
     // Cards to be centred on a point once their measured size is known.
     std::map<Uuid, Point> pendingCenterById;
     // A 360 × 320 chat titled "Chat" at `point` ("Add Chat"): centred on it with
@@ -516,7 +600,6 @@ public:
     // Removes a chat card with its conversation ("Delete Chat").
     void deleteChatPermanently(const Uuid& chatId);
     std::set<Uuid> filteredDeletionIds(const std::set<Uuid>& ids) const;
-    std::map<Uuid, TableSelection> tableSelectionByCardId;
 
     // MARK: Project resources (CanvasViewModelProjectResources.cpp).
     // The project's "resources" folder; none when it is a link or cannot be made inside
@@ -551,10 +634,8 @@ public:
     std::optional<Uuid> ingestDroppedLocalPathURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
     std::optional<Uuid> addLinkedLocalPathCard(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
 
-    // MARK: Board value rules (CanvasViewModelBoardValueRules.cpp).
-    static EnterEditCardType enterEditCardType(const CardData& card);
-    EnterEditBehavior defaultEnterEditBehavior(EnterEditCardType type) const;
-    std::map<EnterEditCardType, EnterEditBehavior> enterEditBehaviorOverrides;
+    // MARK: Board value rules (CanvasViewModelBoardValueRules.cpp; the edit-entry defaults are
+    // with the modes). A stored background style: exact, else trimmed and lower-cased.
     static std::optional<CanvasBackgroundStyle> backgroundStyleFromPersistedValue(std::string_view value);
 
     // MARK: Stacking (CanvasViewModelZOrder.cpp).
@@ -791,6 +872,7 @@ private:
     Clock& m_clock;
     Executor& m_mainExecutor;
     NotificationCenter& m_notificationCenter;
+    DesktopOpener* m_desktopOpener = nullptr;
     // History dates: the wall time at creation moved on by the injected clock.
     Clock::TimePoint m_clockAnchor;
     Date m_dateAnchor;

@@ -9,8 +9,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-constexpr Size chatCardSize { 360, 320 };
-
 Point minus(Point point, Size half) { return { point.x - half.width, point.y - half.height }; }
 
 } // namespace

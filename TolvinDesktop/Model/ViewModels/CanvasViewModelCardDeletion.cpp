@@ -92,8 +92,11 @@ void CanvasViewModel::deleteCards(const std::set<Uuid>& ids)
                 scope.remove(index);
         }
     });
-    for (const auto& id : removed)
-        tableSelectionByCardId.erase(id);
+    if (std::ranges::any_of(removed, [&](const Uuid& id) { return tableSelectionByCardId.get().contains(id); })) {
+        auto selections = tableSelectionByCardId.get();
+        std::erase_if(selections, [&](const auto& entry) { return removed.contains(entry.first); });
+        tableSelectionByCardId = std::move(selections);
+    }
     if (hooks.pruneUnreferencedProjectResources && !resources.empty())
         hooks.pruneUnreferencedProjectResources(resources);
     std::set<Uuid> selection = selectedCardIds();
@@ -136,7 +139,11 @@ void CanvasViewModel::deleteChatPermanently(const Uuid& chatId)
             if (const auto index = scope.indexOf(chatId))
                 scope.remove(*index);
         });
-        tableSelectionByCardId.erase(chatId);
+        if (tableSelectionByCardId.get().contains(chatId)) {
+            auto selections = tableSelectionByCardId.get();
+            selections.erase(chatId);
+            tableSelectionByCardId = std::move(selections);
+        }
         std::set<Uuid> selection = selectedCardIds();
         selection.erase(chatId);
         setSelectedCardIds(std::move(selection));

@@ -116,6 +116,8 @@ std::function<void()> CanvasViewModel::getActionForZone(const std::string& actio
     const Uuid cardId = card.id;
     const bool isLink = card.card.kind == CardKind::link;
 
+    if (actionId == "link")
+        return [this, cardId] { openLinkForCard(cardId); };
     if (isImageArrow(actionId)) {
         if (!isLink)
             return {};

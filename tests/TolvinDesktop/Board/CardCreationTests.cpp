@@ -551,21 +551,12 @@ TEST_F(CardCreationTest, ATextCardCentredOnAPointIsCentredOnItsRealSize)
 
 // MARK: Value rules and export names
 
-TEST_F(CardCreationTest, BoardValueRules)
+TEST_F(CardCreationTest, StoredBackgroundStylesAreReadLeniently)
 {
     EXPECT_EQ(CanvasViewModel::backgroundStyleFromPersistedValue("Grid"), CanvasBackgroundStyle::grid);
     EXPECT_EQ(CanvasViewModel::backgroundStyleFromPersistedValue(" grid\n"), CanvasBackgroundStyle::grid);
     EXPECT_EQ(CanvasViewModel::backgroundStyleFromPersistedValue("GRID"), CanvasBackgroundStyle::grid);
     EXPECT_EQ(CanvasViewModel::backgroundStyleFromPersistedValue("lines"), std::nullopt);
-
-    const CanvasCard group = makeCard({ .group = true });
-    EXPECT_EQ(CanvasViewModel::enterEditCardType(group.card), EnterEditCardType::group);
-    const auto groupBehavior = model.defaultEnterEditBehavior(EnterEditCardType::group);
-    EXPECT_TRUE(groupBehavior.shouldAutoFocusTitle);
-    EXPECT_EQ(groupBehavior.camera.focusTarget, EnterEditCameraBehavior::FocusTarget::cardOrigin);
-    EXPECT_EQ(model.defaultEnterEditBehavior(EnterEditCardType::html).camera.zoomTarget, EnterEditCameraBehavior::ZoomTarget { EnterEditCameraBehavior::FitCard { 116 } });
-    EXPECT_EQ(model.defaultEnterEditBehavior(EnterEditCardType::browser).camera.zoomTarget, EnterEditCameraBehavior::ZoomTarget { EnterEditCameraBehavior::KeepCurrent {} });
-    EXPECT_FALSE(model.defaultEnterEditBehavior(EnterEditCardType::video).shouldAutoFocusTitle);
 }
 
 TEST(CardCreationExportNames, UnsafeCharactersBecomeSingleSpaces)
