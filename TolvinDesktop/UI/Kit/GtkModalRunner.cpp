@@ -193,7 +193,7 @@ public:
             if (response == Gtk::ResponseType::ACCEPT) {
                 const auto files = m_chooser->get_files();
                 for (guint index = 0; index < files->get_n_items(); ++index) {
-                    const auto file = files->get_typed_object<Gio::File>(index);
+                    const auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(index));
                     if (file && !file->get_path().empty())
                         paths.emplace_back(file->get_path());
                 }
