@@ -20,16 +20,6 @@ const Logger& logger()
     return log;
 }
 
-std::string trimmedName(std::string_view text)
-{
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 Alert renameFailedAlert()
 {
     return Alert { .style = Alert::Style::warning,
@@ -83,7 +73,7 @@ Task<bool> ProjectController::promptRenameCurrentProject()
     const AlertTextAnswer answer = co_await runner.run(alert, field);
     if (!isAlive(self) || answer.response != ModalResponse::firstButton())
         co_return false;
-    const std::string name = trimmedName(answer.text);
+    const std::string name = unicode::trimmingWhitespace(answer.text);
     if (name.empty() || name == item->displayName)
         co_return false;
     const bool renamed = renameRecentProject(*item, name);
@@ -102,7 +92,7 @@ bool ProjectController::isValidProjectFolderName(const std::string& name)
 
 bool ProjectController::renameRecentProject(const RecentProjectItem& item, const std::string& newName)
 {
-    const std::string name = trimmedName(newName);
+    const std::string name = unicode::trimmingWhitespace(newName);
     if (!isValidProjectFolderName(name))
         return false;
     const std::optional<fs::path> resolved = RecentProjects::resolve(item);

@@ -6,6 +6,7 @@
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/Unicode.hpp"
 #include "Platform/SafeFs.hpp"
 
 #include <gio/gio.h>
@@ -40,16 +41,6 @@ std::optional<std::string> bundledResource(const char* path)
     std::string text(data ? data : "", size);
     g_bytes_unref(bytes);
     return text;
-}
-
-std::string trimmed(std::string_view text)
-{
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 constexpr std::string_view welcomeMarkdown = "# Welcome to Tolvin\n\nThis board is a normal folder.\n\n"
@@ -167,7 +158,7 @@ void ProjectController::installWelcomeProjectIntoRecentsIfMissing()
 fs::path ProjectController::resolvedOnboardingProjectURL(const std::optional<std::string>& preferredPath) const
 {
     if (preferredPath) {
-        if (std::string path = trimmed(*preferredPath); !path.empty())
+        if (std::string path = unicode::trimmingWhitespace(*preferredPath); !path.empty())
             return fs::path(path);
     }
     return defaultProjectsRootURL() / "Tolvin Workspace";

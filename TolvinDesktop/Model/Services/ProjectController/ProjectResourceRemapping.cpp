@@ -23,16 +23,6 @@ const Logger& logger()
 
 constexpr std::string_view resourcesFolder = ProjectDocument::defaultResourcesFolderName;
 
-std::string trimmed(std::string_view text)
-{
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 } // namespace
 
 std::string ProjectResourceRemapping::sourceResourcesRootPath(const fs::path& sourceFolder)
@@ -60,7 +50,7 @@ fs::path ProjectResourceRemapping::remappedProjectResourceURL(const fs::path& ur
 std::string ProjectResourceRemapping::remappedProjectResourceString(const std::string& text, const std::string& sourceRootPath,
     const fs::path& destinationResourcesRoot)
 {
-    const auto url = Url::parse(trimmed(text));
+    const auto url = Url::parse(unicode::trimmingWhitespace(text));
     if (!url || !url->isFileURL())
         return text;
     const auto path = url->filePath();
