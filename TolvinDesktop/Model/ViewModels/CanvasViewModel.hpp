@@ -102,6 +102,9 @@ struct CanvasViewModelHooks {
     // Binds a file or folder inside the project folder in place; none when that gives no card.
     std::function<std::optional<Uuid>(const std::filesystem::path& path, Point point, bool focus, bool placeAtCenter)>
         ingestFilesystemNativeProjectPathURL {};
+    // Copies an outside file into the project's resources folder; the copy's path, none
+    // when it could not be copied.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> importResource {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -394,6 +397,8 @@ public:
     // Writes unsaved changes and the undo history before the model moves to another
     // folder. False when changes remain unsaved (the write was refused or failed).
     bool flushPendingProjectSaveBeforeSwitch();
+    // Waits for the saves already queued (an autosave in flight included) to finish.
+    void waitForQueuedProjectSaves() const { m_saveQueue->drain(); }
     // The user chose to replace a board file that did not decode or changed on disk: the
     // next save writes over it.
     void startFresh();
@@ -472,6 +477,17 @@ public:
     // preset is purple.
     std::optional<DedicatedAgentAccentPreset> delegatedActionTaskAccentPreset(const Uuid& cardId) const;
     std::optional<DedicatedAgentAccentPreset> currentSelectionDedicatedAgentAccentPreset() const;
+
+    // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
+    // the project's resources folder that cards point to are copied in through
+    // hooks.importResource and the cards pointed at the copies. Each returns how many
+    // cards changed.
+    // Local file cards; cards pointing to one file share one copy.
+    int internalizeExternalLocalLinkCards();
+    // Image cards get a copy each; text cards read from an outside file drop the link.
+    int internalizeExternalLocalTypedCardSources();
+    // Both, file cards first.
+    int internalizeExternalLocalCardReferences();
 
     // MARK: Chats.
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override;

@@ -684,6 +684,33 @@ TEST_F(BoardSyncTest, AnOutsideEditMergesCardByCardWithUnsavedEdits)
     EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
 }
 
+TEST_F(BoardSyncTest, ACardDeletedHereStaysDeletedAfterAnOutsideEdit)
+{
+    openBoardWithCard();
+    const Uuid other = fixedId(2);
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(CanvasCard(richTextCard(other, "Other", "other"), { 600, 100 })); });
+    ASSERT_TRUE(model->saveProject());
+
+    // Deleted here, unsaved; there, the other card changes and the deleted one is written
+    // back as it was.
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.remove(*scope.indexOf(cardId)); });
+    writeOutside(folder.path(), [&](ProjectDocument& document) {
+        nodeOf(document, other).title = "Other (agent)";
+        nodeOf(document, cardId).title = "Plan";
+    });
+    reportChange({ folder.path() / ".tolvin" / "workspace.json", folder.path() / "plan.md" });
+    advance(500ms);
+    finishWrites();
+    EXPECT_TRUE(blockReasons.empty());
+    EXPECT_EQ(model->card(cardId), nullptr) << "the merge brought a deleted card back";
+    ASSERT_NE(model->card(other), nullptr);
+    EXPECT_EQ(model->card(other)->card.title, "Other (agent)");
+    ProjectStore reader(folder.path());
+    const auto document = reader.load();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->nodes.size(), 1u);
+}
+
 // A note and a link card in files of their own read back other than they are in memory
 // (the note names its file, the link's rows get new ids). Unchanged on disk they are no
 // outside change: the user's unsaved edit of the note merges with another card's outside
@@ -843,7 +870,8 @@ TEST_F(BoardSyncTest, WithoutWatchesTheMonitorPollsAndSeesAnotherProcessWrite)
 
 TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
 {
-    enum class Outcome { diskSafe, mergeable, conflicting };
+    // keptDeleted: mergeable, the merge being the card's removal.
+    enum class Outcome { diskSafe, mergeable, keptDeleted, conflicting };
     enum class Local { absent, asBaseline, titleChanged };
     enum class Disk { absent, asBaseline, asLocal, titleChanged, moved };
     struct Case {
@@ -858,7 +886,7 @@ TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
         { false, Local::titleChanged, Disk::asLocal, Outcome::diskSafe },
         { false, Local::titleChanged, Disk::titleChanged, Outcome::conflicting },
         { true, Local::absent, Disk::absent, Outcome::diskSafe },
-        { true, Local::absent, Disk::asBaseline, Outcome::diskSafe }, // deleted here: it comes back
+        { true, Local::absent, Disk::asBaseline, Outcome::keptDeleted }, // deleted here, untouched there
         { true, Local::absent, Disk::titleChanged, Outcome::conflicting },
         { true, Local::asBaseline, Disk::absent, Outcome::diskSafe },
         { true, Local::titleChanged, Disk::absent, Outcome::conflicting },
@@ -890,7 +918,11 @@ TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
         const auto resolution = model->classifyExternalCardDeltas({ delta });
         EXPECT_EQ(resolution.diskSafe.size(), outcome == Outcome::diskSafe ? 1u : 0u);
         EXPECT_EQ(resolution.conflicting.size(), outcome == Outcome::conflicting ? 1u : 0u);
-        ASSERT_EQ(resolution.mergeable.size(), outcome == Outcome::mergeable ? 1u : 0u);
+        ASSERT_EQ(resolution.mergeable.size(), outcome == Outcome::mergeable || outcome == Outcome::keptDeleted ? 1u : 0u);
+        if (outcome == Outcome::keptDeleted) {
+            EXPECT_FALSE(resolution.mergeable[0].merged.node);
+            EXPECT_FALSE(resolution.mergeable[0].merged.layout);
+        }
         if (outcome == Outcome::mergeable) {
             // The local title with the disk position.
             EXPECT_EQ(resolution.mergeable[0].merged.node->title, "Mine");

@@ -3,6 +3,7 @@
 #include "Canvas/TolvinCardDeepLink.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Services/Analytics.hpp"
+#include "Model/Services/ProjectController/ProjectResourceImport.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Log.hpp"
@@ -21,19 +22,6 @@ const Logger& logger()
 {
     static const Logger log { "com.tolvin.desktop", "ProjectController" };
     return log;
-}
-
-fs::path defaultWelcomeProjectSelection()
-{
-    // The welcome board's own content arrives with the onboarding boards; until then the
-    // folder is made and the board starts empty, so its first save has a place to go.
-    const fs::path folder = Paths::applicationSupportDirectory() / "Welcome to Tolvin";
-    try {
-        FileSystem::createDirectories(folder);
-    } catch (const std::exception& error) {
-        logger().error("welcome_project_seed_failed", { { "path", folder.string() }, { "error", error.what() } });
-    }
-    return folder;
 }
 
 bool isDirectory(const fs::path& path)
@@ -77,19 +65,32 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
     , m_taskScheduler(services.taskScheduler)
     , m_notificationCenter(services.canvas.notificationCenter ? *services.canvas.notificationCenter : NotificationCenter::defaultCenter())
     , m_now(std::move(services.now))
+    , m_canvasServices(services.canvas)
+    , m_defaultProjectsRoot(services.defaultProjectsRoot ? std::move(services.defaultProjectsRoot) : [] { return Paths::applicationSupportDirectory(); })
+    , m_documentsDirectory(std::move(services.documentsDirectory))
+    , m_welcomeWorkspaceResource(std::move(services.welcomeWorkspaceResource))
+    , m_welcomeLogoResource(std::move(services.welcomeLogoResource))
 {
     m_hasManualRecentProjectsOrder = m_defaults.boolValue(RecentProjects::manualOrderKey);
     auto makeModel = [&](const fs::path& folder) {
         auto store = std::make_unique<ProjectStore>(folder,
             ProjectStore::Services { .notificationCenter = &m_notificationCenter, .cardFileReadLimit = ProjectStore::cardFileReadLimit(m_defaults) });
-        return std::make_unique<CanvasViewModel>(std::move(store), services.canvas);
+        auto model = std::make_unique<CanvasViewModel>(std::move(store), services.canvas);
+        wireResourceImport(*model);
+        return model;
     };
 
     const std::optional<fs::path> last = ProjectBookmarks::resolveLastProjectURL(m_defaults);
     std::optional<fs::path> chosen;
     if (!last) {
         const bool isProvided = defaultProjectURL.has_value();
-        auto selection = services.welcomeProjectSelection ? services.welcomeProjectSelection : defaultWelcomeProjectSelection;
+        std::function<fs::path()> selection = services.welcomeProjectSelection;
+        if (!selection) {
+            selection = [this] {
+                seedWelcomeProjectIfNeeded();
+                return welcomeProjectURL();
+            };
+        }
         chosen = isProvided ? *defaultProjectURL : selection();
         m_viewModel = makeModel(*chosen);
         m_viewModel->loadProject();
@@ -364,6 +365,22 @@ void ProjectController::presentProjectSaveBlockedAlert()
     present(projectSaveBlockedAlert(reason->unresolvedExternalCardConflicts.size()));
 }
 
+void ProjectController::presentAlert(const std::string& message, const std::string& informativeText)
+{
+    present(Alert { .style = Alert::Style::warning, .messageText = message, .informativeText = informativeText, .buttons = { "OK" } });
+}
+
+bool ProjectController::isAlive(const std::weak_ptr<ProjectController*>& self)
+{
+    const auto alive = self.lock();
+    return alive && *alive;
+}
+
+void ProjectController::wireResourceImport(CanvasViewModel& model)
+{
+    model.hooks.importResource = [&model](const fs::path& source) { return ProjectResourceImport::importResource(model.projectURL(), source); };
+}
+
 void ProjectController::present(Alert alert)
 {
     if (!m_modalRunner || !m_taskScheduler) {
@@ -375,7 +392,7 @@ void ProjectController::present(Alert alert)
 
 bool ProjectController::flushCurrentProjectForTermination()
 {
-    if (!m_viewModel->saveProject(true))
+    if (!m_viewModel->saveProject(true, true))
         return false;
     ProjectBookmarks::storeLastProjectURL(m_defaults, m_viewModel->projectURL(), m_activeSecurityScopedURL.has_value());
     return true;
