@@ -248,11 +248,14 @@ void DesktopApplication::exitWhenDrawn()
         return;
     m_isExitScheduled = true;
     m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-        // Open requests of this launch have been handled by the first frame; the canvas's
-        // first visible-set pass follows within a few turns (bounded at five seconds).
+        // Open requests of this launch have been handled by the first frame; once the board
+        // has loaded, the canvas's first visible-set pass follows within a few turns
+        // (bounded at five seconds).
         auto polls = std::make_shared<int>(0);
         Glib::signal_timeout().connect(
             [this, polls] {
+                if (m_projectController->viewModel().isBoardLoading.get())
+                    return true;
                 CanvasDocumentController* document = m_canvasWorkspace ? &m_canvasWorkspace->scrollView().documentController() : nullptr;
                 const bool passed = document && document->visiblePassCount() > 0 && !document->hasPendingViewportUpdate();
                 if (!passed && ++*polls < 100)

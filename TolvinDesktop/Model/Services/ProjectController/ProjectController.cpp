@@ -87,20 +87,21 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
 
     const std::optional<fs::path> last = ProjectBookmarks::resolveLastProjectURL(m_defaults);
     std::optional<fs::path> chosen;
+    std::function<void(bool)> reportLoad;
     if (!last) {
         const bool isProvided = defaultProjectURL.has_value();
         auto selection = services.welcomeProjectSelection ? services.welcomeProjectSelection : defaultWelcomeProjectSelection;
         chosen = isProvided ? *defaultProjectURL : selection();
         m_viewModel = makeModel(*chosen);
-        m_viewModel->loadProject();
         ProjectBookmarks::storeLastProjectURL(m_defaults, *chosen, false);
         Analytics::capture("project_created", { { "template", std::string(isProvided ? "provided_default" : "welcome_project") } });
     } else {
         m_viewModel = makeModel(*last);
         beginAccessing(*last);
-        const bool loaded = m_viewModel->loadProject();
         ProjectBookmarks::storeLastProjectURL(m_defaults, *last, true);
-        Analytics::capture(loaded ? "project_opened" : "project_open_failed", { { "source", std::string("last_project_restore") } });
+        reportLoad = [](bool loaded) {
+            Analytics::capture(loaded ? "project_opened" : "project_open_failed", { { "source", std::string("last_project_restore") } });
+        };
     }
 
     RecentProjectList recents = RecentProjects::load(m_defaults);
@@ -111,8 +112,7 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
         RecentProjects::store(m_defaults, pruned);
         recentProjects = std::move(pruned);
     }
-    m_viewModel->markLoaded();
-    ensureChatOpen();
+    loadStartupProject(services.loadsInBackground, std::move(reportLoad));
 
     std::weak_ptr<ProjectController*> self = m_self;
     m_notificationObservers.push_back(m_notificationCenter.addObserver(CanvasNotifications::projectSaved, m_viewModel.get(),
@@ -141,6 +141,25 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
 ProjectController::~ProjectController()
 {
     *m_self = nullptr;
+}
+
+void ProjectController::loadStartupProject(bool inBackground, std::function<void(bool)> loaded)
+{
+    auto finish = [this, loaded = std::move(loaded)](bool isLoaded) {
+        if (loaded)
+            loaded(isLoaded);
+        m_viewModel->markLoaded();
+        ensureChatOpen();
+    };
+    if (!inBackground) {
+        finish(m_viewModel->loadProject());
+        return;
+    }
+    std::weak_ptr<ProjectController*> self = m_self;
+    m_viewModel->beginLoadingProject([self, finish = std::move(finish)](bool isLoaded) {
+        if (const auto alive = self.lock(); alive && *alive)
+            finish(isLoaded);
+    });
 }
 
 // MARK: Paths
@@ -375,7 +394,9 @@ void ProjectController::present(Alert alert)
 
 bool ProjectController::flushCurrentProjectForTermination()
 {
-    if (!m_viewModel->saveProject(true))
+    if (m_viewModel->isBoardLoading.get())
+        m_viewModel->cancelLoadingProject();
+    else if (!m_viewModel->saveProject(true))
         return false;
     ProjectBookmarks::storeLastProjectURL(m_defaults, m_viewModel->projectURL(), m_activeSecurityScopedURL.has_value());
     return true;

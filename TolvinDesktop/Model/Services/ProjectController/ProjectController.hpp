@@ -46,6 +46,9 @@ struct ProjectControllerServices {
     std::function<std::filesystem::path()> welcomeProjectSelection {};
     // The project's agent control service; none until the agent bridge provides one.
     std::function<std::unique_ptr<ProjectAgentControlPort>(CanvasViewModel&)> makeAgentControlService {};
+    // The board of start-up is read on a worker (CanvasViewModel::beginLoadingProject), so
+    // the window can show before it is loaded; otherwise the constructor loads it.
+    bool loadsInBackground = false;
 };
 
 class ProjectController final : public ObservableObject {
@@ -89,7 +92,8 @@ public:
     SystemOpenOutcome handleSystemOpenRequest(const Url& url);
 
     // Quitting: the board is written into its folder now (forced) and remembered as the
-    // last project. False when it could not be written.
+    // last project; a board still loading is dropped and nothing written. False when it
+    // could not be written.
     bool flushCurrentProjectForTermination();
 
     // Something exists at the folder's ".tolvin/workspace.json".
@@ -119,6 +123,8 @@ private:
     // Shows the newest chat in the sidebar when the board was saved with the sidebar open
     // and no chat is active; a board without chats gets a hidden one.
     void ensureChatOpen();
+    // Loads the start-up board now or on a worker; `loaded` runs once it is the model's.
+    void loadStartupProject(bool inBackground, std::function<void(bool)> loaded);
     void presentProjectSaveBlockedAlert();
     void present(Alert alert);
 
