@@ -237,6 +237,10 @@ public:
     // folder could be read. Until then saves are refused and nothing schedules one. A load
     // asked for while another runs takes its place (the first one's `done` is not called).
     void beginLoadingProject(std::function<void(bool loaded)> done = {});
+    // Opens another project so: what loadProject(url) does before it reads, then the read on
+    // a worker. False (nothing started) when the leaving board's changes cannot be written;
+    // when the new folder cannot be read the model returns to the board it left.
+    bool beginLoadingProject(const std::filesystem::path& url, std::function<void(bool loaded)> done);
     // Drops a load that has not been handed over; the model stays as it is.
     void cancelLoadingProject();
     Published<bool> isBoardLoading { *this, false };
@@ -563,6 +567,16 @@ private:
     // What follows a load: the history restored, the content taken as saved, the monitor
     // watching the loaded folder.
     void finishLoadingProject();
+    // The folder a switch left and its store as the switch left it.
+    struct LeftProject {
+        std::filesystem::path url;
+        ProjectStore::SaveSessionState store;
+    };
+    // Leaves the current board for `url`: a board still loading is dropped, otherwise its
+    // changes are written and its history kept. Absent (still here) when they cannot be.
+    std::optional<LeftProject> leaveProjectFor(const std::filesystem::path& url);
+    // Back to the folder left after the new one did not read.
+    void returnToProject(const LeftProject& left);
     // Shared by the model and its worker. The worker fills in the store, the document and
     // the cards before it posts the handover; the main loop reads them only after that.
     struct BackgroundLoad {

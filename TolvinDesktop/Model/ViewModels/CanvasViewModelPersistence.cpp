@@ -502,27 +502,53 @@ void CanvasViewModel::handOverBackgroundLoad(BackgroundLoad& load)
         load.done(loaded);
 }
 
-bool CanvasViewModel::loadProject(const fs::path& url)
+std::optional<CanvasViewModel::LeftProject> CanvasViewModel::leaveProjectFor(const fs::path& url)
 {
     // A board still loading holds nothing of the user's: it is dropped, not written.
     if (isBoardLoading.get()) {
         cancelLoadingProject();
     } else {
         if (!flushPendingProjectSaveBeforeSwitch())
-            return false;
+            return std::nullopt;
         cacheHistoryState(m_projectURL);
     }
-    const fs::path previousURL = m_projectURL;
-    const ProjectStore::SaveSessionState previousStore = m_projectStore->saveSessionState();
+    LeftProject left { m_projectURL, m_projectStore->saveSessionState() };
     setProjectURL(url);
-    if (loadProject())
-        return true;
+    return left;
+}
+
+void CanvasViewModel::returnToProject(const LeftProject& left)
+{
     // The board it left is still the model's: back to its folder, bindings included.
-    setProjectURL(previousURL);
-    m_projectStore->applySaveSessionState(previousStore);
+    setProjectURL(left.url);
+    m_projectStore->applySaveSessionState(left.store);
     syncQueuedProjectSaveSessionStateFromProjectStore();
     restoreCachedHistoryStateForCurrentProject();
+}
+
+bool CanvasViewModel::loadProject(const fs::path& url)
+{
+    const auto left = leaveProjectFor(url);
+    if (!left)
+        return false;
+    if (loadProject())
+        return true;
+    returnToProject(*left);
     return false;
+}
+
+bool CanvasViewModel::beginLoadingProject(const fs::path& url, std::function<void(bool loaded)> done)
+{
+    auto left = leaveProjectFor(url);
+    if (!left)
+        return false;
+    beginLoadingProject([this, left = std::move(*left), done = std::move(done)](bool loaded) {
+        if (!loaded)
+            returnToProject(left);
+        if (done)
+            done(loaded);
+    });
+    return true;
 }
 
 CardData CanvasViewModel::normalizePersistedCardData(CardData card)

@@ -248,6 +248,8 @@ void DesktopApplication::exitWhenDrawn()
         return;
     m_isExitScheduled = true;
     m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        // For whoever times the launch: the window is on screen, the board perhaps not yet.
+        std::cout << "First frame drawn." << std::endl;
         // Open requests of this launch have been handled by the first frame; once the board
         // has loaded, the canvas's first visible-set pass follows within a few turns
         // (bounded at five seconds).

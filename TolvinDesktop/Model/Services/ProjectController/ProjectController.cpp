@@ -77,6 +77,7 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
     , m_taskScheduler(services.taskScheduler)
     , m_notificationCenter(services.canvas.notificationCenter ? *services.canvas.notificationCenter : NotificationCenter::defaultCenter())
     , m_now(std::move(services.now))
+    , m_loadsInBackground(services.loadsInBackground)
 {
     m_hasManualRecentProjectsOrder = m_defaults.boolValue(RecentProjects::manualOrderKey);
     auto makeModel = [&](const fs::path& folder) {
@@ -112,7 +113,7 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
         RecentProjects::store(m_defaults, pruned);
         recentProjects = std::move(pruned);
     }
-    loadStartupProject(services.loadsInBackground, std::move(reportLoad));
+    loadStartupProject(std::move(reportLoad));
 
     std::weak_ptr<ProjectController*> self = m_self;
     m_notificationObservers.push_back(m_notificationCenter.addObserver(CanvasNotifications::projectSaved, m_viewModel.get(),
@@ -143,7 +144,7 @@ ProjectController::~ProjectController()
     *m_self = nullptr;
 }
 
-void ProjectController::loadStartupProject(bool inBackground, std::function<void(bool)> loaded)
+void ProjectController::loadStartupProject(std::function<void(bool)> loaded)
 {
     auto finish = [this, loaded = std::move(loaded)](bool isLoaded) {
         if (loaded)
@@ -151,7 +152,7 @@ void ProjectController::loadStartupProject(bool inBackground, std::function<void
         m_viewModel->markLoaded();
         ensureChatOpen();
     };
-    if (!inBackground) {
+    if (!m_loadsInBackground) {
         finish(m_viewModel->loadProject());
         return;
     }
@@ -238,10 +239,22 @@ std::optional<fs::path> ProjectController::resolveStoredProjectURL(const fs::pat
 bool ProjectController::open(const OpenRequest& request)
 {
     const ProjectOpenTarget target = resolveProjectOpenTarget(request.projectURL);
-    const fs::path& projectURL = target.projectURL;
+    const fs::path projectURL = target.projectURL;
     beginAccessing(target.accessURL.value_or(projectURL));
+    if (!m_loadsInBackground)
+        return finishOpening(request, projectURL, m_viewModel->loadProject(projectURL));
+    std::weak_ptr<ProjectController*> self = m_self;
+    const bool started = m_viewModel->beginLoadingProject(projectURL, [self, request, projectURL](bool loaded) {
+        if (const auto alive = self.lock(); alive && *alive)
+            (*alive)->finishOpening(request, projectURL, loaded);
+    });
+    return started || finishOpening(request, projectURL, false);
+}
+
+bool ProjectController::finishOpening(const OpenRequest& request, const fs::path& projectURL, bool loaded)
+{
     const auto [name, extension] = nameAndExtension(projectURL);
-    if (!m_viewModel->loadProject(projectURL)) {
+    if (!loaded) {
         logger().error("project_open_failed", { { "message", "Failed to load project at: " + projectURL.string() } });
         Analytics::capture("project_open_failed", { { "project_extension", extension } });
         return false;

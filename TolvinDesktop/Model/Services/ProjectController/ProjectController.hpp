@@ -46,8 +46,9 @@ struct ProjectControllerServices {
     std::function<std::filesystem::path()> welcomeProjectSelection {};
     // The project's agent control service; none until the agent bridge provides one.
     std::function<std::unique_ptr<ProjectAgentControlPort>(CanvasViewModel&)> makeAgentControlService {};
-    // The board of start-up is read on a worker (CanvasViewModel::beginLoadingProject), so
-    // the window can show before it is loaded; otherwise the constructor loads it.
+    // Boards are read on a worker (CanvasViewModel::beginLoadingProject), so the window
+    // shows before the board has loaded; open() then reports only that the load started.
+    // Otherwise the constructor and open() load them before they return.
     bool loadsInBackground = false;
 };
 
@@ -124,7 +125,9 @@ private:
     // and no chat is active; a board without chats gets a hidden one.
     void ensureChatOpen();
     // Loads the start-up board now or on a worker; `loaded` runs once it is the model's.
-    void loadStartupProject(bool inBackground, std::function<void(bool)> loaded);
+    void loadStartupProject(std::function<void(bool)> loaded);
+    // What follows the load of an opened project; returns `loaded`.
+    bool finishOpening(const OpenRequest& request, const std::filesystem::path& projectURL, bool loaded);
     void presentProjectSaveBlockedAlert();
     void present(Alert alert);
 
@@ -133,6 +136,7 @@ private:
     TaskScheduler* m_taskScheduler;
     NotificationCenter& m_notificationCenter;
     std::function<Date()> m_now;
+    bool m_loadsInBackground = false;
     std::unique_ptr<CanvasViewModel> m_viewModel;
     std::optional<std::filesystem::path> m_activeSecurityScopedURL;
     bool m_hasManualRecentProjectsOrder = false;
