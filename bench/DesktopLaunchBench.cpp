@@ -36,7 +36,8 @@ Run timedRun(const std::string& command)
 {
     Run run;
     const auto start = Clock::now();
-    std::FILE* output = ::popen((command + " 2>/dev/null").c_str(), "r");
+    // Timed, not checked: a sanitizer build's leak report at exit would fail the run.
+    std::FILE* output = ::popen(("ASAN_OPTIONS=detect_leaks=0 " + command + " 2>/dev/null").c_str(), "r");
     if (!output)
         return run;
     char line[4096];

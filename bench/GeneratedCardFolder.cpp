@@ -27,6 +27,13 @@ Uuid cardID(int number)
     return *Uuid::fromString(text);
 }
 
+// A grid of 100 columns around the canvas centre, where a board without a saved camera opens.
+Point gridPlace(int number)
+{
+    const Point center = CanvasViewModel::canvasCenter;
+    return { center.x - 20'000 + double(number % 100) * 400, center.y - 15'000 + double(number / 100) * 300 };
+}
+
 // `<temp>/tolvin-bench-load-save-<count>`: the board file and `Notes <n>/Card <m>.md` for
 // every card, made once per run.
 fs::path generatedProject(int count)
@@ -45,7 +52,7 @@ fs::path generatedProject(int count)
             .relativePath = relativePath,
             .kindRawValue = "richText",
             .title = "Card " + std::to_string(number),
-            .layout = CardLayout(cardID(number), Point { double(number % 100) * 400, double(number / 100) * 300 }, number, 360, 240),
+            .layout = CardLayout(cardID(number), gridPlace(number), number, 360, 240),
             .payload = CardPayload(RichTextCardContent {}),
         });
     }

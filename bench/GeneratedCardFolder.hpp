@@ -1,6 +1,6 @@
 // A generated project folder for the benchmarks that open large boards: `count` note cards,
 // each in a markdown file of its own (`Notes <n>/Card <m>.md`, 100 to a folder) beside the
-// board file, laid out on a grid and saved once by the canvas model, as the application
+// board file, laid out on a grid around the canvas centre and saved once by the canvas model, as the application
 // leaves a folder. Made once per process under the temporary folder.
 #pragma once
 
