@@ -49,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,8 @@ struct CanvasViewModelServices {
     std::shared_ptr<MediaSizeProbe> mediaSizeProbe {};
     // Paints file cards' extension badges; none: file cards show no picture.
     std::function<std::optional<std::string>(const std::string& extensionLabel)> makeFileExtensionThumbnailPNG {};
+    // Where boards are read for beginLoadingProject(); null: a worker thread of the model's.
+    Executor* loadExecutor = nullptr;
 };
 
 class DesktopOpener;
@@ -383,6 +386,19 @@ public:
     // changes cannot be written the model stays where it is (false), so they are not
     // dropped; when the new folder cannot be read it returns to the board it left (false).
     bool loadProject(const std::filesystem::path& url);
+    // Loads the board of the current folder on a worker while the model stays as it is,
+    // with isBoardLoading set. The store that read the folder and the cards built from it
+    // are handed to the model on the main loop in one step, and `done` learns whether the
+    // folder could be read. Until then saves are refused and nothing schedules one. A load
+    // asked for while another runs takes its place (the first one's `done` is not called).
+    void beginLoadingProject(std::function<void(bool loaded)> done = {});
+    // Opens another project so: what loadProject(url) does before it reads, then the read on
+    // a worker. False (nothing started) when the leaving board's changes cannot be written;
+    // when the new folder cannot be read the model returns to the board it left.
+    bool beginLoadingProject(const std::filesystem::path& url, std::function<void(bool loaded)> done);
+    // Drops a load that has not been handed over; the model stays as it is.
+    void cancelLoadingProject();
+    Published<bool> isBoardLoading { *this, false };
     // Moves the model, its store, its save queue and its monitor to another folder; writes
     // nothing.
     void setProjectURL(std::filesystem::path url);
@@ -859,7 +875,39 @@ private:
     void noteSaveFailed(const ProjectStore::SaveSessionResult& result);
     // Posts projectSaveBlocked once per `key` (the reason when empty).
     void notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key = {});
+    // The cards of a document, placed, repaired and in canonical z-order, with the nodes
+    // rebuilt from them and the layouts by id; built off the main loop for a load.
+    struct PlacedBoard {
+        CanvasCardList cards;
+        std::vector<ProjectNode> nodes;
+        std::map<Uuid, CardLayout> layouts;
+    };
+    static PlacedBoard placedBoard(const ProjectDocument& document);
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
+    void applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards);
+    // What follows a load: the history restored, the content taken as saved, the monitor
+    // watching the loaded folder.
+    void finishLoadingProject();
+    // The folder a switch left and its store as the switch left it.
+    struct LeftProject {
+        std::filesystem::path url;
+        ProjectStore::SaveSessionState store;
+    };
+    // Leaves the current board for `url`: a board still loading is dropped, otherwise its
+    // changes are written and its history kept. Absent (still here) when they cannot be.
+    std::optional<LeftProject> leaveProjectFor(const std::filesystem::path& url);
+    // Back to the folder left after the new one did not read.
+    void returnToProject(const LeftProject& left);
+    // Shared by the model and its worker. The worker fills in the store, the document and
+    // the cards before it posts the handover; the main loop reads them only after that.
+    struct BackgroundLoad {
+        std::stop_source stop;
+        std::function<void(bool)> done;
+        std::optional<ProjectStore> store;
+        std::optional<ProjectDocument> document;
+        PlacedBoard placed;
+    };
+    void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given, and
     // the node rebuilt from the repaired card.
     static std::pair<CanvasCard, ProjectNode> placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
@@ -939,6 +987,11 @@ private:
     std::map<Uuid, CardLayout> m_layouts;
     // Scrolls to revealed cards waiting out a folder switch, oldest first.
     std::deque<TimerHandle> m_pendingRevealScrolls;
+    // The load running on a worker (beginLoadingProject), and the worker when the model
+    // has its own.
+    std::shared_ptr<BackgroundLoad> m_backgroundLoad;
+    std::unique_ptr<SerialExecutor> m_ownLoadExecutor;
+    Executor* m_loadExecutor = nullptr;
     // Last: stopped first, so no report reaches a model being torn down.
     std::unique_ptr<ProjectPackageMonitor> m_projectPackageMonitor;
 };

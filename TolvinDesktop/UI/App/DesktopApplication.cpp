@@ -259,14 +259,25 @@ void DesktopApplication::exitWhenDrawn()
         return;
     m_isExitScheduled = true;
     m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-        // Open requests of this launch have been handled by the first frame; the canvas's
-        // first visible-set pass follows within a few turns (bounded at five seconds).
-        auto polls = std::make_shared<int>(0);
+        // For whoever times the launch: the window is on screen, the board perhaps not yet.
+        std::cout << "First frame drawn." << std::endl;
+        // Open requests of this launch have been handled by the first frame; once the board
+        // has loaded, the canvas's first visible-set pass over it follows within a few turns
+        // (bounded at five seconds). A pass made while the board was loading does not count.
+        struct Polls {
+            int count = 0;
+            size_t passesBeforeLoad = 0;
+        };
+        auto polls = std::make_shared<Polls>();
         Glib::signal_timeout().connect(
             [this, polls] {
                 CanvasDocumentController* document = m_canvasWorkspace ? &m_canvasWorkspace->scrollView().documentController() : nullptr;
-                const bool passed = document && document->visiblePassCount() > 0 && !document->hasPendingViewportUpdate();
-                if (!passed && ++*polls < 100)
+                if (m_projectController->viewModel().isBoardLoading.get()) {
+                    polls->passesBeforeLoad = document ? document->visiblePassCount() : 0;
+                    return true;
+                }
+                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
+                if (!passed && ++polls->count < 100)
                     return true;
                 reportLoadedBoardAndQuit();
                 return false;

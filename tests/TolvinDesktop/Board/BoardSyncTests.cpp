@@ -128,11 +128,17 @@ protected:
     NotificationCenter center { pump.executor() };
     tolvin::testing::TestFolder folder;
     FakeWatchControl watch;
-    std::unique_ptr<CanvasViewModel> model = std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(folder.path()),
-        CanvasViewModelServices { .clock = &pump.clock(),
-            .mainExecutor = &pump.executor(),
-            .notificationCenter = &center,
-            .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } });
+    // A model on the folder; its loads on a worker wait in pump.worker() until the test runs them.
+    std::unique_ptr<CanvasViewModel> makeModel()
+    {
+        return std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(folder.path()),
+            CanvasViewModelServices { .clock = &pump.clock(),
+                .mainExecutor = &pump.executor(),
+                .notificationCenter = &center,
+                .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); },
+                .loadExecutor = &pump.worker() });
+    }
+    std::unique_ptr<CanvasViewModel> model = makeModel();
     std::vector<NotificationToken> observers;
     Uuid cardId = fixedId(1);
     int saved = 0;
@@ -345,6 +351,68 @@ TEST_F(BoardSyncTest, LoadingRepairsCardsAndFillsTheCanvasState)
     // A zoom change is a change to save.
     model->saveZoomLevel(1.5);
     EXPECT_TRUE(model->hasUnsavedChanges());
+}
+
+// MARK: Loading on a worker
+
+TEST_F(BoardSyncTest, ALoadOnAWorkerHandsTheBoardOverInOneStepAndRefusesSavesBefore)
+{
+    openBoardWithCard();
+    const auto boardWritten = fs::last_write_time(folder.path() / ".tolvin" / "workspace.json");
+    auto reopened = makeModel();
+    std::vector<bool> outcomes;
+    const int64_t versionBefore = reopened->cardsVersion();
+    reopened->beginLoadingProject([&](bool loaded) { outcomes.push_back(loaded); });
+
+    // Read but not handed over: the model is still empty and writes nothing.
+    EXPECT_TRUE(reopened->isBoardLoading.get());
+    EXPECT_FALSE(reopened->saveProject(true));
+    EXPECT_FALSE(reopened->saveProject(false));
+    reopened->scheduleSaveProject();
+    advance(5s);
+    EXPECT_TRUE(reopened->cards().empty());
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(fs::last_write_time(folder.path() / ".tolvin" / "workspace.json"), boardWritten);
+
+    pump.runWorkersAndPending();
+    EXPECT_EQ(outcomes, std::vector { true });
+    EXPECT_FALSE(reopened->isBoardLoading.get());
+    EXPECT_EQ(reopened->cardsVersion(), versionBefore + 1);
+    ASSERT_EQ(reopened->cards().size(), 1u);
+    EXPECT_EQ(reopened->card(cardId)->card.richText(), "first");
+    EXPECT_EQ(reopened->projectStore().filesystemBinding(cardId)->relativePath, "plan.md");
+    EXPECT_FALSE(reopened->hasUnsavedChanges());
+    EXPECT_FALSE(reopened->history().canUndo());
+    // The board is the model's now: an edit is written, into the card's own file.
+    reopened->updateCard(cardId, [](CardData& card) { card.setRichText("second"); });
+    EXPECT_TRUE(reopened->saveProject());
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "second");
+}
+
+TEST_F(BoardSyncTest, ALoadReplacedCancelledOrOfAMissingFolderHandsNothingOver)
+{
+    openBoardWithCard();
+    auto reopened = makeModel();
+    std::vector<std::string> outcomes;
+    reopened->beginLoadingProject([&](bool) { outcomes.push_back("first"); });
+    reopened->beginLoadingProject([&](bool loaded) { outcomes.push_back(loaded ? "second" : "second failed"); });
+    pump.runWorkersAndPending();
+    EXPECT_EQ(outcomes, std::vector<std::string> { "second" });
+    ASSERT_EQ(reopened->cards().size(), 1u);
+
+    auto cancelled = makeModel();
+    cancelled->beginLoadingProject([&](bool) { outcomes.push_back("cancelled"); });
+    cancelled->cancelLoadingProject();
+    pump.runWorkersAndPending();
+    EXPECT_FALSE(cancelled->isBoardLoading.get());
+    EXPECT_TRUE(cancelled->cards().empty());
+
+    fs::remove_all(folder.path());
+    reopened->beginLoadingProject([&](bool loaded) { outcomes.push_back(loaded ? "gone" : "gone failed"); });
+    pump.runWorkersAndPending();
+    EXPECT_EQ(outcomes, (std::vector<std::string> { "second", "gone failed" }));
+    EXPECT_FALSE(reopened->isBoardLoading.get());
+    EXPECT_EQ(reopened->cards().size(), 1u);
 }
 
 TEST(BoardSyncSessionState, RetargetingKeepsOnlyTheBindings)

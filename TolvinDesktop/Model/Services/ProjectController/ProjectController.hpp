@@ -54,6 +54,10 @@ struct ProjectControllerServices {
     std::function<std::optional<std::string>()> welcomeLogoResource {};
     // The project's agent control service; none until the agent bridge provides one.
     std::function<std::unique_ptr<ProjectAgentControlPort>(CanvasViewModel&)> makeAgentControlService {};
+    // Boards are read on a worker (CanvasViewModel::beginLoadingProject), so the window
+    // shows before the board has loaded; open() then reports only that the load started.
+    // Otherwise the constructor and open() load them before they return.
+    bool loadsInBackground = false;
 };
 
 class ProjectController final : public ObservableObject {
@@ -97,7 +101,8 @@ public:
     SystemOpenOutcome handleSystemOpenRequest(const Url& url);
 
     // Quitting: the board is written into its folder now (forced) and remembered as the
-    // last project. False when it could not be written.
+    // last project; a board still loading is dropped and nothing written. False when it
+    // could not be written.
     bool flushCurrentProjectForTermination();
 
     // MARK: Recent projects (ProjectControllerRecents.cpp).
@@ -181,6 +186,10 @@ private:
     // Shows the newest chat in the sidebar when the board was saved with the sidebar open
     // and no chat is active; a board without chats gets a hidden one.
     void ensureChatOpen();
+    // Loads the start-up board now or on a worker; `loaded` runs once it is the model's.
+    void loadStartupProject(std::function<void(bool)> loaded);
+    // What follows the load of an opened project; returns `loaded`.
+    bool finishOpening(const OpenRequest& request, const std::filesystem::path& projectURL, bool loaded);
     void presentProjectSaveBlockedAlert();
     void present(Alert alert);
     void presentAlert(const std::string& message, const std::string& informativeText);
@@ -204,6 +213,7 @@ private:
     std::function<std::optional<std::filesystem::path>()> m_documentsDirectory;
     std::function<std::optional<std::string>()> m_welcomeWorkspaceResource;
     std::function<std::optional<std::string>()> m_welcomeLogoResource;
+    bool m_loadsInBackground = false;
     std::unique_ptr<CanvasViewModel> m_viewModel;
     std::optional<std::filesystem::path> m_activeSecurityScopedURL;
     bool m_hasManualRecentProjectsOrder = false;
