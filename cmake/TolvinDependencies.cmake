@@ -17,6 +17,8 @@ pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 pkg_check_modules(JAVASCRIPTCORE REQUIRED IMPORTED_TARGET javascriptcoregtk-6.0)
 # WebKitGTK 6.0 (GTK 4) for off-screen page rendering, in the separately loaded module Modules/TolvinWeb.
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkitgtk-6.0 gtk4)
+# Poppler draws a printed page again onto one page of the page's own size (Modules/TolvinWeb).
+pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 # The desktop application (TolvinDesktop/): GLib, Cairo and Pango for its model (and libplist
 # for the undo-history file), gdk-pixbuf and librsvg for its off-screen painters, gtkmm 4
 # and fontconfig for its interface.

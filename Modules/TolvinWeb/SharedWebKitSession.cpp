@@ -1,24 +1,117 @@
 #include "SharedWebKitSession.hpp"
 
+#include "Platform/Log.hpp"
+
+#include <map>
+#include <string>
 #include <vector>
 
 namespace tolvin {
 
+namespace {
+
+constexpr const char* resourceRouteKey = "tolvin-resource-route";
+
+const Logger& logger()
+{
+    static const Logger log { "com.Tolvin.web", "session" };
+    return log;
+}
+
+void routeResourceRequest(WebKitURISchemeRequest* request, gpointer)
+{
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const auto* route = view ? static_cast<SharedWebKitSession::ResourceRoute*>(g_object_get_data(G_OBJECT(view), resourceRouteKey)) : nullptr;
+    if (route && *route)
+        return (*route)(request);
+    GError* error = g_error_new_literal(g_quark_from_static_string("TolvinWeb"), 1, "Unsupported URL scheme.");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+void refuseDownload(WebKitNetworkSession*, WebKitDownload* download, gpointer)
+{
+    logger().notice("web_download_refused");
+    webkit_download_cancel(download);
+}
+
+WebKitNetworkSession* refusingDownloads(WebKitNetworkSession* session)
+{
+    g_signal_connect(session, "download-started", G_CALLBACK(refuseDownload), nullptr);
+    return session;
+}
+
+WebKitSettings* makeSettings(PageViewKind kind)
+{
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    // Many views at once: software rendering keeps each one small. Pages are printed to
+    // PDF, which an accelerated canvas does not survive.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+    // Card pages can be inspected; pages an agent wrote are only run.
+    webkit_settings_set_enable_developer_extras(settings, kind == PageViewKind::htmlCard);
+    return settings;
+}
+
+} // namespace
+
 WebKitWebContext* SharedWebKitSession::sharedProcessPool()
 {
-    static WebKitWebContext* const context = webkit_web_context_new();
+    static WebKitWebContext* const context = [] {
+        WebKitWebContext* created = webkit_web_context_new();
+        const std::string scheme(pageResourceScheme);
+        webkit_web_context_register_uri_scheme(created, scheme.c_str(), routeResourceRequest, nullptr, nullptr);
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(created);
+        webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+        return created;
+    }();
     return context;
 }
 
 WebKitNetworkSession* SharedWebKitSession::sharedDataStore()
 {
-    static WebKitNetworkSession* const session = webkit_network_session_get_default();
+    static WebKitNetworkSession* const session = refusingDownloads(webkit_network_session_get_default());
+    return session;
+}
+
+WebKitNetworkSession* SharedWebKitSession::ephemeralDataStore()
+{
+    static WebKitNetworkSession* const session = refusingDownloads(webkit_network_session_new_ephemeral());
     return session;
 }
 
 SharedWebKitSession::Configuration SharedWebKitSession::makeConfiguration()
 {
     return { .webContext = sharedProcessPool(), .networkSession = sharedDataStore() };
+}
+
+WebKitNetworkSession* SharedWebKitSession::session(PageViewKind kind)
+{
+    return kind == PageViewKind::htmlCompile ? ephemeralDataStore() : sharedDataStore();
+}
+
+WebKitSettings* SharedWebKitSession::settings(PageViewKind kind)
+{
+    static std::map<PageViewKind, WebKitSettings*> shared;
+    auto [found, isNew] = shared.try_emplace(kind, nullptr);
+    if (isNew)
+        found->second = makeSettings(kind);
+    return found->second;
+}
+
+void SharedWebKitSession::setResourceRoute(WebKitWebView* view, ResourceRoute route)
+{
+    g_object_set_data_full(G_OBJECT(view), resourceRouteKey, new ResourceRoute(std::move(route)),
+        [](gpointer data) { delete static_cast<ResourceRoute*>(data); });
+}
+
+void SharedWebKitSession::clearResourceRoute(WebKitWebView* view)
+{
+    g_object_set_data(G_OBJECT(view), resourceRouteKey, nullptr);
 }
 
 WebKitWebView* SharedWebKitSession::Configuration::makeWebView() const

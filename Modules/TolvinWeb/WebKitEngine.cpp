@@ -3,14 +3,13 @@
 #include "Platform/Paths.hpp"
 #include "WebKitContentRuleListStore.hpp"
 #include "WebKitGtkWebView.hpp"
+#include "WebKitPageViewFactory.hpp"
 
 #include <gtk/gtk.h>
 
 namespace tolvin {
 
-namespace {
-
-void startGtk()
+void WebKitEngine::start()
 {
     if (gtk_is_initialized())
         return;
@@ -20,12 +19,15 @@ void startGtk()
         throw WebError("TolvinWeb", 1, "The web engine could not start: no display is available.");
 }
 
-} // namespace
-
 std::unique_ptr<WebView> WebKitEngine::makeWebView(const WebViewPreferences& preferences)
 {
-    startGtk();
+    start();
     return std::make_unique<WebKitGtkWebView>(preferences);
+}
+
+PageViewFactory* WebKitEngine::pageViewFactory()
+{
+    return &WebKitPageViewFactory::shared();
 }
 
 WebContentRuleListStore& WebKitEngine::contentRuleListStore()

@@ -12,6 +12,10 @@ class WebKitEngine final : public WebEngine {
 public:
     std::unique_ptr<WebView> makeWebView(const WebViewPreferences& preferences) override;
     WebContentRuleListStore& contentRuleListStore() override;
+    PageViewFactory* pageViewFactory() override;
+
+    // Starts GTK unless the program did; throws WebError without a display.
+    static void start();
 
     // The engine the module exports.
     static WebKitEngine& shared();

@@ -3,10 +3,10 @@
 
 #include "GObjectPtr.hpp"
 #include "Platform/WebView.hpp"
+#include "WebKitViewCalls.hpp"
 
 #include <webkit/webkit.h>
 
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,17 +40,7 @@ public:
     void addContentRuleList(const std::shared_ptr<WebContentRuleList>& list) override;
 
 private:
-    struct MessageChannel {
-        WebKitGtkWebView* view;
-        std::string name;
-        WebScriptMessageHandler* handler;
-        gulong signalID = 0;
-    };
-
-    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* failingURI, GError* error, gpointer self);
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
-    static void scriptMessageReceived(WebKitUserContentManager*, JSCValue* value, gpointer channel);
 
     GObjectPtr<WebKitSettings> m_settings;
     GObjectPtr<WebKitUserContentManager> m_contentManager;
@@ -59,14 +49,10 @@ private:
     // Read by the callbacks of running operations: gone with the view.
     std::shared_ptr<bool> m_isAlive = std::make_shared<bool>(true);
     WebViewNavigationDelegate* m_delegate = nullptr;
-    std::list<MessageChannel> m_channels;
+    std::unique_ptr<WebKitScriptChannels> m_channels;
+    std::unique_ptr<WebKitLoadEvents> m_loadEvents;
     std::vector<std::shared_ptr<WebContentRuleList>> m_ruleLists;
-    std::vector<gulong> m_viewSignals;
-    // WebKit reports a failed load once more as finished; that finish is not passed on.
-    bool m_hasLoadFailed = false;
+    gulong m_policySignal = 0;
 };
-
-// The value of a script result in the JSON form (undefined reads as null).
-AnyCodableValue anyCodableValue(JSCValue* value);
 
 } // namespace tolvin

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tolvin {
@@ -105,6 +107,34 @@ std::string SafeFs::readInside(const fs::path& root, const fs::path& relative, s
     if (!opened.empty() && !isWithin(opened, FileSystem::resolvingSymlinks(root).native()))
         throw FileSystemError("read the file", path, std::make_error_code(std::errc::permission_denied));
     return readOpenRegularFile(fd.get(), path, maximumBytes);
+}
+
+std::string SafeFs::readBeneath(const fs::path& root, const fs::path& relative, size_t maximumBytes)
+{
+    const fs::path requested = root / relative;
+    if (relative.empty() || relative.is_absolute())
+        throw FileSystemError("read the file", requested, std::make_error_code(std::errc::permission_denied));
+    const FileDescriptor folder(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid())
+        throw FileSystemError("read the file", requested, lastError());
+    open_how how {};
+    how.flags = uint64_t(O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, folder.get(), relative.c_str(), &how, sizeof how);
+        if (fd >= 0) {
+            const FileDescriptor file(static_cast<int>(fd));
+            return readOpenRegularFile(file.get(), requested, maximumBytes);
+        }
+        // A rename elsewhere during the walk: the kernel asks for the walk again.
+        if (errno == EAGAIN || errno == EINTR)
+            continue;
+        if (errno == ENOSYS || errno == EPERM)
+            return readInside(root, relative, maximumBytes);
+        if (errno == EXDEV)
+            throw FileSystemError("read the file", requested, std::make_error_code(std::errc::permission_denied));
+        throw FileSystemError("read the file", requested, lastError());
+    }
 }
 
 std::string SafeFs::readRegularFile(const fs::path& path, size_t maximumBytes)

@@ -29,6 +29,15 @@ struct SafeFs {
     // path that leaves the folder, or more than `maximumBytes` (file too large).
     static std::string readInside(const std::filesystem::path& root, const std::filesystem::path& relative, size_t maximumBytes);
 
+    // The bytes of the regular file at `relative` below `root`, the path resolved by the
+    // kernel in one step beneath `root` (openat2 with RESOLVE_BENEATH): symbolic links are
+    // followed, the last one's included, only as long as they stay below `root`. Throws
+    // FileSystemError: permission denied for a path or a link that leads out (an absolute
+    // `relative` included), no such file, is a directory, anything but a regular file, or
+    // more than `maximumBytes` (file too large). Where the kernel refuses openat2 the path
+    // is read as readInside reads it.
+    static std::string readBeneath(const std::filesystem::path& root, const std::filesystem::path& relative, size_t maximumBytes);
+
     // The bytes of the regular file at `path` (links followed), at most `maximumBytes`:
     // a folder, pipe, socket or device throws at once instead of blocking or reading
     // without end, and a larger file (or one that grows past the limit while being read)

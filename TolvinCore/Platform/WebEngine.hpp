@@ -10,6 +10,8 @@
 
 namespace tolvin {
 
+class PageViewFactory;
+
 // Implemented by the TolvinWeb module over WebKitGTK, which the core library loads on
 // first use (WebEngineLoader) so that programs that never render a page never load GTK
 // or WebKit. Every web view shares the engine's one web process pool and one persistent
@@ -24,6 +26,10 @@ public:
 
     // The default store. Call on the main executor.
     virtual WebContentRuleListStore& contentRuleListStore() = 0;
+
+    // The factory of the desktop application's live pages (Platform/PageView); absent
+    // when the engine offers none.
+    virtual PageViewFactory* pageViewFactory() { return nullptr; }
 };
 
 // The module's one export: extern "C" tolvin::WebEngine* tolvinWebEngine(), an engine that

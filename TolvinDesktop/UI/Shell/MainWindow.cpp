@@ -3,6 +3,8 @@
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/LightAppearance.hpp"
 
+#include "WebKitPageViewFactory.hpp"
+
 namespace tolvin::desktop {
 
 MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximizeOnOpen, std::function<void()> onCloseRequest)
@@ -12,7 +14,13 @@ MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximi
 {
     set_name("main-window");
     set_titlebar(m_shell.headerBar());
-    set_child(m_shell);
+    m_overlay.set_child(m_shell);
+    // One parking host for the process: a newer main window takes it over.
+    GtkWidget* parking = WebKitPageViewFactory::shared().parking();
+    if (GtkWidget* previous = gtk_widget_get_parent(parking); previous && GTK_IS_OVERLAY(previous))
+        gtk_overlay_remove_overlay(GTK_OVERLAY(previous), parking);
+    gtk_overlay_add_overlay(m_overlay.gobj(), parking);
+    set_child(m_overlay);
     set_default_size(1280, 800);
     applyTitle();
     // Linux window managers keep a maximised window filling the screen's work area.

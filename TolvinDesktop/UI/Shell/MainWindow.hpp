@@ -2,6 +2,7 @@
 // opens maximised until the user has once left that state by hand, and asks its
 // application to quit instead of closing by itself (the board is written first). Its look
 // is fixed: always light; while onboarding runs, no titlebar buttons and held maximised.
+// Web pages that are not on screen wait in it, in a parking host that is never drawn.
 #pragma once
 
 #include "Model/Shell/AppShellModel.hpp"
@@ -35,6 +36,8 @@ public:
 private:
     AppShellModel& m_model;
     UserDefaults& m_defaults;
+    // The shell, with the web views' parking host laid over it (never drawn).
+    Gtk::Overlay m_overlay;
     AppShellView m_shell;
     bool m_wasMaximized = false;
     bool m_isOnboardingChrome = false;
