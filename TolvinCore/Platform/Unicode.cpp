@@ -131,6 +131,19 @@ std::vector<std::string_view> graphemeClusters(std::string_view text)
     return clusters;
 }
 
+size_t characterLengthFromASCII(std::string_view text, size_t offset)
+{
+    const size_t next = offset + 1;
+    if (next >= text.size() || static_cast<unsigned char>(text[next]) < 0x80)
+        return asciiCharacterLength(text, offset);
+    // Nothing ASCII continues a character that begins with an ASCII byte but LF after CR,
+    // so the character ends at the next ASCII byte at the latest.
+    size_t end = next;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
+        ++end;
+    return unicodeModule().graphemeEnds(text.substr(offset, end - offset)).front();
+}
+
 std::string lowercased(std::string_view text)
 {
     return isASCII(text) ? asciiMapped(text, asciiLowercased) : unicodeModule().lowercased(text);

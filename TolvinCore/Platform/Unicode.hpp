@@ -28,6 +28,11 @@ std::string prefixGraphemes(std::string_view text, size_t count);
 // The user-perceived characters of `text` in order, as views into it; malformed bytes
 // stay inside the character they fall in.
 std::vector<std::string_view> graphemeClusters(std::string_view text);
+// The bytes of the character that begins with the ASCII byte at `offset`: 1, or 2 for CR
+// before LF, or more when marks follow (a quote or comma carrying an accent is one
+// character, and not a quote or comma). Loads the text rules only when a non-ASCII byte
+// follows.
+size_t characterLengthFromASCII(std::string_view text, size_t offset);
 
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);

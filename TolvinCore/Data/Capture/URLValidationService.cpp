@@ -190,11 +190,13 @@ std::optional<URLCaptureResult> fallbackHTTPContentCapture(const Url& normalized
 ValidationContext validationContext(std::string_view urlString, double timeout, URLCaptureTarget target, const std::stop_token& outerStop,
     const URLValidationService::Dependencies& dependencies)
 {
-    // The whole check, capture and fallback together, ends at the deadline.
-    const auto deadline = std::chrono::steady_clock::now() + durationFromSeconds(timeout);
     const auto normalized = normalizeHTTPURL(urlString);
     if (!normalized)
         return { .validation = { .errorCode = "invalid_url", .message = "URL must be a valid http(s) URL." } };
+    if (dependencies.startCapture)
+        dependencies.startCapture();
+    // The whole check, capture and fallback together, ends at the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + durationFromSeconds(timeout);
     const DeadlineStop stop(deadline, outerStop);
     const auto first = dependencies.capture(normalized->string(), target, { .deadline = deadline, .stop = stop.token() });
     if (auto verdict = evaluateCaptured(first))
@@ -217,6 +219,7 @@ ValidationContext validationContext(std::string_view urlString, double timeout, 
 URLValidationService::Dependencies URLValidationService::Dependencies::standard()
 {
     return {
+        .startCapture = [] { URLCaptureService::prepare(std::nullopt); },
         .capture = [](std::string_view urlString, URLCaptureTarget target, const URLCaptureService::Bounds& bounds) {
             return URLCaptureService::capture(urlString, std::nullopt, target, bounds);
         },

@@ -43,6 +43,12 @@ protected:
     URLValidationService::Dependencies dependencies()
     {
         return {
+            .startCapture =
+                [this] {
+                    std::this_thread::sleep_for(startDuration);
+                    ++startCount;
+                    startedAt = std::chrono::steady_clock::now();
+                },
             .capture =
                 [this](std::string_view url, URLCaptureTarget target, const URLCaptureService::Bounds& bounds) {
                     captureCalls.push_back({ std::string(url), target, bounds.deadline });
@@ -112,6 +118,9 @@ protected:
     std::optional<URLCaptureResult> captureAnswer;
     std::function<std::optional<URLCaptureResult>(const URLCaptureService::Bounds&)> onCapture;
     std::vector<CaptureCall> captureCalls;
+    std::chrono::milliseconds startDuration { 0 };
+    int startCount = 0;
+    std::chrono::steady_clock::time_point startedAt;
 };
 
 TEST_F(URLValidationServiceTest, RefusesAddressesThatAreNotHTTPWithoutCapturing)
@@ -121,6 +130,7 @@ TEST_F(URLValidationServiceTest, RefusesAddressesThatAreNotHTTPWithoutCapturing)
         EXPECT_EQ(result, (URLValidationResult { .errorCode = "invalid_url", .message = "URL must be a valid http(s) URL." })) << address;
     }
     EXPECT_TRUE(captureCalls.empty());
+    EXPECT_EQ(startCount, 0) << "no browser is started for an address that is never captured";
     EXPECT_EQ(fallbackRequests(), 0);
 }
 
@@ -242,6 +252,18 @@ TEST_F(URLValidationServiceTest, TheTimeOutBoundsTheWholeCheck)
     const auto trickle = validate(server.url("/trickle"), 0.5);
     EXPECT_EQ(trickle.errorCode, "url_capture_failed");
     EXPECT_EQ(trickle.normalizedURL, server.url("/trickle"));
+}
+
+// Starting the background browser costs the same for every page, and seconds on a busy
+// machine: the page's time begins once it has started.
+TEST_F(URLValidationServiceTest, TheBrowsersStartIsNotCountedInTheTimeOut)
+{
+    startDuration = 20ms;
+    validate(server.url("/page"), 2.0);
+    EXPECT_EQ(startCount, 1);
+    ASSERT_EQ(captureCalls.size(), 1u);
+    ASSERT_TRUE(captureCalls[0].deadline);
+    EXPECT_GE(*captureCalls[0].deadline, startedAt + 2s);
 }
 
 TEST_F(URLValidationServiceTest, AStoppedCheckSendsNoFallback)
