@@ -9,6 +9,7 @@
 #include "Data/Capture/URLCaptureTarget.hpp"
 #include "Data/Capture/URLValidatedFetchContent.hpp"
 #include "Data/Capture/URLValidationResult.hpp"
+#include "Platform/Clock.hpp"
 #include "Platform/Http.hpp"
 
 #include <functional>
@@ -34,6 +35,8 @@ struct URLValidationService {
             capture;
         // Sends the plain HTTP fallback.
         const HttpClient* httpClient = nullptr;
+        // Reads the time and ends the check at its deadline.
+        Clock* clock = &SystemClock::shared();
 
         // URLCaptureService::prepare and capture without a method override,
         // HttpClient::shared().

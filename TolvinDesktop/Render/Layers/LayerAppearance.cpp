@@ -1,5 +1,7 @@
 #include "Render/Layers/LayerAppearance.hpp"
 
+#include "Model/Models/SystemColors.hpp"
+
 #include <algorithm>
 #include <cmath>
 

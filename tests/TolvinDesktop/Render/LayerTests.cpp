@@ -1,5 +1,6 @@
 #include "Render/Layers/LayerAppearance.hpp"
 #include "Render/Layers/LayerPool.hpp"
+#include "Model/Models/SystemColors.hpp"
 
 #include <gtest/gtest.h>
 

@@ -106,9 +106,16 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     EXPECT_EQ(document.visiblePassCount(), passes + 1);
     view.scrollModel().performKeyboardZoom(CanvasScrollModel::KeyboardZoomAction::reset);
     ASSERT_TRUE(runMainLoopUntil([&] { return !view.scrollModel().isInLiveCommandZoom(); }));
-    model().zoomLevel = 0.6;
+    // Set as the user sets it, so the board stores it and a reload keeps it.
+    model().setZoom(0.6);
     view.updateFromModel();
     view.coordinator().scrollToCenter({ 44980, 45000 });
+
+    // The zooms above asked for an autosave half a second later, which writes the board
+    // file from the save queue's thread: running while the other program's edit below
+    // runs, it would make that edit's save find the file changed. The board settles
+    // first: its changes written, no write under way.
+    ASSERT_TRUE(runMainLoopUntil([&] { return !model().hasUnsavedChanges() && !model().isAutosaveWriteInFlight(); }));
 
     // Another program moves one card and adds one: both show, well within the product's
     // three seconds (the wait itself is only bounded generously).

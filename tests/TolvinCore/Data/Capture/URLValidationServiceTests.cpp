@@ -45,9 +45,9 @@ protected:
         return {
             .startCapture =
                 [this] {
-                    std::this_thread::sleep_for(startDuration);
                     ++startCount;
-                    startedAt = std::chrono::steady_clock::now();
+                    if (onStart)
+                        onStart();
                 },
             .capture =
                 [this](std::string_view url, URLCaptureTarget target, const URLCaptureService::Bounds& bounds) {
@@ -55,6 +55,7 @@ protected:
                     return onCapture ? onCapture(bounds) : captureAnswer;
                 },
             .httpClient = &client,
+            .clock = clock,
         };
     }
 
@@ -118,9 +119,9 @@ protected:
     std::optional<URLCaptureResult> captureAnswer;
     std::function<std::optional<URLCaptureResult>(const URLCaptureService::Bounds&)> onCapture;
     std::vector<CaptureCall> captureCalls;
-    std::chrono::milliseconds startDuration { 0 };
+    std::function<void()> onStart;
     int startCount = 0;
-    std::chrono::steady_clock::time_point startedAt;
+    Clock* clock = &SystemClock::shared();
 };
 
 TEST_F(URLValidationServiceTest, RefusesAddressesThatAreNotHTTPWithoutCapturing)
@@ -258,7 +259,14 @@ TEST_F(URLValidationServiceTest, TheTimeOutBoundsTheWholeCheck)
 // machine: the page's time begins once it has started.
 TEST_F(URLValidationServiceTest, TheBrowsersStartIsNotCountedInTheTimeOut)
 {
-    startDuration = 20ms;
+    // The browser's start takes five seconds of a clock that moves only when told to.
+    FakeClock fake;
+    clock = &fake;
+    Clock::TimePoint startedAt;
+    onStart = [&] {
+        fake.advance(5s);
+        startedAt = fake.now();
+    };
     validate(server.url("/page"), 2.0);
     EXPECT_EQ(startCount, 1);
     ASSERT_EQ(captureCalls.size(), 1u);
