@@ -22,7 +22,7 @@ MarkdownTextViewState MarkdownRenderState::textViewState() const
         .text = markdown,
         .isEditorView = true,
         .isEditable = false,
-        .editorFontScale = std::isnan(fontScale) ? fontScale : std::clamp(fontScale, 0.3, 12.0),
+        .editorFontScale = std::isfinite(fontScale) ? std::clamp(fontScale, 0.3, 12.0) : 1.0,
         .editorBaseFontName = baseFontName,
         .editorTextColor = textColor,
         .editorBackgroundColor = backgroundColor,
