@@ -18,6 +18,13 @@ Rgba rgba(const std::optional<CodableColor>& color, Rgba fallback)
 
 } // namespace
 
+double RichTextCardLayoutMeasurer::measuredContentHeight(std::string_view markdown, double contentWidth)
+{
+    const MarkdownRenderState state = MarkdownRenderState::forMarkdown(markdown, 1, std::nullopt, defaultTextColor, defaultBackgroundColor, true,
+        MarkdownRenderContext::card);
+    return std::max(std::ceil(MarkdownRenderedText(state, std::isfinite(contentWidth) ? std::max(contentWidth, 1.0) : 1.0).measuredHeight()), 1.0);
+}
+
 double RichTextCardLayoutMeasurer::measuredCardHeight(const CardData& card, double width, MarkdownRenderContext renderContext, double minimumHeight)
 {
     return measuredCardHeight(card.richText(), width, card.richTextFontScale(), card.richTextFontName(),

@@ -22,6 +22,9 @@ struct RichTextCardLayoutMeasurer {
     // Padding on each side of a card's text.
     static constexpr double cardPadding = 12;
 
+    // The laid-out height of stored markdown in a new card's default look (scale 1, no
+    // font name, the default colours) at a content width: whole points, at least 1.
+    static double measuredContentHeight(std::string_view markdown, double contentWidth);
     // The card's text, scale, font and colours (the defaults where it stores none).
     static double measuredCardHeight(const CardData& card, double width, MarkdownRenderContext renderContext, double minimumHeight);
     // The width is raised to a text card's least width (30) first; markdown of white space

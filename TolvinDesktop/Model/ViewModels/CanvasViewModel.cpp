@@ -1,6 +1,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 
 #include <cmath>
@@ -19,6 +20,9 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     , m_history([this] { return historyNow(); })
 {
     projectId = Uuid::random().uppercaseString();
+    hooks.measureRichTextHeight = [](const std::string& markdown, double contentWidth) {
+        return RichTextCardLayoutMeasurer::measuredContentHeight(markdown, contentWidth);
+    };
     m_document.setCardsReaction([this](const CanvasCardList& before, const CanvasCardList& after) { cardsDidChange(before, after); });
     m_history.setStacksDidChange([this] { publishUndoAvailability(); });
     m_history.isRecordingEnabled = false;
