@@ -9,11 +9,16 @@
 namespace tolvin::desktop {
 
 MarkdownRenderedText::MarkdownRenderedText(const MarkdownRenderState& state, double width)
-    : m_styled(MarkdownEditorStyler::apply(state.textViewState()))
-    , m_layout(std::make_unique<StyledTextLayout>(m_styled.source, m_styled.runs, m_styled.attributeSets, width))
+    : MarkdownRenderedText(std::make_shared<const StyledMarkdown>(MarkdownEditorStyler::apply(state.textViewState())), width)
+{
+}
+
+MarkdownRenderedText::MarkdownRenderedText(std::shared_ptr<const StyledMarkdown> styled, double width)
+    : m_styled(std::move(styled))
+    , m_layout(std::make_unique<StyledTextLayout>(m_styled->source, m_styled->runs, m_styled->attributeSets, width))
 {
     double lowestOverlay = 0;
-    for (const MarkdownTableOverlayModel& table : m_styled.tableOverlays) {
+    for (const MarkdownTableOverlayModel& table : m_styled->tableOverlays) {
         const Rect lines = m_layout->lineRectangle(table.range);
         if (lines.isNull())
             continue;

@@ -22,11 +22,13 @@ public:
     };
 
     MarkdownRenderedText(const MarkdownRenderState& state, double width);
+    // Text styled once, laid out at a width (a view whose width changes keeps the styling).
+    MarkdownRenderedText(std::shared_ptr<const StyledMarkdown> styled, double width);
     // The table frames point into the styled text.
     MarkdownRenderedText(const MarkdownRenderedText&) = delete;
     MarkdownRenderedText& operator=(const MarkdownRenderedText&) = delete;
 
-    const StyledMarkdown& styled() const { return m_styled; }
+    const StyledMarkdown& styled() const { return *m_styled; }
     const StyledTextLayout& layout() const { return *m_layout; }
     // Across the full width, from the top of the table's first line, as tall as the lines
     // or the table's estimated height, whichever is larger; widened to whole points.
@@ -36,7 +38,7 @@ public:
     double measuredHeight() const { return m_measuredHeight; }
 
 private:
-    StyledMarkdown m_styled;
+    std::shared_ptr<const StyledMarkdown> m_styled;
     std::unique_ptr<StyledTextLayout> m_layout;
     std::vector<TableFrame> m_tableFrames;
     double m_measuredHeight = 1;

@@ -59,7 +59,7 @@ std::vector<double> MarkdownTableGridPainter::columnWidths(const MarkdownTableOv
     return std::vector<double>(columns.size(), std::max(width - rules, 0.0) / double(columns.size()));
 }
 
-void MarkdownTableGridPainter::paint(cairo_t* cr, const MarkdownTableOverlayModel& table, Rect frame)
+void MarkdownTableGridPainter::paint(cairo_t* cr, const MarkdownTableOverlayModel& table, Rect frame, bool drawsText)
 {
     const MarkdownTableTypography& type = table.typography;
     const MarkdownTableTheme& theme = table.theme;
@@ -82,7 +82,8 @@ void MarkdownTableGridPainter::paint(cairo_t* cr, const MarkdownTableOverlayMode
         double x = 0;
         for (size_t column = 0; column < widths.size(); ++column) {
             const std::string& text = column < cells.size() ? cells[column] : std::string();
-            drawCell(cr, text, header ? type.headerFont : type.bodyFont, header ? theme.headerText : theme.text, x, y, widths[column],
+            if (drawsText)
+                drawCell(cr, text, header ? type.headerFont : type.bodyFont, header ? theme.headerText : theme.text, x, y, widths[column],
                 height, type.cellHorizontalPadding);
             x += widths[column];
             if (column + 1 < widths.size()) {

@@ -19,7 +19,9 @@ struct MarkdownTableGridPainter {
     // (scrolling sideways), else the width less the rules shared evenly.
     static std::vector<double> columnWidths(const MarkdownTableOverlayModel& table, double width);
 
-    static void paint(cairo_t* cr, const MarkdownTableOverlayModel& table, Rect frame);
+    // The grid over `frame`: surfaces, rules and border, and the cells' texts unless a
+    // view shows them itself.
+    static void paint(cairo_t* cr, const MarkdownTableOverlayModel& table, Rect frame, bool drawsText = true);
 };
 
 } // namespace tolvin::desktop

@@ -1,5 +1,6 @@
 // The block-selection engine: selecting, ranges, hit tests with their margin, frame
 // updates, drag selection and clearing by scope.
+#include "Model/ViewModels/BlockSelection/BlockSelectionGestures.hpp"
 #include "Model/ViewModels/BlockSelection/BlockSelectionManager.hpp"
 
 #include "support/desktop/MainLoopPump.hpp"
@@ -185,6 +186,8 @@ TEST_F(MarkdownRenderBlockSelection, ClearAllClearsTheManagersOfItsScope)
 
 TEST(MarkdownRenderBlockSelectionClear, ASuppressedClickDoesNotClearOnce)
 {
+    // The flag is the process's: start from no pending suppression.
+    BlockSelectionClearCoordinator::shouldClearNow();
     EXPECT_TRUE(BlockSelectionClearCoordinator::shouldClearNow());
     BlockSelectionClearCoordinator::suppressOnce();
     EXPECT_FALSE(BlockSelectionClearCoordinator::shouldClearNow());
@@ -193,6 +196,100 @@ TEST(MarkdownRenderBlockSelectionClear, ASuppressedClickDoesNotClearOnce)
     EXPECT_EQ(blockSelectionScope("canvas"), BlockSelectionScope::canvas);
     EXPECT_EQ(blockSelectionScope("Chat"), std::nullopt);
     EXPECT_EQ(rawValue(BlockSelectionScope::debug), "debug");
+}
+
+TEST_F(MarkdownRenderBlockSelection, ClicksShiftClicksAndDoubleClicksSelectBlocks)
+{
+    BlockSelectionGestures<int64_t> gestures(manager);
+    BlockSelectionClearCoordinator::shouldClearNow();
+    const auto click = [&](Point point, int clicks = 1, uint32_t modifiers = 0) {
+        gestures.onPress(point, clicks, modifiers);
+        gestures.onRelease();
+    };
+    click({ 10, 30 });
+    EXPECT_EQ(selected(), (Ids { b }));
+    EXPECT_FALSE(BlockSelectionClearCoordinator::shouldClearNow());
+    EXPECT_TRUE(BlockSelectionClearCoordinator::shouldClearNow());
+
+    click({ 10, 60 }, 1, ModifierFlags::shift);
+    EXPECT_EQ(selected(), (Ids { b, c }));
+    // A press on a selected block keeps the whole selection.
+    click({ 10, 60 });
+    EXPECT_EQ(selected(), (Ids { b, c }));
+    // Empty space clears, but the anchor stays for the next Shift-click.
+    click({ 10, 200 });
+    EXPECT_TRUE(manager.selectionMode.get().isNone());
+    click({ 10, 5 }, 1, ModifierFlags::shift);
+    EXPECT_EQ(selected(), (Ids { a, b, c }));
+    // Ctrl-click is a plain click: on a selected block it keeps the selection. A double
+    // click selects without tracking.
+    click({ 10, 30 }, 1, ModifierFlags::command);
+    EXPECT_EQ(selected(), (Ids { a, b, c }));
+    gestures.onPress({ 10, 5 }, 2, 0);
+    EXPECT_EQ(selected(), (Ids { a }));
+    EXPECT_FALSE(gestures.isTracking());
+
+    // A link under a single click is opened instead.
+    gestures.openLinkAt = [](Point point) { return point.x < 5; };
+    click({ 2, 60 });
+    EXPECT_EQ(selected(), (Ids { a }));
+}
+
+TEST_F(MarkdownRenderBlockSelection, DragsSelectRangesOrStartOutwardDragsPastTheThreshold)
+{
+    BlockSelectionGestures<int64_t> gestures(manager);
+    int outward = 0;
+    gestures.onStartExternalDrag = [&](Point) { return ++outward > 0; };
+
+    // From a into c selects the range; far below keeps it; back on a selects a alone.
+    gestures.onPress({ 10, 5 }, 1, 0);
+    gestures.onDrag({ 10, 15 });
+    EXPECT_EQ(selected(), (Ids { a }));
+    gestures.onDrag({ 10, 60 });
+    EXPECT_EQ(selected(), (Ids { a, b, c }));
+    gestures.onDrag({ 10, 300 });
+    EXPECT_EQ(selected(), (Ids { a, b, c }));
+    gestures.onRelease();
+    EXPECT_FALSE(manager.dragStartId());
+    EXPECT_EQ(outward, 0);
+
+    // On a selected block: 5 points of travel do nothing, 6 start an outward drag once.
+    gestures.onPress({ 10, 30 }, 1, 0);
+    gestures.onDrag({ 13, 34 });
+    EXPECT_EQ(outward, 0);
+    gestures.onDrag({ 10, 36 });
+    EXPECT_EQ(outward, 1);
+    EXPECT_TRUE(gestures.hasStartedExternalDrag());
+    gestures.onDrag({ 10, 60 });
+    EXPECT_EQ(outward, 1);
+    gestures.onRelease();
+    EXPECT_EQ(selected(), (Ids { a, b, c }));
+
+    // An unselected block never drags out.
+    manager.select(a, false);
+    gestures.onPress({ 10, 30 }, 1, 0);
+    gestures.onDrag({ 10, 45 });
+    EXPECT_EQ(outward, 1);
+    gestures.onRelease();
+}
+
+TEST_F(MarkdownRenderBlockSelection, KeysAndTheContextMenuCopyOrClear)
+{
+    BlockSelectionGestures<int64_t> gestures(manager);
+    int copies = 0;
+    gestures.onCopy = [&] { ++copies; };
+    EXPECT_FALSE(gestures.onKey(KeyCode::c, ModifierFlags::command));
+    EXPECT_FALSE(gestures.onContextMenu({ 10, 200 }));
+
+    EXPECT_TRUE(gestures.onContextMenu({ 10, 30 }));
+    EXPECT_EQ(selected(), (Ids { b }));
+    EXPECT_TRUE(gestures.onKey(KeyCode::c, ModifierFlags::command));
+    EXPECT_TRUE(gestures.onKey(KeyCode::c, ModifierFlags::command | ModifierFlags::shift));
+    EXPECT_FALSE(gestures.onKey(KeyCode::c, ModifierFlags::command | ModifierFlags::option));
+    EXPECT_FALSE(gestures.onKey(KeyCode::c, 0));
+    EXPECT_EQ(copies, 2);
+    EXPECT_TRUE(gestures.onKey(KeyCode::escape, 0));
+    EXPECT_TRUE(manager.selectionMode.get().isNone());
 }
 
 } // namespace
