@@ -1,5 +1,6 @@
 // Markdown split into selectable blocks, and the four forms copying them offers.
 #include "Model/Markdown/BlockPasteboardContent.hpp"
+#include "Model/Markdown/ChatRichText.hpp"
 #include "Model/Markdown/MarkdownRtfWriter.hpp"
 #include "Model/Markdown/MarkdownSelectableBlockBuilder.hpp"
 
@@ -120,6 +121,41 @@ TEST(MarkdownRenderBlocks, RtfCarriesStylesListsAndEscapedText)
         ASSERT_GE(depth, 0);
     }
     EXPECT_EQ(depth, 0);
+}
+
+TEST(MarkdownRenderBlocks, ChatMessagesShowTheirFirstParagraphsThroughTheRendererTheirSwitchesPick)
+{
+    const struct {
+        std::string text;
+        std::optional<int64_t> maxBlocks;
+        std::string expected;
+    } cuts[] = {
+        { "a\r\n\r\nb", std::nullopt, "a\r\n\r\nb" },
+        { "a\n\nb", 0, "" },
+        { "a\n\nb", -3, "" },
+        { "one\n\ntwo\n\nthree", 2, "one\n\ntwo" },
+        { "one\r\n\r\ntwo\r\n\r\nthree", 2, "one\n\ntwo" },
+        { "one\ntwo", 2, "one\ntwo" },
+        { "a\n\n\n\nb", 2, "a\n\n" },
+        { "```\nx\n\ny\n```", 1, "```\nx" },
+    };
+    for (const auto& cut : cuts)
+        EXPECT_EQ(ChatRichText::displayMarkdown(cut.text, cut.maxBlocks), cut.expected) << cut.text;
+
+    using Renderer = ChatRichTextRenderer;
+    EXPECT_EQ(ChatRichText::renderer(" \n\t", { .allowsSelection = true }), Renderer::empty);
+    EXPECT_EQ(ChatRichText::renderer("a\n\nb", { .maxBlocks = 0 }), Renderer::empty);
+    EXPECT_EQ(ChatRichText::renderer("a", { .allowsSelection = false, .useSelectableTextView = true }), Renderer::renderView);
+    EXPECT_EQ(ChatRichText::renderer("a", { .allowsSelection = true, .combineTextBlocks = true }), Renderer::selectableRenderView);
+    EXPECT_EQ(ChatRichText::renderer("a", { .allowsSelection = true }), Renderer::blocks);
+
+    const BlockSelectionConfiguration blocks = ChatRichText::blockSelectionConfiguration({ .allowsBlockDrag = false, .showsSelectionHandle = true });
+    EXPECT_FALSE(blocks.allowsDragToExternal);
+    EXPECT_TRUE(blocks.debugSelectionEnabled);
+    EXPECT_EQ(blocks.dragThreshold, 6);
+
+    EXPECT_EQ(ChatRichText::rtfData(""), std::nullopt);
+    EXPECT_TRUE(ChatRichText::rtfData("**hi**").value_or("").starts_with("{\\rtf1"));
 }
 
 } // namespace
