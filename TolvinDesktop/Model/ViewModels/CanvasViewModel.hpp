@@ -13,13 +13,16 @@
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
+#include "Model/Components/InteractiveZones.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
+#include "Model/Models/TableSelection.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
+#include "Model/ViewModels/CanvasDirectionalSelection.hpp"
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
 #include "Model/Services/ProjectSync/FolderWatch.hpp"
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
@@ -94,6 +97,8 @@ struct CanvasViewModelServices {
     // The project folder's watch; null: GIO's (inotify), polling where it cannot be set.
     FolderWatchFactory folderWatchFactory {};
 };
+
+class DesktopOpener;
 
 class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {
 public:
@@ -174,6 +179,125 @@ public:
     Published<bool> isActionInputVisible { *this, false };
     // Closes the action composer.
     void hideActionInput();
+    // No card selected, no anchor, no editing, the image tools off and the composer closed.
+    void deselectAll();
+    // Every card of the folder shown; cards already selected keep their place in the order
+    // and the anchor stays while selected. Editing, image tools and the composer end.
+    void selectAll();
+
+    // MARK: Edit, full-screen and focus modes (CanvasViewModelModes.cpp).
+    Published<std::optional<Uuid>> selectedRowId { *this };
+    Published<std::map<Uuid, TableSelection>> tableSelectionByCardId { *this };
+    Published<bool> isFocusMode { *this, false };
+    // Per card type, what replaces the built-in enter-edit behaviour.
+    std::map<EnterEditCardType, EnterEditBehavior> enterEditBehaviorOverrides;
+    static EnterEditCardType enterEditCardType(const CanvasCard& card);
+    static EnterEditBehavior defaultEnterEditBehavior(EnterEditCardType type);
+    // Selects the card and edits it; when the camera must zoom first, asks the scroll view
+    // to animate there and to edit the card at the end if it is still selected. A chat
+    // card is never edited; a browser card goes full screen instead.
+    void enterEditMode(const Uuid& cardId);
+    // Ends editing and gives the keyboard back to the canvas.
+    void exitEditMode();
+    // Shows an existing browser card full screen (nothing for any other id).
+    void enterFullscreenMode(const Uuid& cardId);
+    void exitFullscreenMode();
+    void toggleFocusMode();
+    // Clears the title-focus request when it names this card.
+    void clearPendingTitleFocus(const Uuid& cardId);
+    // The zoom a target asks for; none when the current zoom stays.
+    std::optional<double> resolvedEnterEditZoom(const EnterEditCameraBehavior::ZoomTarget& target, const CanvasCard* card) const;
+    // The zoom at which the card with the padding around it fits the uncovered viewport,
+    // never above the default zoom.
+    double fitZoomForEnterEdit(const CanvasCard& card, double padding) const;
+
+    // MARK: Range and arrow-key selection (CanvasViewModelRangeSelection.cpp).
+    // Shift-click: the cards whose frames (grown by the padding) meet the line between
+    // the anchor's and the target's centres, each lifted to the level where both ends
+    // meet; a plain click of the target when there is no anchor or the range is empty.
+    std::set<Uuid> selectCardsAlongSelectionCorridor(const Uuid& target, double corridorPadding);
+    // The ids such a range selects; none unless both ends are visible cards.
+    std::set<Uuid> resolveCardsIntersectingSelectionCorridor(const Uuid& from, const Uuid& to, double corridorPadding) const;
+    std::optional<Uuid> selectionAnchorForShiftSelection() const;
+    // The innermost container holding both cards; none for the board root.
+    static std::optional<Uuid> lowestCommonContainerForSelectionScope(const Uuid& a, const Uuid& b,
+        const std::unordered_map<Uuid, std::optional<Uuid>>& parentById);
+    // The card itself or its ancestor directly inside `scope`; none outside it or on a
+    // cycle of parents.
+    static std::optional<Uuid> selectionScopeRepresentative(const Uuid& id, const std::optional<Uuid>& scope,
+        const std::unordered_map<Uuid, std::optional<Uuid>>& parentById);
+    // Whether the segment meets the rectangle (its minimum edges inside, its maximum
+    // edges met by crossing).
+    static bool selectionSegment(Point a, Point b, const Rect& rect);
+    // Arrow key: selects the nearest sibling ahead within eight times the card's larger
+    // side and scrolls to it; none when nothing qualifies (nothing changes then).
+    std::optional<Uuid> selectDirectionalNeighbor(const Uuid& from, CanvasDirectionalSelection::Direction direction);
+
+    // MARK: Hit testing and interactive zones (CanvasViewModelHitTesting.cpp).
+    // The card under a canvas point: the highest, the first in the visible order on a
+    // tie; a group only where no other card is.
+    const CanvasCard* cardAt(Point point) const;
+    // The clickable zones card views report, per card in card coordinates, one per action
+    // id (a re-registered zone moves to the end).
+    std::map<Uuid, InteractiveZoneList> interactiveZoneRegistry;
+    bool showInteractiveRegions = false;
+    void registerInteractiveZone(const Uuid& cardId, const Rect& frame, const std::string& actionId);
+    // Forgets the card's zones (its view went away or is rebuilt).
+    void clearInteractiveZones(const Uuid& cardId);
+    // Runs the action of the zone under the point; true when one ran. Only link, HTML,
+    // browser and video cards take zone clicks.
+    bool handleInteractiveClick(Point point);
+    // What a click at `clickPoint` (card coordinates) in the zone does to the card at
+    // `cardIndex` of cards(); empty when nothing. Run it before the cards change.
+    std::function<void()> getActionForZone(const std::string& actionId, size_t cardIndex, Point clickPoint, const Rect& zoneFrame);
+    // Whether the point (card coordinates) lies on the image of the link card at `cardIndex`.
+    bool imageHit(Point point, size_t cardIndex) const;
+    // A link card's image area in card coordinates: 12 points in, the card's width less
+    // 24 (336 unmeasured) wide, at the ratio 959 : 639.
+    static Rect linkCardImageRect(const CanvasCard& card);
+
+    // MARK: Opening a link card's address (CanvasViewModelLinkOpening.cpp).
+    // Where intents go; held without ownership. Without one nothing opens.
+    void setDesktopOpener(DesktopOpener* opener) { m_desktopOpener = opener; }
+    // Opens what the link card points to; nothing for any other card.
+    void openLinkForCard(const Uuid& id);
+    // A local link reveals its file; a remote one opens its address, or the file it names
+    // when it is no URL. None for other kinds, blank texts and texts naming nothing.
+    std::optional<LinkOpenIntent> linkOpenIntent(const CardData& card) const;
+    std::optional<Url> resolvedLocalLinkFileURL(std::string_view text) const { return localFileURL(text); }
+    // The standardised file URL the text names in or beside the project; none for web
+    // addresses and texts naming nothing.
+    std::optional<Url> localFileURL(std::string_view text) const;
+    void performLinkOpenIntent(const LinkOpenIntent& intent);
+
+    // MARK: Dropping image cards on a link card's image (CanvasViewModelLinkImageDrop.cpp).
+    struct LinkImageDropTargetInfo {
+        Uuid cardId {};
+        // In canvas coordinates.
+        Rect imageFrame {};
+        bool operator==(const LinkImageDropTargetInfo&) const = default;
+    };
+    // The link card whose shown image lies under the point, the highest first; the
+    // dragged cards never count.
+    std::optional<LinkImageDropTargetInfo> linkCardImageDropTargetInfo(Point point, const std::set<Uuid>& excluding) const;
+    // Adds the images of the dragged image cards the link card lacks, as "Add Link Image";
+    // true when it gained one.
+    bool appendDraggedImageCards(const Uuid& linkCardId, const std::set<Uuid>& draggedCardIds);
+
+    // MARK: Card bindings and HTML card state (CanvasViewModelCardBindings.cpp).
+    // A card's data for its view: reading a deleted card gives a blank link card, writing
+    // to one does nothing, and writing the current value records and saves nothing.
+    struct CardBinding {
+        std::function<CardData()> get;
+        std::function<void(const CardData&)> set;
+    };
+    // None when no card has the id.
+    std::optional<CardBinding> binding(const Uuid& id);
+    // Keeps an HTML page's runtime state in its card, saved but never an undo step.
+    void updateHTMLPersistedState(const Uuid& cardId, std::optional<std::string> persistedStateJSON);
+    // Writes text edited inside an HTML page back into its source: "Edit HTML Text",
+    // merged with the card's commits less than a second apart.
+    void applyHTMLInlineTextCommit(const Uuid& cardId, std::string updatedHTML, const std::optional<std::string>& blockId);
 
     // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
     // the selected cards in selection order, ids without a card skipped.
@@ -339,8 +463,20 @@ public:
     // The chat behind the panel: the latest chat, hidden ones included, else a new hidden
     // chat made at `point` without an undo step.
     Uuid ensureHiddenSidebarChatCard(Point point);
+    // Closes the panel; "chat_closed" only when a chat was shown.
+    void closeChat();
+    // Puts a chat card on the canvas: a hidden one is shown at the point (else the viewport
+    // centre) in the folder shown, as the undo step "Create Chat Card"; a visible one is
+    // only raised. False when the id names no chat card.
+    bool materializeChatCard(const Uuid& chatId, std::optional<Point> point, bool focus, bool select, bool placeAtCenter);
+    // The panel shows the chat: ends the timings of opening it.
+    void markChatPanelReady(const Uuid& chatId);
+    // Ends a named timing and logs it; its milliseconds, none when it was not started.
+    std::optional<uint64_t> finishChatTiming(const std::string& event, const std::optional<Uuid>& chatId);
 
     // MARK: Making cards (CanvasViewModelCardCreation.cpp).
+    // A chat card's size on the canvas.
+    static constexpr Size chatCardSize { 360, 320 };
     // Cards to be centred on a point once their measured size is known.
     std::map<Uuid, Point> pendingCenterById;
     // A 360 × 320 chat titled "Chat" at `point` ("Add Chat"): centred on it with
@@ -523,6 +659,8 @@ public:
     static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
 
 private:
+    // Editing, the image tools and the action composer end (a new selection by the user).
+    void endCardToolModes();
     // Selection, the card in edit and the active chat let go of cards the board no longer has.
     void forgetMissingCardReferences();
     struct PreparedProjectSave;
@@ -567,6 +705,7 @@ private:
     Clock& m_clock;
     Executor& m_mainExecutor;
     NotificationCenter& m_notificationCenter;
+    DesktopOpener* m_desktopOpener = nullptr;
     // History dates: the wall time at creation moved on by the injected clock.
     Clock::TimePoint m_clockAnchor;
     Date m_dateAnchor;

@@ -4,12 +4,6 @@
 
 namespace tolvin::desktop {
 
-namespace {
-
-constexpr Size chatCardSize { 360, 320 };
-
-} // namespace
-
 Uuid CanvasViewModel::addChatCard(Point point, bool focus, bool select, bool placeAtCenter, bool invisible)
 {
     const Point origin = placeAtCenter ? Point { point.x - chatCardSize.width / 2, point.y - chatCardSize.height / 2 }

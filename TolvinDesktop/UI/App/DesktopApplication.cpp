@@ -122,6 +122,9 @@ void DesktopApplication::on_startup()
     services.modalRunner = m_modalRunner.get();
     services.taskScheduler = &m_taskScheduler;
     m_projectController = std::make_unique<ProjectController>(std::move(services));
+    m_desktopLauncher = DesktopLauncher::gio();
+    m_desktopOpener = std::make_unique<DesktopOpener>(*m_desktopLauncher, m_modalRunner.get(), &m_taskScheduler);
+    m_projectController->viewModel().setDesktopOpener(m_desktopOpener.get());
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
