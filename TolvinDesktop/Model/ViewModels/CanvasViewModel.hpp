@@ -103,9 +103,6 @@ struct CanvasViewModelHooks {
     // Binds a file or folder inside the project folder in place; none when that gives no card.
     std::function<std::optional<Uuid>(const std::filesystem::path& path, Point point, bool focus, bool placeAtCenter)>
         ingestFilesystemNativeProjectPathURL {};
-    // Copies an outside file into the project's resources folder; the copy's path, none
-    // when it could not be copied.
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> importResource {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -496,7 +493,8 @@ public:
 
     // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
     // the project's resources folder that cards point to are copied in through
-    // hooks.importResource and the cards pointed at the copies. Each returns how many
+    // importResource (regular files only, each copy and skip logged) and the cards pointed
+    // at the copies. Each returns how many
     // cards changed.
     // Local file cards; cards pointing to one file share one copy.
     int internalizeExternalLocalLinkCards();
