@@ -3,6 +3,7 @@
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/BrowserCard/BrowserCardNavigation.hpp"
 #include "Model/ViewModels/BrowserCard/BrowserCardRuntimeRegistry.hpp"
+#include "Model/ViewModels/BrowserCard/TolvinBrowserViewModel.hpp"
 
 #include "support/desktop/FakePageView.hpp"
 #include "support/desktop/MainLoopPump.hpp"
@@ -254,4 +255,47 @@ TEST_F(HTMLBrowserBrowserRuntimeTest, ABurstOfSourceChangesReloadsALocalPageOnce
     changeFiles("/boards/site", { "src/App.tsx" });
     pump.advance(std::chrono::seconds(1));
     EXPECT_EQ(pages.views.back()->reloadFromOriginCount, 0) << "a runtime without a project never reloads by itself";
+}
+
+TEST(HTMLBrowserInAppBrowser, TypedAddressesBecomeWebAddresses)
+{
+    const std::pair<std::string_view, std::optional<std::string>> rows[] = {
+        { "example.com/a", "https://example.com/a" },
+        { "  HTTP://Example.com  ", "HTTP://Example.com" },
+        { "hTtPs://example.com", "hTtPs://example.com" },
+        { "mailto:someone@example.com", "https://mailto:someone@example.com" },
+        { " \n", std::nullopt },
+        { "two words", std::nullopt },
+    };
+    for (const auto& [typed, url] : rows) {
+        const auto normalized = TolvinBrowserViewModel::normalizeURL(typed);
+        EXPECT_EQ(normalized ? std::optional(normalized->string()) : std::nullopt, url) << typed;
+    }
+}
+
+TEST(HTMLBrowserInAppBrowser, StartsHomeAndMirrorsThePage)
+{
+    MainLoopPump pump;
+    FakePageViewFactory pages { pump.executor() };
+    TolvinBrowserViewModel browser(&pages);
+    FakePageState& page = *pages.views.at(0);
+    EXPECT_EQ(page.configuration.kind, PageViewKind::browser);
+    EXPECT_THAT(page.loadedURLs, ::testing::ElementsAre(std::string(TolvinBrowserViewModel::homePageAddress)));
+
+    browser.setAddressText("   ");
+    browser.loadAddress();
+    EXPECT_EQ(page.loadedURLs.size(), 1u) << "a blank address changes nothing";
+    EXPECT_EQ(browser.addressText(), "   ");
+
+    // After a redirect the address shows where the page ended up.
+    browser.setAddressText("example.com");
+    browser.loadAddress();
+    EXPECT_EQ(page.loadedURLs.back(), "https://example.com");
+    page.currentURL = "https://www.example.com/";
+    page.canGoBack = true;
+    page.delegate->webViewDidFailProvisionalNavigation(WebError("WebKitNetworkError", 302, "Load request cancelled"));
+    EXPECT_EQ(browser.addressText(), "https://www.example.com/");
+    EXPECT_TRUE(browser.canGoBack());
+    EXPECT_EQ(page.delegate->decidePolicyForNavigationAction({ .url = "https://b.test/", .opensNewWindow = true, .isUserGesture = true }),
+        PageNavigationPolicy::cancel);
 }
