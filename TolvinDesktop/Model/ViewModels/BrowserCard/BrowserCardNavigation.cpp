@@ -1,6 +1,7 @@
 #include "Model/ViewModels/BrowserCard/BrowserCardNavigation.hpp"
 
 #include "Platform/AsciiCase.hpp"
+#include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
 #include <algorithm>
@@ -26,23 +27,14 @@ bool contains(const std::array<std::string_view, N>& names, std::string_view nam
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-bool isTrimmedSpace(char character)
-{
-    return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\v' || character == '\f';
-}
-
 } // namespace
 
 BrowserCardNavigationState BrowserCardNavigationState::make(std::string currentURL, std::optional<std::string> pageTitle,
     std::optional<std::string> lastError)
 {
     if (pageTitle) {
-        std::string_view title = *pageTitle;
-        while (!title.empty() && isTrimmedSpace(title.front()))
-            title.remove_prefix(1);
-        while (!title.empty() && isTrimmedSpace(title.back()))
-            title.remove_suffix(1);
-        pageTitle = title.empty() ? std::nullopt : std::optional<std::string>(title);
+        std::string title = unicode::trimmingWhitespace(*pageTitle);
+        pageTitle = title.empty() ? std::nullopt : std::optional<std::string>(std::move(title));
     }
     return { std::move(currentURL), std::move(pageTitle), std::move(lastError) };
 }

@@ -4,23 +4,11 @@
 #include "Model/Utilities/BrowserCardURLNormalizer.hpp"
 
 #include "Platform/Executor.hpp"
+#include "Platform/Unicode.hpp"
 
 #include <set>
 
 namespace tolvin::desktop {
-
-namespace {
-
-std::string trimmed(std::string_view text)
-{
-    constexpr std::string_view space = " \t\n\r\v\f";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
-}
-
-} // namespace
 
 BrowserCardRuntimeViewModel::BrowserCardRuntimeViewModel(Uuid cardId, std::string projectPath, BrowserCardRuntimeServices services)
     : m_cardId(cardId)
@@ -59,7 +47,7 @@ void BrowserCardRuntimeViewModel::configure(const CardData& card, OnStateCommit 
         return;
     m_onStateCommit = std::move(onStateCommit);
     m_onOpenNewCard = std::move(onOpenNewCard);
-    const std::string address = trimmed(card.browserURL());
+    const std::string address = unicode::trimmingWhitespace(card.browserURL());
     if (!m_configuredInitialURL) {
         m_configuredInitialURL = address;
         setAddressText(address);

@@ -1,6 +1,7 @@
 #include "Model/ViewModels/BrowserCard/TolvinBrowserViewModel.hpp"
 
 #include "Platform/AsciiCase.hpp"
+#include "Platform/Unicode.hpp"
 
 namespace tolvin::desktop {
 
@@ -29,17 +30,15 @@ void TolvinBrowserViewModel::setAddressText(std::string text)
 
 std::optional<Url> TolvinBrowserViewModel::normalizeURL(std::string_view text)
 {
-    constexpr std::string_view space = " \t\n\r\v\f";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos)
+    const std::string trimmed = unicode::trimmingWhitespace(text);
+    if (trimmed.empty())
         return std::nullopt;
-    const std::string_view trimmed = text.substr(first, text.find_last_not_of(space) - first + 1);
     if (const auto parsed = Url::parse(trimmed)) {
         const std::string scheme = ascii::lowercased(parsed->scheme().value_or(""));
         if (scheme == "http" || scheme == "https")
             return parsed;
     }
-    return Url::parse("https://" + std::string(trimmed));
+    return Url::parse("https://" + trimmed);
 }
 
 void TolvinBrowserViewModel::loadAddress()
