@@ -3,9 +3,7 @@
 #include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/JsonCoding.hpp"
-
-#include <cmath>
-#include <limits>
+#include "Platform/NumberText.hpp"
 
 namespace tolvin {
 
@@ -40,14 +38,7 @@ std::optional<int64_t> exitCodeFrom(const AnyCodableValue* member)
     if (const auto integer = member->intValue())
         return integer;
     const auto number = member->doubleValue();
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
-    const double truncated = std::trunc(*number);
-    // 2^63 itself does not fit; every double below it that is >= -2^63 does.
-    constexpr double limit = 9223372036854775808.0;
-    if (truncated >= limit || truncated < -limit)
-        return std::nullopt;
-    return static_cast<int64_t>(truncated);
+    return number ? NumberText::truncatedInteger(*number) : std::nullopt;
 }
 
 std::optional<CoreCodexJSONItem> itemFrom(const AnyCodableValue& event)

@@ -141,6 +141,19 @@ std::optional<double> NumberText::parseDouble(std::string_view text)
     return value;
 }
 
+std::optional<int64_t> NumberText::truncatedInteger(double value)
+{
+    // 2^63 is the first double above the range; every double below it that is at least
+    // -2^63 fits once cut.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double whole = std::trunc(value);
+    if (whole >= limit || whole < -limit)
+        return std::nullopt;
+    return static_cast<int64_t>(whole);
+}
+
 std::optional<int64_t> NumberText::parseInteger(std::string_view text)
 {
     if (!text.empty() && text.front() == '+') {

@@ -37,6 +37,10 @@ struct NumberText {
     // underflow as zero, as strtod gives them.
     static std::optional<double> parseDouble(std::string_view text);
 
+    // The value cut toward zero; absent when it is not finite or the result does not fit
+    // a signed 64-bit integer (a plain conversion would be undefined there).
+    static std::optional<int64_t> truncatedInteger(double value);
+
     // The whole text as decimal digits with an optional sign; absent on anything else,
     // white space included, or when the value does not fit.
     static std::optional<int64_t> parseInteger(std::string_view text);

@@ -4,6 +4,8 @@
 //     co_await after(std::chrono::milliseconds(250));
 //     auto preview = co_await onWorker([url] { return loadPreview(url); });
 //     auto answer = co_await onExecutor(checkerQueue, [checker] { return checker->check(); });
+//     auto run = onOwnThread([runner, request](std::stop_token stop) { return runner->run(request, stop); });
+//     auto result = co_await run;
 //     co_await nextFrame();
 //     auto size = co_await nextEmission(widgetModel.sizeChanged);
 //     auto result = co_await completionOf<ScriptResult>(start); // start(done) makes the call
@@ -17,6 +19,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stop_token>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -109,6 +113,46 @@ struct WorkerAwaiter {
             });
     }
     Result await_resume() { return outcome->take(); }
+};
+
+template<typename Function>
+struct ThreadAwaiter {
+    using Result = std::invoke_result_t<Function&, std::stop_token>;
+
+    Function function;
+    std::shared_ptr<WorkerOutcome<Result>> outcome;
+    // Joined (after a stop request) when the awaiter goes with an abandoned frame.
+    std::jthread thread;
+
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle)
+    {
+        TaskJob& job = *handle.promise().job();
+        const ResumeToken token = beginSuspension(handle);
+        outcome = std::make_shared<WorkerOutcome<Result>>();
+        thread = std::jthread([function = std::move(function), outcome = outcome, resume = job.scheduler().laterResumer(token)](
+                                  std::stop_token stop) mutable {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    function(stop);
+                else
+                    outcome->value.emplace(function(stop));
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+            resume();
+        });
+        if (job.isCancelled())
+            thread.request_stop();
+        else
+            job.setCancelHook([this] { thread.request_stop(); });
+    }
+    Result await_resume()
+    {
+        thread.join();
+        return outcome->take();
+    }
 };
 
 struct FrameAwaiter {
@@ -216,6 +260,18 @@ template<typename Function>
 detail::WorkerAwaiter<std::decay_t<Function>> onExecutor(Executor& executor, Function&& function)
 {
     return { std::forward<Function>(function), &executor, nullptr };
+}
+
+// Runs `function(stopToken)` on a thread of its own and resumes with its result (or
+// rethrows what it threw): for long blocking work that must not hold up a shared worker,
+// such as an agent's run. Cancelling the task (before or during the wait) requests the
+// stop; the task still waits for the function to return. Build the awaiter as a local
+// and await that (`auto run = onOwnThread(…); auto result = co_await run;`): it owns the
+// thread, so a frame dropped while waiting stops the function and waits for it.
+template<typename Function>
+detail::ThreadAwaiter<std::decay_t<Function>> onOwnThread(Function&& function)
+{
+    return { std::forward<Function>(function), nullptr, {} };
 }
 
 // Resumes when the next frame has been drawn (the next turn of the loop without a user

@@ -206,6 +206,7 @@ public:
     // undo history. False when refused or failed.
     bool saveProject(bool force = false, bool persistHistoryState = false,
         HistoryPersistenceMode historyPersistenceMode = HistoryPersistenceMode::synchronous);
+    bool forceSaveProject() override { return saveProject(true, false); }
     // Saves into another folder and stays there; on failure returns to the previous one.
     bool saveProject(const std::filesystem::path& url, bool force);
     // Writes unsaved changes and the undo history before the model moves to another

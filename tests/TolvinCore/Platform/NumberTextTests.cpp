@@ -148,5 +148,23 @@ TEST(NumberText, ParseIntegerReadsTheWholeText)
         EXPECT_EQ(NumberText::parseInteger(text), expected) << '"' << text << '"';
 }
 
+TEST(NumberText, TruncatedIntegerCutsTowardZeroWithinSixtyFourBits)
+{
+    const std::pair<double, std::optional<int64_t>> cases[] = {
+        { 3.0, 3 },
+        { 3.9, 3 },
+        { -3.9, -3 },
+        { -9223372036854775808.0, std::numeric_limits<int64_t>::min() },
+        { 9223372036854775807.0, std::nullopt }, // rounds to 2^63
+        { 9223372036854774784.0, 9223372036854774784 },
+        { -9223372036854777856.0, std::nullopt },
+        { 1e300, std::nullopt },
+        { std::numeric_limits<double>::infinity(), std::nullopt },
+        { std::numeric_limits<double>::quiet_NaN(), std::nullopt },
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(NumberText::truncatedInteger(value), expected) << value;
+}
+
 } // namespace
 } // namespace tolvin

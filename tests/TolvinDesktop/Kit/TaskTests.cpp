@@ -10,9 +10,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tolvin;
@@ -328,6 +330,70 @@ TEST(Task, OnExecutorRunsOnTheGivenExecutorNotTheWorker)
     EXPECT_EQ(lane.runAll(), 1u);
     pump.runPending();
     EXPECT_EQ(result, 7);
+}
+
+namespace {
+
+// Waits on its own thread until the stop is requested, unless `finishAlone` is set.
+Task<void> waitOnOwnThread(std::atomic<bool>& finishAlone, Log& log)
+{
+    auto wait = onOwnThread([&finishAlone](std::stop_token stop) {
+        while (!stop.stop_requested() && !finishAlone)
+            std::this_thread::yield();
+        if (stop.stop_requested())
+            throw std::runtime_error("stopped");
+        return std::string("finished");
+    });
+    try {
+        const std::string outcome = co_await wait;
+        log.push_back(outcome);
+    } catch (const std::runtime_error& error) {
+        log.push_back(std::string(error.what()) + (Task<>::isCancelled() ? " after cancel" : ""));
+    }
+}
+
+} // namespace
+
+TEST(Task, OnOwnThreadEndsWhenTheFunctionReturns)
+{
+    MainLoopPump pump;
+    std::atomic<bool> finishAlone = true;
+    Log log;
+    pump.scheduler().start(waitOnOwnThread(finishAlone, log));
+    pump.runUntil([&] { return !log.empty(); });
+    EXPECT_THAT(log, ElementsAre("finished"));
+}
+
+TEST(Task, CancellingATaskRequestsTheStopOfItsThreadAndWaitsForIt)
+{
+    MainLoopPump pump;
+    std::atomic<bool> finishAlone = false;
+    Log log;
+    const TaskHandle task = pump.scheduler().start(waitOnOwnThread(finishAlone, log));
+    pump.runPending();
+    EXPECT_TRUE(log.empty()) << "the thread runs until asked to stop";
+    task.cancel();
+    pump.runUntil([&] { return !log.empty(); });
+    EXPECT_THAT(log, ElementsAre("stopped after cancel"));
+
+    // Cancelled before the wait begins: the thread is asked to stop at once.
+    log.clear();
+    const TaskHandle early = pump.scheduler().start(waitOnOwnThread(finishAlone, log));
+    early.cancel();
+    pump.runUntil([&] { return !log.empty(); });
+    EXPECT_THAT(log, ElementsAre("stopped after cancel"));
+}
+
+TEST(Task, DestroyingTheSchedulerStopsAThreadItsTaskWaitsOn)
+{
+    std::atomic<bool> finishAlone = false;
+    Log log;
+    {
+        MainLoopPump pump;
+        pump.scheduler().start(waitOnOwnThread(finishAlone, log));
+        pump.runPending();
+    }
+    EXPECT_TRUE(log.empty()) << "the frame is destroyed without resuming, its thread stopped and joined";
 }
 
 namespace {

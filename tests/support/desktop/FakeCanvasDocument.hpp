@@ -28,6 +28,8 @@ public:
     explicit FakeDedicatedAgents(ChatBoardPort& board) : m_board(board) { }
 
     std::map<Uuid, Uuid> chatIdByRunID;
+    // The phases the chats' task indicators were moved to, in order.
+    std::vector<std::pair<Uuid, DelegatedActionTaskVisualState::Phase>> taskPhases;
 
     bool ensureDedicatedAgentForRunningChat(const Uuid& chatId, const std::string& inputModeRawValue) override
     {
@@ -72,6 +74,11 @@ public:
         });
     }
 
+    void updateDelegatedActionTask(const Uuid& chatId, DelegatedActionTaskVisualState::Phase phase) override
+    {
+        taskPhases.emplace_back(chatId, phase);
+    }
+
 private:
     ChatBoardPort& m_board;
     int m_created = 0;
@@ -88,6 +95,9 @@ public:
     FakeDedicatedAgents agents { *this };
     // Whether the board offers `agents` as its dedicated agents.
     bool keepsDedicatedAgents = false;
+    // Forced saves asked for; each answers `saveSucceeds`.
+    int forcedSaves = 0;
+    bool saveSucceeds = true;
 
     void setCards(CanvasCardList cards) { m_document.assignCards(std::move(cards)); }
     BoardDocument& document() { return m_document; }
@@ -118,6 +128,11 @@ public:
     std::string projectIdValue() const override { return projectId; }
     const std::filesystem::path& projectURL() const override { return projectFolder; }
     std::optional<Uuid> activeChatCardIdValue() const override { return activeChat; }
+    bool forceSaveProject() override
+    {
+        ++forcedSaves;
+        return saveSucceeds;
+    }
     ChatDedicatedAgentPort* dedicatedAgents() override { return keepsDedicatedAgents ? &agents : nullptr; }
 
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override

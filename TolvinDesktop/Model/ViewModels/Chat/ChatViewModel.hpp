@@ -9,13 +9,21 @@
 // run), ChatViewModelInputModes.cpp (which agent runs a chat, the menus' options),
 // ChatViewModelModelSelection.cpp (models and effort per chat, the model catalogues),
 // ChatViewModelAvailability.cpp (the agents' readiness), ChatViewModelScopes.cpp (which
-// chat's choices the input shows).
+// chat's choices the input shows), ChatViewModelAgentRuns.cpp (one turn's run of an agent,
+// between two project checkpoints), ChatViewModelClaudeStream.cpp and
+// ChatViewModelCodexStream.cpp (the agents' live events), ChatViewModelTrace.cpp (the live
+// trace), ChatViewModelFinalTrace.cpp (the trace kept with a reply, and the reply),
+// ChatViewModelScopeSnapshot.cpp (the board context of a turn), ChatViewModelAgentHistory.cpp
+// (the texts a turn hands the agent).
 #pragma once
 
 #include "Agent/AgentHistoryItem.hpp"
 #include "Agent/AgentResult.hpp"
+#include "Agent/Workspace/Checkpoints/WorkspaceProjectStateCheckpoint.hpp"
 #include "Claude/CoreClaudeAgentAvailability.hpp"
+#include "Claude/CoreClaudeAgentRunning.hpp"
 #include "Codex/CoreCodexAgentAvailability.hpp"
+#include "Codex/CoreCodexAgentRunning.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Kit/Task.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
@@ -24,6 +32,7 @@
 #include "Model/ViewModels/Chat/ChatInputMode.hpp"
 #include "Model/ViewModels/Chat/ChatOptions.hpp"
 #include "Model/ViewModels/Chat/ChatRunState.hpp"
+#include "Model/ViewModels/Chat/ChatScopeSnapshot.hpp"
 #include "Model/ViewModels/Chat/DraftScope.hpp"
 #include "Model/ViewModels/Ports/ChatBoardPort.hpp"
 #include "Platform/Log.hpp"
@@ -61,8 +70,13 @@ struct ChatViewModelServices {
 class ChatViewModel final : public ObservableObject, public TaskOwner {
 public:
     using TraceEntry = node::ChatMessage::TraceEntry;
-    // The board context of one turn; its members arrive with the turn.
-    struct ChatScopeSnapshot;
+    using ChatScopeSnapshot = desktop::ChatScopeSnapshot;
+    using TaskPhase = DelegatedActionTaskVisualState::Phase;
+    // The scope a hidden action task started with; the chat's later turns that bring no
+    // scope of their own keep it.
+    struct HiddenActionTaskContext {
+        ChatScopeSnapshot scope;
+    };
     // A stand-in for an agent's run, for tests: (query, history, scope, allowInternet,
     // chat id, run id). With one installed the agent counts as ready whatever its checks say.
     using AgentRunOverride = std::function<Task<AgentResult>(std::string query, std::vector<AgentHistoryItem> history,
@@ -108,6 +122,10 @@ public:
 
     AgentRunOverride runCodexAgentOverride {};
     AgentRunOverride runClaudeAgentOverride {};
+    // Instructions of the delegated tasks a chat ran, sent with each of its turns' history.
+    std::map<Uuid, std::vector<AgentHistoryItem>> hiddenAgentHistoryByChatID;
+    // The chats that run or ran a hidden action task; only these move a task indicator.
+    std::map<Uuid, HiddenActionTaskContext> hiddenActionTaskByChatID;
 
     // MARK: Per-chat run state and its projection (ChatViewModelRunState.cpp). The active
     // chat's state, or the empty picture, as the chat panel shows it.
@@ -273,6 +291,128 @@ public:
     bool claudeAvailabilityIsHealthy() const;
     bool codexAvailabilityIsHealthy() const;
 
+    // MARK: Agent runs (ChatViewModelAgentRuns.cpp). Each runs one turn through its agent
+    // on a thread of its own, its events handed to the main loop in order, between a
+    // "turn_start" and a "turn_end" checkpoint of the project; never fails.
+    static constexpr std::string_view claudeNotConfiguredMessage
+        = "Claude Code is not configured. Switch to Chat or Codex, or reopen the board.";
+    static constexpr std::string_view codexNotConfiguredMessage
+        = "Codex is not configured. Switch to Chat or Claude Code, or reopen the board.";
+    static constexpr std::string_view claudeNoProjectMessage = "Claude Code requires an open Tolvin project.";
+    static constexpr std::string_view codexNoProjectMessage = "Codex requires an open Tolvin project.";
+
+    Task<AgentResult> runClaudeAgent(std::string query, std::vector<AgentHistoryItem> history, std::optional<std::string> conversationGuide,
+        ChatScopeSnapshot scope, bool allowInternet, Uuid chatId, Uuid runID, std::string modelIdentifier, ChatReasoningEffort reasoningEffort);
+    Task<AgentResult> runCodexAgent(std::string query, std::vector<AgentHistoryItem> history, std::optional<std::string> conversationGuide,
+        ChatScopeSnapshot scope, bool allowInternet, std::string modelIdentifier, ChatReasoningEffort reasoningEffort, Uuid chatId, Uuid runID);
+    // Saves the board (forced) and records a project checkpoint of the turn; failures are
+    // ignored. Nothing without a board.
+    Task<void> captureTurnCheckpoint(WorkspaceProjectCheckpointTrigger trigger, Uuid chatId, Uuid runID, ChatInputMode mode, std::string query);
+
+    // MARK: The agents' live events (ChatViewModelClaudeStream.cpp, ChatViewModelCodexStream.cpp).
+    // Events of a run that is no longer the chat's active run are ignored.
+    static constexpr std::string_view runningToolTitlePrefix = "Running ";
+    static constexpr std::string_view continuingStageText = "Continuing with next step\u2026";
+    static constexpr std::string_view finalizingStageText = "Finalizing response\u2026";
+    static constexpr std::string_view claudeToolInvocationPrefix = "claude:";
+    static constexpr std::string_view claudeContentBlockInvocationPrefix = "claude-content-block:";
+    static constexpr std::string_view codexPlanningTitle = "Planning";
+    static constexpr std::string_view codexRunFailedTitle = "Codex run failed";
+    static constexpr std::string_view codexCommandExecutionToolName = "codex_command_execution";
+
+    // What a Codex command execution shows as a tool line.
+    struct CodexToolTracePayload {
+        std::string toolName;
+        std::string title;
+        std::optional<std::string> detail;
+        std::optional<std::string> invocationID;
+        TaskPhase phase = TaskPhase::thinking;
+    };
+
+    void handleClaudeStreamEvent(const CoreClaudeAgentStreamEvent& event, const Uuid& chatId, const Uuid& runID);
+    void handleCodexStreamEvent(const CoreCodexAgentStreamEvent& event, const Uuid& chatId, const Uuid& runID);
+    // A line of the agent's output as a JSON object; none for a blank line, text that is
+    // no JSON and JSON that is no object.
+    static std::optional<AnyCodableValue> parseClaudeJSONLine(std::string_view line);
+    // "claude:" + the block's "id", else "claude-content-block:" + the event's "index" (a
+    // fraction cut toward zero); none when the index is no finite number within 64 bits.
+    static std::optional<std::string> claudeToolInvocationID(const AnyCodableValue& block, const AnyCodableValue& eventPayload);
+    // Trimmed, each "\n\n" made one "\n" in one pass; none when empty.
+    static std::optional<std::string> normalizeClaudeThinkingText(const std::optional<std::string>& text);
+    // Trimmed, a whole-text "**" wrapping removed, its non-blank lines joined by spaces.
+    static std::optional<std::string> normalizeCodexThinkingText(const std::optional<std::string>& text);
+    // Only command executions make tool lines.
+    static std::optional<CodexToolTracePayload> codexToolTracePayload(const CoreCodexJSONItem& item);
+    void upsertCodexToolTrace(const Uuid& chatId, const CodexToolTracePayload& payload, TraceEntry::State state);
+    // What the trace calls a tool: "searching the board" for search_cards, …
+    static std::string toolDisplayName(std::string_view toolName);
+    static TaskPhase hiddenActionTaskPhase(const std::optional<std::string>& toolName);
+    static TaskPhase phaseFromStatusText(std::string_view text);
+    // Moves the canvas indicator of the chat's hidden action task, if it runs one.
+    void syncHiddenActionTaskPhase(const Uuid& chatId, TaskPhase phase);
+
+    // MARK: The live trace (ChatViewModelTrace.cpp). Inputs are trimmed and a blank title
+    // changes nothing; placeholder status lines go once real ones arrive; the trace keeps
+    // its newest 24 entries.
+    static constexpr size_t traceLimit = 24;
+    static constexpr std::string_view defaultThinkingSummary = "Thinking";
+
+    void appendTraceEntry(const Uuid& chatId, TraceEntry::Kind kind, std::string_view title, const std::optional<std::string>& detail,
+        TraceEntry::State state, const std::optional<std::string>& invocationID);
+    // Rewrites the last entry `matching` accepts in place (same id), else appends.
+    void upsertTraceEntry(const Uuid& chatId, TraceEntry::Kind kind, std::string_view title, const std::optional<std::string>& detail,
+        TraceEntry::State state, const std::optional<std::string>& invocationID, const std::function<bool(const TraceEntry&)>& matching);
+    // The live stage line: `title`, and `raw` (or the title) behind it.
+    void setLiveStage(const Uuid& chatId, std::string_view title, const std::optional<std::string>& raw);
+    void startThinkingTrace(const Uuid& chatId, std::string_view title);
+    void upsertThinkingTrace(const Uuid& chatId, std::string_view rawThinking, TraceEntry::State state);
+    void clearActiveThinkingTrace(const Uuid& chatId);
+    void completeActiveThinkingTrace(const Uuid& chatId, std::string_view fallbackTitle);
+    // A "Starting …" status line, or "Codex is thinking…", "Claude Code is thinking…",
+    // "Finalizing response…".
+    static bool isTransientTraceScaffold(const TraceEntry& entry);
+    // The first line, or "Thinking".
+    static std::string summarizeTraceThinking(std::string_view rawThinking);
+
+    // MARK: The trace kept with a reply, and the reply (ChatViewModelFinalTrace.cpp).
+    static constexpr size_t observationMergeLimit = 12;
+    static constexpr std::string_view codexReasoningToolName = "codex_reasoning";
+
+    // The live trace without placeholders and with finished states, merged with the
+    // run's first 12 observations; its newest 24 entries.
+    std::vector<TraceEntry> finalizedPersistedTrace(const std::vector<TraceEntry>& liveTrace,
+        const std::vector<AgentObservation>& observations) const;
+    // The trimmed text of a string value; none for anything else or blank text.
+    static std::optional<std::string> traceScalarString(const std::optional<AnyCodableValue>& value);
+    // Appends the assistant's reply to the chat card (a link card without a conversation
+    // gets one); nothing without a board or the card.
+    void appendAssistantMessage(const std::string& reply, const Uuid& chatId, const std::optional<node::ChatMessage::RunContext>& run);
+
+    // MARK: The board context of a turn (ChatViewModelScopeSnapshot.cpp).
+    // The selection (the override's or the canvas's, without the open chat and hidden
+    // chats) expanded through folders and groups in board order, else the cards of the
+    // folder the canvas shows; the board when `forceBoard`.
+    ChatScopeSnapshot scopeSnapshot(const std::optional<std::set<Uuid>>& selectedIdsOverride, bool forceBoard) const;
+
+    // MARK: What a turn hands the agent (ChatViewModelAgentHistory.cpp).
+    static constexpr std::string_view attachedImagesQuery = "Please analyze the attached image(s).";
+
+    // The chat's stored messages, all of them in order; empty without the card.
+    std::vector<node::ChatMessage> chatHistory(const Uuid& chatId) const;
+    // The message's visible text and guidance summary; else "Shared N image(s)." or "".
+    static std::string historyContent(const node::ChatMessage& message);
+    static std::optional<std::string> guidanceHistorySummary(const std::optional<node::ChatMessage::Guidance>& guidance);
+    // The scope as an action item ("Current scope: …", and the cards of a selection),
+    // then the chat's hidden task instructions.
+    std::vector<AgentHistoryItem> scopeHistoryItems(const ChatScopeSnapshot& scope, const Uuid& chatId) const;
+    // The chat card's own agent guide, trimmed; none when blank or not a chat card.
+    std::optional<std::string> conversationGuideMarkdown(const Uuid& chatId) const;
+    static std::string buildAgentQuery(std::string_view text, const std::vector<std::string>& imagePaths);
+    // The first non-empty line of the trimmed text.
+    static std::string quickSummary(std::string_view text);
+    // Trimmed entries, blank ones and repeats dropped, in order.
+    static std::vector<std::string> normalizedImagePathList(const std::vector<std::string>& paths);
+
     // MARK: Scopes (ChatViewModelScopes.cpp).
     // None without a project id (absent or empty).
     static std::optional<DraftScope> makeDraftScope(const std::optional<std::string>& projectId, const std::optional<Uuid>& chatId);
@@ -318,6 +458,16 @@ private:
     // The project id the input's scopes belong to: the reported one, else the board's.
     std::optional<std::string> currentProjectId() const;
     Task<void> refreshAfterProjectChange();
+    // A turn's run through `runner` (null: the agent is not configured), between its two
+    // checkpoints, its events handed to `handle`.
+    template<typename Request, typename Event>
+    Task<AgentResult> runAgent(ChatInputMode mode, std::shared_ptr<CoreAgentRunning<Request>> runner, Request request,
+        void (ChatViewModel::*handle)(const Event&, const Uuid&, const Uuid&));
+    // Hands each event of a run to `handle` on the main loop, in order, while the model lives.
+    template<typename Event>
+    std::function<void(const Event&)> eventForwarder(const Uuid& chatId, const Uuid& runID,
+        void (ChatViewModel::*handle)(const Event&, const Uuid&, const Uuid&));
+    void handleClaudeStreamingEvent(const AnyCodableValue& event, const Uuid& chatId);
     Task<void> runSendMessageTask(Uuid chatId, Task<void> turn);
     void applyAvailabilityFallbackInputMode(ChatInputMode target);
     // Assigns the visible mode as the view model's own choice, kept in memory only.
@@ -326,9 +476,9 @@ private:
     std::string fallbackModelTitle(ChatInputMode mode, const std::string& identifier) const;
     std::string fallbackClaudeModelTitle(const std::string& identifier) const;
     std::string fallbackCodexModelTitle(const std::string& identifier) const;
-    // Changes the chat's stored choices: a link card without a conversation gets one; a
+    // Changes the chat's conversation: a link card without one gets one; a
     // chat card's update time becomes now. Nothing for other kinds of card.
-    void updateChatPreferences(const Uuid& chatId, const std::function<void(node::ChatContent&)>& change,
+    void updateChatContent(const Uuid& chatId, const std::function<void(node::ChatContent&)>& change,
         const std::function<void(CardData&)>& changeCard = {});
     // The active scope's chat when the scope belongs to the current project.
     std::optional<Uuid> visibleScopeChatIdForWriting() const;

@@ -160,7 +160,7 @@ void ChatViewModel::syncVisibleModelSelectionForActiveChat()
 
 // MARK: Writing choices into chat cards.
 
-void ChatViewModel::updateChatPreferences(const Uuid& chatId, const std::function<void(node::ChatContent&)>& change,
+void ChatViewModel::updateChatContent(const Uuid& chatId, const std::function<void(node::ChatContent&)>& change,
     const std::function<void(CardData&)>& changeCard)
 {
     const CanvasCard* card = m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr;
@@ -198,7 +198,7 @@ void ChatViewModel::persistVisibleModelSelection()
     const auto codex = normalizedModelIdentifier(selectedCodexModelIdentifier()).value_or(selectedCodexModelIdentifier());
     const auto mode = std::string(rawValue(inputMode()));
     const auto effort = std::string(rawValue(selectedReasoningEffort()));
-    updateChatPreferences(*chatId, [&](node::ChatContent& chat) {
+    updateChatContent(*chatId, [&](node::ChatContent& chat) {
         chat.preferredInputModeRawValue = mode;
         chat.preferredClaudeModelIdentifier = claude;
         chat.preferredCodexModelIdentifier = codex;
@@ -214,14 +214,14 @@ void ChatViewModel::persistVisibleReasoningEffortSelection()
     if (!chatId)
         return;
     const auto effort = std::string(rawValue(selectedReasoningEffort()));
-    updateChatPreferences(*chatId, [&](node::ChatContent& chat) { chat.preferredReasoningEffortRawValue = effort; });
+    updateChatContent(*chatId, [&](node::ChatContent& chat) { chat.preferredReasoningEffortRawValue = effort; });
 }
 
 void ChatViewModel::persistModelSelection(const Uuid& chatId, ChatInputMode inputMode, const std::optional<std::string>& claudeModelIdentifier,
     const std::optional<std::string>& codexModelIdentifier, ChatReasoningEffort reasoningEffort)
 {
     const auto mode = std::string(rawValue(inputMode));
-    updateChatPreferences(
+    updateChatContent(
         chatId,
         [&](node::ChatContent& chat) {
             chat.preferredInputModeRawValue = mode;

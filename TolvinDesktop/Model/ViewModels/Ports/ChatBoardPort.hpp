@@ -1,5 +1,6 @@
-// What the chat side needs of the open board: its project, its cards and its active chat,
-// changes of one card's data in place, and the board's dedicated agents.
+// What the chat side needs of the open board: its project, its cards, selection, folder
+// and active chat, changes of one card's data in place, a forced save, and the board's
+// dedicated agents.
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tolvin::desktop {
@@ -25,8 +27,14 @@ public:
     // The chat card updated last (hidden ones only when asked); ties: the earlier card.
     virtual std::optional<Uuid> latestChatCardId(bool includeInvisible) const = 0;
     virtual const CanvasCard* card(const Uuid& id) const = 0;
+    virtual const std::set<Uuid>& selectedCardIds() const = 0;
+    // The folder the canvas shows; none at the board's root.
+    virtual std::optional<Uuid> currentFolderIdValue() const = 0;
     // Edits the card data of the first card with `id`; nothing when there is none.
     virtual void updateCard(const Uuid& id, const std::function<void(CardData&)>& update) = 0;
+    // Writes the board now and waits, even when nothing changed since the last save; the
+    // undo history is not written. False when the write was refused or failed.
+    virtual bool forceSaveProject() = 0;
     // The board's dedicated agents; null on a board that keeps none.
     virtual ChatDedicatedAgentPort* dedicatedAgents() { return nullptr; }
 };

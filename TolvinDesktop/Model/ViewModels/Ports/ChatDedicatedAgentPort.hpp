@@ -1,7 +1,9 @@
 // What the chat runs need of the board's dedicated agents: a running chat becomes one,
-// its runs are registered while they last, and its input mode follows the chat's.
+// its runs are registered while they last, its input mode follows the chat's, and the
+// canvas indicator of its delegated task follows the run's phase.
 #pragma once
 
+#include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/DedicatedAgentDescriptor.hpp"
 
 #include <optional>
@@ -22,6 +24,8 @@ public:
     virtual void clearDedicatedAgentRun(const Uuid& runID) = 0;
     // Stores the mode in the agent's identity when it differs; nothing for other chats.
     virtual void updateDedicatedAgentInputMode(const Uuid& chatId, const std::string& inputModeRawValue) = 0;
+    // Moves the first task indicator of the chat to `phase`; nothing when it has none.
+    virtual void updateDelegatedActionTask(const Uuid& chatId, DelegatedActionTaskVisualState::Phase phase) = 0;
 };
 
 } // namespace tolvin::desktop

@@ -2,8 +2,11 @@
 // availability checkers and model catalogues, and settings in a temporary file.
 #pragma once
 
+#include "Claude/CoreClaudeAgentRunning.hpp"
 #include "Claude/CoreClaudeCLIHealthChecking.hpp"
+#include "Codex/CoreCodexAgentRunning.hpp"
 #include "Codex/CoreCodexCLIHealthChecking.hpp"
+#include "Codex/CoreCodexEventStream.hpp"
 #include "Model/Services/AgentModelCatalog/AgentModelCataloging.hpp"
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
@@ -12,9 +15,15 @@
 #include "support/desktop/FakeCanvasDocument.hpp"
 #include "support/desktop/MainLoopPump.hpp"
 
+#include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace tolvin::desktop::testing {
@@ -70,6 +79,143 @@ inline std::vector<DiscoveredAgentModel> modelsNamed(std::initializer_list<const
     return models;
 }
 
+// The lines of a recorded agent output under tests/fixtures/Desktop/Chat/streams.
+inline std::vector<std::string> recordedLines(const std::string& name)
+{
+    std::ifstream file(std::filesystem::path(TOLVIN_FIXTURES_DIR) / "Desktop" / "Chat" / "streams" / name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A text on one line, for goldens: line breaks written as "\n".
+inline std::string escaped(std::string_view text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+// One line per trace entry, for goldens: kind, state, title, detail and invocation id.
+inline std::string describeTrace(const std::vector<node::ChatMessage::TraceEntry>& trace)
+{
+    std::string text;
+    for (const auto& entry : trace) {
+        text += std::string(rawValue(entry.kind)) + " " + std::string(rawValue(entry.state)) + " \"" + escaped(entry.title) + "\"";
+        if (entry.detail)
+            text += " detail=\"" + escaped(*entry.detail) + "\"";
+        if (entry.invocationID)
+            text += " id=" + *entry.invocationID;
+        text += "\n";
+    }
+    return text;
+}
+
+// An agent runner that plays recorded output lines on the thread it is called on, as the
+// core's runners hand their events over. With `holdsUntilReleased` it then waits for
+// release() or a stop before it plays `linesAfterRelease` and answers.
+template<typename Request>
+class FakeAgentRunner final : public CoreAgentRunning<Request> {
+public:
+    using Play = std::function<void(const std::string& line, const Request& request)>;
+
+    explicit FakeAgentRunner(Play play) : m_play(std::move(play)) { }
+
+    std::vector<std::string> lines;
+    std::vector<std::string> linesAfterRelease;
+    bool holdsUntilReleased = false;
+    // The answer; a function of the lines played when set.
+    AgentResult result { .outcome = AgentOutcome::answer, .message = "Done." };
+    std::function<AgentResult(const std::vector<std::string>& played)> answer;
+
+    AgentResult run(const Request& request, std::stop_token stop) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            Request copy = request;
+            copy.streamEventHandler = nullptr;
+            m_requests.push_back(std::move(copy));
+            m_threads.push_back(std::this_thread::get_id());
+        }
+        m_changed.notify_all();
+        for (const auto& line : lines)
+            m_play(line, request);
+        if (holdsUntilReleased) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, stop, [&] { return m_released; });
+            m_sawStop = stop.stop_requested();
+        }
+        for (const auto& line : linesAfterRelease)
+            m_play(line, request);
+        if (!answer)
+            return result;
+        auto played = lines;
+        played.insert(played.end(), linesAfterRelease.begin(), linesAfterRelease.end());
+        return answer(played);
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+    size_t runCount() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_requests.size();
+    }
+    Request request(size_t index = 0) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_requests.at(index);
+    }
+    std::thread::id thread(size_t index = 0) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_threads.at(index);
+    }
+    bool sawStop() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_sawStop;
+    }
+
+private:
+    Play m_play;
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::vector<Request> m_requests;
+    std::vector<std::thread::id> m_threads;
+    bool m_released = false;
+    bool m_sawStop = false;
+};
+
+// Claude's runner hands every output line over as it is.
+inline std::shared_ptr<FakeAgentRunner<CoreClaudeAgentRunRequest>> makeFakeClaudeRunner()
+{
+    return std::make_shared<FakeAgentRunner<CoreClaudeAgentRunRequest>>([](const std::string& line, const CoreClaudeAgentRunRequest& request) {
+        request.streamEventHandler(CoreClaudeAgentStreamEvent::stdoutLine(line));
+    });
+}
+
+// Codex's lines go through the core's event stream, which parses them; the answer is the
+// core's reading of the whole output.
+inline std::shared_ptr<FakeAgentRunner<CoreCodexAgentRunRequest>> makeFakeCodexRunner()
+{
+    auto runner = std::make_shared<FakeAgentRunner<CoreCodexAgentRunRequest>>([](const std::string& line, const CoreCodexAgentRunRequest& request) {
+        CoreCodexEventStream().handleStdoutLine(line, request);
+    });
+    runner->answer = [](const std::vector<std::string>& played) {
+        return CoreCodexEventStream().mapResult(CoreCodexCLIProcessResult { .exitCode = 0, .stdoutLines = played });
+    };
+    return runner;
+}
+
 class ChatHarness {
 public:
     MainLoopPump pump;
@@ -81,9 +227,11 @@ public:
     std::shared_ptr<FakeCodexChecker> codexChecker = std::make_shared<FakeCodexChecker>(wall);
     std::shared_ptr<FakeCatalog> claudeCatalog = std::make_shared<FakeCatalog>();
     std::shared_ptr<FakeCatalog> codexCatalog = std::make_shared<FakeCatalog>();
+    std::shared_ptr<FakeAgentRunner<CoreClaudeAgentRunRequest>> claudeRunner = makeFakeClaudeRunner();
+    std::shared_ptr<FakeAgentRunner<CoreCodexAgentRunRequest>> codexRunner = makeFakeCodexRunner();
     std::shared_ptr<ClaudeAgentService> claude
-        = std::make_shared<ClaudeAgentService>(claudeChecker, nullptr, claudeCatalog, nullptr);
-    std::shared_ptr<CodexAgentService> codex = std::make_shared<CodexAgentService>(codexChecker, nullptr, codexCatalog);
+        = std::make_shared<ClaudeAgentService>(claudeChecker, claudeRunner, claudeCatalog, nullptr);
+    std::shared_ptr<CodexAgentService> codex = std::make_shared<CodexAgentService>(codexChecker, codexRunner, codexCatalog);
     NotificationCenter notifications { pump.executor() };
     std::unique_ptr<ChatViewModel> model;
 
@@ -112,6 +260,23 @@ public:
         }
         auto cards = board.cards();
         cards.push_back(makeSharedCard(CanvasCard(std::move(data), Point {})));
+        board.setCards(std::move(cards));
+        return parameters.id;
+    }
+
+    // Adds a card of any kind at the end of the board; a folder card becomes a group when
+    // `group` is set.
+    Uuid addCard(CardKind kind, std::string title, std::optional<Uuid> parent = std::nullopt, bool group = false,
+        std::optional<Uuid> id = std::nullopt)
+    {
+        CardCreationParameters parameters;
+        if (id)
+            parameters.id = *id;
+        CardData data = CardData::create(kind, std::move(title), parameters);
+        if (kind == CardKind::folder)
+            data.setFolderNodeRole(group ? FolderNodeRole::group : FolderNodeRole::folder);
+        auto cards = board.cards();
+        cards.push_back(makeSharedCard(CanvasCard(std::move(data), Point {}, parent)));
         board.setCards(std::move(cards));
         return parameters.id;
     }
