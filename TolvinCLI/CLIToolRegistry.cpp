@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -94,6 +96,20 @@ CLIToolRegistry::BoardCards CLIToolRegistry::boardCardsFor(std::string_view tool
 }
 
 namespace {
+
+// `fetch_url`'s time-out: TOLVIN_FETCH_URL_TIMEOUT_SECONDS when it holds a positive
+// number of seconds (for machines where pages render slowly, such as a loaded test run),
+// else the tool's own 12 s.
+double fetchURLTimeout(const EnvironmentMap& environment)
+{
+    const auto value = environment.find("TOLVIN_FETCH_URL_TIMEOUT_SECONDS");
+    if (value == environment.end())
+        return FetchURLTool::fetchTimeout;
+    char* end = nullptr;
+    const double seconds = std::strtod(value->second.c_str(), &end);
+    const bool isNumber = end != value->second.c_str() && *end == '\0';
+    return isNumber && std::isfinite(seconds) && seconds > 0 ? seconds : FetchURLTool::fetchTimeout;
+}
 
 IndexedBoard loadBoard(const std::filesystem::path& projectURL, const EnvironmentMap& environment, CLIToolRegistry::BoardCards boardCards)
 {
@@ -194,7 +210,7 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
         registry->registerTool(std::make_shared<TwitterSearchTool>(*twitterSearch));
     if (simpleSearch)
         registry->registerTool(std::make_shared<SimpleSearchTool>(*simpleSearch));
-    registry->registerTool(std::make_shared<FetchURLTool>());
+    registry->registerTool(std::make_shared<FetchURLTool>(FetchURLTool::ContentFetcher {}, fetchURLTimeout(environment)));
     registry->registerTool(std::make_shared<ExtractWebStyleTool>());
 
     if (auto gemini = models.geminiNativeConfiguration()) {

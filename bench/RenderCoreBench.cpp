@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -133,13 +132,3 @@ void panWithSnapshotLayers(benchmark::State& state)
 BENCHMARK(panWithSnapshotLayers)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The project's fonts, as the tests use.
-    setenv("FONTCONFIG_FILE", TOLVIN_DESKTOP_FONTS_CONF, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

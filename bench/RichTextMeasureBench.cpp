@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,13 +93,3 @@ BENCHMARK(BM_SameTitles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNotes)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The project's fonts, as the application loads them.
-    setenv("FONTCONFIG_FILE", TOLVIN_DESKTOP_FONTS_CONF, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,10 @@
 //
 // The board index lives in a cache folder of the benchmark's own: "Fresh" benchmarks
 // build it once before timing, "NoIndex" ones delete it before every run (the first call
-// on a board), "IndexOff" ones run with the index turned off.
+// on a board), "IndexOff" ones run with the index turned off. "AfterCardEdit" and
+// "AfterTitleEdit" build it once too, then before every run (untimed) add a line to one
+// card's markdown file, or change that card's title in the board file, as an agent does
+// between reads, and read that card.
 //
 // TOLVIN_BENCH_CLI names another build of the program to measure (say, the one before a
 // change, beside this one).
@@ -35,6 +38,7 @@
 #include <optional>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -247,16 +251,23 @@ void removeIndex()
     std::filesystem::remove_all(cacheFolder().path() / "Tolvin", error);
 }
 
-void runProcess(benchmark::State& state, const std::string& executable, const std::vector<std::string>& arguments, IndexUse index = IndexUse::fresh)
+// A change to the board made before each run, untimed.
+using Edit = std::function<void()>;
+
+void runProcess(benchmark::State& state, const std::string& executable, const std::vector<std::string>& arguments, IndexUse index = IndexUse::fresh,
+    const Edit& edit = {})
 {
     if (index == IndexUse::fresh)
         runChild(executable, arguments, index);
     long peak = 0;
     double cpu = 0;
     for (auto _ : state) {
-        if (index == IndexUse::none) {
+        if (index == IndexUse::none || edit) {
             state.PauseTiming();
-            removeIndex();
+            if (index == IndexUse::none)
+                removeIndex();
+            if (edit)
+                edit();
             state.ResumeTiming();
         }
         const auto result = runChild(executable, arguments, index);
@@ -339,6 +350,41 @@ void BM_Command(benchmark::State& state, const std::string& name, IndexUse index
     runProcess(state, cliExecutable(), commandFor(name, int(state.range(0))), index);
 }
 
+// The card the edit benchmarks change and read: a note with a markdown file of its own.
+constexpr int editedCard = 243;
+
+std::vector<std::string> readEditedCard(int cards)
+{
+    return agentCall(cards, "get_card_content", "{\"card_ids\":[\"" + generatedCardID(editedCard) + "\"]}");
+}
+
+void BM_ReadAfterCardEdit(benchmark::State& state)
+{
+    const int cards = int(state.range(0));
+    const std::filesystem::path file = board(cards).path() / ("notes/" + std::to_string(editedCard) + ".md");
+    std::string text = FileSystem::readFile(file);
+    runProcess(state, cliExecutable(), readEditedCard(cards), IndexUse::fresh, [&] {
+        text += "- one more line\n";
+        FileSystem::writeFileAtomically(file, text);
+    });
+}
+
+void BM_ReadAfterTitleEdit(benchmark::State& state)
+{
+    const GeneratedBoard& generated = board(int(state.range(0)));
+    const std::string title = "\"Card " + std::to_string(editedCard) + "\"";
+    const std::string edited = "\"Card " + std::to_string(editedCard) + " (edited)\"";
+    const size_t at = generated.boardText().find(title);
+    std::string text = generated.boardText();
+    bool isEdited = false;
+    runProcess(state, cliExecutable(), readEditedCard(int(state.range(0))), IndexUse::fresh, [&] {
+        isEdited = !isEdited;
+        text.replace(at, isEdited ? title.size() : edited.size(), isEdited ? edited : title);
+        FileSystem::writeFileAtomically(generated.boardFile(), text);
+    });
+    FileSystem::writeFileAtomically(generated.boardFile(), generated.boardText());
+}
+
 void registerBenchmarks()
 {
     const std::vector<int64_t> sizes { 1'000, 10'000, 50'000 };
@@ -356,6 +402,10 @@ void registerBenchmarks()
                     ->UseRealTime();
             }
         }
+    }
+    for (const auto size : sizes) {
+        benchmark::RegisterBenchmark("BM_get_card_content/AfterCardEdit", BM_ReadAfterCardEdit)->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_get_card_content/AfterTitleEdit", BM_ReadAfterTitleEdit)->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
 }
 

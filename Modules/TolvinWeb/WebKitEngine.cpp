@@ -1,6 +1,7 @@
 #include "WebKitEngine.hpp"
 
 #include "Platform/Paths.hpp"
+#include "SharedWebKitSession.hpp"
 #include "WebKitContentRuleListStore.hpp"
 #include "WebKitGtkWebView.hpp"
 #include "WebKitPageViewFactory.hpp"
@@ -9,7 +10,7 @@
 
 namespace tolvin {
 
-void WebKitEngine::start()
+void WebKitEngine::startToolkit()
 {
     if (gtk_is_initialized())
         return;
@@ -17,6 +18,13 @@ void WebKitEngine::start()
     gtk_disable_setlocale();
     if (!gtk_init_check())
         throw WebError("TolvinWeb", 1, "The web engine could not start: no display is available.");
+}
+
+void WebKitEngine::start()
+{
+    startToolkit();
+    SharedWebKitSession::sharedProcessPool();
+    SharedWebKitSession::sharedDataStore();
 }
 
 std::unique_ptr<WebView> WebKitEngine::makeWebView(const WebViewPreferences& preferences)

@@ -10,12 +10,13 @@ namespace tolvin {
 // process locale); GTK then belongs to the thread that runs the main executor.
 class WebKitEngine final : public WebEngine {
 public:
+    void start() override;
     std::unique_ptr<WebView> makeWebView(const WebViewPreferences& preferences) override;
     WebContentRuleListStore& contentRuleListStore() override;
     PageViewFactory* pageViewFactory() override;
 
     // Starts GTK unless the program did; throws WebError without a display.
-    static void start();
+    static void startToolkit();
 
     // The engine the module exports.
     static WebKitEngine& shared();

@@ -18,7 +18,7 @@ WebKitPageViewFactory& WebKitPageViewFactory::shared()
 GtkWidget* WebKitPageViewFactory::parking()
 {
     if (!m_parking) {
-        WebKitEngine::start();
+        WebKitEngine::startToolkit();
         m_parking.reset(GTK_WIDGET(g_object_ref_sink(WebViewParking::create())));
     }
     return m_parking.get();
@@ -38,7 +38,7 @@ WebKitWebView* WebKitPageViewFactory::relatedView(PageViewKind kind) const
 
 std::shared_ptr<PageView> WebKitPageViewFactory::makePageView(const PageViewConfiguration& configuration)
 {
-    WebKitEngine::start();
+    WebKitEngine::startToolkit();
     std::erase_if(m_views, [](const auto& view) { return view.expired(); });
     auto view = std::make_shared<WebKitPageView>(configuration, relatedView(configuration.kind), parking());
     m_views.push_back(view);

@@ -49,6 +49,16 @@ DirectoryHandle DirectoryHandle::open(const fs::path& path)
     return DirectoryHandle(path, fd);
 }
 
+DirectoryHandle DirectoryHandle::adopting(fs::path path, FileDescriptor folder)
+{
+    struct stat info { };
+    if (::fstat(folder.get(), &info) != 0)
+        throw FileSystemError("open the folder", path, lastError());
+    if (!S_ISDIR(info.st_mode))
+        throw FileSystemError("open the folder", path, std::make_error_code(std::errc::not_a_directory));
+    return DirectoryHandle(std::move(path), folder.release());
+}
+
 DirectoryHandle DirectoryHandle::openChild(std::string_view name) const
 {
     return child(name, false);

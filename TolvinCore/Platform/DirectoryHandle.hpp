@@ -20,6 +20,9 @@ class DirectoryHandle {
 public:
     // The folder at `path`, with symbolic links on the way followed.
     static DirectoryHandle open(const std::filesystem::path& path);
+    // A folder opened elsewhere (RootedFolder::open), named `path` in errors: the handle
+    // takes the descriptor over. Throws when it is not a folder.
+    static DirectoryHandle adopting(std::filesystem::path path, FileDescriptor folder);
 
     // The folder `name` inside this one, which must be a real folder: a symbolic link there,
     // or anything else that is not a folder, throws. `openChild` fails when it is missing;

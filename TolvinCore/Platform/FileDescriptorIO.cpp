@@ -4,12 +4,14 @@
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +123,25 @@ std::error_code waitForInput(int fd)
 
 } // namespace
 
+namespace {
+
+// The pages a large read is about to fill, made in one call rather than one fault at a time
+// (which a virtual machine makes dear: about half the time of reading a 10 MB file). A
+// kernel without MADV_POPULATE_WRITE refuses, and the read faults them in as before.
+void prefaultForWriting(char* start, size_t length)
+{
+    constexpr size_t worthFrom = size_t(1) << 20;
+    if (length < worthFrom)
+        return;
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(start) + length) & ~(page - 1);
+    if (end > first)
+        (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+} // namespace
+
 std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, ReadableKinds kinds)
 {
     struct stat info { };
@@ -139,6 +160,8 @@ std::error_code readToEnd(int fd, const struct stat& info, std::string& out, siz
             return tooLarge;
         // The slack after the bytes lets a JSON parser read them where they stand.
         out.reserve(static_cast<size_t>(info.st_size) + readSlack);
+        if (out.capacity() - out.size() >= static_cast<size_t>(info.st_size))
+            prefaultForWriting(out.data() + out.size(), static_cast<size_t>(info.st_size));
     }
     char buffer[64 * 1024];
     for (;;) {
@@ -159,6 +182,44 @@ std::error_code readToEnd(int fd, const struct stat& info, std::string& out, siz
             return lastError();
         if (const auto error = waitForInput(fd))
             return error;
+    }
+}
+
+std::error_code readRegularToEnd(int fd, std::unique_ptr<char[]>& bytes, size_t& size, size_t maximumBytes)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return lastError();
+    if (!isReadable(info.st_mode, ReadableKinds::regularFiles))
+        return refusal(info.st_mode);
+    const auto tooLarge = std::make_error_code(std::errc::file_too_large);
+    if (static_cast<uintmax_t>(info.st_size) > maximumBytes)
+        return tooLarge;
+    // A byte more than the file holds, so that its end is read without growing.
+    size_t capacity = static_cast<size_t>(info.st_size) + 1;
+    bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    prefaultForWriting(bytes.get(), capacity);
+    size = 0;
+    for (;;) {
+        if (size == capacity) {
+            // The file grew while it was read.
+            const size_t grown = std::min(maximumBytes, capacity) + capacity;
+            auto larger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+            capacity = grown;
+        }
+        const ssize_t count = ::read(fd, bytes.get() + size, capacity - size);
+        if (count == 0)
+            return {};
+        if (count > 0) {
+            size += static_cast<size_t>(count);
+            if (size > maximumBytes)
+                return tooLarge;
+            continue;
+        }
+        if (errno != EINTR)
+            return lastError();
     }
 }
 

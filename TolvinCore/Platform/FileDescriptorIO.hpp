@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -31,6 +32,9 @@ inline constexpr size_t readSlack = 64;
 std::error_code readToEnd(int fd, std::string& out, size_t maximumBytes, ReadableKinds kinds);
 // The same, for a file whose status (fstat) the caller already has.
 std::error_code readToEnd(int fd, const struct stat& status, std::string& out, size_t maximumBytes, ReadableKinds kinds);
+// The same for a regular file only, read straight into memory of its own (`bytes`, of
+// which the first `size` are the file's): no copy on the way and no zeros written first.
+std::error_code readRegularToEnd(int fd, std::unique_ptr<char[]>& bytes, size_t& size, size_t maximumBytes);
 
 // Writes `bytes` as the file `name` inside the folder `folderFD` so that a reader or a crash
 // sees the old bytes or the new ones, never a mix: a fresh file ".<name>.tmp-<random>" in

@@ -108,6 +108,16 @@ std::string FileSystem::readRegularFile(const fs::path& path, size_t maximumByte
     return contents;
 }
 
+FileBytes FileSystem::readRegularFileBytes(const fs::path& path, size_t maximumBytes)
+{
+    FileBytes contents;
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const std::error_code error = fd.isValid() ? fileio::readRegularToEnd(fd.get(), contents.m_bytes, contents.m_size, maximumBytes) : lastError();
+    if (error)
+        throw FileSystemError("read the file", path, error);
+    return contents;
+}
+
 std::string FileSystem::readInput(const fs::path& path, size_t maximumBytes)
 {
     std::string contents;

@@ -5,6 +5,7 @@
 #include "Platform/Error.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,17 @@ private:
     std::error_code m_code;
 };
 
+// A file's bytes in memory of their own (FileSystem::readRegularFileBytes).
+class FileBytes {
+public:
+    std::string_view view() const { return { m_bytes.get(), m_size }; }
+
+private:
+    friend struct FileSystem;
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_size = 0;
+};
+
 struct FileSystem {
     FileSystem() = delete;
 
@@ -44,6 +56,9 @@ struct FileSystem {
     // reading without end, and a larger file throws "File too large" before it is read.
     // For files whose location comes from outside.
     static std::string readRegularFile(const std::filesystem::path& path, size_t maximumBytes = defaultReadLimit);
+    // As readRegularFile, read straight into memory of their own: no copy on the way and no
+    // zeros written first, for a large file that is looked at rather than kept as text.
+    static FileBytes readRegularFileBytes(const std::filesystem::path& path, size_t maximumBytes = defaultReadLimit);
     // For input that may arrive through a pipe or a terminal as well as in a file (a file
     // named on the command line, "/dev/stdin"): regular files, pipes, sockets and terminals
     // are read to their end, at most `maximumBytes` ("File too large" beyond, so a device

@@ -34,6 +34,18 @@ FileIdentity::Kind kindOf(mode_t mode)
     return FileIdentity::Kind::other;
 }
 
+FileIdentity identityOf(const struct stat& info)
+{
+    return {
+        .kind = kindOf(info.st_mode),
+        .device = uint64_t(info.st_dev),
+        .inode = uint64_t(info.st_ino),
+        .size = uint64_t(info.st_size),
+        .modifiedNanoseconds = nanoseconds(info.st_mtim),
+        .changedNanoseconds = nanoseconds(info.st_ctim),
+    };
+}
+
 // Set once the kernel (or a sandbox) has refused openat2 itself, so it is not asked again.
 std::atomic<bool> openBeneathUnavailable { false };
 
@@ -166,6 +178,25 @@ std::string RootedFolder::readRegularFile(const OpenFile& file, const fs::path& 
     return contents;
 }
 
+std::string RootedFolder::readRange(const OpenFile& file, const fs::path& path, uint64_t offset, size_t count)
+{
+    if (!file.isRegular())
+        throw FileSystemError("read the file", path, std::make_error_code(std::errc::invalid_argument));
+    std::string bytes(count, '\0');
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t read = ::pread(file.descriptor.get(), bytes.data() + done, count - done, off_t(offset + done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw FileSystemError("read the file", path, std::error_code(errno, std::generic_category()));
+        if (read == 0)
+            throw FileSystemError("read the file", path, std::make_error_code(std::errc::io_error));
+        done += size_t(read);
+    }
+    return bytes;
+}
+
 bool RootedFolder::exists(const fs::path& path) const
 {
     if (const auto relative = relativePart(path)) {
@@ -211,14 +242,12 @@ FileIdentity RootedFolder::identity(std::string_view relative, AtTheEnd atTheEnd
     }
     if (status != 0)
         return {};
-    return {
-        .kind = kindOf(info.st_mode),
-        .device = uint64_t(info.st_dev),
-        .inode = uint64_t(info.st_ino),
-        .size = uint64_t(info.st_size),
-        .modifiedNanoseconds = nanoseconds(info.st_mtim),
-        .changedNanoseconds = nanoseconds(info.st_ctim),
-    };
+    return identityOf(info);
+}
+
+FileIdentity RootedFolder::OpenFile::identity() const
+{
+    return identityOf(status);
 }
 
 } // namespace tolvin

@@ -74,6 +74,8 @@ public:
 
         bool isRegular() const { return S_ISREG(status.st_mode); }
         bool isDirectory() const { return S_ISDIR(status.st_mode); }
+        // What `status` says of the file's identity.
+        FileIdentity identity() const;
     };
     enum class OpenOnly { anything, directories };
     // `path` opened as above; absent whenever the one-step resolution does not open it (and
@@ -82,6 +84,9 @@ public:
     // readRegularFile(path, maximumBytes) of the file open() gave for `path`, without
     // resolving the path again.
     static std::string readRegularFile(const OpenFile& file, const std::filesystem::path& path, size_t maximumBytes = FileSystem::defaultReadLimit);
+    // `count` bytes of the regular file open() gave for `path`, from `offset`; throws
+    // FileSystemError when they are not all there.
+    static std::string readRange(const OpenFile& file, const std::filesystem::path& path, uint64_t offset, size_t count);
 
     enum class AtTheEnd { keepLink, followLink };
     // The status of `relative` (a path below the root, no leading slash; "." is the root),

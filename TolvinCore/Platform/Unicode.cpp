@@ -131,6 +131,19 @@ std::vector<std::string_view> graphemeClusters(std::string_view text)
     return clusters;
 }
 
+size_t characterLengthFromASCII(std::string_view text, size_t offset)
+{
+    const size_t next = offset + 1;
+    if (next >= text.size() || static_cast<unsigned char>(text[next]) < 0x80)
+        return asciiCharacterLength(text, offset);
+    // Nothing ASCII continues a character that begins with an ASCII byte but LF after CR,
+    // so the character ends at the next ASCII byte at the latest.
+    size_t end = next;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
+        ++end;
+    return unicodeModule().graphemeEnds(text.substr(offset, end - offset)).front();
+}
+
 std::string lowercased(std::string_view text)
 {
     return isASCII(text) ? asciiMapped(text, asciiLowercased) : unicodeModule().lowercased(text);
@@ -169,6 +182,33 @@ std::string capitalized(std::string_view text)
 bool isWhitespaceOrNewline(char32_t codePoint)
 {
     return codePoint < 0x80 ? isASCIIWhitespace(codePoint) : unicodeModule().isWhitespace(codePoint);
+}
+
+bool isHorizontalWhitespace(char32_t codePoint)
+{
+    const bool isLineBreak = (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029;
+    return !isLineBreak && isWhitespaceOrNewline(codePoint);
+}
+
+std::string trimmingHorizontalWhitespace(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        const CodePoint codePoint = codePointAt(text, start);
+        if (!isHorizontalWhitespace(codePoint.value))
+            break;
+        start += codePoint.bytes.size();
+    }
+    size_t end = text.size();
+    while (end > start) {
+        size_t lead = end - 1;
+        while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+            --lead;
+        if (!isHorizontalWhitespace(codePointAt(text, lead).value))
+            break;
+        end = lead;
+    }
+    return std::string(text.substr(start, end - start));
 }
 
 // Each end is decided here when the first byte that is not ASCII white space is ASCII.

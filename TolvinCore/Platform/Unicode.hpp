@@ -28,6 +28,11 @@ std::string prefixGraphemes(std::string_view text, size_t count);
 // The user-perceived characters of `text` in order, as views into it; malformed bytes
 // stay inside the character they fall in.
 std::vector<std::string_view> graphemeClusters(std::string_view text);
+// The bytes of the character that begins with the ASCII byte at `offset`: 1, or 2 for CR
+// before LF, or more when marks follow (a quote or comma carrying an accent is one
+// character, and not a quote or comma). Loads the text rules only when a non-ASCII byte
+// follows.
+size_t characterLengthFromASCII(std::string_view text, size_t offset);
 
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
@@ -42,6 +47,11 @@ std::string capitalized(std::string_view text);
 // Removes white space and line breaks at both ends.
 std::string trimmingWhitespace(std::string_view text);
 bool isWhitespaceOrNewline(char32_t codePoint);
+// White space that does not break a line: spaces of every width and the tab, not the line
+// feed, vertical tab, form feed, carriage return, U+0085, U+2028 or U+2029.
+bool isHorizontalWhitespace(char32_t codePoint);
+// Removes horizontal white space at both ends, keeping line breaks.
+std::string trimmingHorizontalWhitespace(std::string_view text);
 
 // One code point of UTF-8 text and the bytes it was read from. A malformed sequence
 // reads as U+FFFD and spans the bytes that cannot start a well-formed one.

@@ -1,5 +1,6 @@
 #include "Platform/Url.hpp"
 
+#include "Platform/HexDigits.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <uriparser/Uri.h>
@@ -61,17 +62,6 @@ bool isAllowed(char c, Url::Component component)
     if (component == Url::Component::queryItem && (c == '&' || c == '=' || c == '+'))
         return false;
     return isPathCharacter || c == '?';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // An empty query has no items; otherwise every piece between "&"s is one, empty or not.
@@ -385,8 +375,8 @@ std::optional<std::string> Url::percentDecoded(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         result += static_cast<char>(high * 16 + low);

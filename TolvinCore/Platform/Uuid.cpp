@@ -1,5 +1,6 @@
 #include "Platform/Uuid.hpp"
 
+#include "Platform/HexDigits.hpp"
 #include "Platform/JsonCoding.hpp"
 
 #include <cerrno>
@@ -15,17 +16,6 @@ namespace {
 bool isDashOffset(size_t offset)
 {
     return offset == 8 || offset == 13 || offset == 18 || offset == 23;
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string canonicalText(const Uuid::Bytes& bytes, const char* digits)

@@ -20,6 +20,12 @@ class WebEngine {
 public:
     virtual ~WebEngine() = default;
 
+    // Starts the engine when it has not started yet: the toolkit, the web process pool
+    // and the data store. The first makeWebView() does it too; starting first keeps that
+    // cost, the same for every page, out of a page's own time. Call on the main executor.
+    // Throws WebError when the engine cannot start (no display).
+    virtual void start() = 0;
+
     // A new view that is never shown, with a content controller of its own. Call on the
     // main executor. Throws WebError when the engine cannot start (no display).
     virtual std::unique_ptr<WebView> makeWebView(const WebViewPreferences& preferences) = 0;

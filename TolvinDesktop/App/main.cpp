@@ -14,5 +14,6 @@ int main(int argc, char* argv[])
             FontConfiguration::use(*file);
     }
     auto application = DesktopApplication::create();
-    return application->run(argc, argv);
+    const int status = application->run(argc, argv);
+    return status != 0 ? status : application->exitStatus();
 }

@@ -6,11 +6,13 @@
 #include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
 #include "CLITestSupport.hpp"
 #include "TolvinCore/Agent/Tools/CLIWorkspace/CLIWorkspaceTestSupport.hpp"
+#include "support/FixtureBoards.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -118,6 +120,15 @@ fs::path indexFile(const fs::path& cache, const fs::path& project)
     return BoardIndex::indexPath(cache / "Tolvin", FileSystem::resolvingSymlinks(project).native());
 }
 
+// A byte of the welcome board's last stored payload: the payloads follow the texts, which
+// hold the same words, and only the board file's entries (no text) follow them.
+size_t lastPayloadText(const std::string& index)
+{
+    const size_t at = index.rfind("next release.");
+    EXPECT_NE(at, std::string::npos);
+    return at;
+}
+
 bool answeredFromIndex(const fs::path& project, const fs::path& cache)
 {
     return BoardIndex::load(project, BoardIndexSettings::fromEnvironment(settings(cache, true))).fromIndex;
@@ -125,13 +136,8 @@ bool answeredFromIndex(const fs::path& project, const fs::path& cache)
 
 TEST(BoardIndex, FixtureBoardsReadTheSameWithAndWithoutTheIndex)
 {
-    std::vector<fs::path> boards { examplesPath("welcome") };
-    for (const auto& area : { "Agent/WorkspaceProjects", "CLI/Projects", "Agent/CLIWorkspaceTools", "Agent/WorkspaceCheckpoints" }) {
-        for (const auto& entry : fs::directory_iterator(fs::path(TOLVIN_FIXTURES_DIR) / area)) {
-            if (fs::exists(entry.path() / ".tolvin"))
-                boards.push_back(entry.path());
-        }
-    }
+    std::vector<fs::path> boards = fixtureBoards();
+    boards.push_back(examplesPath("welcome"));
     ASSERT_GE(boards.size(), 10u);
     for (const auto& board : boards) {
         SCOPED_TRACE(board.string());
@@ -167,10 +173,13 @@ public:
         return ids;
     }
 
+    // The board file written as the cards stand, mending a broken one.
+    void mend() const { writeBoard(); }
+
     // One random change; returns what it did.
     std::string edit()
     {
-        switch (pick(8)) {
+        switch (pick(16)) {
         case 0:
             addCard();
             writeBoard();
@@ -192,24 +201,76 @@ public:
         }
         case 3:
             return rewriteInPlace() ? "file rewritten with its size and time" : "nothing to rewrite";
-        case 4:
-            if (Card* card = cardWithFile())
+        case 4: {
+            Card* card = cardWithFile();
+            if (!card)
+                return "nothing to replace";
+            if (card->kind != "html") {
                 writeFile(*card->file, contents(*card, m_next++));
-            return "file replaced";
+                return "file replaced";
+            }
+            // An HTML card's style file comes or goes.
+            if (fs::exists(path() / *card->file / "styles.css"))
+                fs::remove(path() / *card->file / "styles.css");
+            else if (fs::is_directory(path() / *card->file))
+                writeFile(*card->file + "/styles.css", "p { color: blue; }");
+            return "HTML part replaced";
+        }
         case 5:
             writeBoard();
-            return "board file replaced";
+            return "board file rewritten as it was";
         case 6:
             if (Card* card = cardWithFile())
                 fs::remove_all(path() / *card->file);
             return "file removed";
-        default:
+        case 7:
             if (Card* card = cardWithFile(); card && card->kind == "richText") {
                 fs::remove(path() / *card->file);
                 fs::create_symlink(pick(2) ? "../outside.md" : "shared.md", path() / *card->file);
                 writeFile("shared.md", "alpha shared note");
             }
             return "file made a link";
+        case 8:
+            if (!m_cards.empty())
+                m_cards[pick(m_cards.size())].title = word(m_next++) + " retitled";
+            writeBoard();
+            return "title changed";
+        case 9: {
+            Card* card = cardWithFile();
+            if (!card || !fs::exists(path() / *card->file))
+                return "no file to append to";
+            const std::string file = card->kind == "html" ? *card->file + "/index.html" : *card->file;
+            if (!fs::is_regular_file(path() / file))
+                return "no file to append to";
+            writeFile(file, FileSystem::readFile(path() / file) + word(m_next++) + " added line\n");
+            return "line added to a file";
+        }
+        case 10:
+            if (!m_cards.empty())
+                m_cards[pick(m_cards.size())].x += 40;
+            writeBoard();
+            return "card moved";
+        case 11:
+            if (m_cards.size() > 1)
+                std::swap(m_cards[pick(m_cards.size())], m_cards[pick(m_cards.size())]);
+            writeBoard();
+            return "cards reordered";
+        case 12:
+            m_compact = !m_compact;
+            writeBoard();
+            return "board file reformatted";
+        case 13:
+            writeBoard(pick(2) ? Breakage::entry : Breakage::rest);
+            return "board file broken";
+        case 14:
+            if (!m_cards.empty())
+                m_cards.push_back(m_cards[pick(m_cards.size())]);
+            writeBoard();
+            return "card repeated";
+        default:
+            m_cards.push_back({ .id = m_next++, .kind = "unknown" });
+            writeBoard();
+            return "card of no known kind added";
         }
     }
 
@@ -219,7 +280,11 @@ private:
         std::string kind;
         std::optional<std::string> file;
         std::optional<int> parent;
+        std::string title = word(id) + " card " + std::to_string(id);
+        int x = 0;
     };
+    // A board file that does not load: an entry that does not decode, or the rest.
+    enum class Breakage { none, entry, rest };
 
     size_t pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(m_random); }
 
@@ -257,13 +322,16 @@ private:
         FileSystem::writeFileAtomically(path() / relative, bytes);
     }
 
-    // Same length, same modification time, same file: only the change time tells.
+    // Same length, same modification time, same file: only the change time tells (an HTML
+    // card's folder, whose entries stay as they are, does not change at all).
     bool rewriteInPlace()
     {
         Card* card = cardWithFile();
-        if (!card || card->kind == "html" || !fs::is_regular_file(fs::symlink_status(path() / *card->file)))
+        if (!card)
             return false;
-        const fs::path file = path() / *card->file;
+        const fs::path file = card->kind == "html" ? path() / *card->file / "index.html" : path() / *card->file;
+        if (!fs::is_regular_file(fs::symlink_status(file)))
+            return false;
         std::string bytes = FileSystem::readFile(file);
         if (bytes.empty())
             return false;
@@ -302,12 +370,11 @@ private:
         m_cards.push_back(card);
     }
 
-    void writeBoard() const
+    void writeBoard(Breakage breakage = Breakage::none) const
     {
         JsonArray entries;
         for (const auto& card : m_cards) {
-            EntrySpec spec { .id = card.id, .kind = card.kind == "inline" ? "richText" : card.kind, .parent = card.parent, .relativePath = card.file };
-            spec.title = word(card.id) + " card " + std::to_string(card.id);
+            EntrySpec spec { .id = card.id, .kind = card.kind == "inline" ? "richText" : card.kind, .parent = card.parent, .relativePath = card.file, .title = card.title };
             if (card.kind == "folder")
                 spec.payload = JsonObject { { "folder", JsonObject { { "layout", "grid" } } } };
             else if (card.kind == "inline")
@@ -316,11 +383,18 @@ private:
                 spec.payload = JsonObject { { "type", "table" }, { "table", JsonObject { { "title", "T" } } } };
             else if (card.kind == "link" || card.kind == "html")
                 spec.payload = AnyCodableValue();
-            entries.push_back(boardEntry(spec));
+            else if (card.kind == "unknown")
+                spec.payload = JsonObject { { "mystery", JsonObject { { "note", "?" } } } };
+            AnyCodableValue entry = boardEntry(spec);
+            AnyCodableValue& layout = *entry.objectValue()->find("layout");
+            layout.objectValue()->set("position", JsonObject { { "x", card.x }, { "y", 0 } });
+            entries.push_back(std::move(entry));
         }
-        const AnyCodableValue board = JsonObject { { "version", 1 }, { "projectId", "edited" }, { "createdAt", "2026-01-05T09:00:00Z" },
-            { "updatedAt", "2026-01-05T09:00:00Z" }, { "uiState", JsonObject {} }, { "entries", std::move(entries) } };
-        writeFile(".tolvin/workspace.json", board.serialized(JsonWriteOptions::pretty()));
+        if (breakage == Breakage::entry)
+            entries.push_back(JsonObject { { "id", cardID(999) }, { "title", 5 } });
+        const AnyCodableValue board = JsonObject { { "version", breakage == Breakage::rest ? AnyCodableValue("one") : AnyCodableValue(1) }, { "projectId", "edited" },
+            { "createdAt", "2026-01-05T09:00:00Z" }, { "updatedAt", "2026-01-05T09:00:00Z" }, { "uiState", JsonObject {} }, { "entries", std::move(entries) } };
+        writeFile(".tolvin/workspace.json", board.serialized(m_compact ? JsonWriteOptions {} : JsonWriteOptions::pretty()));
     }
 
     static std::string cardID(int n) { return tolvin::testing::cardID(n); }
@@ -329,23 +403,79 @@ private:
     std::mt19937 m_random;
     std::vector<Card> m_cards;
     int m_next = 1;
+    bool m_compact = false;
 };
+
+// Everything a load gives the read tools: each card's fields, search chunks, whole card and
+// the chunks' UTF-16 texts (unless left out: a call reads one or the other), and the load
+// diagnostics (or what the load throws).
+enum class Described { everything, wholeCards, searchText };
+
+std::string describeLoad(const std::function<IndexedBoard()>& load, Described described = Described::everything)
+{
+    std::string text;
+    try {
+        const IndexedBoard board = load();
+        for (size_t index = 0; index < board.cards->size(); ++index) {
+            const auto& cards = *board.cards;
+            const auto parent = cards.parentID(index);
+            text += cards.id(index).uppercaseString() + " " + (parent ? parent->uppercaseString() : "-") + " " + std::string(rawValue(cards.type(index))) + " "
+                + std::string(cards.title(index)) + "\n";
+            for (const auto& chunk : cards.chunks(index))
+                text += "  " + std::string(chunk.label) + ": " + std::string(chunk.text) + " / " + std::string(chunk.matchingText) + "\n";
+            if (described != Described::searchText)
+                text += "  " + cards.card(index).toJSON().serialized(JsonWriteOptions::canonical()) + "\n";
+            if (described != Described::wholeCards) {
+                for (const auto utf16 : cards.utf16Texts(index))
+                    text += "  " + unicode::fromUTF16(utf16) + "\n";
+            }
+        }
+        text += toJSONValue(board.loadDiagnostics).serialized(JsonWriteOptions::canonical());
+    } catch (const std::exception& error) {
+        text += describeError(error);
+    }
+    return text;
+}
 
 TEST(BoardIndex, RandomlyEditedBoardReadsTheSameWithAndWithoutTheIndex)
 {
     const TemporaryDirectory cache("tolvin-index-cache");
+    const auto indexOn = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    const auto indexOff = BoardIndexSettings::fromEnvironment(settings(cache.path(), false));
     EditedBoard board(20260517);
     std::string history;
-    for (int round = 0; round < 40; ++round) {
+    int refreshes = 0;
+    // Every round's edits land within the racy window of the load before it, so changed
+    // files are also told by their bytes. The first command after an edit varies: a call
+    // that reads whole cards, one that reads their search text (each refreshing the index
+    // and answering from what it made), or the catalogue check (refreshing it on the way).
+    for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE("after: " + history);
         const auto calls = readCalls(board.someIDs());
+        if (round % 3 != 2) {
+            const auto reading = round % 3 == 0 ? BoardIndex::Reading::wholeCards : BoardIndex::Reading::searchText;
+            bool refreshed = false;
+            const std::string expected = describeLoad([&] { return BoardIndex::load(board.path(), indexOff); });
+            ASSERT_EQ(describeLoad([&] {
+                auto loaded = BoardIndex::load(board.path(), indexOn, reading);
+                refreshed = loaded.refreshed;
+                return loaded;
+            }),
+                expected);
+            refreshes += refreshed;
+        }
         const std::string expected = readOutputs(board.path(), settings(cache.path(), false), calls);
-        ASSERT_EQ(readOutputs(board.path(), settings(cache.path(), true), calls), expected) << "after: " << history;
-        history += board.edit() + "; ";
+        ASSERT_EQ(readOutputs(board.path(), settings(cache.path(), true), calls), expected);
+        // Some rounds change two things at once (the board file and a card's file, say).
+        for (int edits = round % 4 == 1 ? 2 : 1; edits > 0; --edits)
+            history += board.edit() + "; ";
     }
+    EXPECT_GE(refreshes, 25) << "most edits are followed by refreshing the index, not by loading the board whole";
     // Files changed within the racy window that the load could not read (a link out of the
     // project) keep the index from being trusted until the window has passed; the clock is
     // moved past it so that the check does not depend on how fast the rounds ran.
-    auto later = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    board.mend();
+    auto later = indexOn;
     const int64_t afterTheWindow = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count()
         + later.racyWindow.count() + 1'000'000'000;
     later.now = [=] { return afterTheWindow; };
@@ -370,7 +500,7 @@ TEST(BoardIndex, DamagedOrForeignIndexIsIgnoredAndRebuilt)
         { "one byte changed", [](std::string bytes) { bytes[bytes.size() * 2 / 3] ^= 0x20; return bytes; } },
         { "the board file's record changed", [](std::string bytes) { bytes[bytes.find(boardFile)] ^= 0x20; return bytes; } },
         { "another source's record changed", [](std::string bytes) { bytes[bytes.find(boardFile, bytes.find(boardFile) + 1)] ^= 0x20; return bytes; } },
-        { "last byte changed", [](std::string bytes) { bytes.back() ^= 0x01; return bytes; } },
+        { "a payload changed", [](std::string bytes) { bytes[lastPayloadText(bytes)] ^= 0x01; return bytes; } },
         { "garbage", [](std::string bytes) { return std::string(bytes.size(), 'x'); } },
         { "empty", [](std::string) { return std::string(); } },
         { "another board's", [&](std::string) { return foreign; } },
@@ -398,7 +528,7 @@ TEST(BoardIndex, PartialChecksTrustOnlyThePartsTheyRead)
     const fs::path file = indexFile(cache.path(), board);
     const std::string intact = FileSystem::readFile(file);
     std::string bytes = intact;
-    bytes.back() ^= 0x01;
+    bytes[lastPayloadText(bytes)] ^= 0x01;
     FileSystem::writeFileAtomically(file, bytes, 0600);
 
     // The payloads are damaged: a catalogue check, which reads only the board file's
@@ -442,6 +572,104 @@ TEST(BoardIndex, PartialChecksTrustOnlyThePartsTheyRead)
     EXPECT_FALSE(searchText().fromIndex);
     EXPECT_NE(FileSystem::readFile(file), bytes);
     EXPECT_TRUE(searchText().fromIndex);
+}
+
+// A refresh copies nothing it has not checked: the entries it reads must check out, and the
+// cards it keeps stay in the full file with their own checksums, so a section that was
+// damaged fails every read of it until a call that reads it at once rebuilds the index.
+TEST(BoardIndex, DamageIsNeverRefreshedIntoSoundIndex)
+{
+    TestProject project;
+    project.writeBoard({ { .id = 1, .relativePath = "a.md" }, { .id = 2, .relativePath = "b.md" },
+        { .id = 3, .payload = JsonObject { { "richText", JsonObject { { "markdown", "inline words" } } } } } });
+    project.write("a.md", "alpha note");
+    project.write("b.md", "beta note");
+    const std::u16string alpha = u"alpha";
+    using Reading = BoardIndex::Reading;
+    struct Damage {
+        std::string name;
+        std::function<size_t(const std::string&)> place;
+        // The reading that checks the section as it opens the index (any reads the entries).
+        std::optional<Reading> checkedBy;
+    };
+    const std::vector<Damage> damages {
+        { "the board file's entries", [](const std::string& bytes) { return bytes.size() - 1; }, std::nullopt },
+        { "a payload", [](const std::string& bytes) { return bytes.rfind("inline words"); }, Reading::wholeCards },
+        { "the UTF-16 texts", [&](const std::string& bytes) { return bytes.find(std::string(reinterpret_cast<const char*>(alpha.data()), alpha.size() * sizeof(char16_t))); },
+            Reading::searchText },
+    };
+    int edits = 0;
+    for (const auto& damage : damages) {
+        for (const auto reading : { Reading::wholeCards, Reading::searchText }) {
+            SCOPED_TRACE(damage.name + (reading == Reading::wholeCards ? ", whole cards" : ", search text"));
+            const TemporaryDirectory cache("tolvin-index-cache");
+            const auto indexOn = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+            const auto indexOff = BoardIndexSettings::fromEnvironment(settings(cache.path(), false));
+            ASSERT_FALSE(BoardIndex::load(project.path(), indexOn).fromIndex);
+            const fs::path file = indexFile(cache.path(), project.path());
+            std::string bytes = FileSystem::readFile(file);
+            const size_t at = damage.place(bytes);
+            ASSERT_LT(at, bytes.size());
+            bytes[at] ^= 0x01;
+            FileSystem::writeFileAtomically(file, bytes, 0600);
+            project.write("a.md", "alpha note, edit " + std::to_string(++edits));
+
+            // What the call reads answers as a load does.
+            const auto described = reading == Reading::wholeCards ? Described::wholeCards : Described::searchText;
+            bool refreshed = false;
+            EXPECT_EQ(describeLoad(
+                          [&] {
+                              auto board = BoardIndex::load(project.path(), indexOn, reading);
+                              refreshed = board.refreshed;
+                              return board;
+                          },
+                          described),
+                describeLoad([&] { return BoardIndex::load(project.path(), indexOff); }, described));
+            if (!damage.checkedBy || reading == *damage.checkedBy) {
+                EXPECT_FALSE(refreshed);
+            }
+            // A call that reads the damaged section rebuilds the index.
+            const Reading checking = damage.checkedBy.value_or(reading);
+            EXPECT_EQ(describeLoad([&] { return BoardIndex::load(project.path(), indexOn, checking); }),
+                describeLoad([&] { return BoardIndex::load(project.path(), indexOff); }));
+            EXPECT_TRUE(BoardIndex::load(project.path(), indexOn, checking).fromIndex) << "rebuilt";
+        }
+    }
+
+    // A damaged delta is never read either: the full file is rebuilt.
+    const TemporaryDirectory cache("tolvin-index-cache");
+    const auto indexOn = BoardIndexSettings::fromEnvironment(settings(cache.path(), true));
+    (void)BoardIndex::load(project.path(), indexOn);
+    project.write("b.md", "beta note, edited");
+    ASSERT_TRUE(BoardIndex::load(project.path(), indexOn).refreshed);
+    const fs::path delta = BoardIndexFile::deltaPath(indexFile(cache.path(), project.path()));
+    std::string bytes = FileSystem::readFile(delta);
+    bytes[bytes.find("b.md")] ^= 0x20;
+    FileSystem::writeFileAtomically(delta, bytes, 0600);
+    {
+        const auto rebuilt = BoardIndex::load(project.path(), indexOn);
+        EXPECT_FALSE(rebuilt.fromIndex || rebuilt.refreshed);
+    }
+    EXPECT_FALSE(fs::exists(delta)) << "gone with the full file it no longer matches";
+    EXPECT_TRUE(BoardIndex::load(project.path(), indexOn).fromIndex);
+
+    // A delta of an earlier full file (one a whole load has since replaced, while another
+    // command wrote the delta) is passed over: its cards' bulk is not in the new file.
+    project.write("b.md", "beta note, edited twice");
+    ASSERT_TRUE(BoardIndex::load(project.path(), indexOn).refreshed);
+    const std::string earlierDelta = FileSystem::readFile(delta);
+    project.write("b.md", "beta note, edited three times");
+    fs::remove(indexFile(cache.path(), project.path()));
+    ASSERT_FALSE(BoardIndex::load(project.path(), indexOn).fromIndex);
+    FileSystem::writeFileAtomically(delta, earlierDelta, 0600);
+    bool fromIndex = false;
+    EXPECT_EQ(describeLoad([&] {
+        auto board = BoardIndex::load(project.path(), indexOn);
+        fromIndex = board.fromIndex;
+        return board;
+    }),
+        describeLoad([&] { return BoardIndex::load(project.path(), BoardIndexSettings::fromEnvironment(settings(cache.path(), false))); }));
+    EXPECT_TRUE(fromIndex) << "the full file answers alone";
 }
 
 TEST(BoardIndex, FilesChangedJustBeforeTheLoadAreComparedByBytesUntilTheIndexIsRestamped)
@@ -498,12 +726,14 @@ TEST(BoardIndex, TwentyCommandsAtOnceShareOneIndexSafely)
 
     CLIProcess withoutIndex;
     withoutIndex.setEnvironment("TOLVIN_BOARD_INDEX", "0");
-    const CLIRun expected = withoutIndex.run(arguments);
-    ASSERT_EQ(expected.exitCode, 0) << expected.standardError;
 
     const CLIProcess process;
-    for (const char* pass : { "no index yet", "index present" }) {
+    for (const char* pass : { "no index yet", "index present", "index stale" }) {
         SCOPED_TRACE(pass);
+        if (std::string_view(pass) == "index stale")
+            project.write("notes/7.md", "alpha note 7, edited since");
+        const CLIRun expected = withoutIndex.run(arguments);
+        ASSERT_EQ(expected.exitCode, 0) << expected.standardError;
         std::vector<CLIRun> runs(20);
         {
             std::vector<std::jthread> threads;

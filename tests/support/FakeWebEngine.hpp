@@ -148,6 +148,8 @@ class FakeWebEngine final : public WebEngine {
 public:
     explicit FakeWebEngine(Executor& executor) : m_executor(executor), store(executor) { }
 
+    void start() override { }
+
     std::unique_ptr<WebView> makeWebView(const WebViewPreferences& preferences) override
     {
         lastPreferences = preferences;

@@ -7,6 +7,7 @@
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <future>
 
 namespace tolvin {
 
@@ -81,6 +82,26 @@ std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionLoader::capturedPayload(st
     std::optional<std::chrono::steady_clock::time_point> waitDeadline)
 {
     return state().capturedPayload(urlString, includeScreenshot, includeComputedStyle, waitDeadline);
+}
+
+void LinkHTMLSessionLoader::startEngine()
+{
+    const auto start = [] {
+        try {
+            WebRenderer::startEngine();
+        } catch (const Error& error) {
+            logger().error("engine_start_failed", { { "message", std::string("[LinkHTML] engine start failed err=") + error.what() } });
+        }
+    };
+    if (Executor::main().isCurrent())
+        return start();
+    auto started = std::make_shared<std::promise<void>>();
+    auto done = started->get_future();
+    Executor::main().post([start, started] {
+        start();
+        started->set_value();
+    });
+    done.wait_for(engineStartLimit);
 }
 
 std::optional<std::string> LinkHTMLSessionLoader::rawHTML(std::string_view urlString)

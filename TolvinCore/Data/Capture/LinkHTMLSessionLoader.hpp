@@ -20,6 +20,8 @@ struct LinkHTMLSessionLoader {
     LinkHTMLSessionLoader() = delete;
 
     static constexpr std::chrono::seconds renderTimeout { 18 };
+    // How long startEngine() waits for the engine before it lets the caller go on.
+    static constexpr std::chrono::seconds engineStartLimit { 60 };
 
     // A capture of `urlString` (an http or https address) with the given extras. Callers
     // that ask for the same capture while it runs share its render; a successful capture
@@ -28,6 +30,12 @@ struct LinkHTMLSessionLoader {
     // cached when it succeeds.
     static std::optional<LinkHTMLCapturedPayload> capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle,
         std::optional<std::chrono::steady_clock::time_point> waitDeadline = std::nullopt);
+    // Starts the web engine (its module, the toolkit, the shared web session) when that
+    // has not happened yet, and returns once it has, or after engineStartLimit. A caller
+    // whose time limit is meant for the page starts the engine first: the start costs
+    // the same for every page and, on a busy machine, seconds. Never throws: a failure
+    // is logged, and the capture that follows meets it again.
+    static void startEngine();
     // The HTML of a plain capture (no screenshot, no styles).
     static std::optional<std::string> rawHTML(std::string_view urlString);
     // Forgets every cached capture.

@@ -126,6 +126,13 @@ URLCaptureService::Capturers URLCaptureService::Capturers::standard()
     };
 }
 
+void URLCaptureService::prepare(std::optional<LinkOpenWorkflowMethod> methodOverride)
+{
+    // The browser extension runs in the user's own browser: nothing to start here.
+    if (selectedMethod(methodOverride) == LinkOpenWorkflowMethod::shadowWebview)
+        LinkHTMLSessionLoader::startEngine();
+}
+
 std::optional<URLCaptureResult> URLCaptureService::capture(std::string_view urlString, std::optional<LinkOpenWorkflowMethod> methodOverride,
     URLCaptureTarget target)
 {

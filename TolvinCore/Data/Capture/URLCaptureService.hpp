@@ -54,6 +54,11 @@ struct URLCaptureService {
     static std::optional<URLCaptureResult> capture(std::string_view urlString, std::optional<LinkOpenWorkflowMethod> methodOverride,
         URLCaptureTarget target, const Bounds& bounds, const Capturers& capturers = Capturers::standard());
 
+    // Starts what a capture by the chosen method needs (the web engine, for the web
+    // view), so that a caller's time limit can begin with the page. Blocks until it has
+    // started; never throws.
+    static void prepare(std::optional<LinkOpenWorkflowMethod> methodOverride);
+
     // The override, else LinkOpenWorkflowDefaults::method.
     static LinkOpenWorkflowMethod selectedMethod(std::optional<LinkOpenWorkflowMethod> method)
     {

@@ -34,9 +34,9 @@ std::chrono::steady_clock::duration durationFromSeconds(double seconds)
 // A stop that comes at the deadline, or with the caller's own stop.
 class DeadlineStop {
 public:
-    DeadlineStop(SteadyTime deadline, const std::stop_token& outer)
+    DeadlineStop(Clock& clock, SteadyTime deadline, const std::stop_token& outer)
         : m_forward(outer, [source = m_source]() mutable { source.request_stop(); })
-        , m_timer(SystemClock::shared().schedule(deadline, std::nullopt, [source = m_source]() mutable { source.request_stop(); }))
+        , m_timer(clock.schedule(deadline, std::nullopt, [source = m_source]() mutable { source.request_stop(); }))
     {
     }
 
@@ -151,7 +151,7 @@ std::optional<URLCaptureResult> fallbackHTTPContentCapture(const Url& normalized
 {
     // The deadline timer may not have fired yet on a busy machine: the clock decides, so a
     // deadline already passed never becomes a request without a time limit.
-    const auto remaining = deadline - std::chrono::steady_clock::now();
+    const auto remaining = deadline - dependencies.clock->now();
     if (target != URLCaptureTarget::fetchURL || stop.stop_requested() || remaining <= SteadyTime::duration::zero())
         return std::nullopt;
     const HttpRequest request {
@@ -190,12 +190,14 @@ std::optional<URLCaptureResult> fallbackHTTPContentCapture(const Url& normalized
 ValidationContext validationContext(std::string_view urlString, double timeout, URLCaptureTarget target, const std::stop_token& outerStop,
     const URLValidationService::Dependencies& dependencies)
 {
-    // The whole check, capture and fallback together, ends at the deadline.
-    const auto deadline = std::chrono::steady_clock::now() + durationFromSeconds(timeout);
     const auto normalized = normalizeHTTPURL(urlString);
     if (!normalized)
         return { .validation = { .errorCode = "invalid_url", .message = "URL must be a valid http(s) URL." } };
-    const DeadlineStop stop(deadline, outerStop);
+    if (dependencies.startCapture)
+        dependencies.startCapture();
+    // The whole check, capture and fallback together, ends at the deadline.
+    const auto deadline = dependencies.clock->now() + durationFromSeconds(timeout);
+    const DeadlineStop stop(*dependencies.clock, deadline, outerStop);
     const auto first = dependencies.capture(normalized->string(), target, { .deadline = deadline, .stop = stop.token() });
     if (auto verdict = evaluateCaptured(first))
         return std::move(*verdict);
@@ -217,6 +219,7 @@ ValidationContext validationContext(std::string_view urlString, double timeout, 
 URLValidationService::Dependencies URLValidationService::Dependencies::standard()
 {
     return {
+        .startCapture = [] { URLCaptureService::prepare(std::nullopt); },
         .capture = [](std::string_view urlString, URLCaptureTarget target, const URLCaptureService::Bounds& bounds) {
             return URLCaptureService::capture(urlString, std::nullopt, target, bounds);
         },

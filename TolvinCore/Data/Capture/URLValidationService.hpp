@@ -9,6 +9,7 @@
 #include "Data/Capture/URLCaptureTarget.hpp"
 #include "Data/Capture/URLValidatedFetchContent.hpp"
 #include "Data/Capture/URLValidationResult.hpp"
+#include "Platform/Clock.hpp"
 #include "Platform/Http.hpp"
 
 #include <functional>
@@ -27,19 +28,26 @@ struct URLValidationService {
 
     // What a validation uses around it; tests put fakes in.
     struct Dependencies {
+        // Starts the capture's machinery before the check's clock starts; optional.
+        std::function<void()> startCapture;
         // A capture by the default method (the web view) within the bounds.
         std::function<std::optional<URLCaptureResult>(std::string_view urlString, URLCaptureTarget target, const URLCaptureService::Bounds& bounds)>
             capture;
         // Sends the plain HTTP fallback.
         const HttpClient* httpClient = nullptr;
+        // Reads the time and ends the check at its deadline.
+        Clock* clock = &SystemClock::shared();
 
-        // URLCaptureService::capture without a method override, HttpClient::shared().
+        // URLCaptureService::prepare and capture without a method override,
+        // HttpClient::shared().
         static Dependencies standard();
     };
 
     // The verdict on `urlString` for the fetch tool's purpose (so the plain HTTP fallback
-    // may run). `timeout` seconds bound the whole check, capture and fallback together;
-    // once `stop` is requested no fallback is sent and one under way ends.
+    // may run). `timeout` seconds bound the whole check, capture and fallback together,
+    // counted once the background browser has started: its start is the same for every
+    // page, and on a busy machine takes seconds. Once `stop` is requested no fallback is
+    // sent and one under way ends.
     static URLValidationResult validateLinkURL(std::string_view urlString, double timeout, std::stop_token stop = {},
         const Dependencies& dependencies = Dependencies::standard());
 

@@ -68,6 +68,14 @@ std::optional<std::string> pngDataURL(const RasterImage& bitmap)
     return "data:image/png;base64," + Base64::encode(std::vector<uint8_t>(png.begin(), png.end()));
 }
 
+WebEngine& loadedEngine()
+{
+    auto* engine = WebEngineLoader::shared();
+    if (!engine)
+        throw WebError(std::string(WebRenderer::errorDomain), 0, "The web engine module could not be loaded.");
+    return *engine;
+}
+
 } // namespace
 
 struct WebRenderer::RenderRequest {
@@ -80,10 +88,12 @@ struct WebRenderer::RenderRequest {
 
 std::shared_ptr<WebRenderer> WebRenderer::create()
 {
-    auto* engine = WebEngineLoader::shared();
-    if (!engine)
-        throw WebError(std::string(errorDomain), 0, "The web engine module could not be loaded.");
-    return create(*engine, Executor::main());
+    return create(loadedEngine(), Executor::main());
+}
+
+void WebRenderer::startEngine()
+{
+    loadedEngine().start();
 }
 
 std::shared_ptr<WebRenderer> WebRenderer::create(WebEngine& engine, Executor& executor)

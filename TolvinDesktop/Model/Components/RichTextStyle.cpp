@@ -1,5 +1,7 @@
 #include "Model/Components/RichTextStyle.hpp"
 
+#include "Model/Kit/PangoFonts.hpp"
+
 #include <glib.h>
 #include <pango/pangocairo.h>
 
@@ -19,13 +21,9 @@ namespace {
 struct ObjectDeleter {
     void operator()(void* object) const { g_object_unref(object); }
 };
-struct FontDescriptionDeleter {
-    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
-};
 struct AttributeListDeleter {
     void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
 };
-using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
 
 // A context laid out as GTK lays out its text widgets by default: metrics not hinted and
 // glyph positions rounded to whole pixels. One per thread, as Pango's font maps are.
@@ -41,15 +39,6 @@ PangoContext* measuringContext()
         return std::unique_ptr<PangoContext, ObjectDeleter>(created);
     }();
     return context.get();
-}
-
-FontDescriptionPtr fontDescription(const RichTextStyle::Font& font)
-{
-    FontDescriptionPtr description(pango_font_description_new());
-    pango_font_description_set_family(description.get(), font.family.c_str());
-    pango_font_description_set_absolute_size(description.get(), font.size * PANGO_SCALE);
-    pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(font.weight));
-    return description;
 }
 
 // The layout width GTK gives a text view allocated `width` points: whole pixels, at
@@ -164,7 +153,7 @@ const RichTextStyle& RichTextStyle::title()
 
 double RichTextStyle::lineHeight(const Font& font)
 {
-    const FontDescriptionPtr description = fontDescription(font);
+    const PangoFontDescriptionPtr description = makePangoFontDescription(font);
     PangoFontMetrics* metrics = pango_context_get_metrics(measuringContext(), description.get(), nullptr);
     const int ascent = pango_font_metrics_get_ascent(metrics);
     const int descent = pango_font_metrics_get_descent(metrics);
@@ -214,7 +203,7 @@ long RichTextStyle::laidOutHeight(std::string_view text, int pangoWidth) const
     }
 
     const std::unique_ptr<PangoLayout, ObjectDeleter> layout(pango_layout_new(measuringContext()));
-    const FontDescriptionPtr description = fontDescription(font);
+    const PangoFontDescriptionPtr description = makePangoFontDescription(font);
     pango_layout_set_font_description(layout.get(), description.get());
     if (const int kernUnits = kernPangoUnits()) {
         const std::unique_ptr<PangoAttrList, AttributeListDeleter> attributes(pango_attr_list_new());

@@ -3,7 +3,7 @@
 // cards and the editors measure with `measuredHeight`, so all of them agree.
 #pragma once
 
-#include "Model/Components/TextFont.hpp"
+#include "Model/Kit/TextFont.hpp"
 #include "Model/Models/Rgba.hpp"
 
 #include <optional>

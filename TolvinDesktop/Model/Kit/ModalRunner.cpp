@@ -9,42 +9,56 @@ std::optional<size_t> ModalResponse::buttonIndex() const
     return static_cast<size_t>(rawValue - firstButton().rawValue);
 }
 
-namespace {
-
-struct Answer {
-    std::optional<ModalResponse> response;
-};
-
-} // namespace
-
+// Shows a dialog through `present` and resumes with its one answer; `fallback` when the
+// dialog went away without one.
+template<typename Answer>
 struct ModalRunner::PresentAwaiter {
-    ModalRunner& runner;
-    const Alert& alert;
-    std::shared_ptr<Answer> answer;
-    std::unique_ptr<ModalPresentation> presentation;
+    struct Slot {
+        std::optional<Answer> value;
+    };
+    using Present = std::function<std::unique_ptr<ModalPresentation>(std::function<void(Answer)>)>;
+
+    Present present;
+    Answer fallback;
+    std::shared_ptr<Slot> answer {};
+    std::unique_ptr<ModalPresentation> presentation {};
 
     bool await_ready() const noexcept { return false; }
     template<typename Promise>
     void await_suspend(std::coroutine_handle<Promise> handle)
     {
         const auto token = detail::beginSuspension(handle);
-        answer = std::make_shared<Answer>();
+        answer = std::make_shared<Slot>();
         auto resume = handle.promise().job()->scheduler().laterResumer(token);
-        presentation = runner.present(alert, [weak = std::weak_ptr(answer), resume](ModalResponse response) {
-            const auto answer = weak.lock();
-            if (!answer || answer->response)
+        presentation = present([weak = std::weak_ptr(answer), resume](Answer value) {
+            const auto slot = weak.lock();
+            if (!slot || slot->value)
                 return;
-            answer->response = response;
+            slot->value = std::move(value);
             resume();
         });
     }
-    ModalResponse await_resume() const { return answer->response.value_or(ModalResponse::cancel()); }
+    Answer await_resume() const { return answer->value.value_or(fallback); }
 };
 
 Task<ModalResponse> ModalRunner::run(Alert alert)
 {
-    const ModalResponse response = co_await PresentAwaiter { *this, alert, nullptr, nullptr };
+    // The awaiter is a local (GCC 12 mishandles temporaries that outlive a suspension).
+    PresentAwaiter<ModalResponse> awaiter {
+        [this, &alert](std::function<void(ModalResponse)> answer) { return present(alert, std::move(answer)); }, ModalResponse::cancel()
+    };
+    const ModalResponse response = co_await awaiter;
     co_return response;
+}
+
+Task<std::optional<std::filesystem::path>> ModalRunner::chooseFolder(OpenPanel panel)
+{
+    using Folder = std::optional<std::filesystem::path>;
+    PresentAwaiter<Folder> awaiter {
+        [this, &panel](std::function<void(Folder)> answer) { return presentOpenPanel(panel, std::move(answer)); }, std::nullopt
+    };
+    Folder folder = co_await awaiter;
+    co_return folder;
 }
 
 } // namespace tolvin::desktop

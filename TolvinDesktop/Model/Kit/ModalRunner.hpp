@@ -7,6 +7,7 @@
 #include "Model/Kit/Task.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,13 @@ struct ModalResponse {
     bool operator==(const ModalResponse&) const = default;
 };
 
+// A panel that chooses one folder; its confirming button reads `prompt`.
+struct OpenPanel {
+    std::string prompt = "Open";
+
+    bool operator==(const OpenPanel&) const = default;
+};
+
 // A dialog on screen. Destroying it before it was answered closes it without an answer
 // (the task that waited for it is gone).
 class ModalPresentation {
@@ -60,13 +68,20 @@ public:
     // Shows `alert` and resumes with the answer. Nothing further happens when the runner
     // is gone before the answer.
     Task<ModalResponse> run(Alert alert);
+    // Shows the panel and resumes with the folder chosen; none when it was cancelled.
+    Task<std::optional<std::filesystem::path>> chooseFolder(OpenPanel panel);
 
 protected:
     // Shows `alert` and calls `answer` once, on the main thread, when the user has chosen
     // (possibly before returning). Returns what keeps the dialog on screen.
     virtual std::unique_ptr<ModalPresentation> present(const Alert& alert, std::function<void(ModalResponse)> answer) = 0;
+    // The same for a folder panel; `answer` gets none when it is cancelled.
+    virtual std::unique_ptr<ModalPresentation> presentOpenPanel(const OpenPanel& panel,
+        std::function<void(std::optional<std::filesystem::path>)> answer)
+        = 0;
 
 private:
+    template<typename Answer>
     struct PresentAwaiter;
 };
 

@@ -3,6 +3,8 @@
 // that is Unicode scalar values) or Pango uses (UTF-8 bytes).
 #pragma once
 
+#include "Model/Kit/TextRange.hpp"
+
 #include <cstddef>
 #include <string_view>
 
@@ -14,11 +16,7 @@ namespace tolvin::desktop {
 struct TextOffsets {
     TextOffsets() = delete;
 
-    struct Range {
-        size_t location = 0;
-        size_t length = 0;
-        bool operator==(const Range&) const = default;
-    };
+    using Range = TextRange;
 
     static size_t characterCount(std::string_view text);
     static size_t utf16Length(std::string_view text);

@@ -1,5 +1,6 @@
 #include "Model/Models/CardColors.hpp"
 
+#include "Platform/HexDigits.hpp"
 #include "Platform/JsonCoding.hpp"
 #include "Platform/Unicode.hpp"
 
@@ -21,15 +22,10 @@ std::string withoutNumberSigns(std::string_view text)
     return result;
 }
 
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // 6 or 8 characters, each a hexadecimal digit (so the text is ASCII).
 bool isHexDigits(std::string_view digits)
 {
-    return (digits.size() == 6 || digits.size() == 8) && std::all_of(digits.begin(), digits.end(), isHexDigit);
+    return (digits.size() == 6 || digits.size() == 8) && std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigitValue(c) >= 0; });
 }
 
 FolderColorPreset folderPreset(std::string name, std::string displayName, std::string_view hex)
@@ -67,6 +63,30 @@ std::optional<RawCardColor> RawCardColor::parse(std::string_view text, const std
     if (isValidHex(trimmed))
         return RawCardColor(trimmed);
     return std::nullopt;
+}
+
+Rgba RawCardColor::resolvedNSColor() const
+{
+    static constexpr Rgba fallback { 0.67, 0.67, 0.67, 1 };
+    const std::string text = withoutNumberSigns(hex);
+    if (text.size() != 6 && text.size() != 8)
+        return fallback;
+    const std::string_view digits = text.starts_with("0x") || text.starts_with("0X") ? std::string_view(text).substr(2) : std::string_view(text);
+    uint64_t value = 0;
+    size_t scanned = 0;
+    for (const char c : digits) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0)
+            break;
+        value = value * 16 + static_cast<uint64_t>(digit);
+        ++scanned;
+    }
+    if (scanned == 0)
+        return fallback;
+    const auto channel = [value](int shift) { return static_cast<double>((value >> shift) & 0xFF) / 255.0; };
+    if (text.size() == 8)
+        return { channel(24), channel(16), channel(8), channel(0) };
+    return { channel(16), channel(8), channel(0), 1 };
 }
 
 RawCardColor RawCardColor::fromJSON(const AnyCodableValue& value)

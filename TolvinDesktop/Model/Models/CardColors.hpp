@@ -2,6 +2,7 @@
 // fixed folder and group palettes users and agents pick from.
 #pragma once
 
+#include "Model/Models/Rgba.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/Hasher.hpp"
 
@@ -31,6 +32,11 @@ struct RawCardColor {
     // A name from `namedPresets` (keys lower case) or a hex colour; absent for anything
     // else, never gray.
     static std::optional<RawCardColor> parse(std::string_view text, const std::map<std::string, RawCardColor>& namedPresets);
+
+    // The colour the text stands for: trimmed and without "#", read as a hexadecimal
+    // number (an "0x" prefix allowed, reading up to the first other character), RRGGBB
+    // when the text has 6 characters, RRGGBBAA when 8; a mid gray (0.67) for anything else.
+    Rgba resolvedNSColor() const;
 
     bool operator==(const RawCardColor&) const = default;
     void hash(Hasher& hasher) const { hasher.combine(hex); }

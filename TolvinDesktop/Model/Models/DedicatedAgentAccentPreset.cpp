@@ -1,27 +1,14 @@
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 
 #include "Model/Models/CardColors.hpp"
+#include "Model/Models/SystemColors.hpp"
+#include "Platform/HexDigits.hpp"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tolvin::desktop {
-
-namespace {
-
-std::optional<int> hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return std::nullopt;
-}
-
-} // namespace
 
 DedicatedAgentAccentPalette palette(DedicatedAgentAccentPreset preset)
 {
@@ -50,10 +37,10 @@ Rgba nsColor(std::string_view from, const Rgba& fallback)
         return fallback;
     std::vector<double> components;
     for (size_t i = 0; i < 8; i += 2) {
-        const auto high = hexDigitValue(digits[i]);
-        const auto low = hexDigitValue(digits[i + 1]);
-        if (high && low)
-            components.push_back((*high * 16 + *low) / 255.0);
+        const int high = hexDigitValue(digits[i]);
+        const int low = hexDigitValue(digits[i + 1]);
+        if (high >= 0 && low >= 0)
+            components.push_back((high * 16 + low) / 255.0);
     }
     if (components.size() != 4)
         return fallback;

@@ -29,9 +29,6 @@ Rgba tokenHighlightColor(DedicatedAgentAccentPreset preset);
 // digits give `fallback`, text that is no colour gives the gray group colour.
 Rgba nsColor(std::string_view from, const Rgba& fallback);
 
-// The platform's standard blue, the accent's last resort.
-inline constexpr Rgba systemBlue { 0.0, 122.0 / 255.0, 1.0, 1.0 };
-
 } // namespace tolvin::desktop
 
 template<>

@@ -6,7 +6,10 @@
 #include "Model/Models/ProjectStoreLogger.hpp"
 #include "Model/Utilities/CSVParser.hpp"
 #include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
+#include "Platform/DirectoryHandle.hpp"
+#include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/ParallelBatches.hpp"
 #include "Platform/PathComponents.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/Unicode.hpp"
@@ -20,12 +23,18 @@ namespace tolvin::desktop {
 
 namespace fs = std::filesystem;
 
-// A side file's valid relative path and where it lies once its symbolic links are
-// resolved: `location` on disk and `readPath`, the same place relative to the project.
+// A side file's valid relative path and how it is reached: opened beneath the project
+// folder in one step (a regular file, or a folder whose files are opened inside it), or
+// else where it lies once its symbolic links are resolved: `location` on disk and
+// `readPath`, the same place relative to the project.
 struct ProjectFolderReader::SideFile {
     std::string relativePath;
-    fs::path location;
-    std::string readPath;
+    std::optional<RootedFolder::OpenFile> file {};
+    std::optional<DirectoryHandle> folder {};
+    fs::path location {};
+    std::string readPath {};
+
+    bool isResolved() const { return !file && !folder; }
 };
 
 // What one entry's side file gave: the content and the kind it was read as, or, for a
@@ -111,7 +120,10 @@ Content storedContent(const FilesystemWorkspaceEntry& entry, Content fallback = 
 
 ProjectFolderReader::ProjectFolderReader(fs::path projectURL, size_t cardFileReadLimit)
     : m_projectURL(std::move(projectURL))
+    , m_root(absoluteStandardized(m_projectURL))
     , m_cardFileReadLimit(cardFileReadLimit)
+    , m_folder(m_root)
+    , m_folderIdentity(m_folder.identity(".", RootedFolder::AtTheEnd::followLink))
 {
 }
 
@@ -146,11 +158,35 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decod
     return board;
 }
 
-ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<FilesystemWorkspaceEntry>& entries) const
+ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop) const
 {
+    // Each entry is read into its own place, on a few threads when there are many; the
+    // cards are then put together in file order.
+    struct Read {
+        std::optional<EntryContent> content;
+        FoundFiles files;
+    };
+    std::vector<Read> reads(entries.size());
+    constexpr size_t entriesPerThread = 512;
+    const bool finished = parallelBatches(entries.size(), parallelThreadCount(entries.size(), entriesPerThread), 32, [&] {
+        return [&](size_t index) {
+            if (stop.stop_requested())
+                return false;
+            reads[index].content = readEntry(entries[index], reads[index].files);
+            return true;
+        };
+    });
+    if (!finished)
+        throw CancellationError();
+
     Cards cards;
-    for (const auto& entry : entries) {
-        EntryContent content = readEntry(entry, cards.sideFiles);
+    cards.nodes.reserve(entries.size());
+    cards.layouts.reserve(entries.size());
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const FilesystemWorkspaceEntry& entry = entries[index];
+        EntryContent& content = *reads[index].content;
+        for (auto& [path, baseline] : reads[index].files)
+            cards.sideFiles.insert_or_assign(std::move(path), std::move(baseline));
         const bool hasTitle = !unicode::trimmingWhitespace(entry.title).empty();
         cards.nodes.push_back({
             .id = entry.id,
@@ -168,7 +204,7 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
     return cards;
 }
 
-ProjectFolderReader::EntryContent ProjectFolderReader::readEntry(const FilesystemWorkspaceEntry& entry, SideFileBaselines& files) const
+ProjectFolderReader::EntryContent ProjectFolderReader::readEntry(const FilesystemWorkspaceEntry& entry, FoundFiles& files) const
 {
     if (!entry.relativePath)
         return { entry.payload, entry.kind() };
@@ -182,14 +218,18 @@ ProjectFolderReader::EntryContent ProjectFolderReader::readEntry(const Filesyste
 }
 
 ProjectFolderReader::EntryContent ProjectFolderReader::readContent(const FilesystemWorkspaceEntry& entry, const SideFile& file,
-    SideFileBaselines& files) const
+    FoundFiles& files) const
 {
     const CardKind entryKind = entry.kind();
     const std::string& name = file.relativePath;
+    const bool isDirectory = file.folder || (file.isResolved() && isDirectoryNotFollowingLinks(file.location));
+    const auto holds = [&](std::string_view part) {
+        return file.folder ? file.folder->contains(part) : existsNotFollowingLinks(file.location / part);
+    };
     // A folder only where the entry has one: a note, table or link whose file became a
     // folder is no folder card.
-    if (isDirectoryNotFollowingLinks(file.location)) {
-        if (entryKind == CardKind::html || existsNotFollowingLinks(file.location / "index.html"))
+    if (isDirectory) {
+        if (entryKind == CardKind::html || holds("index.html"))
             return { readHTML(entry, file, files), CardKind::html };
         if (entryKind == CardKind::folder)
             return { CardPayload(storedContent<FolderCardContent>(entry)), CardKind::folder };
@@ -198,7 +238,7 @@ ProjectFolderReader::EntryContent ProjectFolderReader::readContent(const Filesys
         throw UnreadableContent { inQuotes(name) + " is a folder, not a file." };
     }
     if (entryKind == CardKind::folder || entryKind == CardKind::html) {
-        if (existsNotFollowingLinks(file.location))
+        if (file.file || existsNotFollowingLinks(file.location))
             throw UnreadableContent { inQuotes(name) + " is a file, not a folder." };
         // A folder card whose directory is gone keeps its stored content.
         if (entryKind == CardKind::folder)
@@ -208,7 +248,7 @@ ProjectFolderReader::EntryContent ProjectFolderReader::readContent(const Filesys
 
     const std::string extension = unicode::lowercased(PathComponents::pathExtension(name));
     if (extension == "md" || extension == "markdown") {
-        std::string text = readText(name, file.readPath, files);
+        std::string text = readText(file, {}, files);
         if (auto document = FilesystemMarkdownLinkCardCodec::decodeIfPresent(text))
             return { CardPayload(DesktopFilesystemMarkdownLinkBridge::content(*document)), CardKind::link };
         return { readRichText(entry, file, std::move(text)), CardKind::richText };
@@ -224,9 +264,9 @@ ProjectFolderReader::EntryContent ProjectFolderReader::readContent(const Filesys
     case CardKind::link:
         return { CardPayload(DesktopFilesystemMarkdownLinkBridge::content(readLinkDocument(file, files))), CardKind::link };
     case CardKind::richText:
-        return { readRichText(entry, file, readText(name, file.readPath, files)), CardKind::richText };
+        return { readRichText(entry, file, readText(file, {}, files)), CardKind::richText };
     case CardKind::table:
-        return { readTable(entry, readText(name, file.readPath, files)), CardKind::table };
+        return { readTable(entry, readText(file, {}, files)), CardKind::table };
     case CardKind::html:
     case CardKind::folder:
     case CardKind::image:
@@ -242,7 +282,7 @@ CardPayload ProjectFolderReader::readRichText(const FilesystemWorkspaceEntry& en
 {
     RichTextCardContent content = storedContent<RichTextCardContent>(entry, { .backgroundColor = CodableColor { 1, 1, 1, 1 } });
     content.markdown = std::move(markdown);
-    content.sourceURL = Url::fromFilePath(*filesystemEntryURL(file.relativePath)).string();
+    content.sourceURL = Url::fromFilePath(m_root / file.relativePath).string();
     return CardPayload(std::move(content));
 }
 
@@ -256,24 +296,21 @@ CardPayload ProjectFolderReader::readTable(const FilesystemWorkspaceEntry& entry
     return CardPayload(std::move(content));
 }
 
-CardPayload ProjectFolderReader::readHTML(const FilesystemWorkspaceEntry& entry, const SideFile& file, SideFileBaselines& files) const
+CardPayload ProjectFolderReader::readHTML(const FilesystemWorkspaceEntry& entry, const SideFile& file, FoundFiles& files) const
 {
-    const auto part = [&](std::string_view name, bool isOptional) {
-        return readText(file.relativePath + "/" + std::string(name), file.readPath + "/" + std::string(name), files, isOptional);
-    };
     HTMLCardContent content = storedContent<HTMLCardContent>(entry);
-    content.html = part("index.html", false);
-    content.css = part("styles.css", true);
-    content.js = part("script.js", true);
+    content.html = readText(file, "index.html", files);
+    content.css = readText(file, "styles.css", files, true);
+    content.js = readText(file, "script.js", files, true);
     return CardPayload(std::move(content));
 }
 
-FilesystemMarkdownLinkCardDocument ProjectFolderReader::readLinkDocument(const SideFile& file, SideFileBaselines& files) const
+FilesystemMarkdownLinkCardDocument ProjectFolderReader::readLinkDocument(const SideFile& file, FoundFiles& files) const
 {
-    const std::string path = file.location.string();
+    const std::string path = (file.isResolved() ? file.location : m_root / file.relativePath).string();
     std::string bytes;
     try {
-        bytes = readBytes(file.relativePath, file.readPath, files);
+        bytes = readBytes(file, {}, files);
     } catch (const UnreadableContent&) {
         projectStoreLogger().error("filesystem_link_read_failed", { { "path", path }, { "reason", "data_unavailable" } });
         throw;
@@ -298,28 +335,51 @@ FilesystemMarkdownLinkCardDocument ProjectFolderReader::readLinkDocument(const S
     }
 }
 
-std::string ProjectFolderReader::readBytes(const std::string& name, const std::string& readPath, SideFileBaselines& files,
-    bool isOptional) const
+namespace {
+
+std::string joined(const std::string& path, std::string_view part)
 {
+    return part.empty() ? path : path + "/" + std::string(part);
+}
+
+} // namespace
+
+std::string ProjectFolderReader::bytesOf(const SideFile& file, std::string_view part) const
+{
+    if (file.isResolved())
+        return SafeFs::readInside(m_projectURL, joined(file.readPath, part), m_cardFileReadLimit);
     try {
-        std::string bytes = SafeFs::readInside(m_projectURL, readPath, m_cardFileReadLimit);
-        files.insert_or_assign(name, FileBaseline::of(bytes));
+        if (part.empty() && file.file)
+            return RootedFolder::readRegularFile(*file.file, m_root / file.relativePath, m_cardFileReadLimit);
+        if (!part.empty() && file.folder)
+            return file.folder->readRegularFile(part, m_cardFileReadLimit);
+    } catch (const FileSystemError&) {
+        // Read by its path below, which gives the failure its usual words.
+    }
+    return bytesOf(resolvedSideFile(file.relativePath), part);
+}
+
+std::string ProjectFolderReader::readBytes(const SideFile& file, std::string_view part, FoundFiles& files, bool isOptional) const
+{
+    const std::string name = joined(file.relativePath, part);
+    try {
+        std::string bytes = bytesOf(file, part);
+        files.emplace_back(name, FileBaseline::of(bytes));
         return bytes;
     } catch (const FileSystemError& error) {
         const bool isMissing = error.code() == std::errc::no_such_file_or_directory;
-        files.insert_or_assign(name, isMissing ? FileBaseline::absent() : FileBaseline { FileBaseline::Status::unreadable });
+        files.emplace_back(name, isMissing ? FileBaseline::absent() : FileBaseline { FileBaseline::Status::unreadable });
         if (isMissing && isOptional)
             return {};
         throw UnreadableContent { unreadableReason(name, error, m_cardFileReadLimit) };
     }
 }
 
-std::string ProjectFolderReader::readText(const std::string& name, const std::string& readPath, SideFileBaselines& files,
-    bool isOptional) const
+std::string ProjectFolderReader::readText(const SideFile& file, std::string_view part, FoundFiles& files, bool isOptional) const
 {
-    std::string text = readBytes(name, readPath, files, isOptional);
+    std::string text = readBytes(file, part, files, isOptional);
     if (!unicode::isValidUTF8(text))
-        throw UnreadableContent { inQuotes(name) + " is not UTF-8 text." };
+        throw UnreadableContent { inQuotes(joined(file.relativePath, part)) + " is not UTF-8 text." };
     return text;
 }
 
@@ -328,33 +388,55 @@ ProjectFolderReader::SideFile ProjectFolderReader::sideFile(std::string_view rel
     auto path = ProjectFileNames::validRelativePath(relativePath);
     if (!path)
         throw UnreadableContent { inQuotes(relativePath) + " is not a path inside the project." };
+    // Opened beneath the project folder, it lies inside: a regular file or a folder is
+    // read through what was opened. Anything else, the project folder itself (a link back
+    // to it) included, takes the way by path.
+    if (auto opened = m_folder.open(m_root / *path)) {
+        const bool isProjectFolder = FileIdentity::Kind::directory == m_folderIdentity.kind && uint64_t(opened->status.st_dev) == m_folderIdentity.device
+            && uint64_t(opened->status.st_ino) == m_folderIdentity.inode;
+        if (opened->isRegular())
+            return SideFile { .relativePath = std::move(*path), .file = std::move(opened) };
+        if (opened->isDirectory() && !isProjectFolder) {
+            try {
+                return SideFile { .relativePath = *path, .folder = DirectoryHandle::adopting(m_root / *path, std::move(opened->descriptor)) };
+            } catch (const FileSystemError&) {
+            }
+        }
+    }
+    return resolvedSideFile(*path);
+}
+
+ProjectFolderReader::SideFile ProjectFolderReader::resolvedSideFile(const std::string& path) const
+{
     auto refuse = [&](std::string_view error, std::string reason) {
-        projectStoreLogger().error("filesystem_entry_path_refused", { { "project", m_projectURL.string() }, { "path", *path }, { "error", error } });
+        projectStoreLogger().error("filesystem_entry_path_refused", { { "project", m_projectURL.string() }, { "path", path }, { "error", error } });
         return UnreadableContent { std::move(reason) };
     };
     try {
         const fs::path root = FileSystem::resolvingSymlinks(m_projectURL);
         // The folders on the way are resolved inside the project; a link in the last
         // component is resolved too, and must stay inside as well.
-        const fs::path location = FileSystem::resolvingSymlinks(SafeFs::resolveInside(m_projectURL, *path));
+        const fs::path location = FileSystem::resolvingSymlinks(SafeFs::resolveInside(m_projectURL, path));
         if (location == root || !FileSystem::isContained(location, root))
-            throw refuse("path leads outside the project", inQuotes(*path) + " leads outside the project.");
+            throw refuse("path leads outside the project", inQuotes(path) + " leads outside the project.");
         std::string readPath = location.lexically_relative(root).generic_string();
-        return SideFile { std::move(*path), location, std::move(readPath) };
+        return SideFile { .relativePath = path, .location = location, .readPath = std::move(readPath) };
     } catch (const FileSystemError& error) {
         if (error.code() == std::errc::permission_denied)
-            throw refuse(error.what(), inQuotes(*path) + " leads outside the project.");
-        throw refuse(error.what(), unreadableReason(*path, error, m_cardFileReadLimit));
+            throw refuse(error.what(), inQuotes(path) + " leads outside the project.");
+        throw refuse(error.what(), unreadableReason(path, error, m_cardFileReadLimit));
     }
 }
 
-FileBaseline ProjectFolderReader::probe(const std::string& readPath) const
+FileBaseline ProjectFolderReader::probe(const SideFile& file, std::string_view part) const
 {
     try {
-        return FileBaseline::of(SafeFs::readInside(m_projectURL, readPath, m_cardFileReadLimit));
+        return FileBaseline::of(bytesOf(file, part));
     } catch (const FileSystemError& error) {
         if (error.code() == std::errc::no_such_file_or_directory)
             return FileBaseline::absent();
+        return { FileBaseline::Status::unreadable };
+    } catch (const UnreadableContent&) {
         return { FileBaseline::Status::unreadable };
     }
 }
@@ -362,7 +444,7 @@ FileBaseline ProjectFolderReader::probe(const std::string& readPath) const
 FileBaseline ProjectFolderReader::sideFileOnDisk(std::string_view relativePath) const
 {
     try {
-        return probe(sideFile(relativePath).readPath);
+        return probe(sideFile(relativePath), {});
     } catch (const UnreadableContent&) {
         return { FileBaseline::Status::unreadable };
     }
@@ -390,7 +472,7 @@ std::optional<fs::path> ProjectFolderReader::filesystemEntryURL(std::string_view
     const auto path = ProjectFileNames::validRelativePath(relativePath);
     if (!path)
         return std::nullopt;
-    return absoluteStandardized(m_projectURL) / *path;
+    return m_root / *path;
 }
 
 ProjectDocument ProjectFolderReader::document(const FilesystemWorkspaceState& state, Cards cards)

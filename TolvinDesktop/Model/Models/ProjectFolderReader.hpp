@@ -4,7 +4,11 @@
 // Side files are reached only inside the project: a card's path is resolved with its
 // symbolic links and must stay inside the project folder, and the file found there is
 // opened without following a link again, and only when it is a regular file no larger
-// than the card file limit (a larger one is not read at all). A card whose file cannot be
+// than the card file limit (a larger one is not read at all). The project folder is held
+// open and each path opened beneath it in one step (the files of an HTML card's folder
+// inside that folder), so containment costs no resolution per file; whatever that step
+// does not open (a link leading out, a missing file, an old kernel) is resolved by path,
+// which gives the answer and the words of every refusal. A card whose file cannot be
 // read as its kind (missing, a folder where a file belongs, a pipe, a device, a link out of
 // the project or in a loop, not UTF-8, unreadable, too large) stays as a placeholder: its
 // stored entry and `unreadableReason`, which says what is wrong. Its files stay as they
@@ -15,10 +19,12 @@
 #include "Model/Models/FileBaseline.hpp"
 #include "Model/Models/FilesystemWorkspaceState.hpp"
 #include "Model/Models/ProjectDocument.hpp"
+#include "Platform/RootedFolder.hpp"
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,8 +74,9 @@ public:
     // A node, its layout and (for an entry with a path) a binding per entry, in file
     // order; a later entry's binding replaces an earlier one's. A card read from its file
     // is bound with the kind it was read as; a placeholder keeps the entry's kind and
-    // stored payload.
-    Cards readCards(const std::vector<FilesystemWorkspaceEntry>& entries) const;
+    // stored payload. Large boards are read on a few threads. Throws CancellationError
+    // once `stop` is requested.
+    Cards readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop = {}) const;
 
     // What stands at a side file now, found the way a load reads it.
     FileBaseline sideFileOnDisk(std::string_view relativePath) const;
@@ -90,21 +97,31 @@ public:
 private:
     struct SideFile;
     struct EntryContent;
+    using FoundFiles = std::vector<std::pair<std::string, FileBaseline>>;
 
     // These throw the reader's own unreadable-content error, caught per entry.
     SideFile sideFile(std::string_view relativePath) const;
-    EntryContent readEntry(const FilesystemWorkspaceEntry& entry, SideFileBaselines& files) const;
-    EntryContent readContent(const FilesystemWorkspaceEntry& entry, const SideFile& file, SideFileBaselines& files) const;
-    std::string readBytes(const std::string& name, const std::string& readPath, SideFileBaselines& files, bool isOptional = false) const;
-    std::string readText(const std::string& name, const std::string& readPath, SideFileBaselines& files, bool isOptional = false) const;
-    FilesystemMarkdownLinkCardDocument readLinkDocument(const SideFile& file, SideFileBaselines& files) const;
+    SideFile resolvedSideFile(const std::string& relativePath) const;
+    EntryContent readEntry(const FilesystemWorkspaceEntry& entry, FoundFiles& files) const;
+    EntryContent readContent(const FilesystemWorkspaceEntry& entry, const SideFile& file, FoundFiles& files) const;
+    // The bytes of the side file itself (`part` empty) or of the file `part` inside it;
+    // throws FileSystemError as SafeFs::readInside does.
+    std::string bytesOf(const SideFile& file, std::string_view part) const;
+    std::string readBytes(const SideFile& file, std::string_view part, FoundFiles& files, bool isOptional = false) const;
+    std::string readText(const SideFile& file, std::string_view part, FoundFiles& files, bool isOptional = false) const;
+    FilesystemMarkdownLinkCardDocument readLinkDocument(const SideFile& file, FoundFiles& files) const;
     CardPayload readRichText(const FilesystemWorkspaceEntry& entry, const SideFile& file, std::string markdown) const;
     CardPayload readTable(const FilesystemWorkspaceEntry& entry, const std::string& text) const;
-    CardPayload readHTML(const FilesystemWorkspaceEntry& entry, const SideFile& file, SideFileBaselines& files) const;
-    FileBaseline probe(const std::string& readPath) const;
+    CardPayload readHTML(const FilesystemWorkspaceEntry& entry, const SideFile& file, FoundFiles& files) const;
+    FileBaseline probe(const SideFile& file, std::string_view part) const;
 
     std::filesystem::path m_projectURL;
+    // The project folder's absolute, standardised path, links kept.
+    std::filesystem::path m_root;
     size_t m_cardFileReadLimit;
+    // The project folder held open, and what it is (a link leading back to it is no file).
+    RootedFolder m_folder;
+    FileIdentity m_folderIdentity;
 };
 
 } // namespace tolvin::desktop

@@ -12,6 +12,8 @@
 //   <UTC time>") when loaded, the board opens empty, and saves are refused until
 //   startFresh(). A save writes only over the board file this store last loaded or wrote:
 //   one another program changed meanwhile is left alone and the save is refused.
+// - A save that changes nothing writes nothing: when no side file is written and the
+//   board file would differ only in its update time, the board file is left as it is.
 // - Moves never replace an item: a card's file that must move to a name already taken
 //   gets a free name instead, so an existing "X.md" survives the migration of "X.link.json".
 // - Side files follow the board file's rule: a save writes one only when its bytes change
@@ -204,6 +206,8 @@ private:
     // exist as far as they could be made.
     bool ensureDirectories() const;
     SaveOutcome saveFilesystemWorkspace(const ProjectDocument& document);
+    // Takes a successful save's bindings, side files and board file as this store's own.
+    void finishSave(FilesystemBindings bindings, SideFileBaselines sideFiles, std::string_view boardBytes);
     void setAsideUnreadableBoardFile(const ProjectFolderReader::BoardFile& board);
     void announceSaveBlocked() const;
 

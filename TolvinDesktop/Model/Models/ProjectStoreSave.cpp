@@ -423,8 +423,6 @@ private:
     // Throws on the first file that cannot be written; what was written before stays.
     void writeSideFile(const CardPayload& payload, CardKind kind, const std::string& path)
     {
-        const fs::path location = SafeFs::resolveInside(m_root, path);
-        FileSystem::createDirectories(location.parent_path());
         switch (kind) {
         case CardKind::link:
             writeText(path, StoredCardForm::linkFileText(*payload.as<LinkCardContent>()));
@@ -437,14 +435,13 @@ private:
             return;
         case CardKind::html: {
             const auto& html = *payload.as<HTMLCardContent>();
-            FileSystem::createDirectories(location);
             writeText(path + "/index.html", html.html);
             writeOptionalFilesystemFile(html.css, path + "/styles.css");
             writeOptionalFilesystemFile(html.js, path + "/script.js");
             return;
         }
         case CardKind::folder:
-            FileSystem::createDirectories(location);
+            FileSystem::createDirectories(SafeFs::resolveInside(m_root, path));
             return;
         case CardKind::image:
         case CardKind::chat:
@@ -465,6 +462,7 @@ private:
     // Puts `bytes` at the side file (removes it for none) when that changes what was last
     // read or written there, and only over that: a file another program changed since is
     // left as it is (SideFileChangedOnDisk). One that already holds the bytes is kept.
+    // Nothing is looked up on disk for a file this save leaves as it was.
     void putSideFile(const std::string& relativePath, std::optional<std::string_view> bytes)
     {
         const FileBaseline wanted = bytes ? FileBaseline::of(*bytes) : FileBaseline::absent();
@@ -484,6 +482,7 @@ private:
             if (!baseline.allowsReplacing(onDisk))
                 throw SideFileChangedOnDisk { relativePath };
             if (bytes) {
+                FileSystem::createDirectories(location.parent_path());
                 FileSystem::writeFileAtomically(location, *bytes);
             } else {
                 std::error_code error;
@@ -599,6 +598,17 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     };
     std::string bytes;
     try {
+        // A save that changes nothing (no side file written, no board byte but the update
+        // time) leaves the board file untouched.
+        if (previous && previousBoard.bytes && m_lastWrittenSideFiles.empty()) {
+            state.updatedAt = previous->updatedAt;
+            bytes = CardCoding::write(state, CardCodingProfile::board);
+            if (bytes == *previousBoard.bytes) {
+                finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+                return SaveOutcome::saved;
+            }
+            state.updatedAt = m_services.now();
+        }
         bytes = CardCoding::write(state, CardCodingProfile::board);
         const fs::path boardFile = SafeFs::resolveInside(projectURL(), std::string(boardFilePath));
         FileSystem::createDirectories(boardFile.parent_path());
@@ -618,15 +628,19 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     }
     for (const auto& path : staleDirectories)
         removeFilesystemDirectoryIfEmpty(projectURL(), path);
+    finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+    return SaveOutcome::saved;
+}
 
-    m_state.filesystemBindings = std::move(run.bindings());
+void ProjectStore::finishSave(FilesystemBindings bindings, SideFileBaselines sideFiles, std::string_view boardBytes)
+{
+    m_state.filesystemBindings = std::move(bindings);
     m_state.sideFiles = std::move(sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();
     m_state.sawCurrentCardEnvelopeDuringLoad = false;
-    m_state.boardFile = { BoardFileBaseline::Status::present, sha256Hex(bytes) };
+    m_state.boardFile = { BoardFileBaseline::Status::present, sha256Hex(boardBytes) };
     m_unreadableBoardFile.reset();
-    return SaveOutcome::saved;
 }
 
 } // namespace tolvin::desktop

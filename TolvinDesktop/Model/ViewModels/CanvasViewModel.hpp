@@ -16,6 +16,7 @@
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
@@ -34,6 +35,8 @@
 #include "Platform/Url.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -61,6 +64,19 @@ struct CanvasViewModelHooks {
     std::function<void(const CanvasCardList& cards, std::string_view reason)> indexCardsForOpenQuickly {};
     // The laid-out height of markdown at a content width, in canvas points.
     std::function<double(const std::string& markdown, double contentWidth)> measureRichTextHeight {};
+    // Re-runs the automatic layout of a folder or group and of the groups around it
+    // (none: the board root).
+    std::function<void(const std::optional<Uuid>& folderId)> applyFolderLayoutIfNeeded {};
+    // A group's children in display order, and making one of them a slider group's
+    // active item.
+    std::function<std::vector<Uuid>(const Uuid& groupId)> orderedChildIDsForDisplay {};
+    std::function<void(const Uuid& groupId, const std::vector<Uuid>& ordered, const Uuid& childId)> applyActiveGroupItem {};
+    // The board's agent guide text that new chats carry.
+    std::function<std::optional<std::string>()> boardAgentGuideMarkdown {};
+    // The accent of the dedicated agent that applies to the selection (the action input's
+    // agent, else the one remembered for or preferred by the selected cards); none when
+    // no agent applies.
+    std::function<std::optional<DedicatedAgentAccentPreset>()> currentSelectionDedicatedAgentAccentPreset {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -108,6 +124,7 @@ public:
     static Rect canvasBounds() { return { Point {}, canvasSize }; }
 
     ProjectStore& projectStore() { return *m_projectStore; }
+    const ProjectStore& projectStore() const { return *m_projectStore; }
     // The services the model runs on, for the views that show it.
     Clock& clock() const { return m_clock; }
     Executor& mainExecutor() const { return m_mainExecutor; }
@@ -139,11 +156,24 @@ public:
     void syncMaxZIndex();
     int64_t maxZIndex = 0;
 
-    // MARK: Selection.
+    // MARK: Selection (CanvasViewModelSelection.cpp). Every assignment drops ids of missing
+    // cards and hidden chats and brings the order and the range anchor in step.
     const std::set<Uuid>& selectedCardIds() const override { return m_document.selectedCardIds(); }
     void setSelectedCardIds(std::set<Uuid> ids) { m_document.setSelectedCardIds(std::move(ids)); }
     std::vector<Uuid> orderedSelectedCardIds() const { return m_document.orderedSelectedCardIds(); }
+    const std::vector<Uuid>& selectedCardOrder() const { return m_document.selectedCardOrder(); }
+    const std::optional<Uuid>& selectionAnchorCardId() const { return m_document.selectionAnchorCardId(); }
+    void setSelectionAnchorCardId(std::optional<Uuid> id) { m_document.setSelectionAnchorCardId(id); }
     CanvasCardState state(const Uuid& cardId) const;
+    // A plain click replaces the selection; with `addToSelection` (Ctrl) the card is
+    // toggled. A hidden chat is never selected. Selecting another card ends its editing.
+    void selectCard(const Uuid& id, bool addToSelection);
+    Published<bool> imagePencilModeActive { *this, false };
+    Published<bool> imageCropModeActive { *this, false };
+    // Whether the action composer is shown.
+    Published<bool> isActionInputVisible { *this, false };
+    // Closes the action composer.
+    void hideActionInput();
 
     // MARK: The cards actions on the selection apply to (CanvasViewModelActionTargets.cpp):
     // the selected cards in selection order, ids without a card skipped.
@@ -281,10 +311,102 @@ public:
     const std::map<Uuid, ExternalCardDelta>& pendingExternalCardDeltas() const { return m_pendingExternalCardDeltas; }
     const PersistedCardStates& lastPersistedCardStates() const { return m_lastPersistedCardStates; }
 
+    // MARK: Agent tasks on cards and the dedicated agent of the selection
+    // (CanvasViewModelAgentAccents.cpp). The indicators are view state, newest first.
+    Published<std::vector<DelegatedActionTaskVisualState>> delegatedActionTaskVisualStates { *this };
+    // Some task still running (planning, searching, editing, thinking) holds the card.
+    bool hasInProgressDelegatedActionTask(const Uuid& cardId) const;
+    // The accent of the first running task that holds the card; an accent that names no
+    // preset is purple.
+    std::optional<DedicatedAgentAccentPreset> delegatedActionTaskAccentPreset(const Uuid& cardId) const;
+    std::optional<DedicatedAgentAccentPreset> currentSelectionDedicatedAgentAccentPreset() const;
+
     // MARK: Chats.
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override;
     // Chat cards run by a dedicated agent, hidden ones included.
     std::set<Uuid> currentDedicatedAgentChatIds() const;
+
+    // MARK: The chat side panel (CanvasViewModelChatPanel.cpp).
+    // A fresh id on every request to show the panel; the panel reveals itself on it.
+    Published<std::optional<Uuid>> chatSidebarRevealRequestID { *this };
+    Published<bool> isChatInputFocused { *this, false };
+    Published<std::optional<Uuid>> pendingTitleFocusCardId { *this };
+    // Starts of named timings, monotonic nanoseconds.
+    std::map<std::string, uint64_t> chatTimingStarts;
+    // Shows the chat in the panel (any id, card or not); a hidden chat never joins the
+    // selection, a visible one does with `includeInSelection`.
+    void openChat(const Uuid& chatId, bool includeInSelection);
+    // The chat behind the panel: the latest chat, hidden ones included, else a new hidden
+    // chat made at `point` without an undo step.
+    Uuid ensureHiddenSidebarChatCard(Point point);
+
+    // MARK: Making cards (CanvasViewModelCardCreation.cpp).
+    // Cards to be centred on a point once their measured size is known.
+    std::map<Uuid, Point> pendingCenterById;
+    // A 360 × 320 chat titled "Chat" at `point` ("Add Chat"): centred on it with
+    // `placeAtCenter`, else on the free spot nearest it; selected with `select`, scrolled
+    // to with `focus`, hidden from the canvas with `invisible`.
+    Uuid addChatCard(Point point, bool focus, bool select, bool placeAtCenter, bool invisible);
+    // The origin for a new chat card: `point` when a 360 × 240 card there (16 points
+    // around) meets no visible card, else the first free spot on rings of 400 × 280 steps
+    // around it, else `point`.
+    Point findNonOverlappingChatPosition(Point point) const;
+
+    // MARK: Stacking (CanvasViewModelZOrder.cpp).
+    // Raises the cards and everything inside groups among them above every other card,
+    // keeping their order in the card list; groups end one below their lowest member.
+    void bringToFront(const std::set<Uuid>& cardIds);
+    // The ids and, for each group among them, every card nested under it.
+    std::set<Uuid> expandedGroupOperationIds(const std::set<Uuid>& ids) const;
+    // Every card whose chain of parents reaches `root`.
+    std::set<Uuid> descendantIds(const Uuid& root) const;
+    // How many groups enclose the card directly (a folder ends the count).
+    int groupNestingDepth(const Uuid& id) const;
+
+    // MARK: Folders and fitting the viewport (CanvasViewModelFolders.cpp).
+    // Opens a folder card (any card of kind folder) and lays it out.
+    void enterFolder(const Uuid& folderId);
+    // Up one level, through the groups around the folder; nothing at the board root.
+    void exitFolder();
+    // The folders from the outermost to the current one, groups left out.
+    CanvasCardList folderPath() const;
+    // Switches the folder shown, keeping the zoom of the one left, clearing selection and
+    // editing, and taking the new folder's stored centre as the one to show.
+    void setCurrentFolder(const std::optional<Uuid>& folderId);
+    // The folder showing the card: its parent, or the parent of a group holding it.
+    std::optional<Uuid> folderForCardVisibility(const CanvasCard& card) const;
+    // The union of the folder's direct children; none for the board root.
+    std::optional<Rect> contentBounds(const std::optional<Uuid>& folderId) const;
+    struct ViewportFit {
+        Point center {};
+        double zoom = defaultZoom;
+        bool operator==(const ViewportFit&) const = default;
+    };
+    std::optional<ViewportFit> autoFitViewport(const std::optional<Uuid>& folderId, Size viewportSize, double padding) const;
+    std::optional<ViewportFit> autoFitCurrentScopeViewport(Size viewportSize, double padding) const;
+
+    // MARK: Moving the camera to a card (CanvasViewModelReveal.cpp).
+    static constexpr Executor::Duration revealScrollDelayAfterFolderSwitch = std::chrono::milliseconds(50);
+    struct CardRevealTarget {
+        Uuid cardID {};
+        Point center {};
+        std::optional<Uuid> folderID {};
+        bool didChangeFolder = false;
+        bool operator==(const CardRevealTarget&) const = default;
+    };
+    struct SliderSelection {
+        Uuid groupId {};
+        Uuid childId {};
+        bool operator==(const SliderSelection&) const = default;
+    };
+    // Shows the card: its slider groups turned to it, its folder opened, the zoom (clamped)
+    // and centre stored for that folder, the card selected, and a scroll to it posted
+    // (next turn, or 0.05 s later after a folder switch). None when no card has the id.
+    std::optional<CardRevealTarget> revealCard(const Uuid& id, std::optional<double> zoom, bool select, bool persistViewport);
+    // The slider groups above the card with the child through which it is reached,
+    // outermost first.
+    std::vector<SliderSelection> sliderSelectionsForReveal(const CanvasCard& card) const;
+    void activateSliderAncestorsForReveal(const std::vector<SliderSelection>& selections);
 
     // MARK: Viewport and per-folder camera memory (CanvasViewModelViewport.cpp).
     // The viewport as the canvas shows it now (written on every scroll and zoom step).
@@ -493,6 +615,8 @@ private:
     std::set<std::string> m_externalChangesDuringWrite;
     std::vector<ProjectNode> m_nodes;
     std::map<Uuid, CardLayout> m_layouts;
+    // Scrolls to revealed cards waiting out a folder switch, oldest first.
+    std::deque<TimerHandle> m_pendingRevealScrolls;
     // Last: stopped first, so no report reaches a model being torn down.
     std::unique_ptr<ProjectPackageMonitor> m_projectPackageMonitor;
 };

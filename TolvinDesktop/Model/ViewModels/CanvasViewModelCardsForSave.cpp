@@ -3,57 +3,21 @@
 // line with the group's current members; nothing else of any card changes.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
-#include <algorithm>
+#include "Model/Layout/GroupOrder.hpp"
+
 #include <unordered_set>
 
 namespace tolvin::desktop {
-
-namespace {
-
-using Positions = std::unordered_map<Uuid, Point>;
-
-// Along the axis first, then across it; the id breaks ties so the order is stable.
-std::vector<Uuid> sortedByAxis(std::vector<Uuid> ids, GroupStackAxis axis, const Positions& positions)
-{
-    std::ranges::stable_sort(ids, [&](const Uuid& a, const Uuid& b) {
-        const Point pa = positions.at(a);
-        const Point pb = positions.at(b);
-        const auto key = [axis](Point p) { return axis == GroupStackAxis::horizontal ? std::pair(p.x, p.y) : std::pair(p.y, p.x); };
-        return key(pa) < key(pb);
-    });
-    return ids;
-}
-
-// Stored ids that are still members keep their order (each once); the other members
-// follow in reading order (rows from the top, left to right).
-std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::vector<Uuid>& members, const Positions& positions)
-{
-    const std::unordered_set<Uuid> memberSet(members.begin(), members.end());
-    std::unordered_set<Uuid> placed;
-    std::vector<Uuid> order;
-    for (const auto& id : stored) {
-        if (memberSet.contains(id) && placed.insert(id).second)
-            order.push_back(id);
-    }
-    std::vector<Uuid> rest;
-    for (const auto& id : members) {
-        if (!placed.contains(id))
-            rest.push_back(id);
-    }
-    for (const auto& id : sortedByAxis(std::move(rest), GroupStackAxis::vertical, positions))
-        order.push_back(id);
-    return order;
-}
-
-} // namespace
 
 CanvasViewModel::PreparedCards CanvasViewModel::cardsPreparedForSave(const CanvasCardList* from) const
 {
     PreparedCards prepared { from ? *from : cards(), false };
     CanvasCardList& list = prepared.cards;
-    Positions positions;
+    GroupOrder::CardsById cardsById;
+    GroupOrder::PositionsById positions;
     std::unordered_map<Uuid, std::vector<Uuid>> membersByParent;
     for (const auto& card : list) {
+        cardsById.emplace(card->id, card.get());
         positions.emplace(card->id, card->position);
         if (card->parentID)
             membersByParent[*card->parentID].push_back(card->id);
@@ -67,7 +31,8 @@ CanvasViewModel::PreparedCards CanvasViewModel::cardsPreparedForSave(const Canva
             continue;
         const FolderLayout layout = data.folderLayout();
         if (layout == FolderLayout::grid) {
-            std::vector<Uuid> order = normalizedGridOrder(data.orderedChildIDs(), members->second, positions);
+            const std::unordered_set<Uuid> childIds(members->second.begin(), members->second.end());
+            std::vector<Uuid> order = GroupOrder::normalizedGridOrder(data.orderedChildIDs(), childIds, cardsById, std::nullopt);
             if (data.groupStacks().empty() && data.orderedChildIDs() == order)
                 continue;
             CanvasCard copy = *shared;
@@ -81,7 +46,7 @@ CanvasViewModel::PreparedCards CanvasViewModel::cardsPreparedForSave(const Canva
         if (!data.groupStacks().empty())
             continue;
         const GroupStackAxis axis = layout == FolderLayout::vertical ? GroupStackAxis::vertical : GroupStackAxis::horizontal;
-        std::vector<Uuid> ordered = sortedByAxis(members->second, axis, positions);
+        std::vector<Uuid> ordered = GroupOrder::sortIdsByAxis(members->second, axis, positions);
         CanvasCard copy = *shared;
         copy.card.setGroupStacks({ GroupStack { .axis = axis, .anchorId = ordered.front(), .orderedIds = ordered, .crossOffset = 0 } });
         shared = makeSharedCard(std::move(copy));

@@ -183,8 +183,7 @@ void CanvasViewModel::applySnapshot(const CanvasHistorySnapshot& snapshot)
     selectedImageCardId = std::nullopt;
     if (activeChatCardId.get() && !card(*activeChatCardId.get()))
         activeChatCardId = std::nullopt;
-    if (hooks.hideActionInput)
-        hooks.hideActionInput();
+    hideActionInput();
     syncMaxZIndex();
 
     if (hooks.indexCardsForOpenQuickly) {

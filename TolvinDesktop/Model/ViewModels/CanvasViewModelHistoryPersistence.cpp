@@ -283,16 +283,22 @@ void CanvasViewModel::removePersistedHistoryState(const fs::path& projectURL)
 void CanvasViewModel::restoreCachedHistoryStateForCurrentProject()
 {
     const fs::path key = projectHistoryKey(m_projectURL);
-    const int64_t signature = historyCompatibilitySignature();
+    // Worked out only when there is a history to compare it with: it encodes every card.
+    std::optional<int64_t> signature;
+    const auto matches = [&](int64_t stored) {
+        if (!signature)
+            signature = historyCompatibilitySignature();
+        return stored == *signature;
+    };
     if (const auto cached = m_historyByProjectURL.find(key); cached != m_historyByProjectURL.end()) {
-        if (cached->second.historyCompatibilitySignature == signature) {
+        if (matches(cached->second.historyCompatibilitySignature)) {
             m_history.restore(cached->second.historyState);
             return;
         }
         m_historyByProjectURL.erase(cached);
     }
     if (auto stored = loadPersistedHistoryState(key)) {
-        if (stored->historyCompatibilitySignature == signature) {
+        if (matches(stored->historyCompatibilitySignature)) {
             m_history.restore(stored->historyState);
             m_historyByProjectURL[key] = std::move(*stored);
             return;

@@ -1,5 +1,7 @@
 #include "Render/Layers/LayerAppearance.hpp"
 
+#include "Model/Models/SystemColors.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +36,52 @@ bool isLiveKind(CardKind kind)
 }
 
 } // namespace
+
+Rgba selectionOutlineColor(const std::optional<DedicatedAgentAccentPreset>& selectionAgentAccent)
+{
+    if (!selectionAgentAccent)
+        return LayerPalette::selectionBorder;
+    return nsColor(palette(*selectionAgentAccent).accentHex, systemBlue);
+}
+
+Rgba delegatedTaskBorderColor(const std::optional<DedicatedAgentAccentPreset>& taskAccent)
+{
+    return nsColor(taskAccent ? palette(*taskAccent).accentHex : taskBorderFallbackHex, systemBlue);
+}
+
+DirectLiveSurfaceBorder directLiveSurfaceBorder(CanvasCardState state, const std::optional<Rgba>& taskBorderColor, const Rgba& selectionOutline)
+{
+    if (taskBorderColor)
+        return { drawnBorderWidth, taskBorderColor };
+    if (state == CanvasCardState::deselected)
+        return {};
+    return { drawnBorderWidth, selectionOutline };
+}
+
+bool shouldRenderCanvasShadow(const CardData& card, bool isEditable, bool imageHasTransparentBackground)
+{
+    return card.shadowEnabled && cardSupportsShadow(card, imageHasTransparentBackground) && !isEditable;
+}
+
+bool shouldRenderEditShadow(const CardData& card, bool isEditable, bool imageHasTransparentBackground)
+{
+    return card.shadowEnabled && cardSupportsShadow(card, imageHasTransparentBackground) && isEditable;
+}
+
+Rgba editorLayerBackgroundColor(const CardData& card)
+{
+    if (card.isGroupNode())
+        return LayerPalette::clear;
+    switch (card.kind) {
+    case CardKind::image:
+    case CardKind::richText:
+    case CardKind::html:
+    case CardKind::browser:
+        return LayerPalette::clear;
+    default:
+        return LayerPalette::white;
+    }
+}
 
 bool cardSupportsShadow(const CardData& card, bool imageHasTransparentBackground)
 {
@@ -82,7 +130,7 @@ LayerAppearanceState layerAppearance(const CanvasCard& card, const CardLayer& la
         state.borderColor = inputs.context.selectionBorderColor;
     }
     state.zPosition = static_cast<double>(card.zIndex);
-    state.shadowEnabled = card.card.shadowEnabled && cardSupportsShadow(card.card, inputs.imageHasTransparentBackground) && !inputs.isEditable;
+    state.shadowEnabled = shouldRenderCanvasShadow(card.card, inputs.isEditable, inputs.imageHasTransparentBackground);
     return state;
 }
 
@@ -127,6 +175,20 @@ bool applyLayerAppearance(CardLayer& layer, const LayerAppearanceState& state)
     assign(layer.borderWidth, state.borderWidth);
     assign(layer.borderColor, state.borderColor);
     return true;
+}
+
+void applyShadowPlane(CardLayer& layer, const Rect& frame, double cornerRadius, double zPosition, bool shadow)
+{
+    layer.attached = true;
+    assign(layer.frame, frame);
+    assign(layer.cornerRadius, cornerRadius);
+    assign(layer.opacity, 1.0);
+    assign(layer.zPosition, zPosition);
+    assign(layer.hidden, false);
+    assign(layer.backgroundColor, std::optional<Rgba>(LayerPalette::clear));
+    assign(layer.borderWidth, 0.0);
+    assign(layer.borderColor, std::optional<Rgba>());
+    applyCardShadowStyle(layer, shadow, cornerRadius, CardShadows::canvas);
 }
 
 } // namespace tolvin::desktop

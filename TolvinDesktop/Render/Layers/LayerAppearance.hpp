@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Model/Models/CanvasCard.hpp"
+#include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/Models/Rgba.hpp"
 #include "Render/Layers/CardLayer.hpp"
 
@@ -37,10 +39,30 @@ inline constexpr ShadowStyle editor { 0.14, 16, { 0, 8 } };
 inline constexpr double groupCornerRadius = 8;
 inline constexpr double cardCornerRadius = 5;
 inline constexpr double drawnBorderWidth = 2;
+// The border of an agent task whose agent names no accent.
+inline constexpr std::string_view taskBorderFallbackHex = "#7E6AA6FF";
 
+// What every card of one visible-set pass shares, worked out once for the pass.
 struct LayerAppearanceContext {
     Rgba selectionBorderColor = LayerPalette::selectionBorder;
 };
+
+// The selection outline: the accent of the dedicated agent that applies to the selection,
+// else the palette's blue.
+Rgba selectionOutlineColor(const std::optional<DedicatedAgentAccentPreset>& selectionAgentAccent);
+// The border of a card that a running agent task holds: the task's accent, else
+// taskBorderFallbackHex.
+Rgba delegatedTaskBorderColor(const std::optional<DedicatedAgentAccentPreset>& taskAccent);
+
+// The border drawn around a card's live view (HTML, browser, video).
+struct DirectLiveSurfaceBorder {
+    double width = 0;
+    std::optional<Rgba> color {};
+
+    bool operator==(const DirectLiveSurfaceBorder&) const = default;
+};
+// A running task's border wins; otherwise selected and edited cards get the outline.
+DirectLiveSurfaceBorder directLiveSurfaceBorder(CanvasCardState state, const std::optional<Rgba>& taskBorderColor, const Rgba& selectionOutline);
 
 struct LayerAppearanceState {
     Rect frame {};
@@ -72,6 +94,12 @@ struct LayerAppearanceInputs {
 };
 
 bool cardSupportsShadow(const CardData& card, bool imageHasTransparentBackground);
+// A card's shadow is drawn under its canvas layer, or under its editor while it is edited.
+bool shouldRenderCanvasShadow(const CardData& card, bool isEditable, bool imageHasTransparentBackground);
+bool shouldRenderEditShadow(const CardData& card, bool isEditable, bool imageHasTransparentBackground);
+// Behind a card's live editor: clear for groups, images, rich text, HTML and browser
+// cards, white for the others.
+Rgba editorLayerBackgroundColor(const CardData& card);
 // The group colour, clear when nearly transparent, 0.9 × brightness when selected.
 Rgba resolvedGroupBackgroundColor(const Rgba& groupColor, bool selected);
 LayerAppearanceState layerAppearance(const CanvasCard& card, const CardLayer& layer, const LayerAppearanceInputs& inputs);
@@ -80,5 +108,9 @@ LayerAppearanceState layerAppearance(const CanvasCard& card, const CardLayer& la
 void applyCardShadowStyle(CardLayer& layer, bool enabled, double cornerRadius, const ShadowStyle& style);
 // Writes what differs; returns whether anything was written.
 bool applyLayerAppearance(CardLayer& layer, const LayerAppearanceState& state);
+// Makes the layer a plane without contents under a live view of the card: the frame and
+// radius given, visible, clear, no border, the canvas shadow when `shadow`. The caller
+// drops the layer's contents and their accounting first.
+void applyShadowPlane(CardLayer& layer, const Rect& frame, double cornerRadius, double zPosition, bool shadow);
 
 } // namespace tolvin::desktop

@@ -1,5 +1,6 @@
 #include "Render/Painters/GenericCardPainter.hpp"
 
+#include "Model/Kit/PangoFonts.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 
 #include <glib.h>
@@ -21,10 +22,6 @@ struct ObjectDeleter {
 template<typename T>
 using GObjectPtr = std::unique_ptr<T, ObjectDeleter>;
 
-struct FontDeleter {
-    void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
-};
-
 void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius)
 {
     radius = std::min({ radius, width / 2, height / 2 });
@@ -41,10 +38,7 @@ GObjectPtr<PangoLayout> makeLayout(cairo_t* cr, const std::string& text, const c
     double width, int lines)
 {
     GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
-    std::unique_ptr<PangoFontDescription, FontDeleter> font(pango_font_description_new());
-    pango_font_description_set_family(font.get(), family);
-    pango_font_description_set_absolute_size(font.get(), points * PANGO_SCALE);
-    pango_font_description_set_weight(font.get(), static_cast<PangoWeight>(weight));
+    const PangoFontDescriptionPtr font = makePangoFontDescription(TextFont { family, points, weight });
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_width(layout.get(), static_cast<int>(std::max(width, 1.0) * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);

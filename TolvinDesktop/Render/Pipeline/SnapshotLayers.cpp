@@ -278,6 +278,13 @@ void SnapshotLayers::dropSurfaceOfRemovedCard(const Uuid& id)
     m_cache.removeAllVariants(id);
 }
 
+void SnapshotLayers::untrackAppliedSnapshotSurface(const Uuid& id)
+{
+    dropSurface(id);
+    m_ledger.untrack(id);
+    changed();
+}
+
 void SnapshotLayers::recycle(const Uuid& id)
 {
     m_ledger.untrack(id);

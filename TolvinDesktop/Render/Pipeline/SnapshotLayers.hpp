@@ -80,6 +80,9 @@ public:
     void cleanupHiddenLayers();
     // Clears the surface of a card that left the board; its layer stays registered.
     void dropSurfaceOfRemovedCard(const Uuid& id);
+    // Empties the card's layer (a live view takes its place) and forgets its applied
+    // surface, signature included, so a later snapshot is applied again.
+    void untrackAppliedSnapshotSurface(const Uuid& id);
 
     // What to draw for the card's layer contents at `scale` drawn pixels per bitmap pixel:
     // the mipmap level for that scale (when the settings allow them), made now when missing. A level counts with the

@@ -380,6 +380,64 @@ std::optional<SnapshotSurfaceSuppressionReason> CanvasDocumentController::snapsh
     return std::nullopt;
 }
 
+// MARK: Appearance inputs
+
+LayerAppearanceContext CanvasDocumentController::makeLayerAppearanceContext() const
+{
+    return { selectionOutlineColor(m_viewModel ? m_viewModel->currentSelectionDedicatedAgentAccentPreset() : std::nullopt) };
+}
+
+Rgba CanvasDocumentController::resolvedDelegatedTaskBorderColor(const Uuid& cardId) const
+{
+    return delegatedTaskBorderColor(m_viewModel ? m_viewModel->delegatedActionTaskAccentPreset(cardId) : std::nullopt);
+}
+
+Rgba CanvasDocumentController::resolvedGroupBackgroundColor(const CanvasCard& card, bool selected) const
+{
+    return tolvin::desktop::resolvedGroupBackgroundColor(card.card.groupColor().resolvedNSColor(), selected);
+}
+
+DirectLiveSurfaceBorder CanvasDocumentController::directLiveSurfaceBorder(CanvasCardState state, const Uuid& cardId,
+    const std::optional<LayerAppearanceContext>& context) const
+{
+    std::optional<Rgba> taskBorder;
+    if (m_viewModel && m_viewModel->hasInProgressDelegatedActionTask(cardId))
+        taskBorder = resolvedDelegatedTaskBorderColor(cardId);
+    const Rgba outline = context ? context->selectionBorderColor : makeLayerAppearanceContext().selectionBorderColor;
+    return tolvin::desktop::directLiveSurfaceBorder(state, taskBorder, outline);
+}
+
+void CanvasDocumentController::syncCardsLayerShadowPlane(const CanvasCard& card, const Rect& frame, double cornerRadius)
+{
+    CardLayer& layer = m_layers.layerFor(card.id);
+    if (layer.contents)
+        m_layers.untrackAppliedSnapshotSurface(card.id);
+    applyShadowPlane(layer, frame, cornerRadius, static_cast<double>(card.zIndex), shouldRenderCanvasShadow(card));
+}
+
+bool CanvasDocumentController::cardSupportsShadow(const CanvasCard& card) const
+{
+    // The image store's record of transparent images arrives with the image store.
+    return tolvin::desktop::cardSupportsShadow(card.card, false);
+}
+
+bool CanvasDocumentController::shouldRenderCanvasShadow(const CanvasCard& card) const
+{
+    const bool editable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
+    return tolvin::desktop::shouldRenderCanvasShadow(card.card, editable, false);
+}
+
+bool CanvasDocumentController::shouldRenderEditShadow(const CanvasCard& card) const
+{
+    const bool editable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
+    return tolvin::desktop::shouldRenderEditShadow(card.card, editable, false);
+}
+
+Rgba CanvasDocumentController::editorLayerBackgroundColor(const CanvasCard& card) const
+{
+    return tolvin::desktop::editorLayerBackgroundColor(card.card);
+}
+
 void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, bool selected, const std::optional<LayerAppearanceContext>& context)
 {
     CardLayer& layer = m_layers.layerFor(card.id);
@@ -387,8 +445,11 @@ void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, boo
     inputs.frame = m_frames.frameForCard(card);
     inputs.selected = selected;
     inputs.isEditable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
-    if (context)
-        inputs.context = *context;
+    if (m_viewModel && m_viewModel->hasInProgressDelegatedActionTask(card.id))
+        inputs.taskBorderColor = resolvedDelegatedTaskBorderColor(card.id);
+    if (card.card.isGroupNode())
+        inputs.groupColor = card.card.groupColor().resolvedNSColor();
+    inputs.context = context ? *context : makeLayerAppearanceContext();
     const LayerAppearanceState state = layerAppearance(card, layer, inputs);
     if (applyLayerAppearance(layer, state))
         needsDisplay.emit();
@@ -412,7 +473,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
     CardIdMap<int64_t> signatures;
     signatures.reserve(cardsById.size());
     const std::set<Uuid> selection = model.selectedCardIds();
-    const std::optional<LayerAppearanceContext> context = selection.empty() ? std::nullopt : std::optional(LayerAppearanceContext {});
+    const LayerAppearanceContext context = makeLayerAppearanceContext();
     const std::optional<Uuid> editable = model.editableCardId.get();
 
     CardIdSet target;
@@ -477,10 +538,12 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         }
         const Rect frame = m_frames.frameForCard(card);
         if (isDrawnLive(card.card.kind)) {
-            if ((m_frozen && m_directLiveIds.contains(id)) || frame.intersects(liveRect))
+            if ((m_frozen && m_directLiveIds.contains(id)) || frame.intersects(liveRect)) {
                 m_directLiveIds.insert(id);
-            else
+                syncCardsLayerShadowPlane(card, frame, cardCornerRadius);
+            } else {
                 m_directLiveIds.erase(id);
+            }
             continue;
         }
         m_directLiveIds.erase(id);
@@ -529,15 +592,30 @@ void CanvasDocumentController::renderImmediateSnapshotsIfNeeded(const CardIdSet&
 std::vector<CanvasDocumentController::DrawnLayer> CanvasDocumentController::drawnLayers(const Rect& rect) const
 {
     std::vector<DrawnLayer> drawn;
+    std::optional<LayerAppearanceContext> context;
     for (const auto& [id, layer] : m_layers.layers().layersById()) {
         const bool live = m_directLiveIds.contains(id);
-        if (layer->attached && (!layer->hidden || live) && layer->frame.intersects(rect))
-            drawn.push_back({ id, layer.get(), live });
+        if (!layer->attached || (layer->hidden && !live) || !layer->frame.intersects(rect))
+            continue;
+        DirectLiveSurfaceBorder border;
+        if (live && m_viewModel) {
+            if (!context)
+                context = makeLayerAppearanceContext();
+            border = directLiveSurfaceBorder(m_viewModel->state(id), id, context);
+        }
+        drawn.push_back({ id, layer.get(), live, border });
     }
     std::sort(drawn.begin(), drawn.end(), [](const DrawnLayer& a, const DrawnLayer& b) {
         return a.layer->zPosition != b.layer->zPosition ? a.layer->zPosition < b.layer->zPosition : a.layer->name < b.layer->name;
     });
     return drawn;
+}
+
+size_t CanvasDocumentController::layersMeeting(const Rect& rect) const
+{
+    return std::ranges::count_if(m_layers.layers().layersById(), [&](const auto& entry) {
+        return entry.second->attached && entry.second->frame.intersects(rect);
+    });
 }
 
 std::string CanvasDocumentController::layerDump() const

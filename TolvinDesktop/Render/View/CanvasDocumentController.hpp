@@ -102,6 +102,23 @@ public:
     Rect currentSnapshotRenderRect() const;
     Rect currentDirectLiveSurfaceRect() const;
 
+    // MARK: Appearance inputs
+    // The selection outline for one pass: the dedicated agent's accent, else blue.
+    LayerAppearanceContext makeLayerAppearanceContext() const;
+    // The accent of the running agent task holding the card, else "#7E6AA6FF".
+    Rgba resolvedDelegatedTaskBorderColor(const Uuid& cardId) const;
+    // The group colour, clear when nearly transparent, darker (brightness × 0.9) when selected.
+    Rgba resolvedGroupBackgroundColor(const CanvasCard& card, bool selected) const;
+    DirectLiveSurfaceBorder directLiveSurfaceBorder(CanvasCardState state, const Uuid& cardId,
+        const std::optional<LayerAppearanceContext>& context) const;
+    // Turns the card's layer into the plane without contents that casts the card's shadow
+    // under a live view (live surface, live resize, editor).
+    void syncCardsLayerShadowPlane(const CanvasCard& card, const Rect& frame, double cornerRadius);
+    bool cardSupportsShadow(const CanvasCard& card) const;
+    bool shouldRenderCanvasShadow(const CanvasCard& card) const;
+    bool shouldRenderEditShadow(const CanvasCard& card) const;
+    Rgba editorLayerBackgroundColor(const CanvasCard& card) const;
+
     // MARK: The passes
     std::optional<SnapshotSurfaceSuppressionReason> snapshotSurfaceSuppressionReason(const CanvasCard& card) const;
     void updateVisible(const Rect& targetRect);
@@ -124,11 +141,15 @@ public:
         const CardLayer* layer;
         // A live-mode card's layer, drawn under its live surface.
         bool live;
+        // The border around the live surface (live layers only).
+        DirectLiveSurfaceBorder liveBorder {};
     };
     // Attached layers meeting `rect` that show something, bottom to top.
     std::vector<DrawnLayer> drawnLayers(const Rect& rect) const;
     // One line per attached layer, by name: frame, z, hidden, bitmap size, live.
     std::string layerDump() const;
+    // The attached layers whose frame meets `rect` (the lines of the dump there).
+    size_t layersMeeting(const Rect& rect) const;
     // Visible-set passes run so far.
     size_t visiblePassCount() const { return m_visiblePassCount; }
     SnapshotLayers& snapshotLayers() { return m_layers; }

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -76,15 +77,36 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
 
 DesktopApplication::~DesktopApplication()
 {
+    tearDown();
+}
+
+void DesktopApplication::on_shutdown()
+{
+    tearDown();
+    Gtk::Application::on_shutdown();
+}
+
+// GTK keeps the application object from start-up until shutdown (its action muxer holds
+// it), so the object may outlive its last owner's reference; what the application runs
+// ends with the run instead: the board, its observers of the notification centre, the
+// window and everything that writes into the borrowed settings.
+void DesktopApplication::tearDown()
+{
     if (m_terminationSignalSource != 0)
-        g_source_remove(m_terminationSignalSource);
+        g_source_remove(std::exchange(m_terminationSignalSource, 0));
     // The installs finish what they are doing before the application goes.
     m_launchWorker.reset();
-    if (m_mainWindow)
+    if (m_mainWindow) {
         m_mainWindow->shell().setCanvasWorkspace(nullptr);
+        if (m_saveNoticeBar)
+            m_mainWindow->shell().canvasWorkspaceHost().remove(*m_saveNoticeBar);
+    }
+    m_saveNoticeBar.reset();
     m_canvasWorkspace.reset();
     m_canvasBindings.reset();
     m_mainWindow.reset();
+    m_shellModel.reset();
+    m_projectController.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
 }
@@ -103,6 +125,7 @@ void DesktopApplication::on_startup()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
+    m_saveBlockedNotice = std::make_unique<SaveBlockedNotice>(m_projectController->viewModel(), m_modalRunner.get(), &m_taskScheduler);
 
     m_terminationSignalSource = g_unix_signal_add(
         SIGTERM,
@@ -116,6 +139,10 @@ void DesktopApplication::on_startup()
     quit->signal_activate().connect([this](const Glib::VariantBase&) { requestQuit(); });
     add_action(quit);
     set_accel_for_action("app.quit", "<Control>q");
+    auto open = Gio::SimpleAction::create("open");
+    open->signal_activate().connect([this](const Glib::VariantBase&) { m_projectController->openPanel(); });
+    add_action(open);
+    set_accel_for_action("app.open", "<Control>o");
     auto checkForUpdates = Gio::SimpleAction::create("check-for-updates");
     checkForUpdates->signal_activate().connect([this](const Glib::VariantBase&) { this->checkForUpdates(); });
     checkForUpdates->set_enabled(isUpdaterAvailable());
@@ -191,7 +218,7 @@ void DesktopApplication::on_open(const type_vec_files& files, const Glib::ustrin
 
 void DesktopApplication::presentMainWindow()
 {
-    if (m_hasQuit)
+    if (m_hasQuit || !m_shellModel)
         return;
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<MainWindow>(*m_shellModel, m_defaults, m_shouldApplyInitialWindowSize, [this] { requestQuit(); });
@@ -200,6 +227,8 @@ void DesktopApplication::presentMainWindow()
             m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
             m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
+            m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
+            m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
         }
         if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
             runner->setParent(m_mainWindow.get());
@@ -219,15 +248,43 @@ void DesktopApplication::exitWhenDrawn()
         return;
     m_isExitScheduled = true;
     m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-        // Open requests of this launch have been handled by the first frame.
-        Glib::signal_idle().connect_once([this] {
-            CanvasViewModel& board = m_projectController->viewModel();
-            std::cout << "Loaded “" << m_shellModel->currentWorkspaceTitle() << "” (" << board.cards().size() << " cards) from "
-                      << board.projectURL().string() << "; quitting." << std::endl;
-            requestQuit();
-        });
+        // Open requests of this launch have been handled by the first frame; the canvas's
+        // first visible-set pass follows within a few turns (bounded at five seconds).
+        auto polls = std::make_shared<int>(0);
+        Glib::signal_timeout().connect(
+            [this, polls] {
+                CanvasDocumentController* document = m_canvasWorkspace ? &m_canvasWorkspace->scrollView().documentController() : nullptr;
+                const bool passed = document && document->visiblePassCount() > 0 && !document->hasPendingViewportUpdate();
+                if (!passed && ++*polls < 100)
+                    return true;
+                reportLoadedBoardAndQuit();
+                return false;
+            },
+            50);
         return false;
     });
+}
+
+void DesktopApplication::reportLoadedBoardAndQuit()
+{
+    CanvasViewModel& board = m_projectController->viewModel();
+    const size_t visible = board.visibleCards().size();
+    size_t inView = 0;
+    std::string dump;
+    if (m_canvasWorkspace) {
+        CanvasScrollView& view = m_canvasWorkspace->scrollView();
+        inView = view.documentController().layersMeeting(view.scrollModel().documentVisibleRect());
+        dump = view.documentController().layerDump();
+    }
+    std::cout << "Loaded “" << m_shellModel->currentWorkspaceTitle() << "” (" << board.cards().size() << " cards, " << inView << " of "
+              << visible << " shown in view) from " << board.projectURL().string() << "; quitting." << std::endl;
+    if (visible > 0 && inView == 0) {
+        // A board whose cards all lie outside the first view looks empty: a fault of the
+        // board or of the camera, reported as a failure.
+        std::cerr << "No card of the board is in view. Layers:\n" << dump << std::flush;
+        m_exitStatus = 1;
+    }
+    requestQuit();
 }
 
 void DesktopApplication::requestQuit()

@@ -15,8 +15,10 @@
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
+#include "Model/Shell/SaveBlockedNotice.hpp"
 #include "UI/App/TerminationDeadline.hpp"
 #include "UI/Shell/MainWindow.hpp"
+#include "UI/Shell/SaveNoticeBar.hpp"
 #include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
 
 #include "Platform/Http.hpp"
@@ -60,9 +62,12 @@ public:
     static Glib::RefPtr<DesktopApplication> create(DesktopApplicationOptions options = {});
     ~DesktopApplication() override;
 
-    // Present from start-up on.
+    // Present from start-up to shutdown.
     ProjectController* projectController() { return m_projectController.get(); }
     AppShellModel* shellModel() { return m_shellModel.get(); }
+    // Why the board is not being saved, while it is not; the bar over the canvas shows it.
+    SaveBlockedNotice* saveBlockedNotice() { return m_saveBlockedNotice.get(); }
+    SaveNoticeBar* saveNoticeBar() { return m_saveNoticeBar.get(); }
     MainWindow* mainWindow() { return m_mainWindow.get(); }
     // The board on screen: the canvas pane in the main window's middle column.
     CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
@@ -78,8 +83,11 @@ public:
     // process ending within terminationSaveLimit whatever happens.
     void terminate();
 
-    // With --exit-after-load: quit once the board is loaded and the window drawn.
+    // With --exit-after-load: quit once the board is loaded and the window drawn, saying
+    // how many cards are in view; none of a board that has cards is a failure (status 1).
     bool exitsAfterLoad() const { return m_exitAfterLoad; }
+    // What the process should end with besides the application's own status.
+    int exitStatus() const { return m_exitStatus; }
 
     // Created on first use (the launch uses it), kept for the application's life.
     AppUpdateService& appUpdateService();
@@ -96,6 +104,8 @@ protected:
     explicit DesktopApplication(DesktopApplicationOptions options);
 
     void on_startup() override;
+    // Ends the board, the window and the models with the run.
+    void on_shutdown() override;
     void on_activate() override;
     void on_open(const type_vec_files& files, const Glib::ustring& hint) override;
 
@@ -106,9 +116,11 @@ private:
     std::unique_ptr<TerminationDeadline> m_terminationDeadline;
 
     void runLaunchSequence();
+    void tearDown();
     void presentMainWindow();
     void finishQuit();
     void exitWhenDrawn();
+    void reportLoadedBoardAndQuit();
 
     DesktopApplicationOptions m_options;
     UserDefaults& m_defaults;
@@ -119,16 +131,19 @@ private:
     std::unique_ptr<ModalRunner> m_modalRunner;
     std::unique_ptr<ProjectController> m_projectController;
     std::unique_ptr<AppShellModel> m_shellModel;
+    std::unique_ptr<SaveBlockedNotice> m_saveBlockedNotice;
     std::unique_ptr<MainWindow> m_mainWindow;
     // The shell's state the canvas pane reads and writes, and the pane (gone before the window).
     std::unique_ptr<CanvasWorkspaceBindings> m_canvasBindings;
     std::unique_ptr<CanvasWorkspacePane> m_canvasWorkspace;
+    std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
     std::unique_ptr<AppUpdateService> m_appUpdateService;
     // Runs the launch's background installs, one after another; joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
     bool m_onboardingIsActive = false;
     bool m_shouldApplyInitialWindowSize = false;
     bool m_exitAfterLoad = false;
+    int m_exitStatus = 0;
     bool m_isExitScheduled = false;
     bool m_isQuitting = false;
     bool m_hasQuit = false;

@@ -141,6 +141,47 @@ private:
     std::shared_ptr<std::vector<Gtk::Button*>> m_currentButtons;
 };
 
+class GtkModalRunner::FolderChooser final : public ModalPresentation {
+public:
+    FolderChooser(const OpenPanel& panel, Gtk::Window* parent, std::function<void(std::optional<std::filesystem::path>)> answer)
+        : m_answer(std::move(answer))
+        , m_chooser(Gtk::FileChooserNative::create("", Gtk::FileChooser::Action::SELECT_FOLDER, panel.prompt, "Cancel"))
+    {
+        m_chooser->set_modal(true);
+        m_chooser->set_select_multiple(false);
+        if (parent)
+            m_chooser->set_transient_for(*parent);
+        m_chooser->signal_response().connect([this](int response) {
+            std::optional<std::filesystem::path> folder;
+            if (response == Gtk::ResponseType::ACCEPT) {
+                if (const auto file = m_chooser->get_file(); file && !file->get_path().empty())
+                    folder = std::filesystem::path(file->get_path());
+            }
+            respond(std::move(folder));
+        });
+        m_chooser->show();
+    }
+
+    // Closes the panel when the task that waited for it has gone without an answer.
+    ~FolderChooser() override
+    {
+        m_hasAnswered = true;
+        m_chooser->hide();
+    }
+
+private:
+    void respond(std::optional<std::filesystem::path> folder)
+    {
+        if (std::exchange(m_hasAnswered, true))
+            return;
+        m_answer(std::move(folder));
+    }
+
+    std::function<void(std::optional<std::filesystem::path>)> m_answer;
+    Glib::RefPtr<Gtk::FileChooserNative> m_chooser;
+    bool m_hasAnswered = false;
+};
+
 GtkModalRunner::GtkModalRunner(Gtk::Window* parent)
     : m_parent(parent)
 {
@@ -154,6 +195,12 @@ std::vector<Gtk::Button*> GtkModalRunner::currentButtons() const
 std::unique_ptr<ModalPresentation> GtkModalRunner::present(const Alert& alert, std::function<void(ModalResponse)> answer)
 {
     return std::make_unique<AlertWindow>(alert, m_parent, std::move(answer), m_current, m_currentButtons);
+}
+
+std::unique_ptr<ModalPresentation> GtkModalRunner::presentOpenPanel(const OpenPanel& panel,
+    std::function<void(std::optional<std::filesystem::path>)> answer)
+{
+    return std::make_unique<FolderChooser>(panel, m_parent, std::move(answer));
 }
 
 } // namespace tolvin::desktop

@@ -1,4 +1,5 @@
-// Shows alerts as modal GTK windows over the main window, without a nested main loop.
+// Shows alerts as modal GTK windows over the main window and folder panels through the
+// desktop's file chooser, without a nested main loop.
 #pragma once
 
 #include "Model/Kit/ModalRunner.hpp"
@@ -27,9 +28,13 @@ public:
 
 protected:
     std::unique_ptr<ModalPresentation> present(const Alert& alert, std::function<void(ModalResponse)> answer) override;
+    // The desktop's folder chooser (a portal where the session has one).
+    std::unique_ptr<ModalPresentation> presentOpenPanel(const OpenPanel& panel,
+        std::function<void(std::optional<std::filesystem::path>)> answer) override;
 
 private:
     class AlertWindow;
+    class FolderChooser;
 
     Gtk::Window* m_parent;
     // Shared with the windows on screen, which may outlive the runner.

@@ -11,16 +11,14 @@ TextRange selectedUtf16Range(Gtk::TextView& view)
     Gtk::TextIter end;
     buffer->get_selection_bounds(start, end);
     const std::string text = buffer->get_text(true);
-    const auto range = TextOffsets::utf16Range(text, { size_t(start.get_offset()), size_t(end.get_offset() - start.get_offset()) });
-    return { int64_t(range.location), int64_t(range.length) };
+    return TextOffsets::utf16Range(text, { size_t(start.get_offset()), size_t(end.get_offset() - start.get_offset()) });
 }
 
 void selectUtf16Range(Gtk::TextView& view, TextRange range)
 {
     const auto buffer = view.get_buffer();
     const std::string text = buffer->get_text(true);
-    const TextRange clamped = clampedTextRange(range, int64_t(TextOffsets::utf16Length(text)));
-    const auto characters = TextOffsets::characterRange(text, { size_t(clamped.location), size_t(clamped.length) });
+    const TextRange characters = TextOffsets::characterRange(text, clampedTextRange(range, TextOffsets::utf16Length(text)));
     buffer->select_range(buffer->get_iter_at_offset(int(characters.location)),
         buffer->get_iter_at_offset(int(characters.location + characters.length)));
 }

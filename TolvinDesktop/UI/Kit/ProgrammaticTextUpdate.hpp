@@ -3,7 +3,7 @@
 // GTK cannot keep earlier steps across a change it did not record.
 #pragma once
 
-#include "Model/Components/TextRange.hpp"
+#include "Model/Kit/TextRange.hpp"
 
 #include <gtkmm.h>
 

@@ -1,5 +1,7 @@
 #include "UI/Kit/TextAttributes.hpp"
 
+#include "Model/Kit/PangoFonts.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,11 +18,8 @@ guint16 channel(double value)
 
 Pango::FontDescription fontDescription(const TextFont& font)
 {
-    Pango::FontDescription description;
-    description.set_family(font.family);
-    description.set_absolute_size(font.size * PANGO_SCALE);
-    description.set_weight(static_cast<Pango::Weight>(font.weight));
-    return description;
+    // Takes over the description.
+    return Pango::FontDescription(makePangoFontDescription(font).release());
 }
 
 Pango::AttrList textAttributes(const TextFont& font, const Rgba& color, double kern)

@@ -3,7 +3,7 @@
 // keeps its size whatever the display's resolution setting.
 #pragma once
 
-#include "Model/Components/TextFont.hpp"
+#include "Model/Kit/TextFont.hpp"
 #include "Model/Models/Rgba.hpp"
 
 #include <gtkmm.h>

@@ -58,7 +58,10 @@ TEST(FetchURLLiveTest, ReadsARenderedPagesTextHTMLAndImages)
     EXPECT_EQ(message, "URL returned HTTP status 404.");
 }
 
-// The same through `tolvin agent call fetch_url`, which renders on its own main loop.
+// The same through `tolvin agent call fetch_url`, which renders on its own main loop. Each
+// call is a fresh process whose web engine launches its web and network processes for the
+// page; on a loaded machine that alone can take longer than the tool's 12 s, so the test
+// gives the page a generous bound of its own.
 TEST(FetchURLLiveTest, TheCommandLineToolReadsARenderedPage)
 {
     LoopbackServer server(addPages);
@@ -68,7 +71,7 @@ TEST(FetchURLLiveTest, TheCommandLineToolReadsARenderedPage)
     const auto call = [&](const std::string& path) {
         return testing::runTolvin({ "agent", "call", "fetch_url", "--project", project.string(), "--args-json",
                                       AnyCodableValue(JsonObject { { "url", server.url(path) }, { "max_chars", 500 } }).serialized() },
-            home.path(), project);
+            home.path(), project, { { "TOLVIN_FETCH_URL_TIMEOUT_SECONDS", "120" } });
     };
 
     const auto article = call("/article");

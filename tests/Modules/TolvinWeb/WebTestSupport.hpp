@@ -100,9 +100,12 @@ private:
 
 // `tolvin <arguments>` as an agent runs it from `project`: with this process's display,
 // no log, and HOME and the XDG folders inside `home`; loopback reached without a proxy.
-inline ProcessResult runTolvin(const std::vector<std::string>& arguments, const std::filesystem::path& home, const std::filesystem::path& project)
+inline ProcessResult runTolvin(const std::vector<std::string>& arguments, const std::filesystem::path& home, const std::filesystem::path& project,
+    const EnvironmentMap& settings = {})
 {
     EnvironmentMap environment = ProcessEnvironment::snapshot();
+    for (const auto& [name, value] : settings)
+        environment[name] = value;
     environment.erase("TOLVIN_LOG");
     environment.erase("TOLVIN_PROJECT_PATH");
     environment["HOME"] = home.string();

@@ -126,7 +126,7 @@ struct Outer {
     }
 };
 
-// How tool inputs used to be read, kept as the reference: the value printed as JSON
+// How tool inputs used to be read, kept to compare with: the value printed as JSON
 // text and that text parsed.
 template<typename T>
 T decodeThroughText(const AnyCodableValue& value)

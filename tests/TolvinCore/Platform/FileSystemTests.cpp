@@ -132,10 +132,20 @@ TEST_F(FileSystemTest, OutsideInputIsCappedAndRefusesWhatCouldBlockOrNeverEnd)
     constexpr size_t limit = 4096;
     for (const auto& testCase : cases) {
         EXPECT_EQ(failure([&] { FileSystem::readRegularFile(testCase.path, limit); }), testCase.regularFile) << testCase.name;
+        EXPECT_EQ(failure([&] { FileSystem::readRegularFileBytes(testCase.path, limit); }), testCase.regularFile) << testCase.name;
         EXPECT_EQ(failure([&] { FileSystem::readInput(testCase.path, limit); }), testCase.input) << testCase.name;
     }
     EXPECT_EQ(FileSystem::readRegularFile(at("small.json"), 8), "12345678");
+    EXPECT_EQ(FileSystem::readRegularFileBytes(at("small.json"), 8).view(), "12345678");
     EXPECT_EQ(failure([&] { FileSystem::readRegularFile(at("small.json"), 7); }), std::errc::file_too_large);
+    EXPECT_EQ(failure([&] { FileSystem::readRegularFileBytes(at("small.json"), 7); }), std::errc::file_too_large);
+    // Large files have their pages made at once.
+    std::string large;
+    for (int line = 0; large.size() < (size_t(3) << 20); ++line)
+        large += std::to_string(line) + " a line of a large file\n";
+    FileSystem::writeFileAtomically(at("large.txt"), large);
+    EXPECT_EQ(FileSystem::readRegularFile(at("large.txt")), large);
+    EXPECT_EQ(FileSystem::readRegularFileBytes(at("large.txt")).view(), large);
     EXPECT_EQ(FileSystem::readInput(at("pipe"), limit), "") << "a pipe without a writer reads as empty";
     try {
         FileSystem::readRegularFile(at("sparse"), limit);

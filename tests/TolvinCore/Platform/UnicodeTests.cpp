@@ -56,6 +56,11 @@ TEST(Unicode, CaseAndTrimming)
     EXPECT_EQ(unicode::uppercased("stra\u00dfe"), "STRASSE");
     EXPECT_EQ(unicode::trimmingWhitespace(" \t\n\u00a0\u2003hi there\u3000\r\n"), "hi there");
     EXPECT_EQ(unicode::trimmingWhitespace(" \n "), "");
+    // Horizontal white space only: line breaks stay, wide and no-break spaces go.
+    EXPECT_EQ(unicode::trimmingHorizontalWhitespace(" \t\u00a0\u2003\nhi\u2028\u3000 "), "\nhi\u2028");
+    EXPECT_EQ(unicode::trimmingHorizontalWhitespace("\u3000 \t"), "");
+    EXPECT_FALSE(unicode::isHorizontalWhitespace(0x85));
+    EXPECT_TRUE(unicode::isHorizontalWhitespace(0x202F));
 }
 
 TEST(Unicode, UTF16Offsets)

@@ -7,8 +7,10 @@
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
+#include "Model/Shell/SaveBlockedNotice.hpp"
 #include "Platform/FileSystem.hpp"
 #include "support/Eventually.hpp"
+#include "support/desktop/ScriptedModalRunner.hpp"
 
 #include <gmock/gmock.h>
 
@@ -105,6 +107,22 @@ protected:
         model->updateCard(cardId, [&](CardData& card) { card.title = title; });
     }
     const CanvasCard& theCard() { return *model->card(cardId); }
+    // An edit whose autosave fails three times in a row; the folder is writable again after.
+    void failThreeAutosaves()
+    {
+        // A file where the board's folder belongs: every write of the board file fails
+        // (file modes would not stop a test run as root).
+        const fs::path control = folder.path() / ".tolvin";
+        fs::rename(control, folder.path() / "aside");
+        FileSystem::writeFileAtomically(control, "not a folder");
+        editTitle("Unwritable");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            advance(500ms);
+            finishWrites();
+        }
+        fs::remove(control);
+        fs::rename(folder.path() / "aside", control);
+    }
 
     MainLoopPump pump;
     NotificationCenter center { pump.executor() };
@@ -212,18 +230,7 @@ TEST_F(BoardSyncTest, AnEditDuringAWriteCausesExactlyOneMoreWrite)
 TEST_F(BoardSyncTest, FailedAutosavesAreRetriedAndTheThirdIsAnnounced)
 {
     openBoardWithCard();
-    // A file where the board's folder belongs: every write of the board file fails (file
-    // modes would not stop a test run as root).
-    const fs::path control = folder.path() / ".tolvin";
-    fs::rename(control, folder.path() / "aside");
-    FileSystem::writeFileAtomically(control, "not a folder");
-    editTitle("Unwritable");
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        advance(500ms);
-        finishWrites();
-    }
-    fs::remove(control);
-    fs::rename(folder.path() / "aside", control);
+    failThreeAutosaves();
     EXPECT_EQ(saved, 0);
     EXPECT_THAT(blockReasons, ::testing::ElementsAre("autosaveFailed"));
     // The retry after that writes.
@@ -1000,6 +1007,83 @@ TEST(BoardSyncMonitor, GioWatchSeesFilesInSubfoldersOldAndNew)
     watch.stop();
 }
 
+// MARK: The notice of refused saves
+
+TEST_F(BoardSyncTest, AnUnreadableBoardFileShowsANoticeAsksOnceAndStartsFreshOnRequest)
+{
+    ScriptedModalRunner alerts;
+    openBoardWithCard();
+    SaveBlockedNotice notice(*model, &alerts, &pump.scheduler());
+    EXPECT_FALSE(notice.notice.get());
+
+    const fs::path boardPath = folder.path() / ".tolvin" / "workspace.json";
+    const std::string whole = boardFile(folder.path());
+    FileSystem::writeFileAtomically(boardPath, whole.substr(0, whole.size() / 2));
+    reportChange({ boardPath });
+    pump.runPending();
+    ASSERT_TRUE(notice.notice.get());
+    EXPECT_EQ(notice.notice.get()->condition, SaveBlockedNotice::Condition::boardFileUnreadable);
+    EXPECT_TRUE(notice.notice.get()->offersStartFresh);
+    ASSERT_EQ(alerts.presented().size(), 1u);
+    EXPECT_EQ(alerts.presented()[0].buttons, (std::vector<std::string> { "Start fresh (a copy was kept)", "Cancel" }));
+
+    // Cancelled: the notice stays, and refused autosaves ask no more.
+    ASSERT_TRUE(alerts.answer(ModalResponse::secondButton()));
+    pump.runPending();
+    editTitle("Kept in the window");
+    advance(5s);
+    finishWrites();
+    EXPECT_EQ(alerts.presented().size(), 1u);
+    EXPECT_TRUE(notice.notice.get());
+    EXPECT_EQ(saved, 0);
+
+    // Starting fresh writes the board in the window; the copy set aside stays.
+    notice.startFresh();
+    EXPECT_FALSE(notice.notice.get());
+    EXPECT_EQ(saved, 1);
+    const auto reread = ProjectStore(folder.path()).load();
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->nodes.size(), 1u);
+    EXPECT_EQ(reread->nodes[0].title, "Kept in the window");
+    bool copyKept = false;
+    for (const auto& entry : fs::directory_iterator(folder.path() / ".tolvin"))
+        copyKept |= entry.path().filename().string().starts_with("workspace.json.unreadable-");
+    EXPECT_TRUE(copyKept);
+}
+
+TEST_F(BoardSyncTest, RefusedAndFailedSavesShowANoticeUntilASaveWorks)
+{
+    openBoardWithCard();
+    SaveBlockedNotice notice(*model, nullptr, nullptr);
+
+    // Changed by another program under unsaved edits: kept, not written, until the
+    // change is read in and merged. The other program writes the board file (the chat
+    // sidebar's width) and the card's text file, not the title edited here.
+    editTitle("Local title");
+    writeOutside(folder.path(), [&](ProjectDocument& document) {
+        document.uiState.chatSidebarWidth = 411;
+        nodeOf(document, cardId).payload.as<RichTextCardContent>()->markdown = "agent text";
+    });
+    EXPECT_FALSE(model->saveProject());
+    ASSERT_TRUE(notice.notice.get());
+    EXPECT_EQ(notice.notice.get()->condition, SaveBlockedNotice::Condition::boardFileChangedOnDisk);
+    EXPECT_FALSE(notice.notice.get()->offersStartFresh);
+    reportChange({ folder.path() / ".tolvin" / "workspace.json", folder.path() / "plan.md" });
+    advance(500ms);
+    finishWrites();
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(notice.notice.get());
+
+    // Three failed autosaves say so, with where the board could not be written.
+    failThreeAutosaves();
+    ASSERT_TRUE(notice.notice.get());
+    EXPECT_EQ(notice.notice.get()->condition, SaveBlockedNotice::Condition::autosaveFailed);
+    EXPECT_THAT(notice.notice.get()->detail, ::testing::HasSubstr(folder.path().string()));
+    advance(500ms);
+    finishWrites();
+    EXPECT_FALSE(notice.notice.get());
+}
+
 // MARK: Cards prepared for saving
 
 class BoardSyncCards : public BoardModelTest { };
@@ -1026,6 +1110,12 @@ TEST_F(BoardSyncCards, AutoLayoutGroupsAreNormalisedAndNothingElse)
         group(4, FolderLayout::vertical, {}, { stale }),
         member(41, 4, { 0, 0 }),
         group(5, FolderLayout::grid, { fixedId(99) }),
+        // Three members at one position: the grid reads them by UUID text, a column keeps
+        // the order of the card list.
+        group(6, FolderLayout::grid),
+        member(63, 6, { 40, 40 }), member(61, 6, { 40, 40 }), member(62, 6, { 40, 40 }),
+        group(7, FolderLayout::vertical),
+        member(73, 7, { 40, 40 }), member(71, 7, { 40, 40 }),
     };
     const auto prepared = model.cardsPreparedForSave(&cards);
     ASSERT_TRUE(prepared.changed);
@@ -1034,6 +1124,9 @@ TEST_F(BoardSyncCards, AutoLayoutGroupsAreNormalisedAndNothingElse)
         ::testing::ElementsAre(GroupStack { GroupStackAxis::horizontal, fixedId(12), { fixedId(12), fixedId(13), fixedId(11) }, 0 }));
     EXPECT_TRUE(list[4]->card.groupStacks().empty());
     EXPECT_EQ(list[4]->card.orderedChildIDs(), (std::vector { fixedId(22), fixedId(21) }));
+    EXPECT_EQ(list[12]->card.orderedChildIDs(), (std::vector { fixedId(61), fixedId(62), fixedId(63) }));
+    EXPECT_THAT(list[16]->card.groupStacks(),
+        ::testing::ElementsAre(GroupStack { GroupStackAxis::vertical, fixedId(73), { fixedId(73), fixedId(71) }, 0 }));
     // A freeform group, a row with stacks (even stale ones), a group without members and
     // every member are passed through as they were.
     for (size_t index : { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11 })

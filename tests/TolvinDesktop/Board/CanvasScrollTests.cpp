@@ -395,5 +395,46 @@ TEST_F(CanvasScrollTest, ThePaneReportsItsFrameNextTurnAndEndsDrawingWhenNoChatI
     EXPECT_TRUE(bindings.feedbackActiveStroke.get().empty());
 }
 
+TEST_F(CanvasScrollTest, AFolderSwitchPutsTheCameraWhereTheFolderWantsIt)
+{
+    CanvasWorkspaceBindings bindings;
+    CanvasWorkspacePaneModel pane(model, bindings, pump.executor());
+    pane.attachScrollView(&coordinator, &scroll, [&] { coordinator.update(model, &view); });
+    CanvasCard folderCard = makeCard({ .id = fixedId(1), .kind = CardKind::folder });
+    CanvasCard inside = makeCard({ .id = fixedId(2), .position = { 45000, 45000 }, .parent = fixedId(1) });
+    inside.actualWidth = 1000;
+    inside.actualHeight = 800;
+    model.setCards({ makeSharedCard(std::move(folderCard)), makeSharedCard(std::move(inside)) });
+    const std::string key = CanvasViewModel::folderKey(fixedId(1));
+    // The switch restores the folder's viewport in one update, the request is served by
+    // the next (the scroll view updates on every change of the model).
+    const auto enter = [&](std::optional<Uuid> folder) {
+        model.setCurrentFolder(folder);
+        pump.runPending();
+        coordinator.update(model, &view);
+        pump.runPending();
+    };
+
+    // A centre asked for (a revealed card) wins, at the folder's stored zoom.
+    model.zoomLevelsByFolder[key] = 1.5;
+    model.setPendingViewportCenterOverride(Point { 45100, 45200 });
+    enter(fixedId(1));
+    EXPECT_DOUBLE_EQ(model.zoomLevel.get(), 1.5);
+    EXPECT_DOUBLE_EQ(scroll.magnification(), 1.5);
+    expectNear(scroll.effectiveViewportCenterInDocumentPoints(), { 45100, 45200 });
+
+    // Back at the root: its stored zoom and centre.
+    enter(std::nullopt);
+    EXPECT_DOUBLE_EQ(scroll.magnification(), 1.0);
+    expectNear(scroll.effectiveViewportCenterInDocumentPoints(), CanvasViewModel::canvasCenter);
+
+    // A folder without a stored camera is fitted to its cards with a 120-point margin.
+    model.zoomLevelsByFolder.erase(key);
+    model.viewportCentersByFolder.erase(key);
+    enter(fixedId(1));
+    EXPECT_DOUBLE_EQ(model.zoomLevel.get(), 800.0 / 1040);
+    expectNear(scroll.effectiveViewportCenterInDocumentPoints(), { 45500, 45400 });
+}
+
 } // namespace
 } // namespace tolvin::desktop::testing

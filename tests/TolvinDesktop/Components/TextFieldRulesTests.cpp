@@ -2,7 +2,7 @@
 #include "ComponentsTestSupport.hpp"
 
 #include "Model/Components/RichTextStyle.hpp"
-#include "Model/Components/TextRange.hpp"
+#include "Model/Kit/TextRange.hpp"
 
 #include <cmath>
 #include <limits>
@@ -17,17 +17,17 @@ TEST(ToolbarKitTextRange, RangesAreClampedIntoTheText)
 {
     const struct {
         TextRange range;
-        int64_t bound;
+        size_t bound;
         TextRange expected;
     } cases[] = {
         { { TextRange::notFound, 0 }, 5, { 5, 0 } },
-        { { -3, 2 }, 5, { 0, 2 } },
+        { { TextRange::notFound, 7 }, 5, { 5, 0 } },
+        { { 0, 2 }, 5, { 0, 2 } },
         { { 3, 10 }, 5, { 3, 2 } },
         { { 9, 1 }, 5, { 5, 0 } },
-        { { 2, -4 }, 5, { 2, 0 } },
-        { { 1, std::numeric_limits<int64_t>::max() }, 5, { 1, 4 } },
-        { { std::numeric_limits<int64_t>::min(), 3 }, 5, { 0, 3 } },
-        { { 2, 2 }, -1, { 0, 0 } },
+        { { 1, std::numeric_limits<size_t>::max() }, 5, { 1, 4 } },
+        { { 5, 0 }, 5, { 5, 0 } },
+        { { 2, 2 }, 0, { 0, 0 } },
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(clampedTextRange(testCase.range, testCase.bound), testCase.expected)

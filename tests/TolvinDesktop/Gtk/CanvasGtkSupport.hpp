@@ -65,6 +65,13 @@ struct CapturedPixels {
         return pixels;
     }
 
+    // The colour at (x, y), opaque pixels assumed (the canvas is).
+    Rgba at(int x, int y) const
+    {
+        const unsigned char* pixel = &bytes[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return { pixel[2] / 255.0, pixel[1] / 255.0, pixel[0] / 255.0, pixel[3] / 255.0 };
+    }
+
     // Pixels inside `area` (view points, clipped to the picture) that are not white.
     int nonWhiteIn(const Rect& area) const
     {

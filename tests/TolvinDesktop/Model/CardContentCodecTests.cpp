@@ -399,6 +399,31 @@ TEST(CardCodecColor, HexTextNormalises)
     EXPECT_EQ(decodingError<RawCardColor>("1")->kind(), DecodingError::Kind::typeMismatch);
 }
 
+TEST(CardCodecColor, ResolvedColoursReadSixOrEightCharactersAndFallBackToGray)
+{
+    struct Case {
+        std::string_view hex;
+        Rgba color;
+    };
+    constexpr Rgba gray { 0.67, 0.67, 0.67, 1 };
+    const Case cases[] = {
+        { "#FF000080", { 1, 0, 0, 128 / 255.0 } },
+        { " 00FF00 ", { 0, 1, 0, 1 } },
+        { "#D7DCE4FF", { 215 / 255.0, 220 / 255.0, 228 / 255.0, 1 } },
+        // The length is the text's; the number stops at the first other character.
+        { "12G456", { 0, 0, 0x12 / 255.0, 1 } },
+        { "0x1234", { 0, 0x12 / 255.0, 0x34 / 255.0, 1 } },
+        { "#FFF", gray },
+        { "zzzzzz", gray },
+        { "", gray },
+    };
+    for (const auto& [hex, color] : cases) {
+        RawCardColor raw;
+        raw.hex = std::string(hex);
+        EXPECT_EQ(raw.resolvedNSColor(), color) << hex;
+    }
+}
+
 TEST(CardCodecColor, ParsingTakesPresetNamesOrHex)
 {
     const auto& names = GroupColorPreset::colorByName();

@@ -29,6 +29,9 @@ TEST(ProjectStoreCSV, ReadsLeniently)
         { "spaces kept", "a, b\n 1 ,2", { "a", " b" }, { { " 1 ", "2" } } },
         { "byte-order mark stays", "\xEF\xBB\xBFh\n1", { "\xEF\xBB\xBFh" }, { { "1" } } },
         { "trailing comma is an empty field", "a,\n1,", { "a", "" }, { { "1", "" } } },
+        // A comma or quote carrying a combining mark is one character, and no delimiter.
+        { "marked comma and quote are text", "h1,h2\nx,\u0301y,\"\u0301z\n\"q\"\u0301\"", { "h1", "h2" },
+            { { "x,\u0301y", "\"\u0301z" }, { "q\"\u0301" } } },
     };
     for (const auto& c : cases) {
         const auto table = CSVParser::parse(c.text);
@@ -60,7 +63,7 @@ TEST(ProjectStoreCSV, WritesWithQuotesOnlyWhereNeeded)
 TEST(ProjectStoreCSV, WrittenTablesReadBackWithTheirInnerEmptyRows)
 {
     const std::vector<std::string> columns { "Name", "Note" };
-    const Rows rows { { "Ann", "a, \"quoted\"\nline" }, { "", "" }, { "Bo", " " } };
+    const Rows rows { { "Ann", "a, \"quoted\"\nline" }, { "", "" }, { "Bo", " " }, { "\"\u0301 and ,\u0301", "x\"" } };
     const auto table = CSVParser::parse(renderCSV(columns, rows, CSVWriteStyle::minimalQuoting));
     ASSERT_TRUE(table);
     EXPECT_EQ(table->columns, columns);

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
+#include <tuple>
 #include <thread>
 
 namespace tolvin::desktop {
@@ -211,6 +214,58 @@ TEST_F(ProjectStoreSave, LoadSaveLoadIsStableByteForByte)
     EXPECT_EQ(entryOf(state, 17).ownershipRawValue, "internalSidecar");
     EXPECT_EQ(FileSystem::readFile(temporary.path() / "outside/secret.md"), "secret");
     EXPECT_TRUE(fs::is_symlink(project / "leak.md"));
+}
+
+// Every file and link below `root` with what changes when it is written or replaced: its
+// inode, modification and status-change times.
+std::map<std::string, std::tuple<ino_t, int64_t, int64_t>> fileStamps(const fs::path& root)
+{
+    std::map<std::string, std::tuple<ino_t, int64_t, int64_t>> stamps;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat info { };
+        if (entry.is_directory() || ::lstat(entry.path().c_str(), &info) != 0)
+            continue;
+        const auto nanoseconds = [](const timespec& time) { return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
+        stamps[entry.path().lexically_relative(root).generic_string()] = { info.st_ino, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim) };
+    }
+    return stamps;
+}
+
+TEST_F(ProjectStoreSave, ASaveWritesOnlyTheFilesWhoseBytesChange)
+{
+    project = copyFixtureBoard(temporary);
+    {
+        ProjectStore first = makeStore();
+        ASSERT_TRUE(first.save(*first.load()));
+    }
+    const auto saved = fileStamps(project);
+
+    // Saving the board as it was loaded writes nothing, the board file included, though
+    // its update time would be an hour later.
+    Date now = saveTime() + std::chrono::hours(1);
+    ProjectStore store(project, { .now = [&] { return now; }, .notificationCenter = &services.center });
+    auto document = store.load();
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(store.save(*document));
+    EXPECT_EQ(fileStamps(project), saved);
+    ASSERT_TRUE(store.save(*document));
+    EXPECT_EQ(fileStamps(project), saved);
+
+    // One note edited: its file and the board file, nothing else.
+    auto note = std::ranges::find_if(document->nodes, [](const ProjectNode& node) { return node.id == fixedId(7); });
+    ASSERT_NE(note, document->nodes.end());
+    note->payload = CardPayload(RichTextCardContent { .markdown = "Edited.\n" });
+    ASSERT_TRUE(store.save(*document));
+    const auto edited = fileStamps(project);
+    std::vector<std::string> written;
+    for (const auto& [path, stamp] : edited) {
+        if (!saved.contains(path) || saved.at(path) != stamp)
+            written.push_back(path);
+    }
+    EXPECT_EQ(written, (std::vector<std::string> { ".tolvin/workspace.json", "plain.md" }));
+    EXPECT_EQ(edited.size(), saved.size());
+    EXPECT_EQ(read("plain.md"), "Edited.\n");
+    EXPECT_EQ(boardState().updatedAt, now);
 }
 
 TEST_F(ProjectStoreSave, OnlyCardsBoundWithTheirOwnKindGetFiles)

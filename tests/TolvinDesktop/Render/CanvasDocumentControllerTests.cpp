@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tolvin::desktop {
 namespace {
 
@@ -251,6 +253,57 @@ TEST_F(RenderViewController, AFinishedChatRunRedrawsItsCardOnlyWhenItIsOnThisLev
     const Uuid never = Uuid::random();
     view.invalidateSnapshot(never);
     EXPECT_EQ(view.snapshotLayers().generation(never), 1);
+}
+
+TEST_F(RenderViewController, GroupColoursAgentTasksAndAccentsReachTheLayers)
+{
+    CanvasCard groupCard(CardData::create(CardKind::folder, "Group"), { 100, 100 });
+    groupCard.card.setFolderNodeRole(FolderNodeRole::group);
+    groupCard.card.setGroupColor(GroupColorPreset::blue().color);
+    groupCard.actualWidth = 800;
+    groupCard.actualHeight = 500;
+    const auto group = makeSharedCard(std::move(groupCard));
+    const auto member = card({ 124, 148 }, CardKind::link, group->id);
+    const auto other = card({ 1000, 100 });
+    const auto live = card({ 1000, 400 }, CardKind::html);
+    show({ group, member, other, live });
+
+    // The group shows its colour, darker when selected, and never a border.
+    const Rgba blue = GroupColorPreset::blue().color.resolvedNSColor();
+    EXPECT_EQ(layer(group)->backgroundColor, blue);
+    model.setSelectedCardIds({ group->id });
+    view.onViewportChanged();
+    EXPECT_EQ(layer(group)->backgroundColor, resolvedGroupBackgroundColor(blue, true));
+    EXPECT_NE(layer(group)->backgroundColor, blue);
+    EXPECT_EQ(layer(group)->borderWidth, 0);
+
+    // A running task's accent borders the cards it holds, selected or not; without an
+    // accent the fallback colour; a finished task none.
+    using Phase = DelegatedActionTaskVisualState::Phase;
+    model.delegatedActionTaskVisualStates = { { .chatId = Uuid::random(), .selectionIds = { other->id }, .accentID = "pink", .phase = Phase::thinking },
+        { .chatId = Uuid::random(), .selectionIds = { member->id }, .phase = Phase::editing },
+        { .chatId = Uuid::random(), .selectionIds = { live->id }, .accentID = "mint", .phase = Phase::done } };
+    view.onViewportChanged();
+    EXPECT_EQ(layer(other)->borderColor, delegatedTaskBorderColor(DedicatedAgentAccentPreset::pink));
+    EXPECT_EQ(layer(member)->borderColor, delegatedTaskBorderColor(std::nullopt));
+
+    // The selection outline takes the accent of the selection's dedicated agent.
+    model.delegatedActionTaskVisualStates = {};
+    model.hooks.currentSelectionDedicatedAgentAccentPreset = [] { return DedicatedAgentAccentPreset::green; };
+    model.setSelectedCardIds({ other->id, live->id });
+    view.onViewportChanged();
+    EXPECT_EQ(layer(other)->borderColor, selectionOutlineColor(DedicatedAgentAccentPreset::green));
+
+    // A live card near the viewport: its layer is a clear plane casting the shadow, and the
+    // border goes around its live surface.
+    ASSERT_TRUE(view.directLiveCardIds().contains(live->id));
+    EXPECT_EQ(layer(live)->backgroundColor, LayerPalette::clear);
+    EXPECT_EQ(layer(live)->borderWidth, 0);
+    EXPECT_GT(layer(live)->shadow.opacity, 0);
+    const auto drawn = view.drawnLayers(scroll.documentVisibleRect());
+    const auto liveLayer = std::ranges::find_if(drawn, [&](const auto& entry) { return entry.id == live->id; });
+    ASSERT_NE(liveLayer, drawn.end());
+    EXPECT_EQ(liveLayer->liveBorder, (DirectLiveSurfaceBorder { 2, selectionOutlineColor(DedicatedAgentAccentPreset::green) }));
 }
 
 } // namespace

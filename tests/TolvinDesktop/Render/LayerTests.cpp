@@ -1,5 +1,6 @@
 #include "Render/Layers/LayerAppearance.hpp"
 #include "Render/Layers/LayerPool.hpp"
+#include "Model/Models/SystemColors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,57 @@ TEST(RenderCoreLayers, GroupBackgroundsDarkenWhenSelectedAndVanishWhenNearlyClea
     EXPECT_DOUBLE_EQ(selected.blue, 0.9);
     EXPECT_DOUBLE_EQ(selected.red, 0.45);
     EXPECT_EQ(resolvedGroupBackgroundColor(color.withAlpha(0.001), true), LayerPalette::clear);
+}
+
+TEST(RenderCoreLayers, AgentColoursLiveBordersAndEditorAppearance)
+{
+    // Outlines and task borders: the agent's accent, else the palette's blue or the task
+    // fallback "#7E6AA6FF".
+    const Rgba purpleAccent = nsColor(palette(DedicatedAgentAccentPreset::purple).accentHex, systemBlue);
+    EXPECT_EQ(selectionOutlineColor(std::nullopt), LayerPalette::selectionBorder);
+    EXPECT_EQ(selectionOutlineColor(DedicatedAgentAccentPreset::purple), purpleAccent);
+    EXPECT_EQ(delegatedTaskBorderColor(std::nullopt), (Rgba { 0x7E / 255.0, 0x6A / 255.0, 0xA6 / 255.0, 1 }));
+    EXPECT_EQ(delegatedTaskBorderColor(DedicatedAgentAccentPreset::purple), purpleAccent);
+
+    const Rgba task { 0.1, 0.2, 0.3, 1 };
+    const Rgba outline { 0.9, 0.8, 0.7, 1 };
+    EXPECT_EQ(directLiveSurfaceBorder(CanvasCardState::deselected, task, outline), (DirectLiveSurfaceBorder { 2, task }));
+    EXPECT_EQ(directLiveSurfaceBorder(CanvasCardState::deselected, std::nullopt, outline), DirectLiveSurfaceBorder {});
+    EXPECT_EQ(directLiveSurfaceBorder(CanvasCardState::editable, std::nullopt, outline), (DirectLiveSurfaceBorder { 2, outline }));
+
+    // The shadow moves from the canvas to the editor while a card is edited; a card that
+    // cannot cast one casts it nowhere.
+    const CardData table = CardData::create(CardKind::table, "Table");
+    EXPECT_TRUE(shouldRenderCanvasShadow(table, false, false));
+    EXPECT_FALSE(shouldRenderEditShadow(table, false, false));
+    EXPECT_FALSE(shouldRenderCanvasShadow(table, true, false));
+    EXPECT_TRUE(shouldRenderEditShadow(table, true, false));
+    const CardData image = CardData::create(CardKind::image, "Image");
+    EXPECT_FALSE(shouldRenderEditShadow(image, true, true));
+
+    EXPECT_EQ(editorLayerBackgroundColor(image), LayerPalette::clear);
+    EXPECT_EQ(editorLayerBackgroundColor(table), LayerPalette::white);
+    CardData group = CardData::create(CardKind::folder, "Group");
+    group.setFolderNodeRole(FolderNodeRole::group);
+    EXPECT_EQ(editorLayerBackgroundColor(group), LayerPalette::clear);
+    EXPECT_EQ(editorLayerBackgroundColor(CardData::create(CardKind::folder, "Folder")), LayerPalette::white);
+
+    // The shadow plane: visible, clear, borderless, its bitmap gone, casting the shadow.
+    CardLayer layer;
+    layer.hidden = true;
+    layer.backgroundColor = LayerPalette::white;
+    layer.borderWidth = 2;
+    layer.borderColor = outline;
+    applyShadowPlane(layer, { 10, 20, 300, 200 }, cardCornerRadius, 7, true);
+    EXPECT_TRUE(layer.attached);
+    EXPECT_FALSE(layer.hidden);
+    EXPECT_EQ(layer.frame, (Rect { 10, 20, 300, 200 }));
+    EXPECT_EQ(layer.zPosition, 7);
+    EXPECT_EQ(layer.backgroundColor, LayerPalette::clear);
+    EXPECT_EQ(layer.borderWidth, 0);
+    EXPECT_FALSE(layer.borderColor);
+    EXPECT_EQ(layer.shadow.opacity, CardShadows::canvas.opacity);
+    EXPECT_EQ(layer.shadow.pathCornerRadius, cardCornerRadius);
 }
 
 } // namespace

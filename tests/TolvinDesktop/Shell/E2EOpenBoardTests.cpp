@@ -4,6 +4,9 @@
 #include "Shell/RunningApplication.hpp"
 
 #include "Model/Models/ProjectStore.hpp"
+#include "UI/Kit/WidgetCapture.hpp"
+
+#include "Canvas/TolvinCardDeepLink.hpp"
 
 #include "Platform/FileSystem.hpp"
 
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -50,7 +54,8 @@ protected:
         std::ofstream(canvasArtifact(name)) << document().layerDump();
     }
 
-    RunningApplication app { "E2E" };
+    // An id of its own per test: the session bus keeps an id's object until the process ends.
+    RunningApplication app { std::string("E2E") + ::testing::UnitTest::GetInstance()->current_test_info()->name() };
     fs::path board = app.scratch.root() / "twelve-cards";
     fs::path boardFile = board / ".tolvin" / "workspace.json";
 };
@@ -101,9 +106,16 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     EXPECT_EQ(document.visiblePassCount(), passes + 1);
     view.scrollModel().performKeyboardZoom(CanvasScrollModel::KeyboardZoomAction::reset);
     ASSERT_TRUE(runMainLoopUntil([&] { return !view.scrollModel().isInLiveCommandZoom(); }));
-    model().zoomLevel = 0.6;
+    // Set as the user sets it, so the board stores it and a reload keeps it.
+    model().setZoom(0.6);
     view.updateFromModel();
     view.coordinator().scrollToCenter({ 44980, 45000 });
+
+    // The zooms above asked for an autosave half a second later, which writes the board
+    // file from the save queue's thread: running while the other program's edit below
+    // runs, it would make that edit's save find the file changed. The board settles
+    // first: its changes written, no write under way.
+    ASSERT_TRUE(runMainLoopUntil([&] { return !model().hasUnsavedChanges() && !model().isAutosaveWriteInFlight(); }));
 
     // Another program moves one card and adds one: both show, well within the product's
     // three seconds (the wait itself is only bounded generously).
@@ -160,6 +172,121 @@ TEST_F(E2EOpenBoard, TwelveCardsShowZoomAboutThePointerFollowOutsideChangesAndKe
     ASSERT_TRUE(runMainLoopUntil([&] { return model().projectSaveRevision() > revision && !model().isAutosaveWriteInFlight(); }));
     EXPECT_FALSE(model().saveProject());
     EXPECT_EQ(FileSystem::readFile(boardFile), truncated);
+}
+
+// Every channel within `tolerance` of the colour.
+bool near(const Rgba& actual, const Rgba& expected, double tolerance = 3 / 255.0)
+{
+    return std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance
+        && std::abs(actual.blue - expected.blue) <= tolerance;
+}
+
+TEST_F(E2EOpenBoard, ATruncatedBoardFileShowsTheNoticeAndStartingFreshWritesTheBoardInTheWindow)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawnCards() == 12; }));
+    SaveBlockedNotice& notice = *app.application->saveBlockedNotice();
+    SaveNoticeBar& bar = *app.application->saveNoticeBar();
+    EXPECT_FALSE(bar.get_visible());
+
+    // Another program truncates the board file: the notice shows and the question is asked.
+    const std::string whole = FileSystem::readFile(boardFile);
+    FileSystem::writeFileAtomically(boardFile, whole.substr(0, whole.size() / 2));
+    ASSERT_TRUE(runMainLoopUntil([&] { return app.alerts->isShowing() && bar.get_visible(); }));
+    EXPECT_EQ(notice.notice.get()->condition, SaveBlockedNotice::Condition::boardFileUnreadable);
+    ASSERT_EQ(app.alerts->presented().size(), 1u);
+    EXPECT_EQ(app.alerts->presented()[0].buttons.front(), "Start fresh (a copy was kept)");
+    EXPECT_EQ(std::string(bar.messageLabel().get_text()), notice.notice.get()->message);
+    EXPECT_TRUE(bar.startFreshButton().get_visible());
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    WidgetCapture::writePNG(*app.application->mainWindow(), canvasArtifact("e2e-save-notice.png"));
+
+    // "Start fresh": the board in the window is written; the copy set aside stays.
+    ASSERT_TRUE(app.alerts->answer(ModalResponse::firstButton()));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !notice.notice.get() && !bar.get_visible(); }));
+    const auto reread = ProjectStore(board).load();
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->nodes.size(), 12u);
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(board / ".tolvin"))
+        copies += entry.path().filename().string().starts_with("workspace.json.unreadable-");
+    EXPECT_EQ(copies, 1);
+}
+
+TEST_F(E2EOpenBoard, ADeepLinkIntoAFolderOpensItCentresTheCardAndSetsTheZoom)
+{
+    const fs::path sample = app.scratch.board("welcome");
+    const Uuid folderId = *Uuid::fromString("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E04");
+    const Uuid noteId = *Uuid::fromString("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E05");
+    app.open(sample);
+    app.drawnWindow();
+    ASSERT_EQ(model().projectURL(), sample);
+    EXPECT_GT(document().layersMeeting(scrollView().scrollModel().documentVisibleRect()), 0u) << "the sample's cards are in view";
+
+    const Url link = TolvinCardDeepLink::url(Url::fromFilePath(sample), noteId, 1.5);
+    app.application->open(Gio::File::create_for_uri(link.string()));
+    CanvasScrollModel& scroll = scrollView().scrollModel();
+    const auto centred = [&] {
+        const CanvasCard* note = model().card(noteId);
+        if (!note || model().currentFolderId.get() != folderId || std::abs(scroll.magnification() - 1.5) > 1e-6)
+            return false;
+        const Point center = CanvasViewModel::centerForCard(*note);
+        const Point shown = scroll.effectiveViewportCenterInDocumentPoints();
+        const CardLayer* layer = document().snapshotLayers().layers().layer(noteId);
+        return std::hypot(shown.x - center.x, shown.y - center.y) < 1 && layer && layer->contents && !layer->hidden;
+    };
+    ASSERT_TRUE(runMainLoopUntil(centred)) << document().layerDump();
+    EXPECT_EQ(model().selectedCardIds(), std::set<Uuid> { noteId });
+    EXPECT_DOUBLE_EQ(model().zoomLevel.get(), 1.5);
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    writeDump("e2e-deep-link-layers.txt");
+    WidgetCapture::writePNG(scrollView(), canvasArtifact("e2e-deep-link.png"));
+    // The card is drawn in the middle of the view, at 1.5 times its size.
+    const Rect drawn = viewRectOfCard(scrollView(), noteId);
+    EXPECT_NEAR(drawn.midX(), scrollView().get_width() / 2.0, 1);
+    EXPECT_NEAR(drawn.midY(), scrollView().get_height() / 2.0, 1);
+    EXPECT_NEAR(drawn.width(), model().card(noteId)->actualWidth * 1.5, 1e-6);
+    EXPECT_GT(CapturedPixels::of(scrollView()).nonWhiteIn(drawn), 200);
+}
+
+TEST_F(E2EOpenBoard, AGroupShowsItsColourDarkerWhenSelected)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawnCards() == 12; }));
+
+    // A blue group around one of the cards (24 points beside it, 48 above and below).
+    const CanvasCard* member = model().visibleCards().front().get();
+    CanvasCard group(CardData::create(CardKind::folder, "Group"), { member->position.x - 24, member->position.y - 48 });
+    group.card.setFolderNodeRole(FolderNodeRole::group);
+    group.card.setGroupColor(GroupColorPreset::blue().color);
+    group.actualWidth = member->actualWidth + 48;
+    group.actualHeight = member->actualHeight + 96;
+    group.zIndex = -1;
+    const Uuid groupId = group.id;
+    const Uuid memberId = member->id;
+    // In the group's left margin, beside the member.
+    const Point margin { member->position.x - 12, member->position.y + member->actualHeight / 2 };
+    model().mutateCards(std::nullopt, [&](MutationScope& scope) {
+        scope.append(std::move(group));
+        scope.edit(memberId)->parentID = groupId;
+    });
+    CanvasScrollView& view = scrollView();
+    const auto probe = [&] {
+        const Point at = view.scrollModel().viewport().viewPoint(margin);
+        return CapturedPixels::of(view).at(int(at.x), int(at.y));
+    };
+    const Rgba blue = GroupColorPreset::blue().color.resolvedNSColor();
+    ASSERT_TRUE(runMainLoopUntil([&] { return waitForFrame(view) && near(probe(), blue); })) << document().layerDump();
+    WidgetCapture::writePNG(view, canvasArtifact("e2e-group-colour.png"));
+
+    model().setSelectedCardIds({ groupId });
+    const Rgba darker = resolvedGroupBackgroundColor(blue, true);
+    ASSERT_TRUE(runMainLoopUntil([&] { return waitForFrame(view) && near(probe(), darker); })) << document().layerDump();
+    WidgetCapture::writePNG(view, canvasArtifact("e2e-group-colour-selected.png"));
 }
 
 } // namespace

@@ -56,12 +56,15 @@ struct ControllerHarness {
     }
 };
 
-Url deepLink(const fs::path& folder, std::optional<Uuid> card = std::nullopt)
+Url deepLink(const fs::path& folder, std::optional<Uuid> card = std::nullopt, std::optional<double> zoom = std::nullopt)
 {
-    return TolvinCardDeepLink::url(Url::fromFilePath(folder), card);
+    return TolvinCardDeepLink::url(Url::fromFilePath(folder), card, zoom);
 }
 
 const Uuid welcomeCard = *Uuid::fromString("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E01");
+// The sample's "Ideas" folder and the note inside it.
+const Uuid ideasFolder = *Uuid::fromString("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E04");
+const Uuid ideasNote = *Uuid::fromString("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E05");
 
 } // namespace
 
@@ -229,6 +232,61 @@ TEST(ShellOpen, SwitchingBoardsWritesTheBoardLeftAndAFailedOpenKeepsIt)
     EXPECT_THAT(tolvin::desktop::testing::boardFileText(second), ::testing::HasSubstr("\"backgroundStyle\" : \"Plain\""));
     EXPECT_THAT(tolvin::desktop::testing::boardFileText(second), ::testing::HasSubstr("\"relativePath\" : \"welcome.md\"")) << "its cards stay bound to their files";
     EXPECT_FALSE(fs::exists(harness.scratch.root() / "gone"));
+}
+
+TEST(ShellOpen, ADeepLinkOpensTheCardsFolderAtItsZoomAndScrollsToIt)
+{
+    ControllerHarness harness;
+    const fs::path board = harness.scratch.board("board");
+    const auto controller = harness.start();
+    CanvasViewModel& model = controller->viewModel();
+    std::vector<Point> scrolls;
+    const auto observer = NotificationCenter::defaultCenter().addObserver(CanvasNotifications::scrollToPoint, nullptr,
+        [&](const Notification& note) { scrolls.push_back(*note.userInfo.get<Point>(CanvasNotifications::Key::point)); });
+
+    ASSERT_TRUE(controller->open(deepLink(board, ideasNote, 1.5)));
+    const CanvasCard* note = model.card(ideasNote);
+    ASSERT_NE(note, nullptr);
+    const Point center = CanvasViewModel::centerForCard(*note);
+    EXPECT_EQ(model.currentFolderId.get(), ideasFolder);
+    EXPECT_EQ(model.selectedCardIds(), std::set<Uuid> { ideasNote });
+    const std::string key = CanvasViewModel::folderKey(ideasFolder);
+    EXPECT_EQ(model.zoomLevelsByFolder[key], 1.5);
+    EXPECT_EQ(model.viewportCentersByFolder[key], center);
+    EXPECT_EQ(model.savedViewportCenter, center) << "the folder's centre is the one to show";
+    EXPECT_EQ(model.consumePendingViewportCenterOverride(), center);
+    ASSERT_TRUE(MainExecutor::instance().runUntil([&] { return !scrolls.empty(); }, generousWait));
+    EXPECT_EQ(scrolls.front(), center);
+
+    // A card that is not there still opens the board.
+    EXPECT_TRUE(controller->open(deepLink(board, Uuid::random(), 1.5)));
+    EXPECT_EQ(model.projectURL(), board);
+}
+
+TEST(ShellOpen, ABoardSavedWithTheChatSidebarOpenShowsAHiddenChatAndThePanelOpensAFolder)
+{
+    ControllerHarness harness;
+    const fs::path board = harness.scratch.board("board");
+    const fs::path boardFile = board / ".tolvin" / "workspace.json";
+    std::string text = FileSystem::readFile(boardFile);
+    text.replace(text.find("\"uiState\": {"), 12, "\"uiState\": { \"chatSidebarOpen\": true,");
+    FileSystem::writeFileAtomically(boardFile, text);
+    const auto controller = harness.start();
+    CanvasViewModel& model = controller->viewModel();
+
+    harness.alerts.scriptFolder(board);
+    controller->openPanel();
+    ASSERT_TRUE(MainExecutor::instance().runUntil([&] { return model.projectURL() == board; }, generousWait));
+    EXPECT_EQ(harness.alerts.presentedPanels(), std::vector<OpenPanel> { OpenPanel { .prompt = "Open" } });
+
+    // The board has no chat: a hidden one is made behind the sidebar, with no undo step.
+    const auto chat = model.activeChatCardId.get();
+    ASSERT_TRUE(chat);
+    ASSERT_NE(model.card(*chat), nullptr);
+    EXPECT_TRUE(model.card(*chat)->card.isInvisibleChat());
+    EXPECT_FALSE(model.canUndo.get());
+    EXPECT_TRUE(model.chatSidebarRevealRequestID.get());
+    EXPECT_TRUE(model.selectedCardIds().empty());
 }
 
 TEST(ShellOpen, SaveBlockedAlertCountsTheConflictingCards)

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tolvin::desktop::testing {
 
@@ -24,6 +25,7 @@ struct RunningApplication {
     std::shared_ptr<RecordingClient> events = std::make_shared<RecordingClient>();
     ScriptedModalRunner* alerts = nullptr;
     Glib::RefPtr<DesktopApplication> application;
+    bool isShutDown = false;
 
     // The launch's installs do nothing unless `launchJobs` says otherwise.
     explicit RunningApplication(const std::string& id, LaunchBackgroundJobs launchJobs = {})
@@ -46,12 +48,33 @@ struct RunningApplication {
         application->register_application();
     }
 
+    // A registered application is never finalised in a process that does not run it (GTK
+    // holds on to it until the shutdown that run() performs), so it outlives the test:
+    // its board stops saving, and a write still running ends, before the scratch folders
+    // and settings it writes to go.
     ~RunningApplication()
     {
         if (auto* window = application->mainWindow())
             window->set_visible(false);
+        if (auto* controller = application->projectController()) {
+            CanvasViewModel& board = controller->viewModel();
+            board.beginAutosaveDeferral();
+            MainExecutor::instance().runUntil([&] { return !board.isAutosaveWriteInFlight(); }, std::chrono::seconds(60));
+            board.waitForHistoryPersistence();
+        }
+        shutDown();
         application.reset();
         Analytics::setClient(nullptr);
+    }
+
+    // What the end of a run does (the tests drive the main loop themselves and never run
+    // the application): the application lets go of its board, window and settings, and
+    // GTK of the application object.
+    void shutDown()
+    {
+        if (std::exchange(isShutDown, true))
+            return;
+        g_signal_emit_by_name(application->gobj(), "shutdown");
     }
 
     RunningApplication(const RunningApplication&) = delete;

@@ -117,6 +117,31 @@ TEST(ShellWindow, SIGTERMWritesTheBoardAndQuits)
     EXPECT_TRUE(app.alerts->presented().empty());
 }
 
+// GTK holds the application object from start-up to shutdown. Whatever the application
+// runs must end by then: a board left behind goes on autosaving, and its controller, an
+// observer of the process-wide notification centre, writes into settings it only borrowed.
+TEST(ShellWindow, ShutdownEndsTheBoardAndTheWindowAndFreesTheApplication)
+{
+    gpointer object = nullptr;
+    {
+        RunningApplication app("Shutdown");
+        app.open(app.scratch.board("board"));
+        app.drawnWindow();
+        object = app.application->gobj();
+        g_object_add_weak_pointer(G_OBJECT(object), &object);
+
+        app.shutDown();
+        EXPECT_EQ(app.application->projectController(), nullptr);
+        EXPECT_EQ(app.application->shellModel(), nullptr);
+        EXPECT_EQ(app.application->mainWindow(), nullptr);
+        EXPECT_EQ(app.application->canvasWorkspace(), nullptr);
+        EXPECT_NE(object, nullptr) << "this test still holds it";
+    }
+    EXPECT_EQ(object, nullptr) << "the application outlived its last reference";
+    if (object)
+        g_object_remove_weak_pointer(G_OBJECT(object), &object);
+}
+
 TEST(ShellWindow, ASaveThatFailsAtQuitAsksBeforeQuittingAnyway)
 {
     RunningApplication app("Ask");

@@ -1,10 +1,11 @@
-// A ModalRunner for tests: records the alerts shown and answers them from a script, or
-// when the test says so.
+// A ModalRunner for tests: records the alerts and folder panels shown and answers them
+// from a script (alerts also when the test says so).
 #pragma once
 
 #include "Model/Kit/ModalRunner.hpp"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,11 @@ public:
     // Answers given, in order, to the next alerts shown; an alert shown with nothing
     // scripted waits for answer().
     void script(ModalResponse response) { m_script.push_back(response); }
+
+    // Folders given, in order, to the next folder panels; a panel with nothing scripted
+    // is cancelled.
+    void scriptFolder(std::optional<std::filesystem::path> folder) { m_folders.push_back(std::move(folder)); }
+    const std::vector<OpenPanel>& presentedPanels() const { return m_panels; }
 
     const std::vector<Alert>& presented() const { return m_presented; }
     bool isShowing() const { return static_cast<bool>(*m_pending); }
@@ -44,6 +50,19 @@ protected:
         return std::make_unique<Presentation>(m_pending);
     }
 
+    std::unique_ptr<ModalPresentation> presentOpenPanel(const OpenPanel& panel,
+        std::function<void(std::optional<std::filesystem::path>)> answer) override
+    {
+        m_panels.push_back(panel);
+        std::optional<std::filesystem::path> folder;
+        if (!m_folders.empty()) {
+            folder = m_folders.front();
+            m_folders.pop_front();
+        }
+        answer(std::move(folder));
+        return std::make_unique<Presentation>(nullptr);
+    }
+
 private:
     using Pending = std::function<void(ModalResponse)>;
 
@@ -59,6 +78,8 @@ private:
     };
 
     std::deque<ModalResponse> m_script;
+    std::deque<std::optional<std::filesystem::path>> m_folders;
+    std::vector<OpenPanel> m_panels;
     std::vector<Alert> m_presented;
     std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
 };

@@ -2,10 +2,10 @@
 
 #include "Agent/Tools/BoardIndex/BoardIndexCards.hpp"
 #include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
+#include "Agent/Tools/BoardIndex/BoardIndexRefresh.hpp"
+#include "Agent/Tools/BoardIndex/BoardIndexSources.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceCardsLoader.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
-#include "Agent/Workspace/Toolkit/CardText.hpp"
-#include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 #include "Platform/FastHash.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/FreedMemory.hpp"
@@ -13,16 +13,11 @@
 #include "Platform/ParallelBatches.hpp"
 #include "Platform/Paths.hpp"
 #include "Platform/RootedFolder.hpp"
-#include "Platform/SafeFs.hpp"
-#include "Platform/Unicode.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <set>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 namespace tolvin {
 
@@ -30,19 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view htmlParts[] = { "index.html", "styles.css", "script.js" };
-
-// Runs `work(index)` for every index below `count`, on several threads (each taking
-// `batch` indices at a time) when there are enough to pay for them; true when every call
-// returned true (and stops early otherwise).
-template<typename Work>
-bool forAll(size_t count, size_t perThread, const Work& work, size_t batch = 64)
+// The settings' clock, or the wall clock.
+int64_t now(const BoardIndexSettings& settings)
 {
-    return parallelBatches(count, parallelThreadCount(count, perThread), batch, [&] { return work; });
-}
-
-int64_t wallClockNow()
-{
+    if (settings.now)
+        return settings.now();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -53,131 +40,6 @@ std::string hex(uint64_t value)
     return text;
 }
 
-// The project as the index knows it: its folder held open, its path as given (absolute
-// and standardised, or the index is not used) and resolved.
-struct Project {
-    const fs::path& url;
-    std::string resolved;
-    RootedFolder folder;
-};
-
-// Absent when the index cannot describe the project: a path that is relative or not in
-// standard form (containment is judged on the path as given, which the index records),
-// or one that does not resolve.
-std::optional<Project> projectFor(const fs::path& projectURL)
-{
-    if (!projectURL.is_absolute() || FileSystem::standardized(projectURL).native() != projectURL.native())
-        return std::nullopt;
-    try {
-        return Project { .url = projectURL, .resolved = FileSystem::resolvingSymlinks(projectURL).native(), .folder = RootedFolder(projectURL) };
-    } catch (const FileSystemError&) {
-        return std::nullopt;
-    }
-}
-
-// MARK: - Freshness
-
-class FreshnessCheck {
-public:
-    FreshnessCheck(const BoardIndexFile& file, const Project& project, const BoardIndexSettings& settings)
-        : m_file(file)
-        , m_project(project)
-        , m_racySince(file.loadStartedNanoseconds() - settings.racyWindow.count())
-    {
-    }
-
-    // Everything the load looked at, or (`boardFileOnly`) only what decides whether the
-    // board loads at all: the board file and its folder.
-    bool isFresh(bool boardFileOnly) const
-    {
-        if (m_file.projectPath() != m_project.url.native() || m_file.resolvedProjectPath() != m_project.resolved)
-            return false;
-        const FileIdentity root = m_project.folder.identity(".", RootedFolder::AtTheEnd::followLink);
-        if (root.kind != FileIdentity::Kind::directory || root.device != m_file.projectDevice() || root.inode != m_file.projectInode())
-            return false;
-        if (boardFileOnly)
-            return (!m_file.boardFolder() || isUnchanged(*m_file.boardFolder())) && (!m_file.boardFile() || isUnchanged(*m_file.boardFile()));
-        const auto& folders = m_file.folders();
-        const auto& sources = m_file.sources();
-        // One pass over both, so the folders are looked at on the sources' threads.
-        return forAll(folders.size() + sources.size(), 1024, [&](size_t index) {
-            return index < folders.size() ? isUnchanged(folders[index]) : isUnchanged(sources[index - folders.size()]);
-        });
-    }
-
-private:
-    bool isUnchanged(const BoardIndexFile::FolderView& folder) const
-    {
-        const FileIdentity now = m_project.folder.identity(folder.path);
-        return now.kind == folder.kind && now.device == folder.device && now.inode == folder.inode;
-    }
-
-    bool isUnchanged(const BoardIndexFile::SourceView& source) const
-    {
-        if (m_project.folder.identity(source.path) != source.identity)
-            return false;
-        if (source.target && m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink) != *source.target)
-            return false;
-        // A folder's own times follow its entries; the entries that matter (the parts of an
-        // HTML folder) are sources of their own.
-        const FileIdentity& reached = source.target ? *source.target : source.identity;
-        if (!isRacy(source) || (!source.contentHash && reached.kind == FileIdentity::Kind::directory))
-            return true;
-        // Changed too close to the load for its time stamps to tell: the bytes decide.
-        if (!source.contentHash)
-            return false;
-        try {
-            if (fastHash64(m_project.folder.readRegularFile(m_project.url / source.path)) != *source.contentHash)
-                return false;
-        } catch (const FileSystemError&) {
-            return false;
-        }
-        m_comparedBytes = true;
-        return true;
-    }
-
-public:
-    // Whether some file had to be compared by its bytes.
-    bool comparedBytes() const { return m_comparedBytes; }
-
-private:
-
-    bool isRacy(const BoardIndexFile::SourceView& source) const
-    {
-        const auto racy = [&](const FileIdentity& identity) {
-            return std::max(identity.modifiedNanoseconds, identity.changedNanoseconds) >= m_racySince;
-        };
-        return (source.identity.kind != FileIdentity::Kind::missing && racy(source.identity)) || (source.target && racy(*source.target));
-    }
-
-    const BoardIndexFile& m_file;
-    const Project& m_project;
-    int64_t m_racySince;
-    mutable std::atomic<bool> m_comparedBytes { false };
-};
-
-void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes);
-
-std::shared_ptr<const BoardIndexFile> freshIndex(const Project& project, const BoardIndexSettings& settings, BoardIndexFile::Part part)
-{
-    const bool boardFileOnly = part == BoardIndexFile::Part::boardFile;
-    const int64_t checkStarted = settings.now ? settings.now() : wallClockNow();
-    // The files are looked at while the rest of the index is read and checked.
-    std::optional<FreshnessCheck> check;
-    auto file = BoardIndexFile::open(BoardIndex::indexPath(settings.cacheFolder, project.resolved), part, [&](const BoardIndexFile& opened) {
-        return check.emplace(opened, project, settings).isFresh(boardFileOnly);
-    });
-    if (!file)
-        return nullptr;
-    // Files changed just before the load stay too recent for their time stamps to tell for
-    // as long as the index lives, and each check would read them again. Once every file
-    // has been compared by its bytes, at least the window after the load, the index stands
-    // as if loaded when this check began: a later change moves a change time past it.
-    if (check->comparedBytes() && !boardFileOnly && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
-        writeIndex(project.resolved, settings, file->withLoadStarted(checkStarted));
-    return file;
-}
-
 // MARK: - Building
 
 std::vector<WorkspaceCompileDiagnostic> decodedDiagnostics(const AnyCodableValue& value)
@@ -185,181 +47,68 @@ std::vector<WorkspaceCompileDiagnostic> decodedDiagnostics(const AnyCodableValue
     return fromJSONValue<std::vector<WorkspaceCompileDiagnostic>>(value);
 }
 
-// The load's sources below the project folder: what each entry's content path names (and
-// the parts of an HTML folder), the board file, and the folders on the way to them.
-class SourceCollector {
-public:
-    SourceCollector(const Project& project, int64_t loadStarted)
-        : m_project(project)
-        , m_loadStarted(loadStarted)
-    {
-    }
-
-    void addContentPath(const std::string& written)
-    {
-        const std::string trimmed = unicode::trimmingWhitespace(written);
-        // Paths the loader refuses by their text alone depend on no file.
-        if (trimmed.empty() || trimmed.front() == '/' || trimmed.find('\0') != std::string::npos)
-            return;
-        // Joined to the project folder (standard itself), a standard path stays standard
-        // and below it.
-        if (FileSystem::isStandardized(trimmed)) {
-            addPath(trimmed);
-            return;
-        }
-        const std::string entry = FileSystem::standardized(m_project.url / trimmed).native();
-        std::string rootPrefix = m_project.url.native();
-        if (!rootPrefix.ends_with('/'))
-            rootPrefix += '/';
-        if (entry == m_project.url.native())
-            addPath(".");
-        else if (entry.starts_with(rootPrefix))
-            addPath(entry.substr(rootPrefix.size()));
-    }
-
-    // The path and the folders on the way to it. Whether it is a folder (whose HTML parts
-    // then count too) is learned when the sources' identities are taken.
-    void addPath(std::string relative)
-    {
-        addFolders(relative);
-        m_paths.push_back(std::move(relative));
-    }
-
-    void addReadFile(const fs::path& path, uint64_t contentHash)
-    {
-        std::string rootPrefix = m_project.url.native();
-        if (!rootPrefix.ends_with('/'))
-            rootPrefix += '/';
-        if (!path.native().starts_with(rootPrefix))
-            return;
-        const std::string relative = path.native().substr(rootPrefix.size());
-        // Two entries that read one file saw the same bytes, or the file changed meanwhile.
-        if (const auto [place, added] = m_hashes.emplace(relative, contentHash); !added && place->second != contentHash)
-            m_consistent = false;
-    }
-
-    // Absent when the project changed while it was loaded, so that what was read and what
-    // is on disk now may differ: such a load is not kept. Each path is looked at once; a
-    // folder's HTML parts are added and looked at in the next round.
-    std::optional<std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>> collect()
-    {
-        if (!m_consistent)
-            return std::nullopt;
-        // In the order of their paths: the first round takes the paths in order, each later
-        // one (a few HTML parts) is sorted and merged with those before.
-        const auto byPath = [](const BoardIndexSource& left, const BoardIndexSource& right) { return left.path < right.path; };
-        const auto isSource = [](const std::vector<BoardIndexSource>& sources, std::string_view path) {
-            const auto place = std::lower_bound(sources.begin(), sources.end(), path, [](const BoardIndexSource& source, std::string_view path) { return source.path < path; });
-            return place != sources.end() && place->path == path;
-        };
-        std::vector<BoardIndexSource> sources;
-        std::vector<std::string> pending = std::exchange(m_paths, {});
-        std::sort(pending.begin(), pending.end());
-        pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
-        while (!pending.empty()) {
-            std::vector<std::string> paths = std::exchange(pending, {});
-            const size_t first = sources.size();
-            sources.resize(first + paths.size());
-            const bool stable = forAll(paths.size(), 1024, [&](size_t index) {
-                BoardIndexSource& source = sources[first + index];
-                source.path = std::move(paths[index]);
-                source.identity = m_project.folder.identity(source.path);
-                if (source.identity.kind == FileIdentity::Kind::symbolicLink)
-                    source.target = m_project.folder.identity(source.path, RootedFolder::AtTheEnd::followLink);
-                if (const auto hash = m_hashes.find(source.path); hash != m_hashes.end()) {
-                    source.contentHash = hash->second;
-                    const FileIdentity& file = source.target ? *source.target : source.identity;
-                    if (file.kind != FileIdentity::Kind::regular)
-                        return false;
-                }
-                return changedBeforeTheLoad(source.identity) && (!source.target || changedBeforeTheLoad(*source.target));
-            });
-            if (!stable)
-                return std::nullopt;
-            std::vector<std::string> folderSources;
-            for (size_t index = first; index < sources.size(); ++index) {
-                const BoardIndexSource& source = sources[index];
-                const FileIdentity& reached = source.target ? *source.target : source.identity;
-                if (reached.kind == FileIdentity::Kind::directory)
-                    folderSources.push_back(source.path);
-            }
-            std::inplace_merge(sources.begin(), sources.begin() + std::ptrdiff_t(first), sources.end(), byPath);
-            // Folders are sources once each, so their parts are new unless a path named them.
-            for (const auto& folder : folderSources) {
-                for (const auto part : htmlParts) {
-                    std::string path = folder == "." ? std::string(part) : folder + "/" + std::string(part);
-                    if (!isSource(sources, path)) {
-                        addFolders(path);
-                        pending.push_back(std::move(path));
-                    }
-                }
-            }
-            std::sort(pending.begin(), pending.end());
-        }
-        std::vector<BoardIndexFolder> folders;
-        for (const auto& path : m_folders) {
-            // A folder that is a source (an HTML card's) is looked at whole as one.
-            if (isSource(sources, path))
-                continue;
-            const FileIdentity identity = m_project.folder.identity(path);
-            if (!changedBeforeTheLoad(identity))
-                return std::nullopt;
-            folders.push_back({ .path = path, .kind = identity.kind, .device = identity.device, .inode = identity.inode });
-        }
-        return std::pair { std::move(sources), std::move(folders) };
-    }
-
-private:
-    bool changedBeforeTheLoad(const FileIdentity& identity) const
-    {
-        return identity.kind == FileIdentity::Kind::missing || identity.changedNanoseconds < m_loadStarted;
-    }
-
-    // Most paths share their few folders, so each is looked up before it is copied.
-    void addFolders(std::string_view relative)
-    {
-        for (size_t slash = relative.find('/'); slash != std::string_view::npos; slash = relative.find('/', slash + 1)) {
-            const std::string_view folder = relative.substr(0, slash);
-            if (m_folders.find(folder) == m_folders.end())
-                m_folders.emplace(folder);
-        }
-    }
-
-    const Project& m_project;
-    int64_t m_loadStarted;
-    // Repeats are dropped when they are collected.
-    std::vector<std::string> m_paths;
-    std::set<std::string, std::less<>> m_folders;
-    std::unordered_map<std::string, uint64_t> m_hashes;
-    bool m_consistent = true;
-};
-
-using CollectedSources = std::pair<std::vector<BoardIndexSource>, std::vector<BoardIndexFolder>>;
-
 // What the load depended on; absent when the project changed while it was read.
-std::optional<CollectedSources> collectSources(const Project& project, const WorkspaceProjectSnapshot& snapshot, int64_t loadStarted)
+std::optional<BoardIndexCollectedSources> collectSources(const BoardIndexProject& project, const WorkspaceProjectSnapshot& snapshot, int64_t loadStarted)
 {
-    SourceCollector collector(project, loadStarted);
+    BoardIndexSourceCollector collector(project, loadStarted);
     collector.addPath(std::string(BoardIndexFile::boardFilePath));
-    for (const auto& path : snapshot.contentPaths)
-        collector.addContentPath(path);
+    for (const auto& entry : snapshot.entrySources) {
+        if (!entry.relativePath)
+            continue;
+        if (auto path = project.sourcePath(*entry.relativePath))
+            collector.addPath(std::move(*path));
+    }
     for (const auto& file : snapshot.readFiles)
         collector.addReadFile(file.path, file.contentHash);
     return collector.collect();
 }
 
+// The board file's entries as the load found them, when it could tell them apart: where
+// each one's text lies, its source among `sources`, and what it became (`madeCard` tells,
+// for each card record, whether the loader made a card of it).
+std::optional<std::vector<BoardIndexEntry>> indexEntries(const BoardIndexProject& project, const WorkspaceProjectSnapshot& snapshot,
+    const std::vector<BoardIndexFile::SourceView>& sources, const std::vector<uint8_t>& madeCard)
+{
+    if (!snapshot.entryTexts || snapshot.entryTexts->size() != snapshot.entrySources.size())
+        return std::nullopt;
+    std::vector<BoardIndexEntry> entries;
+    entries.reserve(snapshot.entrySources.size());
+    size_t record = 0;
+    for (size_t index = 0; index < snapshot.entrySources.size(); ++index) {
+        const auto& source = snapshot.entrySources[index];
+        const auto& text = (*snapshot.entryTexts)[index];
+        BoardIndexEntry entry { .textOffset = text.offset, .textLength = text.length, .textHash = text.hash, .outcome = BoardIndexEntry::Outcome::diagnostic };
+        if (source.loaded) {
+            if (record >= madeCard.size())
+                return std::nullopt;
+            entry.outcome = madeCard[record++] ? BoardIndexEntry::Outcome::card : BoardIndexEntry::Outcome::noCard;
+        }
+        if (const auto path = source.relativePath ? project.sourcePath(*source.relativePath) : std::nullopt) {
+            const auto place = std::lower_bound(sources.begin(), sources.end(), *path, [](const auto& source, const std::string& path) { return source.path < path; });
+            if (place == sources.end() || place->path != *path)
+                return std::nullopt;
+            entry.source = uint32_t(place - sources.begin());
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 // The index of a load, which takes the load's cards; absent when the board is too large to
 // index or holds a value that has no JSON text.
-std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectSnapshot& snapshot, CollectedSources sources, int64_t loadStarted)
+std::optional<std::string> encodeIndex(const BoardIndexProject& project, WorkspaceProjectSnapshot& snapshot, const BoardIndexCollectedSources& sources, int64_t loadStarted)
 {
     BoardIndexContents contents {
         .projectPath = project.url.native(),
         .resolvedProjectPath = project.resolved,
         .loadStartedNanoseconds = loadStarted,
-        .sources = std::move(sources.first),
-        .folders = std::move(sources.second),
         .loadDiagnostics = toJSONValue(snapshot.loadDiagnostics),
     };
+    contents.sources.reserve(sources.first.size());
+    for (const auto& source : sources.first)
+        contents.sources.push_back(viewOf(source));
+    for (const auto& folder : sources.second)
+        contents.folders.push_back(viewOf(folder));
     const FileIdentity root = project.folder.identity(".", RootedFolder::AtTheEnd::followLink);
     contents.projectDevice = root.device;
     contents.projectInode = root.inode;
@@ -369,28 +118,20 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
     constexpr size_t cardsPerRun = 64;
     const size_t cardCount = snapshot.cards.size();
     std::vector<BoardIndexCardRun> runs((cardCount + cardsPerRun - 1) / cardsPerRun);
-    const bool encoded = forAll(
-        runs.size(), 4,
-        [&](size_t runIndex) {
-            BoardIndexCardRun& run = runs[runIndex];
+    std::vector<uint8_t> madeCard(cardCount, 0);
+    const bool encoded = parallelBatches(runs.size(), parallelThreadCount(runs.size(), 4), 1, [&] {
+        return [&](size_t runIndex) {
             for (size_t index = runIndex * cardsPerRun; index < std::min(cardCount, (runIndex + 1) * cardsPerRun); ++index) {
-                const auto& record = snapshot.cards[index];
-                const auto card = CLIWorkspaceCardsLoader::card(record);
-                if (!card)
-                    continue;
                 try {
-                    run.addCard(card->id, card->parentID, card->type, card->title, record.payload);
-                    WorkspaceCardToolkit::forEachSearchChunk(*card, WorkspaceCardSearchOptions::boardSearch(), [&](std::string_view label, std::string_view text) {
-                        run.addChunk(label, text, cardtext::matchingForm(text, false));
-                    });
+                    madeCard[index] = addIndexedCard(runs[runIndex], snapshot.cards[index]);
                 } catch (const std::exception&) {
                     // A payload with no JSON text, or a board too large to index.
                     return false;
                 }
             }
             return true;
-        },
-        1);
+        };
+    });
     // The records (and the parsed board their payloads live in) are not needed past here:
     // they go before the file is put together.
     decltype(snapshot.cards)().swap(snapshot.cards);
@@ -398,6 +139,7 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
     returnFreedMemory();
     if (!encoded)
         return std::nullopt;
+    contents.entries = indexEntries(project, snapshot, contents.sources, madeCard);
     contents.cardRuns = std::move(runs);
     try {
         return BoardIndexFile::encode(std::move(contents));
@@ -406,13 +148,19 @@ std::optional<std::string> encodeIndex(const Project& project, WorkspaceProjectS
     }
 }
 
-void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes)
+// Writes the project's full index file, or (`delta`) the delta of it; a full file replaces
+// any delta too, which no longer matches it.
+void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings& settings, std::string_view bytes, bool delta = false)
 {
     try {
         const fs::path path = BoardIndex::indexPath(settings.cacheFolder, resolvedProjectPath);
         FileSystem::ensurePrivateDirectory(settings.cacheFolder);
         FileSystem::ensurePrivateDirectory(path.parent_path());
-        FileSystem::writeCacheFileAtomically(path, bytes);
+        FileSystem::writeCacheFileAtomically(delta ? BoardIndexFile::deltaPath(path) : path, bytes);
+        if (!delta) {
+            std::error_code ignored;
+            fs::remove(BoardIndexFile::deltaPath(path), ignored);
+        }
     } catch (const std::exception&) {
         // The index only saves time; a command never fails for want of it.
     }
@@ -421,7 +169,7 @@ void writeIndex(const std::string& resolvedProjectPath, const BoardIndexSettings
 IndexedBoard loadWithoutIndex(const fs::path& projectURL)
 {
     auto board = CLIWorkspaceCardsLoader::loadBoard(projectURL, WorkspaceProjectSnapshotStore());
-    return { std::make_shared<const WorkspaceCardList>(std::move(board.cards)), std::move(board.loadDiagnostics), false };
+    return { std::make_shared<const WorkspaceCardList>(std::move(board.cards)), std::move(board.loadDiagnostics) };
 }
 
 // The board of a load that is not kept, as CLIWorkspaceCardsLoader::loadBoard makes it.
@@ -433,32 +181,47 @@ IndexedBoard unindexedBoard(WorkspaceProjectSnapshot& snapshot)
         if (auto card = CLIWorkspaceCardsLoader::card(record))
             cards.push_back(std::move(*card));
     }
-    return { std::make_shared<const WorkspaceCardList>(std::move(cards)), std::move(snapshot.loadDiagnostics), false };
+    return { std::make_shared<const WorkspaceCardList>(std::move(cards)), std::move(snapshot.loadDiagnostics) };
+}
+
+// The cards of an index this process has just made, served from its bytes while they are
+// written (the cards wait for the write when they go, so it is done before the process
+// ends); absent when the bytes do not read back.
+std::optional<IndexedBoard> servedWhileWritten(const BoardIndexProject& project, const BoardIndexSettings& settings, std::string bytes,
+    std::shared_ptr<const BoardIndexFile> base, std::optional<std::vector<WorkspaceCompileDiagnostic>> diagnostics = std::nullopt)
+{
+    std::shared_ptr<const BoardIndexFile> file = BoardIndexFile::fromEncoded(std::move(bytes), std::move(base));
+    if (!file)
+        return std::nullopt;
+    if (!diagnostics) {
+        try {
+            diagnostics = decodedDiagnostics(file->loadDiagnostics());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    std::jthread writer;
+    try {
+        writer = std::jthread([resolved = project.resolved, settings, file] { writeIndex(resolved, settings, file->bytes(), bool(file->base())); });
+    } catch (const std::system_error&) {
+        writeIndex(project.resolved, settings, file->bytes(), bool(file->base()));
+    }
+    return IndexedBoard { std::make_shared<const BoardIndexCards>(std::move(file), std::move(writer)), std::move(*diagnostics) };
 }
 
 // A full load, kept as the project's index; the cards are served from that index, so a
 // command reads the same whether or not the index existed before.
-IndexedBoard loadAndIndex(const Project& project, const BoardIndexSettings& settings)
+IndexedBoard loadAndIndex(const BoardIndexProject& project, const BoardIndexSettings& settings)
 {
-    const int64_t loadStarted = settings.now ? settings.now() : wallClockNow();
+    const int64_t loadStarted = now(settings);
     auto snapshot = WorkspaceProjectSnapshotStore().loadSnapshot(project.url, { .fingerprint = false, .recordSources = true });
     auto sources = collectSources(project, snapshot, loadStarted);
     if (!sources)
         return unindexedBoard(snapshot);
     auto diagnostics = snapshot.loadDiagnostics;
-    auto bytes = encodeIndex(project, snapshot, std::move(*sources), loadStarted);
-    std::shared_ptr<const BoardIndexFile> file = bytes ? BoardIndexFile::fromEncoded(std::move(*bytes)) : nullptr;
-    if (!file)
-        return loadWithoutIndex(project.url);
-    // The file is written while the command goes on; the cards wait for the write when
-    // they go, so it is done before the process ends.
-    std::jthread writer;
-    try {
-        writer = std::jthread([resolved = project.resolved, settings, file] { writeIndex(resolved, settings, file->bytes()); });
-    } catch (const std::system_error&) {
-        writeIndex(project.resolved, settings, file->bytes());
-    }
-    return { std::make_shared<const BoardIndexCards>(std::move(file), std::move(writer)), std::move(diagnostics), false };
+    auto bytes = encodeIndex(project, snapshot, *sources, loadStarted);
+    auto board = bytes ? servedWhileWritten(project, settings, std::move(*bytes), nullptr, std::move(diagnostics)) : std::nullopt;
+    return board ? std::move(*board) : loadWithoutIndex(project.url);
 }
 
 } // namespace
@@ -483,16 +246,39 @@ fs::path BoardIndex::indexPath(const fs::path& cacheFolder, const std::string& r
 
 IndexedBoard BoardIndex::load(const fs::path& projectURL, const BoardIndexSettings& settings, Reading reading)
 {
-    const auto project = settings.enabled ? projectFor(projectURL) : std::nullopt;
+    const auto project = settings.enabled ? BoardIndexProject::of(projectURL) : std::nullopt;
     if (!project)
         return loadWithoutIndex(projectURL);
+    const int64_t checkStarted = now(settings);
+    // The files are looked at while the rest of the index is read and checked.
+    std::optional<BoardIndexFreshness> freshness;
+    auto verdict = BoardIndexFreshness::Verdict::unusable;
     const auto part = reading == Reading::searchText ? BoardIndexFile::Part::searchText : BoardIndexFile::Part::whole;
-    if (auto file = freshIndex(*project, settings, part)) {
+    auto file = BoardIndexFile::open(indexPath(settings.cacheFolder, project->resolved), part, [&](const BoardIndexFile& opened) {
+        verdict = freshness.emplace(opened, *project, settings.racyWindow).check(false, BoardIndexRefresh::changeLimit(opened.sources().size()));
+    });
+    if (file && verdict == BoardIndexFreshness::Verdict::fresh) {
+        // Files changed just before the load stay too recent for their time stamps to tell
+        // for as long as the index lives, and each check would read them again. Once every
+        // file has been compared by its bytes, at least the window after the load, the index
+        // stands as if loaded when this check began: a later change moves a change time past
+        // it.
+        if (freshness->comparedBytes() && checkStarted - settings.racyWindow.count() > file->loadStartedNanoseconds())
+            writeIndex(project->resolved, settings, file->withLoadStarted(checkStarted), bool(file->base()));
         try {
             auto diagnostics = decodedDiagnostics(file->loadDiagnostics());
             return { std::make_shared<const BoardIndexCards>(std::move(file)), std::move(diagnostics), true };
         } catch (const std::exception&) {
             // Diagnostics that no longer read: the index is rebuilt below.
+        }
+    } else if (file && verdict == BoardIndexFreshness::Verdict::stale) {
+        auto delta = BoardIndexRefresh::refreshed(file, freshness->changedSources(), *project, checkStarted);
+        // The stale file is not needed past here (its base may be).
+        freshness.reset();
+        file.reset();
+        if (auto board = delta ? servedWhileWritten(*project, settings, std::move(delta->bytes), std::move(delta->base)) : std::nullopt) {
+            board->refreshed = true;
+            return std::move(*board);
         }
     }
     return loadAndIndex(*project, settings);
@@ -500,14 +286,20 @@ IndexedBoard BoardIndex::load(const fs::path& projectURL, const BoardIndexSettin
 
 void BoardIndex::checkLoadable(const fs::path& projectURL, const BoardIndexSettings& settings)
 {
-    const auto project = settings.enabled ? projectFor(projectURL) : std::nullopt;
+    const auto project = settings.enabled ? BoardIndexProject::of(projectURL) : std::nullopt;
     if (!project) {
         (void)loadWithoutIndex(projectURL);
         return;
     }
-    if (freshIndex(*project, settings, BoardIndexFile::Part::boardFile))
+    auto verdict = BoardIndexFreshness::Verdict::unusable;
+    const auto file = BoardIndexFile::open(indexPath(settings.cacheFolder, project->resolved), BoardIndexFile::Part::boardFile, [&](const BoardIndexFile& opened) {
+        verdict = BoardIndexFreshness(opened, *project, settings.racyWindow).check(true);
+    });
+    if (file && verdict == BoardIndexFreshness::Verdict::fresh)
         return;
-    (void)loadAndIndex(*project, settings);
+    // The board file changed: whether it loads is known once it is loaded, and the index
+    // is brought up to date on the way.
+    (void)load(projectURL, settings);
 }
 
 } // namespace tolvin

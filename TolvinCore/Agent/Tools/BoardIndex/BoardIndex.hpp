@@ -9,8 +9,10 @@
 // rewritten with its old size and modification time still differs. Time stamps are coarse
 // (a write in the same clock tick as the load may keep the tick's time), so a file changed
 // within `racyWindow` before the load began is also compared by the hash of its bytes.
-// Anything else (a damaged or foreign index, a difference, a project the index cannot
-// describe) falls back to a full load, which then refreshes the index.
+// An index that is stale in a few files is brought up to date from them alone
+// (BoardIndexRefresh); anything else (a damaged or foreign index, a project the index
+// cannot describe, a change the refresh cannot prove it follows) falls back to a full
+// load, which then rewrites the index.
 //
 // Index files are written beside their final name and renamed over it, and are never
 // changed in place, so any number of commands may read and refresh one at once: each sees
@@ -50,6 +52,9 @@ struct IndexedBoard {
     std::vector<WorkspaceCompileDiagnostic> loadDiagnostics;
     // Whether a fresh index answered, without loading the board.
     bool fromIndex = false;
+    // Whether a stale index was brought up to date from what changed, without loading the
+    // board whole.
+    bool refreshed = false;
 };
 
 struct BoardIndex {
@@ -63,7 +68,8 @@ struct BoardIndex {
     // gives them; throws what it throws.
     static IndexedBoard load(const std::filesystem::path& projectURL, const BoardIndexSettings& settings, Reading reading = Reading::wholeCards);
     // Throws what CLIWorkspaceCardsLoader::loadBoard would throw, and nothing otherwise.
-    // With a fresh index only the board file is looked at: no card file is read.
+    // With a fresh index only the board file is looked at: no card file is read; with a
+    // stale one the index is refreshed or rebuilt on the way.
     static void checkLoadable(const std::filesystem::path& projectURL, const BoardIndexSettings& settings);
 
     // Where the index of the project that resolves to `resolvedProjectPath` is kept.

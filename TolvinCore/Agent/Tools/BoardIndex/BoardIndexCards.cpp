@@ -2,8 +2,22 @@
 
 #include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
 #include "Agent/Tools/CLIWorkspace/CLIWorkspaceCardsLoader.hpp"
+#include "Agent/Workspace/Toolkit/CardText.hpp"
+#include "Agent/Workspace/Toolkit/WorkspaceCardToolkit.hpp"
 
 namespace tolvin {
+
+bool addIndexedCard(BoardIndexCardRun& run, const WorkspaceProjectSnapshot::CardRecord& record)
+{
+    const auto card = CLIWorkspaceCardsLoader::card(record);
+    if (!card)
+        return false;
+    run.addCard(card->id, card->parentID, card->type, card->title, record.payload);
+    WorkspaceCardToolkit::forEachSearchChunk(*card, WorkspaceCardSearchOptions::boardSearch(), [&](std::string_view label, std::string_view text) {
+        run.addChunk(label, text, cardtext::matchingForm(text, false));
+    });
+    return true;
+}
 
 BoardIndexCards::BoardIndexCards(std::shared_ptr<const BoardIndexFile> file, std::jthread pendingWrite)
     : m_file(std::move(file))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Agent/Tools/BoardIndex/BoardIndexFile.hpp"
+#include "Agent/Workspace/Project/WorkspaceProjectSnapshot.hpp"
 #include "Agent/Workspace/Toolkit/WorkspaceBoardCards.hpp"
 
 #include <memory>
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace tolvin {
+
+// Adds the card that the loader makes of `record` to `run`, with its board-search chunks;
+// false when the record makes no card (its payload has no known kind). Throws what
+// BoardIndexCardRun::addCard throws.
+bool addIndexedCard(BoardIndexCardRun& run, const WorkspaceProjectSnapshot::CardRecord& record);
 
 class BoardIndexCards final : public WorkspaceBoardCards {
 public:

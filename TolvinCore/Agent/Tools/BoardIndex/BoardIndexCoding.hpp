@@ -49,6 +49,12 @@ public:
     // Throws EncodingError for a value that has no JSON text (a NaN or an infinity).
     void value(const AnyCodableValue& value);
 
+    // Room for `count` bytes in all, so that writing that much copies nothing.
+    void reserve(size_t count)
+    {
+        if (count > m_capacity)
+            grow(count - m_size);
+    }
     size_t size() const { return m_size; }
     // The bytes written so far, valid until the next write.
     std::string_view written() const { return { m_bytes.get(), m_size }; }

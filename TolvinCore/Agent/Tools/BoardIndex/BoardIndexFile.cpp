@@ -18,14 +18,15 @@ namespace tolvin {
 namespace {
 
 constexpr std::string_view magic = "TLVNBIDX";
-constexpr size_t headerSize = 128;
+constexpr size_t headerSize = 176;
 // The sources begin with a lead: the project as the load saw it and what decides whether
 // the board loads at all (the board file and its folder). The head checksum covers the
 // header (its own field zero), with the other checksums, and the lead; the rest of the
-// sources has a checksum of its own, and so has each later section: the records (with the
-// padding before them), the UTF-16 texts, the texts and the payloads. A check that needs
-// only the board file reads the lead alone, whatever the board's size; a search that reads
-// no payload does not read them.
+// sources has a checksum of its own, and so has each later section: the records (the card
+// records and the chunk records, with the padding before them), the UTF-16 texts, the
+// texts, the payloads and the board file's entries. A check that needs only the board file
+// reads the lead alone, whatever the board's size; a search that reads no payload does not
+// read them, and only a refresh reads the entries.
 constexpr size_t headChecksumOffset = 24;
 constexpr size_t recordsChecksumOffset = 72;
 constexpr size_t utf16UnitsOffset = 80;
@@ -34,8 +35,19 @@ constexpr size_t textChecksumOffset = 96;
 constexpr size_t payloadsChecksumOffset = 104;
 constexpr size_t leadSizeOffset = 112;
 constexpr size_t sourcesChecksumOffset = 120;
+constexpr size_t entryCountOffset = 128;
+constexpr size_t entriesChecksumOffset = 136;
+constexpr size_t flagsOffset = 144;
+// A delta's base: its size and head checksum (zero in a full file).
+constexpr size_t baseSizeOffset = 152;
+constexpr size_t baseChecksumOffset = 160;
+constexpr size_t reservedOffset = 168;
+constexpr uint64_t hasEntries = 1;
+constexpr uint64_t hasBase = 2;
 constexpr size_t cardRecordSize = 64;
 constexpr size_t chunkRecordSize = 32;
+constexpr size_t entryRecordSize = 32;
+constexpr uint32_t noSource = std::numeric_limits<uint32_t>::max();
 // The records start at a multiple of this (zeros after the sources), so the UTF-16 texts
 // that follow them are aligned in the mapped file.
 constexpr size_t recordAlignment = 8;
@@ -233,9 +245,46 @@ void BoardIndexCardRun::addChunk(std::string_view label, std::string_view text, 
     putLE(card + 36, le32(card + 36) + 1, 4);
 }
 
+void BoardIndexCardRun::addStoredCard(const BoardIndexFile& file, size_t index)
+{
+    const std::string_view payload = file.storedPayload(index);
+    if (payload.size() > maximumOffset)
+        throw std::length_error("board too large to index");
+    const size_t payloadStart = m_payloads.size();
+    m_payloads.bytes(payload);
+    char record[cardRecordSize] = {};
+    std::memcpy(record, file.cardRecord(index).data(), 34);
+    putLE(record + 40, m_chunkCount, 4);
+    const Ref titleRef = addText(file.title(index));
+    putLE(record + 44, titleRef.offset, 4);
+    putLE(record + 48, titleRef.length, 4);
+    putLE(record + 52, payload.size(), 4);
+    putLE(record + 56, payloadStart, 8);
+    m_cards.append(record, cardRecordSize);
+    ++m_cardCount;
+    for (size_t number = 0; number < file.chunkCount(index); ++number) {
+        const auto chunk = file.chunk(index, number);
+        addChunk(chunk.label, chunk.text, chunk.matchingText);
+    }
+}
+
+std::filesystem::path BoardIndexFile::deltaPath(const std::filesystem::path& path)
+{
+    std::filesystem::path delta = path;
+    delta.replace_extension(".delta");
+    return delta;
+}
+
 std::string BoardIndexFile::encode(BoardIndexContents contents)
 {
     BoardIndexWriter sources;
+    // What the sources and folders take (the load diagnostics aside), written with no copy.
+    size_t sourcesEstimate = 1024 + 2 * (contents.projectPath.size() + contents.resolvedProjectPath.size());
+    for (const auto& source : contents.sources)
+        sourcesEstimate += 8 + source.path.size() + 2 * 41 + 1 + 8;
+    for (const auto& folder : contents.folders)
+        sourcesEstimate += 8 + folder.path.size() + 17;
+    sources.reserve(sourcesEstimate);
     sources.text(contents.projectPath);
     sources.text(contents.resolvedProjectPath);
     sources.u64(contents.projectDevice);
@@ -260,23 +309,46 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     sources.value(contents.loadDiagnostics);
 
     auto& runs = contents.cardRuns;
-    uint64_t cardCount = 0;
-    uint64_t chunkCount = 0;
-    uint64_t utf16Units = 0;
-    uint64_t textSize = 0;
-    uint64_t payloadsSize = 0;
-    for (const auto& run : runs) {
-        cardCount += run.m_cardCount;
-        chunkCount += run.m_chunkCount;
-        utf16Units += run.m_utf16.size();
-        textSize += run.m_text.size();
-        payloadsSize += run.m_payloads.size();
+    const BoardIndexFile* keptFrom = contents.keptFrom;
+    const BoardIndexFile* base = contents.base.get();
+    if ((keptFrom == nullptr) != (base == nullptr) || (base && (base->m_base || (keptFrom != base && keptFrom->m_base.get() != base))))
+        throw std::invalid_argument("a delta keeps cards of its base, or of a delta of it");
+    std::vector<BoardIndexCardPlace> order = std::move(contents.cardOrder);
+    if (order.empty()) {
+        for (uint32_t run = 0; run < runs.size(); ++run) {
+            for (uint32_t card = 0; card < runs[run].m_cardCount; ++card)
+                order.push_back({ run, card });
+        }
     }
+    // Each run's bulk follows that of the runs before it; its records' offsets move by as
+    // much.
+    struct RunBase {
+        uint64_t chunks = 0;
+        uint64_t text = 0;
+        uint64_t utf16 = 0;
+        uint64_t payloads = 0;
+    };
+    std::vector<RunBase> runBases(runs.size());
+    RunBase end;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        runBases[run] = end;
+        end.chunks += runs[run].m_chunkCount;
+        end.text += runs[run].m_text.size();
+        end.utf16 += runs[run].m_utf16.size();
+        end.payloads += runs[run].m_payloads.size();
+    }
+    const uint64_t cardCount = order.size();
+    const uint64_t chunkCount = end.chunks;
+    const uint64_t utf16Units = end.utf16;
+    const uint64_t textSize = end.text;
+    const uint64_t payloadsSize = end.payloads;
+    const uint64_t entryCount = contents.entries ? contents.entries->size() : 0;
     const uint64_t sourcesSize = sources.size();
     const size_t padding = paddingAfter(sourcesSize);
     const uint64_t recordsSize = padding + cardCount * cardRecordSize + chunkCount * chunkRecordSize;
     const uint64_t utf16Size = utf16Units * sizeof(char16_t);
-    const uint64_t fileSize = headerSize + sourcesSize + recordsSize + utf16Size + textSize + payloadsSize;
+    const uint64_t entriesSize = entryCount * entryRecordSize;
+    const uint64_t fileSize = headerSize + sourcesSize + recordsSize + utf16Size + textSize + payloadsSize + entriesSize;
     if (fileSize > maximumBytes || chunkCount > maximumOffset || utf16Units > maximumOffset || textSize > maximumOffset)
         throw std::length_error("board too large to index");
 
@@ -293,41 +365,47 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     putLE(file, 64, payloadsSize, 8);
     putLE(file, utf16UnitsOffset, utf16Units, 8);
     putLE(file, leadSizeOffset, leadSize, 8);
-    file += sources.take();
+    putLE(file, entryCountOffset, entryCount, 8);
+    putLE(file, flagsOffset, (contents.entries ? hasEntries : 0) | (base ? hasBase : 0), 8);
+    if (base) {
+        putLE(file, baseSizeOffset, base->m_bytes.size(), 8);
+        putLE(file, baseChecksumOffset, le64(base->m_bytes.data() + headChecksumOffset), 8);
+    }
+    file += sources.written();
+    sources.release();
     file.append(padding, '\0');
-    // Each run's part is copied where it goes, its offsets moved by what the runs before it
-    // hold, and released.
-    const auto appendRecords = [&](std::string& part, size_t count, size_t recordSize, const auto& moveOffsets) {
+
+    for (const auto& place : order) {
         const size_t at = file.size();
-        file += part;
-        release(part);
-        for (size_t index = 0; index < count; ++index)
-            moveOffsets(file.data() + at + index * recordSize);
-    };
-    uint64_t chunkBase = 0;
-    uint64_t textBase = 0;
-    uint64_t payloadBase = 0;
-    for (auto& run : runs) {
-        appendRecords(run.m_cards, run.m_cardCount, cardRecordSize, [&](char* record) {
-            addLE32(record + 40, chunkBase);
-            addLE32(record + 44, textBase);
-            addLE64(record + 56, payloadBase);
-        });
-        chunkBase += run.m_chunkCount;
-        textBase += run.m_text.size();
-        payloadBase += run.m_payloads.size();
+        if (place.run == BoardIndexCardPlace::kept) {
+            if (place.card >= keptFrom->m_cardCount)
+                throw std::out_of_range("no such card to keep");
+            // Its bulk is in the base: the kept file's own, or the kept file's base.
+            file.append(keptFrom->cardRecord(place.card));
+            file[at + 34] = 1;
+            continue;
+        }
+        if (place.run >= runs.size() || place.card >= runs[place.run].m_cardCount)
+            throw std::out_of_range("no such card in the runs");
+        file.append(runs[place.run].m_cards, place.card * cardRecordSize, cardRecordSize);
+        char* record = file.data() + at;
+        addLE32(record + 40, runBases[place.run].chunks);
+        addLE32(record + 44, runBases[place.run].text);
+        addLE64(record + 56, runBases[place.run].payloads);
     }
-    textBase = 0;
-    uint64_t utf16Base = 0;
-    for (auto& run : runs) {
-        appendRecords(run.m_chunks, run.m_chunkCount, chunkRecordSize, [&](char* record) {
+    for (size_t run = 0; run < runs.size(); ++run) {
+        const size_t at = file.size();
+        file += runs[run].m_chunks;
+        for (size_t chunk = 0; chunk < runs[run].m_chunkCount; ++chunk) {
+            char* record = file.data() + at + chunk * chunkRecordSize;
             for (size_t ref = 0; ref < 3; ++ref)
-                addLE32(record + 8 * ref, textBase);
-            addLE32(record + 24, utf16Base);
-        });
-        textBase += run.m_text.size();
-        utf16Base += run.m_utf16.size();
+                addLE32(record + 8 * ref, runBases[run].text);
+            addLE32(record + 24, runBases[run].utf16);
+        }
+        release(runs[run].m_cards);
+        release(runs[run].m_chunks);
     }
+    // Each run's part is copied where it goes and released.
     for (auto& run : runs) {
         file.append(reinterpret_cast<const char*>(run.m_utf16.data()), run.m_utf16.size() * sizeof(char16_t));
         release(run.m_utf16);
@@ -341,9 +419,22 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
         file += run.m_payloads.written();
         run.m_payloads.release();
     }
+    if (contents.entries) {
+        for (const auto& entry : *contents.entries) {
+            if (entry.textLength > maximumOffset || (entry.source && *entry.source >= contents.sources.size()))
+                throw std::length_error("board too large to index");
+            char record[entryRecordSize] = {};
+            putLE(record, entry.textOffset, 8);
+            putLE(record + 8, entry.textHash, 8);
+            putLE(record + 16, entry.textLength, 4);
+            putLE(record + 20, entry.source.value_or(noSource), 4);
+            record[24] = char(entry.outcome);
+            file.append(record, entryRecordSize);
+        }
+    }
     size_t at = headerSize + size_t(leadSize);
     for (const auto& [checksumOffset, size] : { std::pair { sourcesChecksumOffset, sourcesSize - leadSize }, std::pair { recordsChecksumOffset, recordsSize }, std::pair { utf16ChecksumOffset, utf16Size },
-             std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize } }) {
+             std::pair { textChecksumOffset, textSize }, std::pair { payloadsChecksumOffset, payloadsSize }, std::pair { entriesChecksumOffset, entriesSize } }) {
         putLE(file, checksumOffset, fastHash64(std::string_view(file).substr(at, size_t(size))), 8);
         at += size_t(size);
     }
@@ -351,7 +442,7 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
     return file;
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part, const Alongside& alongside)
+std::shared_ptr<BoardIndexFile> BoardIndexFile::mapped(const std::filesystem::path& path)
 {
     auto mapped = MappedFile::open(path, maximumBytes);
     if (!mapped)
@@ -359,37 +450,78 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_mapped = std::move(mapped);
     file->m_bytes = file->m_mapped->bytes();
+    return file;
+}
+
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::open(const std::filesystem::path& path, Part part, const Alongside& alongside)
+{
+    std::shared_ptr<BoardIndexFile> file = mapped(path);
+    if (!file)
+        return nullptr;
     try {
-        file->readHead(part, true);
+        file->readHeader(true);
+        if (file->m_hasBase)
+            return nullptr;
+    } catch (const BoardIndexDamaged&) {
+        return nullptr;
+    }
+    // A delta answers for its base when it names it; one that does not (or does not read)
+    // is passed over, and the base answers alone.
+    std::shared_ptr<BoardIndexFile> base;
+    if (auto delta = mapped(deltaPath(path))) {
+        try {
+            delta->readHeader(true);
+            if (delta->m_hasBase && delta->m_baseSize == file->m_bytes.size() && delta->m_baseChecksum == le64(file->m_bytes.data() + headChecksumOffset)) {
+                base = std::exchange(file, std::move(delta));
+                file->m_base = base;
+            }
+        } catch (const BoardIndexDamaged&) {
+        }
+    }
+    const auto readCards = [&] {
+        if (base)
+            base->readBulk(part);
+        file->readCards(part, true);
+    };
+    try {
+        if (part != Part::boardFile)
+            file->readSources(true);
         if (part == Part::boardFile || !alongside) {
             if (part != Part::boardFile)
-                file->readCards(part, true);
-            return !alongside || alongside(*file) ? file : nullptr;
+                readCards();
+            if (alongside)
+                alongside(*file);
+            return file;
         }
-        // The work beside reads only what readHead() has set; the rest is read meanwhile,
-        // on the other of two threads.
-        bool passed = false;
+        // The work beside reads only the project, the sources and the folders; the rest is
+        // read meanwhile, on the other of two threads.
         parallelBatches(2, 2, 1, [&] {
             return [&](size_t task) {
                 if (task == 0)
-                    passed = alongside(*file);
+                    alongside(*file);
                 else
-                    file->readCards(part, true);
+                    readCards();
             };
         });
-        return passed ? file : nullptr;
+        return file;
     } catch (const BoardIndexDamaged&) {
         return nullptr;
     }
 }
 
-std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string bytes)
+std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string bytes, std::shared_ptr<const BoardIndexFile> base)
 {
     std::shared_ptr<BoardIndexFile> file(new BoardIndexFile());
     file->m_owned = std::move(bytes);
     file->m_bytes = file->m_owned;
+    file->m_madeHere = true;
     try {
-        file->readHead(Part::whole, false);
+        file->readHeader(false);
+        if (file->m_hasBase != bool(base)
+            || (base && (file->m_baseSize != base->m_bytes.size() || file->m_baseChecksum != le64(base->m_bytes.data() + headChecksumOffset))))
+            return nullptr;
+        file->m_base = std::move(base);
+        file->readSources(false, false);
         file->readCards(Part::whole, false);
     } catch (const BoardIndexDamaged&) {
         return nullptr;
@@ -397,7 +529,7 @@ std::shared_ptr<const BoardIndexFile> BoardIndexFile::fromEncoded(std::string by
     return file;
 }
 
-void BoardIndexFile::readHead(Part part, bool checksums)
+void BoardIndexFile::readHeader(bool checksums)
 {
     const std::string_view bytes = m_bytes;
     if (bytes.size() < headerSize || bytes.substr(0, magic.size()) != magic || le32(bytes.data() + 8) != formatVersion
@@ -407,39 +539,71 @@ void BoardIndexFile::readHead(Part part, bool checksums)
     const uint64_t leadSize = le64(bytes.data() + leadSizeOffset);
     if (sourcesSize > bytes.size() - headerSize || leadSize > sourcesSize)
         throw BoardIndexDamaged();
-    const std::string_view lead = bytes.substr(headerSize, size_t(leadSize));
-    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, lead.size()))
+    if (checksums && le64(bytes.data() + headChecksumOffset) != headChecksum(bytes, leadSize))
         throw BoardIndexDamaged();
-    readLead(lead);
-    if (part == Part::boardFile)
-        return;
-    const std::string_view sources = bytes.substr(headerSize + lead.size(), size_t(sourcesSize - leadSize));
-    if (checksums)
-        checkSection(bytes, sourcesChecksumOffset, sources);
-    readSources(sources);
-}
+    const uint64_t flags = le64(bytes.data() + flagsOffset);
+    if ((flags & ~(hasEntries | hasBase)) != 0 || le64(bytes.data() + reservedOffset) != 0)
+        throw BoardIndexDamaged();
+    m_hasEntries = flags & hasEntries;
+    m_hasBase = flags & hasBase;
+    m_baseSize = le64(bytes.data() + baseSizeOffset);
+    m_baseChecksum = le64(bytes.data() + baseChecksumOffset);
+    if (!m_hasBase && (m_baseSize != 0 || m_baseChecksum != 0))
+        throw BoardIndexDamaged();
 
-void BoardIndexFile::readLead(std::string_view lead)
-{
-    BoardIndexReader in(lead);
+    BoardIndexReader in(bytes.substr(headerSize, size_t(leadSize)));
     m_projectPath = std::string(in.text());
     m_resolvedProjectPath = std::string(in.text());
     m_projectDevice = in.u64();
     m_projectInode = in.u64();
     m_loadStartedOffset = headerSize + in.position();
     m_loadStartedNanoseconds = in.i64();
-    const uint8_t flags = in.u8();
-    if (flags & ~(hasBoardFile | hasBoardFolder))
+    const uint8_t leadFlags = in.u8();
+    if (leadFlags & ~(hasBoardFile | hasBoardFolder))
         throw BoardIndexDamaged();
-    if (flags & hasBoardFile)
+    if (leadFlags & hasBoardFile)
         m_boardFile = readSource(in);
-    if (flags & hasBoardFolder)
+    if (leadFlags & hasBoardFolder)
         m_boardFolder = readFolder(in);
     if (!in.atEnd() || (m_boardFile && m_boardFile->path != boardFilePath) || (m_boardFolder && m_boardFolder->path != boardFolderPath))
         throw BoardIndexDamaged();
 }
 
-void BoardIndexFile::readCards(Part part, bool checksums)
+void BoardIndexFile::readSources(bool checksums, bool views)
+{
+    const std::string_view bytes = m_bytes;
+    const uint64_t leadSize = le64(bytes.data() + leadSizeOffset);
+    const std::string_view sources = bytes.substr(headerSize + size_t(leadSize), size_t(le64(bytes.data() + 32) - leadSize));
+    if (checksums)
+        checkSection(bytes, sourcesChecksumOffset, sources);
+    BoardIndexReader in(sources);
+    const uint64_t sourceCount = in.u64();
+    if (sourceCount > sources.size())
+        throw BoardIndexDamaged();
+    m_sourceCount = size_t(sourceCount);
+    if (views)
+        m_sources.reserve(m_sourceCount);
+    for (uint64_t i = 0; i < sourceCount; ++i) {
+        auto source = readSource(in);
+        if (views)
+            m_sources.push_back(source);
+    }
+    const uint64_t folderCount = in.u64();
+    if (folderCount > sources.size())
+        throw BoardIndexDamaged();
+    if (views)
+        m_folders.reserve(size_t(folderCount));
+    for (uint64_t i = 0; i < folderCount; ++i) {
+        auto folder = readFolder(in);
+        if (views)
+            m_folders.push_back(folder);
+    }
+    m_loadDiagnostics = in.value();
+    if (!in.atEnd())
+        throw BoardIndexDamaged();
+}
+
+void BoardIndexFile::locateSections()
 {
     const std::string_view bytes = m_bytes;
     // Sizes are checked one by one against what is left, so no sum can overflow.
@@ -452,86 +616,80 @@ void BoardIndexFile::readCards(Part part, bool checksums)
         rest.remove_prefix(piece.size());
         return piece;
     };
-    const std::string_view padding = section(paddingAfter(sourcesSize), 1);
+    m_padding = section(paddingAfter(sourcesSize), 1);
     m_cardCount = size_t(le64(bytes.data() + 40));
     m_cards = section(m_cardCount, cardRecordSize);
-    const uint64_t chunkCount = le64(bytes.data() + 48);
-    m_chunks = section(chunkCount, chunkRecordSize);
+    m_chunks = section(le64(bytes.data() + 48), chunkRecordSize);
     const std::string_view utf16 = section(le64(bytes.data() + utf16UnitsOffset), sizeof(char16_t));
     m_utf16 = { reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / sizeof(char16_t) };
     m_text = section(le64(bytes.data() + 56), 1);
     m_payloads = section(le64(bytes.data() + 64), 1);
-    if (!rest.empty() || m_text.size() > std::numeric_limits<uint32_t>::max() || m_utf16.size() > std::numeric_limits<uint32_t>::max())
+    m_entryRecords = section(le64(bytes.data() + entryCountOffset), entryRecordSize);
+    if (!rest.empty() || m_text.size() > maximumOffset || m_utf16.size() > maximumOffset || (!m_hasEntries && !m_entryRecords.empty())
+        || m_padding.find_first_not_of('\0') != std::string_view::npos)
         throw BoardIndexDamaged();
+}
+
+// The records and the sections the call reads are checked here; the others before their
+// first read.
+void BoardIndexFile::checkSections(Part part, bool checksums)
+{
+    const std::string_view bytes = m_bytes;
     if (checksums) {
-        checkSection(bytes, recordsChecksumOffset, bytes.substr(padding.data() - bytes.data(), padding.size() + m_cards.size() + m_chunks.size()));
+        checkSection(bytes, recordsChecksumOffset, bytes.substr(m_padding.data() - bytes.data(), m_padding.size() + m_cards.size() + m_chunks.size()));
         checkSection(bytes, textChecksumOffset, m_text);
     }
-    if (padding.find_first_not_of('\0') != std::string_view::npos)
-        throw BoardIndexDamaged();
-    readRecords(chunkCount);
-    // The sections the call may read are checked here; the others before the first read.
-    const auto checkNow = [&](std::once_flag& checked, size_t checksumOffset, std::string_view section) {
-        std::call_once(checked, [&] {
-            if (checksums)
-                checkSection(bytes, checksumOffset, section);
-        });
-    };
+    checkChunkRecords();
     if (!checksums || part == Part::searchText)
-        checkNow(m_utf16Checked, utf16ChecksumOffset, utf16);
+        checkUTF16();
     if (!checksums || part == Part::whole)
-        checkNow(m_payloadsChecked, payloadsChecksumOffset, m_payloads);
+        checkPayloads();
 }
 
-void BoardIndexFile::readSources(std::string_view sources)
+// A delta's base has read its bulk before (readBulk, or when it was opened itself).
+void BoardIndexFile::readCards(Part part, bool checksums)
 {
-    BoardIndexReader in(sources);
-    const uint64_t sourceCount = in.u64();
-    if (sourceCount > sources.size())
-        throw BoardIndexDamaged();
-    m_sources.reserve(size_t(sourceCount));
-    for (uint64_t i = 0; i < sourceCount; ++i)
-        m_sources.push_back(readSource(in));
-    const uint64_t folderCount = in.u64();
-    if (folderCount > sources.size())
-        throw BoardIndexDamaged();
-    m_folders.reserve(size_t(folderCount));
-    for (uint64_t i = 0; i < folderCount; ++i)
-        m_folders.push_back(readFolder(in));
-    m_loadDiagnostics = in.value();
-    if (!in.atEnd())
-        throw BoardIndexDamaged();
+    locateSections();
+    checkSections(part, checksums);
+    readRecords();
 }
 
-// Every record's places are checked once here, so the accessors need not.
-void BoardIndexFile::readRecords(uint64_t chunkCount)
+void BoardIndexFile::readBulk(Part part)
+{
+    locateSections();
+    checkSections(part, true);
+}
+
+// Every chunk record's places are checked once, so the accessors need not.
+void BoardIndexFile::checkChunkRecords() const
 {
     const auto checkRef = [&](const char* at) {
         if (uint64_t(le32(at)) + le32(at + 4) > m_text.size())
             throw BoardIndexDamaged();
     };
-    const size_t typeCount = allCases<WorkspaceCardType>().size();
-    uint64_t expectedChunk = 0;
-    for (size_t index = 0; index < m_cardCount; ++index) {
-        const char* record = m_cards.data() + index * cardRecordSize;
-        if (uint8_t(record[32]) > 1 || uint8_t(record[33]) >= typeCount || le32(record + 40) != expectedChunk)
-            throw BoardIndexDamaged();
-        expectedChunk += le32(record + 36);
-        if (expectedChunk > chunkCount)
-            throw BoardIndexDamaged();
-        checkRef(record + 44);
-        const uint64_t payloadOffset = le64(record + 56);
-        if (payloadOffset > m_payloads.size() || le32(record + 52) > m_payloads.size() - payloadOffset)
-            throw BoardIndexDamaged();
-    }
-    if (expectedChunk != chunkCount)
-        throw BoardIndexDamaged();
-    for (size_t chunk = 0; chunk < chunkCount; ++chunk) {
+    for (size_t chunk = 0; chunk < m_chunks.size() / chunkRecordSize; ++chunk) {
         const char* record = m_chunks.data() + chunk * chunkRecordSize;
         checkRef(record);
         checkRef(record + 8);
         checkRef(record + 16);
         if (uint64_t(le32(record + 24)) + le32(record + 28) > m_utf16.size())
+            throw BoardIndexDamaged();
+    }
+}
+
+// Every card record's places are checked once, against the file that holds its bulk.
+void BoardIndexFile::readRecords() const
+{
+    const size_t typeCount = allCases<WorkspaceCardType>().size();
+    for (size_t index = 0; index < m_cardCount; ++index) {
+        const char* record = m_cards.data() + index * cardRecordSize;
+        if (uint8_t(record[32]) > 1 || uint8_t(record[33]) >= typeCount || uint8_t(record[34]) > (m_base ? 1 : 0) || record[35] != 0)
+            throw BoardIndexDamaged();
+        const BoardIndexFile& bulk = bulkOf(index);
+        const uint64_t firstChunk = le32(record + 40);
+        const uint64_t payloadOffset = le64(record + 56);
+        if (firstChunk + le32(record + 36) > bulk.m_chunks.size() / chunkRecordSize || uint64_t(le32(record + 44)) + le32(record + 48) > bulk.m_text.size()
+            || payloadOffset > bulk.m_payloads.size() || le32(record + 52) > bulk.m_payloads.size() - payloadOffset)
             throw BoardIndexDamaged();
     }
 }
@@ -547,6 +705,11 @@ std::string BoardIndexFile::withLoadStarted(int64_t nanoseconds) const
 std::string_view BoardIndexFile::cardRecord(size_t index) const
 {
     return m_cards.substr(index * cardRecordSize, cardRecordSize);
+}
+
+bool BoardIndexFile::isInBase(size_t index) const
+{
+    return m_base && cardRecord(index)[34] != 0;
 }
 
 Uuid BoardIndexFile::cardID(size_t index) const
@@ -574,14 +737,86 @@ WorkspaceCardType BoardIndexFile::type(size_t index) const
 std::string_view BoardIndexFile::title(size_t index) const
 {
     const char* record = cardRecord(index).data();
-    return text(le32(record + 44), le32(record + 48));
+    return bulkOf(index).text(le32(record + 44), le32(record + 48));
+}
+
+void BoardIndexFile::checkUTF16() const
+{
+    std::call_once(m_utf16Checked, [&] {
+        if (!m_madeHere)
+            checkSection(m_bytes, utf16ChecksumOffset, { reinterpret_cast<const char*>(m_utf16.data()), m_utf16.size() * sizeof(char16_t) });
+    });
+}
+
+void BoardIndexFile::checkPayloads() const
+{
+    std::call_once(m_payloadsChecked, [&] {
+        if (!m_madeHere)
+            checkSection(m_bytes, payloadsChecksumOffset, m_payloads);
+    });
+}
+
+const std::optional<std::vector<BoardIndexEntry>>& BoardIndexFile::entries() const
+{
+    // Read once; a damaged section throws on every call, as it is never marked read.
+    std::call_once(m_entriesRead, [&] {
+        if (!m_hasEntries)
+            return;
+        if (!m_madeHere)
+            checkSection(m_bytes, entriesChecksumOffset, m_entryRecords);
+        const size_t count = m_entryRecords.size() / entryRecordSize;
+        const size_t diagnostics = m_loadDiagnostics.arrayValue() ? m_loadDiagnostics.arrayValue()->size() : 0;
+        std::vector<BoardIndexEntry> entries;
+        entries.reserve(count);
+        size_t cards = 0;
+        size_t failures = 0;
+        for (size_t index = 0; index < count; ++index) {
+            const char* record = m_entryRecords.data() + index * entryRecordSize;
+            const uint32_t source = le32(record + 20);
+            const uint8_t outcome = uint8_t(record[24]);
+            if (outcome > uint8_t(BoardIndexEntry::Outcome::noCard) || (source != noSource && source >= m_sourceCount)
+                || std::string_view(record + 25, entryRecordSize - 25).find_first_not_of('\0') != std::string_view::npos)
+                throw BoardIndexDamaged();
+            BoardIndexEntry entry {
+                .textOffset = le64(record),
+                .textLength = le32(record + 16),
+                .textHash = le64(record + 8),
+                .outcome = BoardIndexEntry::Outcome(outcome),
+            };
+            if (source != noSource)
+                entry.source = source;
+            cards += entry.outcome == BoardIndexEntry::Outcome::card;
+            failures += entry.outcome == BoardIndexEntry::Outcome::diagnostic;
+            entries.push_back(entry);
+        }
+        if (cards != m_cardCount || failures != diagnostics)
+            throw BoardIndexDamaged();
+        m_entries = std::move(entries);
+    });
+    return m_entries;
+}
+
+size_t BoardIndexFile::bulkSize() const
+{
+    return m_chunks.size() + m_text.size() + m_utf16.size() * sizeof(char16_t) + m_payloads.size();
+}
+
+size_t BoardIndexFile::payloadSize(size_t index) const
+{
+    return le32(cardRecord(index).data() + 52);
+}
+
+std::string_view BoardIndexFile::storedPayload(size_t index) const
+{
+    const BoardIndexFile& bulk = bulkOf(index);
+    bulk.checkPayloads();
+    const char* record = cardRecord(index).data();
+    return bulk.m_payloads.substr(size_t(le64(record + 56)), le32(record + 52));
 }
 
 AnyCodableValue BoardIndexFile::payload(size_t index) const
 {
-    std::call_once(m_payloadsChecked, [&] { checkSection(m_bytes, payloadsChecksumOffset, m_payloads); });
-    const char* record = cardRecord(index).data();
-    BoardIndexReader in(m_payloads.substr(size_t(le64(record + 56)), le32(record + 52)));
+    BoardIndexReader in(storedPayload(index));
     return in.value();
 }
 
@@ -592,23 +827,23 @@ size_t BoardIndexFile::chunkCount(size_t index) const
 
 BoardIndexFile::ChunkView BoardIndexFile::chunk(size_t index, size_t number) const
 {
-    const char* at = m_chunks.data() + (le32(cardRecord(index).data() + 40) + number) * chunkRecordSize;
-    return { text(le32(at), le32(at + 4)), text(le32(at + 8), le32(at + 12)), text(le32(at + 16), le32(at + 20)) };
+    const BoardIndexFile& bulk = bulkOf(index);
+    const char* at = bulk.m_chunks.data() + (le32(cardRecord(index).data() + 40) + number) * chunkRecordSize;
+    return { bulk.text(le32(at), le32(at + 4)), bulk.text(le32(at + 8), le32(at + 12)), bulk.text(le32(at + 16), le32(at + 20)) };
 }
 
 std::vector<std::u16string_view> BoardIndexFile::utf16Texts(size_t index) const
 {
-    std::call_once(m_utf16Checked, [&] {
-        checkSection(m_bytes, utf16ChecksumOffset, { reinterpret_cast<const char*>(m_utf16.data()), m_utf16.size() * sizeof(char16_t) });
-    });
+    const BoardIndexFile& bulk = bulkOf(index);
+    bulk.checkUTF16();
     const char* record = cardRecord(index).data();
     const size_t first = le32(record + 40);
     const size_t count = le32(record + 36);
     std::vector<std::u16string_view> texts;
     texts.reserve(count);
     for (size_t chunk = first; chunk < first + count; ++chunk) {
-        const char* at = m_chunks.data() + chunk * chunkRecordSize;
-        texts.push_back(m_utf16.substr(le32(at + 24), le32(at + 28)));
+        const char* at = bulk.m_chunks.data() + chunk * chunkRecordSize;
+        texts.push_back(bulk.m_utf16.substr(le32(at + 24), le32(at + 28)));
     }
     return texts;
 }

@@ -86,7 +86,7 @@ std::string clipped(const std::string& text, size_t budget)
 
 } // namespace
 
-FetchURLTool::FetchURLTool(ContentFetcher contentFetcher)
+FetchURLTool::FetchURLTool(ContentFetcher contentFetcher, double timeout)
     : m_spec {
         .name = "fetch_url",
         .summary = "Fetch a URL and return sanitized text, HTML, and image URLs.",
@@ -98,6 +98,7 @@ FetchURLTool::FetchURLTool(ContentFetcher contentFetcher)
         .execution = AgentToolExecutionMode::parallel,
     }
     , m_contentFetcher(std::move(contentFetcher))
+    , m_timeout(timeout)
 {
     if (!m_contentFetcher) {
         // The render runs on the main executor; a caller without a main loop (the
@@ -121,7 +122,7 @@ AnyCodableValue FetchURLTool::run(const AnyCodableValue& input, const AgentToolC
     fetchLog.notice("fetch_url", { { "message", "[Tolvin][fetch_url] method=shadowWebview url=" + url } });
     const auto budget = static_cast<size_t>(std::clamp(request.maxChars.value_or(defaultMaxChars), minimumMaxChars, maximumMaxChars));
 
-    const URLValidatedFetchContent content = m_contentFetcher(url, URLCaptureTarget::fetchURL, fetchTimeout, stopToken);
+    const URLValidatedFetchContent content = m_contentFetcher(url, URLCaptureTarget::fetchURL, m_timeout, stopToken);
     if (stopToken.stop_requested())
         throw CancellationError();
     if (!content.validation.isValid)

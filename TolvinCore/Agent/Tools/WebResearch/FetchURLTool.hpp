@@ -25,8 +25,8 @@ public:
     static constexpr int64_t maximumMaxChars = 40000;
 
     // Without a fetcher, URLValidationService::fetchValidatedContent, serving the main
-    // context while it waits when no loop runs it.
-    explicit FetchURLTool(ContentFetcher contentFetcher = {});
+    // context while it waits when no loop runs it. Each fetch is given `timeout` seconds.
+    explicit FetchURLTool(ContentFetcher contentFetcher = {}, double timeout = fetchTimeout);
 
     AgentToolSpec spec() const override { return m_spec; }
     // Throws the decoder's error for malformed input and AgentError::invalidPlan for a
@@ -37,6 +37,7 @@ public:
 private:
     AgentToolSpec m_spec;
     ContentFetcher m_contentFetcher;
+    double m_timeout;
 };
 
 } // namespace tolvin

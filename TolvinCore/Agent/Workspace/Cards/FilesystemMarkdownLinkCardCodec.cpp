@@ -106,13 +106,6 @@ char32_t lastCodePoint(std::string_view text)
     return start > 0 ? firstCodePoint(text.substr(start - 1)) : 0;
 }
 
-// Spaces and tabs, not line breaks.
-bool isHorizontalWhitespace(char32_t c)
-{
-    const bool isLineBreak = (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-    return !isLineBreak && unicode::isWhitespaceOrNewline(c);
-}
-
 // MARK: Writing
 
 std::string jsonQuoted(std::string_view value)
@@ -140,7 +133,7 @@ bool needsBlockForm(std::string_view value)
 {
     if (value.empty() || value.find('\n') != std::string_view::npos || value.starts_with('-') || value.starts_with('|'))
         return true;
-    return isHorizontalWhitespace(firstCodePoint(value)) || isHorizontalWhitespace(lastCodePoint(value));
+    return unicode::isHorizontalWhitespace(firstCodePoint(value)) || unicode::isHorizontalWhitespace(lastCodePoint(value));
 }
 
 class FrontMatterWriter {

@@ -16,7 +16,9 @@ enum class CSVFailure { none, quoting, unterminated, tooManyEmptyCells };
 enum class CSVReading { strict, lenient };
 
 // One pass with a character of look-ahead. The dialect's special characters are all
-// ASCII, so walking UTF-8 bytes treats every other scalar as cell content unchanged.
+// ASCII, so walking UTF-8 bytes treats every other scalar as cell content unchanged. A
+// character is what a reader sees: a quote or comma carrying a combining mark is one
+// character, and cell content.
 class CSVReader {
 public:
     CSVReader(std::string_view text, CSVReading reading) : m_text(text), m_isLenient(reading == CSVReading::lenient) { }
@@ -26,10 +28,16 @@ public:
         for (size_t i = 0; i < m_text.size(); ++i) {
             const char c = m_text[i];
             const bool hasNext = i + 1 < m_text.size();
+            if ((c == '"' || c == ',') && !isBare(i)) {
+                const size_t length = unicode::characterLengthFromASCII(m_text, i);
+                m_cell.append(m_text.substr(i, length));
+                i += length - 1;
+                continue;
+            }
             if (m_isInsideQuotes) {
                 if (c != '"') {
                     m_cell += c;
-                } else if (hasNext && m_text[i + 1] == '"') {
+                } else if (hasNext && m_text[i + 1] == '"' && isBare(i + 1)) {
                     m_cell += '"';
                     ++i;
                 } else {
@@ -108,6 +116,13 @@ public:
     }
 
 private:
+    // The ASCII byte at `i` is a character by itself (no mark follows it).
+    bool isBare(size_t i) const
+    {
+        return i + 1 >= m_text.size() || static_cast<unsigned char>(m_text[i + 1]) < 0x80
+            || unicode::characterLengthFromASCII(m_text, i) == 1;
+    }
+
     static bool isBlankRow(const std::vector<std::string>& row)
     {
         return std::all_of(row.begin(), row.end(), [](const std::string& cell) { return unicode::trimmingWhitespace(cell).empty(); });
@@ -136,13 +151,14 @@ private:
     bool m_isCellQuoted = false;
 };
 
+// A quote that carries a mark is no quote on reading, so only bare quotes are doubled.
 void appendQuotedCell(std::string& text, std::string_view cell)
 {
     text += '"';
-    for (char c : cell) {
-        if (c == '"')
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '"' && unicode::characterLengthFromASCII(cell, i) == 1)
             text += '"';
-        text += c;
+        text += cell[i];
     }
     text += '"';
 }

@@ -204,13 +204,27 @@ struct WorkspaceProjectSnapshot {
     std::string projectFingerprint {};
 
     // Only when the load was asked to record its sources (for caches that must notice when
-    // the project changes): every entry's content path as written, in entry order, and
-    // every file read with the fastHash64 of the bytes the load used.
+    // the project changes, and reload only what changed): each entry in entry order, with
+    // its content path as written and whether it became a card record (or else a load
+    // diagnostic); where each entry's text lies in the board file, with the fastHash64 of
+    // that text (absent when the entries cannot be told apart by their text, see
+    // WorkspaceProjectSnapshotStore::readBoardFileEntries); and every file read with the
+    // fastHash64 of the bytes the load used.
+    struct EntrySource {
+        std::optional<std::string> relativePath {};
+        bool loaded = false;
+    };
+    struct EntryText {
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        uint64_t hash = 0;
+    };
     struct ReadFile {
         std::filesystem::path path;
         uint64_t contentHash = 0;
     };
-    std::vector<std::string> contentPaths {};
+    std::vector<EntrySource> entrySources {};
+    std::optional<std::vector<EntryText>> entryTexts {};
     std::vector<ReadFile> readFiles {};
 };
 

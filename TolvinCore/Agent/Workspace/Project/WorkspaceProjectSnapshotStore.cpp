@@ -11,6 +11,7 @@
 #include "Platform/FastHash.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
+#include "Platform/JsonMemberElements.hpp"
 #include "Platform/ParallelBatches.hpp"
 #include "Platform/RootedFolder.hpp"
 #include "Platform/Unicode.hpp"
@@ -262,6 +263,9 @@ FilesystemWorkspaceState defaultState(const fs::path& projectURL)
     return state;
 }
 
+// The board file's dates: whole-second ISO 8601 text.
+constexpr DateCodingStrategy boardDates = DateCodingStrategy::iso8601;
+
 // The entries' payloads, moved out of the parsed board and left null in their places, so
 // decoding the entries does not copy them. A parsed value already holds its numbers as
 // read, so the decoder's own copy would be the same value; the entries decode to one
@@ -285,7 +289,7 @@ FilesystemWorkspaceState decodeState(const std::string& bytes)
     const auto fail = [](std::string reason) {
         return WorkspaceProjectSnapshotError::decodeFailed(std::string(WorkspaceProjectSnapshotStore::projectFilePath), std::move(reason));
     };
-    const DateCodingScope dates(DateCodingStrategy::iso8601);
+    const DateCodingScope dates(boardDates);
     try {
         AnyCodableValue document = AnyCodableValue::parseInPlace(bytes);
         std::vector<AnyCodableValue> payloads = takePayloads(document);
@@ -300,6 +304,60 @@ FilesystemWorkspaceState decodeState(const std::string& bytes)
     }
 }
 
+// One entry of the board file read from its text alone, as decodeState reads it among the
+// others (its payload taken out before the rest is decoded).
+FilesystemWorkspaceEntry decodeEntry(std::string_view text)
+{
+    const DateCodingScope dates(boardDates);
+    AnyCodableValue value = AnyCodableValue::parse(text);
+    AnyCodableValue* payload = value.objectValue() ? value.objectValue()->find("payload") : nullptr;
+    AnyCodableValue taken = payload ? std::exchange(*payload, AnyCodableValue()) : AnyCodableValue();
+    FilesystemWorkspaceEntry entry = FilesystemWorkspaceEntry::fromJSON(value);
+    entry.payload = std::move(taken);
+    return entry;
+}
+
+// Where the board file's entries lie and the hashes of their texts; absent when they cannot
+// be told apart by their text. Nesting is held to half the parser's limit, so an entry read
+// alone meets the limit exactly when it does in the file.
+//
+// The texts of `earlier` (an earlier read's, in their order) are looked for where they
+// would come next (past a few that went) and, found by their hash, taken without being
+// scanned: each such text was an entry of a board file that loaded.
+std::optional<std::vector<Snapshot::EntryText>> entryTexts(std::string_view bytes, JsonTextSpan* array = nullptr, const std::vector<Snapshot::EntryText>& earlier = {})
+{
+    constexpr size_t lookAhead = 3;
+    size_t expected = 0;
+    std::vector<Snapshot::EntryText> found;
+    found.reserve(earlier.size());
+    const JsonKnownElement known = [&](size_t offset) -> std::optional<size_t> {
+        for (size_t candidate = expected; candidate < std::min(earlier.size(), expected + lookAhead); ++candidate) {
+            const auto& text = earlier[candidate];
+            if (text.length <= bytes.size() - offset && fastHash64(bytes.substr(offset, size_t(text.length))) == text.hash) {
+                expected = candidate + 1;
+                found.push_back({ .offset = offset, .length = text.length, .hash = text.hash });
+                return size_t(text.length);
+            }
+        }
+        return std::nullopt;
+    };
+    auto elements = findJsonMemberElements(bytes, "entries", AnyCodableValue::maximumNestingDepth / 2, earlier.empty() ? JsonKnownElement() : known);
+    if (!elements)
+        return std::nullopt;
+    std::vector<Snapshot::EntryText> texts;
+    texts.reserve(elements->elements.size());
+    auto next = found.begin();
+    for (const auto& element : elements->elements) {
+        if (next != found.end() && next->offset == element.offset)
+            texts.push_back(*next++);
+        else
+            texts.push_back({ .offset = element.offset, .length = element.length, .hash = fastHash64(element.of(bytes)) });
+    }
+    if (array)
+        *array = elements->array;
+    return texts;
+}
+
 // The folder whose contents cannot be reached: the project folder itself, or ".tolvin".
 fs::path folderFailing(const fs::path& projectURL, std::error_code& error)
 {
@@ -312,11 +370,11 @@ fs::path folderFailing(const fs::path& projectURL, std::error_code& error)
     return projectURL / ".tolvin";
 }
 
-// The board file's bytes, read once so that the state and the fingerprint describe the
-// same bytes; absent when nothing is there (a dangling link included). Like a content
-// file, it must be a regular file inside the project once links are followed: a link to
-// a device or a kernel file could make the read block for ever.
-std::optional<std::string> readProjectFile(const fs::path& projectURL)
+// Where the board file is when there is one to read: absent when nothing is there (a
+// dangling link included). Like a content file, it must be a regular file inside the
+// project once links are followed: a link to a device or a kernel file could make the read
+// block for ever.
+std::optional<fs::path> projectFileToRead(const fs::path& projectURL)
 {
     const fs::path file = projectURL / ".tolvin" / "workspace.json";
     std::error_code error;
@@ -329,7 +387,15 @@ std::optional<std::string> readProjectFile(const fs::path& projectURL)
     }
     if (!FileSystem::isContained(file, projectURL))
         throw WorkspaceProjectSnapshotError::decodeFailed(std::string(WorkspaceProjectSnapshotStore::projectFilePath), std::string(pathEscapesRoot));
-    return FileSystem::readRegularFile(file);
+    return file;
+}
+
+// The board file's bytes, read once so that the state and the fingerprint describe the
+// same bytes.
+std::optional<std::string> readProjectFile(const fs::path& projectURL)
+{
+    const auto file = projectFileToRead(projectURL);
+    return file ? std::optional(FileSystem::readRegularFile(*file)) : std::nullopt;
 }
 
 // The last path component, trailing slashes ignored, lower-cased.
@@ -729,12 +795,17 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
     }
 
     if (options.recordSources) {
-        if (projectBytes)
+        if (projectBytes) {
             snapshot.readFiles.push_back({ at / ".tolvin" / "workspace.json", fastHash64(*projectBytes) });
-        for (const auto& entry : state.entries) {
-            if (entry.relativePath)
-                snapshot.contentPaths.push_back(*entry.relativePath);
+            snapshot.entryTexts = entryTexts(*projectBytes);
+            if (snapshot.entryTexts && snapshot.entryTexts->size() != state.entries.size())
+                snapshot.entryTexts.reset();
+        } else {
+            snapshot.entryTexts.emplace();
         }
+        snapshot.entrySources.reserve(state.entries.size());
+        for (const auto& entry : state.entries)
+            snapshot.entrySources.push_back({ .relativePath = entry.relativePath });
     }
     // The board's bytes are not needed past here; the content files are read next.
     projectBytes.reset();
@@ -747,11 +818,14 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
     };
     auto outcomes = resolveEntries(state.entries, scope);
     snapshot.cards.reserve(state.entries.size());
-    for (auto& outcome : outcomes) {
+    for (size_t index = 0; index < outcomes.size(); ++index) {
+        auto& outcome = outcomes[index];
         if (auto* failure = std::get_if<WorkspaceCompileDiagnostic>(&outcome)) {
             snapshot.loadDiagnostics.push_back(std::move(*failure));
             continue;
         }
+        if (options.recordSources)
+            snapshot.entrySources[index].loaded = true;
         auto& loaded = std::get<LoadedEntry>(outcome);
         snapshot.checkedFiles += loaded.checkedFiles;
         std::move(loaded.fingerprintPaths.begin(), loaded.fingerprintPaths.end(), std::back_inserter(fingerprintPaths));
@@ -763,6 +837,58 @@ WorkspaceProjectSnapshot WorkspaceProjectSnapshotStore::loadFilesystemSnapshot(c
     if (options.fingerprint)
         snapshot.projectFingerprint = makeFingerprint(std::move(fingerprintPaths));
     return snapshot;
+}
+
+std::optional<WorkspaceProjectSnapshotStore::BoardFileEntries> WorkspaceProjectSnapshotStore::readBoardFileEntries(const fs::path& at,
+    const std::vector<Snapshot::EntryText>& earlier) const
+{
+    BoardFileEntries board;
+    if (const auto file = projectFileToRead(at))
+        board.bytes = FileSystem::readRegularFileBytes(*file);
+    else
+        return board;
+    const std::string_view bytes = board.bytes->view();
+    JsonTextSpan array;
+    auto texts = entryTexts(bytes, &array, earlier);
+    if (!texts)
+        return std::nullopt;
+    // The rest of the file must decode as it does around the entries.
+    std::string rest = std::string(bytes.substr(0, array.offset)) + "[]" + std::string(bytes.substr(array.offset + array.length));
+    try {
+        (void)decodeState(rest);
+    } catch (const WorkspaceProjectSnapshotError&) {
+        return std::nullopt;
+    }
+    board.entries = std::move(*texts);
+    return board;
+}
+
+std::vector<WorkspaceProjectSnapshotStore::EntryLoad> WorkspaceProjectSnapshotStore::loadEntries(const fs::path& at, const std::vector<std::string_view>& texts) const
+{
+    std::vector<FilesystemWorkspaceEntry> entries;
+    entries.reserve(texts.size());
+    for (const auto text : texts)
+        entries.push_back(decodeEntry(text));
+    std::vector<EntryLoad> loads(entries.size());
+    for (size_t index = 0; index < entries.size(); ++index)
+        loads[index].relativePath = entries[index].relativePath;
+    const LoadScope scope {
+        .projectURL = at,
+        .root = RootedFolder(standardizedAbsolute(at)),
+        .fingerprint = false,
+        .recordSources = true,
+    };
+    auto outcomes = resolveEntries(entries, scope);
+    for (size_t index = 0; index < outcomes.size(); ++index) {
+        if (auto* failure = std::get_if<WorkspaceCompileDiagnostic>(&outcomes[index])) {
+            loads[index].outcome = std::move(*failure);
+            continue;
+        }
+        auto& loaded = std::get<LoadedEntry>(outcomes[index]);
+        loads[index].outcome = std::move(loaded.card);
+        loads[index].readFiles = std::move(loaded.readFiles);
+    }
+    return loads;
 }
 
 } // namespace tolvin

@@ -13,10 +13,13 @@
 #pragma once
 
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshot.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tolvin {
@@ -47,6 +50,37 @@ public:
         return loadFilesystemSnapshot(at, options);
     }
     WorkspaceProjectSnapshot loadFilesystemSnapshot(const std::filesystem::path& at, const LoadOptions& options = {}) const;
+
+    // For caches that keep what a load made of each entry and reload only the entries whose
+    // text or files changed (the command-line board index): the board file's entries by
+    // their text, and single entries loaded as a whole load loads them.
+    //
+    // The board file as a load reads it, with its entries' places and text hashes as
+    // loadSnapshot records them; a missing board file is a board without entries. Absent
+    // when nothing proves that loading its entries one by one gives what a whole load
+    // gives: the entries cannot be told apart by their text (findJsonMemberElements), or
+    // the rest of the board file (all but the entries) does not decode. Throws what
+    // loadSnapshot throws for a board file it cannot read. Entries whose text an earlier
+    // read found (`earlier`, in its order: their lengths and hashes) are recognised by
+    // their hash where they would come next, rather than scanned again.
+    struct BoardFileEntries {
+        // Absent without a board file.
+        std::optional<FileBytes> bytes;
+        std::vector<WorkspaceProjectSnapshot::EntryText> entries;
+    };
+    std::optional<BoardFileEntries> readBoardFileEntries(const std::filesystem::path& at, const std::vector<WorkspaceProjectSnapshot::EntryText>& earlier = {}) const;
+
+    // Entries of the project at `at`, each given by its text (one element of the board
+    // file's "entries"), loaded as loadSnapshot(at, { .fingerprint = false,
+    // .recordSources = true }) loads them: each becomes a card record or a load
+    // diagnostic, and names the files it read. Throws DecodingError or
+    // AnyCodableValueError for a text that does not decode as an entry.
+    struct EntryLoad {
+        std::optional<std::string> relativePath;
+        std::variant<WorkspaceProjectSnapshot::CardRecord, WorkspaceCompileDiagnostic> outcome;
+        std::vector<WorkspaceProjectSnapshot::ReadFile> readFiles;
+    };
+    std::vector<EntryLoad> loadEntries(const std::filesystem::path& at, const std::vector<std::string_view>& texts) const;
 
     // Where a card without a content file points: ".tolvin/workspace.json#" + upper-case id.
     static std::string markerPath(const Uuid& cardID);

@@ -2,6 +2,8 @@
 // line splitting, case folding for matching and canonical-equivalent substring tests.
 #pragma once
 
+#include "Platform/Substrings.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +25,8 @@ std::string matchingForm(std::string_view text, bool caseSensitive);
 // The number of non-empty pieces between line breaks (LF, VT, FF, CR, NEL, LS, PS; CR LF
 // is one break).
 size_t nonEmptyLineCount(std::string_view text);
-// Every occurrence of `from` replaced by `to`.
-std::string replacingAll(std::string_view text, std::string_view from, std::string_view to);
-// Pieces between occurrences of `separator`, empty pieces kept.
-std::vector<std::string_view> split(std::string_view text, std::string_view separator);
-std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
+using substrings::joined;
+using substrings::replacingAll;
+using substrings::split;
 
 } // namespace tolvin::cardtext

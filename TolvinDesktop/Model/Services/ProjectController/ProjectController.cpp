@@ -48,6 +48,19 @@ Task<void> showAlert(ModalRunner& runner, Alert alert)
     (void)response;
 }
 
+// The folder panel, then the open; nothing when the panel is cancelled or the controller
+// went away meanwhile.
+Task<void> openChosenFolder(ModalRunner& runner, std::weak_ptr<ProjectController*> controller)
+{
+    // A local, not a temporary inside the awaited call (GCC 12 destroys those twice).
+    OpenPanel panel { .prompt = "Open" };
+    const std::optional<fs::path> folder = co_await runner.chooseFolder(panel);
+    const auto alive = controller.lock();
+    if (!folder || !alive || !*alive)
+        co_return;
+    (*alive)->open(Url::fromFilePath(*folder));
+}
+
 // "Budget.final" is "Budget" with the extension "final".
 std::pair<std::string, std::string> nameAndExtension(const fs::path& folder)
 {
@@ -218,8 +231,10 @@ bool ProjectController::open(const OpenRequest& request)
     addRecentProject(projectURL);
     m_viewModel->markLoaded();
     ensureChatOpen();
-    if (request.revealCardID)
-        revealCard(*request.revealCardID);
+    if (request.revealCardID && !m_viewModel->revealCard(*request.revealCardID, request.zoom, true, true)) {
+        logger().error("deep_link_card_missing",
+            { { "message", "Opened project but could not resolve deep-linked card " + request.revealCardID->uppercaseString() } });
+    }
     Analytics::capture("project_opened",
         { { "project_name", name }, { "project_extension", extension },
             { "deep_link_card_id", request.revealCardID ? request.revealCardID->uppercaseString() : std::string() } });
@@ -261,18 +276,6 @@ ProjectController::SystemOpenOutcome ProjectController::handleSystemOpenRequest(
         return SystemOpenOutcome::refused;
     }
     return open(*request) ? SystemOpenOutcome::opened : SystemOpenOutcome::failed;
-}
-
-void ProjectController::revealCard(const Uuid& cardID)
-{
-    const CanvasCard* card = m_viewModel->card(cardID);
-    if (!card) {
-        logger().error("deep_link_card_missing", { { "message", "Opened project but could not resolve deep-linked card " + cardID.uppercaseString() } });
-        return;
-    }
-    // The camera follows the pending centre when the canvas shows the board.
-    m_viewModel->setSelectedCardIds({ cardID });
-    m_viewModel->setPendingViewportCenterOverride(CanvasViewModel::centerForCard(*card));
 }
 
 // MARK: Access and recents
@@ -318,11 +321,21 @@ void ProjectController::removeRecentProject(const RecentProjectItem& item)
 
 void ProjectController::ensureChatOpen()
 {
-    if (m_viewModel->chatSidebarOpenPreference() != true || m_viewModel->activeChatCardId.get())
+    CanvasViewModel& model = *m_viewModel;
+    if (model.chatSidebarOpenPreference() != true || model.activeChatCardId.get())
         return;
-    // Making a hidden chat for an empty board arrives with the chat column.
-    if (const auto chat = m_viewModel->latestChatCardId(true))
-        m_viewModel->activeChatCardId = *chat;
+    const Point center = model.currentViewportCenter();
+    const auto latest = model.latestChatCardId(true);
+    model.openChat(latest ? *latest : model.ensureHiddenSidebarChatCard(center), false);
+}
+
+void ProjectController::openPanel()
+{
+    if (!m_modalRunner || !m_taskScheduler) {
+        logger().notice("open_panel_not_shown", {});
+        return;
+    }
+    m_taskScheduler->start(openChosenFolder(*m_modalRunner, m_self));
 }
 
 Alert ProjectController::projectSaveBlockedAlert(size_t count)

@@ -79,6 +79,9 @@ public:
     bool open(const Url& url);
     bool open(const OpenRequest& request);
     bool openRecent(const RecentProjectItem& item);
+    // Asks for a folder ("Open") and opens it; cancelling does nothing. Needs the modal
+    // runner and task scheduler (without them it only logs).
+    void openPanel();
 
     // An open request from outside: a card deep link or a folder opens only when the
     // folder holds a board or is one of the recent projects; anything else is refused
@@ -113,7 +116,8 @@ private:
     void addRecentProject(const std::filesystem::path& url);
     void refreshRecentProjects(const std::filesystem::path& url);
     void removeRecentProject(const RecentProjectItem& item);
-    void revealCard(const Uuid& cardID);
+    // Shows the newest chat in the sidebar when the board was saved with the sidebar open
+    // and no chat is active; a board without chats gets a hidden one.
     void ensureChatOpen();
     void presentProjectSaveBlockedAlert();
     void present(Alert alert);

@@ -1,5 +1,8 @@
 #include "Model/ViewModels/Scrolling/CanvasWorkspacePaneModel.hpp"
 
+#include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+
 namespace tolvin::desktop {
 
 CanvasWorkspacePaneModel::CanvasWorkspacePaneModel(CanvasViewModel& viewModel, CanvasWorkspaceBindings& bindings, Executor& mainExecutor)
@@ -19,6 +22,15 @@ CanvasWorkspacePaneModel::CanvasWorkspacePaneModel(CanvasViewModel& viewModel, C
             return;
         m_bindings.isChatInputModeMenuOpen = false;
         closeFeedbackDrawingMode();
+    });
+    m_folderObserver = m_viewModel.currentFolderId.publisher.connect([this](const std::optional<Uuid>& folderId) {
+        if (folderId == m_viewModel.currentFolderId.get())
+            return;
+        // Once the new folder is stored.
+        m_executor.post([weak = std::weak_ptr(m_self)] {
+            if (const auto self = weak.lock())
+                (*self)->restoreFolderCamera();
+        });
     });
 }
 
@@ -40,6 +52,41 @@ void CanvasWorkspacePaneModel::closeFeedbackDrawingMode()
     m_bindings.isFeedbackDrawingMode = false;
     m_bindings.feedbackStrokes = {};
     m_bindings.feedbackActiveStroke = {};
+}
+
+void CanvasWorkspacePaneModel::attachScrollView(CanvasScrollCoordinator* coordinator, const CanvasScrollModel* scrollView,
+    std::function<void()> scheduleViewUpdate)
+{
+    m_coordinator = coordinator;
+    m_scrollView = scrollView;
+    m_scheduleViewUpdate = std::move(scheduleViewUpdate);
+}
+
+void CanvasWorkspacePaneModel::restoreFolderCamera()
+{
+    if (!m_coordinator || !m_scrollView)
+        return;
+    CanvasViewModel& model = m_viewModel;
+    const auto move = [&](double zoom, Point center) {
+        model.setZoom(zoom);
+        m_coordinator->viewportCenter = center;
+        if (m_scheduleViewUpdate)
+            m_scheduleViewUpdate();
+    };
+    const std::optional<double> storedZoom = model.zoomLevelForCurrentFolder();
+    const std::optional<Point> storedCenter = model.viewportCenterForCurrentFolder();
+    if (const auto requested = model.consumePendingViewportCenterOverride())
+        return move(storedZoom.value_or(CanvasViewModel::defaultZoom), *requested);
+    if (storedZoom && storedCenter)
+        return move(*storedZoom, *storedCenter);
+    const Size viewSize = m_scrollView->viewport().viewSize();
+    if (viewSize.width != 0 || viewSize.height != 0) {
+        if (const auto fit = model.autoFitViewport(model.currentFolderId.get(), viewSize, 120)) {
+            model.saveViewportPosition(fit->center);
+            return move(fit->zoom, fit->center);
+        }
+    }
+    move(storedZoom.value_or(CanvasViewModel::defaultZoom), storedCenter.value_or(CanvasViewModel::canvasCenter));
 }
 
 } // namespace tolvin::desktop

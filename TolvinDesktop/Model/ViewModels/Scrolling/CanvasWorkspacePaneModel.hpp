@@ -1,7 +1,8 @@
 // What the canvas workspace pane (the main window's middle column) does besides showing
 // the canvas: it reports its frame in window coordinates to the shell one main-loop
-// turn after a change, points the chat model at the board when the board changes, and
-// ends the chat input-mode menu and feedback drawing when no chat is active any more.
+// turn after a change, points the chat model at the board when the board changes, ends
+// the chat input-mode menu and feedback drawing when no chat is active any more, and
+// puts the camera where a folder switched to wants it.
 #pragma once
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
@@ -32,6 +33,9 @@ public:
     Published<Rect> canvasFrameInWindow { *this, Rect::null() };
 };
 
+class CanvasScrollCoordinator;
+class CanvasScrollModel;
+
 class CanvasWorkspacePaneModel {
 public:
     CanvasWorkspacePaneModel(CanvasViewModel& viewModel, CanvasWorkspaceBindings& bindings, Executor& mainExecutor);
@@ -49,6 +53,15 @@ public:
     // Drawing mode off, the drawing discarded.
     void closeFeedbackDrawingMode();
 
+    // The scroll view whose camera follows folder switches, and how to ask it for an
+    // update; both outlive the pane model (or are detached with null first).
+    void attachScrollView(CanvasScrollCoordinator* coordinator, const CanvasScrollModel* scrollView, std::function<void()> scheduleViewUpdate);
+    // Run one turn after the folder shown changed: a centre the model asked for (a revealed
+    // card) with the folder's stored zoom, else the folder's stored zoom and centre, else
+    // a fit of its cards with a 120-point margin, else the stored zoom or 1 at the stored
+    // centre or the canvas centre.
+    void restoreFolderCamera();
+
 private:
     CanvasViewModel& m_viewModel;
     CanvasWorkspaceBindings& m_bindings;
@@ -56,6 +69,10 @@ private:
     Rect m_reportedFrame = Rect::null();
     Connection m_projectIdObserver;
     Connection m_activeChatObserver;
+    Connection m_folderObserver;
+    CanvasScrollCoordinator* m_coordinator = nullptr;
+    const CanvasScrollModel* m_scrollView = nullptr;
+    std::function<void()> m_scheduleViewUpdate;
     std::shared_ptr<CanvasWorkspacePaneModel*> m_self;
 };
 

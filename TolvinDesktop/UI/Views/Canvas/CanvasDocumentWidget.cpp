@@ -116,9 +116,16 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             gtk_snapshot_append_texture(snapshot, texture(m_controller.snapshotLayers().drawnContents(drawn.id, drawnScale)), &area);
         }
         gtk_snapshot_pop(snapshot);
-        const GdkRGBA borderColor = drawn.live && layer.borderWidth <= 0 ? livePlaceholderBorder
-                                                                         : toolkitColor(layer.borderColor.value_or(Rgba { 0, 0, 0, 0 }));
-        const float width = static_cast<float>(drawn.live && layer.borderWidth <= 0 ? 1.0 : layer.borderWidth);
+        // A live card's border is its live surface's (selection or agent task); without
+        // one, the placeholder gets a faint outline.
+        double borderWidth = layer.borderWidth;
+        GdkRGBA borderColor = toolkitColor(layer.borderColor.value_or(Rgba { 0, 0, 0, 0 }));
+        if (drawn.live) {
+            const bool hasBorder = drawn.liveBorder.width > 0 && drawn.liveBorder.color;
+            borderWidth = hasBorder ? drawn.liveBorder.width : 1.0;
+            borderColor = hasBorder ? toolkitColor(*drawn.liveBorder.color) : livePlaceholderBorder;
+        }
+        const float width = static_cast<float>(borderWidth);
         if (width > 0 && borderColor.alpha > 0) {
             const float widths[4] = { width, width, width, width };
             const GdkRGBA colors[4] = { borderColor, borderColor, borderColor, borderColor };

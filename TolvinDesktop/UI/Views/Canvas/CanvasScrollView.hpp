@@ -44,6 +44,8 @@ public:
     void setViewportFrameInWorkspace(const Rect& frame) { m_viewportFrameInWorkspace = frame; }
     // The update from the model, now (it normally runs coalesced on the next turn).
     void updateFromModel();
+    // The coalesced update on the next turn (a model change asks for it by itself).
+    void scheduleUpdate();
 
     // The input handlers, also called by tests: a scroll step in GTK's units and
     // modifiers (true when handled); the pointer's position in the view; a pinch.
@@ -64,7 +66,6 @@ protected:
     void on_unrealize() override;
 
 private:
-    void scheduleUpdate();
     void addScrollController(Gtk::Widget& widget, Gtk::PropagationPhase phase);
     void setUpScrollbar(Gtk::Scrollbar& scrollbar, CanvasScrollers::Axis axis);
     void allocateScrollbars(int width, int height);

@@ -12,10 +12,12 @@ CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorks
     set_hexpand(true);
     set_vexpand(true);
     m_scrollView.set_parent(*this);
+    m_model.attachScrollView(&m_scrollView.coordinator(), &m_scrollView.scrollModel(), [this] { m_scrollView.scheduleUpdate(); });
 }
 
 CanvasWorkspacePane::~CanvasWorkspacePane()
 {
+    m_model.attachScrollView(nullptr, nullptr, {});
     m_scrollView.unparent();
 }
 

@@ -69,7 +69,7 @@ void InlineTitleTextField::update(Configuration configuration)
         m_field.set_text(m_configuration.text);
         m_isShowingText = false;
         m_placeholder.set_visible(m_configuration.text.empty());
-        const TextRange clamped = clampedTextRange(kept, int64_t(TextOffsets::utf16Length(m_configuration.text)));
+        const TextRange clamped = clampedTextRange(kept, TextOffsets::utf16Length(m_configuration.text));
         if (isEditing()) {
             setFieldSelection(clamped);
             m_lastSelectedRange = fieldSelection();
@@ -110,7 +110,7 @@ void InlineTitleTextField::resolveAutoFocus()
         m_didResolveAutoFocus = false;
         return;
     }
-    setFieldSelection({ 0, int64_t(TextOffsets::utf16Length(std::string(m_field.get_text()))) });
+    setFieldSelection({ 0, TextOffsets::utf16Length(std::string(m_field.get_text())) });
     m_lastSelectedRange = fieldSelection();
 }
 
@@ -129,7 +129,7 @@ void InlineTitleTextField::textChanged()
         return;
     if (m_configuration.onTextChange)
         m_configuration.onTextChange(text);
-    m_lastSelectedRange = isEditing() ? fieldSelection() : TextRange { int64_t(TextOffsets::utf16Length(text)), 0 };
+    m_lastSelectedRange = isEditing() ? fieldSelection() : TextRange { TextOffsets::utf16Length(text), 0 };
 }
 
 void InlineTitleTextField::editingEnded()
@@ -164,15 +164,13 @@ TextRange InlineTitleTextField::fieldSelection() const
     if (!m_field.get_selection_bounds(start, end))
         start = end = m_field.get_position();
     const std::string text = m_field.get_text();
-    const auto range = TextOffsets::utf16Range(text, { size_t(std::min(start, end)), size_t(std::abs(end - start)) });
-    return { int64_t(range.location), int64_t(range.length) };
+    return TextOffsets::utf16Range(text, { size_t(std::min(start, end)), size_t(std::abs(end - start)) });
 }
 
 void InlineTitleTextField::setFieldSelection(TextRange range)
 {
     const std::string text = m_field.get_text();
-    const TextRange clamped = clampedTextRange(range, int64_t(TextOffsets::utf16Length(text)));
-    const auto characters = TextOffsets::characterRange(text, { size_t(clamped.location), size_t(clamped.length) });
+    const TextRange characters = TextOffsets::characterRange(text, clampedTextRange(range, TextOffsets::utf16Length(text)));
     m_field.select_region(int(characters.location), int(characters.location + characters.length));
 }
 

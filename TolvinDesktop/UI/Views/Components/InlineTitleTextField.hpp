@@ -7,8 +7,8 @@
 // the commit, and hands the keyboard back to the canvas.
 #pragma once
 
-#include "Model/Components/TextFont.hpp"
-#include "Model/Components/TextRange.hpp"
+#include "Model/Kit/TextFont.hpp"
+#include "Model/Kit/TextRange.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Models/Rgba.hpp"
 

@@ -43,12 +43,19 @@ protected:
     URLValidationService::Dependencies dependencies()
     {
         return {
+            .startCapture =
+                [this] {
+                    ++startCount;
+                    if (onStart)
+                        onStart();
+                },
             .capture =
                 [this](std::string_view url, URLCaptureTarget target, const URLCaptureService::Bounds& bounds) {
                     captureCalls.push_back({ std::string(url), target, bounds.deadline });
                     return onCapture ? onCapture(bounds) : captureAnswer;
                 },
             .httpClient = &client,
+            .clock = clock,
         };
     }
 
@@ -112,6 +119,9 @@ protected:
     std::optional<URLCaptureResult> captureAnswer;
     std::function<std::optional<URLCaptureResult>(const URLCaptureService::Bounds&)> onCapture;
     std::vector<CaptureCall> captureCalls;
+    std::function<void()> onStart;
+    int startCount = 0;
+    Clock* clock = &SystemClock::shared();
 };
 
 TEST_F(URLValidationServiceTest, RefusesAddressesThatAreNotHTTPWithoutCapturing)
@@ -121,6 +131,7 @@ TEST_F(URLValidationServiceTest, RefusesAddressesThatAreNotHTTPWithoutCapturing)
         EXPECT_EQ(result, (URLValidationResult { .errorCode = "invalid_url", .message = "URL must be a valid http(s) URL." })) << address;
     }
     EXPECT_TRUE(captureCalls.empty());
+    EXPECT_EQ(startCount, 0) << "no browser is started for an address that is never captured";
     EXPECT_EQ(fallbackRequests(), 0);
 }
 
@@ -242,6 +253,25 @@ TEST_F(URLValidationServiceTest, TheTimeOutBoundsTheWholeCheck)
     const auto trickle = validate(server.url("/trickle"), 0.5);
     EXPECT_EQ(trickle.errorCode, "url_capture_failed");
     EXPECT_EQ(trickle.normalizedURL, server.url("/trickle"));
+}
+
+// Starting the background browser costs the same for every page, and seconds on a busy
+// machine: the page's time begins once it has started.
+TEST_F(URLValidationServiceTest, TheBrowsersStartIsNotCountedInTheTimeOut)
+{
+    // The browser's start takes five seconds of a clock that moves only when told to.
+    FakeClock fake;
+    clock = &fake;
+    Clock::TimePoint startedAt;
+    onStart = [&] {
+        fake.advance(5s);
+        startedAt = fake.now();
+    };
+    validate(server.url("/page"), 2.0);
+    EXPECT_EQ(startCount, 1);
+    ASSERT_EQ(captureCalls.size(), 1u);
+    ASSERT_TRUE(captureCalls[0].deadline);
+    EXPECT_GE(*captureCalls[0].deadline, startedAt + 2s);
 }
 
 TEST_F(URLValidationServiceTest, AStoppedCheckSendsNoFallback)

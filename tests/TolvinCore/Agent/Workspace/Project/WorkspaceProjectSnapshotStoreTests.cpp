@@ -6,6 +6,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/Url.hpp"
 #include "WorkspaceProjectTestSupport.hpp"
+#include "support/FixtureBoards.hpp"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,83 @@ TEST(WorkspaceProjectSnapshotStore, LargeBoardLoadsInOrderAndFailsAtItsFirstBadE
     EXPECT_NE(first, "loaded");
     EXPECT_NE(failure({ { 2900, badParent } }), first);
     EXPECT_EQ(failure({ { 1500, badLayout }, { 2900, badParent } }), first);
+}
+
+// A cache that reloads single entries must get what a whole load makes of them: on every
+// fixture board, the entries read from their texts alone give the whole load's records and
+// diagnostics in order, with the files they read, and a board that fails to load fails
+// there too (its rest does not decode, or an entry does not).
+TEST(WorkspaceProjectSnapshotStore, EntriesLoadedFromTheirTextsAloneAsTheWholeLoadLoadsThem)
+{
+    const auto boards = fixtureBoards();
+    ASSERT_GE(boards.size(), 10u);
+    for (const auto& board : boards) {
+        SCOPED_TRACE(board.string());
+        std::optional<WorkspaceProjectSnapshot> whole;
+        try {
+            whole = store.loadSnapshot(board, { .fingerprint = false, .recordSources = true });
+        } catch (const std::exception&) {
+        }
+        std::optional<WorkspaceProjectSnapshotStore::BoardFileEntries> entries;
+        std::vector<WorkspaceProjectSnapshotStore::EntryLoad> loads;
+        bool piecesLoad = true;
+        try {
+            entries = store.readBoardFileEntries(board);
+            std::vector<std::string_view> texts;
+            for (const auto& text : entries ? entries->entries : std::vector<WorkspaceProjectSnapshot::EntryText> {})
+                texts.push_back(entries->bytes->view().substr(text.offset, text.length));
+            loads = store.loadEntries(board, texts);
+        } catch (const std::exception&) {
+            piecesLoad = false;
+        }
+        if (!whole) {
+            EXPECT_TRUE(!entries || !piecesLoad) << "a board that fails to load";
+            continue;
+        }
+        ASSERT_TRUE(entries && piecesLoad);
+        ASSERT_TRUE(whole->entryTexts);
+        ASSERT_EQ(entries->entries.size(), whole->entryTexts->size());
+        // Texts known from before, wherever they are and whichever are, only spare scanning.
+        const auto placesOf = [&](const std::vector<WorkspaceProjectSnapshot::EntryText>& earlier) {
+            std::vector<std::pair<uint64_t, uint64_t>> places;
+            const auto read = store.readBoardFileEntries(board, earlier);
+            for (const auto& text : read->entries)
+                places.emplace_back(text.offset, text.hash);
+            return places;
+        };
+        const auto places = placesOf({});
+        auto earlier = *whole->entryTexts;
+        EXPECT_EQ(placesOf(earlier), places);
+        for (size_t index = 0; index < earlier.size(); index += 2)
+            earlier[index].hash ^= 1;
+        std::reverse(earlier.begin(), earlier.end() - std::ptrdiff_t(earlier.size() / 2));
+        EXPECT_EQ(placesOf(earlier), places);
+        size_t card = 0;
+        size_t failure = 0;
+        // The board file's read comes first.
+        std::vector<WorkspaceProjectSnapshot::ReadFile> readFiles;
+        if (entries->bytes && !whole->readFiles.empty())
+            readFiles.push_back(whole->readFiles.front());
+        for (size_t index = 0; index < loads.size(); ++index) {
+            EXPECT_EQ(entries->entries[index].hash, (*whole->entryTexts)[index].hash);
+            EXPECT_EQ(loads[index].relativePath, whole->entrySources[index].relativePath);
+            if (const auto* record = std::get_if<WorkspaceProjectSnapshot::CardRecord>(&loads[index].outcome)) {
+                ASSERT_LT(card, whole->cards.size());
+                EXPECT_EQ(*record, whole->cards[card++]);
+            } else {
+                ASSERT_LT(failure, whole->loadDiagnostics.size());
+                EXPECT_EQ(std::get<WorkspaceCompileDiagnostic>(loads[index].outcome), whole->loadDiagnostics[failure++]);
+            }
+            readFiles.insert(readFiles.end(), loads[index].readFiles.begin(), loads[index].readFiles.end());
+        }
+        EXPECT_EQ(card, whole->cards.size());
+        EXPECT_EQ(failure, whole->loadDiagnostics.size());
+        ASSERT_EQ(readFiles.size(), whole->readFiles.size());
+        for (size_t index = 0; index < readFiles.size(); ++index) {
+            EXPECT_EQ(readFiles[index].path, whole->readFiles[index].path);
+            EXPECT_EQ(readFiles[index].contentHash, whole->readFiles[index].contentHash);
+        }
+    }
 }
 
 TEST(WorkspaceProjectSnapshotStore, ReadsEachContentKindIntoItsRuntimePayload)

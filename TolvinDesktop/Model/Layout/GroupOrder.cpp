@@ -1,0 +1,80 @@
+#include "Model/Layout/GroupOrder.hpp"
+
+#include <algorithm>
+
+namespace tolvin::desktop::GroupOrder {
+
+// Uuid orders by its bytes, most significant first, which is the order of its upper-case
+// text: the digits sort below the letters A to F and the dashes stand at fixed places.
+
+std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const CardsById& cardsById)
+{
+    const auto position = [&](const Uuid& id) -> std::optional<Point> {
+        const auto found = cardsById.find(id);
+        if (found == cardsById.end() || !found->second)
+            return std::nullopt;
+        return found->second->position;
+    };
+    std::ranges::sort(ids, [&](const Uuid& a, const Uuid& b) {
+        const auto pa = position(a);
+        const auto pb = position(b);
+        // Ids without a card after the cards, so the order stays a strict weak one.
+        if (pa.has_value() != pb.has_value())
+            return pa.has_value();
+        if (pa && pb) {
+            if (pa->y != pb->y)
+                return pa->y < pb->y;
+            if (pa->x != pb->x)
+                return pa->x < pb->x;
+        }
+        return a < b;
+    });
+    return ids;
+}
+
+std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
+    const CardsById& cardsById, const std::optional<Uuid>& primaryId)
+{
+    std::vector<Uuid> kept;
+    std::unordered_set<Uuid> placed;
+    for (const auto& id : stored) {
+        if (childIds.contains(id) && placed.insert(id).second)
+            kept.push_back(id);
+    }
+    std::vector<Uuid> remaining;
+    for (const auto& id : childIds) {
+        if (!placed.contains(id))
+            remaining.push_back(id);
+    }
+    remaining = sortIdsForGrid(std::move(remaining), cardsById);
+    if (remaining.empty())
+        return kept;
+    if (kept.empty() && primaryId) {
+        const auto primary = std::ranges::find(remaining, *primaryId);
+        if (primary != remaining.end()) {
+            std::ranges::rotate(remaining, primary);
+            return remaining;
+        }
+    }
+    kept.insert(kept.end(), remaining.begin(), remaining.end());
+    return kept;
+}
+
+std::vector<Uuid> sortIdsByAxis(std::vector<Uuid> ids, GroupStackAxis axis, const PositionsById& positionsById)
+{
+    std::ranges::stable_sort(ids, [&](const Uuid& a, const Uuid& b) {
+        const auto pa = positionsById.find(a);
+        const auto pb = positionsById.find(b);
+        const bool hasA = pa != positionsById.end();
+        const bool hasB = pb != positionsById.end();
+        if (hasA != hasB)
+            return hasA;
+        if (!hasA)
+            return a < b;
+        const auto key = [axis](Point p) { return axis == GroupStackAxis::horizontal ? std::pair(p.x, p.y) : std::pair(p.y, p.x); };
+        return key(pa->second) < key(pb->second);
+    });
+    return ids;
+}
+
+} // namespace tolvin::desktop::GroupOrder

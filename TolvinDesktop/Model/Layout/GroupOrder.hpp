@@ -1,0 +1,35 @@
+// The order of a group's members as the layouts read it: the reading order of a grid, a
+// grid's stored order kept against its current members, and the order along a stack's
+// axis. Pure functions of the cards' positions.
+#pragma once
+
+#include "Model/Models/CanvasCard.hpp"
+#include "Model/Models/GroupStack.hpp"
+#include "Platform/Geometry.hpp"
+#include "Platform/Uuid.hpp"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tolvin::desktop::GroupOrder {
+
+using CardsById = std::unordered_map<Uuid, const CanvasCard*>;
+using PositionsById = std::unordered_map<Uuid, Point>;
+
+// Rows from the top, left to right within a row; cards at exactly one position by their
+// upper-case UUID text; ids without a card last, by that text. Coordinates compare exactly.
+std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const CardsById& cardsById);
+
+// Stored ids that are still members keep their order (each once); the other members
+// follow in reading order. A grid with nothing stored starts at `primaryId` when it is a
+// member: the reading order turned so that the primary member leads.
+std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
+    const CardsById& cardsById, const std::optional<Uuid>& primaryId);
+
+// Along the axis, then across it; ids without a position last, by their UUID text. Stable,
+// so cards at one position keep the order they were given in.
+std::vector<Uuid> sortIdsByAxis(std::vector<Uuid> ids, GroupStackAxis axis, const PositionsById& positionsById);
+
+} // namespace tolvin::desktop::GroupOrder

@@ -1,0 +1,92 @@
+// Stacking: raising cards above all others while each group stays directly below its
+// members, and the group hierarchy queries the raising walks.
+#include "Model/ViewModels/CanvasViewModel.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tolvin::desktop {
+
+std::set<Uuid> CanvasViewModel::descendantIds(const Uuid& root) const
+{
+    std::unordered_map<Uuid, std::vector<Uuid>> childrenByParent;
+    for (const auto& card : cards()) {
+        if (card->parentID)
+            childrenByParent[*card->parentID].push_back(card->id);
+    }
+    std::set<Uuid> result;
+    std::vector<Uuid> stack { root };
+    while (!stack.empty()) {
+        const Uuid parent = stack.back();
+        stack.pop_back();
+        const auto children = childrenByParent.find(parent);
+        if (children == childrenByParent.end())
+            continue;
+        for (const auto& child : children->second) {
+            // A card is expanded once, so a cycle of parents ends.
+            if (result.insert(child).second)
+                stack.push_back(child);
+        }
+    }
+    return result;
+}
+
+std::set<Uuid> CanvasViewModel::expandedGroupOperationIds(const std::set<Uuid>& ids) const
+{
+    std::set<Uuid> result = ids;
+    for (const auto& id : ids) {
+        const CanvasCard* found = card(id);
+        if (found && found->card.isGroupNode())
+            result.merge(descendantIds(id));
+    }
+    return result;
+}
+
+int CanvasViewModel::groupNestingDepth(const Uuid& id) const
+{
+    const CanvasCard* found = card(id);
+    int depth = 0;
+    std::unordered_set<Uuid> visited;
+    for (std::optional<Uuid> current = found ? found->parentID : std::nullopt; current && visited.insert(*current).second;) {
+        const CanvasCard* parent = card(*current);
+        if (!parent || !parent->card.isGroupNode())
+            break;
+        ++depth;
+        current = parent->parentID;
+    }
+    return depth;
+}
+
+void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
+{
+    const std::set<Uuid> ids = expandedGroupOperationIds(cardIds);
+    int64_t next = ++maxZIndex;
+    std::vector<Uuid> groups;
+    for (const auto& id : ids) {
+        const CanvasCard* found = card(id);
+        if (found && found->card.isGroupNode())
+            groups.push_back(id);
+    }
+    // Inner groups first, so an outer group ends below the groups inside it.
+    std::ranges::stable_sort(groups, [&](const Uuid& a, const Uuid& b) { return groupNestingDepth(a) > groupNestingDepth(b); });
+    mutateCards(std::nullopt, [&](MutationScope& scope) {
+        for (size_t index = 0; index < scope.cards().size(); ++index) {
+            if (ids.contains(scope.cards()[index]->id))
+                scope.edit(index).zIndex = next++;
+        }
+        for (const auto& groupId : groups) {
+            std::optional<int64_t> lowest;
+            for (const auto& member : scope.cards()) {
+                if (member->parentID == groupId)
+                    lowest = std::min(lowest.value_or(member->zIndex), member->zIndex);
+            }
+            if (!lowest)
+                continue;
+            if (CanvasCard* group = scope.edit(groupId))
+                group->zIndex = *lowest - 1;
+        }
+    });
+    maxZIndex = std::max(maxZIndex, next);
+}
+
+} // namespace tolvin::desktop
