@@ -3,6 +3,7 @@
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/BrowserCard/BrowserCardNavigation.hpp"
 #include "Model/ViewModels/BrowserCard/BrowserCardRuntimeRegistry.hpp"
+#include "Model/ViewModels/BrowserCard/BrowserCardStateWriting.hpp"
 #include "Model/ViewModels/BrowserCard/TolvinBrowserViewModel.hpp"
 
 #include "support/desktop/FakePageView.hpp"
@@ -37,6 +38,34 @@ TEST(HTMLBrowserBrowserCard, CommitsOnlyChangedStates)
     EXPECT_EQ(committer.lastCommittedState()->pageTitle, std::nullopt) << "a blank title is no title";
     EXPECT_TRUE(committer.shouldCommit(BrowserCardNavigationState::make("https://a.test/", std::nullopt, "Offline")));
     EXPECT_FALSE(committer.shouldCommit(BrowserCardNavigationState::make("https://a.test/", "", "Offline")));
+}
+
+TEST(HTMLBrowserBrowserCard, CommittedStatesWriteTheAddressAndTheTitle)
+{
+    struct Case {
+        std::string cardTitle;
+        std::optional<std::string> pageTitle;
+        std::string expectedTitle;
+    };
+    const std::vector<Case> cases {
+        { "", std::nullopt, "example.com" }, // a blank title takes the host at once
+        { " \n", std::nullopt, "example.com" },
+        { "Mine", std::nullopt, "Mine" }, // a typed title stays while the page has none
+        { "Mine", "Docs", "Docs" }, // the page's own title wins
+    };
+    for (const auto& [cardTitle, pageTitle, expectedTitle] : cases) {
+        const CardData card = CardData::create(CardKind::browser, cardTitle, { .browserURL = "https://old.example/" });
+        const CardData written = cardWithNavigationState(card,
+            BrowserCardNavigationState::make("https://example.com/a", pageTitle, "Offline"));
+        EXPECT_EQ(written.title, expectedTitle) << cardTitle;
+        EXPECT_EQ(written.browserURL(), "https://example.com/a");
+        ASSERT_TRUE(written.payload.as<BrowserCardContent>());
+        EXPECT_EQ(written.payload.as<BrowserCardContent>()->lastError, "Offline");
+    }
+    // The same state again changes nothing, so the view writes nothing.
+    const CardData once = cardWithNavigationState(CardData::create(CardKind::browser, "", {}),
+        BrowserCardNavigationState::make("https://example.com/", "Docs", std::nullopt));
+    EXPECT_EQ(cardWithNavigationState(once, BrowserCardNavigationState::make("https://example.com/", "Docs", std::nullopt)), once);
 }
 
 TEST(HTMLBrowserBrowserCard, LocalDevelopmentSourceChanges)

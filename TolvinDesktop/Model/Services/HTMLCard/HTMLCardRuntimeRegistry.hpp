@@ -81,6 +81,8 @@ struct HTMLCardShortcut {
 struct HTMLCardDocumentParts {
     bool includeStateBridge = true;
     bool includeSizeBridge = true;
+    // The inline editor's style block in the head and its script after the card's HTML.
+    bool includeInlineTextEditBridge = true;
     // Appended to the head in order (empty texts are dropped).
     std::vector<std::string> additionalHeadContent {};
     // Before the closing body tag of a wrapped fragment; whole documents get none.
@@ -218,6 +220,14 @@ public:
     static std::string sizeBridgeScriptTag();
     static std::string publicFunctionsBridgeScriptTag();
     static std::string baseStyleBlock();
+    // The style block of the inline editor's outlines, handles and guide lines.
+    static std::string inlineTextEditStyleTag();
+    // The inline editor's script element for a card's own HTML: the constants it reads
+    // (message name, source text, whether that is a whole document), then the editor.
+    static std::string inlineTextEditBridgeScriptTag(std::string_view sourceHTML);
+    // The editor itself, as shipped in the application's resources: from the ";" that
+    // ends the constants to the closing "})();".
+    static const std::string& inlineTextEditorBody();
     // Whether the HTML is a whole document: it has a doctype, or an html, head or body tag
     // (whole tag names: "<header>" is not a head).
     static bool looksLikeFullDocument(std::string_view html);
