@@ -9,6 +9,7 @@
 #include "Platform/MainExecutor.hpp"
 #include "Platform/SerialExecutor.hpp"
 
+#include "UI/Views/Cards/BrowserCardView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 #include "UI/Kit/PageViewHost.hpp"
 
@@ -462,4 +463,76 @@ TEST_F(WebLayer, AnHTMLCardViewShowsItsPageOnlyWhileOnScreen)
 
     stage.remove(*cardView);
     EXPECT_EQ(gtk_widget_get_parent(dynamic_cast<WebKitPageView&>(*view).widget()), WebKitPageViewFactory::shared().parking());
+}
+
+namespace {
+
+BrowserCardRuntimeServices engineBrowsers(NotificationCenter& notifications)
+{
+    return { .pageViews = &WebKitPageViewFactory::shared(), .notificationCenter = &notifications, .mainExecutor = &MainExecutor::instance() };
+}
+
+} // namespace
+
+TEST_F(WebLayer, ABrowserCardShowsARefusedAddressAndKeepsTheBanner)
+{
+    int refusedPort = 0;
+    {
+        const tolvin::testing::LoopbackServer closed([](httplib::Server&) { });
+        refusedPort = closed.port();
+    }
+    NotificationCenter notifications { MainExecutor::instance() };
+    BrowserCardRuntimeRegistry browsers(engineBrowsers(notifications));
+    CardData card = CardData::create(CardKind::browser, "", { .browserURL = "http://127.0.0.1:" + std::to_string(refusedPort) + "/" });
+    useStage();
+    BrowserCardView view(browsers,
+        { .card = [&] { return card; }, .writeCard = [&](const CardData& written) { card = written; }, .cardId = Uuid::random(),
+            .projectURL = project.path() });
+    stage.append(view);
+    ASSERT_TRUE(runUntil([&] { return view.isShowingError(); }));
+    EXPECT_FALSE(view.errorMessage().empty());
+    // Whatever the engine loads and finishes after the failure leaves the banner.
+    ASSERT_TRUE(runUntil([&] { return !view.runtime().isLoading(); }));
+    EXPECT_EQ(evaluate(view.runtime().webView(), "'settled'"), "settled");
+    EXPECT_TRUE(view.isShowingError());
+    ASSERT_TRUE(card.payload.as<BrowserCardContent>());
+    EXPECT_EQ(card.payload.as<BrowserCardContent>()->lastError, view.errorMessage());
+    EXPECT_EQ(card.title, "127.0.0.1");
+    stage.remove(view);
+}
+
+TEST_F(WebLayer, OnlyAClickedBlankLinkAsksForANewBrowserCard)
+{
+    // The whole page is a link to a new window; the page's own script opens one at once.
+    const tolvin::testing::LoopbackServer server([](httplib::Server& http) {
+        http.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"(<a target="_blank" href="/clicked" style="position:fixed;inset:0;display:block">open</a>)"
+                                 R"(<script>document.title = "opened"; window.open("/scripted");</script>)",
+                "text/html");
+        });
+        http.Get("/clicked", [](const httplib::Request&, httplib::Response& response) { response.set_content("x", "text/plain"); });
+        http.Get("/scripted", [](const httplib::Request&, httplib::Response& response) { response.set_content("x", "text/plain"); });
+    });
+    NotificationCenter notifications { MainExecutor::instance() };
+    BrowserCardRuntimeRegistry browsers(engineBrowsers(notifications));
+    CardData card = CardData::create(CardKind::browser, "", { .browserURL = server.url("/") });
+    std::vector<std::string> newCards;
+    useStage();
+    window.set_title("browser-new-card");
+    BrowserCardView view(browsers,
+        { .card = [&] { return card; }, .writeCard = [&](const CardData& written) { card = written; }, .cardId = Uuid::random(),
+            .projectURL = project.path(), .onOpenNewCard = [&](const Url& url) { newCards.push_back(url.string()); } });
+    stage.append(view);
+    ASSERT_TRUE(runUntil([&] { return view.runtime().lastCommittedState() && !view.runtime().isLoading(); }));
+    // The script has run (and its window.open been decided) once its title is there.
+    ASSERT_TRUE(runUntil([&] { return evaluate(view.runtime().webView(), "document.title") == "opened"; }));
+    EXPECT_TRUE(newCards.empty()) << newCards.front();
+
+    const std::string click = "xdotool search --name 'browser-new-card' mousemove --window %1 180 200 click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return !newCards.empty(); }));
+    EXPECT_EQ(evaluate(view.runtime().webView(), "document.title"), "opened") << "the card stays on its page";
+    ASSERT_EQ(newCards.size(), 1u);
+    EXPECT_EQ(newCards[0], server.url("/clicked"));
+    stage.remove(view);
 }
