@@ -10,6 +10,7 @@
 #include "Platform/SerialExecutor.hpp"
 
 #include "UI/Views/Cards/BrowserCardView.hpp"
+#include "UI/Views/Cards/HTMLCardImageMenu.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 #include "UI/Kit/PageViewHost.hpp"
 
@@ -535,4 +536,47 @@ TEST_F(WebLayer, OnlyAClickedBlankLinkAsksForANewBrowserCard)
     ASSERT_EQ(newCards.size(), 1u);
     EXPECT_EQ(newCards[0], server.url("/clicked"));
     stage.remove(view);
+}
+
+TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
+{
+    std::optional<HTMLCardImageMenuRequest> asked;
+    registry.setImageContextMenuHandler([&](const HTMLCardImageMenuRequest& request) {
+        asked = request;
+        HTMLCardImageMenu::show(registry, request);
+    });
+    useStage();
+    PageViewHost host;
+    host.set_size_request(200, 100);
+    stage.append(host);
+    const Uuid cardId = Uuid::random();
+    const auto view = editablePage(cardId, R"(<img src="tolvin-resource://resources/a.png" style="width:40px;height:40px;display:block">)");
+    host.attach(view);
+    EXPECT_EQ(evaluate(view, std::string(pointerScript) + "send(MouseEvent, 'contextmenu', at('img', 0.5, 0.5)); 'sent'"), "sent");
+    ASSERT_TRUE(runUntil([&] { return asked.has_value(); }));
+    EXPECT_EQ(asked->blockId, "image_0");
+    ASSERT_TRUE(asked->clickPointInWebView);
+    EXPECT_EQ(asked->clickPointInWebView->x, 20);
+    EXPECT_EQ(asked->clickPointInWebView->y, 20);
+
+    GtkWidget* page = dynamic_cast<WebKitPageView&>(*view).widget();
+    GtkWidget* menu = nullptr;
+    for (GtkWidget* child = gtk_widget_get_first_child(page); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_POPOVER_MENU(child))
+            menu = child;
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(menu));
+    GdkRectangle pointing {};
+    ASSERT_TRUE(gtk_popover_get_pointing_to(GTK_POPOVER(menu), &pointing));
+    EXPECT_EQ(pointing.x, 20);
+    EXPECT_EQ(pointing.y, 20);
+    GMenuModel* model = gtk_popover_menu_get_menu_model(GTK_POPOVER_MENU(menu));
+    ASSERT_EQ(g_menu_model_get_n_items(model), 1);
+    gchar* label = nullptr;
+    ASSERT_TRUE(g_menu_model_get_item_attribute(model, 0, G_MENU_ATTRIBUTE_LABEL, "s", &label));
+    EXPECT_EQ(std::string(label), "Replace Image\u2026");
+    g_free(label);
+    gtk_popover_popdown(GTK_POPOVER(menu));
+    stage.remove(host);
 }

@@ -110,6 +110,11 @@ public:
     // The application's registry, on the process's own services; created on first use,
     // never released.
     static HTMLCardRuntimeRegistry& shared();
+    // The user interface's image menu, for a registry made before the interface was.
+    void setImageContextMenuHandler(std::function<void(const HTMLCardImageMenuRequest&)> handler)
+    {
+        m_showImageContextMenu = std::move(handler);
+    }
 
     // MARK: Runtime lifetime
 

@@ -11,8 +11,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-constexpr int symbolSize = 14;
-
 void installStyle()
 {
     static std::once_flag once;
@@ -23,7 +21,7 @@ void installStyle()
         const auto provider = Gtk::CssProvider::create();
         provider->load_from_data(
             ".tolvin-browser-card { border-radius: 5px; background: @window_bg_color; }"
-            ".tolvin-browser-card-toolbar { padding: 6px 8px; background: @view_bg_color; font-size: 12pt; }"
+            ".tolvin-browser-toolbar { padding: 6px 8px; background: @view_bg_color; font-size: 12pt; }"
             ".tolvin-browser-card-error { padding: 12px; background: alpha(@window_bg_color, 0.94); }"
             ".tolvin-browser-card-error-title { font-size: 13pt; font-weight: 600; }"
             ".tolvin-browser-card-error-message { font-size: 12pt; }");
@@ -37,25 +35,19 @@ BrowserCardView::BrowserCardView(BrowserCardRuntimeRegistry& registry, BrowserCa
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0)
     , m_inputs(std::move(inputs))
     , m_runtime(registry.runtime(m_inputs.cardId, m_inputs.projectURL))
+    , m_toolbar({
+          .goBack = [this] { m_runtime->goBack(); },
+          .goForward = [this] { m_runtime->goForward(); },
+          .stopOrReload = [this] { m_runtime->stopOrReload(); },
+          .go = [this] { m_runtime->loadAddressText(); },
+          .addressEdited = [this](const std::string& text) { m_runtime->setAddressText(text); },
+      })
 {
     installStyle();
     add_css_class("tolvin-browser-card");
     set_overflow(Gtk::Overflow::HIDDEN);
     set_size_request(int(m_inputs.frameSize.width), int(m_inputs.frameSize.height));
 
-    m_toolbar.add_css_class("tolvin-browser-card-toolbar");
-    m_toolbar.append(toolbarButton(m_back, "chevron.left", "Back", [this] { m_runtime->goBack(); }));
-    m_toolbar.append(toolbarButton(m_forward, "chevron.right", "Forward", [this] { m_runtime->goForward(); }));
-    m_toolbar.append(toolbarButton(m_stopOrReload, "arrow.clockwise", "Reload", [this] { m_runtime->stopOrReload(); }));
-    m_address.set_placeholder_text("Enter URL");
-    m_address.set_hexpand(true);
-    m_address.signal_changed().connect([this] {
-        if (!m_isUpdatingAddress)
-            m_runtime->setAddressText(m_address.get_text());
-    });
-    m_address.signal_activate().connect([this] { m_runtime->loadAddressText(); });
-    m_toolbar.append(m_address);
-    m_toolbar.append(toolbarButton(m_go, "arrow.right", "Go", [this] { m_runtime->loadAddressText(); }));
     append(m_toolbar);
 
     m_page.set_hexpand(true);
@@ -76,8 +68,8 @@ BrowserCardView::BrowserCardView(BrowserCardRuntimeRegistry& registry, BrowserCa
     m_banner.set_valign(Gtk::Align::START);
     m_banner.append(m_bannerText);
     m_banner.append(m_bannerSpace);
-    m_banner.append(toolbarButton(m_retry, "arrow.clockwise", "Retry", [this] { m_runtime->retryAfterError(); }));
-    m_banner.append(toolbarButton(m_hide, "xmark", "Hide", [this] { m_runtime->dismissError(); }));
+    m_banner.append(bannerButton(m_retry, m_retryImage, "arrow.clockwise", "Retry", [this] { m_runtime->retryAfterError(); }));
+    m_banner.append(bannerButton(m_hide, m_hideImage, "xmark", "Hide", [this] { m_runtime->dismissError(); }));
     m_retry.set_size_request(18, 18);
     m_hide.set_size_request(18, 18);
     m_pageArea.add_overlay(m_banner);
@@ -95,14 +87,13 @@ BrowserCardView::~BrowserCardView()
     m_page.detach();
 }
 
-Gtk::Button& BrowserCardView::toolbarButton(Gtk::Button& button, std::string_view symbol, const char* tooltip, std::function<void()> action)
+Gtk::Button& BrowserCardView::bannerButton(Gtk::Button& button, Gtk::Image& image, std::string_view symbol, const char* tooltip,
+    std::function<void()> action)
 {
-    auto* image = &button == &m_stopOrReload ? &m_stopOrReloadImage : Gtk::make_managed<Gtk::Image>();
-    SymbolIcons::show(*image, symbol, symbolSize);
-    button.set_child(*image);
+    SymbolIcons::show(image, symbol, 14);
+    button.set_child(image);
     button.set_has_frame(false);
     button.set_tooltip_text(tooltip);
-    button.set_valign(Gtk::Align::CENTER);
     button.signal_clicked().connect(std::move(action));
     return button;
 }
@@ -163,20 +154,12 @@ void BrowserCardView::focusBlankAddressIfNeeded()
     if (!m_inputs.isEditable || m_didFocusBlankAddress || !unicode::trimmingWhitespace(m_runtime->addressText()).empty())
         return;
     m_didFocusBlankAddress = true;
-    m_address.grab_focus();
+    m_toolbar.addressField().grab_focus();
 }
 
 void BrowserCardView::refresh()
 {
-    m_back.set_sensitive(m_runtime->canGoBack());
-    m_forward.set_sensitive(m_runtime->canGoForward());
-    SymbolIcons::show(m_stopOrReloadImage, m_runtime->isLoading() ? "xmark" : "arrow.clockwise", symbolSize);
-    m_stopOrReload.set_tooltip_text(m_runtime->isLoading() ? "Stop" : "Reload");
-    if (std::string(m_address.get_text()) != m_runtime->addressText()) {
-        m_isUpdatingAddress = true;
-        m_address.set_text(m_runtime->addressText());
-        m_isUpdatingAddress = false;
-    }
+    m_toolbar.show(m_runtime->canGoBack(), m_runtime->canGoForward(), m_runtime->isLoading(), m_runtime->addressText());
     const auto& error = m_runtime->errorText();
     m_banner.set_visible(error && !error->empty());
     m_errorMessage.set_text(error.value_or(""));

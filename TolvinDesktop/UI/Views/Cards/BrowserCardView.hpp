@@ -8,6 +8,7 @@
 #include "Model/Models/CardData.hpp"
 #include "Model/ViewModels/BrowserCard/BrowserCardRuntimeRegistry.hpp"
 #include "UI/Kit/PageViewHost.hpp"
+#include "UI/Views/Cards/BrowserToolbar.hpp"
 
 #include "Platform/Signal.hpp"
 #include "Platform/Url.hpp"
@@ -44,7 +45,7 @@ public:
     void setEditable(bool isEditable);
 
     BrowserCardRuntimeViewModel& runtime() { return *m_runtime; }
-    Gtk::Entry& addressField() { return m_address; }
+    Gtk::Entry& addressField() { return m_toolbar.addressField(); }
     bool isShowingError() const { return m_banner.get_visible(); }
     std::string errorMessage() const { return m_errorMessage.get_text(); }
     PageViewHost& pageHost() { return m_page; }
@@ -58,18 +59,14 @@ private:
     void commitState(const BrowserCardNavigationState& state);
     void focusBlankAddressIfNeeded();
     void refresh();
-    Gtk::Button& toolbarButton(Gtk::Button& button, std::string_view symbol, const char* tooltip, std::function<void()> action);
+    Gtk::Button& bannerButton(Gtk::Button& button, Gtk::Image& image, std::string_view symbol, const char* tooltip, std::function<void()> action);
 
     BrowserCardViewInputs m_inputs;
     std::shared_ptr<BrowserCardRuntimeViewModel> m_runtime;
     std::string m_storedAddress;
     bool m_didFocusBlankAddress = false;
-    bool m_isUpdatingAddress = false;
 
-    Gtk::Box m_toolbar { Gtk::Orientation::HORIZONTAL, 6 };
-    Gtk::Button m_back, m_forward, m_stopOrReload, m_go;
-    Gtk::Image m_stopOrReloadImage;
-    Gtk::Entry m_address;
+    BrowserToolbar m_toolbar;
     Gtk::Overlay m_pageArea;
     PageViewHost m_page;
     Gtk::Box m_banner { Gtk::Orientation::HORIZONTAL, 12 };
@@ -77,6 +74,7 @@ private:
     Gtk::Label m_errorTitle, m_errorMessage;
     Gtk::Box m_bannerSpace;
     Gtk::Button m_retry, m_hide;
+    Gtk::Image m_retryImage, m_hideImage;
     Connection m_runtimeChanged;
 };
 
