@@ -42,6 +42,8 @@ protected:
         chat = harness.addChat();
         harness.board.activeChat = chat;
         harness.make(ChatInputMode::claudeAgent);
+        // Every run posts at least one event, which wakes a main loop waiting for the run.
+        harness.claudeRunner->lines = { R"({"type":"ping"})" };
         // Both agents checked and ready before the first turn, so turns wait only on runs.
         model().handleActiveChatDidChange(false);
         harness.settle();
@@ -247,7 +249,7 @@ TEST_F(ChatModelTurn, AGuidedAnswerDuringARunIsSentAfterItAheadOfASteer)
     send("A steer");
     harness.pump.scheduler().start(model().submitGuidedResponse(question, " Blue "));
     harness.settle();
-    const auto& guidance = harness.chatOf(chat).messages[0].guidance;
+    const auto guidance = harness.chatOf(chat).messages[0].guidance;
     EXPECT_TRUE(guidance->isResolved);
     EXPECT_EQ(guidance->responseSummary, "Blue");
 
