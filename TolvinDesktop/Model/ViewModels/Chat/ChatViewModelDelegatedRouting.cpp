@@ -123,7 +123,8 @@ Task<DelegatedTaskExecutionSelection> ChatViewModel::delegatedTaskExecutionSelec
     DelegatedTaskSource source)
 {
     if (routeDelegatedTaskTargetOverride) {
-        const auto target = co_await routeDelegatedTaskTargetOverride(text, scope, source);
+        auto route = routeDelegatedTaskTargetOverride(text, scope, source);
+        const auto target = co_await std::move(route);
         co_return co_await resolvedDelegatedTaskExecutionSelection(target);
     }
     if (!delegatedTaskRouterCanUsePrimaryConfiguration())
@@ -143,7 +144,11 @@ Task<DelegatedTaskExecutionSelection> ChatViewModel::delegatedTaskExecutionSelec
             return std::string(error.what());
         }
     };
-    const auto answer = m_routerWorker ? co_await onExecutor(*m_routerWorker, std::move(call)) : co_await onWorker(std::move(call));
+    std::variant<DelegatedTaskRouteTarget, std::string> answer;
+    if (m_routerWorker)
+        answer = co_await onExecutor(*m_routerWorker, std::move(call));
+    else
+        answer = co_await onWorker(std::move(call));
 
     const AnalyticsProperties scopeProperties { { "scope_kind", std::string(scopeKindName(scope)) }, { "card_count", scope.cardCount } };
     if (const auto* target = std::get_if<DelegatedTaskRouteTarget>(&answer)) {

@@ -127,13 +127,15 @@ Task<void> ChatViewModel::startHiddenActionTaskFromActionInput(std::string text,
     if (const auto draftScope = makeDraftScope(currentProjectId(), chatId))
         m_inputModeByScope[*draftScope] = execution.inputMode;
 
-    co_await sendMessage(TurnRequest {
+    TurnRequest turn {
         .text = request,
         .chatId = chatId,
         .scopeOverride = scope,
         .claudeModelProfileOverride = execution.claudeModelProfile,
         .codexModelProfileOverride = execution.codexModelProfile,
-    });
+    };
+    auto run = sendMessage(std::move(turn));
+    co_await std::move(run);
 }
 
 Task<void> ChatViewModel::startBoardActionTaskFromActionInput(std::string text, Point point, std::optional<DedicatedAgentRoutingRequest> routing,
@@ -186,13 +188,15 @@ Task<void> ChatViewModel::startBoardActionTaskFromActionInput(std::string text, 
         execution = co_await delegatedTaskExecutionSelection(request, scope, DelegatedTaskSource::actionInput);
     applyInputModeForScope(m_activeDraftScope, execution.inputMode);
 
-    co_await sendMessage(TurnRequest {
+    TurnRequest turn {
         .text = request,
         .chatId = chatId,
         .scopeOverride = scope,
         .claudeModelProfileOverride = execution.claudeModelProfile,
         .codexModelProfileOverride = execution.codexModelProfile,
-    });
+    };
+    auto run = sendMessage(std::move(turn));
+    co_await std::move(run);
 }
 
 Task<void> ChatViewModel::startAgentChatFromBrowserTask(std::string text, std::optional<std::filesystem::path> localHTMLFile)
@@ -217,13 +221,15 @@ Task<void> ChatViewModel::startAgentChatFromBrowserTask(std::string text, std::o
     applyInputModeForScope(m_activeDraftScope, execution.inputMode);
     hiddenAgentHistoryByChatID[chatId] = { browserTaskAgentInstruction(localHTMLFile) };
 
-    co_await sendMessage(TurnRequest {
+    TurnRequest turn {
         .text = request,
         .chatId = chatId,
         .scopeOverride = scope,
         .claudeModelProfileOverride = execution.claudeModelProfile,
         .codexModelProfileOverride = execution.codexModelProfile,
-    });
+    };
+    auto run = sendMessage(std::move(turn));
+    co_await std::move(run);
 }
 
 } // namespace tolvin::desktop

@@ -31,7 +31,9 @@ Task<void> ChatViewModel::submitGuidedResponse(Uuid messageId, std::string text,
         enqueuePendingTurn(answer, {}, chatId, true);
         co_return;
     }
-    co_await sendMessage(TurnRequest { .text = answer, .chatId = chatId, .userMessageAlreadyAppended = true });
+    TurnRequest turn { .text = answer, .chatId = chatId, .userMessageAlreadyAppended = true };
+    auto run = sendMessage(std::move(turn));
+    co_await std::move(run);
 }
 
 void ChatViewModel::resolveGuidanceMessage(const Uuid& messageId, const std::string& responseSummary, const Uuid& chatId)
@@ -81,7 +83,9 @@ Task<void> ChatViewModel::sendQuickPrompt(std::string prompt)
             enqueueSteerTurn(text, {}, chatId);
         co_return;
     }
-    co_await sendMessage(TurnRequest { .text = text, .chatId = chatId });
+    TurnRequest turn { .text = text, .chatId = chatId };
+    auto run = sendMessage(std::move(turn));
+    co_await std::move(run);
 }
 
 } // namespace tolvin::desktop
