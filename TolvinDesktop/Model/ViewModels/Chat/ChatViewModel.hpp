@@ -636,6 +636,9 @@ private:
     void handleClaudeStreamingEvent(const AnyCodableValue& event, const Uuid& chatId);
     Task<void> runSendMessageTask(Uuid chatId, Task<void> turn);
     void applyAvailabilityFallbackInputMode(ChatInputMode target);
+    Task<DelegatedTaskExecutionSelection> actionTaskExecutionSelection(std::string request, Uuid chatId, ChatScopeSnapshot scope,
+        std::optional<DedicatedAgentRoutingRequest> routing);
+    Task<void> runDelegatedTurn(std::string request, Uuid chatId, ChatScopeSnapshot scope, DelegatedTaskExecutionSelection execution);
     // Assigns the visible mode as the view model's own choice, kept in memory only.
     void assignAutomaticInputMode(ChatInputMode mode);
     ChatModelOption fallbackModelOption(ChatInputMode mode, const std::string& identifier) const;

@@ -83,6 +83,32 @@ std::optional<ChatInputMode> storedAgentMode(ChatDedicatedAgentPort* agents, con
 
 } // namespace
 
+Task<DelegatedTaskExecutionSelection> ChatViewModel::actionTaskExecutionSelection(std::string request, Uuid chatId, ChatScopeSnapshot scope,
+    std::optional<DedicatedAgentRoutingRequest> routing)
+{
+    // An agent addressed by its chat keeps its own mode; everything else asks the router.
+    const auto* addressed = routing ? std::get_if<Uuid>(&*routing) : nullptr;
+    const auto agentMode = addressed && *addressed == chatId && m_canvasViewModel ? storedAgentMode(m_canvasViewModel->dedicatedAgents(), chatId)
+                                                                                  : std::nullopt;
+    if (agentMode)
+        co_return DelegatedTaskExecutionSelection { *agentMode, std::nullopt, std::nullopt };
+    auto route = delegatedTaskExecutionSelection(std::move(request), std::move(scope), DelegatedTaskSource::actionInput);
+    co_return co_await std::move(route);
+}
+
+Task<void> ChatViewModel::runDelegatedTurn(std::string request, Uuid chatId, ChatScopeSnapshot scope, DelegatedTaskExecutionSelection execution)
+{
+    TurnRequest turn {
+        .text = std::move(request),
+        .chatId = chatId,
+        .scopeOverride = std::move(scope),
+        .claudeModelProfileOverride = execution.claudeModelProfile,
+        .codexModelProfileOverride = execution.codexModelProfile,
+    };
+    auto run = sendMessage(std::move(turn));
+    co_await std::move(run);
+}
+
 Task<void> ChatViewModel::startHiddenActionTaskFromActionInput(std::string text, std::vector<std::string> completedLocalActions,
     std::optional<std::set<Uuid>> selectionIds, std::optional<DedicatedAgentRoutingRequest> routing)
 {
@@ -116,25 +142,12 @@ Task<void> ChatViewModel::startHiddenActionTaskFromActionInput(std::string text,
         agents->beginDelegatedActionTask(chatId, request, selection, std::nullopt, agent ? std::optional(agent->accentID) : std::nullopt);
     }
 
-    DelegatedTaskExecutionSelection execution;
-    const auto* addressed = routing ? std::get_if<Uuid>(&*routing) : nullptr;
-    const auto agentMode = addressed && *addressed == chatId && m_canvasViewModel ? storedAgentMode(m_canvasViewModel->dedicatedAgents(), chatId)
-                                                                                  : std::nullopt;
-    if (agentMode)
-        execution = DelegatedTaskExecutionSelection { *agentMode, std::nullopt, std::nullopt };
-    else
-        execution = co_await delegatedTaskExecutionSelection(request, scope, DelegatedTaskSource::actionInput);
+    auto choose = actionTaskExecutionSelection(request, chatId, scope, routing);
+    const auto execution = co_await std::move(choose);
     if (const auto draftScope = makeDraftScope(currentProjectId(), chatId))
         m_inputModeByScope[*draftScope] = execution.inputMode;
 
-    TurnRequest turn {
-        .text = request,
-        .chatId = chatId,
-        .scopeOverride = scope,
-        .claudeModelProfileOverride = execution.claudeModelProfile,
-        .codexModelProfileOverride = execution.codexModelProfile,
-    };
-    auto run = sendMessage(std::move(turn));
+    auto run = runDelegatedTurn(request, chatId, scope, execution);
     co_await std::move(run);
 }
 
@@ -178,24 +191,11 @@ Task<void> ChatViewModel::startBoardActionTaskFromActionInput(std::string text, 
         current->beginDelegatedActionTask(chatId, request, selection, point, agent ? std::optional(agent->accentID) : std::nullopt);
     }
 
-    DelegatedTaskExecutionSelection execution;
-    const auto* addressed = routing ? std::get_if<Uuid>(&*routing) : nullptr;
-    const auto agentMode = addressed && *addressed == chatId && m_canvasViewModel ? storedAgentMode(m_canvasViewModel->dedicatedAgents(), chatId)
-                                                                                  : std::nullopt;
-    if (agentMode)
-        execution = DelegatedTaskExecutionSelection { *agentMode, std::nullopt, std::nullopt };
-    else
-        execution = co_await delegatedTaskExecutionSelection(request, scope, DelegatedTaskSource::actionInput);
+    auto choose = actionTaskExecutionSelection(request, chatId, scope, routing);
+    const auto execution = co_await std::move(choose);
     applyInputModeForScope(m_activeDraftScope, execution.inputMode);
 
-    TurnRequest turn {
-        .text = request,
-        .chatId = chatId,
-        .scopeOverride = scope,
-        .claudeModelProfileOverride = execution.claudeModelProfile,
-        .codexModelProfileOverride = execution.codexModelProfile,
-    };
-    auto run = sendMessage(std::move(turn));
+    auto run = runDelegatedTurn(request, chatId, scope, execution);
     co_await std::move(run);
 }
 
@@ -217,18 +217,12 @@ Task<void> ChatViewModel::startAgentChatFromBrowserTask(std::string text, std::o
     m_canvasViewModel->openChat(chatId, false);
     handleActiveChatDidChange(false);
 
-    const auto execution = co_await delegatedTaskExecutionSelection(request, scope, DelegatedTaskSource::browserTask);
+    auto route = delegatedTaskExecutionSelection(request, scope, DelegatedTaskSource::browserTask);
+    const auto execution = co_await std::move(route);
     applyInputModeForScope(m_activeDraftScope, execution.inputMode);
     hiddenAgentHistoryByChatID[chatId] = { browserTaskAgentInstruction(localHTMLFile) };
 
-    TurnRequest turn {
-        .text = request,
-        .chatId = chatId,
-        .scopeOverride = scope,
-        .claudeModelProfileOverride = execution.claudeModelProfile,
-        .codexModelProfileOverride = execution.codexModelProfile,
-    };
-    auto run = sendMessage(std::move(turn));
+    auto run = runDelegatedTurn(request, chatId, scope, execution);
     co_await std::move(run);
 }
 
