@@ -201,18 +201,19 @@ Task<void> ChatViewModel::sendMessage(TurnRequest turn)
     for (auto& item : scopeHistoryItems(scope, chatId))
         history.push_back(std::move(item));
 
-    AgentResult result;
+    std::optional<Task<AgentResult>> run;
     if (const auto& replacement = isClaude ? runClaudeAgentOverride : runCodexAgentOverride) {
-        result = co_await replacement(query, history, scope, true, chatId, runID);
+        run = replacement(query, history, scope, true, chatId, runID);
     } else if (isClaude) {
         Analytics::capture("claude_run_started");
-        result = co_await runClaudeAgent(query, history, guide, scope, true, chatId, runID,
-            claudeModel.value_or(std::string(defaultClaudeModelIdentifier)), effort);
+        run = runClaudeAgent(query, history, guide, scope, true, chatId, runID, claudeModel.value_or(std::string(defaultClaudeModelIdentifier)),
+            effort);
     } else {
         Analytics::capture("codex_run_started");
-        result = co_await runCodexAgent(query, history, guide, scope, true,
-            codexModel.value_or(defaultCodexModelIdentifier(availableCodexDiscoveredModels())), effort, chatId, runID);
+        run = runCodexAgent(query, history, guide, scope, true, codexModel.value_or(defaultCodexModelIdentifier(availableCodexDiscoveredModels())),
+            effort, chatId, runID);
     }
+    const AgentResult result = co_await std::move(*run);
 
     // The outcome.
     if (!isRunActive(chatId, runID)) {
