@@ -82,6 +82,10 @@ public:
     // The recorded order filtered to ids still selected, then the other selected ids in
     // card order.
     std::vector<Uuid> orderedSelectedCardIds() const;
+    // The anchor a selection should have given the one it had: none for an empty
+    // selection, the one card of a single selection, the old anchor while selected, else
+    // the most recently selected card.
+    std::optional<Uuid> normalizedSelectionAnchor(const std::optional<Uuid>& previous, const std::set<Uuid>& current) const;
 
     // MARK: What the history reads when a change is recorded.
     std::optional<HistoryOverride> historyOverride {};
@@ -90,7 +94,6 @@ public:
 
 private:
     void synchronizeSelectionOrder(const std::set<Uuid>& previous, const std::set<Uuid>& current);
-    std::optional<Uuid> normalizedSelectionAnchor(const std::optional<Uuid>& previous, const std::set<Uuid>& current) const;
     void rebuildCardIndexIfNeeded() const;
     void rebuildChildCountIndexIfNeeded() const;
 

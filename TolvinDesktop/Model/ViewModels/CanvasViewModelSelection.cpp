@@ -44,4 +44,30 @@ void CanvasViewModel::hideActionInput()
         hooks.hideActionInput();
 }
 
+void CanvasViewModel::endCardToolModes()
+{
+    editableCardId = std::nullopt;
+    selectedImageCardId = std::nullopt;
+    imagePencilModeActive = false;
+    imageCropModeActive = false;
+    if (isActionInputVisible.get())
+        hideActionInput();
+}
+
+void CanvasViewModel::deselectAll()
+{
+    setSelectedCardIds({});
+    setSelectionAnchorCardId(std::nullopt);
+    endCardToolModes();
+}
+
+void CanvasViewModel::selectAll()
+{
+    std::set<Uuid> ids;
+    for (const auto& card : visibleCards())
+        ids.insert(card->id);
+    setSelectedCardIds(std::move(ids));
+    endCardToolModes();
+}
+
 } // namespace tolvin::desktop

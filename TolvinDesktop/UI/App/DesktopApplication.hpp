@@ -12,6 +12,7 @@
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/Services/Analytics.hpp"
 #include "Model/Services/AppUpdateService.hpp"
+#include "Model/Services/Desktop/DesktopOpener.hpp"
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
@@ -83,8 +84,8 @@ public:
     // process ending within terminationSaveLimit whatever happens.
     void terminate();
 
-    // With --exit-after-load: quit once the board is loaded and the window drawn, saying
-    // how many cards are in view; none of a board that has cards is a failure (status 1).
+    // With --exit-after-load: say "First frame drawn." at the window's first frame, quit
+    // once the board is loaded and drawn, saying how many cards are in view; none of a board that has cards is a failure (status 1).
     bool exitsAfterLoad() const { return m_exitAfterLoad; }
     // What the process should end with besides the application's own status.
     int exitStatus() const { return m_exitStatus; }
@@ -129,6 +130,9 @@ private:
     std::unique_ptr<HttpClient> m_analyticsHttp;
     std::unique_ptr<SerialExecutor> m_analyticsSender;
     std::unique_ptr<ModalRunner> m_modalRunner;
+    // Where link cards open; outlives the board that holds it.
+    std::unique_ptr<DesktopLauncher> m_desktopLauncher;
+    std::unique_ptr<DesktopOpener> m_desktopOpener;
     std::unique_ptr<ProjectController> m_projectController;
     std::unique_ptr<AppShellModel> m_shellModel;
     std::unique_ptr<SaveBlockedNotice> m_saveBlockedNotice;

@@ -237,12 +237,15 @@ TEST_F(CanvasScrollTest, APinchEndingDuringACommandZoomUnfreezesAtOnceAndTheZoom
 TEST_F(CanvasScrollTest, CameraRequestsZoomAndCentreWhileMalformedOnesAreIgnored)
 {
     center.post(CanvasNotifications::animateZoomToDefault, nullptr, { { "targetZoom", 0.5 } });
+    EXPECT_TRUE(scroll.isAnimatingZoom());
+    advance(0.11);
     EXPECT_DOUBLE_EQ(scroll.magnification(), 0.5);
     EXPECT_DOUBLE_EQ(model.zoomLevel.get(), 0.5);
     EXPECT_FALSE(scroll.isAnimatingZoom());
     EXPECT_FALSE(view.frozen);
 
     center.post(CanvasNotifications::animateZoomToDefault, nullptr, { { "targetZoom", std::string("2") } });
+    advance(0.11);
     EXPECT_DOUBLE_EQ(scroll.magnification(), 1.0) << "a target of another type counts as absent";
 
     const Point before = scroll.effectiveViewportCenterInDocumentPoints();

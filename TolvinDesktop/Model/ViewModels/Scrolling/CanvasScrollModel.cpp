@@ -4,6 +4,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvin::desktop {
@@ -243,17 +244,57 @@ void CanvasScrollModel::performKeyboardZoom(KeyboardZoomAction action, std::opti
 
 void CanvasScrollModel::animateZoom(double target, std::optional<Point> centeredAt)
 {
-    const double clamped = CanvasViewModel::clampedZoom(target);
-    if (!differs(clamped, magnification()))
+    if (!m_documentView)
         return;
-    m_isAnimatingZoom = true;
-    if (m_documentView) {
-        m_documentView->setFrozen(true, true);
-        m_documentView->deferSnapshotCaptureForZoom();
+    if (m_coordinator)
+        target = CanvasViewModel::clampedZoom(target);
+    const Point focus = centeredAt.value_or(effectiveViewportCenterInDocumentPoints());
+    if (!differs(target, magnification())) {
+        // Nothing to animate: the hand-over an animation would end with happens now, so
+        // that an edit transition the request began does not stay open.
+        commitCurrentMagnificationToViewModel();
+        if (centeredAt)
+            animateScrollToPoint(*centeredAt);
+        applyPendingEditableCard();
+        m_documentView->endEditTransition();
+        return;
     }
-    setMagnification(clamped, centeredAt.value_or(effectiveViewportCenterInDocumentPoints()));
+    const double current = magnification();
+    const Point startViewPoint { (focus.x - m_viewport.origin().x) * current, (focus.y - m_viewport.origin().y) * current };
+    m_zoomAnimation.emplace(focus, current, target, startViewPoint, effectiveViewportCenterInViewPoints(),
+        m_viewport.viewSize(), m_viewport.documentSize());
+    m_zoomAnimationFrames = 0;
+    m_isAnimatingZoom = true;
+    m_documentView->setFrozen(true, true);
+    m_documentView->deferSnapshotCaptureForZoom();
+    // Assigning the handle cancels the replaced animation's frames.
+    m_zoomAnimationTimer = m_executor.scheduleRepeating(frameInterval, [weak = std::weak_ptr(m_self)] {
+        if (const auto self = weak.lock())
+            (*self)->applyZoomAnimationFrame();
+    });
+}
+
+void CanvasScrollModel::applyZoomAnimationFrame()
+{
+    if (!m_zoomAnimation)
+        return;
+    ++m_zoomAnimationFrames;
+    const double linear = std::min(1.0, std::chrono::duration<double>(frameInterval * m_zoomAnimationFrames)
+            / std::chrono::duration<double>(CanvasZoomAnimation::duration));
+    const CanvasZoomAnimation::Frame frame = m_zoomAnimation->frame(CanvasZoomAnimation::easeInOut(linear));
+    m_viewport.setMagnification(frame.zoom, frame.origin);
+    m_viewport.scrollTo(frame.origin);
+    viewportDidChange.emit();
     if (m_documentView)
         m_documentView->onZoomChanged();
+    if (linear >= 1.0)
+        finalizeZoomAnimation();
+}
+
+void CanvasScrollModel::finalizeZoomAnimation()
+{
+    m_zoomAnimationTimer.cancel();
+    m_zoomAnimation.reset();
     m_isAnimatingZoom = false;
     commitCurrentMagnificationToViewModel();
     updateViewportCenter();
@@ -261,14 +302,19 @@ void CanvasScrollModel::animateZoom(double target, std::optional<Point> centered
         m_documentView->finishSnapshotCaptureDeferralForZoom();
         m_documentView->setFrozen(false, false);
     }
-    if (CanvasViewModel* model = viewModel(); model && m_pendingEditableCardId && model->selectedCardIds().contains(*m_pendingEditableCardId))
-        model->editableCardId = m_pendingEditableCardId;
-    m_pendingEditableCardId.reset();
+    applyPendingEditableCard();
     if (m_documentView) {
         m_documentView->onViewportChanged();
         m_documentView->endEditTransition();
         m_documentView->refreshVisibleSnapshotsAfterInteraction(false);
     }
+}
+
+void CanvasScrollModel::applyPendingEditableCard()
+{
+    if (CanvasViewModel* model = viewModel(); model && m_pendingEditableCardId && model->selectedCardIds().contains(*m_pendingEditableCardId))
+        model->editableCardId = m_pendingEditableCardId;
+    m_pendingEditableCardId.reset();
 }
 
 void CanvasScrollModel::animateScrollToPoint(Point point)

@@ -9,6 +9,7 @@
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
 #include "Model/ViewModels/Scrolling/CanvasViewport.hpp"
+#include "Model/ViewModels/Scrolling/CanvasZoomAnimation.hpp"
 
 #include "Platform/Executor.hpp"
 #include "Platform/Signal.hpp"
@@ -43,6 +44,8 @@ public:
     static constexpr Executor::Duration commandZoomEndDelay = std::chrono::milliseconds(150);
     // Magnification per point of wheel movement: ten points change it by 0.03.
     static constexpr double commandZoomPerPoint = 0.003;
+    // The step of an animated zoom's frames: 60 a second.
+    static constexpr Executor::Duration frameInterval = std::chrono::microseconds(16667);
     // Two magnifications closer than this are equal.
     static constexpr double zoomTolerance = 0.0001;
 
@@ -105,9 +108,14 @@ private:
     void scheduleCommandScrollZoomInteractionEnd();
     void finishCommandScrollZoomInteraction();
     void animateScrollToPoint(Point point);
-    // The zoom requested by animateZoomToDefault. Applied in one step, with the
-    // bookkeeping of an animation's start and end, until the animation itself lands.
+    // The zoom requested by animateZoomToDefault: a short eased animation on the main
+    // loop's frames that brings the focus point (else the visible centre) to the middle.
+    // A running animation is replaced without completing. When the magnification is
+    // already the target, the point is centred and a pending edit is applied at once.
     void animateZoom(double target, std::optional<Point> centeredAt);
+    void applyZoomAnimationFrame();
+    void finalizeZoomAnimation();
+    void applyPendingEditableCard();
     CanvasViewModel* viewModel() const;
 
     Executor& m_executor;
@@ -120,6 +128,9 @@ private:
     bool m_isInLiveScroll = false;
     bool m_isAnimatingZoom = false;
     std::optional<Uuid> m_pendingEditableCardId;
+    std::optional<CanvasZoomAnimation> m_zoomAnimation;
+    int m_zoomAnimationFrames = 0;
+    TimerHandle m_zoomAnimationTimer;
     TimerHandle m_commandZoomEndWorkItem;
     std::vector<NotificationToken> m_observers;
     std::shared_ptr<CanvasScrollModel*> m_self;
