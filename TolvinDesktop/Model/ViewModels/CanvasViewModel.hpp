@@ -405,6 +405,7 @@ public:
     bool saveProject(bool force = false, bool persistHistoryState = false,
         HistoryPersistenceMode historyPersistenceMode = HistoryPersistenceMode::synchronous);
     bool forceSaveProject() override { return saveProject(true, false); }
+    void setChatDraft(const Uuid& chatId, const std::string& text, const std::vector<std::string>& imagePaths) override;
     // Saves into another folder and stays there; on failure returns to the previous one.
     bool saveProject(const std::filesystem::path& url, bool force);
     // Writes unsaved changes and the undo history before the model moves to another
@@ -517,7 +518,7 @@ public:
     std::map<std::string, uint64_t> chatTimingStarts;
     // Shows the chat in the panel (any id, card or not); a hidden chat never joins the
     // selection, a visible one does with `includeInSelection`.
-    void openChat(const Uuid& chatId, bool includeInSelection);
+    void openChat(const Uuid& chatId, bool includeInSelection) override;
     // The chat behind the panel: the latest chat, hidden ones included, else a new hidden
     // chat made at `point` without an undo step.
     Uuid ensureHiddenSidebarChatCard(Point point);
@@ -671,7 +672,7 @@ public:
     // MARK: Stacking (CanvasViewModelZOrder.cpp).
     // Raises the cards and everything inside groups among them above every other card,
     // keeping their order in the card list; groups end one below their lowest member.
-    void bringToFront(const std::set<Uuid>& cardIds);
+    void bringToFront(const std::set<Uuid>& cardIds) override;
     // The ids and, for each group among them, every card nested under it.
     std::set<Uuid> expandedGroupOperationIds(const std::set<Uuid>& ids) const;
     // Every card whose chain of parents reaches `root`.
@@ -744,7 +745,8 @@ public:
     std::map<std::string, double> zoomLevelsByFolder {};
     // "root" for the board root, else the folder's upper-case UUID.
     static std::string folderKey(const std::optional<Uuid>& folderId);
-    Point currentViewportCenter() const;
+    Point currentViewportCenter() const override;
+    std::optional<Point> savedViewportCenterValue() const override { return savedViewportCenter; }
     void saveViewportPosition(Point center);
     void saveZoomLevel(double zoom);
     // Stores a folder's centre; schedules no save.
