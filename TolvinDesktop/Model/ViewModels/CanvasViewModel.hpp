@@ -31,6 +31,7 @@
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
 #include "Model/Services/ProjectSync/ProjectSaveQueue.hpp"
 #include "Model/ViewModels/Ports/ChatBoardPort.hpp"
+#include "Model/ViewModels/Ports/ChatResourceImporting.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocument.hpp"
 #include "Model/ViewModels/Ports/ToolBoardPort.hpp"
 #include "Platform/Clock.hpp"
@@ -129,7 +130,7 @@ struct CanvasViewModelServices {
 
 class DesktopOpener;
 
-class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {
+class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort {
 public:
     static constexpr Point canvasCenter { 45000, 45000 };
     static constexpr Size canvasSize { 90000, 90000 };
@@ -638,7 +639,7 @@ public:
     std::optional<std::filesystem::path> resourcesFolder() const;
     // A copy named "<base>-<8 hex digits>.<ext>" (never replacing a file); the file itself
     // when it already lies in the resources folder; none when the copy fails.
-    std::optional<std::filesystem::path> importResource(const std::filesystem::path& from);
+    std::optional<std::filesystem::path> importResource(const std::filesystem::path& from) override;
     std::optional<std::filesystem::path> importResource(std::string_view data, const std::string& suggestedBaseName,
         const std::string& pathExtension);
     LocalFileMetadata localFileMetadata(const std::filesystem::path& url) const;
