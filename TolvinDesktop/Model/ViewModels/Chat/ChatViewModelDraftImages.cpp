@@ -9,7 +9,6 @@
 #include "Platform/Unicode.hpp"
 
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -87,11 +86,11 @@ bool hasImageContentType(const fs::path& path)
 
 std::optional<Date> modificationDate(const fs::path& path)
 {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
+    std::error_code error;
+    const auto time = fs::last_write_time(path, error);
+    if (error)
         return std::nullopt;
-    return Date(std::chrono::duration_cast<Date::duration>(
-        std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return std::chrono::time_point_cast<Date::duration>(std::chrono::file_clock::to_sys(time));
 }
 
 } // namespace
