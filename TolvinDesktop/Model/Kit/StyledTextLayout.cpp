@@ -1,5 +1,6 @@
 #include "Model/Kit/StyledTextLayout.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 #include "Model/Kit/TextOffsetIndex.hpp"
 
@@ -13,9 +14,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-struct ObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
-};
 struct AttributeListDeleter {
     void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
 };
@@ -108,7 +106,7 @@ struct StyledTextLayout::Paragraph {
         int endByte = 0;
     };
 
-    std::unique_ptr<PangoLayout, ObjectDeleter> layout;
+    GObjectPtr<PangoLayout> layout;
     // The paragraph's bytes in the whole text, without its line break.
     size_t startByte = 0;
     size_t endByte = 0;
@@ -124,7 +122,7 @@ StyledTextLayout::StyledTextLayout(std::string_view text, std::span<const TextRu
     text = m_text;
     if (text.empty())
         return;
-    const std::unique_ptr<PangoContext, ObjectDeleter> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    const GObjectPtr<PangoContext> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     configurePangoContext(context.get());
 
     // Runs in bytes, with their attributes.

@@ -1,5 +1,6 @@
 #include "Render/Painters/MarkdownTableGridPainter.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 #include "Model/Utilities/TableLayout.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr double cornerRadius = 6;
 
-struct ObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-
 void fill(cairo_t* cr, const Rgba& color, double x, double y, double width, double height)
 {
     setSourceColor(cr, color);
@@ -32,7 +29,7 @@ void fill(cairo_t* cr, const Rgba& color, double x, double y, double width, doub
 void drawCell(cairo_t* cr, const std::string& text, const TextFont& font, const Rgba& color, double x, double y, double width,
     double height, double padding)
 {
-    const std::unique_ptr<PangoLayout, ObjectDeleter> layout(pango_cairo_create_layout(cr));
+    const GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
     configurePangoContext(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());
     const PangoFontDescriptionPtr description = makePangoFontDescription(font);

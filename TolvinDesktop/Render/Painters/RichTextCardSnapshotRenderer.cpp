@@ -1,5 +1,6 @@
 #include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 #include "Model/Markdown/MarkdownBlankLineContract.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
@@ -17,10 +18,7 @@ namespace tolvin::desktop {
 
 namespace {
 
-struct ObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-using PangoLayoutPtr = std::unique_ptr<PangoLayout, ObjectDeleter>;
+using PangoLayoutPtr = GObjectPtr<PangoLayout>;
 
 double finiteAtLeast(double value, double floor)
 {
@@ -60,7 +58,7 @@ struct PreparedLayout {
     {
         const std::string markdown = card.richText();
         if (unicode::trimmingWhitespace(MarkdownBlankLineContract::visibleContent(markdown)).empty()) {
-            const std::unique_ptr<PangoContext, ObjectDeleter> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+            const GObjectPtr<PangoContext> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
             configurePangoContext(context.get());
             PangoRectangle logical;
             pango_layout_get_extents(placeholderLayout(context.get(), std::nullopt).get(), nullptr, &logical);
