@@ -2,6 +2,7 @@
 // the measures their controls and layout follow. The widgets read them; nothing here draws.
 #pragma once
 
+#include "Model/Components/CardToolbarMetrics.hpp"
 #include "Model/Models/Rgba.hpp"
 #include "Platform/Geometry.hpp"
 
@@ -10,24 +11,24 @@ namespace tolvin::desktop {
 struct RichTextToolbarMetrics {
     RichTextToolbarMetrics() = delete;
 
-    static constexpr Rgba toolbarShadowColor { 0, 0, 0, 0.08 };
-    static constexpr Rgba toolbarSurfaceColor { 1, 1, 1, 0.98 };
-    static constexpr Rgba primaryForegroundColor { 19 / 255.0, 19 / 255.0, 19 / 255.0, 1 };
-    static constexpr Rgba secondaryForegroundColor { 0, 0, 0, 0.64 };
-    static constexpr Rgba hoverFill { 0, 0, 0, 0.06 };
-    static constexpr Rgba dividerColor { 0, 0, 0, 0.1 };
-    static constexpr Rgba paletteSurfaceColor { 1, 1, 1, 0.98 };
-    static constexpr Rgba paletteBorderColor { 0, 0, 0, 0.1 };
-    static constexpr Rgba selectionRingColor { 83 / 255.0, 146 / 255.0, 247 / 255.0, 1 };
+    // The card toolbars' own look, shared.
+    static constexpr Rgba toolbarShadowColor = CardToolbarMetrics::toolbarShadowColor;
+    static constexpr Rgba toolbarSurfaceColor = CardToolbarMetrics::toolbarSurfaceColor;
+    static constexpr Rgba primaryForegroundColor = CardToolbarMetrics::primaryForegroundColor;
+    static constexpr Rgba secondaryForegroundColor = CardToolbarMetrics::secondaryForegroundColor;
+    static constexpr Rgba hoverFill = CardToolbarMetrics::hoverFill;
+    static constexpr Rgba dividerColor = CardToolbarMetrics::dividerColor;
+    static constexpr Rgba selectionRingColor = CardToolbarMetrics::selectionRingColor;
+    static constexpr Rgba paletteSurfaceColor = toolbarSurfaceColor;
+    static constexpr Rgba paletteBorderColor = dividerColor;
     static constexpr Rgba transparentSlashColor { 0, 0, 0, 0.56 };
     static constexpr Rgba swatchBorderColor { 0, 0, 0, 0.08 };
     static constexpr Rgba swatchTransparentBorderColor { 0, 0, 0, 0.16 };
 
     // Every control is at least this square; the heading control at least this wide.
-    static constexpr double controlMinimumSize = 42;
+    static constexpr double controlMinimumSize = CardToolbarMetrics::controlMinimumHeight;
     static constexpr double headingControlWidth = 60;
-    static constexpr double dividerWidth = 1;
-    static constexpr double dividerHeight = 18;
+    static constexpr double dividerWidth = CardToolbarMetrics::dividerWidth;
     static constexpr double controlSpacing = 3;
     static constexpr double toolbarPadding = 3;
     static constexpr double cornerRadius = 3;
