@@ -32,6 +32,15 @@ private:
     std::optional<std::filesystem::path> m_script;
 };
 
+// Calls a callback of the view value through a copy: the call may update the host with a
+// new value, replacing the function while it runs.
+template<typename Function, typename... Args>
+void callCopy(const Function& function, Args&&... args)
+{
+    if (const Function copy = function)
+        copy(std::forward<Args>(args)...);
+}
+
 bool boolField(const AnyCodableValue& body, const char* key)
 {
     const AnyCodableValue* value = body[key];
@@ -119,7 +128,7 @@ void MarkdownWebEditorHost::installTextWriter()
             return;
         m_mainExecutor.post([this, isAlive, markdown] {
             if (!isAlive.expired() && markdown != m_view.readText())
-                m_view.writeText(markdown);
+                callCopy(m_view.writeText, markdown);
         });
     };
 }
@@ -166,12 +175,10 @@ void MarkdownWebEditorHost::handleMessage(const AnyCodableValue& body)
         reportDisplayReadyIfNeeded();
         applyMeasuredHeight(body);
     } else if (kind == "focus") {
-        if (m_view.onEditingChange)
-            m_view.onEditingChange(true);
+        callCopy(m_view.onEditingChange, true);
     } else if (kind == "blur") {
         m_controller->flushToBinding();
-        if (m_view.onEditingChange)
-            m_view.onEditingChange(false);
+        callCopy(m_view.onEditingChange, false);
     } else if (kind == "error") {
         logger.error("Markdown web editor error", { { "message", stringField(body, "message", "Unknown error") } });
     }
@@ -182,8 +189,7 @@ void MarkdownWebEditorHost::reportDisplayReadyIfNeeded()
     if (m_hasReportedDisplayReady)
         return;
     m_hasReportedDisplayReady = true;
-    if (m_view.onReadyToDisplay)
-        m_view.onReadyToDisplay();
+    callCopy(m_view.onReadyToDisplay);
 }
 
 void MarkdownWebEditorHost::applySelectionState(const AnyCodableValue& body)
@@ -194,9 +200,8 @@ void MarkdownWebEditorHost::applySelectionState(const AnyCodableValue& body)
 void MarkdownWebEditorHost::applyMeasuredHeight(const AnyCodableValue& body)
 {
     const AnyCodableValue* height = body["contentHeight"];
-    if (!height || !height->numberValue() || !m_view.onHeightChange)
-        return;
-    m_view.onHeightChange(*height->numberValue());
+    if (height && height->numberValue())
+        callCopy(m_view.onHeightChange, *height->numberValue());
 }
 
 PageNavigationPolicy MarkdownWebEditorHost::decidePolicyForNavigationAction(const PageNavigationAction& action)

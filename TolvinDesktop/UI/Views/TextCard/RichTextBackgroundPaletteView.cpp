@@ -120,8 +120,9 @@ void RichTextBackgroundPaletteView::update(std::optional<CodableColor> selectedC
 
 void RichTextBackgroundPaletteView::chooseCell(size_t index)
 {
-    if (index < m_cells.size() && m_onSelect)
-        m_onSelect(RichTextBackgroundSwatch::all()[index].color);
+    // The host refreshes the palette from inside its action.
+    if (const auto onSelect = m_onSelect; index < m_cells.size() && onSelect)
+        onSelect(RichTextBackgroundSwatch::all()[index].color);
 }
 
 Gtk::Widget& RichTextBackgroundPaletteView::cell(size_t index)

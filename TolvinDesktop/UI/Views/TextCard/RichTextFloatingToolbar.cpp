@@ -44,8 +44,9 @@ RichTextFloatingToolbar::RichTextFloatingToolbar(RichTextFloatingToolbarInputs i
     , m_inputs(std::move(inputs))
     , m_row(Gtk::Orientation::HORIZONTAL, static_cast<int>(Metrics::controlSpacing))
     , m_heading([this] {
-        if (m_inputs.onDismissBackgroundPalette)
-            m_inputs.onDismissBackgroundPalette();
+        // The host may rebuild this toolbar's values from inside its action.
+        if (const auto dismiss = m_inputs.onDismissBackgroundPalette)
+            dismiss();
         presentHeadingMenu();
     })
     , m_deleteTable("trash", "Delete Table", [this] { m_inputs.controller->deleteTable(); })

@@ -146,8 +146,9 @@ void RichTextBackgroundColorButton::update(std::optional<CodableColor> color, st
 
 void RichTextBackgroundColorButton::clicked(double, double)
 {
-    if (m_onTap)
-        m_onTap();
+    // The host may update this button from inside its action.
+    if (const auto onTap = m_onTap)
+        onTap();
 }
 
 } // namespace tolvin::desktop
