@@ -3,6 +3,7 @@
 #include "Platform/Log.hpp"
 #include "Platform/WebError.hpp"
 #include "UI/Kit/TextAttributes.hpp"
+#include "UI/Kit/ToolkitColor.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -208,7 +209,7 @@ void RichTextCardView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapsho
     const Rgba background = m_model.cardBackgroundColor();
     const double opacity = m_model.cardBackgroundOpacity();
     if (background.alpha > 0 && opacity > 0) {
-        const GdkRGBA color { float(background.red), float(background.green), float(background.blue), float(background.alpha * opacity) };
+        const GdkRGBA color = toolkitColor(background, opacity);
         gtk_snapshot_append_color(snapshot->gobj(), &color, &bounds);
     }
     for (Gtk::Widget* child : { static_cast<Gtk::Widget*>(&m_render), static_cast<Gtk::Widget*>(&m_placeholder), static_cast<Gtk::Widget*>(&m_editorContainer) })

@@ -1,6 +1,7 @@
 #include "UI/Views/TextCard/RichTextFloatingToolbar.hpp"
 
 #include "Model/Components/RichTextToolbarMetrics.hpp"
+#include "UI/Kit/ToolkitColor.hpp"
 
 namespace tolvin::desktop {
 
@@ -24,11 +25,6 @@ constexpr ButtonSpec formattingButtons[] = {
     { "list.number", "Numbered List", &MarkdownEditorController::insertNumberedList },
     { "tablecells", "Insert Table", &MarkdownEditorController::insertTable },
 };
-
-Gdk::RGBA gdkColor(const Rgba& color)
-{
-    return Gdk::RGBA(float(color.red), float(color.green), float(color.blue), float(color.alpha));
-}
 
 std::optional<CodableColor> backgroundColor(const RichTextCardBinding& card)
 {
@@ -175,11 +171,11 @@ void RichTextFloatingToolbar::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& 
     GskRoundedRect shape;
     const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(get_width()), float(get_height()));
     gsk_rounded_rect_init_from_rect(&shape, &bounds, float(Metrics::cornerRadius));
-    const Gdk::RGBA shadow = gdkColor(Metrics::toolbarShadowColor);
-    gtk_snapshot_append_outset_shadow(snapshot->gobj(), &shape, shadow.gobj(), 0, 3, 0, 8);
+    const GdkRGBA shadow = toolkitColor(Metrics::toolbarShadowColor);
+    gtk_snapshot_append_outset_shadow(snapshot->gobj(), &shape, &shadow, 0, 3, 0, 8);
     gtk_snapshot_push_rounded_clip(snapshot->gobj(), &shape);
-    const Gdk::RGBA surface = gdkColor(Metrics::toolbarSurfaceColor);
-    gtk_snapshot_append_color(snapshot->gobj(), surface.gobj(), &bounds);
+    const GdkRGBA surface = toolkitColor(Metrics::toolbarSurfaceColor);
+    gtk_snapshot_append_color(snapshot->gobj(), &surface, &bounds);
     gtk_snapshot_pop(snapshot->gobj());
     Gtk::Box::snapshot_vfunc(snapshot);
 }
