@@ -172,44 +172,33 @@ void MarkdownEditableTableBlockView::scheduleCommit(const std::optional<Markdown
     Glib::signal_idle().connect_once([handler = m_onCommit, content = *content] { handler(content.columns, content.rows); });
 }
 
-void MarkdownEditableTableBlockView::addRow()
+void MarkdownEditableTableBlockView::showChanged(const std::optional<MarkdownEditableTable::Content>& content)
 {
-    const auto content = m_table.addRow();
     if (!content)
         return;
     rebuildGrid();
     updateControls();
     scheduleCommit(content);
+}
+
+void MarkdownEditableTableBlockView::addRow()
+{
+    showChanged(m_table.addRow());
 }
 
 void MarkdownEditableTableBlockView::removeLastRow()
 {
-    const auto content = m_table.removeLastRow();
-    if (!content)
-        return;
-    rebuildGrid();
-    updateControls();
-    scheduleCommit(content);
+    showChanged(m_table.removeLastRow());
 }
 
 void MarkdownEditableTableBlockView::addColumn()
 {
-    const auto content = m_table.addColumn();
-    if (!content)
-        return;
-    rebuildGrid();
-    updateControls();
-    scheduleCommit(content);
+    showChanged(m_table.addColumn());
 }
 
 void MarkdownEditableTableBlockView::removeLastColumn()
 {
-    const auto content = m_table.removeLastColumn();
-    if (!content)
-        return;
-    rebuildGrid();
-    updateControls();
-    scheduleCommit(content);
+    showChanged(m_table.removeLastColumn());
 }
 
 void MarkdownEditableTableBlockView::commitIfNeeded()

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ private:
     // The grid again, for the working table's current shape.
     void rebuildGrid();
     void updateControls();
+    // After a control: the grid and controls for the changed table, and its commit.
+    void showChanged(const std::optional<MarkdownEditableTable::Content>& content);
     // Hands `content` to the handler on a later turn of the main loop.
     void scheduleCommit(const std::optional<MarkdownEditableTable::Content>& content);
 
