@@ -295,6 +295,11 @@ TEST(MarkdownRenderEditableTableBlock, ControlsAndTypedCellsCommitOnALaterTurn)
     g_signal_emit_by_name(header->gobj(), "activate");
     ASSERT_TRUE(testing::runMainLoopUntil([&] { return commits.size() == 1; }));
     EXPECT_EQ(commits[0].first, (std::vector<std::string> { "Name" }));
+    // Ending an edit with nothing typed since commits nothing.
+    g_signal_emit_by_name(header->gobj(), "activate");
+    for (int turn = 0; turn < 50; ++turn)
+        g_main_context_iteration(nullptr, false);
+    EXPECT_EQ(commits.size(), 1u);
 
     g_signal_emit_by_name(controls[2]->gobj(), "clicked");
     EXPECT_EQ(view.grid().cellText(0, 1), "Column 2");

@@ -94,7 +94,8 @@ std::unique_ptr<Gtk::Widget> MarkdownTableGridView::makeField(StringBinding bind
     field->set_width_chars(1);
     field->set_valign(Gtk::Align::CENTER);
     auto shared = std::make_shared<StringBinding>(std::move(binding));
-    // Whether an edit is under way: ending it commits once.
+    // Whether something was typed since the last end of editing: only then does ending
+    // the edit write and commit, so moving through cells commits nothing.
     auto editing = std::make_shared<bool>(false);
     Gtk::Entry* text = field.get();
     field->signal_changed().connect([shared, editing, text] {
@@ -113,7 +114,6 @@ std::unique_ptr<Gtk::Widget> MarkdownTableGridView::makeField(StringBinding bind
     };
     field->signal_activate().connect(endEditing);
     auto focus = Gtk::EventControllerFocus::create();
-    focus->signal_enter().connect([editing] { *editing = true; });
     focus->signal_leave().connect(endEditing);
     field->add_controller(focus);
     return field;
