@@ -16,6 +16,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,17 +52,20 @@ double residentBytes()
     return double(resident) * double(::sysconf(_SC_PAGESIZE));
 }
 
-// The bytes the allocator holds for the program (live allocations, whatever pages they
-// share with freed ones).
+// The bytes of the program's live allocations, as the allocator counts them (the
+// sanitizer's allocator in a sanitizer build).
 double liveHeapBytes()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return double(__sanitizer_get_current_allocated_bytes());
+#else
     return double(::mallinfo2().uordblks);
+#endif
 }
 
 // Also reports what the loaded board holds in memory per card: `heap_bytes_per_card`, the
 // growth of the allocator's live bytes from before the model was made to after the load,
-// with the model alive (a sound figure in a build without sanitizers, whose allocators keep
-// their own count), and `resident_bytes_per_card`, the largest growth of the resident set
+// with the model alive, and `resident_bytes_per_card`, the largest growth of the resident set
 // over one load (a lower bound: the generator built the board once in this process already
 // and later loads reuse what earlier ones freed).
 void BM_LoadLargeBoard(benchmark::State& state)
