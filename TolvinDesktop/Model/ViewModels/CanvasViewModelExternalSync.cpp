@@ -33,6 +33,11 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
         return;
     }
     if (!hasUnsavedChanges()) {
+        // A write of ours running may be half on disk: read once it is taken in.
+        if (m_isAutosaveWriteInFlight) {
+            m_changesAfterWrite.insert(changedPaths.begin(), changedPaths.end());
+            return;
+        }
         if (m_syncsInBackground)
             beginExternalReload(changedPaths);
         else
