@@ -14,6 +14,10 @@
 
 #include <gmock/gmock.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,8 +65,45 @@ void writeOutside(const fs::path& project, const Uuid& id, const std::string& ti
     });
 }
 
+// Holds background writes at their start while closed, so a test can look at a write in
+// flight without racing the save thread. Saves run on the main thread are never held.
+class WriteGate {
+public:
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_isHolding = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_isHolding = false;
+        }
+        m_released.notify_all();
+    }
+    // The store's clock: waits while holding, on any thread but the main one.
+    Date now()
+    {
+        if (std::this_thread::get_id() != m_mainThread) {
+            std::unique_lock lock(m_mutex);
+            m_released.wait(lock, [this] { return !m_isHolding; });
+        }
+        return std::chrono::system_clock::now();
+    }
+
+private:
+    const std::thread::id m_mainThread = std::this_thread::get_id();
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_isHolding = false;
+};
+
 class BoardSyncTest : public ::testing::Test {
 protected:
+    // A write still held would keep the model's save queue from ending.
+    ~BoardSyncTest() override { writes.release(); }
+
     BoardSyncTest()
     {
         observers.push_back(center.addObserver(CanvasNotifications::projectSaved, nullptr, [this](const Notification&) { ++saved; }));
@@ -93,6 +134,7 @@ protected:
     // Lets a background write finish and its completion run.
     void finishWrites()
     {
+        writes.release();
         pump.runUntil([this] { return !model->isAutosaveWriteInFlight(); });
     }
     // What the monitor needs to report a change: an event, then two equal looks.
@@ -124,6 +166,7 @@ protected:
         fs::rename(folder.path() / "aside", control);
     }
 
+    WriteGate writes;
     MainLoopPump pump;
     NotificationCenter center { pump.executor() };
     tolvin::testing::TestFolder folder;
@@ -132,7 +175,8 @@ protected:
     // monitor's walks and the reloads) wait in pump.worker() until the test runs them.
     std::unique_ptr<CanvasViewModel> makeModel(bool syncsInBackground = false)
     {
-        return std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(folder.path()),
+        return std::make_unique<CanvasViewModel>(
+            std::make_unique<ProjectStore>(folder.path(), ProjectStore::Services { .now = [this] { return writes.now(); } }),
             CanvasViewModelServices { .clock = &pump.clock(),
                 .mainExecutor = &pump.executor(),
                 .notificationCenter = &center,
@@ -174,6 +218,7 @@ protected:
 TEST_F(BoardSyncTest, TenQuickEditsMakeOneWriteHalfASecondAfterTheLast)
 {
     openBoardWithCard();
+    writes.hold();
     for (int edit = 1; edit <= 10; ++edit) {
         editTitle("Plan " + std::to_string(edit));
         advance(100ms);
@@ -194,6 +239,7 @@ TEST_F(BoardSyncTest, TenQuickEditsMakeOneWriteHalfASecondAfterTheLast)
 TEST_F(BoardSyncTest, InteractionsDeferTheWriteUntilTheLastEnds)
 {
     openBoardWithCard();
+    writes.hold();
     model->setIsDragging(true);
     model->beginAutosaveDeferral(); // a resize inside the drag: depth 2
     editTitle("Moved");
@@ -222,12 +268,14 @@ TEST_F(BoardSyncTest, InteractionsDeferTheWriteUntilTheLastEnds)
 TEST_F(BoardSyncTest, AStaleBackgroundWriteChangesNoBaseline)
 {
     openBoardWithCard();
+    writes.hold();
     editTitle("Autosaved");
     advance(500ms);
     ASSERT_TRUE(model->isAutosaveWriteInFlight());
     const uint64_t autosaveRevision = model->projectSaveRevision();
     editTitle("Saved at once");
     // Waits behind the background write on the one queue and makes it stale.
+    writes.release();
     ASSERT_TRUE(model->saveProject());
     EXPECT_EQ(model->projectSaveRevision(), autosaveRevision + 1);
     EXPECT_EQ(saved, 1);
@@ -242,6 +290,7 @@ TEST_F(BoardSyncTest, AStaleBackgroundWriteChangesNoBaseline)
 TEST_F(BoardSyncTest, AnEditDuringAWriteCausesExactlyOneMoreWrite)
 {
     openBoardWithCard();
+    writes.hold();
     editTitle("One");
     advance(500ms);
     ASSERT_TRUE(model->isAutosaveWriteInFlight());
@@ -986,10 +1035,12 @@ TEST_F(BoardSyncTest, ATruncatedBoardFileKeepsTheModelAndRefusesSaves)
 TEST_F(BoardSyncTest, AWriteAnotherProgramMadeJustAfterOursIsNotTakenForOurs)
 {
     openBoardWithCard();
+    writes.hold();
     editTitle("Ours");
     advance(500ms);
     ASSERT_TRUE(model->isAutosaveWriteInFlight());
     // Our write is on disk; its completion waits on the main loop, which is not run.
+    writes.release();
     ASSERT_TRUE(tolvin::testing::eventually([&] { return boardFile(folder.path()).find("Ours") != std::string::npos; }));
     const std::string whole = boardFile(folder.path());
     const std::string truncated = whole.substr(0, whole.size() / 2);
