@@ -253,8 +253,10 @@ TEST_F(HttpClientTest, RefusedAndMalformedRequestsThrowTheirKind)
 
 TEST_F(HttpClientTest, SilenceLongerThanTheTimeoutTimesOut)
 {
+    // The server stays silent until it shuts down, so any time-out ends the wait; a second
+    // leaves a busy machine room to connect and to deliver the stalled reply's first chunk.
     HttpRequest request = getRequest(server.url("/silent"));
-    request.timeout = 50ms;
+    request.timeout = 1s;
     EXPECT_EQ(httpErrorKind([&] { client.send(request); }), HttpError::Kind::timedOut);
 
     // The time-out also counts silence after the reply has begun.
