@@ -1,3 +1,4 @@
+#include "Render/Images/SnapshotImageDependencies.hpp"
 #include "Render/Images/SnapshotImageStore.hpp"
 
 #include "support/LoopbackServer.hpp"
@@ -324,6 +325,99 @@ TEST_F(CardBodiesImageStore, ReleasedStoreDropsItsPendingCompletions)
     pump.runWorkersAndPending();
     EXPECT_FALSE(called);
     EXPECT_EQ(logoRequests, 0);
+}
+
+// The dependency step over the same store and server, recording the refreshes it runs.
+class CardBodiesImageDependencies : public CardBodiesImageStore {
+protected:
+    CardBodiesImageDependencies()
+        : dependencies(store, pump.executor(), [this](const Uuid& id) { refreshed.push_back(id); })
+    {
+        dependencies.setProjectRoot(folder.path);
+    }
+
+    static CanvasCard linkCard(std::vector<std::string> images, int64_t current = 0, bool hidden = false)
+    {
+        CardData data = CardData::create(CardKind::link, "Link");
+        data.setImages(std::move(images));
+        data.setCurrentImageIndex(current);
+        data.setIsImageHidden(hidden);
+        return CanvasCard(std::move(data), Point { 0, 0 });
+    }
+
+    SnapshotImageDependencies dependencies;
+    std::vector<Uuid> refreshed;
+};
+
+TEST_F(CardBodiesImageDependencies, LinkCardListsFirstAndCurrentImageOnce)
+{
+    const std::string a = server.url("/a.png");
+    const std::string b = server.url("/b.png");
+    EXPECT_EQ(snapshotImageDependencies(linkCard({ a, b }, 1), folder.path), (std::vector<std::string> { a, b }));
+    EXPECT_EQ(snapshotImageDependencies(linkCard({ a, b }, 0), folder.path), std::vector<std::string> { a });
+    EXPECT_TRUE(snapshotImageDependencies(linkCard({ a, b }, 1, true), folder.path).empty());
+    EXPECT_EQ(normalizedSnapshotImageURL(fileURL(folder.path / "x" / ".." / "p.png")), fileURL(folder.path / "p.png"));
+}
+
+TEST_F(CardBodiesImageDependencies, LinkCardLocalImagesOnlyInsideTheProject)
+{
+    const std::filesystem::path inside = writeFile("inside.png", filledPng(8, 8));
+    TempFolder outsideFolder;
+    const std::filesystem::path outside = outsideFolder.path / "outside.png";
+    std::ofstream(outside, std::ios::binary) << filledPng(8, 8);
+    std::filesystem::create_symlink(outside, folder.path / "link.png");
+    const std::filesystem::path fifo = folder.path / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    EXPECT_EQ(snapshotImageDependencies(linkCard({ fileURL(inside) }), folder.path), std::vector<std::string> { fileURL(inside) });
+    for (const std::filesystem::path& refused : { outside, folder.path / "link.png", folder.path / ".." / "x.png" })
+        EXPECT_TRUE(snapshotImageDependencies(linkCard({ fileURL(refused) }), folder.path).empty()) << refused;
+    EXPECT_TRUE(snapshotImageDependencies(linkCard({ fileURL(inside) }), std::nullopt).empty());
+
+    // A pipe inside the project is listed but never read: preparing returns at once.
+    const CanvasCard card = linkCard({ fileURL(fifo) });
+    dependencies.prepareSnapshotImageDependencies(card);
+    pump.runWorkersAndPending();
+    EXPECT_TRUE(refreshed.empty());
+    EXPECT_TRUE(dependencies.pendingSnapshotImageLoads().empty());
+}
+
+TEST_F(CardBodiesImageDependencies, RemoteImagesSubscribeOnceAndRefreshTheCardOncePerTurn)
+{
+    const CanvasCard card = linkCard({ server.url("/logo.png"), server.url("/headers.png") }, 1);
+    dependencies.prepareSnapshotImageDependencies(card);
+    dependencies.prepareSnapshotImageDependencies(card); // still loading: no second subscription
+    EXPECT_EQ(dependencies.pendingSnapshotImageLoads().at(card.id).size(), 2u);
+    pump.runWorkersAndPending(); // both loads finish before the main turn
+    EXPECT_EQ(logoRequests, 1);
+    EXPECT_EQ(refreshed, std::vector<Uuid> { card.id });
+    EXPECT_TRUE(dependencies.pendingSnapshotImageLoads().empty());
+
+    // Hidden images clear what the card waited for.
+    dependencies.subscribeSnapshotImageLoadIfNeeded(card.id, server.url("/missing.png"));
+    const CanvasCard hidden = [&] {
+        CanvasCard copy = linkCard({ server.url("/logo.png") }, 0, true);
+        copy.id = card.id;
+        return copy;
+    }();
+    dependencies.prepareSnapshotImageDependencies(hidden);
+    EXPECT_FALSE(dependencies.pendingSnapshotImageLoads().contains(card.id));
+    pump.runWorkersAndPending();
+    EXPECT_EQ(refreshed.size(), 1u); // the failed load refreshes nothing
+}
+
+TEST_F(CardBodiesImageDependencies, ProviderCompletesOnALaterTurnAndSchedulesARefresh)
+{
+    const std::string url = fileURL(writeFile("photo.png", filledPng(20, 10)));
+    const Uuid id = Uuid::random();
+    SnapshotImageProvider provider = dependencies.makeSnapshotImageProvider(id);
+    ASSERT_TRUE(provider.image(fileURL(folder.path / "sub" / ".." / "photo.png")));
+    std::optional<bool> result;
+    provider.requestImage(url, [&](bool ok) { result = ok; });
+    EXPECT_FALSE(result); // cached, yet not called on the spot
+    pump.runPending();
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(refreshed, std::vector<Uuid> { id });
 }
 
 } // namespace
