@@ -36,6 +36,9 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
     , m_self(std::make_shared<CanvasDocumentController*>(this))
 {
     const auto weak = std::weak_ptr(m_self);
+    if (services.images)
+        m_imageDependencies = std::make_unique<SnapshotImageDependencies>(std::move(services.images), m_executor,
+            [this](const Uuid& id) { refreshSnapshotForArrivedImage(id); });
     m_chatLivePreviewObserver = m_notificationCenter.addObserver(CanvasNotifications::chatCardLivePreviewChanged, nullptr,
         [weak](const Notification& note) {
             const auto self = weak.lock();
@@ -321,6 +324,21 @@ void CanvasDocumentController::invalidateSnapshot(const Uuid& id)
     m_layers.invalidate(id);
 }
 
+// An image a card's snapshot waits for arrived: render the card again if it is on screen
+// (a card off screen picks the image up from the store at its next render).
+void CanvasDocumentController::refreshSnapshotForArrivedImage(const Uuid& id)
+{
+    if (isSnapshotCaptureDeferredForZoom() || !m_viewModel || !m_visibleIds.contains(id))
+        return;
+    const CanvasCard* card = visibleCard(id);
+    if (!card)
+        return;
+    const CanvasCard copy = *card;
+    invalidateSnapshot(id);
+    updateLayerAppearance(copy, m_viewModel->selectedCardIds().contains(id), std::nullopt);
+    m_layers.ensure(copy);
+}
+
 void CanvasDocumentController::prepareContent(const Rect& rect)
 {
     const double margin = currentPrefetchMargin();
@@ -335,6 +353,8 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     m_deferredRecycleIds.erase(id);
     m_directLiveIds.erase(id);
     m_appearanceStates.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
 }
 
 void CanvasDocumentController::syncModelIfNeeded()
@@ -460,6 +480,8 @@ void CanvasDocumentController::recycle(const Uuid& id)
 {
     m_directLiveIds.erase(id);
     m_appearanceStates.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
     m_layers.recycle(id);
 }
 
@@ -555,8 +577,11 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             continue;
         if (captureDeferred)
             continue;
-        if (frame.intersects(renderRect))
+        if (frame.intersects(renderRect)) {
+            if (m_imageDependencies)
+                m_imageDependencies->prepareSnapshotImageDependencies(card);
             m_layers.ensure(card, cardSignature);
+        }
     }
     renderImmediateSnapshotsIfNeeded(target, signatures);
     needsDisplay.emit();

@@ -13,6 +13,7 @@
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
 #include "Render/Frames/CardFrameIndex.hpp"
+#include "Render/Images/SnapshotImageDependencies.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Sync/CanvasModelSync.hpp"
@@ -40,6 +41,8 @@ struct CanvasDocumentServices {
     NotificationCenter& notificationCenter;
     SnapshotMemorySettings memory {};
     std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>();
+    // The images card snapshots show; without a store, cards render without their images.
+    std::shared_ptr<SnapshotImageStore> images {};
 };
 
 enum class FloatingOverlayPresentationMode { canvasScaled, viewportPinned };
@@ -154,6 +157,8 @@ public:
     size_t visiblePassCount() const { return m_visiblePassCount; }
     SnapshotLayers& snapshotLayers() { return m_layers; }
     const CardFrameIndex& frames() const { return m_frames; }
+    // Absent without an image store.
+    SnapshotImageDependencies* imageDependencies() { return m_imageDependencies.get(); }
 
     // Something drawn changed: a pass ran, a bitmap was applied, the viewport moved.
     Signal<> needsDisplay;
@@ -177,6 +182,7 @@ private:
     void scheduleZoomInteractionVisibilityRefresh();
     void scheduleZoomSnapshotRefresh();
     void cancelPendingViewportUpdate();
+    void refreshSnapshotForArrivedImage(const Uuid& id);
 
     Clock& m_clock;
     Executor& m_executor;
@@ -207,6 +213,7 @@ private:
     std::optional<Clock::TimePoint> m_snapshotCaptureDeferredUntil;
     TimerHandle m_zoomInteractionVisibilityWorkItem;
     size_t m_visiblePassCount = 0;
+    std::unique_ptr<SnapshotImageDependencies> m_imageDependencies;
 
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;
