@@ -66,6 +66,19 @@ SharedSnapshotBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf)
     return bitmap;
 }
 
+// Draws `source` scaled to fill `target`, replacing what was there.
+void drawScaled(const SnapshotBitmap& source, const SnapshotBitmap& target)
+{
+    cairo_t* cr = cairo_create(target.surface());
+    cairo_scale(cr, double(target.pixelWidth()) / source.pixelWidth(), double(target.pixelHeight()) / source.pixelHeight());
+    cairo_set_source_surface(cr, source.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    target.flush();
+}
+
 } // namespace
 
 std::optional<int> thumbnailMaxPixelSize(int64_t width, int64_t height, int64_t byteBudget, int minimumPixelSize)
@@ -124,14 +137,7 @@ std::optional<DecodedImage> downscaledImage(const DecodedImage& image, int maxPi
     std::shared_ptr<SnapshotBitmap> scaled = SnapshotBitmap::create(newWidth, newHeight);
     if (!scaled)
         return std::nullopt;
-    cairo_t* cr = cairo_create(scaled->surface());
-    cairo_scale(cr, double(newWidth) / width, double(newHeight) / height);
-    cairo_set_source_surface(cr, image.bitmap->surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    scaled->flush();
+    drawScaled(*image.bitmap, *scaled);
     return DecodedImage { std::move(scaled), image.hasAlpha };
 }
 
@@ -161,13 +167,7 @@ ImageTransparency classifyTransparency(const DecodedImage& image)
     const std::shared_ptr<SnapshotBitmap> sample = SnapshotBitmap::create(sampleWidth, sampleHeight);
     if (!sample)
         return ImageTransparency::opaque;
-    cairo_t* cr = cairo_create(sample->surface());
-    cairo_scale(cr, double(sampleWidth) / width, double(sampleHeight) / height);
-    cairo_set_source_surface(cr, image.bitmap->surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    sample->flush();
+    drawScaled(*image.bitmap, *sample);
 
     const auto isTransparent = [&](int x, int y) {
         const auto* row = reinterpret_cast<const uint32_t*>(sample->pixels() + ptrdiff_t(y) * sample->stride());

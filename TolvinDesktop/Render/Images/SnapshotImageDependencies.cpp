@@ -9,14 +9,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-std::optional<std::filesystem::path> filePathOf(const std::string& url)
-{
-    const std::optional<Url> parsed = Url::parse(url);
-    if (!parsed || !parsed->isFileURL())
-        return std::nullopt;
-    return parsed->filePath();
-}
-
 // Whether `path`, links resolved, lies inside `root` (also resolved).
 bool isInsideProject(const std::filesystem::path& path, const std::optional<std::filesystem::path>& root)
 {
@@ -37,7 +29,7 @@ bool isInsideProject(const std::filesystem::path& path, const std::optional<std:
 
 std::string normalizedSnapshotImageURL(const std::string& url)
 {
-    if (const std::optional<std::filesystem::path> path = filePathOf(url))
+    if (const std::optional<std::filesystem::path> path = SnapshotImageStore::localFilePath(url))
         return Url::fromFilePath(path->lexically_normal()).string();
     return url;
 }
@@ -64,7 +56,7 @@ std::vector<std::string> snapshotImageDependencies(
         const std::string url = normalizedSnapshotImageURL(candidate);
         if (std::find(urls.begin(), urls.end(), url) != urls.end())
             continue;
-        if (const std::optional<std::filesystem::path> path = filePathOf(url); path && !isInsideProject(*path, projectRoot))
+        if (const std::optional<std::filesystem::path> path = SnapshotImageStore::localFilePath(url); path && !isInsideProject(*path, projectRoot))
             continue;
         urls.push_back(url);
     }

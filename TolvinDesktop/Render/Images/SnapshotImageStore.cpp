@@ -28,14 +28,6 @@ std::string loggableURL(const std::string& url)
     return parsed->string();
 }
 
-std::optional<std::filesystem::path> filePathOf(const std::string& url)
-{
-    const std::optional<Url> parsed = Url::parse(url);
-    if (!parsed || !parsed->isFileURL())
-        return std::nullopt;
-    return parsed->filePath();
-}
-
 class DownloadTooLarge : public std::exception {
 public:
     const char* what() const noexcept override { return "The image is larger than the download limit."; }
@@ -57,6 +49,14 @@ SnapshotImageStore::SnapshotImageStore(
     , m_http(http)
     , m_limits(limits)
 {
+}
+
+std::optional<std::filesystem::path> SnapshotImageStore::localFilePath(const std::string& url)
+{
+    const std::optional<Url> parsed = Url::parse(url);
+    if (!parsed || !parsed->isFileURL())
+        return std::nullopt;
+    return parsed->filePath();
 }
 
 HttpRequest SnapshotImageStore::remoteImageRequest(const std::string& url, std::chrono::duration<double> timeout)
@@ -110,7 +110,7 @@ void SnapshotImageStore::requestImage(const std::string& url, Completion complet
         const std::shared_ptr<SnapshotImageStore> self = weak.lock();
         if (!self)
             return;
-        const bool isRemote = !filePathOf(url).has_value();
+        const bool isRemote = !localFilePath(url).has_value();
         self->finishLoad(url, isRemote ? self->loadRemote(url) : self->decodeFile(url), isRemote);
     });
 }
@@ -119,7 +119,7 @@ SnapshotImageStore::LoadState SnapshotImageStore::loadState(const std::string& u
 {
     if (cachedImage(url))
         return LoadState::ready;
-    if (filePathOf(url))
+    if (localFilePath(url))
         return image(url) ? LoadState::ready : LoadState::missing;
     const std::lock_guard lock(m_loadMutex);
     if (m_inflight.contains(url))
@@ -133,7 +133,7 @@ SnapshotImageStore::LoadState SnapshotImageStore::loadState(const std::string& u
 std::optional<SnapshotImageStore::Transparency> SnapshotImageStore::cachedTransparency(const std::string& url) const
 {
     std::string key = url;
-    if (const std::optional<std::filesystem::path> path = filePathOf(url))
+    if (const std::optional<std::filesystem::path> path = localFilePath(url))
         key = Url::fromFilePath(path->lexically_normal()).string();
     const std::lock_guard lock(m_transparencyMutex);
     const auto found = m_transparencyByKey.find(key);
@@ -191,7 +191,7 @@ std::optional<DecodedImage> SnapshotImageStore::cacheImage(DecodedImage image, c
 
 std::optional<DecodedImage> SnapshotImageStore::decodeFile(const std::string& url) const
 {
-    const std::optional<std::filesystem::path> path = filePathOf(url);
+    const std::optional<std::filesystem::path> path = localFilePath(url);
     if (!path)
         return std::nullopt;
     std::string bytes;

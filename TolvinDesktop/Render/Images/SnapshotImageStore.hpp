@@ -14,6 +14,7 @@
 #include "Platform/Http.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
@@ -67,6 +68,8 @@ public:
     // The class recorded when the URL's image was first decoded (file URLs standardised).
     std::optional<Transparency> cachedTransparency(const std::string& url) const;
 
+    // The path a file URL names; absent for any other URL.
+    static std::optional<std::filesystem::path> localFilePath(const std::string& url);
     // The headers every remote load sends.
     static HttpRequest remoteImageRequest(const std::string& url, std::chrono::duration<double> timeout);
 

@@ -117,22 +117,20 @@ TEST(CardBodiesImageBounds, TransparencyClasses)
         cairo_paint(cr);
         cairo_pattern_destroy(gradient);
     });
+    // A grey 96 × 96 square with clear 8 × 8 corners at the given origins.
+    const auto clearCorners = [](std::vector<std::pair<int, int>> origins) {
+        return pngBytes(96, 96, [&](cairo_t* cr) {
+            cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            for (const auto& [x, y] : origins)
+                cairo_rectangle(cr, x, y, 8, 8);
+            cairo_fill(cr);
+        });
+    };
     // 15 of 380 ring pixels and one corner: under both thresholds.
-    const std::string oneCorner = pngBytes(96, 96, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_rectangle(cr, 0, 0, 8, 8);
-        cairo_fill(cr);
-    });
-    const std::string twoCorners = pngBytes(96, 96, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_rectangle(cr, 0, 0, 8, 8);
-        cairo_rectangle(cr, 88, 88, 8, 8);
-        cairo_fill(cr);
-    });
+    const std::string oneCorner = clearCorners({ { 0, 0 } });
+    const std::string twoCorners = clearCorners({ { 0, 0 }, { 88, 88 } });
     EXPECT_EQ(classifyTransparency(decoded(logo)), ImageTransparency::transparentBackground);
     EXPECT_EQ(classifyTransparency(decoded(photo)), ImageTransparency::opaque);
     EXPECT_EQ(classifyTransparency(decoded(oneCorner)), ImageTransparency::opaque);
