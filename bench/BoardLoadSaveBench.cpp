@@ -3,13 +3,13 @@
 // (the store's read of every card file and the model built from it), saving it unchanged
 // (what quitting does) and saving it after one card's text changed. The save benchmarks
 // report the files each save wrote (`files_written`): what the disk sees, not only time.
-#include "Model/Models/CardCoding.hpp"
+#include "GeneratedCardFolder.hpp"
+
 #include "Model/ViewModels/CanvasViewModel.hpp"
-#include "Platform/FileSystem.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,98 +20,53 @@
 
 using namespace tolvin;
 using namespace tolvin::desktop;
+using tolvin::desktop::bench::fileStamps;
+using tolvin::desktop::bench::filesWritten;
+using tolvin::desktop::bench::generatedCardFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int cardsPerFolder = 100;
-
-Uuid cardID(int number)
+// The process's resident memory, in bytes.
+double residentBytes()
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "6F1C2A4B-0000-4000-8000-%012d", number);
-    return *Uuid::fromString(text);
-}
-
-// `<temp>/tolvin-bench-load-save-<count>`: the board file and `Notes <n>/Card <m>.md` for
-// every card, made once per run.
-fs::path generatedProject(int count)
-{
-    const fs::path project = fs::temp_directory_path() / ("tolvin-bench-load-save-" + std::to_string(count));
-    fs::remove_all(project);
-    FilesystemWorkspaceState state { .projectId = "BENCH", .createdAt = Date {}, .updatedAt = Date {} };
-    for (int number = 0; number < count; ++number) {
-        const std::string relativePath = "Notes " + std::to_string(number / cardsPerFolder) + "/Card " + std::to_string(number) + ".md";
-        std::string text = "# Card " + std::to_string(number) + "\n\nA note of a few sentences, as cards on a real board carry. ";
-        text += "It mentions card " + std::to_string((number * 7) % count) + " and a [link](https://example.invalid/" + std::to_string(number) + ").\n";
-        FileSystem::createDirectories((project / relativePath).parent_path());
-        FileSystem::writeFileAtomically(project / relativePath, text);
-        state.entries.push_back({
-            .id = cardID(number),
-            .relativePath = relativePath,
-            .kindRawValue = "richText",
-            .title = "Card " + std::to_string(number),
-            .layout = CardLayout(cardID(number), Point { double(number % 100) * 400, double(number / 100) * 300 }, number, 360, 240),
-            .payload = CardPayload(RichTextCardContent {}),
-        });
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
     }
-    FileSystem::createDirectories(project / ".tolvin");
-    FileSystem::writeFileAtomically(project / ".tolvin/workspace.json", CardCoding::write(state, CardCodingProfile::board));
-    // One save brings the folder to the form the application leaves.
-    CanvasViewModel model(std::make_unique<ProjectStore>(project));
-    if (!model.loadProject() || !model.saveProject(true))
-        throw std::runtime_error("the generated board did not load and save");
-    return project;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
 }
 
-const fs::path& projectOf(int count)
-{
-    static std::map<int, fs::path> projects;
-    auto found = projects.find(count);
-    if (found == projects.end())
-        found = projects.emplace(count, generatedProject(count)).first;
-    return found->second;
-}
-
-// Every file below `root` with its inode and change time: a file written or replaced
-// shows a new pair.
-std::map<std::string, std::pair<ino_t, int64_t>> fileStamps(const fs::path& root)
-{
-    std::map<std::string, std::pair<ino_t, int64_t>> stamps;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        struct stat info { };
-        if (!entry.is_directory() && ::lstat(entry.path().c_str(), &info) == 0)
-            stamps[entry.path().string()] = { info.st_ino, int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec };
-    }
-    return stamps;
-}
-
-size_t filesWritten(const std::map<std::string, std::pair<ino_t, int64_t>>& before, const fs::path& root)
-{
-    size_t written = 0;
-    for (const auto& [path, stamp] : fileStamps(root))
-        written += !before.contains(path) || before.at(path) != stamp;
-    return written;
-}
-
+// Also reports what the loaded board holds in memory per card (`resident_bytes_per_card`:
+// the growth of the resident set over the load, as the last iteration left it).
 void BM_LoadLargeBoard(benchmark::State& state)
 {
-    const fs::path& project = projectOf(int(state.range(0)));
+    const int count = int(state.range(0));
+    const fs::path& project = generatedCardFolder(count);
+    double perCard = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = residentBytes();
+        state.ResumeTiming();
         auto model = std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(project));
         if (!model->loadProject())
             state.SkipWithError("the board did not load");
         benchmark::DoNotOptimize(model->cards().size());
         // The model's teardown is not part of opening.
         state.PauseTiming();
+        perCard = (residentBytes() - before) / count;
         model.reset();
         state.ResumeTiming();
     }
+    state.counters["resident_bytes_per_card"] = perCard;
 }
 
 void BM_SaveLargeBoardWithoutEdits(benchmark::State& state)
 {
-    const fs::path& project = projectOf(int(state.range(0)));
+    const fs::path& project = generatedCardFolder(int(state.range(0)));
     CanvasViewModel model(std::make_unique<ProjectStore>(project));
     if (!model.loadProject())
         state.SkipWithError("the board did not load");
@@ -126,7 +81,7 @@ void BM_SaveLargeBoardWithoutEdits(benchmark::State& state)
 
 void BM_SaveLargeBoardAfterOneEdit(benchmark::State& state)
 {
-    const fs::path& project = projectOf(int(state.range(0)));
+    const fs::path& project = generatedCardFolder(int(state.range(0)));
     CanvasViewModel model(std::make_unique<ProjectStore>(project));
     if (!model.loadProject())
         state.SkipWithError("the board did not load");

@@ -23,5 +23,5 @@ pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 # for the undo-history file, cmark-gfm with its extensions for markdown), gdk-pixbuf and
 # librsvg for its off-screen painters, gtkmm 4 and fontconfig for its interface.
 pkg_check_modules(DESKTOP_MODEL REQUIRED IMPORTED_TARGET gio-2.0 cairo pangocairo libplist-2.0 libcmark-gfm)
-pkg_check_modules(DESKTOP_RENDER REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0 librsvg-2.0)
+pkg_check_modules(DESKTOP_RENDER REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0 librsvg-2.0 gstreamer-pbutils-1.0)
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-4.0 fontconfig)

@@ -5,6 +5,8 @@
 
 #include "Platform/Environment.hpp"
 
+#include <utility>
+
 int main(int argc, char* argv[])
 {
     using namespace tolvin::desktop;
@@ -13,7 +15,10 @@ int main(int argc, char* argv[])
         if (const auto file = FontConfiguration::projectFile())
             FontConfiguration::use(*file);
     }
-    auto application = DesktopApplication::create();
+    DesktopApplicationOptions options;
+    // The window shows at once; the board arrives when read.
+    options.controller.loadsInBackground = true;
+    auto application = DesktopApplication::create(std::move(options));
     const int status = application->run(argc, argv);
     return status != 0 ? status : application->exitStatus();
 }

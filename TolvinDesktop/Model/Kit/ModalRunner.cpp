@@ -61,4 +61,34 @@ Task<std::optional<std::filesystem::path>> ModalRunner::chooseFolder(OpenPanel p
     co_return folder;
 }
 
+Task<AlertTextAnswer> ModalRunner::run(Alert alert, AlertTextField field)
+{
+    PresentAwaiter<AlertTextAnswer> awaiter {
+        [this, &alert, &field](std::function<void(AlertTextAnswer)> answer) { return presentTextFieldAlert(alert, field, std::move(answer)); },
+        AlertTextAnswer {}
+    };
+    AlertTextAnswer answer = co_await awaiter;
+    co_return answer;
+}
+
+Task<std::optional<SavePanelAnswer>> ModalRunner::chooseSaveDestination(SavePanel panel)
+{
+    using Answer = std::optional<SavePanelAnswer>;
+    PresentAwaiter<Answer> awaiter {
+        [this, &panel](std::function<void(Answer)> answer) { return presentSavePanel(panel, std::move(answer)); }, std::nullopt
+    };
+    Answer answer = co_await awaiter;
+    co_return answer;
+}
+
+Task<std::vector<std::filesystem::path>> ModalRunner::chooseFiles(OpenFilesPanel panel)
+{
+    using Files = std::vector<std::filesystem::path>;
+    PresentAwaiter<Files> awaiter {
+        [this, &panel](std::function<void(Files)> answer) { return presentOpenFilesPanel(panel, std::move(answer)); }, Files {}
+    };
+    Files files = co_await awaiter;
+    co_return files;
+}
+
 } // namespace tolvin::desktop

@@ -53,6 +53,49 @@ struct OpenPanel {
     bool operator==(const OpenPanel&) const = default;
 };
 
+// A single-line text field shown below an alert's texts (the initial focus).
+struct AlertTextField {
+    std::string text;
+    std::string placeholder;
+
+    bool operator==(const AlertTextField&) const = default;
+};
+
+// How an alert with a text field ended, and the field's text then.
+struct AlertTextAnswer {
+    ModalResponse response = ModalResponse::cancel();
+    std::string text;
+};
+
+// A panel that names a new file or folder. With `checkBoxTitle`, it carries one
+// check box, initially `checkBoxState`.
+struct SavePanel {
+    std::string title;
+    std::string message;
+    std::string prompt = "Save";
+    std::string nameFieldLabel;
+    std::string proposedName;
+    std::optional<std::filesystem::path> directory {};
+    std::optional<std::string> checkBoxTitle {};
+    bool checkBoxState = false;
+
+    bool operator==(const SavePanel&) const = default;
+};
+
+struct SavePanelAnswer {
+    std::filesystem::path url;
+    bool checkBoxState = false;
+};
+
+// A panel that chooses existing files (never folders).
+struct OpenFilesPanel {
+    std::string title;
+    std::string prompt = "Open";
+    bool allowsMultipleSelection = true;
+
+    bool operator==(const OpenFilesPanel&) const = default;
+};
+
 // A dialog on screen. Destroying it before it was answered closes it without an answer
 // (the task that waited for it is gone).
 class ModalPresentation {
@@ -70,6 +113,12 @@ public:
     Task<ModalResponse> run(Alert alert);
     // Shows the panel and resumes with the folder chosen; none when it was cancelled.
     Task<std::optional<std::filesystem::path>> chooseFolder(OpenPanel panel);
+    // Shows `alert` with a text field and resumes with the answer and the field's text.
+    Task<AlertTextAnswer> run(Alert alert, AlertTextField field);
+    // Shows the save panel; none when it was cancelled.
+    Task<std::optional<SavePanelAnswer>> chooseSaveDestination(SavePanel panel);
+    // Shows the files panel; empty when it was cancelled.
+    Task<std::vector<std::filesystem::path>> chooseFiles(OpenFilesPanel panel);
 
 protected:
     // Shows `alert` and calls `answer` once, on the main thread, when the user has chosen
@@ -78,6 +127,15 @@ protected:
     // The same for a folder panel; `answer` gets none when it is cancelled.
     virtual std::unique_ptr<ModalPresentation> presentOpenPanel(const OpenPanel& panel,
         std::function<void(std::optional<std::filesystem::path>)> answer)
+        = 0;
+    virtual std::unique_ptr<ModalPresentation> presentTextFieldAlert(const Alert& alert, const AlertTextField& field,
+        std::function<void(AlertTextAnswer)> answer)
+        = 0;
+    virtual std::unique_ptr<ModalPresentation> presentSavePanel(const SavePanel& panel,
+        std::function<void(std::optional<SavePanelAnswer>)> answer)
+        = 0;
+    virtual std::unique_ptr<ModalPresentation> presentOpenFilesPanel(const OpenFilesPanel& panel,
+        std::function<void(std::vector<std::filesystem::path>)> answer)
         = 0;
 
 private:

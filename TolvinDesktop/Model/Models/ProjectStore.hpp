@@ -47,6 +47,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -160,8 +161,9 @@ public:
     // The board of the folder; absent when the folder does not exist. A missing board file
     // gives a new empty board; so does an unreadable one (see unreadableBoardFile()).
     // Cards whose side file cannot be read are placeholders (ProjectNode::unreadableReason);
-    // the bindings and side-file baselines are rebuilt.
-    std::optional<ProjectDocument> load();
+    // the bindings and side-file baselines are rebuilt. A stop asked for through `stop`
+    // ends the card reads with CancellationError.
+    std::optional<ProjectDocument> load(std::stop_token stop = {});
     // Set by a load that found the board file unreadable, until startFresh() or a load
     // that reads it.
     const std::optional<UnreadableBoardFile>& unreadableBoardFile() const { return m_unreadableBoardFile; }

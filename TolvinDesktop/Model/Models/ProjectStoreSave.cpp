@@ -599,17 +599,23 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     std::string bytes;
     try {
         // A save that changes nothing (no side file written, no board byte but the update
-        // time) leaves the board file untouched.
-        if (previous && previousBoard.bytes && m_lastWrittenSideFiles.empty()) {
+        // time) leaves the board file untouched. The board is encoded once; only its update
+        // time is put in afresh when it did change.
+        const bool mayBeUnchanged = previous && previousBoard.bytes && m_lastWrittenSideFiles.empty();
+        if (mayBeUnchanged)
             state.updatedAt = previous->updatedAt;
-            bytes = CardCoding::write(state, CardCodingProfile::board);
+        AnyCodableValue encoded = CardCoding::encode(state, CardCodingProfile::board);
+        const JsonWriteOptions options = CardCoding::writeOptions(CardCodingProfile::board);
+        bytes = encoded.serialized(options);
+        if (mayBeUnchanged) {
             if (bytes == *previousBoard.bytes) {
                 finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
                 return SaveOutcome::saved;
             }
             state.updatedAt = m_services.now();
+            (*encoded.objectValue())["updatedAt"] = CardCoding::encode(state.updatedAt, CardCodingProfile::board);
+            bytes = encoded.serialized(options);
         }
-        bytes = CardCoding::write(state, CardCodingProfile::board);
         const fs::path boardFile = SafeFs::resolveInside(projectURL(), std::string(boardFilePath));
         FileSystem::createDirectories(boardFile.parent_path());
         // The new file is swapped in and the one it replaced judged afterwards, so a board

@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tolvin::desktop {
 
-using AnalyticsValue = std::variant<std::string, int64_t, double, bool>;
+// A list of texts is sent as an array.
+using AnalyticsValue = std::variant<std::string, int64_t, double, bool, std::vector<std::string>>;
 using AnalyticsProperties = std::map<std::string, AnalyticsValue, std::less<>>;
 
 // Where captured events go: queues and sends them. Called from any thread.

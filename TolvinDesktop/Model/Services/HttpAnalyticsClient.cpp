@@ -50,7 +50,18 @@ std::optional<std::string> acceptableHost(std::string host)
 
 AnyCodableValue jsonValue(const AnalyticsValue& value)
 {
-    return std::visit([](const auto& payload) { return AnyCodableValue(payload); }, value);
+    return std::visit(
+        [](const auto& payload) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, std::vector<std::string>>) {
+                AnyCodableValue::Array items;
+                for (const auto& item : payload)
+                    items.emplace_back(item);
+                return AnyCodableValue(std::move(items));
+            } else {
+                return AnyCodableValue(payload);
+            }
+        },
+        value);
 }
 
 } // namespace

@@ -17,8 +17,11 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     , m_dateAnchor(std::chrono::system_clock::now())
     , m_self(std::make_shared<CanvasViewModel*>(this))
     , m_history([this] { return historyNow(); })
+    , m_loadExecutor(services.loadExecutor)
 {
     projectId = Uuid::random().uppercaseString();
+    mediaSizeProbe = std::move(services.mediaSizeProbe);
+    makeFileExtensionThumbnailPNG = std::move(services.makeFileExtensionThumbnailPNG);
     m_document.setCardsReaction([this](const CanvasCardList& before, const CanvasCardList& after) { cardsDidChange(before, after); });
     m_history.setStacksDidChange([this] { publishUndoAvailability(); });
     m_history.isRecordingEnabled = false;
@@ -56,6 +59,10 @@ CanvasViewModel::CanvasViewModel(std::filesystem::path projectURL, bool loadIfAv
 
 CanvasViewModel::~CanvasViewModel()
 {
+    // A load still reading stops at its next card; its handover finds the model gone.
+    if (m_backgroundLoad)
+        m_backgroundLoad->stop.request_stop();
+    m_ownLoadExecutor.reset();
     m_projectPackageMonitor.reset();
     // A history write that has not started is dropped; one running finishes.
     cancelPendingAsynchronousHistoryPersistWork();

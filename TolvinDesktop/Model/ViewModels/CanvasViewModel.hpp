@@ -20,7 +20,10 @@
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
+#include "Model/Models/TableEditOperation.hpp"
 #include "Model/Models/TableSelection.hpp"
+#include "Model/ViewModels/CardCreationRecords.hpp"
+#include "Model/ViewModels/MediaSizeProbe.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
 #include "Model/ViewModels/CanvasDirectionalSelection.hpp"
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
@@ -46,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +84,28 @@ struct CanvasViewModelHooks {
     // agent, else the one remembered for or preferred by the selected cards); none when
     // no agent applies.
     std::function<std::optional<DedicatedAgentAccentPreset>()> currentSelectionDedicatedAgentAccentPreset {};
+    // Dissolves groups left with one child or none (after a deletion).
+    std::function<void()> pruneEmptyGroups {};
+    // The project-relative resource paths the cards with these ids reference, and moving
+    // those no card references any more to the deleted-resource tombstones.
+    std::function<std::set<std::string>(const std::set<Uuid>& cardIds)> localResourcePathsReferenced {};
+    std::function<void(const std::set<std::string>& paths)> pruneUnreferencedProjectResources {};
+    // Open Quickly forgets these cards.
+    std::function<void(const std::set<Uuid>& cardIds)> removeCardsFromOpenQuickly {};
+    // Cards that named the chat as their responsible agent lose that link.
+    std::function<void(const Uuid& chatId)> clearResponsibleAgentAssignments {};
+    // The action input's explicit choice of this dedicated agent chat becomes automatic.
+    std::function<void(const Uuid& chatId)> forgetDedicatedAgentSelection {};
+    // Fills a "Loading..." link card placeholder later (link-card completion).
+    std::function<void(const LinkCardPlaceholderContext& context, bool useLLM)> completeLinkCard {};
+    // Whether an LLM can serve link previews.
+    std::function<bool()> hasLLMAccessForLinkPreview {};
+    // Binds a file or folder inside the project folder in place; none when that gives no card.
+    std::function<std::optional<Uuid>(const std::filesystem::path& path, Point point, bool focus, bool placeAtCenter)>
+        ingestFilesystemNativeProjectPathURL {};
+    // Copies an outside file into the project's resources folder; the copy's path, none
+    // when it could not be copied.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> importResource {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -96,6 +122,12 @@ struct CanvasViewModelServices {
     NotificationCenter* notificationCenter = nullptr;
     // The project folder's watch; null: GIO's (inotify), polling where it cannot be set.
     FolderWatchFactory folderWatchFactory {};
+    // Reads media sizes for new image and video cards; null: their starting size stays.
+    std::shared_ptr<MediaSizeProbe> mediaSizeProbe {};
+    // Paints file cards' extension badges; none: file cards show no picture.
+    std::function<std::optional<std::string>(const std::string& extensionLabel)> makeFileExtensionThumbnailPNG {};
+    // Where boards are read for beginLoadingProject(); null: a worker thread of the model's.
+    Executor* loadExecutor = nullptr;
 };
 
 class DesktopOpener;
@@ -125,6 +157,8 @@ public:
     CanvasViewModel& operator=(const CanvasViewModel&) = delete;
 
     CanvasViewModelHooks hooks;
+    // Reads image and video sizes off the main loop; no size correction without one.
+    std::shared_ptr<MediaSizeProbe> mediaSizeProbe;
 
     static Rect canvasBounds() { return { Point {}, canvasSize }; }
 
@@ -352,6 +386,19 @@ public:
     // changes cannot be written the model stays where it is (false), so they are not
     // dropped; when the new folder cannot be read it returns to the board it left (false).
     bool loadProject(const std::filesystem::path& url);
+    // Loads the board of the current folder on a worker while the model stays as it is,
+    // with isBoardLoading set. The store that read the folder and the cards built from it
+    // are handed to the model on the main loop in one step, and `done` learns whether the
+    // folder could be read. Until then saves are refused and nothing schedules one. A load
+    // asked for while another runs takes its place (the first one's `done` is not called).
+    void beginLoadingProject(std::function<void(bool loaded)> done = {});
+    // Opens another project so: what loadProject(url) does before it reads, then the read on
+    // a worker. False (nothing started) when the leaving board's changes cannot be written;
+    // when the new folder cannot be read the model returns to the board it left.
+    bool beginLoadingProject(const std::filesystem::path& url, std::function<void(bool loaded)> done);
+    // Drops a load that has not been handed over; the model stays as it is.
+    void cancelLoadingProject();
+    Published<bool> isBoardLoading { *this, false };
     // Moves the model, its store, its save queue and its monitor to another folder; writes
     // nothing.
     void setProjectURL(std::filesystem::path url);
@@ -366,6 +413,8 @@ public:
     // Writes unsaved changes and the undo history before the model moves to another
     // folder. False when changes remain unsaved (the write was refused or failed).
     bool flushPendingProjectSaveBeforeSwitch();
+    // Waits for the saves already queued (an autosave in flight included) to finish.
+    void waitForQueuedProjectSaves() const { m_saveQueue->drain(); }
     // The user chose to replace a board file that did not decode or changed on disk: the
     // next save writes over it.
     void startFresh();
@@ -445,6 +494,17 @@ public:
     std::optional<DedicatedAgentAccentPreset> delegatedActionTaskAccentPreset(const Uuid& cardId) const;
     std::optional<DedicatedAgentAccentPreset> currentSelectionDedicatedAgentAccentPreset() const;
 
+    // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
+    // the project's resources folder that cards point to are copied in through
+    // hooks.importResource and the cards pointed at the copies. Each returns how many
+    // cards changed.
+    // Local file cards; cards pointing to one file share one copy.
+    int internalizeExternalLocalLinkCards();
+    // Image cards get a copy each; text cards read from an outside file drop the link.
+    int internalizeExternalLocalTypedCardSources();
+    // Both, file cards first.
+    int internalizeExternalLocalCardReferences();
+
     // MARK: Chats.
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override;
     // Chat cards run by a dedicated agent, hidden ones included.
@@ -488,6 +548,128 @@ public:
     // around it, else `point`.
     Point findNonOverlappingChatPosition(Point point) const;
 
+    // The top-left corner for a card of `cardSize` (none: 360 × 1200) that the visible
+    // cards leave free: rightwards of them from their topmost edge, in 400-point steps.
+    Point findNonOverlappingPosition(Point point, std::optional<Size> cardSize) const;
+    // A 450 × 70 folder "Folder" ("Add Folder"), selected.
+    void addFolder(Point point, bool focus, bool placeAtCenter);
+    // A 360 × 320 empty link card "New Card" ("Add Generic Card"), selected.
+    void addGenericCard(Point point, bool focus, bool placeAtCenter);
+    // A 720 × 480 browser card ("Open Tab" with an address, "Add Browser" without) beside
+    // the anchor card when there is one; none, and nothing changes, when the address is refused.
+    std::optional<Uuid> addBrowserCard(const std::optional<std::string>& rawURL, std::optional<Point> point,
+        std::optional<Uuid> anchorCardId, bool focus, bool placeAtCenter);
+    // A 480 × 240 table sized by hand ("Add Table"), selected.
+    Uuid addTableCard(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows, bool showsRowHeaders,
+        std::optional<Point> point, bool focus, bool placeAtCenter);
+    void applyTableEdit(const Uuid& cardId, const TableEditOperation& operation);
+    // A text card: the trimmed markdown titled by its first heading, 520 wide ("Add
+    // Document"), selected; `sourceFileURL` links it to the file it was read from.
+    Uuid addRichTextCard(const std::string& markdown, std::optional<std::string> rtfData, std::optional<Point> point, bool focus,
+        bool placeAtCenter, RichTextSizingMode sizingMode, std::optional<double> preferredWidth,
+        const std::optional<std::filesystem::path>& sourceFileURL, std::optional<CodableColor> backgroundColor);
+
+    // MARK: Inserting prepared cards (CanvasViewModelCardInsertion.cpp).
+    // The size a card of the kind is placed with.
+    static Size placementSize(CardKind kind);
+    // Adds the card near `point` (none: the saved viewport centre, else the canvas centre)
+    // in the folder shown, as one "Add Card" step; image cards get their size corrected.
+    Uuid addCardData(CardData data, std::optional<Point> point, bool focus, bool placeAtCenter);
+    // Adds the card with its top-left corner at `origin` inside `parentID`.
+    Uuid addCardData(CardData data, Point origin, const Uuid& parentID, bool focus);
+
+    // MARK: Image and video cards (CanvasViewModelMediaCards.cpp).
+    Uuid addImageCard(const Url& url, Point point, bool placeAtCenter, bool focusOnLoad, std::optional<ImageCardInitialSizing> initialSizing);
+    Uuid addVideoCard(const Url& url, Point point, bool placeAtCenter, bool focusOnLoad);
+    // Asks the probe for the image's size and applies it on the main loop.
+    void updateImageCardSizeIfNeeded(const Uuid& cardId, const Url& imageURL, Size initialSize, double maxDisplayWidth);
+    // Fits the image card to the image (at most `maxDisplayWidth` wide, at least 120 high)
+    // unless it was resized since it was added; one change kept out of the history.
+    void applyInitialImageCardSize(const Uuid& cardId, Size imageSize, Size initialSize, double maxDisplayWidth);
+    void updateVideoCardSizeFromAsset(const Uuid& cardId, const Url& url, double maxWidth, Size initialSize);
+    // The video card takes the video's aspect at most `maxWidth` wide, unless it was
+    // resized since it was added; one change kept out of the history.
+    void applyVideoCardSize(const Uuid& cardId, Size naturalSize, double maxWidth, Size initialSize);
+
+    // MARK: Cards from URLs (CanvasViewModelURLCards.cpp).
+    static const std::set<std::string>& supportedImageExtensions();
+    static const std::set<std::string>& externalRichTextFileExtensions();
+    Published<bool> isLoadingURLCard { *this, false };
+    Published<std::optional<std::string>> urlCardLoadingError { *this };
+    // A video or Instagram post becomes a video card, an image an image card, anything
+    // else a "Loading..." link card that completion fills in.
+    void addCard(const Url& url, Point point, bool useLLM, bool placeAtCenter, bool focusOnLoad);
+    // The text trimmed, given "https://" when it has no "://", and added as addCard does;
+    // text that is no address sets urlCardLoadingError and adds nothing. The override of
+    // how links open is not used here.
+    void addCard(const std::string& fromURLString, Point point, bool useLLM, bool placeAtCenter, bool focusOnLoad,
+        const std::optional<std::string>& methodOverride);
+    // The link-card path: a placeholder "Loading..." ("Add Link") and its completion.
+    Uuid addLinkCard(const Url& url, const std::optional<std::string>& selectionText, bool fromBrowser, Point point, bool useLLM,
+        bool setLoadingState, bool placeAtCenter);
+    void insertLinkCardPlaceholder(const LinkCardPlaceholderContext& context, Point origin);
+    bool hasLLMAccessForLinkPreview() const;
+    // The image index within the images and the image hidden exactly when there is none.
+    static void reconcileLinkCardImageVisibility(CardData& card);
+    // What a browser card shows before its page has a title: the host, else "Browser".
+    static std::string browserPlaceholderTitle(const std::string& url);
+    // The note a link placeholder starts with: the trimmed selection, else "".
+    static std::string linkPlaceholderNote(const std::optional<std::string>& selectionNote);
+
+    // MARK: Resizing cards (CanvasViewModelCardResizing.cpp).
+    // Within the card's minimum size, as one "Resize Card" step merged with the card's
+    // resizes of the last 0.3 s; tables and link cards keep their size from then on, an
+    // HTML card's size lock follows.
+    void resizeCard(const Uuid& cardId, Size size, bool suppressGroupLayout);
+    // At least 120 × 120 ("Resize Image").
+    void resizeImageCard(const Uuid& cardId, Size size, bool suppressGroupLayout);
+
+    // MARK: Deleting cards (CanvasViewModelCardDeletion.cpp).
+    void deleteSelectedCards();
+    // One "Delete Cards" step: cards and what their containers hold leave (nested groups
+    // and folders stay), chats are hidden; groups in a request with other cards stay.
+    void deleteCardsWithHistory(const std::set<Uuid>& ids);
+    // Removes a chat card with its conversation ("Delete Chat").
+    void deleteChatPermanently(const Uuid& chatId);
+    std::set<Uuid> filteredDeletionIds(const std::set<Uuid>& ids) const;
+
+    // MARK: Project resources (CanvasViewModelProjectResources.cpp).
+    // The project's "resources" folder; none when it is a link or cannot be made inside
+    // the project.
+    std::optional<std::filesystem::path> resourcesFolder() const;
+    // A copy named "<base>-<8 hex digits>.<ext>" (never replacing a file); the file itself
+    // when it already lies in the resources folder; none when the copy fails.
+    std::optional<std::filesystem::path> importResource(const std::filesystem::path& from);
+    std::optional<std::filesystem::path> importResource(std::string_view data, const std::string& suggestedBaseName,
+        const std::string& pathExtension);
+    LocalFileMetadata localFileMetadata(const std::filesystem::path& url) const;
+    // The badge picture of the file's extension, made once per extension.
+    std::optional<std::filesystem::path> generatedThumbnailURL(const LocalFileMetadata& metadata);
+    std::map<std::string, std::filesystem::path> generatedFileThumbnailResourceURLByExtension;
+    // Renders an extension badge (1200 × 900 PNG); none until a painter is installed.
+    std::function<std::optional<std::string>(const std::string& extensionLabel)> makeFileExtensionThumbnailPNG {};
+    static std::string nativeFilesystemDisplayTitle(const std::filesystem::path& url, bool isDirectory);
+    struct NativeHTMLCard {
+        std::string html;
+        std::string css;
+        std::string js;
+        bool operator==(const NativeHTMLCard&) const = default;
+    };
+    static std::optional<NativeHTMLCard> readNativeFilesystemHTMLCard(const std::filesystem::path& folder);
+    static std::optional<std::string> extractTitle(std::string_view markdown);
+    // Bytes, KB, MB, GB with the file style's decimal units.
+    static std::string fileSizeFormatter(int64_t bytes);
+
+    // MARK: Local files (CanvasViewModelLocalFiles.cpp). None when nothing was added.
+    std::optional<Uuid> ingestLocalFileURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
+    std::optional<Uuid> ingestLocalFileAsAttachment(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
+    std::optional<Uuid> ingestDroppedLocalPathURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
+    std::optional<Uuid> addLinkedLocalPathCard(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
+
+    // MARK: Board value rules (CanvasViewModelBoardValueRules.cpp; the edit-entry defaults are
+    // with the modes). A stored background style: exact, else trimmed and lower-cased.
+    static std::optional<CanvasBackgroundStyle> backgroundStyleFromPersistedValue(std::string_view value);
+
     // MARK: Stacking (CanvasViewModelZOrder.cpp).
     // Raises the cards and everything inside groups among them above every other card,
     // keeping their order in the card list; groups end one below their lowest member.
@@ -498,6 +680,10 @@ public:
     std::set<Uuid> descendantIds(const Uuid& root) const;
     // How many groups enclose the card directly (a folder ends the count).
     int groupNestingDepth(const Uuid& id) const;
+    // The groups directly around the cards, climbing through groups (a folder ends the climb).
+    std::set<Uuid> ancestorGroupIds(const std::set<Uuid>& ids) const;
+    // Moves everything nested under the card by `offset`, in one assignment.
+    void translateGroupDescendants(const Uuid& id, Size offset);
 
     // MARK: Folders and fitting the viewport (CanvasViewModelFolders.cpp).
     // Opens a folder card (any card of kind folder) and lays it out.
@@ -659,6 +845,19 @@ public:
     static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
 
 private:
+    // Appends the card and selects it (with `select`) as one step under `label`.
+    Uuid commitCreatedCard(CanvasCard placed, const std::string& label, bool select = true);
+    void postScrollToPoint(Point point);
+    // Centred on `center`, else (when cards are visible) the free spot for `size`.
+    Point creatorPosition(Point center, Size size, bool placeAtCenter) const;
+    // A file card (a local link card with its type, size and badge) for the path.
+    std::optional<Uuid> addLocalFileCard(const std::filesystem::path& target, Point point, bool focus, bool placeAtCenter, std::string_view source);
+    void deleteCards(const std::set<Uuid>& ids);
+    // Changes one card's size in a scope (table and link cards sized by hand, an HTML
+    // card's size lock following) and announces it.
+    void applyCardSize(const Uuid& cardId, Size size, bool updateContent);
+    void postCardHeightChanged(const CanvasCard& card);
+
     // Editing, the image tools and the action composer end (a new selection by the user).
     void endCardToolModes();
     // Selection, the card in edit and the active chat let go of cards the board no longer has.
@@ -676,7 +875,39 @@ private:
     void noteSaveFailed(const ProjectStore::SaveSessionResult& result);
     // Posts projectSaveBlocked once per `key` (the reason when empty).
     void notifyProjectSaveBlockedIfNeeded(std::string_view reason, std::string key = {});
+    // The cards of a document, placed, repaired and in canonical z-order, with the nodes
+    // rebuilt from them and the layouts by id; built off the main loop for a load.
+    struct PlacedBoard {
+        CanvasCardList cards;
+        std::vector<ProjectNode> nodes;
+        std::map<Uuid, CardLayout> layouts;
+    };
+    static PlacedBoard placedBoard(const ProjectDocument& document);
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
+    void applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards);
+    // What follows a load: the history restored, the content taken as saved, the monitor
+    // watching the loaded folder.
+    void finishLoadingProject();
+    // The folder a switch left and its store as the switch left it.
+    struct LeftProject {
+        std::filesystem::path url;
+        ProjectStore::SaveSessionState store;
+    };
+    // Leaves the current board for `url`: a board still loading is dropped, otherwise its
+    // changes are written and its history kept. Absent (still here) when they cannot be.
+    std::optional<LeftProject> leaveProjectFor(const std::filesystem::path& url);
+    // Back to the folder left after the new one did not read.
+    void returnToProject(const LeftProject& left);
+    // Shared by the model and its worker. The worker fills in the store, the document and
+    // the cards before it posts the handover; the main loop reads them only after that.
+    struct BackgroundLoad {
+        std::stop_source stop;
+        std::function<void(bool)> done;
+        std::optional<ProjectStore> store;
+        std::optional<ProjectDocument> document;
+        PlacedBoard placed;
+    };
+    void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given, and
     // the node rebuilt from the repaired card.
     static std::pair<CanvasCard, ProjectNode> placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
@@ -756,6 +987,11 @@ private:
     std::map<Uuid, CardLayout> m_layouts;
     // Scrolls to revealed cards waiting out a folder switch, oldest first.
     std::deque<TimerHandle> m_pendingRevealScrolls;
+    // The load running on a worker (beginLoadingProject), and the worker when the model
+    // has its own.
+    std::shared_ptr<BackgroundLoad> m_backgroundLoad;
+    std::unique_ptr<SerialExecutor> m_ownLoadExecutor;
+    Executor* m_loadExecutor = nullptr;
     // Last: stopped first, so no report reaches a model being torn down.
     std::unique_ptr<ProjectPackageMonitor> m_projectPackageMonitor;
 };

@@ -181,9 +181,13 @@ ExternalCardDeltaResolution CanvasViewModel::classifyExternalCardDeltas(const st
             continue;
         }
         if (!local) {
-            // Deleted here: the card comes back only when nobody changed it on disk.
-            if (!disk || *disk == *baseline)
+            // Deleted here. Gone on disk too: nothing to decide. Unchanged on disk: the
+            // deletion stands (the disk's copy is the baseline, no newer edit to keep).
+            // Changed on disk: both sides changed the card.
+            if (!disk)
                 safe();
+            else if (*disk == *baseline)
+                resolution.mergeable.push_back({ delta, ExternalCardDelta { delta.cardId, std::nullopt, std::nullopt } });
             else
                 conflict();
             continue;

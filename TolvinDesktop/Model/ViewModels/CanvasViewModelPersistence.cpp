@@ -6,7 +6,9 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/GroupZOrderCanonicalizer.hpp"
 #include "Platform/Enum.hpp"
+#include "Platform/Error.hpp"
 #include "Platform/Hasher.hpp"
+#include "Platform/Log.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
@@ -28,6 +30,12 @@ struct CanvasViewModel::PreparedProjectSave {
 namespace {
 
 constexpr std::string_view fetchingPreviewNotePrefix = "Fetching preview for ";
+
+const Logger& logger()
+{
+    static const Logger log { "com.tolvin.desktop", "CanvasViewModel" };
+    return log;
+}
 
 bool isRefusal(ProjectStore::SaveOutcome outcome)
 {
@@ -103,6 +111,8 @@ void CanvasViewModel::markUserSaved()
 
 std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProjectSave(bool force)
 {
+    if (isBoardLoading.get())
+        return std::nullopt;
     if (!preparePendingExternalCardDeltasForSave()) {
         std::string key = "unresolvedExternalCardConflicts";
         for (const auto& id : m_lastProjectSaveBlockReason->unresolvedExternalCardConflicts)
@@ -162,6 +172,9 @@ std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProj
 bool CanvasViewModel::saveProject(bool force, bool persistHistoryState, HistoryPersistenceMode historyPersistenceMode)
 {
     cancelPendingSaveWork();
+    // The board is not the model's before the load hands it over.
+    if (isBoardLoading.get())
+        return false;
     if (!force && !hasUnsavedChanges())
         return true;
     auto prepared = prepareProjectSave(force);
@@ -247,6 +260,8 @@ void CanvasViewModel::notifyProjectSaveBlockedIfNeeded(std::string_view reason, 
 
 bool CanvasViewModel::saveProject(const fs::path& url, bool force)
 {
+    if (isBoardLoading.get())
+        return false;
     const fs::path previousURL = m_projectURL;
     const ProjectStore::SaveSessionState previousStore = m_projectStore->saveSessionState();
     const ProjectStore::SaveSessionState previousQueued = currentQueuedProjectSaveSessionState();
@@ -283,7 +298,7 @@ void CanvasViewModel::scheduleSaveProject()
 {
     if (hooks.scheduleSaveProject)
         hooks.scheduleSaveProject();
-    if (isLoadingProject)
+    if (isLoadingProject || isBoardLoading.get())
         return;
     cancelPendingSaveWork();
     if (m_autosaveDeferralDepth > 0) {
@@ -386,6 +401,7 @@ bool CanvasViewModel::flushPendingProjectSaveBeforeSwitch()
 
 void CanvasViewModel::setProjectURL(fs::path url)
 {
+    cancelLoadingProject();
     m_projectStore->setProjectURL(url);
     syncQueuedProjectSaveSessionStateFromProjectStore();
     m_projectPackageMonitor->setProjectURL(url);
@@ -394,6 +410,7 @@ void CanvasViewModel::setProjectURL(fs::path url)
 
 bool CanvasViewModel::loadProject()
 {
+    cancelLoadingProject();
     m_history.isRecordingEnabled = false;
     const std::optional<ProjectDocument> document = m_projectStore->load();
     if (!document) {
@@ -404,6 +421,12 @@ bool CanvasViewModel::loadProject()
     isLoadingProject = true;
     applyDocument(*document, false);
     isLoadingProject = false;
+    finishLoadingProject();
+    return true;
+}
+
+void CanvasViewModel::finishLoadingProject()
+{
     restoreCachedHistoryStateForCurrentProject();
     m_history.isRecordingEnabled = true;
     markLoaded();
@@ -411,25 +434,121 @@ bool CanvasViewModel::loadProject()
         m_projectPackageMonitor->markCurrentStateAsBaseline();
     else
         m_projectPackageMonitor->start();
-    return true;
+}
+
+// MARK: Loading on a worker
+
+void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
+{
+    cancelLoadingProject();
+    cancelPendingSaveWork();
+    if (!m_loadExecutor) {
+        m_ownLoadExecutor = std::make_unique<SerialExecutor>();
+        m_loadExecutor = m_ownLoadExecutor.get();
+    }
+    auto load = std::make_shared<BackgroundLoad>();
+    load->done = std::move(done);
+    // A copy, so what the store knows of a board file set aside carries over.
+    load->store.emplace(*m_projectStore);
+    m_backgroundLoad = load;
+    isBoardLoading = true;
+    std::weak_ptr<CanvasViewModel*> self = m_self;
+    Executor& main = m_mainExecutor;
+    m_loadExecutor->post([load, self, &main] {
+        if (load->stop.stop_requested())
+            return;
+        try {
+            load->document = load->store->load(load->stop.get_token());
+            if (load->document)
+                load->placed = placedBoard(*load->document);
+        } catch (const CancellationError&) {
+            return;
+        } catch (const std::exception& error) {
+            logger().error("project_load_failed", { { "message", std::string(error.what()) } });
+            load->document.reset();
+        }
+        main.post([load, self] {
+            const auto alive = self.lock();
+            if (alive && *alive && (*alive)->m_backgroundLoad == load)
+                (*alive)->handOverBackgroundLoad(*load);
+        });
+    });
+}
+
+void CanvasViewModel::cancelLoadingProject()
+{
+    if (!m_backgroundLoad)
+        return;
+    m_backgroundLoad->stop.request_stop();
+    m_backgroundLoad.reset();
+    isBoardLoading = false;
+}
+
+void CanvasViewModel::handOverBackgroundLoad(BackgroundLoad& load)
+{
+    m_backgroundLoad.reset();
+    const bool loaded = load.document.has_value();
+    if (loaded) {
+        m_history.isRecordingEnabled = false;
+        *m_projectStore = std::move(*load.store);
+        syncQueuedProjectSaveSessionStateFromProjectStore();
+        isLoadingProject = true;
+        applyDocument(*load.document, std::move(load.placed), false);
+        isLoadingProject = false;
+        finishLoadingProject();
+    }
+    isBoardLoading = false;
+    if (load.done)
+        load.done(loaded);
+}
+
+std::optional<CanvasViewModel::LeftProject> CanvasViewModel::leaveProjectFor(const fs::path& url)
+{
+    // A board still loading holds nothing of the user's: it is dropped, not written.
+    if (isBoardLoading.get()) {
+        cancelLoadingProject();
+    } else {
+        if (!flushPendingProjectSaveBeforeSwitch())
+            return std::nullopt;
+        cacheHistoryState(m_projectURL);
+    }
+    LeftProject left { m_projectURL, m_projectStore->saveSessionState() };
+    setProjectURL(url);
+    return left;
+}
+
+void CanvasViewModel::returnToProject(const LeftProject& left)
+{
+    // The board it left is still the model's: back to its folder, bindings included.
+    setProjectURL(left.url);
+    m_projectStore->applySaveSessionState(left.store);
+    syncQueuedProjectSaveSessionStateFromProjectStore();
+    restoreCachedHistoryStateForCurrentProject();
 }
 
 bool CanvasViewModel::loadProject(const fs::path& url)
 {
-    if (!flushPendingProjectSaveBeforeSwitch())
+    const auto left = leaveProjectFor(url);
+    if (!left)
         return false;
-    cacheHistoryState(m_projectURL);
-    const fs::path previousURL = m_projectURL;
-    const ProjectStore::SaveSessionState previousStore = m_projectStore->saveSessionState();
-    setProjectURL(url);
     if (loadProject())
         return true;
-    // The board it left is still the model's: back to its folder, bindings included.
-    setProjectURL(previousURL);
-    m_projectStore->applySaveSessionState(previousStore);
-    syncQueuedProjectSaveSessionStateFromProjectStore();
-    restoreCachedHistoryStateForCurrentProject();
+    returnToProject(*left);
     return false;
+}
+
+bool CanvasViewModel::beginLoadingProject(const fs::path& url, std::function<void(bool loaded)> done)
+{
+    auto left = leaveProjectFor(url);
+    if (!left)
+        return false;
+    beginLoadingProject([this, left = std::move(*left), done = std::move(done)](bool loaded) {
+        if (!loaded)
+            returnToProject(left);
+        if (done)
+            done(loaded);
+    });
+    return true;
 }
 
 CardData CanvasViewModel::normalizePersistedCardData(CardData card)
@@ -491,10 +610,51 @@ std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const Pro
     return { std::move(card), std::move(rebuilt) };
 }
 
+CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument& document)
+{
+    PlacedBoard board;
+    // With a repeated id the first entry wins.
+    for (const auto& layout : document.layouts)
+        board.layouts.emplace(layout.id, layout);
+    board.nodes.reserve(document.nodes.size());
+    board.cards.reserve(document.nodes.size());
+    for (const auto& node : document.nodes) {
+        const auto layout = board.layouts.find(node.id);
+        auto [card, rebuilt] = placedCardFromNode(node, layout == board.layouts.end() ? nullptr : &layout->second, nullptr);
+        board.nodes.push_back(std::move(rebuilt));
+        board.cards.push_back(makeSharedCard(std::move(card)));
+    }
+    board.cards = GroupZOrderCanonicalizer::canonicalized(board.cards);
+    return board;
+}
+
 // Builds the cards and canvas state from `document`. A load starts the cards afresh and
 // clears the selection; a reload after an outside change keeps each card that is still
 // there (its place and size too, where the document gives none) and prunes the selection.
 void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseExistingCards)
+{
+    if (!reuseExistingCards) {
+        applyDocument(document, placedBoard(document), false);
+        return;
+    }
+    PlacedBoard board;
+    for (const auto& layout : document.layouts)
+        board.layouts.emplace(layout.id, layout);
+    std::unordered_map<Uuid, std::shared_ptr<const CanvasCard>> existing;
+    for (const auto& card : cards())
+        existing.emplace(card->id, card);
+    for (const auto& node : document.nodes) {
+        const auto layout = board.layouts.find(node.id);
+        const CardLayout* found = layout == board.layouts.end() ? nullptr : &layout->second;
+        auto current = existing.extract(node.id);
+        auto [card, rebuilt] = placedCardFromNode(node, found, current ? current.mapped().get() : nullptr);
+        board.nodes.push_back(std::move(rebuilt));
+        board.cards.push_back(makeSharedCard(std::move(card)));
+    }
+    applyDocument(document, std::move(board), true);
+}
+
+void CanvasViewModel::applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards)
 {
     if (!reuseExistingCards) {
         setSelectedCardIds({});
@@ -503,34 +663,12 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseE
         selectedImageCardId = std::nullopt;
         activeChatCardId = std::nullopt;
     }
-    // With a repeated id the first entry wins.
-    std::map<Uuid, CardLayout> layouts;
-    for (const auto& layout : document.layouts)
-        layouts.emplace(layout.id, layout);
-    std::unordered_map<Uuid, std::shared_ptr<const CanvasCard>> existing;
-    if (reuseExistingCards) {
-        for (const auto& card : cards())
-            existing.emplace(card->id, card);
-    }
-
-    std::vector<ProjectNode> nodes;
-    CanvasCardList placed;
-    for (const auto& node : document.nodes) {
-        const auto layout = layouts.find(node.id);
-        const CardLayout* found = layout == layouts.end() ? nullptr : &layout->second;
-        auto current = existing.extract(node.id);
-        auto [card, rebuilt] = placedCardFromNode(node, found, current ? current.mapped().get() : nullptr);
-        nodes.push_back(std::move(rebuilt));
-        placed.push_back(makeSharedCard(std::move(card)));
-    }
-    if (!reuseExistingCards)
-        placed = GroupZOrderCanonicalizer::canonicalized(placed);
-    setCards(cardsPreparedForSave(&placed).cards);
-    m_nodes = std::move(nodes);
-    m_layouts = std::move(layouts);
+    setCards(cardsPreparedForSave(&placed.cards).cards);
+    m_nodes = std::move(placed.nodes);
+    m_layouts = std::move(placed.layouts);
 
     const ProjectUIState& ui = document.uiState;
-    if (auto style = fromRawValue<CanvasBackgroundStyle>(ui.backgroundStyle))
+    if (auto style = backgroundStyleFromPersistedValue(ui.backgroundStyle))
         setBackgroundStyle(*style);
     viewportCentersByFolder.clear();
     if (!ui.viewportCentersByFolder.empty() || !ui.viewportCenter) {

@@ -3,6 +3,8 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace tolvin::desktop {
@@ -55,6 +57,44 @@ int CanvasViewModel::groupNestingDepth(const Uuid& id) const
         current = parent->parentID;
     }
     return depth;
+}
+
+std::set<Uuid> CanvasViewModel::ancestorGroupIds(const std::set<Uuid>& ids) const
+{
+    std::set<Uuid> result;
+    if (ids.empty())
+        return result;
+    for (const auto& id : ids) {
+        const CanvasCard* found = card(id);
+        std::unordered_set<Uuid> visited;
+        for (std::optional<Uuid> current = found ? found->parentID : std::nullopt; current && visited.insert(*current).second;) {
+            const CanvasCard* parent = card(*current);
+            if (!parent || !parent->card.isGroupNode())
+                break;
+            result.insert(*current);
+            current = parent->parentID;
+        }
+    }
+    return result;
+}
+
+void CanvasViewModel::translateGroupDescendants(const Uuid& id, Size offset)
+{
+    constexpr double epsilon = std::numeric_limits<double>::epsilon();
+    if (std::abs(offset.width) <= epsilon && std::abs(offset.height) <= epsilon)
+        return;
+    const std::set<Uuid> descendants = descendantIds(id);
+    if (descendants.empty())
+        return;
+    // The contents move as one change, not one per card and axis.
+    mutateCards(std::nullopt, [&](MutationScope& scope) {
+        for (size_t index = 0; index < scope.cards().size(); ++index) {
+            if (descendants.contains(scope.cards()[index]->id)) {
+                CanvasCard& moved = scope.edit(index);
+                moved.position = { moved.position.x + offset.width, moved.position.y + offset.height };
+            }
+        }
+    });
 }
 
 void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)

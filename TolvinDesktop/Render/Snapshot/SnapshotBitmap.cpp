@@ -20,6 +20,18 @@ std::shared_ptr<SnapshotBitmap> SnapshotBitmap::create(int pixelWidth, int pixel
 std::shared_ptr<SnapshotBitmap> SnapshotBitmap::readPng(const std::string& path)
 {
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24) {
+        // An opaque picture is written without alpha; it reads back as ARGB32 all the same.
+        cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface));
+        cairo_t* cr = cairo_create(converted);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        surface = converted;
+    }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
         cairo_surface_destroy(surface);
         return nullptr;

@@ -1,5 +1,7 @@
 #include "UI/App/DesktopApplication.hpp"
 
+#include "Render/Painters/FileExtensionBadgePainter.hpp"
+#include "Render/Media/PlatformMediaSizeProbe.hpp"
 #include "Model/Kit/UserStrings.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
@@ -121,6 +123,12 @@ void DesktopApplication::on_startup()
     services.defaults = &m_defaults;
     services.modalRunner = m_modalRunner.get();
     services.taskScheduler = &m_taskScheduler;
+    if (!services.canvas.mediaSizeProbe) {
+        Executor& main = services.canvas.mainExecutor ? *services.canvas.mainExecutor : Executor::main();
+        services.canvas.mediaSizeProbe = std::make_shared<PlatformMediaSizeProbe>(main);
+    }
+    if (!services.canvas.makeFileExtensionThumbnailPNG)
+        services.canvas.makeFileExtensionThumbnailPNG = FileExtensionBadgePainter::makeFileExtensionThumbnailPNG;
     m_projectController = std::make_unique<ProjectController>(std::move(services));
     m_desktopLauncher = DesktopLauncher::gio();
     m_desktopOpener = std::make_unique<DesktopOpener>(*m_desktopLauncher, m_modalRunner.get(), &m_taskScheduler);
@@ -251,14 +259,25 @@ void DesktopApplication::exitWhenDrawn()
         return;
     m_isExitScheduled = true;
     m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-        // Open requests of this launch have been handled by the first frame; the canvas's
-        // first visible-set pass follows within a few turns (bounded at five seconds).
-        auto polls = std::make_shared<int>(0);
+        // For whoever times the launch: the window is on screen, the board perhaps not yet.
+        std::cout << "First frame drawn." << std::endl;
+        // Open requests of this launch have been handled by the first frame; once the board
+        // has loaded, the canvas's first visible-set pass over it follows within a few turns
+        // (bounded at five seconds). A pass made while the board was loading does not count.
+        struct Polls {
+            int count = 0;
+            size_t passesBeforeLoad = 0;
+        };
+        auto polls = std::make_shared<Polls>();
         Glib::signal_timeout().connect(
             [this, polls] {
                 CanvasDocumentController* document = m_canvasWorkspace ? &m_canvasWorkspace->scrollView().documentController() : nullptr;
-                const bool passed = document && document->visiblePassCount() > 0 && !document->hasPendingViewportUpdate();
-                if (!passed && ++*polls < 100)
+                if (m_projectController->viewModel().isBoardLoading.get()) {
+                    polls->passesBeforeLoad = document ? document->visiblePassCount() : 0;
+                    return true;
+                }
+                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
+                if (!passed && ++polls->count < 100)
                     return true;
                 reportLoadedBoardAndQuit();
                 return false;

@@ -84,8 +84,8 @@ public:
     // process ending within terminationSaveLimit whatever happens.
     void terminate();
 
-    // With --exit-after-load: quit once the board is loaded and the window drawn, saying
-    // how many cards are in view; none of a board that has cards is a failure (status 1).
+    // With --exit-after-load: say "First frame drawn." at the window's first frame, quit
+    // once the board is loaded and drawn, saying how many cards are in view; none of a board that has cards is a failure (status 1).
     bool exitsAfterLoad() const { return m_exitAfterLoad; }
     // What the process should end with besides the application's own status.
     int exitStatus() const { return m_exitStatus; }

@@ -21,13 +21,14 @@ const char* iconName(Alert::Style style)
 
 class GtkModalRunner::AlertWindow final : public ModalPresentation {
 public:
-    AlertWindow(const Alert& alert, Gtk::Window* parent, std::function<void(ModalResponse)> answer,
-        std::shared_ptr<Gtk::Window*> current, std::shared_ptr<std::vector<Gtk::Button*>> currentButtons)
+    AlertWindow(const Alert& alert, const std::optional<AlertTextField>& field, Gtk::Window* parent,
+        std::function<void(AlertTextAnswer)> answer, std::shared_ptr<Gtk::Window*> current,
+        std::shared_ptr<std::vector<Gtk::Button*>> currentButtons)
         : m_answer(std::move(answer))
         , m_current(std::move(current))
         , m_currentButtons(std::move(currentButtons))
     {
-        build(alert, parent);
+        build(alert, field, parent);
         *m_current = &m_window;
         *m_currentButtons = m_buttons;
         m_window.present();
@@ -44,7 +45,7 @@ public:
     }
 
 private:
-    void build(const Alert& alert, Gtk::Window* parent)
+    void build(const Alert& alert, const std::optional<AlertTextField>& field, Gtk::Window* parent)
     {
         m_window.set_modal(true);
         m_window.set_resizable(false);
@@ -74,9 +75,21 @@ private:
             details.set_xalign(0);
             content.append(details);
         }
+        if (field) {
+            m_entry = Gtk::make_managed<Gtk::Entry>();
+            m_entry->set_text(field->text);
+            m_entry->set_placeholder_text(field->placeholder);
+            m_entry->set_size_request(280, 24);
+            m_entry->set_halign(Gtk::Align::START);
+            m_entry->set_activates_default(true);
+            content.append(*m_entry);
+        }
         content.append(buttonRow(alert));
         m_window.set_child(content);
-        m_window.set_focus(*m_buttons.front());
+        if (m_entry)
+            m_window.set_focus(*m_entry);
+        else
+            m_window.set_focus(*m_buttons.front());
 
         m_window.signal_close_request().connect(
             [this] {
@@ -129,55 +142,86 @@ private:
             m_currentButtons->clear();
         }
         m_window.set_visible(false);
-        m_answer(response);
+        m_answer(AlertTextAnswer { response, m_entry ? std::string(m_entry->get_text()) : std::string() });
     }
 
     Gtk::Window m_window;
+    Gtk::Entry* m_entry = nullptr;
     std::vector<Gtk::Button*> m_buttons;
     ModalResponse m_escapeResponse = ModalResponse::cancel();
     bool m_hasAnswered = false;
-    std::function<void(ModalResponse)> m_answer;
+    std::function<void(AlertTextAnswer)> m_answer;
     std::shared_ptr<Gtk::Window*> m_current;
     std::shared_ptr<std::vector<Gtk::Button*>> m_currentButtons;
 };
 
-class GtkModalRunner::FolderChooser final : public ModalPresentation {
+// The desktop's file chooser (a portal where the session has one), answering the paths
+// chosen (none when cancelled) and the state of its one check box.
+class GtkModalRunner::FileChooser final : public ModalPresentation {
 public:
-    FolderChooser(const OpenPanel& panel, Gtk::Window* parent, std::function<void(std::optional<std::filesystem::path>)> answer)
+    struct Options {
+        Gtk::FileChooser::Action action = Gtk::FileChooser::Action::OPEN;
+        std::string title;
+        std::string prompt;
+        bool multiple = false;
+        std::string proposedName {};
+        std::optional<std::filesystem::path> directory {};
+        std::optional<std::string> checkBoxTitle {};
+        bool checkBoxState = false;
+    };
+    using Answer = std::function<void(std::vector<std::filesystem::path>, bool checkBoxState)>;
+
+    FileChooser(const Options& options, Gtk::Window* parent, Answer answer)
         : m_answer(std::move(answer))
-        , m_chooser(Gtk::FileChooserNative::create("", Gtk::FileChooser::Action::SELECT_FOLDER, panel.prompt, "Cancel"))
+        , m_chooser(Gtk::FileChooserNative::create(options.title, options.action, options.prompt, "Cancel"))
     {
         m_chooser->set_modal(true);
-        m_chooser->set_select_multiple(false);
+        m_chooser->set_select_multiple(options.multiple);
         if (parent)
             m_chooser->set_transient_for(*parent);
-        m_chooser->signal_response().connect([this](int response) {
-            std::optional<std::filesystem::path> folder;
+        if (options.directory)
+            m_chooser->set_current_folder(Gio::File::create_for_path(options.directory->string()));
+        if (!options.proposedName.empty())
+            m_chooser->set_current_name(options.proposedName);
+        if (options.checkBoxTitle) {
+            m_chooser->add_choice(checkBoxId, *options.checkBoxTitle);
+            m_chooser->set_choice(checkBoxId, options.checkBoxState ? "true" : "false");
+        }
+        m_chooser->signal_response().connect([this, hasCheckBox = options.checkBoxTitle.has_value()](int response) {
+            std::vector<std::filesystem::path> paths;
+            bool checked = false;
             if (response == Gtk::ResponseType::ACCEPT) {
-                if (const auto file = m_chooser->get_file(); file && !file->get_path().empty())
-                    folder = std::filesystem::path(file->get_path());
+                const auto files = m_chooser->get_files();
+                for (guint index = 0; index < files->get_n_items(); ++index) {
+                    const auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(index));
+                    if (file && !file->get_path().empty())
+                        paths.emplace_back(file->get_path());
+                }
+                checked = hasCheckBox && m_chooser->get_choice(checkBoxId) == "true";
             }
-            respond(std::move(folder));
+            respond(std::move(paths), checked);
         });
         m_chooser->show();
     }
 
     // Closes the panel when the task that waited for it has gone without an answer.
-    ~FolderChooser() override
+    ~FileChooser() override
     {
         m_hasAnswered = true;
         m_chooser->hide();
     }
 
 private:
-    void respond(std::optional<std::filesystem::path> folder)
+    static constexpr const char* checkBoxId = "check-box";
+
+    void respond(std::vector<std::filesystem::path> paths, bool checked)
     {
         if (std::exchange(m_hasAnswered, true))
             return;
-        m_answer(std::move(folder));
+        m_answer(std::move(paths), checked);
     }
 
-    std::function<void(std::optional<std::filesystem::path>)> m_answer;
+    Answer m_answer;
     Glib::RefPtr<Gtk::FileChooserNative> m_chooser;
     bool m_hasAnswered = false;
 };
@@ -194,13 +238,49 @@ std::vector<Gtk::Button*> GtkModalRunner::currentButtons() const
 
 std::unique_ptr<ModalPresentation> GtkModalRunner::present(const Alert& alert, std::function<void(ModalResponse)> answer)
 {
-    return std::make_unique<AlertWindow>(alert, m_parent, std::move(answer), m_current, m_currentButtons);
+    return std::make_unique<AlertWindow>(alert, std::nullopt, m_parent,
+        [answer = std::move(answer)](AlertTextAnswer result) { answer(result.response); }, m_current, m_currentButtons);
+}
+
+std::unique_ptr<ModalPresentation> GtkModalRunner::presentTextFieldAlert(const Alert& alert, const AlertTextField& field,
+    std::function<void(AlertTextAnswer)> answer)
+{
+    return std::make_unique<AlertWindow>(alert, field, m_parent, std::move(answer), m_current, m_currentButtons);
 }
 
 std::unique_ptr<ModalPresentation> GtkModalRunner::presentOpenPanel(const OpenPanel& panel,
     std::function<void(std::optional<std::filesystem::path>)> answer)
 {
-    return std::make_unique<FolderChooser>(panel, m_parent, std::move(answer));
+    const FileChooser::Options options { .action = Gtk::FileChooser::Action::SELECT_FOLDER, .prompt = panel.prompt };
+    return std::make_unique<FileChooser>(options, m_parent, [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool) {
+        answer(paths.empty() ? std::nullopt : std::optional(paths.front()));
+    });
+}
+
+std::unique_ptr<ModalPresentation> GtkModalRunner::presentSavePanel(const SavePanel& panel,
+    std::function<void(std::optional<SavePanelAnswer>)> answer)
+{
+    const FileChooser::Options options { .action = Gtk::FileChooser::Action::SAVE,
+        .title = panel.title.empty() ? panel.message : panel.title,
+        .prompt = panel.prompt,
+        .proposedName = panel.proposedName,
+        .directory = panel.directory,
+        .checkBoxTitle = panel.checkBoxTitle,
+        .checkBoxState = panel.checkBoxState };
+    return std::make_unique<FileChooser>(options, m_parent, [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool checked) {
+        if (paths.empty())
+            answer(std::nullopt);
+        else
+            answer(SavePanelAnswer { paths.front(), checked });
+    });
+}
+
+std::unique_ptr<ModalPresentation> GtkModalRunner::presentOpenFilesPanel(const OpenFilesPanel& panel,
+    std::function<void(std::vector<std::filesystem::path>)> answer)
+{
+    const FileChooser::Options options { .title = panel.title, .prompt = panel.prompt, .multiple = panel.allowsMultipleSelection };
+    return std::make_unique<FileChooser>(options, m_parent,
+        [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool) { answer(std::move(paths)); });
 }
 
 } // namespace tolvin::desktop

@@ -1,5 +1,5 @@
-// Shows alerts as modal GTK windows over the main window and folder panels through the
-// desktop's file chooser, without a nested main loop.
+// Shows alerts as modal GTK windows over the main window and folder, file and save panels
+// through the desktop's file chooser, without a nested main loop.
 #pragma once
 
 #include "Model/Kit/ModalRunner.hpp"
@@ -31,10 +31,18 @@ protected:
     // The desktop's folder chooser (a portal where the session has one).
     std::unique_ptr<ModalPresentation> presentOpenPanel(const OpenPanel& panel,
         std::function<void(std::optional<std::filesystem::path>)> answer) override;
+    // An alert with its text field below the texts, focused.
+    std::unique_ptr<ModalPresentation> presentTextFieldAlert(const Alert& alert, const AlertTextField& field,
+        std::function<void(AlertTextAnswer)> answer) override;
+    // The file chooser saving; its check box is a choice of the chooser.
+    std::unique_ptr<ModalPresentation> presentSavePanel(const SavePanel& panel,
+        std::function<void(std::optional<SavePanelAnswer>)> answer) override;
+    std::unique_ptr<ModalPresentation> presentOpenFilesPanel(const OpenFilesPanel& panel,
+        std::function<void(std::vector<std::filesystem::path>)> answer) override;
 
 private:
     class AlertWindow;
-    class FolderChooser;
+    class FileChooser;
 
     Gtk::Window* m_parent;
     // Shared with the windows on screen, which may outlive the runner.

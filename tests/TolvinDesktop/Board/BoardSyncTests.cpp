@@ -128,11 +128,17 @@ protected:
     NotificationCenter center { pump.executor() };
     tolvin::testing::TestFolder folder;
     FakeWatchControl watch;
-    std::unique_ptr<CanvasViewModel> model = std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(folder.path()),
-        CanvasViewModelServices { .clock = &pump.clock(),
-            .mainExecutor = &pump.executor(),
-            .notificationCenter = &center,
-            .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } });
+    // A model on the folder; its loads on a worker wait in pump.worker() until the test runs them.
+    std::unique_ptr<CanvasViewModel> makeModel()
+    {
+        return std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(folder.path()),
+            CanvasViewModelServices { .clock = &pump.clock(),
+                .mainExecutor = &pump.executor(),
+                .notificationCenter = &center,
+                .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); },
+                .loadExecutor = &pump.worker() });
+    }
+    std::unique_ptr<CanvasViewModel> model = makeModel();
     std::vector<NotificationToken> observers;
     Uuid cardId = fixedId(1);
     int saved = 0;
@@ -345,6 +351,68 @@ TEST_F(BoardSyncTest, LoadingRepairsCardsAndFillsTheCanvasState)
     // A zoom change is a change to save.
     model->saveZoomLevel(1.5);
     EXPECT_TRUE(model->hasUnsavedChanges());
+}
+
+// MARK: Loading on a worker
+
+TEST_F(BoardSyncTest, ALoadOnAWorkerHandsTheBoardOverInOneStepAndRefusesSavesBefore)
+{
+    openBoardWithCard();
+    const auto boardWritten = fs::last_write_time(folder.path() / ".tolvin" / "workspace.json");
+    auto reopened = makeModel();
+    std::vector<bool> outcomes;
+    const int64_t versionBefore = reopened->cardsVersion();
+    reopened->beginLoadingProject([&](bool loaded) { outcomes.push_back(loaded); });
+
+    // Read but not handed over: the model is still empty and writes nothing.
+    EXPECT_TRUE(reopened->isBoardLoading.get());
+    EXPECT_FALSE(reopened->saveProject(true));
+    EXPECT_FALSE(reopened->saveProject(false));
+    reopened->scheduleSaveProject();
+    advance(5s);
+    EXPECT_TRUE(reopened->cards().empty());
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(fs::last_write_time(folder.path() / ".tolvin" / "workspace.json"), boardWritten);
+
+    pump.runWorkersAndPending();
+    EXPECT_EQ(outcomes, std::vector { true });
+    EXPECT_FALSE(reopened->isBoardLoading.get());
+    EXPECT_EQ(reopened->cardsVersion(), versionBefore + 1);
+    ASSERT_EQ(reopened->cards().size(), 1u);
+    EXPECT_EQ(reopened->card(cardId)->card.richText(), "first");
+    EXPECT_EQ(reopened->projectStore().filesystemBinding(cardId)->relativePath, "plan.md");
+    EXPECT_FALSE(reopened->hasUnsavedChanges());
+    EXPECT_FALSE(reopened->history().canUndo());
+    // The board is the model's now: an edit is written, into the card's own file.
+    reopened->updateCard(cardId, [](CardData& card) { card.setRichText("second"); });
+    EXPECT_TRUE(reopened->saveProject());
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "second");
+}
+
+TEST_F(BoardSyncTest, ALoadReplacedCancelledOrOfAMissingFolderHandsNothingOver)
+{
+    openBoardWithCard();
+    auto reopened = makeModel();
+    std::vector<std::string> outcomes;
+    reopened->beginLoadingProject([&](bool) { outcomes.push_back("first"); });
+    reopened->beginLoadingProject([&](bool loaded) { outcomes.push_back(loaded ? "second" : "second failed"); });
+    pump.runWorkersAndPending();
+    EXPECT_EQ(outcomes, std::vector<std::string> { "second" });
+    ASSERT_EQ(reopened->cards().size(), 1u);
+
+    auto cancelled = makeModel();
+    cancelled->beginLoadingProject([&](bool) { outcomes.push_back("cancelled"); });
+    cancelled->cancelLoadingProject();
+    pump.runWorkersAndPending();
+    EXPECT_FALSE(cancelled->isBoardLoading.get());
+    EXPECT_TRUE(cancelled->cards().empty());
+
+    fs::remove_all(folder.path());
+    reopened->beginLoadingProject([&](bool loaded) { outcomes.push_back(loaded ? "gone" : "gone failed"); });
+    pump.runWorkersAndPending();
+    EXPECT_EQ(outcomes, (std::vector<std::string> { "second", "gone failed" }));
+    EXPECT_FALSE(reopened->isBoardLoading.get());
+    EXPECT_EQ(reopened->cards().size(), 1u);
 }
 
 TEST(BoardSyncSessionState, RetargetingKeepsOnlyTheBindings)
@@ -684,6 +752,33 @@ TEST_F(BoardSyncTest, AnOutsideEditMergesCardByCardWithUnsavedEdits)
     EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
 }
 
+TEST_F(BoardSyncTest, ACardDeletedHereStaysDeletedAfterAnOutsideEdit)
+{
+    openBoardWithCard();
+    const Uuid other = fixedId(2);
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(CanvasCard(richTextCard(other, "Other", "other"), { 600, 100 })); });
+    ASSERT_TRUE(model->saveProject());
+
+    // Deleted here, unsaved; there, the other card changes and the deleted one is written
+    // back as it was.
+    model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.remove(*scope.indexOf(cardId)); });
+    writeOutside(folder.path(), [&](ProjectDocument& document) {
+        nodeOf(document, other).title = "Other (agent)";
+        nodeOf(document, cardId).title = "Plan";
+    });
+    reportChange({ folder.path() / ".tolvin" / "workspace.json", folder.path() / "plan.md" });
+    advance(500ms);
+    finishWrites();
+    EXPECT_TRUE(blockReasons.empty());
+    EXPECT_EQ(model->card(cardId), nullptr) << "the merge brought a deleted card back";
+    ASSERT_NE(model->card(other), nullptr);
+    EXPECT_EQ(model->card(other)->card.title, "Other (agent)");
+    ProjectStore reader(folder.path());
+    const auto document = reader.load();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->nodes.size(), 1u);
+}
+
 // A note and a link card in files of their own read back other than they are in memory
 // (the note names its file, the link's rows get new ids). Unchanged on disk they are no
 // outside change: the user's unsaved edit of the note merges with another card's outside
@@ -843,7 +938,8 @@ TEST_F(BoardSyncTest, WithoutWatchesTheMonitorPollsAndSeesAnotherProcessWrite)
 
 TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
 {
-    enum class Outcome { diskSafe, mergeable, conflicting };
+    // keptDeleted: mergeable, the merge being the card's removal.
+    enum class Outcome { diskSafe, mergeable, keptDeleted, conflicting };
     enum class Local { absent, asBaseline, titleChanged };
     enum class Disk { absent, asBaseline, asLocal, titleChanged, moved };
     struct Case {
@@ -858,7 +954,7 @@ TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
         { false, Local::titleChanged, Disk::asLocal, Outcome::diskSafe },
         { false, Local::titleChanged, Disk::titleChanged, Outcome::conflicting },
         { true, Local::absent, Disk::absent, Outcome::diskSafe },
-        { true, Local::absent, Disk::asBaseline, Outcome::diskSafe }, // deleted here: it comes back
+        { true, Local::absent, Disk::asBaseline, Outcome::keptDeleted }, // deleted here, untouched there
         { true, Local::absent, Disk::titleChanged, Outcome::conflicting },
         { true, Local::asBaseline, Disk::absent, Outcome::diskSafe },
         { true, Local::titleChanged, Disk::absent, Outcome::conflicting },
@@ -890,7 +986,11 @@ TEST_F(BoardSyncTest, DeltasAreClassifiedAgainstBaselineAndBoard)
         const auto resolution = model->classifyExternalCardDeltas({ delta });
         EXPECT_EQ(resolution.diskSafe.size(), outcome == Outcome::diskSafe ? 1u : 0u);
         EXPECT_EQ(resolution.conflicting.size(), outcome == Outcome::conflicting ? 1u : 0u);
-        ASSERT_EQ(resolution.mergeable.size(), outcome == Outcome::mergeable ? 1u : 0u);
+        ASSERT_EQ(resolution.mergeable.size(), outcome == Outcome::mergeable || outcome == Outcome::keptDeleted ? 1u : 0u);
+        if (outcome == Outcome::keptDeleted) {
+            EXPECT_FALSE(resolution.mergeable[0].merged.node);
+            EXPECT_FALSE(resolution.mergeable[0].merged.layout);
+        }
         if (outcome == Outcome::mergeable) {
             // The local title with the disk position.
             EXPECT_EQ(resolution.mergeable[0].merged.node->title, "Mine");

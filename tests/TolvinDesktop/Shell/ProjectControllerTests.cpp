@@ -35,6 +35,7 @@ struct ControllerHarness {
     ScriptedModalRunner alerts;
     SerialExecutor worker;
     TaskScheduler scheduler { MainExecutor::instance(), worker };
+    bool loadsInBackground = false;
 
     std::unique_ptr<ProjectController> start(std::optional<fs::path> defaultProjectURL = std::nullopt)
     {
@@ -43,6 +44,7 @@ struct ControllerHarness {
         services.modalRunner = &alerts;
         services.taskScheduler = &scheduler;
         services.welcomeProjectSelection = scratch.welcomeSelection();
+        services.loadsInBackground = loadsInBackground;
         return std::make_unique<ProjectController>(std::move(services), std::move(defaultProjectURL));
     }
 
@@ -232,6 +234,42 @@ TEST(ShellOpen, SwitchingBoardsWritesTheBoardLeftAndAFailedOpenKeepsIt)
     EXPECT_THAT(tolvin::desktop::testing::boardFileText(second), ::testing::HasSubstr("\"backgroundStyle\" : \"Plain\""));
     EXPECT_THAT(tolvin::desktop::testing::boardFileText(second), ::testing::HasSubstr("\"relativePath\" : \"welcome.md\"")) << "its cards stay bound to their files";
     EXPECT_FALSE(fs::exists(harness.scratch.root() / "gone"));
+}
+
+TEST(ShellOpen, BoardsReadOnAWorkerArriveOnTheMainLoopAndQuittingBeforeWritesNothing)
+{
+    ControllerHarness harness;
+    harness.loadsInBackground = true;
+    const fs::path first = harness.scratch.board("first");
+    const fs::path second = harness.scratch.board("second");
+    const fs::path firstBoardFile = first / ".tolvin" / "workspace.json";
+    const auto written = fs::last_write_time(firstBoardFile);
+    {
+        // The main loop does not turn: the board read is never handed over.
+        const auto controller = harness.start(first);
+        EXPECT_TRUE(controller->viewModel().isBoardLoading.get());
+        EXPECT_TRUE(controller->viewModel().cards().empty());
+        EXPECT_TRUE(controller->flushCurrentProjectForTermination());
+        EXPECT_FALSE(controller->viewModel().isBoardLoading.get());
+    }
+    EXPECT_EQ(fs::last_write_time(firstBoardFile), written) << "nothing written";
+
+    const auto controller = harness.start();
+    CanvasViewModel& board = controller->viewModel();
+    ASSERT_TRUE(MainExecutor::instance().runUntil([&] { return !board.isBoardLoading.get(); }, generousWait));
+    EXPECT_EQ(board.projectURL(), first);
+    EXPECT_NE(board.card(welcomeCard), nullptr);
+    EXPECT_EQ(harness.lastProperties("project_opened"), (AnalyticsProperties { { "source", "last_project_restore" } }));
+
+    board.setBackgroundStyle(CanvasBackgroundStyle::grid);
+    ASSERT_TRUE(controller->open(Url::fromFilePath(second)));
+    EXPECT_THAT(tolvin::desktop::testing::boardFileText(first), ::testing::HasSubstr("\"backgroundStyle\" : \"Grid\"")) << "saved before the switch";
+    EXPECT_TRUE(board.isBoardLoading.get());
+    EXPECT_FALSE(board.saveProject(true));
+    ASSERT_TRUE(MainExecutor::instance().runUntil([&] { return !board.isBoardLoading.get(); }, generousWait));
+    EXPECT_EQ(board.projectURL(), second);
+    EXPECT_EQ(board.backgroundStyle(), CanvasBackgroundStyle::dots) << "the second board's own background";
+    EXPECT_EQ(harness.scratch.defaults().string("lastProjectPath"), second.string());
 }
 
 TEST(ShellOpen, ADeepLinkOpensTheCardsFolderAtItsZoomAndScrollsToIt)

@@ -38,8 +38,59 @@ std::optional<double> firstPixelValue(const Regex& pattern, std::string_view tex
 
 bool HTMLCardSizingContract::containsMarkedSizeLock(std::string_view css)
 {
-    const auto found = markers(css);
-    return found && found->start < found->end;
+    const std::string lowered = ascii::lowercased(css);
+    const size_t start = lowered.find(startMarker);
+    return start != std::string::npos && lowered.find(endMarker, start + startMarker.size()) != std::string::npos;
+}
+
+namespace {
+
+// A whole number when the value is within 0.001 of one.
+std::string pixelText(double value)
+{
+    const double rounded = std::round(value);
+    if (std::abs(value - rounded) < 0.001 && std::abs(rounded) < 9e15)
+        return std::to_string(static_cast<int64_t>(rounded));
+    return NumberText::shortestText(value);
+}
+
+std::string trimmed(std::string_view text)
+{
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+} // namespace
+
+std::string HTMLCardSizingContract::appendingSizeLock(std::string_view css, Size size)
+{
+    // Every marked block goes: a start marker through the next end marker after it.
+    std::string rest(css);
+    for (;;) {
+        const std::string lowered = ascii::lowercased(rest);
+        const size_t start = lowered.find(startMarker);
+        if (start == std::string::npos)
+            break;
+        const size_t end = lowered.find(endMarker, start + startMarker.size());
+        if (end == std::string::npos)
+            break;
+        rest.erase(start, end + endMarker.size() - start);
+    }
+    const std::string width = pixelText(size.width) + "px !important";
+    const std::string height = pixelText(size.height) + "px !important";
+    std::string block = std::string(startMarker) + "\n";
+    block += "html, body {\n";
+    block += "  width: " + width + ";\n  min-width: " + width + ";\n  max-width: " + width + ";\n";
+    block += "  height: " + height + ";\n  min-height: " + height + ";\n  max-height: " + height + ";\n";
+    block += "  margin: 0 !important;\n  padding: 0 !important;\n  box-sizing: border-box !important;\n  overflow: hidden !important;\n";
+    block += "}\n";
+    block += endMarker;
+    const std::string kept = trimmed(rest);
+    return kept.empty() ? block : kept + "\n\n" + block;
 }
 
 std::optional<std::string> HTMLCardSizingContract::markedSizeLockSection(std::string_view css)

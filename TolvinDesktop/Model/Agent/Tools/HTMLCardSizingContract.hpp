@@ -16,9 +16,12 @@ struct HTMLCardSizingContract {
     static constexpr std::string_view startMarker = "/* tolvin-html-size-lock:start */";
     static constexpr std::string_view endMarker = "/* tolvin-html-size-lock:end */";
 
-    // Whether `css` holds a start marker before an end marker (the first of each, found
+    // Whether `css` holds a start marker with an end marker somewhere after it (found
     // without regard to ASCII letter case).
     static bool containsMarkedSizeLock(std::string_view css);
+    // The style sheet without its marked size-lock blocks, trimmed, then a blank line and
+    // a new block pinning html and body to `size` (the block alone when nothing is left).
+    static std::string appendingSizeLock(std::string_view css, Size size);
     // The text from the first start marker through the first end marker; absent when
     // either is missing or the end marker comes first.
     static std::optional<std::string> markedSizeLockSection(std::string_view css);

@@ -3,6 +3,7 @@
 #include "Canvas/TolvinCardDeepLink.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Services/Analytics.hpp"
+#include "Model/Services/ProjectController/ProjectResourceImport.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Log.hpp"
@@ -21,19 +22,6 @@ const Logger& logger()
 {
     static const Logger log { "com.tolvin.desktop", "ProjectController" };
     return log;
-}
-
-fs::path defaultWelcomeProjectSelection()
-{
-    // The welcome board's own content arrives with the onboarding boards; until then the
-    // folder is made and the board starts empty, so its first save has a place to go.
-    const fs::path folder = Paths::applicationSupportDirectory() / "Welcome to Tolvin";
-    try {
-        FileSystem::createDirectories(folder);
-    } catch (const std::exception& error) {
-        logger().error("welcome_project_seed_failed", { { "path", folder.string() }, { "error", error.what() } });
-    }
-    return folder;
 }
 
 bool isDirectory(const fs::path& path)
@@ -77,30 +65,45 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
     , m_taskScheduler(services.taskScheduler)
     , m_notificationCenter(services.canvas.notificationCenter ? *services.canvas.notificationCenter : NotificationCenter::defaultCenter())
     , m_now(std::move(services.now))
+    , m_canvasServices(services.canvas)
+    , m_defaultProjectsRoot(services.defaultProjectsRoot ? std::move(services.defaultProjectsRoot) : [] { return Paths::applicationSupportDirectory(); })
+    , m_documentsDirectory(std::move(services.documentsDirectory))
+    , m_welcomeWorkspaceResource(std::move(services.welcomeWorkspaceResource))
+    , m_welcomeLogoResource(std::move(services.welcomeLogoResource))
+    , m_loadsInBackground(services.loadsInBackground)
 {
     m_hasManualRecentProjectsOrder = m_defaults.boolValue(RecentProjects::manualOrderKey);
     auto makeModel = [&](const fs::path& folder) {
         auto store = std::make_unique<ProjectStore>(folder,
             ProjectStore::Services { .notificationCenter = &m_notificationCenter, .cardFileReadLimit = ProjectStore::cardFileReadLimit(m_defaults) });
-        return std::make_unique<CanvasViewModel>(std::move(store), services.canvas);
+        auto model = std::make_unique<CanvasViewModel>(std::move(store), services.canvas);
+        wireResourceImport(*model);
+        return model;
     };
 
     const std::optional<fs::path> last = ProjectBookmarks::resolveLastProjectURL(m_defaults);
     std::optional<fs::path> chosen;
+    std::function<void(bool)> reportLoad;
     if (!last) {
         const bool isProvided = defaultProjectURL.has_value();
-        auto selection = services.welcomeProjectSelection ? services.welcomeProjectSelection : defaultWelcomeProjectSelection;
+        std::function<fs::path()> selection = services.welcomeProjectSelection;
+        if (!selection) {
+            selection = [this] {
+                seedWelcomeProjectIfNeeded();
+                return welcomeProjectURL();
+            };
+        }
         chosen = isProvided ? *defaultProjectURL : selection();
         m_viewModel = makeModel(*chosen);
-        m_viewModel->loadProject();
         ProjectBookmarks::storeLastProjectURL(m_defaults, *chosen, false);
         Analytics::capture("project_created", { { "template", std::string(isProvided ? "provided_default" : "welcome_project") } });
     } else {
         m_viewModel = makeModel(*last);
         beginAccessing(*last);
-        const bool loaded = m_viewModel->loadProject();
         ProjectBookmarks::storeLastProjectURL(m_defaults, *last, true);
-        Analytics::capture(loaded ? "project_opened" : "project_open_failed", { { "source", std::string("last_project_restore") } });
+        reportLoad = [](bool loaded) {
+            Analytics::capture(loaded ? "project_opened" : "project_open_failed", { { "source", std::string("last_project_restore") } });
+        };
     }
 
     RecentProjectList recents = RecentProjects::load(m_defaults);
@@ -111,8 +114,7 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
         RecentProjects::store(m_defaults, pruned);
         recentProjects = std::move(pruned);
     }
-    m_viewModel->markLoaded();
-    ensureChatOpen();
+    loadStartupProject(std::move(reportLoad));
 
     std::weak_ptr<ProjectController*> self = m_self;
     m_notificationObservers.push_back(m_notificationCenter.addObserver(CanvasNotifications::projectSaved, m_viewModel.get(),
@@ -141,6 +143,25 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
 ProjectController::~ProjectController()
 {
     *m_self = nullptr;
+}
+
+void ProjectController::loadStartupProject(std::function<void(bool)> loaded)
+{
+    auto finish = [this, loaded = std::move(loaded)](bool isLoaded) {
+        if (loaded)
+            loaded(isLoaded);
+        m_viewModel->markLoaded();
+        ensureChatOpen();
+    };
+    if (!m_loadsInBackground) {
+        finish(m_viewModel->loadProject());
+        return;
+    }
+    std::weak_ptr<ProjectController*> self = m_self;
+    m_viewModel->beginLoadingProject([self, finish = std::move(finish)](bool isLoaded) {
+        if (const auto alive = self.lock(); alive && *alive)
+            finish(isLoaded);
+    });
 }
 
 // MARK: Paths
@@ -219,10 +240,22 @@ std::optional<fs::path> ProjectController::resolveStoredProjectURL(const fs::pat
 bool ProjectController::open(const OpenRequest& request)
 {
     const ProjectOpenTarget target = resolveProjectOpenTarget(request.projectURL);
-    const fs::path& projectURL = target.projectURL;
+    const fs::path projectURL = target.projectURL;
     beginAccessing(target.accessURL.value_or(projectURL));
+    if (!m_loadsInBackground)
+        return finishOpening(request, projectURL, m_viewModel->loadProject(projectURL));
+    std::weak_ptr<ProjectController*> self = m_self;
+    const bool started = m_viewModel->beginLoadingProject(projectURL, [self, request, projectURL](bool loaded) {
+        if (const auto alive = self.lock(); alive && *alive)
+            (*alive)->finishOpening(request, projectURL, loaded);
+    });
+    return started || finishOpening(request, projectURL, false);
+}
+
+bool ProjectController::finishOpening(const OpenRequest& request, const fs::path& projectURL, bool loaded)
+{
     const auto [name, extension] = nameAndExtension(projectURL);
-    if (!m_viewModel->loadProject(projectURL)) {
+    if (!loaded) {
         logger().error("project_open_failed", { { "message", "Failed to load project at: " + projectURL.string() } });
         Analytics::capture("project_open_failed", { { "project_extension", extension } });
         return false;
@@ -364,6 +397,22 @@ void ProjectController::presentProjectSaveBlockedAlert()
     present(projectSaveBlockedAlert(reason->unresolvedExternalCardConflicts.size()));
 }
 
+void ProjectController::presentAlert(const std::string& message, const std::string& informativeText)
+{
+    present(Alert { .style = Alert::Style::warning, .messageText = message, .informativeText = informativeText, .buttons = { "OK" } });
+}
+
+bool ProjectController::isAlive(const std::weak_ptr<ProjectController*>& self)
+{
+    const auto alive = self.lock();
+    return alive && *alive;
+}
+
+void ProjectController::wireResourceImport(CanvasViewModel& model)
+{
+    model.hooks.importResource = [&model](const fs::path& source) { return ProjectResourceImport::importResource(model.projectURL(), source); };
+}
+
 void ProjectController::present(Alert alert)
 {
     if (!m_modalRunner || !m_taskScheduler) {
@@ -375,7 +424,9 @@ void ProjectController::present(Alert alert)
 
 bool ProjectController::flushCurrentProjectForTermination()
 {
-    if (!m_viewModel->saveProject(true))
+    if (m_viewModel->isBoardLoading.get())
+        m_viewModel->cancelLoadingProject();
+    else if (!m_viewModel->saveProject(true, true))
         return false;
     ProjectBookmarks::storeLastProjectURL(m_defaults, m_viewModel->projectURL(), m_activeSecurityScopedURL.has_value());
     return true;

@@ -42,10 +42,22 @@ struct ProjectControllerServices {
     CanvasViewModelServices canvas {};
     std::function<Date()> now = [] { return std::chrono::system_clock::now(); };
     // The welcome board's folder, ready to open; by default the folder
-    // "Welcome to Tolvin" in the application's data folder, made when missing.
+    // "Welcome to Tolvin" in the projects root, seeded when it holds no board.
     std::function<std::filesystem::path()> welcomeProjectSelection {};
+    // The folder the application keeps its own boards in (the welcome and onboarding
+    // boards); by default the application's data folder.
+    std::function<std::filesystem::path()> defaultProjectsRoot {};
+    // The user's documents folder, proposed for new projects; by default XDG's.
+    std::function<std::optional<std::filesystem::path>()> documentsDirectory {};
+    // The welcome board's file and logo; by default the application's resources.
+    std::function<std::optional<std::string>()> welcomeWorkspaceResource {};
+    std::function<std::optional<std::string>()> welcomeLogoResource {};
     // The project's agent control service; none until the agent bridge provides one.
     std::function<std::unique_ptr<ProjectAgentControlPort>(CanvasViewModel&)> makeAgentControlService {};
+    // Boards are read on a worker (CanvasViewModel::beginLoadingProject), so the window
+    // shows before the board has loaded; open() then reports only that the load started.
+    // Otherwise the constructor and open() load them before they return.
+    bool loadsInBackground = false;
 };
 
 class ProjectController final : public ObservableObject {
@@ -89,8 +101,63 @@ public:
     SystemOpenOutcome handleSystemOpenRequest(const Url& url);
 
     // Quitting: the board is written into its folder now (forced) and remembered as the
-    // last project. False when it could not be written.
+    // last project; a board still loading is dropped and nothing written. False when it
+    // could not be written.
     bool flushCurrentProjectForTermination();
+
+    // MARK: Recent projects (ProjectControllerRecents.cpp).
+    // Newest created first, then by name, then by path; the stored order when the manual
+    // order is on.
+    RecentProjectList recentProjectsSorted() const;
+    std::optional<RecentProjectItem> currentRecentProjectItem() const;
+    // Asks for a new name of the open project's folder and renames it; "Rename Failed"
+    // when that fails. True when the folder has the new name.
+    Task<bool> promptRenameCurrentProject();
+    // Renames the entry's folder within its parent. Refuses names holding "/" or NUL,
+    // "." and "..", and an existing destination; moves without replacing. When the open
+    // board lives there, its pending save is written and the save queue drained first.
+    bool renameRecentProject(const RecentProjectItem& item, const std::string& newName);
+    static bool isValidProjectFolderName(const std::string& name);
+
+    // MARK: Saving (ProjectControllerSaving.cpp).
+    // In place when folder access is held, else as Save As.
+    Task<bool> save();
+    // Asks for a destination (and whether to embed outside files) and saves a copy there
+    // that becomes the open project.
+    Task<bool> saveAs();
+    bool saveProject(const std::filesystem::path& url, bool shouldStoreBookmark, bool copyResources);
+    // Writes a copy of the board into `url`: its resource references remapped, the
+    // source's resources copied in without replacing, outside files embedded when asked.
+    // A folder already holding a board is refused; the source is never changed.
+    bool saveProjectCopy(const std::filesystem::path& url, bool embedExternalLocalLinks, bool makeCurrent);
+    std::unique_ptr<CanvasViewModel> makeDetachedCopyViewModel(const std::filesystem::path& projectURL);
+    std::filesystem::path defaultProjectsRootURL() const;
+
+    // MARK: New projects and importing (ProjectControllerNewProject.cpp).
+    Task<void> newProject();
+    // True to go on: nothing unsaved, saved, or "Don't Save".
+    Task<bool> confirmSaveIfNeeded();
+    std::optional<std::filesystem::path> suggestedNewProjectDirectoryURL() const;
+    bool createProject(const std::filesystem::path& url);
+    // The alert of the first check a new project's folder fails; none when it may be used.
+    static std::optional<Alert> newProjectTargetRefusal(const std::filesystem::path& url);
+    bool validateNewProjectTarget(const std::filesystem::path& url);
+    Task<std::vector<Uuid>> importFilesViaOpenPanel(std::optional<Point> near = std::nullopt);
+    std::vector<Uuid> importFilesIntoCurrentProject(const std::vector<std::filesystem::path>& urls, std::optional<Point> near);
+
+    // MARK: Welcome and onboarding boards (ProjectControllerWelcome.cpp).
+    static constexpr std::string_view welcomeAuthoringPrefix = "file:///usr/share/tolvin/welcome/";
+    std::filesystem::path welcomeProjectURL() const;
+    void seedWelcomeProjectIfNeeded();
+    void installWelcomeProjectIntoRecentsIfMissing();
+    // The welcome board's file with the authoring prefix of its file URLs replaced by the
+    // destination's; bytes that do not parse come back unchanged.
+    static std::string rewriteBundledWelcomeWorkspace(const std::string& data, const std::filesystem::path& destination);
+    // Opens the onboarding board (a preferred folder, else "Tolvin Workspace" in the
+    // projects root), writing an empty board there when it holds none.
+    std::filesystem::path ensureOnboardingProject(const std::optional<std::string>& preferredPath = std::nullopt);
+    // Opens a new onboarding board beside it, named with the time.
+    std::filesystem::path restartOnboardingProject(const std::optional<std::string>& preferredPath = std::nullopt);
 
     // Something exists at the folder's ".tolvin/workspace.json".
     static bool projectStorageExists(const std::filesystem::path& folder);
@@ -119,14 +186,34 @@ private:
     // Shows the newest chat in the sidebar when the board was saved with the sidebar open
     // and no chat is active; a board without chats gets a hidden one.
     void ensureChatOpen();
+    // Loads the start-up board now or on a worker; `loaded` runs once it is the model's.
+    void loadStartupProject(std::function<void(bool)> loaded);
+    // What follows the load of an opened project; returns `loaded`.
+    bool finishOpening(const OpenRequest& request, const std::filesystem::path& projectURL, bool loaded);
     void presentProjectSaveBlockedAlert();
     void present(Alert alert);
+    void presentAlert(const std::string& message, const std::string& informativeText);
+    static bool isAlive(const std::weak_ptr<ProjectController*>& self);
+    void storeRecentProjects(RecentProjectList list);
+    void updateRecentProjectPath(const std::string& oldPath, const std::filesystem::path& destination);
+    void wireResourceImport(CanvasViewModel& model);
+    std::filesystem::path resolvedOnboardingProjectURL(const std::optional<std::string>& preferredPath) const;
+    std::filesystem::path nextRestartOnboardingProjectURL(const std::optional<std::string>& preferredPath) const;
+    std::filesystem::path openOnboardingProject(const std::filesystem::path& url, bool alwaysWriteEmptyBoard);
+    bool seedBundledWelcomeProject(const std::filesystem::path& destination) const;
+    void seedFallbackWelcomeProject(const std::filesystem::path& destination) const;
 
     UserDefaults& m_defaults;
     ModalRunner* m_modalRunner;
     TaskScheduler* m_taskScheduler;
     NotificationCenter& m_notificationCenter;
     std::function<Date()> m_now;
+    CanvasViewModelServices m_canvasServices;
+    std::function<std::filesystem::path()> m_defaultProjectsRoot;
+    std::function<std::optional<std::filesystem::path>()> m_documentsDirectory;
+    std::function<std::optional<std::string>()> m_welcomeWorkspaceResource;
+    std::function<std::optional<std::string>()> m_welcomeLogoResource;
+    bool m_loadsInBackground = false;
     std::unique_ptr<CanvasViewModel> m_viewModel;
     std::optional<std::filesystem::path> m_activeSecurityScopedURL;
     bool m_hasManualRecentProjectsOrder = false;

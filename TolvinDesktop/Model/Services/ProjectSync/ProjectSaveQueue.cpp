@@ -13,6 +13,11 @@ ProjectSaveQueue::ProjectSaveQueue(ProjectStore::SaveSessionState state, Project
 
 ProjectSaveQueue::~ProjectSaveQueue()
 {
+    drain();
+}
+
+void ProjectSaveQueue::drain() const
+{
     std::shared_future<Result> last;
     {
         const std::lock_guard lock(m_mutex);

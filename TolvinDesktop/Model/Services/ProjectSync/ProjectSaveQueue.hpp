@@ -43,6 +43,8 @@ public:
     // The same, calling `done` on the queue's thread with the result (not called when the
     // save threw).
     std::shared_future<Result> save(ProjectDocument document, std::function<void(const Result&)> done);
+    // Waits until every save asked for so far has run.
+    void drain() const;
 
 private:
     struct Waiting {

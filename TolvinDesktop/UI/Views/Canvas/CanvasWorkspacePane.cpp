@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace tolvin::desktop {
 
 CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorkspaceBindings& bindings, SnapshotMemorySettings memory)
@@ -13,11 +15,24 @@ CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorks
     set_vexpand(true);
     m_scrollView.set_parent(*this);
     m_model.attachScrollView(&m_scrollView.coordinator(), &m_scrollView.scrollModel(), [this] { m_scrollView.scheduleUpdate(); });
+    m_loadingLabel.add_css_class("dim-label");
+    m_loadingLabel.set_can_target(false);
+    m_loadingLabel.set_parent(*this);
+    showLoadingState(viewModel.isBoardLoading.get());
+    m_loadingConnection = viewModel.isBoardLoading.publisher.connect([this](const bool& loading) { showLoadingState(loading); });
+}
+
+void CanvasWorkspacePane::showLoadingState(bool loading)
+{
+    m_loadingLabel.set_visible(loading);
+    m_scrollView.set_sensitive(!loading);
 }
 
 CanvasWorkspacePane::~CanvasWorkspacePane()
 {
+    m_loadingConnection.disconnect();
     m_model.attachScrollView(nullptr, nullptr, {});
+    m_loadingLabel.unparent();
     m_scrollView.unparent();
 }
 
@@ -37,6 +52,16 @@ void CanvasWorkspacePane::measure_vfunc(Gtk::Orientation, int, int& minimum, int
 void CanvasWorkspacePane::size_allocate_vfunc(int width, int height, int)
 {
     m_scrollView.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
+    if (m_loadingLabel.get_visible()) {
+        int minimum = 0;
+        int natural = 0;
+        int baselines[2];
+        m_loadingLabel.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baselines[0], baselines[1]);
+        const int labelWidth = std::min(natural, width);
+        m_loadingLabel.measure(Gtk::Orientation::VERTICAL, labelWidth, minimum, natural, baselines[0], baselines[1]);
+        const int labelHeight = std::min(natural, height);
+        m_loadingLabel.size_allocate(Gtk::Allocation((width - labelWidth) / 2, (height - labelHeight) / 2, labelWidth, labelHeight), -1);
+    }
     Gtk::Root* root = get_root();
     graphene_rect_t bounds;
     if (root && gtk_widget_compute_bounds(gobj(), GTK_WIDGET(root->gobj()), &bounds)) {

@@ -25,8 +25,13 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
+    // While the board loads the canvas takes no input and a quiet "Loading…" sits on it.
+    void showLoadingState(bool loading);
+
     CanvasWorkspacePaneModel m_model;
     CanvasScrollView m_scrollView;
+    Gtk::Label m_loadingLabel { "Loading…" };
+    Connection m_loadingConnection;
 };
 
 } // namespace tolvin::desktop

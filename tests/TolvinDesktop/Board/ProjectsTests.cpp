@@ -1,0 +1,606 @@
+// The project controller's projects: recents and their order, renaming, New Project and
+// its checks, Save As with resources and embedding, importing files, the welcome and
+// onboarding boards, and the undo history across a restart. Headless, on a private main
+// loop with a fake clock, scripted dialogs and XDG folders of the test's own.
+#include "BoardTestSupport.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
+#include "support/TestFolder.hpp"
+#include "support/desktop/MainLoopPump.hpp"
+#include "support/desktop/ScriptedModalRunner.hpp"
+
+#include "Model/Services/ProjectController/ProjectController.hpp"
+#include "Model/Services/ProjectController/ProjectResourceRemapping.hpp"
+
+#include "Platform/FileSystem.hpp"
+#include "Platform/Url.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace tolvin;
+using namespace tolvin::desktop;
+using namespace tolvin::desktop::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One process's worth of the application: settings, dialogs and the main loop; each
+// start() is one launch of the program on them.
+class ProjectsTest : public ::testing::Test {
+protected:
+    fs::path root() const { return scratch.path(); }
+    fs::path projectsRoot() const { return scratch.path() / "data" / "Tolvin"; }
+
+    std::unique_ptr<ProjectController> start()
+    {
+        ProjectControllerServices services;
+        services.defaults = &defaults;
+        services.modalRunner = &dialogs;
+        services.taskScheduler = &pump.scheduler();
+        services.canvas = CanvasViewModelServices { .clock = &pump.clock(),
+            .mainExecutor = &pump.executor(),
+            .notificationCenter = &center,
+            .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } };
+        services.now = [this] { return now; };
+        services.defaultProjectsRoot = [this] { return projectsRoot(); };
+        services.documentsDirectory = [this] { return std::optional(scratch.path() / "Documents"); };
+        services.welcomeWorkspaceResource = [this] { return welcomeWorkspace; };
+        services.welcomeLogoResource = [this] { return welcomeLogo; };
+        return std::make_unique<ProjectController>(std::move(services));
+    }
+
+    // A folder holding a saved board with the given cards.
+    fs::path board(const std::string& name, CanvasCardList cards = {})
+    {
+        const fs::path folder = root() / "boards" / name;
+        fs::create_directories(folder);
+        CanvasViewModel model(std::make_unique<ProjectStore>(folder), CanvasViewModelServices { .clock = &pump.clock(),
+                                                                            .mainExecutor = &pump.executor(),
+                                                                            .notificationCenter = &center,
+                                                                            .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } });
+        model.setCards(std::move(cards));
+        EXPECT_TRUE(model.saveProject(true));
+        return folder;
+    }
+
+    template<typename T>
+    T run(Task<T> task)
+    {
+        std::optional<T> result;
+        pump.scheduler().start(std::move(task), [&](T value) { result = std::move(value); });
+        pump.runUntil([&] { return result.has_value(); });
+        return std::move(*result);
+    }
+    void run(Task<void> task)
+    {
+        bool done = false;
+        pump.scheduler().start(std::move(task), [&] { done = true; });
+        pump.runUntil([&] { return done; });
+    }
+
+    std::vector<std::string> alertMessages() const
+    {
+        std::vector<std::string> messages;
+        for (const auto& alert : dialogs.presented())
+            messages.push_back(alert.messageText);
+        return messages;
+    }
+
+    tolvin::testing::TestFolder scratch { "tolvin-projects" };
+    tolvin::testing::ScopedEnvironmentVariable dataHome { "XDG_DATA_HOME", (scratch.path() / "data").string() };
+    tolvin::testing::ScopedEnvironmentVariable configHome { "XDG_CONFIG_HOME", (scratch.path() / "config").string() };
+    tolvin::testing::ScopedEnvironmentVariable cacheHome { "XDG_CACHE_HOME", (scratch.path() / "cache").string() };
+    MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    FakeWatchControl watch;
+    UserDefaults defaults { scratch.path() / "config" / "Tolvin" / "settings.json" };
+    ScriptedModalRunner dialogs;
+    Date now = DateTime::parseISO8601("2026-12-18T10:00:00Z").value();
+    std::optional<std::string> welcomeWorkspace {};
+    std::optional<std::string> welcomeLogo {};
+};
+
+CardData richText(const std::string& title, const std::string& markdown)
+{
+    CardCreationParameters parameters;
+    parameters.richText = markdown;
+    return CardData::create(CardKind::richText, title, parameters);
+}
+
+CanvasCardList cardsOf(std::initializer_list<CardData> cards)
+{
+    CanvasCardList list;
+    double x = 100;
+    for (const auto& card : cards) {
+        list.push_back(makeSharedCard(CanvasCard(card, { x, 100 })));
+        x += 500;
+    }
+    return list;
+}
+
+std::string fileURL(const fs::path& path)
+{
+    return Url::fromFilePath(path).string();
+}
+
+void writeFile(const fs::path& path, std::string_view bytes)
+{
+    fs::create_directories(path.parent_path());
+    FileSystem::writeFileAtomically(path, bytes);
+}
+
+// MARK: Recents
+
+TEST_F(ProjectsTest, ProjectsRecentsAddRefreshPruneOrderAndTheLimitOfTen)
+{
+    auto controller = start();
+    std::vector<fs::path> folders;
+    for (int index = 0; index < 11; ++index) {
+        folders.push_back(root() / "recent" / ("Board " + std::to_string(index)));
+        fs::create_directories(folders.back());
+        now += std::chrono::seconds(1);
+        ASSERT_TRUE(controller->open(Url::fromFilePath(folders.back())));
+    }
+    const RecentProjectList& list = controller->recentProjects.get();
+    ASSERT_EQ(list.size(), 10u) << "at most ten after an addition";
+    EXPECT_EQ(list.front().path, folders[10].string()) << "new entries go to the front";
+    for (const auto& item : list)
+        EXPECT_NE(item.path, folders[0].string()) << "the earliest added is dropped";
+
+    // Reopening keeps the place and the dates; a save refreshes lastOpened only.
+    const Date created = list[3].createdAt;
+    ASSERT_EQ(list[3].path, folders[7].string());
+    now += std::chrono::hours(1);
+    ASSERT_TRUE(controller->open(Url::fromFilePath(folders[7])));
+    EXPECT_EQ(controller->recentProjects.get()[3].path, folders[7].string());
+    EXPECT_EQ(controller->recentProjects.get()[3].lastOpened, created);
+    ASSERT_TRUE(controller->viewModel().saveProject(true));
+    pump.runPending();
+    EXPECT_EQ(controller->recentProjects.get()[3].lastOpened, now);
+    EXPECT_EQ(controller->recentProjects.get()[3].createdAt, created);
+    EXPECT_EQ(RecentProjects::load(defaults), controller->recentProjects.get()) << "every change is stored";
+
+    // Start-up prunes folders that are gone.
+    controller.reset();
+    fs::remove_all(folders[5]);
+    auto reopened = start();
+    EXPECT_EQ(reopened->recentProjects.get().size(), 9u);
+    for (const auto& item : reopened->recentProjects.get())
+        EXPECT_NE(item.path, folders[5].string());
+}
+
+TEST_F(ProjectsTest, ProjectsRecentsDisplayOrderAndStoredForms)
+{
+    const Date early = now;
+    const Date late = now + std::chrono::seconds(5);
+    const RecentProjectList stored {
+        { "/x/Old", "/x/Old", "Old", {}, early, late },
+        { "/b/beta", "/b/beta", "beta", {}, late, late },
+        { "/a/Beta", "/a/Beta", "Beta", {}, late, late },
+        { "/z/Alpha", "/z/Alpha", "Alpha", {}, late, late },
+    };
+    RecentProjects::store(defaults, stored);
+    ASSERT_EQ(RecentProjects::load(defaults), stored) << "the stored form reads back (whole seconds)";
+
+    auto controller = start();
+    // Start-up prunes the missing folders; the order is computed on the stored list.
+    controller->recentProjects = stored;
+    std::vector<std::string> order;
+    for (const auto& item : controller->recentProjectsSorted())
+        order.push_back(item.path);
+    EXPECT_THAT(order, ::testing::ElementsAre("/z/Alpha", "/a/Beta", "/b/beta", "/x/Old"));
+
+    controller.reset();
+    defaults.set(RecentProjects::manualOrderKey, AnyCodableValue(true));
+    auto manual = start();
+    manual->recentProjects = stored;
+    EXPECT_EQ(manual->recentProjectsSorted(), stored) << "the manual order is the stored one";
+
+    // A value that does not decode reads as an empty list.
+    for (const std::string bad : { "not json", "[{\"createdAt\":\"2026-01-01T00:00:00Z\"}]", "[{\"path\":\"/a\",\"lastOpened\":\"yesterday\"}]" }) {
+        defaults.setData(RecentProjects::defaultsKey, std::vector<uint8_t>(bad.begin(), bad.end()));
+        EXPECT_TRUE(RecentProjects::load(defaults).empty()) << bad;
+    }
+}
+
+// MARK: Renaming
+
+TEST_F(ProjectsTest, ProjectsRenameRefusesBadNamesAndExistingDestinations)
+{
+    const fs::path budget = board("Budget.final");
+    fs::create_directories(root() / "boards" / "Taken");
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(budget)));
+    const RecentProjectItem item = *controller->currentRecentProjectItem();
+    EXPECT_EQ(item.displayName, "Budget");
+
+    const struct {
+        std::string name;
+        bool renamed;
+    } names[] = {
+        { "", false },
+        { "  \n", false },
+        { ".", false },
+        { "..", false },
+        { "a/b", false },
+        { std::string("a\0b", 3), false },
+        { "Taken", false },
+    };
+    for (const auto& [name, renamed] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(controller->renameRecentProject(item, name), renamed);
+        EXPECT_TRUE(fs::exists(budget / ".tolvin" / "workspace.json")) << "the folder stays where it was";
+    }
+    EXPECT_TRUE(fs::is_empty(root() / "boards" / "Taken")) << "nothing moves into an existing folder";
+
+    // Through the dialog: a name in use shows "Rename Failed"; the same name shows nothing.
+    dialogs.scriptText(ModalResponse::firstButton(), "Taken");
+    dialogs.script(ModalResponse::firstButton());
+    EXPECT_FALSE(run(controller->promptRenameCurrentProject()));
+    EXPECT_THAT(alertMessages(), ::testing::ElementsAre("Rename Project", "Rename Failed"));
+    ASSERT_EQ(dialogs.presentedFields().size(), 1u);
+    EXPECT_EQ(dialogs.presentedFields()[0], (AlertTextField { "Budget", "Budget" }));
+    dialogs.scriptText(ModalResponse::firstButton(), " Budget ");
+    EXPECT_FALSE(run(controller->promptRenameCurrentProject()));
+    EXPECT_EQ(alertMessages().size(), 3u) << "no failure alert for the same name";
+}
+
+TEST_F(ProjectsTest, ProjectsRenameOfTheOpenBoardWritesItFirstAndFollowsIt)
+{
+    const fs::path budget = board("Budget.final", cardsOf({ richText("Plan", "first") }));
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(budget)));
+    CanvasViewModel& model = controller->viewModel();
+    const Uuid card = model.cards().front()->id;
+    model.updateCard(card, [](CardData& data) { data.title = "Unsaved title"; });
+    ASSERT_TRUE(model.hasUnsavedChanges());
+
+    dialogs.scriptText(ModalResponse::firstButton(), "Budget 2\n");
+    ASSERT_TRUE(run(controller->promptRenameCurrentProject()));
+    const fs::path renamed = root() / "boards" / "Budget 2";
+    EXPECT_FALSE(fs::exists(budget)) << "nothing was written to the old path after the move";
+    EXPECT_EQ(model.projectURL(), renamed);
+    EXPECT_THAT(FileSystem::readFile(renamed / ".tolvin" / "workspace.json"), ::testing::HasSubstr("Unsaved title"));
+    EXPECT_EQ(controller->recentProjects.get().front().path, renamed.string());
+    EXPECT_EQ(controller->recentProjects.get().front().displayName, "Budget 2");
+    EXPECT_EQ(defaults.string(ProjectBookmarks::lastProjectPathKey), renamed.string());
+
+    // The board goes on saving in its new folder.
+    model.updateCard(card, [](CardData& data) { data.title = "After"; });
+    ASSERT_TRUE(model.saveProject());
+    EXPECT_THAT(FileSystem::readFile(renamed / ".tolvin" / "workspace.json"), ::testing::HasSubstr("After"));
+    EXPECT_FALSE(fs::exists(budget));
+}
+
+// MARK: New Project
+
+TEST_F(ProjectsTest, ProjectsNewProjectChecksItsFolder)
+{
+    const fs::path parent = root() / "new";
+    fs::create_directories(parent / "empty");
+    fs::create_directories(parent / "system-only");
+    writeFile(parent / "system-only" / ".DS_Store", "");
+    writeFile(parent / "system-only" / ".localized", "");
+    fs::create_directories(parent / "hidden");
+    writeFile(parent / "hidden" / ".notes", "mine");
+    writeFile(parent / "file", "a file");
+    const struct {
+        fs::path target;
+        std::optional<std::string> message;
+    } cases[] = {
+        { parent / "Old.TOLV", "Choose a folder name without .tolv." },
+        { parent / "missing" / "Board", "Choose a valid location." },
+        { parent / "Fresh", std::nullopt },
+        { parent / "file", "Choose a different name." },
+        { parent / "hidden", "Choose an empty folder or a new folder name." },
+        { parent / "empty", std::nullopt },
+        { parent / "system-only", std::nullopt },
+    };
+    for (const auto& [target, message] : cases) {
+        SCOPED_TRACE(target.string());
+        const auto refusal = ProjectController::newProjectTargetRefusal(target);
+        EXPECT_EQ(refusal ? std::optional(refusal->messageText) : std::nullopt, message);
+    }
+    const auto folderRefusal = ProjectController::newProjectTargetRefusal(parent / "hidden");
+    EXPECT_EQ(folderRefusal->informativeText, "New Project will not write Tolvin metadata into a folder that already has files.");
+
+    // A refused target creates nothing and shows its row's texts.
+    auto controller = start();
+    EXPECT_FALSE(controller->createProject(parent / "missing" / "Board"));
+    pump.runPending();
+    EXPECT_FALSE(fs::exists(parent / "missing"));
+    EXPECT_THAT(alertMessages(), ::testing::ElementsAre("Choose a valid location."));
+    EXPECT_EQ(dialogs.presented().back().informativeText, "The parent folder does not exist.");
+}
+
+TEST_F(ProjectsTest, ProjectsNewProjectOpensAnEmptyDotsBoardAfterAskingToSave)
+{
+    const fs::path current = board("Current", cardsOf({ richText("Plan", "first") }));
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(current)));
+    controller->viewModel().updateCard(controller->viewModel().cards().front()->id, [](CardData& data) { data.title = "Edited"; });
+
+    // "Cancel" in the unsaved-changes alert stops the flow.
+    dialogs.script(ModalResponse::thirdButton());
+    run(controller->newProject());
+    EXPECT_TRUE(dialogs.presentedSavePanels().empty());
+
+    // "Save" writes the board in place, then the panel proposes "New Project" beside it.
+    const fs::path target = root() / "boards" / "Second";
+    dialogs.script(ModalResponse::firstButton());
+    dialogs.scriptSave(SavePanelAnswer { target });
+    run(controller->newProject());
+    EXPECT_THAT(FileSystem::readFile(current / ".tolvin" / "workspace.json"), ::testing::HasSubstr("Edited"));
+    ASSERT_EQ(dialogs.presentedSavePanels().size(), 1u);
+    const SavePanel& panel = dialogs.presentedSavePanels()[0];
+    EXPECT_EQ(panel.title, "New Project");
+    EXPECT_EQ(panel.prompt, "Create");
+    EXPECT_EQ(panel.proposedName, "New Project");
+    EXPECT_EQ(panel.directory, root() / "boards");
+
+    EXPECT_EQ(controller->viewModel().projectURL(), target);
+    EXPECT_TRUE(controller->viewModel().cards().empty());
+    EXPECT_EQ(controller->viewModel().backgroundStyle(), CanvasBackgroundStyle::dots);
+    EXPECT_EQ(controller->recentProjects.get().front().path, target.string());
+    EXPECT_EQ(defaults.string(ProjectBookmarks::lastProjectPathKey), target.string());
+    EXPECT_TRUE(defaults.data(ProjectBookmarks::lastProjectBookmarkKey));
+}
+
+// MARK: Save As
+
+// The address of the image card the board in `folder` stores.
+std::string storedImageURL(const fs::path& folder)
+{
+    ProjectStore store(folder);
+    const auto document = store.load();
+    for (const auto& node : document ? document->nodes : std::vector<ProjectNode> {}) {
+        if (const auto* image = node.payload.as<ImageCardContent>())
+            return image->url;
+    }
+    return {};
+}
+
+TEST_F(ProjectsTest, ProjectsSaveAsRemapsResourceReferences)
+{
+    const fs::path source = root() / "boards" / "Source";
+    const fs::path destination = root() / "boards" / "Copy";
+    const std::string sourceRoot = ProjectResourceRemapping::sourceResourcesRootPath(source);
+    const fs::path destinationRoot = ProjectResourceRemapping::destinationResourcesRoot(destination);
+    const struct {
+        std::string text;
+        std::string expected;
+    } texts[] = {
+        { "  " + fileURL(source / "resources" / "a b.png") + "\n", fileURL(destination / "resources" / "a b.png") },
+        { fileURL(source / "resources" / "deep" / "x.md"), fileURL(destination / "resources" / "deep" / "x.md") },
+        { " " + fileURL(root() / "elsewhere.png") + " ", fileURL(root() / "elsewhere.png") },
+        { fileURL(source / "resources"), fileURL(source / "resources") },
+        { "https://example.com/resources/a.png", "https://example.com/resources/a.png" },
+        { "tolvin-resource://resources/a.png", "tolvin-resource://resources/a.png" },
+        { (source / "resources" / "plain.png").string(), (source / "resources" / "plain.png").string() },
+        { "resources/relative.png", "resources/relative.png" },
+    };
+    for (const auto& [text, expected] : texts)
+        EXPECT_EQ(ProjectResourceRemapping::remappedProjectResourceString(text, sourceRoot, destinationRoot), expected) << text;
+}
+
+TEST_F(ProjectsTest, ProjectsSaveAsCopiesTheBoardAndKeepsWhatIsThere)
+{
+    const fs::path source = root() / "boards" / "Source";
+    writeFile(source / "resources" / "photo.png", "photo");
+    CardData image = CardData::create(CardKind::image, "Photo", CardCreationParameters { .imageURL = fileURL(source / "resources" / "photo.png") });
+    CardData link = CardData::create(CardKind::link, "Site", CardCreationParameters { .link = "tolvin-resource://resources/photo.png" });
+    board("Source", cardsOf({ image, link }));
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(source)));
+
+    // A folder that already holds a board is refused and left as it was.
+    const fs::path other = board("Other");
+    const std::string otherBoard = FileSystem::readFile(other / ".tolvin" / "workspace.json");
+    EXPECT_FALSE(controller->saveProjectCopy(other, false, true));
+    pump.runPending();
+    EXPECT_EQ(alertMessages().back(), "Choose a different save destination.");
+    EXPECT_EQ(FileSystem::readFile(other / ".tolvin" / "workspace.json"), otherBoard);
+
+    // A file of the same name in the destination's resources stops it before any board.
+    const fs::path clash = root() / "boards" / "Clash";
+    writeFile(clash / "resources" / "photo.png", "theirs");
+    EXPECT_FALSE(controller->saveProjectCopy(clash, false, true));
+    pump.runPending();
+    EXPECT_EQ(alertMessages().back(), "Save As failed.");
+    EXPECT_EQ(FileSystem::readFile(clash / "resources" / "photo.png"), "theirs");
+    EXPECT_FALSE(fs::exists(clash / ".tolvin" / "workspace.json"));
+    EXPECT_EQ(controller->viewModel().projectURL(), source);
+
+    // Into a folder whose resources hold other files: they stay, the copy joins them.
+    const fs::path destination = root() / "boards" / "Copy";
+    writeFile(destination / "resources" / "kept.txt", "kept");
+    dialogs.scriptSave(SavePanelAnswer { destination, false });
+    ASSERT_TRUE(run(controller->saveAs()));
+    ASSERT_EQ(dialogs.presentedSavePanels().size(), 1u);
+    EXPECT_EQ(dialogs.presentedSavePanels()[0].checkBoxTitle, "Embed external local links");
+    EXPECT_TRUE(dialogs.presentedSavePanels()[0].checkBoxState);
+    EXPECT_EQ(dialogs.presentedSavePanels()[0].proposedName, "Source");
+    EXPECT_EQ(FileSystem::readFile(destination / "resources" / "kept.txt"), "kept");
+    EXPECT_EQ(FileSystem::readFile(destination / "resources" / "photo.png"), "photo");
+    EXPECT_EQ(FileSystem::readFile(source / "resources" / "photo.png"), "photo");
+
+    CanvasViewModel& model = controller->viewModel();
+    EXPECT_EQ(model.projectURL(), destination);
+    std::map<std::string, std::string> references;
+    for (const auto& card : model.cards())
+        references[card->card.title] = card->card.kind == CardKind::image ? *card->card.imageURL() : card->card.link();
+    EXPECT_EQ(references["Photo"], fileURL(destination / "resources" / "photo.png"));
+    EXPECT_EQ(references["Site"], "tolvin-resource://resources/photo.png");
+    EXPECT_EQ(storedImageURL(destination), fileURL(destination / "resources" / "photo.png"));
+    EXPECT_EQ(storedImageURL(source), fileURL(source / "resources" / "photo.png")) << "the source is not changed";
+    EXPECT_EQ(controller->recentProjects.get().front().path, destination.string());
+    EXPECT_EQ(defaults.string(ProjectBookmarks::lastProjectPathKey), destination.string());
+
+    // The switched board goes on saving in the copy.
+    model.updateCard(model.cards().front()->id, [](CardData& data) { data.title = "Later"; });
+    ASSERT_TRUE(model.saveProject());
+    EXPECT_THAT(FileSystem::readFile(destination / ".tolvin" / "workspace.json"), ::testing::HasSubstr("Later"));
+}
+
+TEST_F(ProjectsTest, ProjectsSaveAsEmbedsRegularFilesOnly)
+{
+    const fs::path outside = root() / "outside";
+    writeFile(outside / "notes.pdf", "pdf bytes");
+    writeFile(outside / "picture.png", "png bytes");
+    ASSERT_EQ(mkfifo((outside / "pipe").c_str(), 0600), 0);
+    const auto localLink = [&](const std::string& title, const fs::path& file) {
+        return CardData::create(CardKind::link, title, CardCreationParameters { .link = fileURL(file), .linkSource = LinkCardSource::local });
+    };
+    CardData text = richText("Read", "kept text");
+    text.setRichTextSourceURL(fileURL(outside / "read.md"));
+    board("Embed",
+        cardsOf({ localLink("A", outside / "notes.pdf"), localLink("B", outside / "notes.pdf"), localLink("Pipe", outside / "pipe"),
+            CardData::create(CardKind::image, "Picture", CardCreationParameters { .imageURL = fileURL(outside / "picture.png") }), text,
+            CardData::create(CardKind::image, "Web", CardCreationParameters { .imageURL = "https://example.com/a.png" }) }));
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(root() / "boards" / "Embed")));
+
+    const fs::path destination = root() / "boards" / "Embedded";
+    ASSERT_TRUE(controller->saveProjectCopy(destination, true, true));
+    std::map<std::string, const CanvasCard*> cards;
+    for (const auto& card : controller->viewModel().cards())
+        cards[card->card.title] = card.get();
+    const std::string copied = fileURL(destination / "resources" / "notes.pdf");
+    EXPECT_EQ(cards["A"]->card.link(), copied);
+    EXPECT_EQ(cards["B"]->card.link(), copied) << "one copy for one outside file";
+    EXPECT_EQ(FileSystem::readFile(destination / "resources" / "notes.pdf"), "pdf bytes");
+    EXPECT_EQ(cards["Pipe"]->card.link(), fileURL(outside / "pipe")) << "a pipe is not copied";
+    EXPECT_FALSE(fs::exists(destination / "resources" / "pipe"));
+    EXPECT_EQ(*cards["Picture"]->card.imageURL(), fileURL(destination / "resources" / "picture.png"));
+    EXPECT_EQ(*cards["Web"]->card.imageURL(), "https://example.com/a.png");
+    EXPECT_EQ(cards["Read"]->card.richTextSourceURL(), std::nullopt);
+    EXPECT_EQ(cards["Read"]->card.richText(), "kept text");
+
+    // Embedding into the board's own folder is refused.
+    EXPECT_FALSE(controller->saveProjectCopy(destination, true, true));
+    pump.runPending();
+    EXPECT_EQ(dialogs.presented().back().informativeText, "Embedding external local links requires saving to a new project copy.");
+}
+
+TEST_F(ProjectsTest, ProjectsImportFilesPlacesTheCopiedFilesInOrder)
+{
+    const fs::path outside = root() / "outside";
+    writeFile(outside / "one.txt", "1");
+    writeFile(outside / "two.txt", "2");
+    ASSERT_EQ(mkfifo((outside / "pipe").c_str(), 0600), 0);
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(board("Import"))));
+
+    EXPECT_TRUE(run(controller->importFilesViaOpenPanel(std::nullopt)).empty()) << "a cancelled panel imports nothing";
+    dialogs.scriptFiles({ outside / "one.txt", outside / "pipe", outside / "two.txt" });
+    const std::vector<Uuid> ids = run(controller->importFilesViaOpenPanel(Point { 300, 400 }));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(dialogs.presentedFilesPanels().back().title, "Import Files");
+    CanvasViewModel& model = controller->viewModel();
+    EXPECT_EQ(model.card(ids[0])->card.title, "one.txt");
+    EXPECT_EQ(model.card(ids[1])->card.title, "two.txt");
+    EXPECT_EQ(model.card(ids[0])->position, (Point { 300, 400 }));
+    EXPECT_EQ(model.selectedCardIds(), std::set<Uuid> { ids[0] }) << "the first file has the focus";
+    EXPECT_EQ(FileSystem::readFile(model.projectURL() / "resources" / "two.txt"), "2");
+}
+
+// MARK: Welcome and onboarding
+
+TEST_F(ProjectsTest, ProjectsWelcomeBoardIsSeededFromItsResourceOrTheFallback)
+{
+    welcomeWorkspace = std::string(R"({"entries":[{"payload":{"image":{"url":"file:///usr/share/tolvin/welcome/logo.png"}}}],)"
+                                   R"("note":"not file:///usr/share/tolvin/welcome/ at the start","file:///usr/share/tolvin/welcome/key":1})");
+    welcomeLogo = std::string("\x89PNG logo", 9);
+    auto controller = start();
+    const fs::path welcome = projectsRoot() / "Welcome to Tolvin";
+    EXPECT_EQ(controller->viewModel().projectURL(), welcome);
+    const std::string prefix = fileURL(welcome) + "/";
+    const AnyCodableValue seeded = AnyCodableValue::parse(FileSystem::readFile(welcome / ".tolvin" / "workspace.json"));
+    const JsonObject& object = *seeded.objectValue();
+    const AnyCodableValue& entry = (*object.find("entries")->arrayValue())[0];
+    EXPECT_EQ(*entry.objectValue()->find("payload")->objectValue()->find("image")->objectValue()->find("url")->stringValue(),
+        prefix + "logo.png");
+    EXPECT_EQ(*object.find("note")->stringValue(), "not file:///usr/share/tolvin/welcome/ at the start") << "only prefixes are replaced";
+    EXPECT_TRUE(object.contains("file:///usr/share/tolvin/welcome/key")) << "keys stay as they are";
+    EXPECT_EQ(FileSystem::readFile(welcome / "logo.png"), *welcomeLogo);
+    controller->installWelcomeProjectIntoRecentsIfMissing();
+    controller->installWelcomeProjectIntoRecentsIfMissing();
+    EXPECT_EQ(std::ranges::count(controller->recentProjects.get(), welcome.string(), &RecentProjectItem::path), 1);
+    controller.reset();
+
+    // Without the resource: the one-card board. A file of the user's there stays.
+    fs::remove_all(welcome);
+    writeFile(welcome / "logo.png", "the user's");
+    welcomeWorkspace.reset();
+    defaults.remove(ProjectBookmarks::lastProjectPathKey);
+    defaults.remove(ProjectBookmarks::lastProjectBookmarkKey);
+    auto fallback = start();
+    ASSERT_EQ(fallback->viewModel().cards().size(), 1u);
+    const CanvasCard& card = *fallback->viewModel().cards().front();
+    EXPECT_EQ(card.card.title, "Welcome");
+    EXPECT_EQ(card.position, (Point { 200, 180 }));
+    EXPECT_EQ(card.actualWidth, 420);
+    EXPECT_EQ(card.actualHeight, 260);
+    EXPECT_EQ(card.card.richText().size(), 217u);
+    EXPECT_EQ(fallback->viewModel().backgroundStyle(), CanvasBackgroundStyle::dots);
+    EXPECT_EQ(FileSystem::readFile(welcome / "logo.png"), "the user's");
+
+    // The bundled resource itself is a board this program opens.
+    const std::string bundled = ProjectController::rewriteBundledWelcomeWorkspace("not json {", welcome);
+    EXPECT_EQ(bundled, "not json {");
+}
+
+TEST_F(ProjectsTest, ProjectsOnboardingBoardsFlushTheBoardLeftAndCountRestarts)
+{
+    const fs::path current = board("Current", cardsOf({ richText("Plan", "first") }));
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(current)));
+    controller->viewModel().updateCard(controller->viewModel().cards().front()->id, [](CardData& data) { data.title = "Left behind"; });
+
+    const fs::path workspace = controller->ensureOnboardingProject("  \n");
+    EXPECT_EQ(workspace, projectsRoot() / "Tolvin Workspace");
+    EXPECT_THAT(FileSystem::readFile(current / ".tolvin" / "workspace.json"), ::testing::HasSubstr("Left behind"));
+    EXPECT_EQ(controller->viewModel().projectURL(), workspace);
+    EXPECT_TRUE(controller->viewModel().cards().empty());
+
+    // A preferred folder that holds a board is only opened.
+    const std::string before = FileSystem::readFile(current / ".tolvin" / "workspace.json");
+    EXPECT_EQ(controller->ensureOnboardingProject(" " + current.string() + " "), current);
+    EXPECT_EQ(controller->viewModel().cards().size(), 1u);
+    EXPECT_EQ(FileSystem::readFile(current / ".tolvin" / "workspace.json"), before);
+
+    // Two restarts within one second.
+    const fs::path first = controller->restartOnboardingProject();
+    const fs::path second = controller->restartOnboardingProject();
+    EXPECT_THAT(first.filename().string(), ::testing::MatchesRegex("Tolvin Workspace [0-9]{8}-[0-9]{6}"));
+    EXPECT_EQ(second.filename().string(), first.filename().string() + " 1");
+    EXPECT_TRUE(ProjectController::projectStorageExists(first));
+    EXPECT_TRUE(ProjectController::projectStorageExists(second));
+    EXPECT_EQ(controller->viewModel().projectURL(), second);
+}
+
+// MARK: History across launches
+
+TEST_F(ProjectsTest, ProjectsUndoWorksAfterClosingAndReopening)
+{
+    const fs::path folder = board("History", cardsOf({ richText("Plan", "first") }));
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(folder)));
+    controller->viewModel().mutateCards(std::nullopt,
+        [](MutationScope& scope) { scope.append(CanvasCard(richText("Added", "new"), { 900, 100 })); });
+    ASSERT_EQ(controller->viewModel().cards().size(), 2u);
+    ASSERT_TRUE(controller->flushCurrentProjectForTermination());
+    controller.reset();
+
+    auto reopened = start();
+    CanvasViewModel& model = reopened->viewModel();
+    ASSERT_EQ(model.projectURL(), folder);
+    ASSERT_EQ(model.cards().size(), 2u);
+    ASSERT_TRUE(model.canUndo.get());
+    model.undo();
+    EXPECT_EQ(model.cards().size(), 1u);
+}
+
+} // namespace
