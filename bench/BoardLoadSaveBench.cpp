@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -41,7 +42,9 @@ double residentBytes()
 }
 
 // Also reports what the loaded board holds in memory per card (`resident_bytes_per_card`:
-// the growth of the resident set over the load, as the last iteration left it).
+// the largest growth of the resident set over one load). The generator has built the board
+// once in this process already and later loads reuse what earlier ones freed, so it is a
+// lower bound of what a board holds, not the whole process's memory per card.
 void BM_LoadLargeBoard(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -57,7 +60,7 @@ void BM_LoadLargeBoard(benchmark::State& state)
         benchmark::DoNotOptimize(model->cards().size());
         // The model's teardown is not part of opening.
         state.PauseTiming();
-        perCard = (residentBytes() - before) / count;
+        perCard = std::max(perCard, (residentBytes() - before) / count);
         model.reset();
         state.ResumeTiming();
     }

@@ -46,13 +46,16 @@ WebKitSettings* makeSettings(PageViewKind kind)
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    // Web sites: swipes move in the history and media waits for the user.
+    const bool isBrowser = kind == PageViewKind::browser;
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, isBrowser);
+    webkit_settings_set_media_playback_requires_user_gesture(settings, isBrowser);
     // Many views at once: software rendering keeps each one small. Pages are printed to
     // PDF, which an accelerated canvas does not survive.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
-    // Card pages can be inspected; pages an agent wrote are only run.
-    webkit_settings_set_enable_developer_extras(settings, kind == PageViewKind::htmlCard);
+    // Card pages and web sites can be inspected; pages an agent wrote are only run.
+    webkit_settings_set_enable_developer_extras(settings, kind != PageViewKind::htmlCompile);
     return settings;
 }
 

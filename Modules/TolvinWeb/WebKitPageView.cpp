@@ -110,9 +110,11 @@ WebKitPageView::WebKitPageView(const PageViewConfiguration& configuration, WebKi
     viewConfiguration.relatedView = relatedView;
     m_view.reset(viewConfiguration.makeWebView());
 
-    // Transparent pages show the card beneath them.
-    const GdkRGBA clear { 0, 0, 0, 0 };
-    webkit_web_view_set_background_color(m_view.get(), &clear);
+    // Transparent card pages show the card beneath them; web sites keep their white.
+    if (configuration.kind != PageViewKind::browser) {
+        const GdkRGBA clear { 0, 0, 0, 0 };
+        webkit_web_view_set_background_color(m_view.get(), &clear);
+    }
     SharedWebKitSession::setResourceRoute(m_view.get(), [this](WebKitURISchemeRequest* request) { serveResource(request); });
     m_channels = std::make_unique<WebKitScriptChannels>(m_contentManager.get());
     m_loadEvents = std::make_unique<WebKitLoadEvents>(m_view.get(), [this] { return m_delegate; });
@@ -200,6 +202,52 @@ std::optional<std::string> WebKitPageView::url() const
     if (!uri)
         return std::nullopt;
     return std::string(uri);
+}
+
+void WebKitPageView::loadURL(const std::string& url)
+{
+    m_pendingLoad.reset();
+    m_loadEvents->reset();
+    webkit_web_view_load_uri(m_view.get(), url.c_str());
+}
+
+void WebKitPageView::reloadFromOrigin()
+{
+    m_loadEvents->reset();
+    webkit_web_view_reload_bypass_cache(m_view.get());
+}
+
+void WebKitPageView::goBack()
+{
+    webkit_web_view_go_back(m_view.get());
+}
+
+void WebKitPageView::goForward()
+{
+    webkit_web_view_go_forward(m_view.get());
+}
+
+bool WebKitPageView::canGoBack() const
+{
+    return webkit_web_view_can_go_back(m_view.get());
+}
+
+bool WebKitPageView::canGoForward() const
+{
+    return webkit_web_view_can_go_forward(m_view.get());
+}
+
+bool WebKitPageView::isLoading() const
+{
+    return webkit_web_view_is_loading(m_view.get());
+}
+
+std::optional<std::string> WebKitPageView::title() const
+{
+    const char* title = webkit_web_view_get_title(m_view.get());
+    if (!title || !*title)
+        return std::nullopt;
+    return std::string(title);
 }
 
 void WebKitPageView::setFrameSize(const Size& size)

@@ -42,6 +42,15 @@ public:
     void stopLoading() override;
     std::optional<std::string> url() const override;
 
+    void loadURL(const std::string& url) override;
+    void reloadFromOrigin() override;
+    void goBack() override;
+    void goForward() override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    bool isLoading() const override;
+    std::optional<std::string> title() const override;
+
     std::optional<Size> frameSize() const override { return m_frame; }
     void setFrameSize(const Size& size) override;
     void detach() override;

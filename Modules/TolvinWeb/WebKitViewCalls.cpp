@@ -111,6 +111,8 @@ void WebKitLoadEvents::loadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->m_hasLoadFailed = false;
+        if (delegate)
+            delegate->webViewDidStartProvisionalNavigation();
         break;
     case WEBKIT_LOAD_COMMITTED:
         if (delegate)

@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tolvin::fileio {
 
@@ -125,19 +126,28 @@ std::error_code waitForInput(int fd)
 
 namespace {
 
-// The pages a large read is about to fill, made in one call rather than one fault at a time
-// (which a virtual machine makes dear: about half the time of reading a 10 MB file). A
-// kernel without MADV_POPULATE_WRITE refuses, and the read faults them in as before.
+// The pages a large read is about to fill, made in one call rather than one fault at a time,
+// and huge (2 MB) where the buffer spans whole ones and the system grants them. A virtual
+// machine makes each small page dear, both when it is made and when the program first
+// touches it: with 4 KB pages, reading a 10 MB file and the first pass over its bytes cost
+// several times what they cost with huge pages. A kernel without MADV_POPULATE_WRITE or
+// huge pages refuses, and the read faults small pages in as before.
 void prefaultForWriting(char* start, size_t length)
 {
     constexpr size_t worthFrom = size_t(1) << 20;
     if (length < worthFrom)
         return;
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(start) + length) & ~(page - 1);
-    if (end > first)
-        (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    // The whole units of `unit` bytes within the buffer: the memory around it is not its own.
+    const auto within = [&](uintptr_t unit) {
+        const uintptr_t first = (uintptr_t(start) + unit - 1) & ~(unit - 1);
+        const uintptr_t end = (uintptr_t(start) + length) & ~(unit - 1);
+        return std::pair { reinterpret_cast<void*>(first), end > first ? size_t(end - first) : size_t(0) };
+    };
+    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+    if (const auto [first, size] = within(hugePage); size > 0)
+        (void)::madvise(first, size, MADV_HUGEPAGE);
+    if (const auto [first, size] = within(uintptr_t(::sysconf(_SC_PAGESIZE))); size > 0)
+        (void)::madvise(first, size, MADV_POPULATE_WRITE);
 }
 
 } // namespace

@@ -26,6 +26,9 @@ enum class PageViewKind {
     htmlCard,
     // A session of its own that keeps nothing, for pages an agent wrote.
     htmlCompile,
+    // Web sites in the persistent session: media waits for a user action, back and
+    // forward swipes, the web inspector available.
+    browser,
 };
 
 // The one scheme whose requests a view's PageResourceHandler answers.
@@ -110,6 +113,19 @@ public:
     virtual void stopLoading() = 0;
     // The address of the document shown; absent before any load.
     virtual std::optional<std::string> url() const = 0;
+
+    // Browsing: loads an http(s) address, moves in the view's history, and reports
+    // where the view stands. Loads have no time limit of their own.
+    virtual void loadURL(const std::string& url) = 0;
+    // Reloads the page shown, bypassing caches.
+    virtual void reloadFromOrigin() = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    virtual bool isLoading() const = 0;
+    // The page's title; absent when it has none.
+    virtual std::optional<std::string> title() const = 0;
 
     // The size the page is laid out at, in points; absent until one is set.
     virtual std::optional<Size> frameSize() const = 0;

@@ -30,6 +30,8 @@ class WebViewNavigationDelegate {
 public:
     virtual ~WebViewNavigationDelegate() = default;
 
+    // A load began, before any answer arrived.
+    virtual void webViewDidStartProvisionalNavigation() { }
     virtual void webViewDidCommit() { }
     virtual void webViewDidFinish() { }
     // The load failed after its first data arrived.

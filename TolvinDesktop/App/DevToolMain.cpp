@@ -2,14 +2,23 @@
 // display and without writing anything.
 //
 //     tolvin-desktop-dev load <folder>   prints the loaded board as JSON
+//     tolvin-desktop-dev render-text <file.md> <width>x<height>@<scale> [<out.png>]
+//         draws the markdown as a text card's snapshot into a PNG (default: the markdown
+//         file's name with .png), width × scale by height × scale pixels
 //
-// Exit codes: 0 done, 1 the folder or its board file cannot be loaded, 2 wrong usage.
+// Exit codes: 0 done, 1 the folder or its board file cannot be loaded, or the markdown
+// cannot be read or the picture written, 2 wrong usage.
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Models/ProjectFolderReader.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -17,7 +26,46 @@ namespace {
 using namespace tolvin;
 using namespace tolvin::desktop;
 
-constexpr std::string_view usage = "usage: tolvin-desktop-dev load <folder>\n";
+constexpr std::string_view usage = "usage: tolvin-desktop-dev load <folder>\n"
+                                   "       tolvin-desktop-dev render-text <file.md> <width>x<height>@<scale> [<out.png>]\n";
+
+struct RenderGeometry {
+    Size size;
+    double scale = 1;
+};
+
+// "300x200@2": positive finite numbers only.
+std::optional<RenderGeometry> parseGeometry(const std::string& text)
+{
+    double width = 0, height = 0, scale = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%lfx%lf@%lf%n", &width, &height, &scale, &consumed) != 3 || size_t(consumed) != text.size())
+        return std::nullopt;
+    for (const double value : { width, height, scale }) {
+        if (!std::isfinite(value) || value <= 0)
+            return std::nullopt;
+    }
+    return RenderGeometry { { width, height }, scale };
+}
+
+int renderText(const std::filesystem::path& markdownPath, const RenderGeometry& geometry, std::filesystem::path output)
+{
+    CardCreationParameters parameters;
+    parameters.richText = FileSystem::readRegularFile(markdownPath);
+    const CardData card = CardData::create(CardKind::richText, "", parameters);
+    const auto snapshot = RichTextCardSnapshotRenderer::renderSnapshotImage(card, geometry.size, geometry.scale, false);
+    if (!snapshot) {
+        std::cerr << "No picture can be made at that size and scale.\n";
+        return 1;
+    }
+    if (output.empty())
+        output = std::filesystem::path(markdownPath).replace_extension(".png");
+    if (!snapshot->image->writePng(output.string())) {
+        std::cerr << "The picture cannot be written to " << output.string() << ".\n";
+        return 1;
+    }
+    return 0;
+}
 
 int load(const std::filesystem::path& folder)
 {
@@ -42,11 +90,17 @@ int load(const std::filesystem::path& folder)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3 || std::string_view(argv[1]) != "load") {
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    std::optional<RenderGeometry> geometry;
+    if (command == "render-text" && (argc == 4 || argc == 5))
+        geometry = parseGeometry(argv[3]);
+    if (!(command == "load" && argc == 3) && !geometry) {
         std::cerr << usage;
         return 2;
     }
     try {
+        if (geometry)
+            return renderText(argv[2], *geometry, argc == 5 ? argv[4] : "");
         return load(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

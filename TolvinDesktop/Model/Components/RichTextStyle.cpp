@@ -1,5 +1,6 @@
 #include "Model/Components/RichTextStyle.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 
 #include <glib.h>
@@ -18,9 +19,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-struct ObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
-};
 struct AttributeListDeleter {
     void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
 };
@@ -29,14 +27,14 @@ struct AttributeListDeleter {
 // glyph positions rounded to whole pixels. One per thread, as Pango's font maps are.
 PangoContext* measuringContext()
 {
-    thread_local const std::unique_ptr<PangoContext, ObjectDeleter> context = [] {
+    thread_local const GObjectPtr<PangoContext> context = [] {
         PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         pango_cairo_context_set_font_options(created, options);
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(created, TRUE);
-        return std::unique_ptr<PangoContext, ObjectDeleter>(created);
+        return GObjectPtr<PangoContext>(created);
     }();
     return context.get();
 }
@@ -202,7 +200,7 @@ long RichTextStyle::laidOutHeight(std::string_view text, int pangoWidth) const
         text = valid;
     }
 
-    const std::unique_ptr<PangoLayout, ObjectDeleter> layout(pango_layout_new(measuringContext()));
+    const GObjectPtr<PangoLayout> layout(pango_layout_new(measuringContext()));
     const PangoFontDescriptionPtr description = makePangoFontDescription(font);
     pango_layout_set_font_description(layout.get(), description.get());
     if (const int kernUnits = kernPangoUnits()) {

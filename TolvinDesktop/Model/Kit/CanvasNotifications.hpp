@@ -71,6 +71,7 @@ struct CanvasNotifications {
         static constexpr std::string_view rootCardId = "rootCardId"; // std::string (UUID text)
         static constexpr std::string_view isPublished = "isPublished"; // bool
         static constexpr std::string_view publishedURL = "publishedURL"; // std::string
+        static constexpr std::string_view enabled = "enabled"; // bool (inline editing toggles)
     };
 };
 

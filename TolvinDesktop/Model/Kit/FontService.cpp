@@ -1,5 +1,6 @@
 #include "Model/Kit/FontService.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 
 #include <glib-object.h>
@@ -13,12 +14,6 @@
 namespace tolvin::desktop {
 
 namespace {
-
-struct GObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template<typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 
 using FontKey = std::tuple<std::string, double, int, bool>;
 

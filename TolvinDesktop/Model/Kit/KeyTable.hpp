@@ -15,6 +15,7 @@ namespace tolvin::desktop {
 enum class KeyCode : uint16_t {
     a = 0,
     d = 2,
+    h = 4,
     g = 5,
     c = 8,
     v = 9,

@@ -4,6 +4,11 @@
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
+#include "Platform/Unicode.hpp"
+#include "Platform/UTF8.hpp"
+
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -29,6 +34,17 @@ void ensureExtensionsRegistered()
 std::string_view view(const char* text)
 {
     return text ? std::string_view(text) : std::string_view();
+}
+
+// The extensions the application parses with, in the order they are attached.
+constexpr const char* extensionNames[] = { "table", "strikethrough", "tasklist" };
+
+// A text cmark allocated, handed over as a string.
+std::string takeRendered(char* rendered)
+{
+    std::string text = rendered ? rendered : "";
+    cmark_get_default_mem_allocator()->free(rendered);
+    return text;
 }
 
 // In document order, with a stack of its own: nesting may be as deep as the text makes it.
@@ -180,6 +196,23 @@ MarkdownNode::Children MarkdownNode::children() const
     return Children(m_node);
 }
 
+int64_t MarkdownNode::listStart() const
+{
+    return cmark_node_get_list_type(m_node) == CMARK_ORDERED_LIST ? cmark_node_get_list_start(m_node) : 1;
+}
+
+void MarkdownNode::walk(const std::function<void(const MarkdownNode& node, bool entering)>& visit) const
+{
+    const std::unique_ptr<cmark_iter, decltype(&cmark_iter_free)> iterator(cmark_iter_new(m_node), &cmark_iter_free);
+    for (cmark_event_type event = cmark_iter_next(iterator.get()); event != CMARK_EVENT_DONE; event = cmark_iter_next(iterator.get()))
+        visit(MarkdownNode(cmark_iter_get_node(iterator.get())), event == CMARK_EVENT_ENTER);
+}
+
+std::string MarkdownNode::commonMark() const
+{
+    return takeRendered(cmark_render_commonmark(m_node, CMARK_OPT_DEFAULT, 0));
+}
+
 MarkdownNode::Children::Iterator& MarkdownNode::Children::Iterator::operator++()
 {
     m_node = cmark_node_next(m_node);
@@ -195,7 +228,7 @@ MarkdownDocument MarkdownDocument::parse(std::string_view text)
 {
     ensureExtensionsRegistered();
     cmark_parser* parser = cmark_parser_new(CMARK_OPT_SMART | CMARK_OPT_SOURCEPOS);
-    for (const char* name : { "table", "strikethrough", "tasklist" }) {
+    for (const char* name : extensionNames) {
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(parser, extension);
     }
@@ -203,6 +236,30 @@ MarkdownDocument MarkdownDocument::parse(std::string_view text)
     cmark_node* root = cmark_parser_finish(parser);
     cmark_parser_free(parser);
     return MarkdownDocument(root);
+}
+
+std::string MarkdownDocument::wellFormedSource(std::string_view text)
+{
+    if (unicode::isValidUTF8(text) && text.find('\0') == std::string_view::npos)
+        return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    for (const unicode::CodePoint& codePoint : unicode::CodePoints(text))
+        utf8::append(result, codePoint.value == 0 ? char32_t(0xFFFD) : codePoint.value);
+    return result;
+}
+
+std::string MarkdownDocument::html() const
+{
+    cmark_mem* memory = cmark_get_default_mem_allocator();
+    cmark_llist* extensions = nullptr;
+    for (const char* name : extensionNames) {
+        if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
+            extensions = cmark_llist_append(memory, extensions, extension);
+    }
+    std::string html = takeRendered(cmark_render_html(m_root, CMARK_OPT_DEFAULT, extensions));
+    cmark_llist_free(memory, extensions);
+    return html;
 }
 
 MarkdownDocument::MarkdownDocument(MarkdownDocument&& other) noexcept

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ public:
     // 1 to 6 for a heading, 0 otherwise.
     int headingLevel() const;
     MarkdownListType listType() const;
+    // An ordered list's first number (1 for other nodes).
+    int64_t listStart() const;
     // A link's or an image's destination; empty for other nodes.
     std::string_view url() const;
     // The text of a text, code, code block or HTML node; empty for other nodes.
@@ -72,6 +75,13 @@ public:
 
     std::optional<MarkdownNode> parent() const;
     Children children() const;
+
+    // Visits the node and its descendants in document order: each node with children
+    // when entering and again when leaving it, each leaf once (entering). Keeps no stack
+    // of calls, so nesting may be as deep as the text makes it.
+    void walk(const std::function<void(const MarkdownNode& node, bool entering)>& visit) const;
+    // The node written back as CommonMark.
+    std::string commonMark() const;
 
     bool operator==(const MarkdownNode&) const = default;
 
@@ -118,6 +128,9 @@ public:
     // Parses with the settings of the application's markdown views: the table,
     // strikethrough and task-list extensions, smart punctuation, source positions.
     static MarkdownDocument parse(std::string_view text);
+    // `text` with every ill-formed UTF-8 sequence and every NUL as U+FFFD: cmark reads them
+    // so (moving the columns after them), and no text view holds them.
+    static std::string wellFormedSource(std::string_view text);
 
     MarkdownDocument(MarkdownDocument&& other) noexcept;
     MarkdownDocument& operator=(MarkdownDocument&& other) noexcept;
@@ -126,6 +139,10 @@ public:
     ~MarkdownDocument();
 
     MarkdownNode root() const { return MarkdownNode(m_root); }
+    // The document as HTML, without raw HTML (each piece becomes a comment saying it was
+    // left out) and without link destinations of the javascript:, vbscript:, file: and
+    // data: schemes (images of some data: types excepted).
+    std::string html() const;
 
 private:
     explicit MarkdownDocument(cmark_node* root) : m_root(root) { }

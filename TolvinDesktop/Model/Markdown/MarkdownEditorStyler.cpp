@@ -22,19 +22,6 @@ double scaledFontSize(double size, double scale)
     return std::clamp(size * scale, 6.0, 240.0);
 }
 
-// The text with every ill-formed UTF-8 sequence and every NUL as U+FFFD: cmark reads them
-// so (moving the columns after them), and no text view holds them.
-std::string wellFormed(std::string_view text)
-{
-    if (unicode::isValidUTF8(text) && text.find('\0') == std::string_view::npos)
-        return std::string(text);
-    std::string result;
-    result.reserve(text.size());
-    for (const unicode::CodePoint& codePoint : unicode::CodePoints(text))
-        utf8::append(result, codePoint.value == 0 ? char32_t(0xFFFD) : codePoint.value);
-    return result;
-}
-
 // The attributes text typed at the selection takes: those of the character before the
 // caret (or at the selection's start), or of the nearest visible one when that is hidden.
 TextAttributes typingAttributes(const AttributedText& storage, TextRange selection, const TextAttributes& fallback)
@@ -53,7 +40,7 @@ TextAttributes typingAttributes(const AttributedText& storage, TextRange selecti
 StyledMarkdown MarkdownEditorStyler::apply(const MarkdownTextViewState& view)
 {
     using Appearance = MarkdownStylerAppearance;
-    const MarkdownSourceRangeMapper mapper(wellFormed(view.text));
+    const MarkdownSourceRangeMapper mapper(MarkdownDocument::wellFormedSource(view.text));
     const size_t length = mapper.nsText().size();
     const Rgba textColor = Appearance::textColor(view);
     const TextFont bodyFont = Appearance::bodyFont(view);

@@ -1,6 +1,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 
 #include <cmath>
@@ -22,6 +23,9 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     projectId = Uuid::random().uppercaseString();
     mediaSizeProbe = std::move(services.mediaSizeProbe);
     makeFileExtensionThumbnailPNG = std::move(services.makeFileExtensionThumbnailPNG);
+    hooks.measureRichTextHeight = [](const std::string& markdown, double contentWidth) {
+        return RichTextCardLayoutMeasurer::measuredContentHeight(markdown, contentWidth);
+    };
     m_document.setCardsReaction([this](const CanvasCardList& before, const CanvasCardList& after) { cardsDidChange(before, after); });
     m_history.setStacksDidChange([this] { publishUndoAvailability(); });
     m_history.isRecordingEnabled = false;

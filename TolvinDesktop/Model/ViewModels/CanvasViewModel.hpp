@@ -31,6 +31,7 @@
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
 #include "Model/Services/ProjectSync/ProjectSaveQueue.hpp"
 #include "Model/ViewModels/Ports/ChatBoardPort.hpp"
+#include "Model/ViewModels/Ports/ChatResourceImporting.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocument.hpp"
 #include "Model/ViewModels/Ports/ToolBoardPort.hpp"
 #include "Platform/Clock.hpp"
@@ -103,9 +104,6 @@ struct CanvasViewModelHooks {
     // Binds a file or folder inside the project folder in place; none when that gives no card.
     std::function<std::optional<Uuid>(const std::filesystem::path& path, Point point, bool focus, bool placeAtCenter)>
         ingestFilesystemNativeProjectPathURL {};
-    // Copies an outside file into the project's resources folder; the copy's path, none
-    // when it could not be copied.
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)> importResource {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -132,7 +130,7 @@ struct CanvasViewModelServices {
 
 class DesktopOpener;
 
-class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ToolBoardPort {
+class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort {
 public:
     static constexpr Point canvasCenter { 45000, 45000 };
     static constexpr Size canvasSize { 90000, 90000 };
@@ -408,6 +406,7 @@ public:
     bool saveProject(bool force = false, bool persistHistoryState = false,
         HistoryPersistenceMode historyPersistenceMode = HistoryPersistenceMode::synchronous);
     bool forceSaveProject() override { return saveProject(true, false); }
+    void setChatDraft(const Uuid& chatId, const std::string& text, const std::vector<std::string>& imagePaths) override;
     // Saves into another folder and stays there; on failure returns to the previous one.
     bool saveProject(const std::filesystem::path& url, bool force);
     // Writes unsaved changes and the undo history before the model moves to another
@@ -496,7 +495,8 @@ public:
 
     // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
     // the project's resources folder that cards point to are copied in through
-    // hooks.importResource and the cards pointed at the copies. Each returns how many
+    // importResource (regular files only, each copy and skip logged) and the cards pointed
+    // at the copies. Each returns how many
     // cards changed.
     // Local file cards; cards pointing to one file share one copy.
     int internalizeExternalLocalLinkCards();
@@ -519,7 +519,7 @@ public:
     std::map<std::string, uint64_t> chatTimingStarts;
     // Shows the chat in the panel (any id, card or not); a hidden chat never joins the
     // selection, a visible one does with `includeInSelection`.
-    void openChat(const Uuid& chatId, bool includeInSelection);
+    void openChat(const Uuid& chatId, bool includeInSelection) override;
     // The chat behind the panel: the latest chat, hidden ones included, else a new hidden
     // chat made at `point` without an undo step.
     Uuid ensureHiddenSidebarChatCard(Point point);
@@ -639,7 +639,7 @@ public:
     std::optional<std::filesystem::path> resourcesFolder() const;
     // A copy named "<base>-<8 hex digits>.<ext>" (never replacing a file); the file itself
     // when it already lies in the resources folder; none when the copy fails.
-    std::optional<std::filesystem::path> importResource(const std::filesystem::path& from);
+    std::optional<std::filesystem::path> importResource(const std::filesystem::path& from) override;
     std::optional<std::filesystem::path> importResource(std::string_view data, const std::string& suggestedBaseName,
         const std::string& pathExtension);
     LocalFileMetadata localFileMetadata(const std::filesystem::path& url) const;
@@ -673,7 +673,7 @@ public:
     // MARK: Stacking (CanvasViewModelZOrder.cpp).
     // Raises the cards and everything inside groups among them above every other card,
     // keeping their order in the card list; groups end one below their lowest member.
-    void bringToFront(const std::set<Uuid>& cardIds);
+    void bringToFront(const std::set<Uuid>& cardIds) override;
     // The ids and, for each group among them, every card nested under it.
     std::set<Uuid> expandedGroupOperationIds(const std::set<Uuid>& ids) const;
     // Every card whose chain of parents reaches `root`.
@@ -746,7 +746,8 @@ public:
     std::map<std::string, double> zoomLevelsByFolder {};
     // "root" for the board root, else the folder's upper-case UUID.
     static std::string folderKey(const std::optional<Uuid>& folderId);
-    Point currentViewportCenter() const;
+    Point currentViewportCenter() const override;
+    std::optional<Point> savedViewportCenterValue() const override { return savedViewportCenter; }
     void saveViewportPosition(Point center);
     void saveZoomLevel(double zoom);
     // Stores a folder's centre; schedules no save.

@@ -21,6 +21,17 @@ uint64_t uptimeNanoseconds(const Clock& clock)
 
 } // namespace
 
+void CanvasViewModel::setChatDraft(const Uuid& chatId, const std::string& text, const std::vector<std::string>& imagePaths)
+{
+    const CanvasCard* chat = card(chatId);
+    if (!chat || !chat->card.isChat() || (chat->card.chatDraftText() == text && chat->card.chatDraftImagePaths() == imagePaths))
+        return;
+    updateCard(chatId, [&](CardData& data) {
+        data.setChatDraftText(text);
+        data.setChatDraftImagePaths(imagePaths);
+    });
+}
+
 void CanvasViewModel::openChat(const Uuid& chatId, bool includeInSelection)
 {
     chatTimingStarts["open_specific_chat"] = uptimeNanoseconds(m_clock);

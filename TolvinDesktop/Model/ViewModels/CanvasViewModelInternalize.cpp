@@ -1,6 +1,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/Log.hpp"
 #include "Platform/Url.hpp"
 
 #include <map>
@@ -31,6 +32,23 @@ std::string resourcesPrefix(const fs::path& projectURL)
     return prefix;
 }
 
+const Logger& logger()
+{
+    static const Logger log { "com.tolvin.desktop", "Internalize" };
+    return log;
+}
+
+// The file copied into the project's resources, logged either way.
+std::optional<fs::path> importExternalFile(CanvasViewModel& model, const fs::path& source)
+{
+    const auto copy = model.importResource(source);
+    if (copy)
+        logger().info("resource_embedded", { { "source", source.string() }, { "destination", copy->string() } });
+    else
+        logger().notice("resource_embed_skipped", { { "source", source.string() } });
+    return copy;
+}
+
 } // namespace
 
 int CanvasViewModel::internalizeExternalLocalLinkCards()
@@ -52,7 +70,7 @@ int CanvasViewModel::internalizeExternalLocalLinkCards()
             continue;
         auto copy = copies.find(source);
         if (copy == copies.end()) {
-            const auto imported = hooks.importResource ? hooks.importResource(source) : std::nullopt;
+            const auto imported = importExternalFile(*this, source);
             if (!imported)
                 continue;
             copy = copies.emplace(source, Url::fromFilePath(FileSystem::standardized(*imported)).string()).first;
@@ -86,7 +104,7 @@ int CanvasViewModel::internalizeExternalLocalTypedCardSources()
             const auto file = url && url->isFileURL() ? url->filePath() : std::nullopt;
             if (!file || FileSystem::standardized(*file).string().starts_with(prefix))
                 continue;
-            const auto imported = hooks.importResource ? hooks.importResource(FileSystem::standardized(*file)) : std::nullopt;
+            const auto imported = importExternalFile(*this, FileSystem::standardized(*file));
             if (!imported)
                 continue;
             changed.card.setImageURL(Url::fromFilePath(FileSystem::standardized(*imported)).string());

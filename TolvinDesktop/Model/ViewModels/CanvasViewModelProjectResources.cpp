@@ -2,6 +2,7 @@
 // never replace a file, what a local file looks like on its card, its extension badge, and
 // three small readings of project files.
 #include "Model/Models/ProjectFolderReader.hpp"
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Platform/AsciiCase.hpp"
 #include "Platform/SafeFs.hpp"
@@ -51,10 +52,6 @@ bool isInside(const fs::path& path, const fs::path& folder)
     const std::string prefix = folder.string() + "/";
     return path.string().starts_with(prefix);
 }
-
-struct GObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 // Places a finished temporary file under a free resource name; removes it when none is free.
 std::optional<fs::path> placeWithoutReplacing(const fs::path& temporary, const fs::path& folder, const std::string& base, const std::string& extension)
@@ -163,8 +160,8 @@ LocalFileMetadata CanvasViewModel::localFileMetadata(const fs::path& url) const
         metadata.extensionCacheKey = key;
         metadata.extensionBadgeLabel = "." + unicode::uppercased(key);
     }
-    std::unique_ptr<GFile, GObjectDeleter> file(g_file_new_for_path(path.c_str()));
-    std::unique_ptr<GFileInfo, GObjectDeleter> info(g_file_query_info(file.get(),
+    GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+    GObjectPtr<GFileInfo> info(g_file_query_info(file.get(),
         G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
     if (info) {
         if (const char* contentType = g_file_info_get_content_type(info.get())) {

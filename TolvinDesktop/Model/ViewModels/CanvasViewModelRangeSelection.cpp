@@ -60,9 +60,12 @@ std::set<Uuid> CanvasViewModel::resolveCardsIntersectingSelectionCorridor(const 
     const Point a = centerForCard(*fromCard);
     const Point b = centerForCard(*toCard);
 
+    // Cards at the board's root need no entry: a card without one has no parent.
     ParentMap parentById;
-    for (const auto& card : cards())
-        parentById.emplace(card->id, card->parentID);
+    for (const auto& card : cards()) {
+        if (card->parentID)
+            parentById.emplace(card->id, card->parentID);
+    }
     const std::optional<Uuid> scope = lowestCommonContainerForSelectionScope(from, to, parentById);
     const std::optional<Uuid> fromRepresentative = selectionScopeRepresentative(from, scope, parentById);
     const std::optional<Uuid> toRepresentative = selectionScopeRepresentative(to, scope, parentById);
@@ -74,7 +77,10 @@ std::set<Uuid> CanvasViewModel::resolveCardsIntersectingSelectionCorridor(const 
             frame = frame.insetBy(-corridorPadding, -corridorPadding);
         if (!selectionSegment(a, b, frame) || card->id == from || card->id == to)
             continue;
-        const std::optional<Uuid> representative = selectionScopeRepresentative(card->id, scope, parentById);
+        // A card directly in the scope stands for itself; others climb to the scope.
+        const std::optional<Uuid> representative = card->parentID == scope && card->id != scope
+            ? std::optional<Uuid>(card->id)
+            : selectionScopeRepresentative(card->id, scope, parentById);
         if (!representative)
             continue;
         // Inside the container that holds one end: the range passes through it.

@@ -1,5 +1,6 @@
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Platform/Http.hpp"
 #include "Platform/HttpRequest.hpp"
 #include "Platform/HttpResponse.hpp"
@@ -13,12 +14,6 @@
 namespace tolvin::desktop {
 
 namespace {
-
-struct ObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template<typename T>
-using GObjectPtr = std::unique_ptr<T, ObjectDeleter>;
 
 std::optional<Size> positiveSize(double width, double height)
 {

@@ -1,6 +1,7 @@
 #include "Render/Painters/CardPainter.hpp"
 
 #include "Render/Painters/GenericCardPainter.hpp"
+#include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -12,6 +13,7 @@ namespace tolvin::desktop {
 CardPainterRegistry::CardPainterRegistry()
 {
     m_painters.fill(std::make_shared<GenericCardPainter>());
+    setPainter(CardKind::richText, std::make_shared<RichTextCardPainter>());
 }
 
 void CardPainterRegistry::setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter)

@@ -23,7 +23,7 @@ public:
 
 class CardPainterRegistry {
 public:
-    // Starts with the generic painter for every kind.
+    // Starts with the text cards' painter for text cards and the generic one for every other kind.
     CardPainterRegistry();
 
     void setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter);

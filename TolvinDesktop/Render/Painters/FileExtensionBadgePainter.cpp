@@ -1,5 +1,6 @@
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 #include "Platform/AsciiCase.hpp"
 #include "Render/Controls/SymbolImages.hpp"
@@ -18,10 +19,6 @@ constexpr double labelInset = 72;
 constexpr double iconPoints = 86;
 constexpr double iconInset = 56;
 
-struct ObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
 {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -30,7 +27,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 void drawLabel(cairo_t* cr, const std::string& label)
 {
-    std::unique_ptr<PangoLayout, ObjectDeleter> layout(pango_cairo_create_layout(cr));
+    GObjectPtr<PangoLayout> layout(pango_cairo_create_layout(cr));
     configurePangoContext(pango_layout_get_context(layout.get()));
     pango_layout_context_changed(layout.get());
     pango_layout_set_text(layout.get(), label.c_str(), static_cast<int>(label.size()));

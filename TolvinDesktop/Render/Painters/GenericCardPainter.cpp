@@ -1,5 +1,6 @@
 #include "Render/Painters/GenericCardPainter.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 
@@ -15,12 +16,6 @@ namespace {
 
 constexpr double padding = 12;
 constexpr size_t excerptCharacters = 280;
-
-struct ObjectDeleter {
-    void operator()(void* object) const { g_object_unref(object); }
-};
-template<typename T>
-using GObjectPtr = std::unique_ptr<T, ObjectDeleter>;
 
 void roundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius)
 {

@@ -2,6 +2,7 @@
 
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/LightAppearance.hpp"
+#include "UI/Views/Cards/HTMLCardImageMenu.hpp"
 
 #include "WebKitPageViewFactory.hpp"
 
@@ -20,6 +21,9 @@ MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximi
     if (GtkWidget* previous = gtk_widget_get_parent(parking); previous && GTK_IS_OVERLAY(previous))
         gtk_overlay_remove_overlay(GTK_OVERLAY(previous), parking);
     gtk_overlay_add_overlay(m_overlay.gobj(), parking);
+    // Image menus of HTML card pages pop up over the page that asked.
+    HTMLCardRuntimeRegistry::shared().setImageContextMenuHandler(
+        [](const HTMLCardImageMenuRequest& request) { HTMLCardImageMenu::show(HTMLCardRuntimeRegistry::shared(), request); });
     set_child(m_overlay);
     set_default_size(1280, 800);
     applyTitle();

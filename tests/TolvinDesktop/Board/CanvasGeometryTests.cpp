@@ -1,5 +1,6 @@
 #include "BoardTestSupport.hpp"
 
+#include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
 #include "Platform/FileSystem.hpp"
 
 #include <gmock/gmock.h>
@@ -97,6 +98,10 @@ TEST_F(BoardCoreViewport, InitialTextSizeComesFromTheMeasurerWithinItsBounds)
     const CardData blank = CardData::create(CardKind::richText, "", parameters);
     parameters.richText = "\nSome text\n";
     const CardData text = CardData::create(CardKind::richText, "", parameters);
+
+    // By default the text is measured as text cards lay it out.
+    EXPECT_EQ(model.initialRichTextSize(text, true),
+        (Size { 520, std::max(30.0, RichTextCardLayoutMeasurer::measuredContentHeight("Some text", 496) + 24) }));
 
     std::string measured;
     model.hooks.measureRichTextHeight = [&](const std::string& markdown, double width) {

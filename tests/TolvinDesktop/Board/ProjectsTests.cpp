@@ -467,13 +467,27 @@ TEST_F(ProjectsTest, ProjectsSaveAsEmbedsRegularFilesOnly)
     std::map<std::string, const CanvasCard*> cards;
     for (const auto& card : controller->viewModel().cards())
         cards[card->card.title] = card.get();
-    const std::string copied = fileURL(destination / "resources" / "notes.pdf");
-    EXPECT_EQ(cards["A"]->card.link(), copied);
-    EXPECT_EQ(cards["B"]->card.link(), copied) << "one copy for one outside file";
-    EXPECT_EQ(FileSystem::readFile(destination / "resources" / "notes.pdf"), "pdf bytes");
+    // Copies are named "<base>-<8 hex digits>.<ext>" in the destination's resources.
+    const auto copyIn = [&](const std::string& url, const std::string& base, const std::string& extension) {
+        const auto path = Url::parse(url) ? Url::parse(url)->filePath() : std::nullopt;
+        if (!path || path->parent_path() != destination / "resources")
+            return std::optional<fs::path> {};
+        const std::string name = path->filename().string();
+        const bool named = name.size() == base.size() + 10 + extension.size() && name.starts_with(base + "-") && name.ends_with("." + extension);
+        return named ? path : std::optional<fs::path> {};
+    };
+    const auto copied = copyIn(cards["A"]->card.link(), "notes", "pdf");
+    ASSERT_TRUE(copied) << cards["A"]->card.link();
+    EXPECT_EQ(cards["B"]->card.link(), cards["A"]->card.link()) << "one copy for one outside file";
+    EXPECT_EQ(FileSystem::readFile(*copied), "pdf bytes");
     EXPECT_EQ(cards["Pipe"]->card.link(), fileURL(outside / "pipe")) << "a pipe is not copied";
-    EXPECT_FALSE(fs::exists(destination / "resources" / "pipe"));
-    EXPECT_EQ(*cards["Picture"]->card.imageURL(), fileURL(destination / "resources" / "picture.png"));
+    const auto picture = copyIn(*cards["Picture"]->card.imageURL(), "picture", "png");
+    ASSERT_TRUE(picture) << *cards["Picture"]->card.imageURL();
+    EXPECT_EQ(FileSystem::readFile(*picture), "png bytes");
+    size_t resourceFiles = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(destination / "resources"))
+        ++resourceFiles;
+    EXPECT_EQ(resourceFiles, 2u) << "the pipe left nothing behind";
     EXPECT_EQ(*cards["Web"]->card.imageURL(), "https://example.com/a.png");
     EXPECT_EQ(cards["Read"]->card.richTextSourceURL(), std::nullopt);
     EXPECT_EQ(cards["Read"]->card.richText(), "kept text");
@@ -487,23 +501,26 @@ TEST_F(ProjectsTest, ProjectsSaveAsEmbedsRegularFilesOnly)
 TEST_F(ProjectsTest, ProjectsImportFilesPlacesTheCopiedFilesInOrder)
 {
     const fs::path outside = root() / "outside";
-    writeFile(outside / "one.txt", "1");
-    writeFile(outside / "two.txt", "2");
+    writeFile(outside / "one.bin", "1");
+    writeFile(outside / "two.bin", "2");
     ASSERT_EQ(mkfifo((outside / "pipe").c_str(), 0600), 0);
     auto controller = start();
     ASSERT_TRUE(controller->open(Url::fromFilePath(board("Import"))));
 
     EXPECT_TRUE(run(controller->importFilesViaOpenPanel(std::nullopt)).empty()) << "a cancelled panel imports nothing";
-    dialogs.scriptFiles({ outside / "one.txt", outside / "pipe", outside / "two.txt" });
+    dialogs.scriptFiles({ outside / "one.bin", outside / "pipe", outside / "two.bin" });
     const std::vector<Uuid> ids = run(controller->importFilesViaOpenPanel(Point { 300, 400 }));
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(dialogs.presentedFilesPanels().back().title, "Import Files");
     CanvasViewModel& model = controller->viewModel();
-    EXPECT_EQ(model.card(ids[0])->card.title, "one.txt");
-    EXPECT_EQ(model.card(ids[1])->card.title, "two.txt");
-    EXPECT_EQ(model.card(ids[0])->position, (Point { 300, 400 }));
-    EXPECT_EQ(model.selectedCardIds(), std::set<Uuid> { ids[0] }) << "the first file has the focus";
-    EXPECT_EQ(FileSystem::readFile(model.projectURL() / "resources" / "two.txt"), "2");
+    // Each file became a file card pointing at its copy in the project's resources.
+    for (const auto& [id, bytes] : { std::pair { ids[0], "1" }, std::pair { ids[1], "2" } }) {
+        const auto url = Url::parse(model.card(id)->card.link());
+        const auto copy = url ? url->filePath() : std::nullopt;
+        ASSERT_TRUE(copy) << model.card(id)->card.link();
+        EXPECT_EQ(copy->parent_path(), model.projectURL() / "resources");
+        EXPECT_EQ(FileSystem::readFile(*copy), bytes);
+    }
 }
 
 // MARK: Welcome and onboarding

@@ -9,6 +9,12 @@
 #include "Platform/MainExecutor.hpp"
 #include "Platform/SerialExecutor.hpp"
 
+#include "UI/Views/Cards/BrowserCardView.hpp"
+#include "UI/Views/Cards/HTMLCardImageMenu.hpp"
+#include "UI/Views/Cards/HTMLCardView.hpp"
+#include "UI/Kit/PageViewHost.hpp"
+
+#include "WebKitPageView.hpp"
 #include "WebKitPageViewFactory.hpp"
 
 #include "support/LoopbackServer.hpp"
@@ -62,7 +68,12 @@ protected:
         fs::create_symlink(project.path() / "secret.png", project.path() / "resources/out.png");
     }
 
-    void TearDown() override { gtk_window_set_child(window.gobj(), nullptr); }
+    void TearDown() override
+    {
+        gtk_window_set_child(window.gobj(), nullptr);
+        if (GtkWidget* parking = WebKitPageViewFactory::shared().parking(); gtk_widget_get_parent(parking) == GTK_WIDGET(stage.gobj()))
+            gtk_box_remove(stage.gobj(), parking);
+    }
 
     template<typename T>
     std::optional<T> await(Task<T> task)
@@ -87,7 +98,46 @@ protected:
         return value;
     }
 
+    // A card's page, loaded and with inline editing on; the card's editing events are
+    // collected in `events`.
+    std::shared_ptr<PageView> editablePage(const Uuid& cardId, std::string html)
+    {
+        const auto view = registry.webView(cardId, htmlCard(std::move(html)), project.path(), Size { 200, 100 }, [](const auto&) { });
+        EXPECT_TRUE(runUntil([&] { return registry.isRuntimeReady(cardId); }));
+        registry.setInlineTextEditObserver([this](const HTMLInlineTextEditEvent& event) { events.push_back(event); }, cardId);
+        registry.setInlineTextEditEnabled(cardId, true);
+        return view;
+    }
+
+    std::string evaluate(const std::shared_ptr<PageView>& view, std::string script)
+    {
+        const auto value = await(HTMLCardRuntimeRegistry::evaluateJavaScriptAsync(std::move(script), view));
+        return value && value->stringValue() ? std::string(*value->stringValue()) : std::string("(no text)");
+    }
+
+    std::optional<HTMLInlineTextEditEvent> awaitEvent(HTMLInlineTextEditEventType type)
+    {
+        const auto found = [&] { return std::find_if(events.begin(), events.end(), [&](const auto& event) { return event.eventType == type; }); };
+        if (!runUntil([&] { return found() != events.end(); }))
+            return std::nullopt;
+        return *found();
+    }
+
+    // The window shows `stage`, a row holding the parking host, for tests of widgets
+    // that take pages from it.
+    void useStage()
+    {
+        GtkWidget* parking = WebKitPageViewFactory::shared().parking();
+        g_object_ref(parking);
+        gtk_window_set_child(window.gobj(), nullptr);
+        gtk_box_append(stage.gobj(), parking);
+        g_object_unref(parking);
+        window.set_child(stage);
+    }
+
     Gtk::Window window;
+    Gtk::Box stage;
+    std::vector<HTMLInlineTextEditEvent> events;
     tolvin::testing::TestFolder project;
     SerialExecutor worker;
     TaskScheduler scheduler { MainExecutor::instance(), worker };
@@ -259,4 +309,274 @@ TEST_F(WebLayer, CompileFixturesGiveTheirDiagnostics)
     for (size_t index = 0; index < fixtures.size(); ++index)
         EXPECT_EQ(results[index]->toJSON().serialized(), fixtures[index].expected) << index;
     warm->setDelegate(nullptr);
+}
+
+// The page's editor, driven by the events a pointer and keyboard would send. `at` gives
+// the viewport point of an element's spot, `send` fires one event at the element there.
+constexpr std::string_view pointerScript = R"JS(
+function at(selector, fx, fy) {
+  const rect = document.querySelector(selector).getBoundingClientRect();
+  return { x: rect.left + rect.width * fx, y: rect.top + rect.height * fy };
+}
+function send(Type, name, point, extra) {
+  const init = Object.assign({ bubbles: true, cancelable: true, clientX: point.x, clientY: point.y, button: 0, isPrimary: true }, extra || {});
+  document.elementFromPoint(point.x, point.y).dispatchEvent(new Type(name, init));
+}
+)JS";
+
+TEST_F(WebLayer, TheInlineEditorCommitsAnEditedParagraph)
+{
+    const Uuid cardId = Uuid::random();
+    const auto view = editablePage(cardId, "<p>Hello <b>World</b></p>");
+    // A press on the paragraph's own text selects the paragraph; a double click edits its
+    // first text; Return commits what was typed.
+    EXPECT_EQ(evaluate(view, std::string(pointerScript) + R"JS(
+const point = at("p", 0.05, 0.5);
+send(PointerEvent, "pointerdown", point);
+send(PointerEvent, "pointerup", point);
+const selected = TolvinInlineTextEdit.getState().selected_block_id;
+send(MouseEvent, "dblclick", point);
+const host = document.querySelector(".tolvin-inline-text-editor-inline");
+host.textContent = "Hi";
+host.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+selected + " " + JSON.stringify(TolvinInlineTextEdit.getState()) + " " + document.querySelector("p").outerHTML;
+)JS"),
+        R"(el_0 {"enabled":true,"selected_block_id":"text_0","editing_active":false} <p class="tolvin-inline-text-selected">Hi<b>World</b></p>)");
+    const auto committed = awaitEvent(HTMLInlineTextEditEventType::editCommitted);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->updatedHTML, "<p>Hi<b>World</b></p>");
+    EXPECT_EQ(committed->blockId, "text_0");
+    EXPECT_EQ(committed->elementTag, "p");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0].eventType, HTMLInlineTextEditEventType::selectionChanged);
+    EXPECT_EQ(events[0].blockId, "el_0");
+    ASSERT_TRUE(events[0].elementStyles);
+    EXPECT_TRUE(events[0].elementStyles->hasTextContent);
+    EXPECT_EQ(registry.inlineTextEditState(cardId), HTMLInlineTextEditState::selecting("text_0"));
+}
+
+TEST_F(WebLayer, TheInlineEditorPairsOnlyEditableNodesAndWritesTheSourceBack)
+{
+    const Uuid cardId = Uuid::random();
+    // Blank text between elements, a script, a style and a text area give no blocks; a
+    // top-level "<" is written back escaped. (The span sits in the page's visible corner.)
+    const auto view = editablePage(cardId,
+        "<p>a</p>\n  <textarea>t</textarea><script>var s = 1;</script><style>i{}</style><div style=\"position:absolute;top:0;right:0\"><span>b</span></div>1 &lt; 2");
+    EXPECT_EQ(evaluate(view, R"JS(
+TolvinInlineTextEdit.applyStyle("color", "red");
+const none = TolvinInlineTextEdit.getState().selected_block_id;
+document.querySelector("span").dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, cancelable: true,
+  clientX: document.querySelector("span").getBoundingClientRect().left + 1,
+  clientY: document.querySelector("span").getBoundingClientRect().top + 2, button: 0 }));
+TolvinInlineTextEdit.applyStyle("color", "red");
+none + " " + TolvinInlineTextEdit.getState().selected_block_id;
+)JS"),
+        "null el_2");
+    const auto committed = awaitEvent(HTMLInlineTextEditEventType::editCommitted);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->updatedHTML,
+        "<p>a</p>\n  <textarea>t</textarea><script>var s = 1;</script><style>i{}</style><div style=\"position:absolute;top:0;right:0\"><span style=\"color: red;\">b</span></div>1 &lt; 2");
+    EXPECT_EQ(committed->elementTag, "span");
+}
+
+TEST_F(WebLayer, AMovedBlockSnapsToANeighbourUnlessAltIsHeld)
+{
+    // Block b starts 100 px right of block a; dragged 97 px left it is 3 px from a's
+    // left edge and snaps onto it, unless Alt is held.
+    for (const bool alt : { false, true }) {
+        events.clear();
+        const Uuid cardId = Uuid::random();
+        const auto view = editablePage(cardId,
+            R"(<div id="a" style="width:50px;height:20px"></div><div id="b" style="width:50px;height:20px;margin-left:100px"></div>)");
+        const std::string moved = evaluate(view, std::string(pointerScript) + "const altKey = " + (alt ? "true" : "false") + ";" + R"JS(
+const start = at("#b", 0.5, 0.5);
+send(PointerEvent, "pointerdown", start);
+window.dispatchEvent(new PointerEvent("pointermove", { clientX: start.x - 97, clientY: start.y, altKey: altKey }));
+const guide = document.querySelector(".tolvin-inline-guide-line-vertical");
+const shown = guide ? guide.style.display : "absent";
+window.dispatchEvent(new PointerEvent("pointerup", { clientX: start.x - 97, clientY: start.y, altKey: altKey }));
+document.querySelector("#b").style.left + " " + shown;
+)JS");
+        EXPECT_EQ(moved, alt ? "-97px absent" : "-100px block") << "alt " << alt;
+        const auto committed = awaitEvent(HTMLInlineTextEditEventType::editCommitted);
+        ASSERT_TRUE(committed) << "alt " << alt;
+        EXPECT_NE(committed->updatedHTML->find(alt ? "left: -97px" : "left: -100px"), std::string::npos) << *committed->updatedHTML;
+        EXPECT_NE(committed->updatedHTML->find("position: relative"), std::string::npos);
+    }
+}
+
+TEST_F(WebLayer, AWebViewMovesBetweenContainersAndKeepsItsPage)
+{
+    const Uuid cardId = Uuid::random();
+    const auto view = registry.webView(cardId, htmlCard("<p>x</p>"), project.path(), Size { 200, 100 }, [](const auto&) { });
+    ASSERT_TRUE(runUntil([&] { return registry.isRuntimeReady(cardId); }));
+    EXPECT_EQ(evaluate(view, "window.kept = 'still here'; 'set'"), "set");
+
+    useStage();
+    GtkWidget* parking = WebKitPageViewFactory::shared().parking();
+    PageViewHost first, second;
+    first.set_size_request(120, 80);
+    second.set_size_request(160, 90);
+    stage.append(first);
+    stage.append(second);
+
+    GtkWidget* page = dynamic_cast<WebKitPageView&>(*view).widget();
+    first.attach(view);
+    EXPECT_TRUE(first.isHosting());
+    second.attach(view, [&](Size size) { registry.updateLiveViewport(cardId, size); });
+    EXPECT_TRUE(second.isHosting());
+    EXPECT_FALSE(first.isHosting());
+    EXPECT_EQ(gtk_widget_get_parent(page), GTK_WIDGET(second.gobj()));
+    // The second container's size reaches the page after its layout.
+    ASSERT_TRUE(runUntil([&] { return evaluate(view, "String(window.innerWidth)") == "160"; }));
+    EXPECT_EQ(evaluate(view, "window.kept"), "still here");
+
+    // Detached, the page waits in the parking host and keeps running there.
+    second.detach();
+    EXPECT_EQ(gtk_widget_get_parent(page), parking);
+    EXPECT_EQ(evaluate(view, "window.kept"), "still here");
+    stage.remove(first);
+    stage.remove(second);
+}
+
+TEST_F(WebLayer, AnHTMLCardViewShowsItsPageOnlyWhileOnScreen)
+{
+    const Uuid cardId = Uuid::random();
+    CardData card = htmlCard("<p>x</p>");
+    NotificationCenter notifications { MainExecutor::instance() };
+    useStage();
+
+    auto cardView = std::make_unique<HTMLCardView>(registry, notifications,
+        HTMLCardViewInputs {
+            .card = [&] { return card; },
+            .writeCard = [&](const CardData& written) { card = written; },
+            .cardId = cardId,
+            .frameSize = Size { 180, 90 },
+            .projectURL = project.path(),
+        });
+    EXPECT_TRUE(cardView->isShowingSpinner());
+    stage.append(*cardView);
+    ASSERT_TRUE(runUntil([&] { return registry.isRuntimeReady(cardId) && cardView->container().isHosting(); }));
+    EXPECT_FALSE(cardView->isShowingSpinner());
+    const auto view = registry.existingWebView(cardId, project.path());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(runUntil([&] { return evaluate(view, "String(window.innerWidth)") == "180"; }));
+
+    stage.remove(*cardView);
+    EXPECT_EQ(gtk_widget_get_parent(dynamic_cast<WebKitPageView&>(*view).widget()), WebKitPageViewFactory::shared().parking());
+}
+
+namespace {
+
+BrowserCardRuntimeServices engineBrowsers(NotificationCenter& notifications)
+{
+    return { .pageViews = &WebKitPageViewFactory::shared(), .notificationCenter = &notifications, .mainExecutor = &MainExecutor::instance() };
+}
+
+} // namespace
+
+TEST_F(WebLayer, ABrowserCardShowsARefusedAddressAndKeepsTheBanner)
+{
+    int refusedPort = 0;
+    {
+        const tolvin::testing::LoopbackServer closed([](httplib::Server&) { });
+        refusedPort = closed.port();
+    }
+    NotificationCenter notifications { MainExecutor::instance() };
+    BrowserCardRuntimeRegistry browsers(engineBrowsers(notifications));
+    CardData card = CardData::create(CardKind::browser, "", { .browserURL = "http://127.0.0.1:" + std::to_string(refusedPort) + "/" });
+    useStage();
+    BrowserCardView view(browsers,
+        { .card = [&] { return card; }, .writeCard = [&](const CardData& written) { card = written; }, .cardId = Uuid::random(),
+            .projectURL = project.path() });
+    stage.append(view);
+    ASSERT_TRUE(runUntil([&] { return view.isShowingError(); }));
+    EXPECT_FALSE(view.errorMessage().empty());
+    // Whatever the engine loads and finishes after the failure leaves the banner.
+    ASSERT_TRUE(runUntil([&] { return !view.runtime().isLoading(); }));
+    EXPECT_EQ(evaluate(view.runtime().webView(), "'settled'"), "settled");
+    EXPECT_TRUE(view.isShowingError());
+    ASSERT_TRUE(card.payload.as<BrowserCardContent>());
+    EXPECT_EQ(card.payload.as<BrowserCardContent>()->lastError, view.errorMessage());
+    EXPECT_EQ(card.title, "127.0.0.1");
+    stage.remove(view);
+}
+
+TEST_F(WebLayer, OnlyAClickedBlankLinkAsksForANewBrowserCard)
+{
+    // The whole page is a link to a new window; the page's own script opens one at once.
+    const tolvin::testing::LoopbackServer server([](httplib::Server& http) {
+        http.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"(<a target="_blank" href="/clicked" style="position:fixed;inset:0;display:block">open</a>)"
+                                 R"(<script>document.title = "opened"; window.open("/scripted");</script>)",
+                "text/html");
+        });
+        http.Get("/clicked", [](const httplib::Request&, httplib::Response& response) { response.set_content("x", "text/plain"); });
+        http.Get("/scripted", [](const httplib::Request&, httplib::Response& response) { response.set_content("x", "text/plain"); });
+    });
+    NotificationCenter notifications { MainExecutor::instance() };
+    BrowserCardRuntimeRegistry browsers(engineBrowsers(notifications));
+    CardData card = CardData::create(CardKind::browser, "", { .browserURL = server.url("/") });
+    std::vector<std::string> newCards;
+    useStage();
+    window.set_title("browser-new-card");
+    BrowserCardView view(browsers,
+        { .card = [&] { return card; }, .writeCard = [&](const CardData& written) { card = written; }, .cardId = Uuid::random(),
+            .projectURL = project.path(), .onOpenNewCard = [&](const Url& url) { newCards.push_back(url.string()); } });
+    stage.append(view);
+    ASSERT_TRUE(runUntil([&] { return view.runtime().lastCommittedState() && !view.runtime().isLoading(); }));
+    // The script has run (and its window.open been decided) once its title is there.
+    ASSERT_TRUE(runUntil([&] { return evaluate(view.runtime().webView(), "document.title") == "opened"; }));
+    EXPECT_TRUE(newCards.empty()) << newCards.front();
+
+    const std::string click = "xdotool search --name 'browser-new-card' mousemove --window %1 180 200 click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    ASSERT_TRUE(runUntil([&] { return !newCards.empty(); }));
+    EXPECT_EQ(evaluate(view.runtime().webView(), "document.title"), "opened") << "the card stays on its page";
+    ASSERT_EQ(newCards.size(), 1u);
+    EXPECT_EQ(newCards[0], server.url("/clicked"));
+    stage.remove(view);
+}
+
+TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
+{
+    std::optional<HTMLCardImageMenuRequest> asked;
+    registry.setImageContextMenuHandler([&](const HTMLCardImageMenuRequest& request) {
+        asked = request;
+        HTMLCardImageMenu::show(registry, request);
+    });
+    useStage();
+    PageViewHost host;
+    host.set_size_request(200, 100);
+    stage.append(host);
+    const Uuid cardId = Uuid::random();
+    const auto view = editablePage(cardId, R"(<img src="tolvin-resource://resources/a.png" style="width:40px;height:40px;display:block">)");
+    host.attach(view);
+    EXPECT_EQ(evaluate(view, std::string(pointerScript) + "send(MouseEvent, 'contextmenu', at('img', 0.5, 0.5)); 'sent'"), "sent");
+    ASSERT_TRUE(runUntil([&] { return asked.has_value(); }));
+    EXPECT_EQ(asked->blockId, "image_0");
+    ASSERT_TRUE(asked->clickPointInWebView);
+    EXPECT_EQ(asked->clickPointInWebView->x, 20);
+    EXPECT_EQ(asked->clickPointInWebView->y, 20);
+
+    GtkWidget* page = dynamic_cast<WebKitPageView&>(*view).widget();
+    GtkWidget* menu = nullptr;
+    for (GtkWidget* child = gtk_widget_get_first_child(page); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_POPOVER_MENU(child))
+            menu = child;
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(menu));
+    GdkRectangle pointing {};
+    ASSERT_TRUE(gtk_popover_get_pointing_to(GTK_POPOVER(menu), &pointing));
+    EXPECT_EQ(pointing.x, 20);
+    EXPECT_EQ(pointing.y, 20);
+    GMenuModel* model = gtk_popover_menu_get_menu_model(GTK_POPOVER_MENU(menu));
+    ASSERT_EQ(g_menu_model_get_n_items(model), 1);
+    gchar* label = nullptr;
+    ASSERT_TRUE(g_menu_model_get_item_attribute(model, 0, G_MENU_ATTRIBUTE_LABEL, "s", &label));
+    EXPECT_EQ(std::string(label), "Replace Image\u2026");
+    g_free(label);
+    gtk_popover_popdown(GTK_POPOVER(menu));
+    stage.remove(host);
 }

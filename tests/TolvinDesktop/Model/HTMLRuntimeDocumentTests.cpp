@@ -18,15 +18,28 @@ std::string cardPage(std::string_view html, std::string_view css, std::string_vi
     return Registry::composedDocument(html, css, js, allowRemoteAssets, state, HTMLCardDocumentParts {});
 }
 
+void name(std::string& page, const std::string& script, const std::string& label)
+{
+    const size_t at = page.find(script);
+    ASSERT_NE(at, std::string::npos) << label;
+    page.replace(at, script.size(), "<!-- " + label + " -->");
+}
+
+// The editor's script file is long and has tests of its own in the engine; the goldens
+// show the constants written before it.
+std::string withEditorNamed(std::string page)
+{
+    name(page, Registry::inlineTextEditorBody(), "inline editor");
+    return page;
+}
+
 // The page with its fixed bridge scripts named instead, so that a golden shows what its
 // case changes; fragment-local.html pins the scripts themselves.
 std::string withBridgesNamed(std::string page, const std::optional<std::string>& state = std::nullopt)
 {
-    const auto name = [&page](const std::string& script, const std::string& label) {
-        const size_t at = page.find(script);
-        ASSERT_NE(at, std::string::npos) << label;
-        page.replace(at, script.size(), "<!-- " + label + " -->");
-    };
+    page = withEditorNamed(std::move(page));
+    const auto name = [&page](const std::string& script, const std::string& label) { ::name(page, script, label); };
+    name(Registry::inlineTextEditStyleTag(), "inline editor style");
     name(Registry::publicFunctionsBridgeScriptTag(), "public functions bridge");
     name(Registry::stateBridgeScriptTag(state), "state bridge, stored " + (state ? *state : "null"));
     name(Registry::sizeBridgeScriptTag(), "size bridge");
@@ -47,7 +60,7 @@ TEST(HTMLRuntimeDocument, ComposedPagesMatchTheirGoldens)
 {
     // A plain fragment without remote assets: the policy comes first in the head, the
     // card style is there though empty, and no card script element is made.
-    expectMatchesGolden(cardPage("Hello", "", "", false), "Desktop/HTMLRuntime/fragment-local.html");
+    expectMatchesGolden(withEditorNamed(cardPage("Hello", "", "", false)), "Desktop/HTMLRuntime/fragment-local.html");
     // With remote assets there is no policy at all; the script follows the markup.
     expectMatchesGolden(withBridgesNamed(cardPage("<p id=\"x\">Hi</p>", "p { color: red; }", "document.body.dataset.ready = 1;", true, R"({"n":1})"), R"({"n":1})"),
         "Desktop/HTMLRuntime/fragment-remote.html");
@@ -103,7 +116,7 @@ TEST(HTMLRuntimeDocument, KeepsScriptTextInsideItsElements)
     EXPECT_EQ(Registry::javaScriptStringLiteral("\xff"), R"("")");
 
     const std::string page = cardPage("x", "", " \n\t ", false, R"({"html":"</script><script>alert(1)</script>"})");
-    EXPECT_EQ(count(page, "</script>"), 3u) << "public functions, state and size bridges only";
+    EXPECT_EQ(count(page, "</script>"), 4u) << "public functions, state and size bridges and the inline editor only";
     EXPECT_NE(page.find(R"(const storedState = "{\"html\":\"<\/script><script>alert(1)<\/script>\"}";)"), std::string::npos);
     EXPECT_NE(cardPage("x", "", "", false).find("const storedState = null;"), std::string::npos);
 }
@@ -114,11 +127,14 @@ TEST(HTMLRuntimeDocument, LeavesBridgesOutWhenAsked)
         HTMLCardDocumentParts {
             .includeStateBridge = false,
             .includeSizeBridge = false,
+            .includeInlineTextEditBridge = false,
             .additionalHeadContent = { "", "<meta name=\"extra\">" },
             .additionalBodyScripts = { "<script>a()</script>", "<script>b()</script>" },
         });
     EXPECT_EQ(page.find("TolvinState"), std::string::npos);
     EXPECT_EQ(page.find("TolvinSizeBridge"), std::string::npos);
+    EXPECT_EQ(page.find("TolvinInlineTextEdit"), std::string::npos);
+    EXPECT_EQ(page.find("tolvin-inline-text-selected"), std::string::npos);
     EXPECT_NE(page.find("<style></style>\n<meta name=\"extra\">\n</head>"), std::string::npos);
     EXPECT_TRUE(page.ends_with("<script>a()</script>\n<script>b()</script>\n</body>\n</html>"));
 }

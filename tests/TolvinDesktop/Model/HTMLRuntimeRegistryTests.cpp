@@ -148,7 +148,7 @@ TEST_F(HTMLRuntimeRegistryTest, ReusesReloadsInPlaceAndRebuildsForAnotherProject
     const Uuid linkId = Uuid::random();
     registry.webView(linkId, CardData::create(CardKind::link, "Link"), project);
     EXPECT_EQ(pages.views.back()->lastDocument().find("Content-Security-Policy"), std::string::npos);
-    EXPECT_NE(pages.views.back()->lastDocument().find("<body>\n\n\n"), std::string::npos);
+    EXPECT_NE(pages.views.back()->lastDocument().find("<body>\n\n<script>\n(function () {\n  const bridgeName = \"tolvin_html_inline_text_edit\";\n  const sourceHTML = \"\";"), std::string::npos);
 
     // reloadRuntime always gives a new view.
     EXPECT_NE(registry.reloadRuntime(linkId, CardData::create(CardKind::link, "Link"), project), nullptr);

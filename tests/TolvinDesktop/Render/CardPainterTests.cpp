@@ -1,17 +1,15 @@
 #include "Render/Painters/CardPainter.hpp"
 #include "Render/Painters/GenericCardPainter.hpp"
 
+#include "BitmapComparison.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace tolvin::desktop {
 namespace {
-
-const std::string goldenPath = std::string(TOLVIN_FIXTURES_DIR) + "/Desktop/Render/generic-painter-link.png";
 
 class RenderCorePainter : public ::testing::Test {
 protected:
@@ -21,26 +19,6 @@ protected:
         setenv("FONTCONFIG_FILE", TOLVIN_DESKTOP_FONTS_CONF, 1);
     }
 };
-
-// The largest difference of any channel of any pixel; -1 when the sizes differ.
-int maximumChannelDifference(const SnapshotBitmap& lhs, const SnapshotBitmap& rhs, double* meanDifference)
-{
-    if (lhs.pixelWidth() != rhs.pixelWidth() || lhs.pixelHeight() != rhs.pixelHeight())
-        return -1;
-    int maximum = 0;
-    double total = 0;
-    for (int y = 0; y < lhs.pixelHeight(); ++y) {
-        const unsigned char* left = lhs.pixels() + size_t(y) * lhs.stride();
-        const unsigned char* right = rhs.pixels() + size_t(y) * rhs.stride();
-        for (int x = 0; x < lhs.pixelWidth() * 4; ++x) {
-            const int difference = std::abs(int(left[x]) - int(right[x]));
-            maximum = std::max(maximum, difference);
-            total += difference;
-        }
-    }
-    *meanDifference = total / (double(lhs.pixelWidth()) * lhs.pixelHeight() * 4);
-    return maximum;
-}
 
 TEST_F(RenderCorePainter, GenericPainterMatchesTheGolden)
 {
@@ -53,18 +31,7 @@ TEST_F(RenderCorePainter, GenericPainterMatchesTheGolden)
     EXPECT_EQ(bitmap->pixelWidth(), 720);
     EXPECT_EQ(bitmap->pointSize(), (Size { 360, 200 }));
 
-    if (const char* update = std::getenv("TOLVIN_UPDATE_GOLDENS"); update && std::string(update) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(goldenPath).parent_path());
-        ASSERT_TRUE(bitmap->writePng(goldenPath));
-    }
-    const auto golden = SnapshotBitmap::readPng(goldenPath);
-    ASSERT_TRUE(golden) << "no golden at " << goldenPath << " (write it with TOLVIN_UPDATE_GOLDENS=1)";
-    double mean = 0;
-    const int maximum = maximumChannelDifference(*bitmap, *golden, &mean);
-    ASSERT_GE(maximum, 0) << "sizes differ";
-    // Small tolerance for anti-aliasing differences between Cairo and FreeType builds.
-    EXPECT_LT(mean, 1.0);
-    EXPECT_LE(maximum, 96);
+    testing::expectMatchesGolden(*bitmap, "generic-painter-link.png");
 }
 
 TEST_F(RenderCorePainter, ExcerptsKeepWholeCharactersAndRendersRefuseBadSizes)

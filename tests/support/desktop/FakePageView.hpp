@@ -32,6 +32,16 @@ struct FakePageState {
     std::vector<std::string> evaluatedScripts;
     std::vector<std::string> asyncBodies;
     std::vector<std::pair<Size, double>> snapshots;
+    // Browsing: what the view was asked, and where the test says it stands.
+    std::vector<std::string> loadedURLs;
+    int reloadFromOriginCount = 0;
+    int backCount = 0;
+    int forwardCount = 0;
+    std::optional<std::string> currentURL;
+    std::optional<std::string> title;
+    bool canGoBack = false;
+    bool canGoForward = false;
+    bool isLoading = false;
 
     // The answers; absent leaves the call pending forever.
     std::function<std::optional<PageView::ScriptResult>(const std::string&)> answer = [](const std::string&) {
@@ -73,9 +83,23 @@ public:
     void removeScriptMessageHandler(const std::string& channel) override { m_state->handlers.erase(channel); }
 
     void loadHTML(const std::string& html, const std::string& baseURL) override { m_state->loads.push_back({ html, baseURL }); }
-    void stopLoading() override { ++m_state->stopCount; }
+    void stopLoading() override
+    {
+        ++m_state->stopCount;
+        m_state->isLoading = false;
+    }
+    void loadURL(const std::string& url) override { m_state->loadedURLs.push_back(url); }
+    void reloadFromOrigin() override { ++m_state->reloadFromOriginCount; }
+    void goBack() override { ++m_state->backCount; }
+    void goForward() override { ++m_state->forwardCount; }
+    bool canGoBack() const override { return m_state->canGoBack; }
+    bool canGoForward() const override { return m_state->canGoForward; }
+    bool isLoading() const override { return m_state->isLoading; }
+    std::optional<std::string> title() const override { return m_state->title; }
     std::optional<std::string> url() const override
     {
+        if (m_state->currentURL)
+            return m_state->currentURL;
         if (m_state->loads.empty())
             return std::nullopt;
         return m_state->loads.back().baseURL;

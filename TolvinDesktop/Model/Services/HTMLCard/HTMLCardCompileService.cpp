@@ -306,6 +306,7 @@ Task<HTMLCardCompileResult> HTMLCardCompileService::compile(HTMLCardCompileSourc
         HTMLCardDocumentParts {
             .includeStateBridge = true,
             .includeSizeBridge = false,
+            .includeInlineTextEditBridge = false,
             .additionalHeadContent = { diagnosticsBridgeScriptTag(source.css, messageHandlerName) },
         });
     auto start = [session, webView, document, timeout, executor = &m_mainExecutor](std::function<void(Diagnostics)> done) {

@@ -25,4 +25,10 @@ void HTMLCardSizeMessageHandler::didReceiveScriptMessage(const std::string&, con
         m_onSize(m_cardId, *widthValue, *heightValue);
 }
 
+void HTMLCardInlineTextEditMessageHandler::didReceiveScriptMessage(const std::string&, const AnyCodableValue& body)
+{
+    if (const auto payload = HTMLInlineTextEditPayload::decode(body))
+        m_onEvent(m_cardId, *payload);
+}
+
 } // namespace tolvin::desktop

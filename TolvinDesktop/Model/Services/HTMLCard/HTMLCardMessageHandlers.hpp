@@ -1,7 +1,10 @@
 // The script message handlers of an HTML card page: the state bridge's persisted state
-// ("tolvin_html_state") and the size bridge's measured content size ("tolvin_html_size").
-// Malformed messages are dropped without a report.
+// ("tolvin_html_state"), the size bridge's measured content size ("tolvin_html_size") and
+// the inline editor's events ("tolvin_html_inline_text_edit"). Malformed messages are
+// dropped without a report.
 #pragma once
+
+#include "Model/Services/HTMLCard/HTMLInlineTextEdit.hpp"
 
 #include "Platform/PageView.hpp"
 #include "Platform/Uuid.hpp"
@@ -44,6 +47,21 @@ public:
 private:
     Uuid m_cardId;
     OnSize m_onSize;
+};
+
+class HTMLCardInlineTextEditMessageHandler final : public WebScriptMessageHandler {
+public:
+    static constexpr std::string_view channel = "tolvin_html_inline_text_edit";
+
+    using OnEvent = std::function<void(const Uuid& cardId, const HTMLInlineTextEditPayload& payload)>;
+
+    HTMLCardInlineTextEditMessageHandler(Uuid cardId, OnEvent onEvent) : m_cardId(cardId), m_onEvent(std::move(onEvent)) { }
+
+    void didReceiveScriptMessage(const std::string& channel, const AnyCodableValue& body) override;
+
+private:
+    Uuid m_cardId;
+    OnEvent m_onEvent;
 };
 
 } // namespace tolvin::desktop

@@ -5,7 +5,9 @@
 #include "Model/Services/HTMLCard/HTMLCardAssetSchemeHandler.hpp"
 #include "Model/Services/HTMLCard/HTMLCardMessageHandlers.hpp"
 #include "Model/Services/HTMLCard/HTMLCardRuntimeNavigationDelegate.hpp"
+#include "Model/Services/HTMLCard/HTMLCardRuntimeRegistryEntry.hpp"
 
+#include "Platform/Executor.hpp"
 #include "Platform/Hasher.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/SerialExecutor.hpp"
@@ -51,19 +53,6 @@ std::string pixelText(double length)
 
 } // namespace
 
-struct HTMLCardRuntimeRegistry::Entry {
-    std::shared_ptr<PageView> webView;
-    std::shared_ptr<HTMLCardAssetSchemeHandler> schemeHandler;
-    std::unique_ptr<HTMLCardRuntimeNavigationDelegate> navigationDelegate;
-    std::shared_ptr<HTMLCardStateMessageHandler> stateMessageHandler;
-    std::shared_ptr<HTMLCardSizeMessageHandler> sizeMessageHandler;
-    Descriptor descriptor;
-    bool inlineTextEditEnabled = false;
-    bool runtimeReady = false;
-    std::optional<Size> rootSizeOverride;
-    bool hasSizeLock = false;
-};
-
 bool HTMLCardRuntimeRegistry::Descriptor::hasSameSources(const Descriptor& other) const
 {
     return html == other.html && css == other.css && js == other.js && allowRemoteAssets == other.allowRemoteAssets;
@@ -73,6 +62,8 @@ HTMLCardRuntimeRegistry::HTMLCardRuntimeRegistry(HTMLCardRuntimeServices service
     : m_pageViews(services.pageViews ? *services.pageViews : PageViewFactory::shared())
     , m_notifications(services.notificationCenter ? *services.notificationCenter : NotificationCenter::defaultCenter())
     , m_openExternally(services.openExternally ? std::move(services.openExternally) : openWithDesktop)
+    , m_showImageContextMenu(std::move(services.showImageContextMenu))
+    , m_mainExecutor(services.mainExecutor ? *services.mainExecutor : Executor::main())
 {
 }
 
@@ -129,6 +120,10 @@ std::shared_ptr<PageView> HTMLCardRuntimeRegistry::webView(const Uuid& cardId, c
         current->descriptor = wanted;
         current->hasSizeLock = HTMLCardSizingContract::containsMarkedSizeLock(wanted.css);
         current->navigationDelegate->setAllowRemoteAssets(wanted.allowRemoteAssets);
+        current->inlineTextEditState
+            = current->inlineTextEditEnabled ? HTMLInlineTextEditState::selecting() : HTMLInlineTextEditState::disabled();
+        current->inlineTextEditErrorMessage.reset();
+        current->pendingImageReplacements.clear();
         current->runtimeReady = false;
         load(current->descriptor, card.htmlPersistedStateJSON(), *current->webView);
     }
@@ -173,8 +168,15 @@ std::unique_ptr<HTMLCardRuntimeRegistry::Entry> HTMLCardRuntimeRegistry::makeEnt
         if (!lifetime.expired())
             handleContentSizeUpdate(id, width, height);
     });
+    created->inlineTextEditMessageHandler = std::make_shared<HTMLCardInlineTextEditMessageHandler>(cardId,
+        [this, lifetime](const Uuid& id, const HTMLInlineTextEditPayload& payload) {
+            if (!lifetime.expired())
+                handleInlineTextEditEvent(id, payload);
+        });
     created->webView->addScriptMessageHandler(std::string(HTMLCardStateMessageHandler::channel), created->stateMessageHandler);
     created->webView->addScriptMessageHandler(std::string(HTMLCardSizeMessageHandler::channel), created->sizeMessageHandler);
+    created->webView->addScriptMessageHandler(
+        std::string(HTMLCardInlineTextEditMessageHandler::channel), created->inlineTextEditMessageHandler);
     created->navigationDelegate = std::make_unique<HTMLCardRuntimeNavigationDelegate>(cardId, descriptor.allowRemoteAssets,
         HTMLCardRuntimeNavigationDelegate::Callbacks {
             .onRuntimeReady =
@@ -199,11 +201,13 @@ void HTMLCardRuntimeRegistry::removeRuntime(const Uuid& cardId)
     const std::unique_ptr<Entry> removed = std::move(found->second);
     m_entries.erase(found);
     m_persistedStateObservers.erase(cardId);
+    m_inlineTextEditObservers.erase(cardId);
     PageView& view = *removed->webView;
     view.stopLoading();
     view.setDelegate(nullptr);
     view.removeScriptMessageHandler(std::string(HTMLCardStateMessageHandler::channel));
     view.removeScriptMessageHandler(std::string(HTMLCardSizeMessageHandler::channel));
+    view.removeScriptMessageHandler(std::string(HTMLCardInlineTextEditMessageHandler::channel));
     view.detach();
 }
 
@@ -286,7 +290,7 @@ void HTMLCardRuntimeRegistry::handleRuntimeReady(const Uuid& cardId)
         return;
     found->runtimeReady = true;
     const std::string editing = found->inlineTextEditEnabled ? "true" : "false";
-    found->webView->evaluateJavaScript("window.TolvinInlineTextEdit && window.TolvinInlineTextEdit.enable(" + editing + ");", [](auto) { });
+    evaluateInlineTextEditJavaScript("window.TolvinInlineTextEdit && window.TolvinInlineTextEdit.enable(" + editing + ");", *found->webView);
     applyViewportSize(found->webView->frameSize(), *found, true);
 }
 

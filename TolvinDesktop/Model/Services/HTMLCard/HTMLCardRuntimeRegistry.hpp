@@ -6,10 +6,13 @@
 // size lock. Main thread only.
 #pragma once
 
+#include "Model/Kit/KeyTable.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Kit/Task.hpp"
 #include "Model/Models/CardData.hpp"
 #include "Model/Services/HTMLCard/HTMLCardPublicFunctionInvocation.hpp"
+#include "Model/Services/HTMLCard/HTMLInlineTextEdit.hpp"
+#include "Model/Models/CardKind.hpp"
 
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/Geometry.hpp"
@@ -29,12 +32,24 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvin {
+class Executor;
+}
+
 namespace tolvin::desktop {
 
 class HTMLCardAssetSchemeHandler;
 class HTMLCardRuntimeNavigationDelegate;
-class HTMLCardSizeMessageHandler;
-class HTMLCardStateMessageHandler;
+
+// A secondary click on an image block of a card's page, for the user interface to offer
+// "Replace Image…" at the click (in the view's own coordinates; absent: its centre).
+struct HTMLCardImageMenuRequest {
+    Uuid cardId;
+    std::string blockId;
+    std::optional<Point> clickPointInWebView;
+    std::shared_ptr<PageView> webView;
+    std::string projectPath;
+};
 
 struct HTMLCardRuntimeServices {
     // Null: the process's own (the web engine's pages, the default centre).
@@ -43,6 +58,22 @@ struct HTMLCardRuntimeServices {
     // Shows an http or https address in the user's browser; by default `xdg-open` on a
     // worker thread of the registry's own.
     std::function<void(const Url&)> openExternally {};
+    // Shows the image menu of a page; by default nothing (the user interface installs one).
+    std::function<void(const HTMLCardImageMenuRequest&)> showImageContextMenu {};
+    // Where work for a later turn of the main loop goes; null: the main executor.
+    Executor* mainExecutor = nullptr;
+};
+
+// A key the canvas did not handle, for the card being edited.
+struct HTMLCardShortcut {
+    KeyCode key;
+    // ModifierFlags; only command is looked at.
+    uint32_t modifiers = 0;
+    std::optional<Uuid> editableCardId;
+    std::optional<CardKind> editableCardKind;
+    bool isEditingCanvas = false;
+    bool isActionInputVisible = false;
+    bool isTextFieldFocused = false;
 };
 
 // What composedDocument puts around the card's sources besides its policy, the public
@@ -50,6 +81,8 @@ struct HTMLCardRuntimeServices {
 struct HTMLCardDocumentParts {
     bool includeStateBridge = true;
     bool includeSizeBridge = true;
+    // The inline editor's style block in the head and its script after the card's HTML.
+    bool includeInlineTextEditBridge = true;
     // Appended to the head in order (empty texts are dropped).
     std::vector<std::string> additionalHeadContent {};
     // Before the closing body tag of a wrapped fragment; whole documents get none.
@@ -60,6 +93,7 @@ class HTMLCardRuntimeRegistry final : public TaskOwner {
 public:
     // Receives the page's persisted state (JSON text), or absent when the page cleared it.
     using PersistedStateObserver = std::function<void(const std::optional<std::string>&)>;
+    using InlineTextEditObserver = std::function<void(const HTMLInlineTextEditEvent&)>;
 
     static constexpr std::string_view baseURL = "tolvin-resource://resources/";
     // A state whose UTF-8 text is longer is dropped.
@@ -76,6 +110,11 @@ public:
     // The application's registry, on the process's own services; created on first use,
     // never released.
     static HTMLCardRuntimeRegistry& shared();
+    // The user interface's image menu, for a registry made before the interface was.
+    void setImageContextMenuHandler(std::function<void(const HTMLCardImageMenuRequest&)> handler)
+    {
+        m_showImageContextMenu = std::move(handler);
+    }
 
     // MARK: Runtime lifetime
 
@@ -107,6 +146,46 @@ public:
     bool hasRuntime(const Uuid& cardId) const { return m_entries.contains(cardId); }
     // Whether the card's current page has finished or failed loading.
     bool isRuntimeReady(const Uuid& cardId) const;
+
+    // MARK: Inline editing
+    //
+    // Every operation does nothing for a card without a runtime; the queries then give
+    // their defaults (disabled, false, absent). Scripts go to the page's editor guarded,
+    // so a page without one ignores them.
+
+    // Switches the page's editing on or off and posts htmlCardInlineEditStateChanged.
+    void setInlineTextEditEnabled(const Uuid& cardId, bool enabled);
+    // Abandons the page's text edit; the state goes back to selecting (disabled while
+    // editing is off).
+    void cancelInlineTextEdit(const Uuid& cardId);
+    // These three and applyStyleChange act only while editing is on.
+    void deleteInlineSelection(const Uuid& cardId);
+    void hideInlineSelection(const Uuid& cardId);
+    void beginInlineSelectionEdit(const Uuid& cardId);
+    // `property` in the camel-case form of the page's style objects ("fontSize"),
+    // `value` a CSS value ("18px").
+    void applyStyleChange(const Uuid& cardId, std::string_view property, std::string_view value);
+    // Also while editing is off; the page's commit for the block may then rewrite the
+    // card's HTML once.
+    void replaceImageSrc(const Uuid& cardId, std::string_view blockId, std::string_view newSrc);
+    // The chosen file as the block's new image: a file inside the project's resources
+    // folder as it is, any other copied in under a new name (never over a file). False
+    // when nothing was replaced (no project, a failed copy, a path outside resources).
+    bool replaceImageWithFile(const Uuid& cardId, const std::string& blockId, const std::string& projectPath,
+        const std::filesystem::path& chosenFile);
+
+    bool hasInlineSelection(const Uuid& cardId) const;
+    HTMLInlineTextEditState inlineTextEditState(const Uuid& cardId) const;
+    bool isInlineTextEditEnabled(const Uuid& cardId) const;
+    std::optional<std::string> selectedElementTag(const Uuid& cardId) const;
+    std::optional<HTMLElementStyles> selectedElementStyles(const Uuid& cardId) const;
+    std::optional<std::string> inlineTextEditErrorMessage(const Uuid& cardId) const;
+    // One observer per card; a new one replaces the old. removeRuntime drops it too.
+    void setInlineTextEditObserver(InlineTextEditObserver observer, const Uuid& cardId);
+    void clearInlineTextEditObserver(const Uuid& cardId);
+
+    // Return, Delete and Ctrl+H for the HTML card being edited; true when handled.
+    bool handleCanvasShortcut(const HTMLCardShortcut& shortcut);
 
     // MARK: Using a page
 
@@ -146,6 +225,14 @@ public:
     static std::string sizeBridgeScriptTag();
     static std::string publicFunctionsBridgeScriptTag();
     static std::string baseStyleBlock();
+    // The style block of the inline editor's outlines, handles and guide lines.
+    static std::string inlineTextEditStyleTag();
+    // The inline editor's script element for a card's own HTML: the constants it reads
+    // (message name, source text, whether that is a whole document), then the editor.
+    static std::string inlineTextEditBridgeScriptTag(std::string_view sourceHTML);
+    // The editor itself, as shipped in the application's resources: from the ";" that
+    // ends the constants to the closing "})();".
+    static const std::string& inlineTextEditorBody();
     // Whether the HTML is a whole document: it has a doctype, or an html, head or body tag
     // (whole tag names: "<header>" is not a head).
     static bool looksLikeFullDocument(std::string_view html);
@@ -177,6 +264,9 @@ private:
     void handlePersistedStateUpdate(const Uuid& cardId, const std::optional<std::string>& persistedState);
     void handleContentSizeUpdate(const Uuid& cardId, double width, double height);
     void handleRuntimeReady(const Uuid& cardId);
+    void handleInlineTextEditEvent(const Uuid& cardId, const HTMLInlineTextEditPayload& payload);
+    void evaluateInlineTextEditJavaScript(const std::string& script, PageView& webView) const;
+    void postInlineEditStateChanged(const Uuid& cardId);
     void applyViewportSize(std::optional<Size> size, Entry& entry, bool publishRuntimeResize);
     void updateRootSizeOverride(Entry& entry, std::optional<Size> preferredSize);
     void applyRootSizeOverrideIfReady(Entry& entry);
@@ -186,8 +276,11 @@ private:
     PageViewFactory& m_pageViews;
     NotificationCenter& m_notifications;
     std::function<void(const Url&)> m_openExternally;
+    std::function<void(const HTMLCardImageMenuRequest&)> m_showImageContextMenu;
+    Executor& m_mainExecutor;
     std::map<Uuid, std::unique_ptr<Entry>> m_entries;
     std::map<Uuid, PersistedStateObserver> m_persistedStateObservers;
+    std::map<Uuid, InlineTextEditObserver> m_inlineTextEditObservers;
 };
 
 } // namespace tolvin::desktop

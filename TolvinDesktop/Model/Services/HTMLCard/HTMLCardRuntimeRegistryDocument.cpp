@@ -1,9 +1,18 @@
 // The page an HTML card runs: its sources, the policy, the bridges and the style blocks.
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 
+#include "Model/Services/HTMLCard/HTMLCardMessageHandlers.hpp"
+
 #include "Platform/JsonWriter.hpp"
 #include "Platform/AsciiCase.hpp"
 #include "Platform/Unicode.hpp"
+
+#include <gio/gio.h>
+
+#include <stdexcept>
+
+// The resource bundle compiled from Resources/HTMLCard.
+extern "C" void tolvin_desktop_html_card_register_resource(void);
 
 namespace tolvin::desktop {
 
@@ -207,6 +216,20 @@ constexpr std::string_view publicFunctionsBridge = R"JS(<script>
 })();
 </script>)JS";
 
+constexpr std::string_view inlineTextEditStyle = R"CSS(<style>
+.tolvin-inline-text-selected { outline: 1.5px dashed rgba(83, 146, 247, 0.85) !important; outline-offset: 2px !important; }
+.tolvin-inline-text-editing { outline: 2px solid rgba(30, 100, 200, 1) !important; outline-offset: 2px !important; }
+.tolvin-inline-text-editor-inline { display: inline; white-space: pre-wrap; outline: none; background: transparent; color: inherit; min-width: 1ch; }
+.tolvin-inline-text-editor-inline:empty::before { content: "\00a0"; }
+.tolvin-inline-image-resize-handle { position: absolute; width: 12px; height: 12px; border-radius: 999px; border: 2px solid rgba(30, 100, 200, 1); background: rgba(255, 255, 255, 0.95); box-shadow: 0 1px 4px rgba(0, 0, 0, 0.25); cursor: nwse-resize; z-index: 2147483647; pointer-events: auto; display: none; }
+.tolvin-inline-text-resize-handle { position: absolute; width: 12px; height: 12px; border-radius: 3px; border: 2px solid rgba(30, 100, 200, 1); background: rgba(83, 146, 247, 0.95); box-shadow: 0 1px 4px rgba(0, 0, 0, 0.25); cursor: nwse-resize; z-index: 2147483647; pointer-events: auto; display: none; }
+.tolvin-inline-guide-line { position: absolute; pointer-events: none; display: none; z-index: 2147483646; background: rgba(30, 100, 200, 0.92); box-shadow: 0 0 0 1px rgba(255, 255, 255, 0.45); }
+.tolvin-inline-guide-line-vertical { width: 1px; min-height: 1px; }
+.tolvin-inline-guide-line-horizontal { height: 1px; min-width: 1px; }
+</style>)CSS";
+
+constexpr std::string_view inlineTextEditorResource = "/com/tolvin/desktop/html-card/inline-text-editor.js";
+
 constexpr std::string_view baseStyle = "<style>html, body { margin: 0; padding: 0; background: transparent; }</style>";
 
 } // namespace
@@ -246,6 +269,41 @@ std::string HTMLCardRuntimeRegistry::publicFunctionsBridgeScriptTag()
 std::string HTMLCardRuntimeRegistry::baseStyleBlock()
 {
     return std::string(baseStyle);
+}
+
+std::string HTMLCardRuntimeRegistry::inlineTextEditStyleTag()
+{
+    return std::string(inlineTextEditStyle);
+}
+
+const std::string& HTMLCardRuntimeRegistry::inlineTextEditorBody()
+{
+    static const std::string body = [] {
+        tolvin_desktop_html_card_register_resource();
+        GBytes* bytes = g_resources_lookup_data(std::string(inlineTextEditorResource).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+        if (!bytes)
+            throw std::logic_error("The inline editor is missing from the application's resources.");
+        gsize size = 0;
+        const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+        std::string text(data, size);
+        g_bytes_unref(bytes);
+        // The file ends with a line feed; the script element adds its own.
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        return text;
+    }();
+    return body;
+}
+
+std::string HTMLCardRuntimeRegistry::inlineTextEditBridgeScriptTag(std::string_view sourceHTML)
+{
+    std::string tag = "<script>\n(function () {\n  const bridgeName = \"";
+    tag += HTMLCardInlineTextEditMessageHandler::channel;
+    tag += "\";\n  const sourceHTML = " + javaScriptStringLiteral(sourceHTML) + ";\n  const sourceLooksLikeDocument = ";
+    tag += looksLikeFullDocument(sourceHTML) ? "true" : "false";
+    tag += inlineTextEditorBody();
+    tag += "\n</script>";
+    return tag;
 }
 
 bool HTMLCardRuntimeRegistry::looksLikeFullDocument(std::string_view html)
@@ -293,22 +351,26 @@ std::string HTMLCardRuntimeRegistry::composedDocument(std::string_view html, std
         headParts.push_back(stateBridgeScriptTag(persistedStateJSON));
     if (parts.includeSizeBridge)
         headParts.push_back(sizeBridgeScriptTag());
+    if (parts.includeInlineTextEditBridge)
+        headParts.push_back(inlineTextEditStyleTag());
     headParts.push_back(baseStyleBlock());
     headParts.push_back("<style>" + std::string(css) + "</style>");
     headParts.insert(headParts.end(), parts.additionalHeadContent.begin(), parts.additionalHeadContent.end());
     const std::string headContent = joinedNonEmpty(headParts, "\n");
     const std::string cardScript = isBlank(js) ? std::string() : "<script>" + std::string(js) + "</script>";
+    const std::string editorScript = parts.includeInlineTextEditBridge ? inlineTextEditBridgeScriptTag(html) : std::string();
 
     if (looksLikeFullDocument(html))
-        return injectScript(cardScript, injectHeadContent(headContent, html));
+        return injectScript(cardScript, injectScript(editorScript, injectHeadContent(headContent, html)));
 
     std::string document = "<!doctype html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     document += headContent;
     document += "\n</head>\n<body>\n";
     document += html;
-    // The place of the inline-editing bridge, which this page does not carry.
-    document += "\n\n";
+    document += "\n";
+    document += editorScript;
+    document += "\n";
     document += cardScript;
     document += "\n";
     std::string bodyScripts;

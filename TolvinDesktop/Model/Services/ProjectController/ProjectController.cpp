@@ -3,7 +3,6 @@
 #include "Canvas/TolvinCardDeepLink.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Services/Analytics.hpp"
-#include "Model/Services/ProjectController/ProjectResourceImport.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Log.hpp"
@@ -77,7 +76,6 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
         auto store = std::make_unique<ProjectStore>(folder,
             ProjectStore::Services { .notificationCenter = &m_notificationCenter, .cardFileReadLimit = ProjectStore::cardFileReadLimit(m_defaults) });
         auto model = std::make_unique<CanvasViewModel>(std::move(store), services.canvas);
-        wireResourceImport(*model);
         return model;
     };
 
@@ -406,11 +404,6 @@ bool ProjectController::isAlive(const std::weak_ptr<ProjectController*>& self)
 {
     const auto alive = self.lock();
     return alive && *alive;
-}
-
-void ProjectController::wireResourceImport(CanvasViewModel& model)
-{
-    model.hooks.importResource = [&model](const fs::path& source) { return ProjectResourceImport::importResource(model.projectURL(), source); };
 }
 
 void ProjectController::present(Alert alert)

@@ -196,7 +196,6 @@ private:
     static bool isAlive(const std::weak_ptr<ProjectController*>& self);
     void storeRecentProjects(RecentProjectList list);
     void updateRecentProjectPath(const std::string& oldPath, const std::filesystem::path& destination);
-    void wireResourceImport(CanvasViewModel& model);
     std::filesystem::path resolvedOnboardingProjectURL(const std::optional<std::string>& preferredPath) const;
     std::filesystem::path nextRestartOnboardingProjectURL(const std::optional<std::string>& preferredPath) const;
     std::filesystem::path openOnboardingProject(const std::filesystem::path& url, bool alwaysWriteEmptyBoard);

@@ -2,7 +2,6 @@
 #include "Model/Services/ProjectController/ProjectController.hpp"
 
 #include "Model/Services/Analytics.hpp"
-#include "Model/Services/ProjectController/ProjectResourceImport.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Unicode.hpp"
@@ -161,7 +160,7 @@ std::vector<Uuid> ProjectController::importFilesIntoCurrentProject(const std::ve
     const Point anchor = near ? *near : m_viewModel->currentViewportCenter();
     std::vector<Uuid> created;
     for (size_t index = 0; index < urls.size(); ++index) {
-        if (const auto id = ProjectResourceImport::ingestLocalFile(*m_viewModel, urls[index], anchor, index == 0))
+        if (const auto id = m_viewModel->ingestLocalFileURL(urls[index], anchor, index == 0, false))
             created.push_back(*id);
     }
     return created;

@@ -81,7 +81,6 @@ std::unique_ptr<CanvasViewModel> ProjectController::makeDetachedCopyViewModel(co
     auto store = std::make_unique<ProjectStore>(projectURL,
         ProjectStore::Services { .notificationCenter = &m_notificationCenter, .cardFileReadLimit = ProjectStore::cardFileReadLimit(m_defaults) });
     auto copy = std::make_unique<CanvasViewModel>(std::move(store), m_canvasServices);
-    wireResourceImport(*copy);
     const CanvasViewModel& live = *m_viewModel;
     copy->isLoadingProject = true;
     copy->projectId = live.projectId.get();

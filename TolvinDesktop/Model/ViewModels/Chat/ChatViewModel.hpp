@@ -14,7 +14,13 @@
 // ChatViewModelCodexStream.cpp (the agents' live events), ChatViewModelTrace.cpp (the live
 // trace), ChatViewModelFinalTrace.cpp (the trace kept with a reply, and the reply),
 // ChatViewModelScopeSnapshot.cpp (the board context of a turn), ChatViewModelAgentHistory.cpp
-// (the texts a turn hands the agent).
+// (the texts a turn hands the agent), ChatViewModelSending.cpp (the send action and the
+// user's message), ChatViewModelTurn.cpp (one turn from admission to outcome),
+// ChatViewModelQueues.cpp (pending and steering turns), ChatViewModelGuidance.cpp (guided
+// answers and quick prompts), ChatViewModelDrafts.cpp and ChatViewModelDraftImages.cpp
+// (drafts per chat and their images), ChatViewModelSidebarRouting.cpp (which agent chat a
+// panel message goes to), ChatViewModelDelegatedRouting.cpp (the router of delegated
+// tasks), ChatViewModelDelegatedTasks.cpp (action-composer and browser tasks).
 #pragma once
 
 #include "Agent/AgentHistoryItem.hpp"
@@ -33,13 +39,16 @@
 #include "Model/ViewModels/Chat/ChatOptions.hpp"
 #include "Model/ViewModels/Chat/ChatRunState.hpp"
 #include "Model/ViewModels/Chat/ChatScopeSnapshot.hpp"
+#include "Model/ViewModels/Chat/DelegatedTask.hpp"
 #include "Model/ViewModels/Chat/DraftScope.hpp"
 #include "Model/ViewModels/Ports/ChatBoardPort.hpp"
+#include "Model/ViewModels/Ports/ChatResourceImporting.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/Published.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "Platform/UserDefaults.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +74,14 @@ struct ChatViewModelServices {
     // one worker thread of the model's own per agent, so the two agents never wait for
     // each other.
     Executor* agentWorker = nullptr;
+    // Copies a sent draft image into the board's project; null: such images keep their
+    // temporary path.
+    ChatResourceImporting* resourceImporter = nullptr;
+    // The private folder of pasted and dropped images; empty: this user's private
+    // temporary folder "tolvin-chat-draft-images".
+    std::function<std::filesystem::path()> draftImageDirectory {};
+    // Where the delegated-task router's blocking call runs; null: the scheduler's worker.
+    Executor* routerWorker = nullptr;
 };
 
 class ChatViewModel final : public ObservableObject, public TaskOwner {
@@ -122,6 +139,9 @@ public:
 
     AgentRunOverride runCodexAgentOverride {};
     AgentRunOverride runClaudeAgentOverride {};
+    // A stand-in for the delegated-task router, for tests: (request, scope, source).
+    using RouteOverride = std::function<Task<DelegatedTaskRouteTarget>(std::string request, ChatScopeSnapshot scope, DelegatedTaskSource source)>;
+    RouteOverride routeDelegatedTaskTargetOverride {};
     // Instructions of the delegated tasks a chat ran, sent with each of its turns' history.
     std::map<Uuid, std::vector<AgentHistoryItem>> hiddenAgentHistoryByChatID;
     // The chats that run or ran a hidden action task; only these move a task indicator.
@@ -189,6 +209,9 @@ public:
     // The mode shown for the active chat. Every assignment stores it (persistVisibleInputMode).
     ChatInputMode inputMode() const { return m_inputMode.get(); }
     void setInputMode(ChatInputMode mode);
+    // Shows `mode` for `scope` without it counting as the user's choice of the moment:
+    // recorded for the scope, assigned and stored while the draft sync flag is up.
+    void applyInputModeForScope(const std::optional<DraftScope>& scope, ChatInputMode mode);
     // Codex unless it is known to be missing; Claude Code only once known to be ready.
     // Either with its run stand-in installed. May be empty.
     std::vector<ChatInputMode> availableInputModes() const;
@@ -416,13 +439,156 @@ public:
     // MARK: Scopes (ChatViewModelScopes.cpp).
     // None without a project id (absent or empty).
     static std::optional<DraftScope> makeDraftScope(const std::optional<std::string>& projectId, const std::optional<Uuid>& chatId);
-    // Moves the input to the board's active chat: stores the mode of the scope it leaves,
-    // then shows the new scope's mode and the chat's models and effort.
+    // Moves the input to the board's active chat: stores the draft and mode of the scope it
+    // leaves, then shows the new scope's draft, mode and the chat's models and effort.
     void syncDraftStateForActiveChat();
-    // Forgets the modes of this board's chats that are no longer chat cards.
+    // Forgets the drafts and modes of this board's chats that are no longer chat cards, and
+    // the hidden-task data of every chat that is gone.
     void pruneStaleDraftStates();
     const std::optional<DraftScope>& activeDraftScope() const { return m_activeDraftScope; }
     const std::optional<std::string>& draftProjectId() const { return m_draftProjectId; }
+
+    // MARK: Sending (ChatViewModelSending.cpp).
+
+    // One turn's arguments. `text` and `imagePaths` as the caller has them; with
+    // `userMessageAlreadyAppended` the turn neither consumes a draft nor writes the message.
+    struct TurnRequest {
+        std::string text {};
+        std::vector<std::string> imagePaths {};
+        Uuid chatId {};
+        bool userMessageAlreadyAppended = false;
+        std::optional<ChatScopeSnapshot> scopeOverride {};
+        std::optional<DraftScope> consumedDraftScope {};
+        std::optional<CoreClaudeAgentModelProfile> claudeModelProfileOverride {};
+        std::optional<CoreCodexAgentModelProfile> codexModelProfileOverride {};
+    };
+
+    // The panel's send: the visible draft to the chat it addresses, queued behind that
+    // chat's turn or started as a new one. Returns at once; the turn runs later.
+    void sendMessage();
+    // Starts the turn as the chat's run task.
+    void startSendMessageTask(TurnRequest turn);
+    // The images a message keeps: normalised, temporary draft images copied into the project.
+    std::vector<std::string> persistentMessageImagePaths(const std::vector<std::string>& paths);
+    // Writes the user's message into the chat card (a card without a conversation gets one).
+    void appendUserMessage(const std::string& text, const std::vector<std::string>& imagePaths, const Uuid& chatId, node::ChatMessage::Kind kind);
+    // For a dedicated agent chat: its affinity to the scope and responsibility for its cards.
+    void recordDedicatedAgentInteraction(const Uuid& chatId, const ChatScopeSnapshot& scope);
+
+    // MARK: One turn (ChatViewModelTurn.cpp).
+    static constexpr std::string_view chatFailedPrefix = "Chat failed: ";
+
+    // The turn's body: admission, parameters, card writes, preflight, the agent run, the
+    // outcome, analytics and the dispatch of what was queued meanwhile. Never fails.
+    Task<void> sendMessage(TurnRequest turn);
+    // The text that blocks a run of the agent, or none.
+    std::optional<std::string> preflightConfigurationError(ChatInputMode mode) const;
+    std::optional<node::ChatMessage::RunContext> completedRunContext(const Uuid& chatId, const Uuid& runID, ChatInputMode mode,
+        const std::optional<std::string>& modelProfileRawValue, const AgentResult& result) const;
+
+    // MARK: Queued and steering turns (ChatViewModelQueues.cpp).
+    static constexpr std::string_view stoppingPendingStatus = "Stopping previous run before sending...";
+    static constexpr std::string_view queuedPendingStatus = "Queued \u2014 will run after current turn";
+    static constexpr std::string_view queuedSteerThinking = "Queued steer message...";
+    static constexpr std::string_view steerQueuedTitle = "Steer queued";
+
+    bool canSendSteerForActiveChat() const;
+    // Sending, not stopping, with an active mode.
+    bool canSendSteer(const Uuid& chatId) const;
+    // Queues the message (trimmed, images normalised) behind the turns already waiting;
+    // nothing for an empty one.
+    void enqueuePendingTurn(const std::string& text, const std::vector<std::string>& imagePaths, const Uuid& chatId, bool userMessageAlreadyAppended);
+    // Writes the message into the transcript as a steer and queues its turn.
+    void enqueueSteerTurn(const std::string& text, const std::vector<std::string>& imagePaths, const Uuid& chatId);
+    // Off the main thread: none, logged as a fault.
+    std::optional<QueuedPendingTurn> dequeuePendingTurn(const Uuid& chatId);
+    std::optional<QueuedSteerTurn> dequeueSteerTurn(const Uuid& chatId);
+    // Starts the oldest pending turn of an idle chat; whether one was started.
+    bool dispatchQueuedPendingTurnIfNeeded(const Uuid& chatId);
+    void dispatchQueuedSteerIfNeeded(const Uuid& chatId);
+
+    // MARK: Guided answers and quick prompts (ChatViewModelGuidance.cpp).
+
+    // Answers a guidance of the active chat: resolves it, writes the answer as the user's
+    // message and runs it as the chat's next turn (queued behind a running one).
+    Task<void> submitGuidedResponse(Uuid messageId, std::string text);
+    Task<void> submitGuidedResponse(Uuid messageId, std::string text, Uuid chatId, bool shouldAppendUserMessage);
+    void resolveGuidanceMessage(const Uuid& messageId, const std::string& responseSummary, const Uuid& chatId);
+    // Whether an assistant message with a guidance follows the first `afterMessageCount`.
+    bool didAppendGuidanceMessage(const Uuid& chatId, size_t afterMessageCount) const;
+    // Sends a ready-made prompt into the active chat; returns once its turn has ended.
+    Task<void> sendQuickPrompt(std::string prompt);
+
+    // MARK: Drafts (ChatViewModelDrafts.cpp). Every assignment saves the draft for the
+    // visible scope, in memory and in the chat card.
+    const std::string& draft() const { return m_draft.get(); }
+    void setDraft(std::string text);
+    const std::vector<std::string>& draftImagePaths() const { return m_draftImagePaths.get(); }
+    void setDraftImagePaths(std::vector<std::string> paths);
+    void persistVisibleDraftState();
+    void persistDraftStateToChatCard(const DraftState& state, const DraftScope& scope);
+    std::optional<DraftState> persistedDraftStateForActiveChat() const;
+    // Empties the scope's draft (and the visible one when it is the active scope).
+    void clearDraftState(const std::optional<DraftScope>& scope);
+    const std::map<DraftScope, DraftState>& draftStateByScope() const { return m_draftStateByScope; }
+
+    // MARK: Draft images (ChatViewModelDraftImages.cpp). Sources are absolute file paths
+    // or "http"/"https" addresses.
+    static constexpr std::string_view draftImageFolderName = "tolvin-chat-draft-images";
+    static constexpr std::chrono::seconds draftImageMaximumAge { 259200 };
+
+    // Attaches the accepted, existing images not attached yet.
+    void addDraftImageFiles(const std::vector<std::string>& addresses);
+    void removeDraftImage(size_t index);
+    // Writes pasted image data as "<base>-<UUID>.<ext>" in the private folder, after
+    // pruning it; the file's path, or none when it could not be written.
+    std::optional<std::filesystem::path> writeDraftImageDataToTemp(std::string_view data, std::string_view suggestedBaseName,
+        std::string_view pathExtension);
+    // A file with an image extension, or an image by its content type; an "http"/"https"
+    // address with an image extension.
+    static bool canUseAsDraftImageSourceURL(std::string_view address);
+    static std::optional<std::string> normalizedImageSource(std::string_view address);
+    // Deletes entries modified more than draftImageMaximumAge before now.
+    void pruneStaleDraftImageTemps(const std::filesystem::path& folder) const;
+    bool isManagedDraftImageTempURL(const std::filesystem::path& path) const;
+    // A temporary draft image copied into the project: the copy's source; none otherwise.
+    std::optional<std::string> persistedMessageImageSource(const std::string& source);
+    std::filesystem::path draftImageDirectory() const;
+
+    // MARK: Side-panel routing to dedicated agents (ChatViewModelSidebarRouting.cpp).
+    std::optional<Uuid> resolveSidebarTargetChatId(const std::optional<DedicatedAgentRoutingRequest>& request,
+        const ChatScopeSnapshot& scope, const std::optional<Uuid>& draftChatId);
+    std::optional<DedicatedAgentDescriptor> preferredSidebarDedicatedAgent(const ChatScopeSnapshot& scope) const;
+    std::optional<std::string> sidebarDedicatedAgentScopeKey() const;
+    // The token's colour: the named agent's accent, purple for a valid handle without one.
+    std::optional<std::string> sidebarTokenAccentPreset() const;
+    std::optional<std::string> sidebarDedicatedAgentInlineAutocompleteSuffix(const std::optional<std::string>& text) const;
+    std::optional<DedicatedAgentLeadingTokenMatch> sidebarLeadingDedicatedAgentToken() const;
+    std::optional<DedicatedAgentRoutingRequest> sidebarDedicatedAgentRoutingRequest() const;
+    std::optional<Uuid> createAutomaticSidebarAgent();
+
+    // MARK: Delegated task routing (ChatViewModelDelegatedRouting.cpp).
+    static constexpr std::string_view routerPipelineName = "MessagesStructured";
+
+    // The router's pick adjusted to the agents' availability; never fails.
+    Task<DelegatedTaskExecutionSelection> delegatedTaskExecutionSelection(std::string text, ChatScopeSnapshot scope, DelegatedTaskSource source);
+    Task<DelegatedTaskExecutionSelection> resolvedDelegatedTaskExecutionSelection(DelegatedTaskRouteTarget preferredTarget);
+    static bool delegatedTaskRouterCanUsePrimaryConfiguration();
+    static std::string delegatedTaskRouterMessagesJSON(std::string_view text, const ChatScopeSnapshot& scope, DelegatedTaskSource source);
+    static AnyCodableValue delegatedTaskRouterResponseSchema();
+    static std::string delegatedTaskScopeKindSummary(const ChatScopeSnapshot& scope);
+
+    // MARK: Action-composer and browser tasks (ChatViewModelDelegatedTasks.cpp).
+    static constexpr Point defaultTaskPoint { 45000, 45000 };
+
+    Task<void> startHiddenActionTaskFromActionInput(std::string text, std::vector<std::string> completedLocalActions,
+        std::optional<std::set<Uuid>> selectionIds, std::optional<DedicatedAgentRoutingRequest> routing);
+    Task<void> startBoardActionTaskFromActionInput(std::string text, Point point, std::optional<DedicatedAgentRoutingRequest> routing,
+        std::optional<std::set<Uuid>> selectionIds);
+    std::optional<Uuid> resolveActionInputTargetChatId(const std::optional<DedicatedAgentRoutingRequest>& routing, Point point, bool openAfterCreation);
+    static AgentHistoryItem actionTaskAgentInstruction(const ChatScopeSnapshot& scope, const std::vector<std::string>& completedLocalActions);
+    Task<void> startAgentChatFromBrowserTask(std::string text, std::optional<std::filesystem::path> localHTMLFile);
+    static AgentHistoryItem browserTaskAgentInstruction(const std::optional<std::filesystem::path>& localHTMLFile);
 
 private:
     // One agent's availability: the last answer and the state of its checks.
@@ -470,6 +636,9 @@ private:
     void handleClaudeStreamingEvent(const AnyCodableValue& event, const Uuid& chatId);
     Task<void> runSendMessageTask(Uuid chatId, Task<void> turn);
     void applyAvailabilityFallbackInputMode(ChatInputMode target);
+    Task<DelegatedTaskExecutionSelection> actionTaskExecutionSelection(std::string request, Uuid chatId, ChatScopeSnapshot scope,
+        std::optional<DedicatedAgentRoutingRequest> routing);
+    Task<void> runDelegatedTurn(std::string request, Uuid chatId, ChatScopeSnapshot scope, DelegatedTaskExecutionSelection execution);
     // Assigns the visible mode as the view model's own choice, kept in memory only.
     void assignAutomaticInputMode(ChatInputMode mode);
     ChatModelOption fallbackModelOption(ChatInputMode mode, const std::string& identifier) const;
@@ -515,7 +684,13 @@ private:
     std::optional<std::string> m_draftProjectId;
     std::optional<DraftScope> m_activeDraftScope;
     std::map<DraftScope, ChatInputMode> m_inputModeByScope;
+    std::map<DraftScope, DraftState> m_draftStateByScope;
     bool m_isSyncingDraftState = false;
+    Published<std::string> m_draft { *this };
+    Published<std::vector<std::string>> m_draftImagePaths { *this };
+    ChatResourceImporting* m_resourceImporter;
+    std::function<std::filesystem::path()> m_draftImageDirectory;
+    Executor* m_routerWorker;
 
     const std::shared_ptr<CodexAgentService> m_codexService;
     const std::shared_ptr<ClaudeAgentService> m_claudeService;

@@ -107,13 +107,19 @@ void ChatViewModel::finishRun(const Uuid& chatId, const Uuid& runID)
 
 void ChatViewModel::completeStopIfNeeded(const Uuid& chatId)
 {
-    mutateRunState(chatId, [](ChatRunState& state) {
+    const auto current = readRunState(chatId);
+    // A message sent during the stop runs now; the stopped run's picture stays until it begins.
+    const bool pendingWaits = current && current->isStopping && !current->queuedPendingTurns.empty();
+    mutateRunState(chatId, [pendingWaits](ChatRunState& state) {
         state.runTask.reset();
         if (!state.isStopping)
             return;
         state.isStopping = false;
-        clearStreams(state);
+        if (!pendingWaits)
+            clearStreams(state);
     });
+    if (pendingWaits)
+        dispatchQueuedPendingTurnIfNeeded(chatId);
 }
 
 void ChatViewModel::stopSending()
@@ -143,6 +149,8 @@ void ChatViewModel::stopSending(const Uuid& chatId)
         state.activeRunID.reset();
         state.isSending = false;
         state.isStopping = true;
+        // Steering messages stay in the transcript but never run; pending turns wait.
+        state.queuedSteerTurns.clear();
         clearStreams(state);
         state.streamingThinking = std::string(stoppingThinkingText);
         state.streamingThinkingRaw = std::string(stoppingThinkingText);

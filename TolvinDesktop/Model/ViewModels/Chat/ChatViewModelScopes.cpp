@@ -1,6 +1,6 @@
-// Which chat's choices the input shows: a scope is the board's project id and its active
-// chat. Moving to another scope stores the mode of the one left and shows the new one's
-// mode, models and effort.
+// Which chat's state the input shows: a scope is the board's project id and its active
+// chat. Moving to another scope stores the draft and mode of the one left and shows the
+// new one's draft, mode, models and effort.
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 
 #include <set>
@@ -20,12 +20,18 @@ void ChatViewModel::syncDraftStateForActiveChat()
     const auto scope = makeDraftScope(currentProjectId(), activeChatId);
     if (scope == m_activeDraftScope)
         return;
+    persistVisibleDraftState();
     persistVisibleInputMode();
     m_activeDraftScope = scope;
 
+    const auto storedDraft = scope ? m_draftStateByScope.find(*scope) : m_draftStateByScope.end();
+    const auto shownDraft = storedDraft != m_draftStateByScope.end() ? storedDraft->second
+                                                                     : persistedDraftStateForActiveChat().value_or(DraftState {});
     const auto stored = scope ? m_inputModeByScope.find(*scope) : m_inputModeByScope.end();
     const auto mode = stored != m_inputModeByScope.end() ? stored->second : defaultInputModeForUnconfiguredScope(scope);
     m_isSyncingDraftState = true;
+    setDraft(shownDraft.text);
+    setDraftImagePaths(shownDraft.imagePaths);
     setInputMode(mode);
     m_isSyncingDraftState = false;
 
@@ -43,10 +49,14 @@ void ChatViewModel::pruneStaleDraftStates()
         if (card->card.isChat())
             chatIds.insert(card->id);
     }
-    std::erase_if(m_inputModeByScope, [&](const auto& entry) {
+    const auto isGone = [&](const auto& entry) {
         const DraftScope& scope = entry.first;
         return scope.projectId == projectId && scope.chatId && !chatIds.contains(*scope.chatId);
-    });
+    };
+    std::erase_if(m_draftStateByScope, isGone);
+    std::erase_if(m_inputModeByScope, isGone);
+    std::erase_if(hiddenAgentHistoryByChatID, [&](const auto& entry) { return !chatIds.contains(entry.first); });
+    std::erase_if(hiddenActionTaskByChatID, [&](const auto& entry) { return !chatIds.contains(entry.first); });
 }
 
 } // namespace tolvin::desktop

@@ -1,0 +1,54 @@
+// The widget that shows a live page (a card's, a browser's) the page does not belong to.
+// Attaching takes the page's widget out of whatever held it (the parking host, another
+// host) and reports the size at once; every later allocation reports it through the
+// bounds filter, posted to the main loop so the owner lays the page out after this layout
+// pass. Detaching, or the host going away, sends the page back to the parking host, where
+// it keeps running.
+#pragma once
+
+#include "Model/ViewModels/HTMLCard/HTMLCardViewModel.hpp"
+
+#include "Platform/Geometry.hpp"
+#include "Platform/PageView.hpp"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+
+namespace tolvin {
+class WebKitPageView;
+}
+
+namespace tolvin::desktop {
+
+class PageViewHost final : public Gtk::Widget {
+public:
+    using OnBoundsSizeChange = std::function<void(Size)>;
+
+    PageViewHost();
+    ~PageViewHost() override;
+
+    void attach(const std::shared_ptr<PageView>& view, OnBoundsSizeChange onBoundsSizeChange = nullptr);
+    void detach();
+    // The page this host took last; another host may have taken it since.
+    const std::shared_ptr<PageView>& embeddedWebView() const { return m_embedded; }
+    // Whether the page's widget is this host's child now.
+    bool isHosting() const;
+
+protected:
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+        int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+
+private:
+    WebKitPageView* engineView() const;
+    void reportCurrentBounds(bool force);
+
+    std::shared_ptr<PageView> m_embedded;
+    OnBoundsSizeChange m_onBoundsSizeChange;
+    HTMLCardBoundsReporter m_reporter;
+    std::shared_ptr<bool> m_isAlive = std::make_shared<bool>(true);
+};
+
+} // namespace tolvin::desktop

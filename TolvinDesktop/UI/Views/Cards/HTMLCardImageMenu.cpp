@@ -1,0 +1,87 @@
+#include "UI/Views/Cards/HTMLCardImageMenu.hpp"
+
+#include "WebKitPageView.hpp"
+
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace tolvin::desktop {
+
+namespace {
+
+// What the menu needs while it is open; the popover and the chooser hold it.
+struct ImageMenuTarget {
+    HTMLCardRuntimeRegistry* registry;
+    Uuid cardId;
+    std::string blockId;
+    std::string projectPath;
+    Gtk::PopoverMenu* popover = nullptr;
+    Glib::RefPtr<Gtk::FileChooserNative> chooser;
+};
+
+void chooseReplacement(const std::shared_ptr<ImageMenuTarget>& target, Gtk::Widget& page)
+{
+    const std::string title(HTMLCardImageMenu::chooserMessage);
+    auto* window = dynamic_cast<Gtk::Window*>(page.get_root());
+    target->chooser = window ? Gtk::FileChooserNative::create(title, *window, Gtk::FileChooser::Action::OPEN, "Replace", "Cancel")
+                             : Gtk::FileChooserNative::create(title, Gtk::FileChooser::Action::OPEN, "Replace", "Cancel");
+    const auto filter = Gtk::FileFilter::create();
+    filter->set_name("Images");
+    filter->add_mime_type("image/*");
+    target->chooser->add_filter(filter);
+    target->chooser->set_modal(true);
+    const std::filesystem::path resources = std::filesystem::path(target->projectPath) / "resources";
+    std::error_code error;
+    if (!target->projectPath.empty() && std::filesystem::is_directory(resources, error))
+        target->chooser->set_current_folder(Gio::File::create_for_path(resources.string()));
+    target->chooser->signal_response().connect([target](int response) {
+        const auto file = target->chooser->get_file();
+        target->chooser.reset();
+        if (response != Gtk::ResponseType::ACCEPT || !file || file->get_path().empty() || target->projectPath.empty())
+            return;
+        target->registry->replaceImageWithFile(target->cardId, target->blockId, target->projectPath, file->get_path());
+    });
+    target->chooser->show();
+}
+
+} // namespace
+
+void HTMLCardImageMenu::show(HTMLCardRuntimeRegistry& registry, const HTMLCardImageMenuRequest& request)
+{
+    auto* engine = dynamic_cast<WebKitPageView*>(request.webView.get());
+    if (!engine)
+        return;
+    Gtk::Widget* page = Glib::wrap(engine->widget());
+    auto target = std::make_shared<ImageMenuTarget>(ImageMenuTarget { &registry, request.cardId, request.blockId, request.projectPath });
+
+    const auto actions = Gio::SimpleActionGroup::create();
+    actions->add_action("replace", [target, page] {
+        if (target->popover)
+            target->popover->popdown();
+        chooseReplacement(target, *page);
+    });
+    page->insert_action_group("html-card-image", actions);
+    const auto menu = Gio::Menu::create();
+    menu->append(std::string(itemTitle), "html-card-image.replace");
+
+    auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    target->popover = popover;
+    popover->set_parent(*page);
+    popover->set_has_arrow(false);
+    const Point at = request.clickPointInWebView.value_or(Point { page->get_width() / 2.0, page->get_height() / 2.0 });
+    popover->set_pointing_to(Gdk::Rectangle(int(at.x), int(at.y), 1, 1));
+    // Unparented once closed, on a later turn (the action may still be running).
+    popover->signal_closed().connect([target] {
+        Glib::signal_idle().connect_once([target] {
+            if (target->popover) {
+                target->popover->unparent();
+                target->popover = nullptr;
+            }
+        });
+    });
+    popover->popup();
+}
+
+} // namespace tolvin::desktop

@@ -1,0 +1,104 @@
+#include "UI/Views/Markdown/MarkdownRenderView.hpp"
+
+#include "Model/Markdown/MarkdownEditorStyler.hpp"
+#include "UI/Kit/CairoSnapshot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvin::desktop {
+
+MarkdownRenderView::MarkdownRenderView()
+    : Glib::ObjectBase("TolvinMarkdownRenderView")
+{
+    set_overflow(Gtk::Overflow::HIDDEN);
+}
+
+MarkdownRenderView::~MarkdownRenderView()
+{
+    removeTables();
+}
+
+void MarkdownRenderView::removeTables()
+{
+    for (auto& table : m_tables)
+        table->unparent();
+    m_tables.clear();
+}
+
+void MarkdownRenderView::applyRenderState(const MarkdownRenderState& state)
+{
+    if (m_appliedState == state)
+        return;
+    m_styled = std::make_shared<const StyledMarkdown>(MarkdownEditorStyler::apply(state.textViewState()));
+    m_appliedState = state;
+    ++m_restyleCount;
+    m_rendered.reset();
+    removeTables();
+    for (const MarkdownTableOverlayModel& table : m_styled->tableOverlays) {
+        m_tables.push_back(std::make_unique<MarkdownTableGridView>(table));
+        m_tables.back()->set_parent(*this);
+    }
+    queue_resize();
+}
+
+const MarkdownRenderedText& MarkdownRenderView::layoutAt(double width) const
+{
+    width = std::max(width, 1.0);
+    if (!m_rendered || m_rendered->layout().width() != width)
+        m_rendered = std::make_unique<MarkdownRenderedText>(m_styled, width);
+    return *m_rendered;
+}
+
+Gtk::SizeRequestMode MarkdownRenderView::get_request_mode_vfunc() const
+{
+    return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH;
+}
+
+void MarkdownRenderView::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+    int& naturalBaseline) const
+{
+    minimumBaseline = naturalBaseline = -1;
+    if (orientation == Gtk::Orientation::HORIZONTAL || !m_styled) {
+        minimum = natural = 1;
+        return;
+    }
+    // Without a width yet, the allocated one (or a line's worth of text).
+    const double width = forSize > 0 ? forSize : std::max(get_width(), 1);
+    minimum = natural = int(layoutAt(width).measuredHeight());
+}
+
+void MarkdownRenderView::size_allocate_vfunc(int width, int height, int baseline)
+{
+    Gtk::Widget::size_allocate_vfunc(width, height, baseline);
+    if (!m_styled)
+        return;
+    const MarkdownRenderedText& rendered = layoutAt(width);
+    for (size_t index = 0; index < m_tables.size(); ++index) {
+        const auto& frames = rendered.tableFrames();
+        const auto found = std::find_if(frames.begin(), frames.end(), [&](const auto& frame) { return frame.table->id == m_tables[index]->table().id; });
+        if (found == frames.end()) {
+            m_tables[index]->set_child_visible(false);
+            continue;
+        }
+        m_tables[index]->set_child_visible(true);
+        int minimumWidth = 0, naturalWidth = 0, ignored = 0;
+        m_tables[index]->measure(Gtk::Orientation::HORIZONTAL, -1, minimumWidth, naturalWidth, ignored, ignored);
+        const Gtk::Allocation allocation(int(found->frame.minX()), int(found->frame.minY()), std::max(int(found->frame.width()), minimumWidth),
+            int(found->frame.height()));
+        m_tables[index]->size_allocate(allocation, -1);
+    }
+}
+
+void MarkdownRenderView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
+{
+    if (!m_styled)
+        return;
+    const MarkdownRenderedText& rendered = layoutAt(get_width());
+    drawWithCairo(snapshot, { 0, 0, double(get_width()), double(get_height()) },
+        [&](cairo_t* cr) { rendered.layout().draw(cr, { 0, 0 }); });
+    for (auto& table : m_tables)
+        snapshot_child(*table, snapshot);
+}
+
+} // namespace tolvin::desktop

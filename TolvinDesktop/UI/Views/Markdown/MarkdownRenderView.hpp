@@ -1,0 +1,55 @@
+// Read-only markdown drawn in place: the render state's markdown styled once per state
+// (an equal state, colours made anew or the canvas's rendering scale changing, does not
+// style again), laid out at the view's width with the paragraph stack the snapshot painter
+// and the height measurer use, and each table shown as a read-only grid over its hidden
+// lines. Its height for a width is the measured height (at least 1, never above a table's
+// bottom edge).
+#pragma once
+
+#include "Model/Markdown/MarkdownRenderState.hpp"
+#include "Model/Markdown/MarkdownRenderedText.hpp"
+#include "UI/Views/Markdown/MarkdownTableGridView.hpp"
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvin::desktop {
+
+class MarkdownRenderView final : public Gtk::Widget {
+public:
+    MarkdownRenderView();
+    ~MarkdownRenderView() override;
+
+    // Styles the text again only when `state` differs from the applied state.
+    void applyRenderState(const MarkdownRenderState& state);
+    const std::optional<MarkdownRenderState>& appliedRenderState() const { return m_appliedState; }
+    // How often the text was styled: once per applied state change.
+    int restyleCount() const { return m_restyleCount; }
+
+    // The laid-out text at the current width; null before the first state.
+    const MarkdownRenderedText* renderedText() const { return m_rendered.get(); }
+    const std::vector<std::unique_ptr<MarkdownTableGridView>>& tableViews() const { return m_tables; }
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+        int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+
+private:
+    // The text laid out at `width`, kept while the width stays.
+    const MarkdownRenderedText& layoutAt(double width) const;
+    void removeTables();
+
+    std::optional<MarkdownRenderState> m_appliedState;
+    std::shared_ptr<const StyledMarkdown> m_styled;
+    mutable std::unique_ptr<MarkdownRenderedText> m_rendered;
+    std::vector<std::unique_ptr<MarkdownTableGridView>> m_tables;
+    int m_restyleCount = 0;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,93 @@
+// The paragraph stack that draws and measures styled text, and card heights measured
+// with it.
+#include "Model/Kit/StyledTextLayout.hpp"
+#include "Model/Markdown/MarkdownRenderedText.hpp"
+#include "Model/Markdown/MarkdownTableMetrics.hpp"
+#include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
+
+#include "MarkdownTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tolvin::desktop {
+namespace {
+
+class MarkdownRenderLayout : public testing::MarkdownStylingTest {
+protected:
+    // `text` in one 20-point font with `style` as its paragraph style.
+    static StyledTextLayout layout(const std::string& text, TextParagraphStyle style, double width = 400)
+    {
+        const std::vector<TextAttributes> sets { { .font = TextFont::system(20), .paragraphStyle = style } };
+        const std::vector<TextRun> runs { { { 0, text.size() }, 0 } };
+        return StyledTextLayout(text, runs, sets, width);
+    }
+};
+
+TEST_F(MarkdownRenderLayout, LinesTakeTheirBoundedHeightsAndSpacing)
+{
+    const double natural = layout("a", {}).height();
+    EXPECT_GT(natural, 20);
+    EXPECT_LT(natural, 40);
+
+    EXPECT_DOUBLE_EQ(layout("a", { .minimumLineHeight = 50 }).height(), 50);
+    EXPECT_DOUBLE_EQ(layout("a", { .maximumLineHeight = 5 }).height(), 5);
+    EXPECT_DOUBLE_EQ(layout("a", { .lineSpacing = 4, .paragraphSpacing = 10 }).height(), natural + 14);
+    // Two paragraphs, and a text ending with a line break has an empty last line.
+    EXPECT_DOUBLE_EQ(layout("a\nb", { .paragraphSpacing = 10 }).height(), 2 * (natural + 10));
+    EXPECT_DOUBLE_EQ(layout("a\n", {}).height(), 2 * natural);
+    EXPECT_EQ(layout("", {}).height(), 0);
+
+    // Wrapping at a narrow width, and widths that are no width.
+    const std::string words = "several words that wrap";
+    EXPECT_GT(layout(words, {}, 40).height(), 2 * natural);
+    EXPECT_GE(layout(words, {}, std::nan("")).height(), layout(words, {}, 40).height());
+    EXPECT_EQ(layout(words, {}, -5).width(), 1);
+}
+
+TEST_F(MarkdownRenderLayout, LineRectanglesFollowTheParagraphs)
+{
+    const StyledTextLayout text = layout("first\nsecond\nthird", { .lineSpacing = 2, .minimumLineHeight = 30 });
+    EXPECT_EQ(text.lineRectangle({ 0, 5 }), (Rect { 0, 0, 400, 32 }));
+    EXPECT_EQ(text.lineRectangle({ 6, 6 }), (Rect { 0, 32, 400, 32 }));
+    EXPECT_EQ(text.lineRectangle({ 6, 12 }), (Rect { 0, 32, 400, 64 }));
+    EXPECT_TRUE(text.lineRectangle({ 100, 1 }).isNull());
+}
+
+TEST_F(MarkdownRenderLayout, RenderedMarkdownCoversItsTables)
+{
+    const MarkdownRenderState table { "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |" };
+    const MarkdownRenderedText rendered(table, 300);
+    ASSERT_EQ(rendered.tableFrames().size(), 1u);
+    const auto& frame = rendered.tableFrames()[0];
+    const double expected = MarkdownTableMetrics::estimatedHeight(2, frame.table->typography, false);
+    EXPECT_EQ(frame.frame.minY(), 0);
+    EXPECT_GE(frame.frame.height(), expected);
+    EXPECT_GE(rendered.measuredHeight(), frame.frame.maxY());
+
+    EXPECT_EQ(MarkdownRenderedText(MarkdownRenderState { "" }, 300).measuredHeight(), 1);
+}
+
+TEST_F(MarkdownRenderLayout, CardHeightsAreTheTextPlusPaddingWithinTheirBounds)
+{
+    const auto measure = [](std::string_view markdown, double width, double minimum) {
+        return RichTextCardLayoutMeasurer::measuredCardHeight(markdown, width, 1, std::nullopt,
+            RichTextCardLayoutMeasurer::defaultTextColor, RichTextCardLayoutMeasurer::defaultBackgroundColor,
+            MarkdownRenderContext::card, minimum);
+    };
+    EXPECT_EQ(measure(" \n\t", 520, 30), 30);
+    EXPECT_EQ(measure("", 520, 0), 24);
+    const double oneLine = measure("Hello", 520, 0);
+    EXPECT_EQ(oneLine, std::ceil(MarkdownRenderedText(MarkdownRenderState { "Hello" }, 496).measuredHeight()) + 24);
+    EXPECT_EQ(measure("Hello", 520, 500), 500);
+    // A width below a text card's least width measures at that width.
+    EXPECT_EQ(measure("Hello there", 10, 0), measure("Hello there", 30, 0));
+    EXPECT_GT(measure("Hello there", 30, 0), oneLine);
+    EXPECT_EQ(measure("Hello", std::nan(""), 0), measure("Hello", 30, 0));
+}
+
+} // namespace
+} // namespace tolvin::desktop
