@@ -63,6 +63,14 @@ std::vector<std::string> snapshotImageDependencies(
     return urls;
 }
 
+SharedSnapshotBitmap SnapshotImageDependencies::linkCardImage(const std::string& url)
+{
+    const std::string normalized = normalizedSnapshotImageURL(url);
+    if (const std::optional<std::filesystem::path> path = SnapshotImageStore::localFilePath(normalized); path && !isInsideProject(*path, m_projectRoot))
+        return nullptr;
+    return m_store->image(normalized);
+}
+
 SnapshotImageDependencies::SnapshotImageDependencies(
     std::shared_ptr<SnapshotImageStore> store, Executor& main, std::function<void(const Uuid&)> refreshCard)
     : m_store(std::move(store))

@@ -51,6 +51,9 @@ public:
     void subscribeSnapshotImageLoadIfNeeded(const Uuid& cardId, const std::string& url);
     // Posts one refresh of the card unless one is already posted.
     void scheduleImageDrivenSnapshotRefresh(const Uuid& cardId);
+    // The cached image a link card's snapshot draws for `url`, as the card names it; null
+    // when not cached, or for a local file outside the project (never read).
+    SharedSnapshotBitmap linkCardImage(const std::string& url);
     // The provider a card's views use while drawn into a snapshot.
     SnapshotImageProvider makeSnapshotImageProvider(const Uuid& cardId);
     // The card's layer was retired: its subscriptions are forgotten.

@@ -32,7 +32,7 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
     : m_clock(services.clock)
     , m_executor(services.mainExecutor)
     , m_notificationCenter(services.notificationCenter)
-    , m_layers(makeHost(), services.mainExecutor, services.memory, std::move(services.painters))
+    , m_layers(makeHost(), services.mainExecutor, services.memory, services.painters ? std::move(services.painters) : makePainters(services.images))
     , m_self(std::make_shared<CanvasDocumentController*>(this))
 {
     const auto weak = std::weak_ptr(m_self);
@@ -117,6 +117,23 @@ const CanvasCard* CanvasDocumentController::visibleCard(const Uuid& id) const
     const auto& cards = visibleCardsById();
     const auto found = cards.find(id);
     return found == cards.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainters(const std::shared_ptr<SnapshotImageStore>& images)
+{
+    CardPainterSources sources;
+    // The painters live in m_layers, which this controller owns.
+    if (images) {
+        sources.images = [this](const std::string& url) -> SharedSnapshotBitmap {
+            return m_imageDependencies ? m_imageDependencies->linkCardImage(url) : nullptr;
+        };
+    }
+    sources.folderItemCount = [this](const Uuid& folderId) -> std::optional<int64_t> {
+        if (!m_viewModel)
+            return std::nullopt;
+        return m_viewModel->childCount(folderId);
+    };
+    return std::make_shared<CardPainterRegistry>(std::move(sources));
 }
 
 int64_t CanvasDocumentController::signature(const CanvasCard& card) const
@@ -491,6 +508,9 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         return;
     ++m_visiblePassCount;
     const CanvasViewModel& model = *m_viewModel;
+    // A link card's local images count only inside the board's own folder.
+    if (m_imageDependencies)
+        m_imageDependencies->setProjectRoot(model.projectURL());
     const auto& cardsById = visibleCardsById();
     CardIdMap<int64_t> signatures;
     signatures.reserve(cardsById.size());

@@ -40,7 +40,9 @@ struct CanvasDocumentServices {
     Executor& mainExecutor;
     NotificationCenter& notificationCenter;
     SnapshotMemorySettings memory {};
-    std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>();
+    // Null: the standard painters, showing the images of `images` and the view model's
+    // folder item counts.
+    std::shared_ptr<const CardPainterRegistry> painters {};
     // The images card snapshots show; without a store, cards render without their images.
     std::shared_ptr<SnapshotImageStore> images {};
 };
@@ -171,6 +173,7 @@ private:
     const CanvasCard* visibleCard(const Uuid& id) const;
     const CardIdMap<const CanvasCard*>& visibleCardsById() const;
     int64_t signature(const CanvasCard& card) const;
+    std::shared_ptr<const CardPainterRegistry> makePainters(const std::shared_ptr<SnapshotImageStore>& images);
     double zoomForMargins() const;
     Rect grownVisibleRect(double margin) const;
     bool isZoomFlagSet() const;
