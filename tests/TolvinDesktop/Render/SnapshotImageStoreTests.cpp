@@ -1,5 +1,10 @@
 #include "Render/Images/SnapshotImageDependencies.hpp"
 #include "Render/Images/SnapshotImageStore.hpp"
+#include "Render/Painters/LinkCardPainter.hpp"
+#include "Render/View/CanvasDocumentController.hpp"
+
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 
 #include "support/LoopbackServer.hpp"
 #include "support/desktop/MainLoopPump.hpp"
@@ -371,6 +376,11 @@ TEST_F(CardBodiesImageDependencies, LinkCardLocalImagesOnlyInsideTheProject)
     for (const std::filesystem::path& refused : { outside, folder.path / "link.png", folder.path / ".." / "x.png" })
         EXPECT_TRUE(snapshotImageDependencies(linkCard({ fileURL(refused) }), folder.path).empty()) << refused;
     EXPECT_TRUE(snapshotImageDependencies(linkCard({ fileURL(inside) }), std::nullopt).empty());
+    // The painter's look-up reads no file the dependencies refuse.
+    EXPECT_TRUE(dependencies.linkCardImage(fileURL(inside)));
+    for (const std::filesystem::path& refused : { outside, folder.path / "link.png" })
+        EXPECT_FALSE(dependencies.linkCardImage(fileURL(refused))) << refused;
+    EXPECT_FALSE(store->cachedTransparency(fileURL(outside)));
 
     // A pipe inside the project is listed but never read: preparing returns at once.
     const CanvasCard card = linkCard({ fileURL(fifo) });
@@ -416,6 +426,62 @@ TEST_F(CardBodiesImageDependencies, ProviderCompletesOnALaterTurnAndSchedulesARe
     pump.runPending();
     EXPECT_EQ(result, true);
     EXPECT_EQ(refreshed, std::vector<Uuid> { id });
+}
+
+// The canvas view with a store: a card whose image arrives is rendered once more, with it.
+TEST_F(CardBodiesImageStore, ArrivingImageRendersItsCardOnceMore)
+{
+    struct CountingPainter final : CardPainter {
+        explicit CountingPainter(LinkCardPainter::ImageLookup lookup)
+            : link(std::move(lookup))
+        {
+        }
+        void paint(cairo_t* cr, const CanvasCard& card, Size size) const override
+        {
+            shownImages.push_back(bool(link.layout(card.card, size.width).image && LinkCardPainter::firstImageAspectRatio(card.card, lookup())));
+            link.paint(cr, card, size);
+        }
+        LinkCardPainter::ImageLookup lookup() const { return [this](const std::string& url) { return images(url); }; }
+        LinkCardPainter link;
+        std::function<SharedSnapshotBitmap(const std::string&)> images;
+        mutable std::vector<bool> shownImages;
+    };
+    CanvasDocumentController* viewPointer = nullptr;
+    const auto images = [&viewPointer](const std::string& url) -> SharedSnapshotBitmap {
+        return viewPointer && viewPointer->imageDependencies() ? viewPointer->imageDependencies()->linkCardImage(url) : nullptr;
+    };
+    auto counting = std::make_shared<CountingPainter>(images);
+    counting->images = images;
+    auto painters = std::make_shared<CardPainterRegistry>();
+    painters->setPainter(CardKind::link, counting);
+
+    NotificationCenter center { pump.executor() };
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
+    CanvasScrollModel scroll { pump.executor(), center };
+    CanvasDocumentController view { { pump.clock(), pump.executor(), center, {}, painters, store } };
+    viewPointer = &view;
+    scroll.setViewSize({ 1600, 1000 });
+    scroll.scrollTo({ 0, 0 });
+    scroll.setDocumentView(&view);
+    view.setScrollView(&scroll);
+    view.setViewModel(&model);
+    view.setBackingScale(1.0);
+
+    CanvasCard card(CardData::create(CardKind::link, "Logo"), { 100, 100 });
+    card.card.setImages({ server.url("/logo.png") });
+    card.actualWidth = 360;
+    card.actualHeight = 320;
+    model.setCards({ makeSharedCard(card) });
+    view.syncModelIfNeeded();
+    pump.runPending();
+    ASSERT_EQ(counting->shownImages, std::vector<bool> { false });
+
+    pump.runWorkersAndPending();
+    EXPECT_EQ(logoRequests, 1);
+    EXPECT_EQ(counting->shownImages, (std::vector<bool> { false, true }));
+    pump.advance(std::chrono::seconds(1));
+    EXPECT_EQ(counting->shownImages.size(), 2u);
 }
 
 } // namespace
