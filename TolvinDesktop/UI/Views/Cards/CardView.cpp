@@ -132,6 +132,13 @@ CardView::CardView(Configuration configuration)
 
 CardView::~CardView()
 {
+    for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*> { m_image.get(), m_title.get(), m_note.get(), m_rows.get() }) {
+        if (part)
+            part->unparent();
+    }
+    m_notePlaceholder.unparent();
+    m_link.remove(m_linkText);
+    m_link.unparent();
     m_zones.unparent();
 }
 

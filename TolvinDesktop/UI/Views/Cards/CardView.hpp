@@ -91,8 +91,9 @@ private:
     bool m_imageSelected = false;
     bool m_showNoteField = false;
     std::optional<Uuid> m_selectedRowId;
-    InteractiveZoneHost m_zones;
+    // The body outlives the zone host, which lets go of it when it ends.
     std::unique_ptr<Body> m_body;
+    InteractiveZoneHost m_zones;
     std::unique_ptr<CardImageView> m_image;
     std::unique_ptr<TitleField> m_title;
     std::unique_ptr<NoteField> m_note;
