@@ -1,7 +1,9 @@
 // The render core on a 10,000-card board: visible-set queries while panning, one
-// snapshot render, and panning with snapshot layers rendering and caching as it goes.
+// snapshot render (generic and link painter), and panning with snapshot layers rendering and caching as it goes.
 #include "Render/Frames/CardFrameIndex.hpp"
+#include "Model/Components/LinkCardLayout.hpp"
 #include "Render/Painters/CardPainter.hpp"
+#include "Render/Painters/GenericCardPainter.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Snapshot/SnapshotSignature.hpp"
 
@@ -86,6 +88,7 @@ BENCHMARK(visibleSetUpdate)->Unit(benchmark::kMicrosecond);
 void snapshotRender(benchmark::State& state)
 {
     CardPainterRegistry painters;
+    painters.setPainter(CardKind::link, std::make_shared<GenericCardPainter>());
     const CanvasCard& card = *board().list.front();
     for (auto _ : state) {
         auto bitmap = painters.render(card, { 360, 200 }, 1.5);
@@ -93,6 +96,31 @@ void snapshotRender(benchmark::State& state)
     }
 }
 BENCHMARK(snapshotRender)->Unit(benchmark::kMicrosecond);
+
+// A 360-wide link card with one cached image (a 1200 × 800 photo-sized bitmap), its
+// title, note, two rows and link line, at scale 1.5.
+void linkPainterRender(benchmark::State& state)
+{
+    auto image = SnapshotBitmap::create(1200, 800, { 1200, 800 });
+    cairo_t* cr = cairo_create(image->surface());
+    cairo_set_source_rgb(cr, 0.3, 0.5, 0.7);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    image->flush();
+    const SharedSnapshotBitmap cached = image;
+    CardPainterRegistry painters({ .images = [&](const std::string&) { return cached; } });
+    CanvasCard card = *board().list.front();
+    card.card.setImages({ "https://images.example/photo.jpg" });
+    card.card.setRowItems({ CardRowItem::keyValue("Price", "12 EUR"), CardRowItem::rating(4) });
+    card.card.setLink("https://www.example.com/articles/planning");
+    const Size size { 360, LinkCardLayout::make(card.card, 360, 1.5).height };
+    for (auto _ : state) {
+        auto bitmap = painters.render(card, size, 1.5);
+        benchmark::DoNotOptimize(bitmap);
+    }
+    state.counters["height"] = size.height;
+}
+BENCHMARK(linkPainterRender)->Unit(benchmark::kMicrosecond);
 
 // Each pan step: query the visible set, ensure every card in it, run the renders the
 // step queued. Steady state: most cards come from the cache.

@@ -37,6 +37,10 @@ struct RawCardColor {
     // number (an "0x" prefix allowed, reading up to the first other character), RRGGBB
     // when the text has 6 characters, RRGGBBAA when 8; a mid gray (0.67) for anything else.
     Rgba resolvedNSColor() const;
+    // What every colour-bearing part reads; the resolved colour.
+    Rgba nsColor() const { return resolvedNSColor(); }
+    // The colour's alpha is at most 0.001.
+    bool isTransparent() const { return nsColor().alpha <= 0.001; }
 
     bool operator==(const RawCardColor&) const = default;
     void hash(Hasher& hasher) const { hasher.combine(hex); }

@@ -1,6 +1,8 @@
 #include "Render/Painters/CardPainter.hpp"
 
+#include "Render/Painters/FolderCardPainter.hpp"
 #include "Render/Painters/GenericCardPainter.hpp"
+#include "Render/Painters/LinkCardPainter.hpp"
 #include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
@@ -10,10 +12,12 @@
 
 namespace tolvin::desktop {
 
-CardPainterRegistry::CardPainterRegistry()
+CardPainterRegistry::CardPainterRegistry(CardPainterSources sources)
 {
     m_painters.fill(std::make_shared<GenericCardPainter>());
     setPainter(CardKind::richText, std::make_shared<RichTextCardPainter>());
+    setPainter(CardKind::link, std::make_shared<LinkCardPainter>(std::move(sources.images)));
+    setPainter(CardKind::folder, std::make_shared<FolderCardPainter>(std::move(sources.folderItemCount)));
 }
 
 void CardPainterRegistry::setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter)

@@ -10,7 +10,11 @@
 #include <cairo.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tolvin::desktop {
 
@@ -21,10 +25,18 @@ public:
     virtual void paint(cairo_t* cr, const CanvasCard& card, Size size) const = 0;
 };
 
+// What painters read besides the card: cached images (a link card's current image, by the
+// URL the card names; null when not ready) and the number of cards inside a folder.
+struct CardPainterSources {
+    std::function<SharedSnapshotBitmap(const std::string& url)> images {};
+    std::function<std::optional<int64_t>(const Uuid& folderId)> folderItemCount {};
+};
+
 class CardPainterRegistry {
 public:
-    // Starts with the text cards' painter for text cards and the generic one for every other kind.
-    CardPainterRegistry();
+    // Starts with the painters of text, link and folder cards and the generic one for
+    // every other kind.
+    explicit CardPainterRegistry(CardPainterSources sources = {});
 
     void setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter);
     const CardPainter& painter(CardKind kind) const;

@@ -32,10 +32,13 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
     : m_clock(services.clock)
     , m_executor(services.mainExecutor)
     , m_notificationCenter(services.notificationCenter)
-    , m_layers(makeHost(), services.mainExecutor, services.memory, std::move(services.painters))
+    , m_layers(makeHost(), services.mainExecutor, services.memory, services.painters ? std::move(services.painters) : makePainters(services.images))
     , m_self(std::make_shared<CanvasDocumentController*>(this))
 {
     const auto weak = std::weak_ptr(m_self);
+    if (services.images)
+        m_imageDependencies = std::make_unique<SnapshotImageDependencies>(std::move(services.images), m_executor,
+            [this](const Uuid& id) { refreshSnapshotForArrivedImage(id); });
     m_chatLivePreviewObserver = m_notificationCenter.addObserver(CanvasNotifications::chatCardLivePreviewChanged, nullptr,
         [weak](const Notification& note) {
             const auto self = weak.lock();
@@ -114,6 +117,23 @@ const CanvasCard* CanvasDocumentController::visibleCard(const Uuid& id) const
     const auto& cards = visibleCardsById();
     const auto found = cards.find(id);
     return found == cards.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainters(const std::shared_ptr<SnapshotImageStore>& images)
+{
+    CardPainterSources sources;
+    // The painters live in m_layers, which this controller owns.
+    if (images) {
+        sources.images = [this](const std::string& url) -> SharedSnapshotBitmap {
+            return m_imageDependencies ? m_imageDependencies->linkCardImage(url) : nullptr;
+        };
+    }
+    sources.folderItemCount = [this](const Uuid& folderId) -> std::optional<int64_t> {
+        if (!m_viewModel)
+            return std::nullopt;
+        return m_viewModel->childCount(folderId);
+    };
+    return std::make_shared<CardPainterRegistry>(std::move(sources));
 }
 
 int64_t CanvasDocumentController::signature(const CanvasCard& card) const
@@ -321,6 +341,21 @@ void CanvasDocumentController::invalidateSnapshot(const Uuid& id)
     m_layers.invalidate(id);
 }
 
+// An image a card's snapshot waits for arrived: render the card again if it is on screen
+// (a card off screen picks the image up from the store at its next render).
+void CanvasDocumentController::refreshSnapshotForArrivedImage(const Uuid& id)
+{
+    if (isSnapshotCaptureDeferredForZoom() || !m_viewModel || !m_visibleIds.contains(id))
+        return;
+    const CanvasCard* card = visibleCard(id);
+    if (!card)
+        return;
+    const CanvasCard copy = *card;
+    invalidateSnapshot(id);
+    updateLayerAppearance(copy, m_viewModel->selectedCardIds().contains(id), std::nullopt);
+    m_layers.ensure(copy);
+}
+
 void CanvasDocumentController::prepareContent(const Rect& rect)
 {
     const double margin = currentPrefetchMargin();
@@ -335,6 +370,8 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     m_deferredRecycleIds.erase(id);
     m_directLiveIds.erase(id);
     m_appearanceStates.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
 }
 
 void CanvasDocumentController::syncModelIfNeeded()
@@ -460,6 +497,8 @@ void CanvasDocumentController::recycle(const Uuid& id)
 {
     m_directLiveIds.erase(id);
     m_appearanceStates.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
     m_layers.recycle(id);
 }
 
@@ -469,6 +508,9 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         return;
     ++m_visiblePassCount;
     const CanvasViewModel& model = *m_viewModel;
+    // A link card's local images count only inside the board's own folder.
+    if (m_imageDependencies)
+        m_imageDependencies->setProjectRoot(model.projectURL());
     const auto& cardsById = visibleCardsById();
     CardIdMap<int64_t> signatures;
     signatures.reserve(cardsById.size());
@@ -555,8 +597,11 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             continue;
         if (captureDeferred)
             continue;
-        if (frame.intersects(renderRect))
+        if (frame.intersects(renderRect)) {
+            if (m_imageDependencies)
+                m_imageDependencies->prepareSnapshotImageDependencies(card);
             m_layers.ensure(card, cardSignature);
+        }
     }
     renderImmediateSnapshotsIfNeeded(target, signatures);
     needsDisplay.emit();

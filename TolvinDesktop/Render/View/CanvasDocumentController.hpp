@@ -13,6 +13,7 @@
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
 #include "Render/Frames/CardFrameIndex.hpp"
+#include "Render/Images/SnapshotImageDependencies.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Sync/CanvasModelSync.hpp"
@@ -39,7 +40,11 @@ struct CanvasDocumentServices {
     Executor& mainExecutor;
     NotificationCenter& notificationCenter;
     SnapshotMemorySettings memory {};
-    std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>();
+    // Null: the standard painters, showing the images of `images` and the view model's
+    // folder item counts.
+    std::shared_ptr<const CardPainterRegistry> painters {};
+    // The images card snapshots show; without a store, cards render without their images.
+    std::shared_ptr<SnapshotImageStore> images {};
 };
 
 enum class FloatingOverlayPresentationMode { canvasScaled, viewportPinned };
@@ -154,6 +159,8 @@ public:
     size_t visiblePassCount() const { return m_visiblePassCount; }
     SnapshotLayers& snapshotLayers() { return m_layers; }
     const CardFrameIndex& frames() const { return m_frames; }
+    // Absent without an image store.
+    SnapshotImageDependencies* imageDependencies() { return m_imageDependencies.get(); }
 
     // Something drawn changed: a pass ran, a bitmap was applied, the viewport moved.
     Signal<> needsDisplay;
@@ -166,6 +173,7 @@ private:
     const CanvasCard* visibleCard(const Uuid& id) const;
     const CardIdMap<const CanvasCard*>& visibleCardsById() const;
     int64_t signature(const CanvasCard& card) const;
+    std::shared_ptr<const CardPainterRegistry> makePainters(const std::shared_ptr<SnapshotImageStore>& images);
     double zoomForMargins() const;
     Rect grownVisibleRect(double margin) const;
     bool isZoomFlagSet() const;
@@ -177,6 +185,7 @@ private:
     void scheduleZoomInteractionVisibilityRefresh();
     void scheduleZoomSnapshotRefresh();
     void cancelPendingViewportUpdate();
+    void refreshSnapshotForArrivedImage(const Uuid& id);
 
     Clock& m_clock;
     Executor& m_executor;
@@ -207,6 +216,7 @@ private:
     std::optional<Clock::TimePoint> m_snapshotCaptureDeferredUntil;
     TimerHandle m_zoomInteractionVisibilityWorkItem;
     size_t m_visiblePassCount = 0;
+    std::unique_ptr<SnapshotImageDependencies> m_imageDependencies;
 
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;

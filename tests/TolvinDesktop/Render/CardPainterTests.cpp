@@ -26,6 +26,7 @@ TEST_F(RenderCorePainter, GenericPainterMatchesTheGolden)
     card.card.setNote("Agenda: review the roadmap, agree on the hiring plan and set the dates for the offsite. "
                       "Bring the numbers from the last quarter.");
     CardPainterRegistry painters;
+    painters.setPainter(CardKind::link, std::make_shared<GenericCardPainter>());
     const auto bitmap = painters.render(card, { 360, 200 }, 2.0);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->pixelWidth(), 720);

@@ -1,5 +1,7 @@
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
+#include "Platform/Http.hpp"
+
 #include <gtk/gtk.h>
 #include <gtkmm/eventcontrollerlegacy.h>
 
@@ -11,10 +13,13 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     : Glib::ObjectBase("TolvinCanvasScrollView")
     , m_viewModel(viewModel)
     , m_scroll(viewModel.mainExecutor(), viewModel.notificationCenter())
+    , m_imageWorker(viewModel.clock())
+    , m_images(SnapshotImageStore::create(viewModel.mainExecutor(), m_imageWorker, viewModel.clock(), HttpClient::shared()))
     , m_document({ .clock = viewModel.clock(),
           .mainExecutor = viewModel.mainExecutor(),
           .notificationCenter = viewModel.notificationCenter(),
-          .memory = memory })
+          .memory = memory,
+          .images = m_images })
     , m_coordinator(std::make_unique<CanvasScrollCoordinator>(viewModel, m_scroll, viewModel.mainExecutor()))
     , m_documentWidget(m_document, m_scroll)
     , m_scrollers(m_scroll, viewModel.mainExecutor())

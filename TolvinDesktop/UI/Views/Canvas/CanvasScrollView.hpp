@@ -13,6 +13,8 @@
 #include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollers.hpp"
+#include "Platform/SerialExecutor.hpp"
+#include "Render/Images/SnapshotImageStore.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 
@@ -74,6 +76,10 @@ private:
 
     CanvasViewModel& m_viewModel;
     CanvasScrollModel m_scroll;
+    // Decodes and downloads the images card snapshots show; joined after the store and
+    // the controller are gone.
+    SerialExecutor m_imageWorker;
+    std::shared_ptr<SnapshotImageStore> m_images;
     CanvasDocumentController m_document;
     std::unique_ptr<CanvasScrollCoordinator> m_coordinator;
     CanvasDocumentWidget m_documentWidget;
