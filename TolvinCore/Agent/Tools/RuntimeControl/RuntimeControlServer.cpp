@@ -39,9 +39,9 @@ std::optional<RuntimeToolRequest> claimFrom(const DirectoryHandle& inbox, std::s
 {
     std::optional<RuntimeToolRequest> request;
     try {
-        request = RuntimeToolRequest::fromJSON(AnyCodableValue::parse(inbox.readRegularFile(fileName, RuntimeControlPaths::maximumMessageBytes)));
+        request = RuntimeToolRequest::fromJSON(AnyCodableValue::parse(inbox.readOwnRegularFile(fileName, RuntimeControlPaths::maximumMessageBytes)));
     } catch (const std::exception&) {
-        // Unreadable or undecodable: dropped without a reply.
+        // Unreadable, another user's or undecodable: dropped without a reply.
     }
     if (!inbox.removeFile(fileName) || !request || !RuntimeControlPaths::isPlainFileName(request->requestId))
         return std::nullopt;
@@ -71,6 +71,12 @@ RuntimeControlFolders RuntimeControlServer::folders() const
 
 void RuntimeControlServer::tick(const Handler& handler, bool isForeground)
 {
+    prepare(isForeground);
+    processInbox(handler);
+}
+
+bool RuntimeControlServer::prepare(bool isForeground)
+{
     const RuntimeControlFolders folders = this->folders();
     // A writer killed between writing and renaming leaves its temporary file behind; the
     // folders are swept at most once a minute, not on every tick.
@@ -80,18 +86,20 @@ void RuntimeControlServer::tick(const Handler& handler, bool isForeground)
         for (const DirectoryHandle* folder : { &folders.control, &folders.inbox, &folders.outbox })
             folder->removeStaleTemporaryFiles(RuntimeControlPaths::staleTemporaryFileAge);
     }
-    writeHeartbeat(folders.control, isForeground);
-    processInbox(folders, handler);
+    return writeHeartbeats(folders.control, isForeground);
 }
 
 void RuntimeControlServer::writeHeartbeat(bool isForeground)
 {
-    writeHeartbeat(DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName), isForeground);
+    const DirectoryHandle control = DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
+    const std::string bytes = encoded(heartbeat(isForeground).toJSON());
+    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes);
+    writeApplicationWideHeartbeat(bytes);
 }
 
-void RuntimeControlServer::writeHeartbeat(const DirectoryHandle& control, bool isForeground) const
+RuntimeHeartbeat RuntimeControlServer::heartbeat(bool isForeground) const
 {
-    const RuntimeHeartbeat heartbeat {
+    return {
         .projectPath = m_projectURL.string(),
         .capabilities = m_options.capabilities,
         .timestamp = m_options.now(),
@@ -99,8 +107,22 @@ void RuntimeControlServer::writeHeartbeat(const DirectoryHandle& control, bool i
         .processID = m_options.processID,
         .isForeground = isForeground,
     };
-    const std::string bytes = encoded(heartbeat.toJSON());
+}
+
+bool RuntimeControlServer::writeHeartbeats(const DirectoryHandle& control, bool isForeground) const
+{
+    const std::string bytes = encoded(heartbeat(isForeground).toJSON());
     control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes);
+    try {
+        writeApplicationWideHeartbeat(bytes);
+    } catch (const FileSystemError&) {
+        return false;
+    }
+    return true;
+}
+
+void RuntimeControlServer::writeApplicationWideHeartbeat(const std::string& bytes) const
+{
     if (const auto& file = m_options.applicationWideHeartbeat) {
         FileSystem::createDirectories(file->parent_path());
         FileSystem::writeFileAtomically(*file, bytes);
@@ -122,6 +144,16 @@ void RuntimeControlServer::reply(const RuntimeToolRequest& request, const Runtim
     replyInto(folders().outbox, request, response);
 }
 
+bool RuntimeControlServer::replyIfPossible(const RuntimeToolRequest& request, const RuntimeToolResponse& response) const
+{
+    try {
+        reply(request, response);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 std::optional<RuntimeToolResponse> RuntimeControlServer::refusal(const RuntimeToolRequest& request) const
 {
     if (request.command != "screenshot")
@@ -132,32 +164,37 @@ std::optional<RuntimeToolResponse> RuntimeControlServer::refusal(const RuntimeTo
     return failure("invalid_output_path", std::string(RuntimeOutputPath::screenshotRefusal));
 }
 
-void RuntimeControlServer::processInbox(const Handler& handler) const
+std::vector<RuntimeToolRequest> RuntimeControlServer::takeRequests() const
 {
-    processInbox(folders(), handler);
-}
-
-void RuntimeControlServer::processInbox(const RuntimeControlFolders& folders, const Handler& handler) const
-{
+    const RuntimeControlFolders folders = this->folders();
+    std::vector<RuntimeToolRequest> requests;
     for (const auto& name : pendingNames(folders.inbox)) {
-        const auto request = claimFrom(folders.inbox, name);
+        auto request = claimFrom(folders.inbox, name);
         if (!request)
             continue;
-        RuntimeToolResponse response;
         if (auto refused = refusal(*request)) {
-            response = std::move(*refused);
-        } else {
             try {
-                response = handler(*request);
-            } catch (const std::exception& error) {
-                response = failure("tool_failed", error.what());
+                replyInto(folders.outbox, *request, *refused);
+            } catch (const std::exception&) {
+                // Lost: its client waits until its own deadline.
             }
+            continue;
         }
+        requests.push_back(std::move(*request));
+    }
+    return requests;
+}
+
+void RuntimeControlServer::processInbox(const Handler& handler) const
+{
+    for (const auto& request : takeRequests()) {
+        RuntimeToolResponse response;
         try {
-            replyInto(folders.outbox, *request, response);
-        } catch (const std::exception&) {
-            // Lost: its client waits until its own deadline.
+            response = handler(request);
+        } catch (const std::exception& error) {
+            response = failure("tool_failed", error.what());
         }
+        replyIfPossible(request, response);
     }
 }
 
