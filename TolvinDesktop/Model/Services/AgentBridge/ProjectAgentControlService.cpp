@@ -38,14 +38,19 @@ void ProjectAgentControlService::start()
 {
     stop();
     Executor& main = m_scheduler.mainExecutor();
-    m_firstTick = main.postDelayed(Executor::Duration::zero(), [this] { tick(); });
+    // The first tick at once; stopping before it runs drops it.
+    m_firstTick = std::make_shared<ProjectAgentControlService*>(this);
+    main.post([first = std::weak_ptr(m_firstTick)] {
+        if (const auto service = first.lock())
+            (*service)->tick();
+    });
     m_timer = main.scheduleRepeating(tickInterval, [this] { tick(); });
     m_isRunning = true;
 }
 
 void ProjectAgentControlService::stop()
 {
-    m_firstTick.cancel();
+    m_firstTick.reset();
     m_timer.cancel();
     m_isRunning = false;
 }

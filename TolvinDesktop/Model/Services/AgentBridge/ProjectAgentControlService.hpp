@@ -95,7 +95,7 @@ private:
     Options m_options;
     TaskScheduler& m_scheduler;
     TimerHandle m_timer;
-    TimerHandle m_firstTick;
+    std::shared_ptr<ProjectAgentControlService*> m_firstTick;
     bool m_isRunning = false;
     // The server of the folder the board had open at the last tick.
     std::optional<RuntimeControlServer> m_server;
