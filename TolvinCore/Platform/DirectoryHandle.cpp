@@ -150,9 +150,9 @@ std::string DirectoryHandle::readRegularFile(std::string_view name, size_t maxim
     return contents;
 }
 
-void DirectoryHandle::writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode) const
+void DirectoryHandle::writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode, fileio::Durability durability) const
 {
-    fileio::writeAtomically(m_fd.get(), checkedName(name), bytes, mode, m_path / name);
+    fileio::writeAtomically(m_fd.get(), checkedName(name), bytes, mode, m_path / name, durability);
 }
 
 bool DirectoryHandle::removeFile(std::string_view name) const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/FileDescriptor.hpp"
+#include "Platform/FileDescriptorIO.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -44,8 +45,11 @@ public:
     // The same, for a file that belongs to the user this process runs as; another user's
     // file throws ("it belongs to another user").
     std::string readOwnRegularFile(std::string_view name, size_t maximumBytes) const;
-    // As FileSystem::writeFileAtomically, for the file `name` inside this folder.
-    void writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode = 0644) const;
+    // As FileSystem::writeFileAtomically, for the file `name` inside this folder; with
+    // `unflushed` nothing is flushed to disk (for files rewritten all the time, whose
+    // readers check what they read).
+    void writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode = 0644,
+        fileio::Durability durability = fileio::Durability::flushed) const;
     // Removes the entry `name` (not a folder; a link is removed, not followed). True when
     // this call removed it, false when nothing was there or it could not be removed.
     bool removeFile(std::string_view name) const;

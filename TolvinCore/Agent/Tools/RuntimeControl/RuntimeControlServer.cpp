@@ -18,6 +18,11 @@ RuntimeToolResponse failure(std::string code, std::string message)
     return { .ok = false, .payload = std::nullopt, .errorCode = std::move(code), .message = std::move(message) };
 }
 
+// A heartbeat is rewritten four times a second and only read to see whether it is fresh:
+// it is renamed into place (never read half written) but not flushed to disk, where a
+// crash may leave it unreadable, which reads as no application.
+constexpr fileio::Durability heartbeatDurability = fileio::Durability::unflushed;
+
 // Compact, keys sorted at every level, as every file of the channel.
 std::string encoded(const AnyCodableValue& value)
 {
@@ -71,11 +76,10 @@ RuntimeControlFolders RuntimeControlServer::folders() const
 
 void RuntimeControlServer::tick(const Handler& handler, bool isForeground)
 {
-    prepare(isForeground);
-    processInbox(handler);
+    serve(prepareAndTakeRequests(isForeground), handler);
 }
 
-bool RuntimeControlServer::prepare(bool isForeground)
+std::vector<RuntimeToolRequest> RuntimeControlServer::prepareAndTakeRequests(bool isForeground)
 {
     const RuntimeControlFolders folders = this->folders();
     // A writer killed between writing and renaming leaves its temporary file behind; the
@@ -86,14 +90,15 @@ bool RuntimeControlServer::prepare(bool isForeground)
         for (const DirectoryHandle* folder : { &folders.control, &folders.inbox, &folders.outbox })
             folder->removeStaleTemporaryFiles(RuntimeControlPaths::staleTemporaryFileAge);
     }
-    return writeHeartbeats(folders.control, isForeground);
+    writeHeartbeats(folders.control, isForeground);
+    return takeRequests(folders);
 }
 
 void RuntimeControlServer::writeHeartbeat(bool isForeground)
 {
     const DirectoryHandle control = DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
     const std::string bytes = encoded(heartbeat(isForeground).toJSON());
-    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes);
+    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
     writeApplicationWideHeartbeat(bytes);
 }
 
@@ -109,23 +114,22 @@ RuntimeHeartbeat RuntimeControlServer::heartbeat(bool isForeground) const
     };
 }
 
-bool RuntimeControlServer::writeHeartbeats(const DirectoryHandle& control, bool isForeground) const
+void RuntimeControlServer::writeHeartbeats(const DirectoryHandle& control, bool isForeground) const
 {
     const std::string bytes = encoded(heartbeat(isForeground).toJSON());
-    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes);
+    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
     try {
         writeApplicationWideHeartbeat(bytes);
     } catch (const FileSystemError&) {
-        return false;
+        // Skipped: the project's own heartbeat is the one its clients read.
     }
-    return true;
 }
 
 void RuntimeControlServer::writeApplicationWideHeartbeat(const std::string& bytes) const
 {
     if (const auto& file = m_options.applicationWideHeartbeat) {
         FileSystem::createDirectories(file->parent_path());
-        FileSystem::writeFileAtomically(*file, bytes);
+        FileSystem::writeCacheFileAtomically(*file, bytes, 0644);
     }
 }
 
@@ -164,9 +168,8 @@ std::optional<RuntimeToolResponse> RuntimeControlServer::refusal(const RuntimeTo
     return failure("invalid_output_path", std::string(RuntimeOutputPath::screenshotRefusal));
 }
 
-std::vector<RuntimeToolRequest> RuntimeControlServer::takeRequests() const
+std::vector<RuntimeToolRequest> RuntimeControlServer::takeRequests(const RuntimeControlFolders& folders) const
 {
-    const RuntimeControlFolders folders = this->folders();
     std::vector<RuntimeToolRequest> requests;
     for (const auto& name : pendingNames(folders.inbox)) {
         auto request = claimFrom(folders.inbox, name);
@@ -187,7 +190,12 @@ std::vector<RuntimeToolRequest> RuntimeControlServer::takeRequests() const
 
 void RuntimeControlServer::processInbox(const Handler& handler) const
 {
-    for (const auto& request : takeRequests()) {
+    serve(takeRequests(folders()), handler);
+}
+
+void RuntimeControlServer::serve(const std::vector<RuntimeToolRequest>& requests, const Handler& handler) const
+{
+    for (const auto& request : requests) {
         RuntimeToolResponse response;
         try {
             response = handler(request);

@@ -54,18 +54,21 @@ public:
 
     const std::filesystem::path& projectURL() const { return m_projectURL; }
 
-    // One tick of the application: prepare(), then every waiting request served.
+    // One tick of the application: prepareAndTakeRequests(), then each request handed to
+    // `handler` and replied to, in order.
     void tick(const Handler& handler, bool isForeground = false);
 
-    // The first half of a tick: the inbox and outbox are made (real folders inside the
-    // project, private to the user), the project heartbeat written, then the
-    // application-wide copy. Throws FileSystemError when the folders or the project
-    // heartbeat cannot be written, so that no request is served while the project's
-    // heartbeat cannot say so; the application-wide copy failing only skips it (false),
-    // as the project's own heartbeat still tells its clients the truth. Temporary files
-    // that interrupted writers left for more than a minute in the three folders are
-    // swept, at most once a minute.
-    bool prepare(bool isForeground = false);
+    // A tick's file work, for a caller that carries the requests out itself and replies
+    // as each finishes. The inbox and outbox are made (real folders inside the project,
+    // private to the user), the project heartbeat written, then the application-wide copy;
+    // then every waiting request is claimed, in order, before any of them runs, and those
+    // refused (see refusal) are answered here. Throws FileSystemError when the folders or
+    // the project heartbeat cannot be written, before any request is looked at, so that
+    // no request is served while the project's heartbeat cannot say so; the
+    // application-wide copy failing only skips it, as the project's own heartbeat still
+    // tells its clients the truth. Temporary files that interrupted writers left for more
+    // than a minute in the three folders are swept, at most once a minute.
+    std::vector<RuntimeToolRequest> prepareAndTakeRequests(bool isForeground = false);
 
     // The project heartbeat (the control folder is made when missing), then the
     // application-wide copy of it. Throws FileSystemError, for either.
@@ -81,11 +84,6 @@ public:
     // a pipe), belongs to another user, is too large or does not decode is deleted and
     // gives none, and so is a request whose id could not name a reply file.
     std::optional<RuntimeToolRequest> claim(std::string_view fileName) const;
-
-    // Every waiting request claimed, in order, before any of them runs; those refused
-    // (see refusal) are answered here, the others returned for the caller to carry out
-    // and reply to.
-    std::vector<RuntimeToolRequest> takeRequests() const;
 
     // Writes the reply for `request` into the outbox atomically. Throws FileSystemError.
     void reply(const RuntimeToolRequest& request, const RuntimeToolResponse& response) const;
@@ -104,10 +102,14 @@ public:
 
 private:
     RuntimeControlFolders folders() const;
-    // The project heartbeat, then the application-wide copy; false when only the copy
-    // failed.
-    bool writeHeartbeats(const DirectoryHandle& control, bool isForeground) const;
+    // The project heartbeat (throws), then the application-wide copy (skipped when it
+    // cannot be written).
+    void writeHeartbeats(const DirectoryHandle& control, bool isForeground) const;
     void writeApplicationWideHeartbeat(const std::string& bytes) const;
+    // Every waiting request claimed, in order; the refused ones answered.
+    std::vector<RuntimeToolRequest> takeRequests(const RuntimeControlFolders& folders) const;
+    // Each request handed to `handler` and replied to.
+    void serve(const std::vector<RuntimeToolRequest>& requests, const Handler& handler) const;
     RuntimeHeartbeat heartbeat(bool isForeground) const;
 
     std::filesystem::path m_projectURL;

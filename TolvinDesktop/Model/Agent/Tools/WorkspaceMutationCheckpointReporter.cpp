@@ -163,19 +163,8 @@ AgentMutationOutcome WorkspaceMutationCheckpointReporter::mutationOutcome(const 
     AgentMutationOutcome outcome;
     outcome.status = mutation.outcomeStatus();
     std::set<std::string> reasons;
-    switch (outcome.status) {
-    case AgentMutationOutcomeStatus::partial:
-        reasons.insert("partial_failure");
-        break;
-    case AgentMutationOutcomeStatus::failed:
-        reasons.insert("all_failed");
-        break;
-    case AgentMutationOutcomeStatus::noEffect:
-        reasons.insert("same_value");
-        break;
-    case AgentMutationOutcomeStatus::applied:
-        break;
-    }
+    if (const auto reason = statusReasonCode(outcome.status))
+        reasons.emplace(*reason);
     if (projectCheckpoint.status == Envelope::Status::unavailable)
         reasons.insert("checkpoint_unavailable");
     else if (checkpoint && checkpoint->beforeStateHash == checkpoint->afterStateHash)

@@ -72,8 +72,7 @@ void ProjectAgentControlService::tick()
     try {
         // An application-wide heartbeat that cannot be written does not stop the serving:
         // the project's own heartbeat, which the clients of this project read, is true.
-        m_server->prepare(m_options.isForeground());
-        requests = m_server->takeRequests();
+        requests = m_server->prepareAndTakeRequests(m_options.isForeground());
     } catch (const std::exception&) {
         // The next tick starts afresh.
         return;
