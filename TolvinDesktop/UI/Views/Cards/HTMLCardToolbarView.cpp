@@ -5,6 +5,7 @@
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "UI/Kit/CairoSnapshot.hpp"
 #include "UI/Kit/TextAttributes.hpp"
+#include "UI/Kit/ToolkitColor.hpp"
 #include "UI/Views/Components/CardToolbarButton.hpp"
 #include "UI/Views/Components/CardToolbarColorPaletteButton.hpp"
 #include "UI/Views/Components/CardToolbarDivider.hpp"
@@ -24,11 +25,6 @@ constexpr double shadowOffsetY = 3;
 
 constexpr Rgba statusForeground { 0.45, 0.24, 0.04, 1 };
 constexpr Rgba statusFill { 0.99, 0.93, 0.78, 1 };
-
-GdkRGBA toolkitColor(const Rgba& color)
-{
-    return { static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue), static_cast<float>(color.alpha) };
-}
 
 } // namespace
 
