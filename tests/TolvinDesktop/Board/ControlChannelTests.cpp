@@ -232,6 +232,21 @@ TEST_F(ControlChannel, AfterStopNothingAnswersAndTheHeartbeatGoesStale)
     EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(ControlChannel, TheNextTickServesTheFolderTheBoardSwitchedTo)
+{
+    auto service = makeService();
+    service->tick();
+    const tolvin::testing::TestFolder other("tolvin-other-board");
+    model.setProjectURL(other.path());
+    const std::string before = FileSystem::readFile(RuntimeControlPaths::heartbeat(folder.path()));
+    wallNow += 1s;
+    service->tick();
+    EXPECT_EQ(FileSystem::readFile(RuntimeControlPaths::heartbeat(folder.path())), before) << "the old board's heartbeat grows old";
+    const auto heartbeat = RuntimeHeartbeat::read(other.path());
+    ASSERT_TRUE(heartbeat);
+    EXPECT_EQ(RuntimeHeartbeat::readFile(support.path() / "Tolvin" / "active-runtime.json", RuntimeHeartbeat::Reading::strict), heartbeat);
+}
+
 TEST_F(ControlChannel, AnUnwritableApplicationWideHeartbeatStillServesTheProject)
 {
     // A file where the heartbeat's folder should be.
