@@ -18,6 +18,21 @@ AgentMutationOutcomeStatus AgentMutationSummary::outcomeStatus() const
     return Status::noEffect;
 }
 
+std::optional<std::string_view> statusReasonCode(AgentMutationOutcomeStatus status)
+{
+    switch (status) {
+    case AgentMutationOutcomeStatus::partial:
+        return "partial_failure";
+    case AgentMutationOutcomeStatus::failed:
+        return "all_failed";
+    case AgentMutationOutcomeStatus::noEffect:
+        return "same_value";
+    case AgentMutationOutcomeStatus::applied:
+        break;
+    }
+    return std::nullopt;
+}
+
 AnyCodableValue AgentMutationSummary::toJSON() const
 {
     return JsonKeyedWriter()

@@ -33,6 +33,10 @@ struct EnumTraits<AgentMutationOutcomeStatus> {
     };
 };
 
+// The reason code that goes with an outcome's status: "partial_failure", "all_failed",
+// "same_value"; none for `applied`.
+std::optional<std::string_view> statusReasonCode(AgentMutationOutcomeStatus status);
+
 // The counts of one call of a mutating tool.
 struct AgentMutationSummary {
     int64_t attempted = 0;

@@ -61,19 +61,19 @@ DirectoryHandle DirectoryHandle::adopting(fs::path path, FileDescriptor folder)
 
 DirectoryHandle DirectoryHandle::openChild(std::string_view name) const
 {
-    return child(name, false);
+    return child(name, std::nullopt);
 }
 
-DirectoryHandle DirectoryHandle::openOrCreateChild(std::string_view name) const
+DirectoryHandle DirectoryHandle::openOrCreateChild(std::string_view name, mode_t mode) const
 {
-    return child(name, true);
+    return child(name, mode);
 }
 
-DirectoryHandle DirectoryHandle::child(std::string_view name, bool create) const
+DirectoryHandle DirectoryHandle::child(std::string_view name, std::optional<mode_t> createMode) const
 {
     const fs::path childPath = m_path / name;
     const std::string component = checkedName(name);
-    if (create && ::mkdirat(m_fd.get(), component.c_str(), 0755) != 0 && errno != EEXIST)
+    if (createMode && ::mkdirat(m_fd.get(), component.c_str(), *createMode) != 0 && errno != EEXIST)
         throw FileSystemError("create the folder", childPath, lastError());
     const int fd = ::openat(m_fd.get(), component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
@@ -124,6 +124,16 @@ std::vector<std::string> DirectoryHandle::entryNames() const
 
 std::string DirectoryHandle::readRegularFile(std::string_view name, size_t maximumBytes) const
 {
+    return readRegularFile(name, maximumBytes, false);
+}
+
+std::string DirectoryHandle::readOwnRegularFile(std::string_view name, size_t maximumBytes) const
+{
+    return readRegularFile(name, maximumBytes, true);
+}
+
+std::string DirectoryHandle::readRegularFile(std::string_view name, size_t maximumBytes, bool ownOnly) const
+{
     const fs::path filePath = m_path / name;
     const FileDescriptor fd(::openat(m_fd.get(), checkedName(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.isValid()) {
@@ -131,15 +141,18 @@ std::string DirectoryHandle::readRegularFile(std::string_view name, size_t maxim
             throw FileSystemError("read the file", filePath, lastError(), "it is a symbolic link, not a file");
         throw FileSystemError("read the file", filePath, lastError());
     }
+    struct stat info { };
+    if (ownOnly && (::fstat(fd.get(), &info) != 0 || info.st_uid != ::geteuid()))
+        throw FileSystemError("read the file", filePath, std::make_error_code(std::errc::operation_not_permitted), "it belongs to another user");
     std::string contents;
     if (const std::error_code error = fileio::readToEnd(fd.get(), contents, maximumBytes, fileio::ReadableKinds::regularFiles))
         throw FileSystemError("read the file", filePath, error);
     return contents;
 }
 
-void DirectoryHandle::writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode) const
+void DirectoryHandle::writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode, fileio::Durability durability) const
 {
-    fileio::writeAtomically(m_fd.get(), checkedName(name), bytes, mode, m_path / name);
+    fileio::writeAtomically(m_fd.get(), checkedName(name), bytes, mode, m_path / name, durability);
 }
 
 bool DirectoryHandle::removeFile(std::string_view name) const

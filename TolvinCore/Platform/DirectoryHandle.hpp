@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/FileDescriptor.hpp"
+#include "Platform/FileDescriptorIO.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -26,9 +27,10 @@ public:
 
     // The folder `name` inside this one, which must be a real folder: a symbolic link there,
     // or anything else that is not a folder, throws. `openChild` fails when it is missing;
-    // `openOrCreateChild` creates it first (mode 0755 through the umask).
+    // `openOrCreateChild` creates it first (with `mode` through the umask; an existing
+    // folder keeps its own).
     DirectoryHandle openChild(std::string_view name) const;
-    DirectoryHandle openOrCreateChild(std::string_view name) const;
+    DirectoryHandle openOrCreateChild(std::string_view name, mode_t mode = 0755) const;
 
     const std::filesystem::path& path() const { return m_path; }
 
@@ -40,8 +42,14 @@ public:
     // The bytes of the regular file `name`, at most `maximumBytes` ("File too large"
     // beyond). A symbolic link, a folder, a pipe or a device there throws at once.
     std::string readRegularFile(std::string_view name, size_t maximumBytes) const;
-    // As FileSystem::writeFileAtomically, for the file `name` inside this folder.
-    void writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode = 0644) const;
+    // The same, for a file that belongs to the user this process runs as; another user's
+    // file throws ("it belongs to another user").
+    std::string readOwnRegularFile(std::string_view name, size_t maximumBytes) const;
+    // As FileSystem::writeFileAtomically, for the file `name` inside this folder; with
+    // `unflushed` nothing is flushed to disk (for files rewritten all the time, whose
+    // readers check what they read).
+    void writeFileAtomically(std::string_view name, std::string_view bytes, mode_t mode = 0644,
+        fileio::Durability durability = fileio::Durability::flushed) const;
     // Removes the entry `name` (not a folder; a link is removed, not followed). True when
     // this call removed it, false when nothing was there or it could not be removed.
     bool removeFile(std::string_view name) const;
@@ -53,7 +61,8 @@ public:
 
 private:
     DirectoryHandle(std::filesystem::path path, int fd) : m_path(std::move(path)), m_fd(fd) { }
-    DirectoryHandle child(std::string_view name, bool create) const;
+    DirectoryHandle child(std::string_view name, std::optional<mode_t> createMode) const;
+    std::string readRegularFile(std::string_view name, size_t maximumBytes, bool ownOnly) const;
     // The name as a C string; throws for anything but a single entry name.
     std::string checkedName(std::string_view name) const;
 

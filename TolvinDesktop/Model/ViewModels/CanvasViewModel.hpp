@@ -170,6 +170,9 @@ public:
     Executor& mainExecutor() const { return m_mainExecutor; }
     NotificationCenter& notificationCenter() const { return m_notificationCenter; }
     const std::filesystem::path& projectURL() const override { return m_projectURL; }
+    // Reads as null once the model is gone: for those who hold it weakly (the agents'
+    // tools).
+    std::weak_ptr<CanvasViewModel*> weakReference() const { return m_self; }
     BoardDocument& document() { return m_document; }
     const BoardDocument& document() const { return m_document; }
     CanvasHistoryController& history() { return m_history; }

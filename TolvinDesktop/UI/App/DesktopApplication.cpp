@@ -3,6 +3,7 @@
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
 #include "Model/Kit/UserStrings.hpp"
+#include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
@@ -126,6 +127,16 @@ void DesktopApplication::on_startup()
     if (!services.canvas.mediaSizeProbe) {
         Executor& main = services.canvas.mainExecutor ? *services.canvas.mainExecutor : Executor::main();
         services.canvas.mediaSizeProbe = std::make_shared<PlatformMediaSizeProbe>(main);
+    }
+    if (!services.makeAgentControlService) {
+        services.makeAgentControlService = [this](CanvasViewModel& viewModel) -> std::unique_ptr<ProjectAgentControlPort> {
+            return std::make_unique<ProjectAgentControlService>(viewModel,
+                ProjectAgentControlService::Options {
+                    .scheduler = &m_taskScheduler,
+                    .bundleIdentifier = m_options.applicationId,
+                    .isForeground = [this] { return m_mainWindow && m_mainWindow->is_active(); },
+                });
+        };
     }
     if (!services.canvas.makeFileExtensionThumbnailPNG)
         services.canvas.makeFileExtensionThumbnailPNG = FileExtensionBadgePainter::makeFileExtensionThumbnailPNG;

@@ -265,8 +265,9 @@ TEST_F(CardCreationTest, AnHTMLCardsSizeLockFollowsItsSize)
     model.resizeCard(free, { 800, 450 }, false);
     EXPECT_EQ(cardOf(free).card.htmlCSS(), "body { margin: 0; }");
 
-    // A start marker after a stray end marker still counts; an end marker alone does not.
-    EXPECT_TRUE(HTMLCardSizingContract::containsMarkedSizeLock("/* tolvin-html-size-lock:end */ /* TOLVIN-html-size-lock:start */ x /* tolvin-html-size-lock:end */"));
+    // Detection looks at the first of each marker: a stray end marker first means no lock,
+    // and so does an end marker alone.
+    EXPECT_FALSE(HTMLCardSizingContract::containsMarkedSizeLock("/* tolvin-html-size-lock:end */ /* TOLVIN-html-size-lock:start */ x /* tolvin-html-size-lock:end */"));
     EXPECT_FALSE(HTMLCardSizingContract::containsMarkedSizeLock("/* tolvin-html-size-lock:end */ /* tolvin-html-size-lock:start */"));
     EXPECT_EQ(HTMLCardSizingContract::appendingSizeLock("  \n", { 1, 2 }).find("/* tolvin-html-size-lock:start */"), 0u);
 }

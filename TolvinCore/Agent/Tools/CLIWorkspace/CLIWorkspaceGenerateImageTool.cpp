@@ -575,19 +575,8 @@ AnyCodableValue CLIWorkspaceGenerateImageTool::defaultMutationOutcome(const std:
     AgentMutationOutcome outcome;
     outcome.status = summary.outcomeStatus();
     std::set<std::string> reasons;
-    switch (outcome.status) {
-    case AgentMutationOutcomeStatus::partial:
-        reasons.insert("partial_failure");
-        break;
-    case AgentMutationOutcomeStatus::failed:
-        reasons.insert("all_failed");
-        break;
-    case AgentMutationOutcomeStatus::noEffect:
-        reasons.insert("same_value");
-        break;
-    case AgentMutationOutcomeStatus::applied:
-        break;
-    }
+    if (const auto reason = statusReasonCode(outcome.status))
+        reasons.emplace(*reason);
     if (envelope.status == WorkspaceProjectCheckpointEnvelopeStatus::unavailable)
         reasons.insert("checkpoint_unavailable");
     else if (envelope.checkpoint && envelope.checkpoint->beforeStateHash == envelope.checkpoint->afterStateHash)

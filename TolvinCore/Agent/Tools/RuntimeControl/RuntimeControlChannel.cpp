@@ -71,9 +71,9 @@ bool RuntimeControlPaths::isPlainFileName(std::string_view requestID)
 
 RuntimeControlFolders RuntimeControlFolders::open(const fs::path& projectURL)
 {
-    DirectoryHandle control = DirectoryHandle::open(projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName);
-    DirectoryHandle inbox = control.openOrCreateChild(RuntimeControlPaths::inboxFolderName);
-    DirectoryHandle outbox = control.openOrCreateChild(RuntimeControlPaths::outboxFolderName);
+    DirectoryHandle control = DirectoryHandle::open(projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
+    DirectoryHandle inbox = control.openOrCreateChild(RuntimeControlPaths::inboxFolderName, RuntimeControlPaths::folderMode);
+    DirectoryHandle outbox = control.openOrCreateChild(RuntimeControlPaths::outboxFolderName, RuntimeControlPaths::folderMode);
     return { std::move(control), std::move(inbox), std::move(outbox) };
 }
 

@@ -28,6 +28,11 @@ struct RuntimeControlPaths {
     static constexpr std::string_view outboxFolderName = "outbox";
     static constexpr std::string_view heartbeatFileName = "runtime.json";
     static constexpr std::string_view screenshotsFolderName = "screenshots";
+    // In the application's data folder (Paths::applicationSupportDirectory()).
+    static constexpr std::string_view applicationWideHeartbeatFileName = "active-runtime.json";
+    // The control folder, inbox and outbox are made private to their user: a request is
+    // a command the application carries out.
+    static constexpr mode_t folderMode = 0700;
 
     // The largest heartbeat and the largest request or reply either side reads; anything
     // bigger is refused before it is read.

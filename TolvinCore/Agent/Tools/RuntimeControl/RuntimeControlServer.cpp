@@ -18,6 +18,11 @@ RuntimeToolResponse failure(std::string code, std::string message)
     return { .ok = false, .payload = std::nullopt, .errorCode = std::move(code), .message = std::move(message) };
 }
 
+// A heartbeat is rewritten four times a second and only read to see whether it is fresh:
+// it is renamed into place (never read half written) but not flushed to disk, where a
+// crash may leave it unreadable, which reads as no application.
+constexpr fileio::Durability heartbeatDurability = fileio::Durability::unflushed;
+
 // Compact, keys sorted at every level, as every file of the channel.
 std::string encoded(const AnyCodableValue& value)
 {
@@ -39,9 +44,9 @@ std::optional<RuntimeToolRequest> claimFrom(const DirectoryHandle& inbox, std::s
 {
     std::optional<RuntimeToolRequest> request;
     try {
-        request = RuntimeToolRequest::fromJSON(AnyCodableValue::parse(inbox.readRegularFile(fileName, RuntimeControlPaths::maximumMessageBytes)));
+        request = RuntimeToolRequest::fromJSON(AnyCodableValue::parse(inbox.readOwnRegularFile(fileName, RuntimeControlPaths::maximumMessageBytes)));
     } catch (const std::exception&) {
-        // Unreadable or undecodable: dropped without a reply.
+        // Unreadable, another user's or undecodable: dropped without a reply.
     }
     if (!inbox.removeFile(fileName) || !request || !RuntimeControlPaths::isPlainFileName(request->requestId))
         return std::nullopt;
@@ -71,6 +76,11 @@ RuntimeControlFolders RuntimeControlServer::folders() const
 
 void RuntimeControlServer::tick(const Handler& handler, bool isForeground)
 {
+    serve(prepareAndTakeRequests(isForeground), handler);
+}
+
+std::vector<RuntimeToolRequest> RuntimeControlServer::prepareAndTakeRequests(bool isForeground)
+{
     const RuntimeControlFolders folders = this->folders();
     // A writer killed between writing and renaming leaves its temporary file behind; the
     // folders are swept at most once a minute, not on every tick.
@@ -80,18 +90,21 @@ void RuntimeControlServer::tick(const Handler& handler, bool isForeground)
         for (const DirectoryHandle* folder : { &folders.control, &folders.inbox, &folders.outbox })
             folder->removeStaleTemporaryFiles(RuntimeControlPaths::staleTemporaryFileAge);
     }
-    writeHeartbeat(folders.control, isForeground);
-    processInbox(folders, handler);
+    writeHeartbeats(folders.control, isForeground);
+    return takeRequests(folders);
 }
 
 void RuntimeControlServer::writeHeartbeat(bool isForeground)
 {
-    writeHeartbeat(DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName), isForeground);
+    const DirectoryHandle control = DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
+    const std::string bytes = encoded(heartbeat(isForeground).toJSON());
+    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
+    writeApplicationWideHeartbeat(bytes);
 }
 
-void RuntimeControlServer::writeHeartbeat(const DirectoryHandle& control, bool isForeground) const
+RuntimeHeartbeat RuntimeControlServer::heartbeat(bool isForeground) const
 {
-    const RuntimeHeartbeat heartbeat {
+    return {
         .projectPath = m_projectURL.string(),
         .capabilities = m_options.capabilities,
         .timestamp = m_options.now(),
@@ -99,11 +112,24 @@ void RuntimeControlServer::writeHeartbeat(const DirectoryHandle& control, bool i
         .processID = m_options.processID,
         .isForeground = isForeground,
     };
-    const std::string bytes = encoded(heartbeat.toJSON());
-    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes);
+}
+
+void RuntimeControlServer::writeHeartbeats(const DirectoryHandle& control, bool isForeground) const
+{
+    const std::string bytes = encoded(heartbeat(isForeground).toJSON());
+    control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
+    try {
+        writeApplicationWideHeartbeat(bytes);
+    } catch (const FileSystemError&) {
+        // Skipped: the project's own heartbeat is the one its clients read.
+    }
+}
+
+void RuntimeControlServer::writeApplicationWideHeartbeat(const std::string& bytes) const
+{
     if (const auto& file = m_options.applicationWideHeartbeat) {
         FileSystem::createDirectories(file->parent_path());
-        FileSystem::writeFileAtomically(*file, bytes);
+        FileSystem::writeCacheFileAtomically(*file, bytes, 0644);
     }
 }
 
@@ -122,6 +148,16 @@ void RuntimeControlServer::reply(const RuntimeToolRequest& request, const Runtim
     replyInto(folders().outbox, request, response);
 }
 
+bool RuntimeControlServer::replyIfPossible(const RuntimeToolRequest& request, const RuntimeToolResponse& response) const
+{
+    try {
+        reply(request, response);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 std::optional<RuntimeToolResponse> RuntimeControlServer::refusal(const RuntimeToolRequest& request) const
 {
     if (request.command != "screenshot")
@@ -132,32 +168,41 @@ std::optional<RuntimeToolResponse> RuntimeControlServer::refusal(const RuntimeTo
     return failure("invalid_output_path", std::string(RuntimeOutputPath::screenshotRefusal));
 }
 
-void RuntimeControlServer::processInbox(const Handler& handler) const
+std::vector<RuntimeToolRequest> RuntimeControlServer::takeRequests(const RuntimeControlFolders& folders) const
 {
-    processInbox(folders(), handler);
-}
-
-void RuntimeControlServer::processInbox(const RuntimeControlFolders& folders, const Handler& handler) const
-{
+    std::vector<RuntimeToolRequest> requests;
     for (const auto& name : pendingNames(folders.inbox)) {
-        const auto request = claimFrom(folders.inbox, name);
+        auto request = claimFrom(folders.inbox, name);
         if (!request)
             continue;
-        RuntimeToolResponse response;
         if (auto refused = refusal(*request)) {
-            response = std::move(*refused);
-        } else {
             try {
-                response = handler(*request);
-            } catch (const std::exception& error) {
-                response = failure("tool_failed", error.what());
+                replyInto(folders.outbox, *request, *refused);
+            } catch (const std::exception&) {
+                // Lost: its client waits until its own deadline.
             }
+            continue;
         }
+        requests.push_back(std::move(*request));
+    }
+    return requests;
+}
+
+void RuntimeControlServer::processInbox(const Handler& handler) const
+{
+    serve(takeRequests(folders()), handler);
+}
+
+void RuntimeControlServer::serve(const std::vector<RuntimeToolRequest>& requests, const Handler& handler) const
+{
+    for (const auto& request : requests) {
+        RuntimeToolResponse response;
         try {
-            replyInto(folders.outbox, *request, response);
-        } catch (const std::exception&) {
-            // Lost: its client waits until its own deadline.
+            response = handler(request);
+        } catch (const std::exception& error) {
+            response = failure("tool_failed", error.what());
         }
+        replyIfPossible(request, response);
     }
 }
 

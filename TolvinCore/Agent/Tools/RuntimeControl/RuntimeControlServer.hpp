@@ -54,16 +54,24 @@ public:
 
     const std::filesystem::path& projectURL() const { return m_projectURL; }
 
-    // One tick of the application: the inbox and outbox are made (real folders inside the
-    // project), both heartbeats written, then every waiting request served. Throws
-    // FileSystemError when the folders or either heartbeat cannot be written, before any
-    // request is looked at, so that no request is served while the heartbeat cannot say so.
-    // Temporary files that interrupted writers left for more than a minute in the three
-    // folders are swept, at most once a minute.
+    // One tick of the application: prepareAndTakeRequests(), then each request handed to
+    // `handler` and replied to, in order.
     void tick(const Handler& handler, bool isForeground = false);
 
+    // A tick's file work, for a caller that carries the requests out itself and replies
+    // as each finishes. The inbox and outbox are made (real folders inside the project,
+    // private to the user), the project heartbeat written, then the application-wide copy;
+    // then every waiting request is claimed, in order, before any of them runs, and those
+    // refused (see refusal) are answered here. Throws FileSystemError when the folders or
+    // the project heartbeat cannot be written, before any request is looked at, so that
+    // no request is served while the project's heartbeat cannot say so; the
+    // application-wide copy failing only skips it, as the project's own heartbeat still
+    // tells its clients the truth. Temporary files that interrupted writers left for more
+    // than a minute in the three folders are swept, at most once a minute.
+    std::vector<RuntimeToolRequest> prepareAndTakeRequests(bool isForeground = false);
+
     // The project heartbeat (the control folder is made when missing), then the
-    // application-wide copy of it. Throws FileSystemError.
+    // application-wide copy of it. Throws FileSystemError, for either.
     void writeHeartbeat(bool isForeground = false);
 
     // The requests waiting: the inbox's files whose extension is exactly ".json", in
@@ -73,26 +81,36 @@ public:
     // Reads, decodes and deletes the request file `fileName`; the request is returned only
     // when this call deleted it, so a request that its sender took back meanwhile (or that
     // another server took) is never carried out. A file that is no regular file (a link,
-    // a pipe), is too large or does not decode is deleted and gives none, and so is a
-    // request whose id could not name a reply file.
+    // a pipe), belongs to another user, is too large or does not decode is deleted and
+    // gives none, and so is a request whose id could not name a reply file.
     std::optional<RuntimeToolRequest> claim(std::string_view fileName) const;
 
-    // Writes the reply for `request` into the outbox atomically. A command that would
-    // write outside the project is answered here without the handler: a "screenshot"
-    // whose "output_path" leads out of the project gets "invalid_output_path".
+    // Writes the reply for `request` into the outbox atomically. Throws FileSystemError.
     void reply(const RuntimeToolRequest& request, const RuntimeToolResponse& response) const;
+    // The same, where a reply that cannot be written is lost (its client waits until its
+    // own deadline); false then.
+    bool replyIfPossible(const RuntimeToolRequest& request, const RuntimeToolResponse& response) const;
 
     // Every waiting request in order: claimed, checked, handed to `handler` and replied
     // to. A reply that cannot be written is lost; the next request is served.
     void processInbox(const Handler& handler) const;
 
-    // The refusal `processInbox` answers instead of running a request, if any.
+    // What the server answers instead of running a request, if anything: a command that
+    // would write outside the project, a "screenshot" whose "output_path" leads out of
+    // the project, gets "invalid_output_path".
     std::optional<RuntimeToolResponse> refusal(const RuntimeToolRequest& request) const;
 
 private:
     RuntimeControlFolders folders() const;
-    void writeHeartbeat(const DirectoryHandle& control, bool isForeground) const;
-    void processInbox(const RuntimeControlFolders& folders, const Handler& handler) const;
+    // The project heartbeat (throws), then the application-wide copy (skipped when it
+    // cannot be written).
+    void writeHeartbeats(const DirectoryHandle& control, bool isForeground) const;
+    void writeApplicationWideHeartbeat(const std::string& bytes) const;
+    // Every waiting request claimed, in order; the refused ones answered.
+    std::vector<RuntimeToolRequest> takeRequests(const RuntimeControlFolders& folders) const;
+    // Each request handed to `handler` and replied to.
+    void serve(const std::vector<RuntimeToolRequest>& requests, const Handler& handler) const;
+    RuntimeHeartbeat heartbeat(bool isForeground) const;
 
     std::filesystem::path m_projectURL;
     Options m_options;

@@ -34,26 +34,6 @@ std::optional<double> firstPixelValue(const Regex& pattern, std::string_view tex
     return NumberText::parseDouble(*match->group(1));
 }
 
-} // namespace
-
-bool HTMLCardSizingContract::containsMarkedSizeLock(std::string_view css)
-{
-    const std::string lowered = ascii::lowercased(css);
-    const size_t start = lowered.find(startMarker);
-    return start != std::string::npos && lowered.find(endMarker, start + startMarker.size()) != std::string::npos;
-}
-
-namespace {
-
-// A whole number when the value is within 0.001 of one.
-std::string pixelText(double value)
-{
-    const double rounded = std::round(value);
-    if (std::abs(value - rounded) < 0.001 && std::abs(rounded) < 9e15)
-        return std::to_string(static_cast<int64_t>(rounded));
-    return NumberText::shortestText(value);
-}
-
 std::string trimmed(std::string_view text)
 {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -66,31 +46,56 @@ std::string trimmed(std::string_view text)
 
 } // namespace
 
+std::string HTMLCardSizingContract::cssPixel(double value)
+{
+    const double rounded = std::round(value);
+    if (std::abs(value - rounded) < 0.001)
+        return NumberText::formatFixed(rounded, 0);
+    return NumberText::formatFixed(value, 2);
+}
+
+std::string HTMLCardSizingContract::sizeLockCSS(Size size)
+{
+    const std::string width = cssPixel(size.width);
+    const std::string height = cssPixel(size.height);
+    std::string block(startMarker);
+    block += "\nhtml, body {\n    width: " + width;
+    block += "px !important;\n    min-width: " + width;
+    block += "px !important;\n    max-width: " + width;
+    block += "px !important;\n    height: " + height;
+    block += "px !important;\n    min-height: " + height;
+    block += "px !important;\n    max-height: " + height;
+    block += "px !important;\n    margin: 0 !important;\n    padding: 0 !important;\n    box-sizing: border-box !important;\n"
+             "    overflow: hidden !important;\n}\n";
+    block += endMarker;
+    return block;
+}
+
+std::string HTMLCardSizingContract::removingMarkedSizeLocks(std::string_view css)
+{
+    // From a start marker, through text holding no other start marker, to the nearest end
+    // marker: the search moves past a start marker that another one follows, so each block
+    // begins at the last start marker before its end marker.
+    static const Regex block = Regex::fixed(R"((?is)/\*\s*tolvin-html-size-lock:start\s*\*/)"
+                                            R"((?:(?!/\*\s*tolvin-html-size-lock:start\s*\*/).)*?)"
+                                            R"(/\*\s*tolvin-html-size-lock:end\s*\*/\s*)");
+    try {
+        return block.replacingMatches(css, "");
+    } catch (const RegexError&) {
+        return std::string(css);
+    }
+}
+
 std::string HTMLCardSizingContract::appendingSizeLock(std::string_view css, Size size)
 {
-    // Every marked block goes: a start marker through the next end marker after it.
-    std::string rest(css);
-    for (;;) {
-        const std::string lowered = ascii::lowercased(rest);
-        const size_t start = lowered.find(startMarker);
-        if (start == std::string::npos)
-            break;
-        const size_t end = lowered.find(endMarker, start + startMarker.size());
-        if (end == std::string::npos)
-            break;
-        rest.erase(start, end + endMarker.size() - start);
-    }
-    const std::string width = pixelText(size.width) + "px !important";
-    const std::string height = pixelText(size.height) + "px !important";
-    std::string block = std::string(startMarker) + "\n";
-    block += "html, body {\n";
-    block += "  width: " + width + ";\n  min-width: " + width + ";\n  max-width: " + width + ";\n";
-    block += "  height: " + height + ";\n  min-height: " + height + ";\n  max-height: " + height + ";\n";
-    block += "  margin: 0 !important;\n  padding: 0 !important;\n  box-sizing: border-box !important;\n  overflow: hidden !important;\n";
-    block += "}\n";
-    block += endMarker;
-    const std::string kept = trimmed(rest);
-    return kept.empty() ? block : kept + "\n\n" + block;
+    const std::string kept = trimmed(removingMarkedSizeLocks(css));
+    return kept.empty() ? sizeLockCSS(size) : kept + "\n\n" + sizeLockCSS(size);
+}
+
+bool HTMLCardSizingContract::containsMarkedSizeLock(std::string_view css)
+{
+    const auto found = markers(css);
+    return found && found->start < found->end;
 }
 
 std::optional<std::string> HTMLCardSizingContract::markedSizeLockSection(std::string_view css)
@@ -108,11 +113,23 @@ std::optional<Size> HTMLCardSizingContract::parseSizeLockDimensions(std::string_
 {
     static const Regex widthPattern = Regex::fixed(R"((?i)width\s*:\s*([-+]?[0-9]*\.?[0-9]+)px\s*!important)");
     static const Regex heightPattern = Regex::fixed(R"((?i)height\s*:\s*([-+]?[0-9]*\.?[0-9]+)px\s*!important)");
-    const auto width = firstPixelValue(widthPattern, text);
-    const auto height = firstPixelValue(heightPattern, text);
+    std::optional<double> width;
+    std::optional<double> height;
+    try {
+        width = firstPixelValue(widthPattern, text);
+        height = firstPixelValue(heightPattern, text);
+    } catch (const RegexError&) {
+        return std::nullopt;
+    }
     if (!width || !height || !std::isfinite(*width) || !std::isfinite(*height) || !(*width > 0) || !(*height > 0))
         return std::nullopt;
     return Size { *width, *height };
+}
+
+std::optional<Size> HTMLCardSizingContract::lockedSize(std::string_view css)
+{
+    const auto section = markedSizeLockSection(css);
+    return section ? parseSizeLockDimensions(*section) : std::nullopt;
 }
 
 } // namespace tolvin::desktop

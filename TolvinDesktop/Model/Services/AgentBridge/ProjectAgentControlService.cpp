@@ -1,0 +1,129 @@
+#include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
+
+#include "Model/Agent/Tools/WorkspaceDeleteCardsTool.hpp"
+#include "Model/Agent/Tools/WorkspaceResizeCardsTool.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
+
+#include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
+#include "Platform/Paths.hpp"
+
+namespace tolvin::desktop {
+
+namespace {
+
+RuntimeToolResponse failure(std::string code, std::string message, std::optional<AnyCodableValue> payload = std::nullopt)
+{
+    return { .ok = false, .payload = std::move(payload), .errorCode = std::move(code), .message = std::move(message) };
+}
+
+} // namespace
+
+ProjectAgentControlService::ProjectAgentControlService(CanvasViewModel& viewModel, Options options)
+    : m_viewModel(viewModel)
+    , m_options(std::move(options))
+    , m_scheduler(*m_options.scheduler)
+{
+    if (!m_options.makeTool)
+        m_options.makeTool = boardTool;
+    if (m_options.writesApplicationWideHeartbeat && !m_options.applicationWideHeartbeat)
+        m_options.applicationWideHeartbeat = Paths::applicationSupportDirectory() / RuntimeControlPaths::applicationWideHeartbeatFileName;
+}
+
+ProjectAgentControlService::~ProjectAgentControlService()
+{
+    stop();
+}
+
+void ProjectAgentControlService::start()
+{
+    stop();
+    Executor& main = m_scheduler.mainExecutor();
+    // The first tick at once; stopping before it runs drops it.
+    m_firstTick = std::make_shared<ProjectAgentControlService*>(this);
+    main.post([first = std::weak_ptr(m_firstTick)] {
+        if (const auto service = first.lock())
+            (*service)->tick();
+    });
+    m_timer = main.scheduleRepeating(tickInterval, [this] { tick(); });
+    m_isRunning = true;
+}
+
+void ProjectAgentControlService::stop()
+{
+    m_firstTick.reset();
+    m_timer.cancel();
+    m_isRunning = false;
+}
+
+void ProjectAgentControlService::tick()
+{
+    CanvasViewModel* model = m_viewModel.get();
+    if (!model)
+        return;
+    if (!m_server || m_server->projectURL() != model->projectURL()) {
+        m_server.emplace(model->projectURL(),
+            RuntimeControlServer::Options {
+                .bundleIdentifier = m_options.bundleIdentifier,
+                .applicationWideHeartbeat = m_options.applicationWideHeartbeat,
+                .now = m_options.now,
+            });
+    }
+    std::vector<RuntimeToolRequest> requests;
+    try {
+        // An application-wide heartbeat that cannot be written does not stop the serving:
+        // the project's own heartbeat, which the clients of this project read, is true.
+        requests = m_server->prepareAndTakeRequests(m_options.isForeground());
+    } catch (const std::exception&) {
+        // The next tick starts afresh.
+        return;
+    }
+    for (auto& request : requests)
+        m_scheduler.start(serve(*m_server, std::move(request)));
+}
+
+Task<void> ProjectAgentControlService::serve(RuntimeControlServer server, RuntimeToolRequest request)
+{
+    const RuntimeToolResponse response = co_await handleRequest(request);
+    server.replyIfPossible(request, response);
+}
+
+std::unique_ptr<LiveAgentTool> ProjectAgentControlService::boardTool(const std::string& command, CanvasViewModel& viewModel)
+{
+    if (command == "delete_cards")
+        return std::make_unique<WorkspaceDeleteCardsTool>(viewModel);
+    if (command == "resize_cards")
+        return std::make_unique<WorkspaceResizeCardsTool>(viewModel);
+    return nullptr;
+}
+
+Task<RuntimeToolResponse> ProjectAgentControlService::handleRequest(RuntimeToolRequest request)
+{
+    CanvasViewModel* model = m_viewModel.get();
+    if (!model)
+        co_return failure("runtime_unavailable", "Canvas view model unavailable.");
+    if (request.command == "focus_card")
+        co_return handleFocusCard(request.arguments, *model);
+    if (request.command == "viewport_state")
+        co_return handleViewportState(request.arguments, *model);
+    auto tool = m_options.makeTool(request.command, *model);
+    if (!tool)
+        co_return failure("unknown_command", "Unsupported runtime command: " + request.command);
+    const RuntimeToolResponse response = co_await runTool(std::move(tool), std::move(request));
+    co_return response;
+}
+
+Task<RuntimeToolResponse> ProjectAgentControlService::runTool(std::unique_ptr<LiveAgentTool> tool, RuntimeToolRequest request)
+{
+    const AgentToolContext context(request.runId.value_or(Uuid::random()), 0, 1, m_options.now(), {});
+    std::string message;
+    try {
+        AnyCodableValue output = co_await tool->run(request.arguments, context);
+        co_return RuntimeToolResponse { .ok = true, .payload = std::move(output) };
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    co_return failure("tool_failed", message,
+        WorkspaceRuntimeToolContracts::runtimeBridgeFailurePayload(tool->spec().name, request.arguments, "tool_failed", message));
+}
+
+} // namespace tolvin::desktop

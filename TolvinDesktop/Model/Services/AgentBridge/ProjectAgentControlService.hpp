@@ -1,0 +1,105 @@
+// The application's side of the project control channel: every 250 ms, on the main loop,
+// it rewrites the project's heartbeat and the application-wide one, takes the requests
+// waiting in the project's inbox and answers each in the outbox. A request runs as a task
+// of its own between the core server's claim and reply, so a slow one never holds up a
+// later one. The board tools and the agent camera's commands ("focus_card",
+// "viewport_state") are dispatched by exact, case-sensitive name; anything else is
+// answered "unknown_command". It serves whatever folder the board has open at each tick,
+// so a project switch needs no new service.
+#pragma once
+
+#include "Model/Agent/Tools/LiveAgentTool.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
+#include "Model/Services/AgentBridge/AgentCameraState.hpp"
+#include "Model/Services/ProjectController/ProjectController.hpp"
+
+#include "Agent/Tools/RuntimeControl/RuntimeControlServer.hpp"
+#include "Platform/Executor.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolvin::desktop {
+
+class ProjectAgentControlService final : public ProjectAgentControlPort, public TaskOwner {
+public:
+    static constexpr std::chrono::milliseconds tickInterval { 250 };
+    // The agent camera's key when the board's folder cannot be read.
+    static constexpr std::string_view runtimeCameraKey = "__runtime__";
+    // The agent camera's viewport before the canvas has been laid out.
+    static constexpr Size fallbackViewportSize { 1600, 1000 };
+
+    // Builds the board tool that serves `command`, or none.
+    using ToolFactory = std::function<std::unique_ptr<LiveAgentTool>(const std::string& command, CanvasViewModel& viewModel)>;
+
+    struct Options {
+        // Runs the timer and the requests' tasks (the main loop).
+        TaskScheduler* scheduler = nullptr;
+        // The application's identifier, written into heartbeats.
+        std::optional<std::string> bundleIdentifier {};
+        // The application-wide heartbeat's file; by default "active-runtime.json" in the
+        // application's data folder. None: no application-wide heartbeat.
+        std::optional<std::filesystem::path> applicationWideHeartbeat {};
+        bool writesApplicationWideHeartbeat = true;
+        std::function<Date()> now = [] { return std::chrono::system_clock::now(); };
+        // Whether the application is the active one.
+        std::function<bool()> isForeground = [] { return false; };
+        // The board tools; boardTool by default.
+        ToolFactory makeTool {};
+    };
+
+    // Holds the board weakly; does not start.
+    ProjectAgentControlService(CanvasViewModel& viewModel, Options options);
+    ~ProjectAgentControlService() override;
+    ProjectAgentControlService(const ProjectAgentControlService&) = delete;
+    ProjectAgentControlService& operator=(const ProjectAgentControlService&) = delete;
+
+    // A tick now, then one every 250 ms; restarts a running service (one timer at most).
+    void start() override;
+    // Stops the ticks; the heartbeats stay on disk and grow old.
+    void stop();
+    bool isRunning() const { return m_isRunning; }
+
+    // One pass: both heartbeats, then every waiting request taken and started. Nothing
+    // when the board is gone; the inbox waits while the folders or the project's
+    // heartbeat cannot be written.
+    void tick();
+
+    // The board tools served by name: "delete_cards" and "resize_cards"; none for any
+    // other name, also for tools that are not built yet.
+    static std::unique_ptr<LiveAgentTool> boardTool(const std::string& command, CanvasViewModel& viewModel);
+
+    // Always a complete reply, never a throw.
+    Task<RuntimeToolResponse> handleRequest(RuntimeToolRequest request);
+    // The tool run with the request's arguments under its run id (a new one without),
+    // step 0, attempt 1. A throw is answered "tool_failed" with the tool-shaped failure
+    // payload where the tool has one.
+    Task<RuntimeToolResponse> runTool(std::unique_ptr<LiveAgentTool> tool, RuntimeToolRequest request);
+
+    // The agent camera (agentCamera.cpp).
+    RuntimeToolResponse handleFocusCard(const AnyCodableValue& arguments, CanvasViewModel& viewModel);
+    RuntimeToolResponse handleViewportState(const AnyCodableValue& arguments, CanvasViewModel& viewModel);
+    // The board's agent camera, made from the user's current view on first use.
+    AgentCameraState ensureAgentCameraState(CanvasViewModel& viewModel);
+
+private:
+    Task<void> serve(RuntimeControlServer server, RuntimeToolRequest request);
+    std::string cameraKey() const;
+
+    CanvasViewModelReference m_viewModel;
+    Options m_options;
+    TaskScheduler& m_scheduler;
+    TimerHandle m_timer;
+    std::shared_ptr<ProjectAgentControlService*> m_firstTick;
+    bool m_isRunning = false;
+    // The server of the folder the board had open at the last tick.
+    std::optional<RuntimeControlServer> m_server;
+    std::map<std::string, AgentCameraState> m_agentCameraStateByProjectPath;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,241 @@
+// The board tools agents run through the control channel, on a canvas model saving into
+// a temporary project: the mutation checkpoint reporter's rules, delete_cards and
+// resize_cards against the checkpoints on disk, and the HTML size lock.
+#include "BoardTestSupport.hpp"
+
+#include "Model/Agent/Tools/HTMLCardSizingContract.hpp"
+#include "Model/Agent/Tools/WorkspaceDeleteCardsTool.hpp"
+#include "Model/Agent/Tools/WorkspaceResizeCardsTool.hpp"
+
+#include "Agent/AgentError.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tolvin::desktop::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using Reporter = WorkspaceMutationCheckpointReporter;
+using ChangeType = WorkspaceProjectMutationCardDiff::ChangeType;
+using Envelope = WorkspaceProjectMutationCheckpointEnvelope;
+
+Envelope checkpointWith(std::vector<WorkspaceProjectMutationCardDiff> diffs, std::string beforeHash = "b", std::string afterHash = "a")
+{
+    WorkspaceProjectMutationCheckpoint checkpoint;
+    checkpoint.checkpointID = "c1";
+    checkpoint.command = "delete_cards";
+    checkpoint.beforeStateHash = std::move(beforeHash);
+    checkpoint.afterStateHash = std::move(afterHash);
+    for (const auto& diff : diffs)
+        checkpoint.changedCardIDs.push_back(diff.cardID);
+    checkpoint.changedAny = !diffs.empty();
+    checkpoint.cardDiffs = std::move(diffs);
+    return Envelope::ok(std::move(checkpoint));
+}
+
+TEST(AgentToolsReporter, OutcomeStatusAndReasonsFollowTheCounts)
+{
+    struct Case {
+        AgentMutationSummary summary;
+        bool available;
+        AgentMutationOutcomeStatus status;
+        std::vector<std::string> reasons;
+    };
+    using S = AgentMutationOutcomeStatus;
+    const Case cases[] = {
+        { { 3, 3, 0, 3, true }, true, S::applied, {} },
+        { { 3, 3, 0, 0, false }, true, S::noEffect, { "same_value" } },
+        { { 3, 1, 2, 1, true }, true, S::partial, { "partial_failure" } },
+        { { 3, 0, 3, 0, false }, true, S::failed, { "all_failed" } },
+        { { 2, 0, 0, 0, false }, true, S::failed, { "all_failed" } },
+        { { 0, 0, 0, 0, false }, true, S::noEffect, { "same_value" } },
+        { { 3, 0, 3, 0, false }, false, S::failed, { "all_failed", "checkpoint_unavailable" } },
+    };
+    for (const auto& c : cases) {
+        const Envelope envelope = c.available ? checkpointWith({}) : Envelope::unavailable("Disk full.");
+        const auto outcome = Reporter::mutationOutcome(c.summary, envelope, {}, {});
+        EXPECT_EQ(outcome.status, c.status) << c.summary.toJSON().serialized();
+        EXPECT_EQ(outcome.reasonCodes, c.reasons) << c.summary.toJSON().serialized();
+        EXPECT_EQ(outcome.beforeStateHash.has_value(), c.available);
+    }
+    const auto unchanged = Reporter::mutationOutcome({ 1, 1, 0, 1, true }, checkpointWith({}, "same", "same"), {}, {});
+    EXPECT_THAT(unchanged.reasonCodes, ElementsAre("state_unchanged"));
+}
+
+TEST(AgentToolsReporter, EffectsJoinTargetsEntriesAndDiffs)
+{
+    const auto outcome = Reporter::mutationOutcome({ 2, 2, 0, 2, true },
+        checkpointWith({ { "CHILD", ChangeType::removed, "h1", std::nullopt }, { "B", ChangeType::removed, "h2", std::nullopt } }),
+        { " B", "A", "B", "" }, { { "A", false }, { "A", true } });
+    EXPECT_EQ(outcome.targetCardIDs, (std::vector<std::string> { "A", "B" }));
+    ASSERT_EQ(outcome.cardEffects.size(), 3u);
+    EXPECT_EQ(outcome.cardEffects[0], (AgentMutationCardEffect { "A", true }));
+    EXPECT_EQ(outcome.cardEffects[1], (AgentMutationCardEffect { "B", true, "removed", "h2" }));
+    EXPECT_EQ(outcome.cardEffects[2], (AgentMutationCardEffect { "CHILD", true, "removed", "h1" })) << "a folder's child, from the diffs";
+}
+
+TEST(AgentToolsReporter, PersistenceIsVerifiedAgainstTheDiffsOfItsChangeTypeInAnyLetterCase)
+{
+    const std::string lower = "0000000a-0000-0000-0000-00000000000b";
+    const std::string upper = "0000000A-0000-0000-0000-00000000000B";
+    const Envelope envelope = checkpointWith({ { upper, ChangeType::removed }, { "U", ChangeType::updated } });
+    const auto verified = Reporter::persistenceVerification({ lower }, ChangeType::removed, envelope);
+    EXPECT_EQ(verified.status, "verified");
+    EXPECT_EQ(verified.verifiedCardIDs, (std::vector<std::string> { lower }));
+    const auto partial = Reporter::persistenceVerification({ lower, "U" }, ChangeType::removed, envelope);
+    EXPECT_EQ(partial.status, "partial");
+    EXPECT_EQ(partial.missingCardIDs, (std::vector<std::string> { "U" })) << "an update is no removal";
+    EXPECT_EQ(Reporter::persistenceVerification({ "U" }, ChangeType::removed, envelope).status, "missing");
+    EXPECT_EQ(Reporter::persistenceVerification({}, ChangeType::removed, envelope), (Reporter::PersistenceVerification { "verified" }));
+    const auto unverified = Reporter::persistenceVerification({ "X" }, ChangeType::removed, Envelope::unavailable("Disk full."));
+    EXPECT_EQ(unverified, (Reporter::PersistenceVerification { "unverified", { "X" }, {}, { "X" }, "Disk full." }));
+
+    const auto reference = Reporter::checkpointRef(Envelope { Envelope::Status::ok, std::nullopt, std::nullopt });
+    EXPECT_EQ(reference.status, Envelope::Status::unavailable);
+    EXPECT_EQ(reference.message, "Project checkpoint unavailable.");
+}
+
+class AgentToolsBoard : public BoardModelTest {
+protected:
+    CanvasCard sized(CardSpec spec, Size size)
+    {
+        CanvasCard card = makeCard(spec);
+        card.actualWidth = size.width;
+        card.actualHeight = size.height;
+        return card;
+    }
+
+    void place(std::vector<CanvasCard> cards)
+    {
+        CanvasCardList list;
+        for (auto& card : cards)
+            list.push_back(makeSharedCard(std::move(card)));
+        model.setCards(std::move(list));
+        ASSERT_TRUE(model.saveProject(true));
+    }
+
+    AnyCodableValue deleting(std::vector<std::string> ids)
+    {
+        JsonArray array;
+        for (auto& id : ids)
+            array.push_back(id);
+        return JsonObject { { "card_ids", std::move(array) } };
+    }
+
+    const CanvasCard& cardOf(const Uuid& id) { return *model.card(id); }
+};
+
+TEST_F(AgentToolsBoard, DeleteVerifiesLowerCaseIdsOnDiskAsOneUndoStep)
+{
+    const Uuid a = fixedId(10);
+    const Uuid b = fixedId(11);
+    const Uuid chat = fixedId(12);
+    place({ makeCard({ .id = a }), makeCard({ .id = b, .position = { 400, 0 } }), makeCard({ .id = chat, .kind = CardKind::chat }) });
+    const size_t undoBefore = model.history().undoStack().size();
+    WorkspaceDeleteCardsTool tool(model);
+    const auto response = tool.execute(deleting({ a.lowercaseString(), a.lowercaseString(), chat.uppercaseString(), "nope", fixedId(99).uppercaseString() }));
+
+    ASSERT_EQ(response.results.size(), 5u);
+    EXPECT_EQ(response.results[0], (WorkspaceDeleteCardsTool::DeleteResult { a.lowercaseString(), "ok", "Deleted card." }));
+    EXPECT_EQ(response.results[1].status, "ok");
+    EXPECT_EQ(response.results[2].status, "ok") << "a chat is hidden, which deletes it";
+    EXPECT_EQ(response.results[3].message, "Invalid card_id.");
+    EXPECT_EQ(response.results[4].message, "Card not found.");
+    EXPECT_EQ(response.mutation, (AgentMutationSummary { 5, 3, 2, 3, true }));
+    EXPECT_EQ(response.persistence.status, "verified");
+    EXPECT_EQ(response.mutationOutcome.status, AgentMutationOutcomeStatus::partial);
+    EXPECT_EQ(response.projectCheckpointRef.status, Envelope::Status::ok);
+    EXPECT_EQ(model.card(a), nullptr);
+    EXPECT_NE(model.card(b), nullptr);
+    EXPECT_TRUE(cardOf(chat).card.isInvisibleChat());
+    ASSERT_EQ(model.history().undoStack().size(), undoBefore + 1);
+    EXPECT_EQ(model.history().undoStack().back().label, "Delete Cards");
+    // The reply is the record's JSON, read back whole.
+    EXPECT_EQ(WorkspaceDeleteCardsTool::Response::fromJSON(response.toJSON()).results, response.results);
+
+    EXPECT_THROW(tool.execute(deleting({})), AgentError);
+    EXPECT_THROW(tool.execute(JsonObject {}), DecodingError);
+}
+
+TEST_F(AgentToolsBoard, ResizeKeepsAspectRatiosRefusesGroupsAndLocksHTMLSizes)
+{
+    const Uuid image = fixedId(20);
+    const Uuid group = fixedId(21);
+    const Uuid html = fixedId(22);
+    const Uuid text = fixedId(23);
+    place({ sized({ .id = image, .kind = CardKind::image }, { 400, 200 }), sized({ .id = group, .position = { 0, 600 }, .group = true }, { 300, 300 }),
+        sized({ .id = html, .kind = CardKind::html, .position = { 600, 0 } }, { 200, 100 }),
+        sized({ .id = text, .kind = CardKind::richText, .position = { 900, 0 } }, { 300, 200 }) });
+    model.updateCard(html, [](CardData& card) { card.setHtmlCSS("body { color: red; }"); });
+
+    const AnyCodableValue input = JsonObject { { "resizes",
+        JsonArray {
+            JsonObject { { "card_id", image.lowercaseString() }, { "width", 300 }, { "height", 300 } },
+            JsonObject { { "card_id", group.uppercaseString() }, { "width", 500 }, { "height", 500 } },
+            JsonObject { { "card_id", html.uppercaseString() }, { "width", 640.5 }, { "height", 420 } },
+            JsonObject { { "card_id", text.uppercaseString() }, { "width", 0 }, { "height", 10 } },
+            JsonObject { { "card_id", text.uppercaseString() }, { "width", 300 }, { "height", 200 } },
+        } } };
+    const auto response = WorkspaceResizeCardsTool(model).execute(input);
+    ASSERT_EQ(response.results.size(), 5u);
+    EXPECT_EQ(response.results[0], (WorkspaceResizeCardsTool::ResizeResult { image.lowercaseString(), "ok", "Resized card.", true, "image", "aspect_locked", 300, 150 }));
+    EXPECT_EQ(response.results[1], (WorkspaceResizeCardsTool::ResizeResult { group.uppercaseString(), "error", "Card type is not resizable.", false, "folder", "none", 300, 300 }));
+    EXPECT_EQ(response.results[2].appliedWidth, 640.5);
+    EXPECT_EQ(response.results[3].message, "width and height must be finite numbers > 0.");
+    EXPECT_EQ(response.results[4].message, "No size change required.");
+    EXPECT_EQ(response.mutation, (AgentMutationSummary { 5, 3, 2, 2, true }));
+    EXPECT_EQ(response.projectCheckpointRef.status, Envelope::Status::ok);
+    EXPECT_EQ(cardOf(html).card.htmlCSS(), "body { color: red; }\n\n" + HTMLCardSizingContract::sizeLockCSS({ 640.5, 420 }));
+    EXPECT_EQ(HTMLCardSizingContract::lockedSize(cardOf(html).card.htmlCSS()), (Size { 640.5, 420 }));
+
+    EXPECT_EQ(WorkspaceResizeCardsTool::aspectLockedSize({ 500, 400 }, { 100, 100 }), (Size { 500, 500 })) << "a tie keeps the width";
+    EXPECT_EQ(WorkspaceResizeCardsTool::aspectLockedSize({ 100, 1000 }, { 10, 1000 }), (Size { 100, 1000 })) << "the ratio is at least 0.1";
+    EXPECT_THROW(WorkspaceResizeCardsTool(model).execute(JsonObject { { "resizes", JsonArray {} } }), AgentError);
+}
+
+TEST(AgentToolsSizeLock, TheBlocksBytesAndItsPixels)
+{
+    EXPECT_EQ(HTMLCardSizingContract::sizeLockCSS({ 640, 420 }),
+        "/* tolvin-html-size-lock:start */\n"
+        "html, body {\n"
+        "    width: 640px !important;\n"
+        "    min-width: 640px !important;\n"
+        "    max-width: 640px !important;\n"
+        "    height: 420px !important;\n"
+        "    min-height: 420px !important;\n"
+        "    max-height: 420px !important;\n"
+        "    margin: 0 !important;\n"
+        "    padding: 0 !important;\n"
+        "    box-sizing: border-box !important;\n"
+        "    overflow: hidden !important;\n"
+        "}\n"
+        "/* tolvin-html-size-lock:end */");
+    for (const auto& [value, text] : std::vector<std::pair<double, std::string>> { { 640, "640" }, { 640.5, "640.50" }, { 99.9996, "100" },
+             { 640.002, "640.00" }, { 1e19, "10000000000000000000" } })
+        EXPECT_EQ(HTMLCardSizingContract::cssPixel(value), text) << value;
+    EXPECT_EQ(HTMLCardSizingContract::appendingSizeLock(" \n", { 1, 2 }), HTMLCardSizingContract::sizeLockCSS({ 1, 2 }));
+    EXPECT_EQ(HTMLCardSizingContract::lockedSize(HTMLCardSizingContract::appendingSizeLock("a{}", { 99.9996, 0.5 })), (Size { 100, 0.5 }));
+}
+
+TEST(AgentToolsSizeLock, ReplacingTakesOnlyWholeBlocksSoAStrayMarkerKeepsTheUsersCSS)
+{
+    const std::string block = HTMLCardSizingContract::sizeLockCSS({ 10, 10 });
+    const std::string stray = "/* tolvin-html-size-lock:start */ .mine { color: red; }\n";
+    // The stray start marker and the user's rule after it stay; the real block goes.
+    EXPECT_EQ(HTMLCardSizingContract::appendingSizeLock(stray + block + "\n.after {}", { 20, 30 }),
+        stray + ".after {}\n\n" + HTMLCardSizingContract::sizeLockCSS({ 20, 30 }));
+    // Two blocks, one in capitals without blanks: both go, and only one comes back.
+    const std::string shouting = "/*TOLVIN-HTML-SIZE-LOCK:START*/ x /*TOLVIN-HTML-SIZE-LOCK:END*/";
+    EXPECT_FALSE(HTMLCardSizingContract::containsSizeLock(shouting));
+    EXPECT_EQ(HTMLCardSizingContract::lockedSize(shouting), std::nullopt);
+    EXPECT_EQ(HTMLCardSizingContract::appendingSizeLock("a{}\n" + shouting + "\n" + block, { 5, 6 }), "a{}\n\n" + HTMLCardSizingContract::sizeLockCSS({ 5, 6 }));
+    // A start marker without an end stays.
+    EXPECT_EQ(HTMLCardSizingContract::appendingSizeLock(stray, { 5, 6 }), stray.substr(0, stray.size() - 1) + "\n\n" + HTMLCardSizingContract::sizeLockCSS({ 5, 6 }));
+    const std::string reversed = "/* tolvin-html-size-lock:end */ " + block;
+    EXPECT_FALSE(HTMLCardSizingContract::containsMarkedSizeLock(reversed));
+    EXPECT_EQ(HTMLCardSizingContract::lockedSize("/* tolvin-html-size-lock:start */ width: -5px !important; height: 5px !important /* tolvin-html-size-lock:end */"), std::nullopt);
+}
+
+} // namespace
+} // namespace tolvin::desktop::testing

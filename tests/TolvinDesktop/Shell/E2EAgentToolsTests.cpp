@@ -1,0 +1,118 @@
+// Agent tools end to end: the application in this process on a copy of the twelve-card
+// board, and the real `tolvin` program acting on it through the control channel.
+#include "Gtk/CanvasGtkSupport.hpp"
+#include "Shell/RunningApplication.hpp"
+
+#include "Model/Models/ProjectStore.hpp"
+#include "UI/Kit/WidgetCapture.hpp"
+
+#include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
+#include "Platform/FileSystem.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace tolvin::desktop::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitStatus = -1;
+    std::string output;
+};
+
+class E2EAgentTools : public ::testing::Test {
+protected:
+    CanvasViewModel& model() { return app.application->projectController()->viewModel(); }
+    CanvasScrollView& scrollView() { return app.application->canvasWorkspace()->scrollView(); }
+    CanvasDocumentController& document() { return scrollView().documentController(); }
+
+    // Runs `tolvin` with `arguments` while the main loop serves the application.
+    ProgramRun tolvin(std::vector<std::string> arguments)
+    {
+        const fs::path output = app.scratch.root() / "tolvin-output.json";
+        const fs::path errors = app.scratch.root() / "tolvin-errors.txt";
+        GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
+        g_subprocess_launcher_set_stdout_file_path(launcher, output.c_str());
+        g_subprocess_launcher_set_stderr_file_path(launcher, errors.c_str());
+        g_subprocess_launcher_setenv(launcher, "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", true);
+        arguments.insert(arguments.begin(), TOLVIN_CLI_PROGRAM);
+        std::vector<const char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        GError* error = nullptr;
+        GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
+        g_object_unref(launcher);
+        EXPECT_TRUE(process) << (error ? error->message : "");
+        if (!process) {
+            g_error_free(error);
+            return {};
+        }
+        g_subprocess_wait_async(process, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(runMainLoopUntil([&] { return g_subprocess_get_identifier(process) == nullptr; }));
+        ProgramRun run { g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1,
+            FileSystem::readFileIfExists(output).value_or("") };
+        g_object_unref(process);
+        EXPECT_EQ(run.exitStatus, 0) << run.output << FileSystem::readFileIfExists(errors).value_or("");
+        return run;
+    }
+
+    ProgramRun agentCall(const std::string& tool, const std::string& arguments)
+    {
+        return tolvin({ "agent", "call", tool, "--project", board.string(), "--args-json", arguments });
+    }
+
+    RunningApplication app { "E2EAgentTools" };
+    fs::path board = app.scratch.root() / "twelve-cards";
+};
+
+TEST_F(E2EAgentTools, ResizeDeleteAndTheAgentCameraFromTheCommandLineChangeTheBoardOnScreen)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+    const std::string plan = "00000000-0000-0000-0000-000000000002";
+    const std::string meeting = "00000000-0000-0000-0000-000000000010";
+    const std::string ideas = "00000000-0000-0000-0000-000000000006";
+
+    const ProgramRun resized = agentCall("resize_cards", R"({"resizes":[{"card_id":")" + plan + R"(","width":500,"height":300}]})");
+    EXPECT_NE(resized.output.find("\"Resized card.\""), std::string::npos) << resized.output;
+    const ProgramRun deleted = agentCall("delete_cards", R"({"card_ids":[")" + meeting + R"("]})");
+    EXPECT_NE(deleted.output.find("\"Deleted card.\""), std::string::npos) << deleted.output;
+    EXPECT_NE(deleted.output.find("\"verified\""), std::string::npos) << deleted.output;
+    const ProgramRun focused = agentCall("focus_card", R"({"card_id":")" + ideas + R"(","camera_scope":"agent","zoom":1.5})");
+    EXPECT_NE(focused.output.find("\"resolved_center\""), std::string::npos) << focused.output;
+    const ProgramRun viewport = tolvin({ "runtime", "inspect", "viewport_state", "--project", board.string(), "--args-json", R"({"camera_scope":"agent"})" });
+    EXPECT_NE(viewport.output.find("1.5"), std::string::npos) << viewport.output;
+
+    // On screen: the resized card's frame, no layer of the deleted one.
+    const Uuid planId = *Uuid::fromString(plan);
+    const Uuid meetingId = *Uuid::fromString(meeting);
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        const auto frame = document().frameForCard(planId);
+        return frame && frame->size == Size(500, 300) && !document().snapshotLayers().layers().layer(meetingId);
+    })) << document().layerDump();
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    std::ofstream(canvasArtifact("e2e-agent-tools-layers.txt")) << document().layerDump();
+    WidgetCapture::writePNG(scrollView(), canvasArtifact("after_tools.png"));
+    EXPECT_EQ(model().visibleCards().size(), 11u);
+
+    // On disk: the board file says the same.
+    ProjectStore store(board);
+    const auto saved = store.load();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(std::ranges::any_of(saved->nodes, [&](const ProjectNode& node) { return node.id == meetingId; }));
+    const auto layout = std::ranges::find_if(saved->layouts, [&](const CardLayout& entry) { return entry.id == planId; });
+    ASSERT_NE(layout, saved->layouts.end());
+    EXPECT_EQ(layout->actualWidth, 500);
+    EXPECT_EQ(layout->actualHeight, 300);
+}
+
+} // namespace
+} // namespace tolvin::desktop::testing
