@@ -46,7 +46,7 @@ CanvasViewModel::PreparedCards CanvasViewModel::cardsPreparedForSave(const Canva
         if (!data.groupStacks().empty())
             continue;
         const GroupStackAxis axis = layout == FolderLayout::vertical ? GroupStackAxis::vertical : GroupStackAxis::horizontal;
-        std::vector<Uuid> ordered = GroupOrder::sortIdsByAxis(members->second, axis, positions);
+        std::vector<Uuid> ordered = GroupLayoutShared::sortIdsByAxis(members->second, axis, positions);
         CanvasCard copy = *shared;
         copy.card.setGroupStacks({ GroupStack { .axis = axis, .anchorId = ordered.front(), .orderedIds = ordered, .crossOffset = 0 } });
         shared = makeSharedCard(std::move(copy));

@@ -20,7 +20,7 @@ const CanvasCard* findCard(const CanvasCardList& cards, const Uuid& id)
     return found != cards.end() ? found->get() : nullptr;
 }
 
-Rect frameForCard(const CanvasCard& card)
+Rect displayFrame(const CanvasCard& card)
 {
     return { card.position, CanvasViewModel::displaySize(card) };
 }
@@ -72,7 +72,7 @@ std::set<Uuid> CanvasViewModel::resolveCardsIntersectingSelectionCorridor(const 
 
     std::set<Uuid> result { from, to };
     for (const auto& card : visible) {
-        Rect frame = frameForCard(*card);
+        Rect frame = displayFrame(*card);
         if (corridorPadding > 0)
             frame = frame.insetBy(-corridorPadding, -corridorPadding);
         if (!selectionSegment(a, b, frame) || card->id == from || card->id == to)

@@ -1,6 +1,9 @@
 // Stacking: raising cards above all others while each group stays directly below its
-// members, and the group hierarchy queries the raising walks.
+// members, the group hierarchy queries the raising walks, and a group's content area.
 #include "Model/ViewModels/CanvasViewModel.hpp"
+
+#include "Model/Layout/CardConstraintSystem.hpp"
+#include "Model/Layout/GroupMembers.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -114,19 +117,23 @@ void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
             if (ids.contains(scope.cards()[index]->id))
                 scope.edit(index).zIndex = next++;
         }
-        for (const auto& groupId : groups) {
-            std::optional<int64_t> lowest;
-            for (const auto& member : scope.cards()) {
-                if (member->parentID == groupId)
-                    lowest = std::min(lowest.value_or(member->zIndex), member->zIndex);
-            }
-            if (!lowest)
-                continue;
-            if (CanvasCard* group = scope.edit(groupId))
-                group->zIndex = *lowest - 1;
-        }
+        for (const auto& groupId : groups)
+            tolvin::desktop::ensureGroupZOrder(scope, groupId);
     });
     maxZIndex = std::max(maxZIndex, next);
+}
+
+void CanvasViewModel::ensureGroupZOrder(const Uuid& groupId)
+{
+    mutateCards(std::nullopt, [&](MutationScope& scope) { tolvin::desktop::ensureGroupZOrder(scope, groupId); });
+}
+
+std::optional<Rect> CanvasViewModel::groupContentFrame(size_t index) const
+{
+    if (index >= cards().size())
+        return std::nullopt;
+    const Rect frame = CardConstraintSystem::frame(*cards()[index]);
+    return Rect { frame.minX() + 24, frame.minY() + 48, std::max(frame.width() - 48, 1.0), std::max(frame.height() - 72, 1.0) };
 }
 
 } // namespace tolvin::desktop
