@@ -51,23 +51,22 @@ std::vector<std::string> gridColumnAliases(int64_t columns, bool includeGroupPre
 
 void layoutGridGroup(MutationScope& scope, const Uuid& folderId, const std::set<Uuid>& lockedIds, const std::optional<Uuid>& primaryId)
 {
-    const auto groupIndex = scope.indexOf(folderId);
-    if (!groupIndex)
+    const auto container = containerWithMembers(scope, folderId);
+    if (!container)
         return;
-    const GroupMembers members = groupMembers(scope.cards(), folderId);
-    if (members.isEmpty())
-        return;
-    const CardData& group = scope.cards()[*groupIndex]->card;
+    const size_t groupIndex = container->index;
+    const GroupMembers& members = container->members;
+    const CardData& group = scope.cards()[groupIndex]->card;
     const std::vector<Uuid> order = GroupOrder::normalizedGridOrder(group.orderedChildIDs(), members.ids, members.cardsById, primaryId);
     const bool orderChanged = order != group.orderedChildIDs();
     const bool hasStacks = !group.groupStacks().empty();
     if (orderChanged)
-        scope.edit(*groupIndex).card.setOrderedChildIDs(order);
+        scope.edit(groupIndex).card.setOrderedChildIDs(order);
     if (hasStacks)
-        scope.edit(*groupIndex).card.setGroupStacks({});
+        scope.edit(groupIndex).card.setGroupStacks({});
 
     const auto count = static_cast<int64_t>(order.size());
-    const int64_t columns = std::max<int64_t>(1, std::min(clampedGridColumnCount(scope.cards()[*groupIndex]->card.gridColumnCount()), count));
+    const int64_t columns = std::max<int64_t>(1, std::min(clampedGridColumnCount(scope.cards()[groupIndex]->card.gridColumnCount()), count));
     const int64_t rows = (count + columns - 1) / columns;
     for (const size_t index : members.indices) {
         if (scope.cards()[index]->snapConstraints)

@@ -23,6 +23,17 @@ GroupMembers groupMembers(const CanvasCardList& cards, const Uuid& containerId)
     return members;
 }
 
+std::optional<ContainerWithMembers> containerWithMembers(const MutationScope& scope, const Uuid& containerId)
+{
+    const auto index = scope.indexOf(containerId);
+    if (!index)
+        return std::nullopt;
+    GroupMembers members = groupMembers(scope.cards(), containerId);
+    if (members.isEmpty())
+        return std::nullopt;
+    return ContainerWithMembers { *index, std::move(members) };
+}
+
 void translateDescendants(MutationScope& scope, const Uuid& root, Size offset, const std::unordered_set<Uuid>& placed)
 {
     constexpr double epsilon = std::numeric_limits<double>::epsilon();

@@ -8,6 +8,7 @@
 #include "Platform/Geometry.hpp"
 #include "Platform/Uuid.hpp"
 
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct GroupMembers {
 };
 
 GroupMembers groupMembers(const CanvasCardList& cards, const Uuid& containerId);
+
+// The container's place in the scope with its members; none when it is missing or has none.
+struct ContainerWithMembers {
+    size_t index;
+    GroupMembers members;
+};
+std::optional<ContainerWithMembers> containerWithMembers(const MutationScope& scope, const Uuid& containerId);
 
 // Moves every card nested under `root`, at any depth, by `offset`; a loop of parents is
 // walked once, and cards in `placed` (a layout's container and members, which a loop can

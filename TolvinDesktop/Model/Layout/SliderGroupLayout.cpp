@@ -9,25 +9,10 @@ namespace tolvin::desktop::SliderGroupLayout {
 
 namespace {
 
-const CanvasCard* findCard(const CanvasCardList& cards, const Uuid& id)
-{
-    const auto found = std::ranges::find_if(cards, [&](const SharedCanvasCard& card) { return card->id == id; });
-    return found == cards.end() ? nullptr : found->get();
-}
-
 // The frame a group had before a fit: its position and stored size, each side at least 1.
 Rect storedFrame(const CanvasCard& group) { return { group.position, { std::max(group.actualWidth, 1.0), std::max(group.actualHeight, 1.0) } }; }
 
 } // namespace
-
-std::vector<Uuid> orderedChildIDsForDisplay(const CanvasCardList& cards, const Uuid& groupId)
-{
-    const CanvasCard* group = findCard(cards, groupId);
-    if (!group)
-        return {};
-    const GroupMembers members = groupMembers(cards, groupId);
-    return GroupOrder::orderedChildIDsForGroup(*group, members.ids, members.cardsById);
-}
 
 std::optional<Uuid> leadingChildIDForGroup(const CanvasCard& group, const std::unordered_set<Uuid>& childIds, const GroupOrder::CardsById& cardsById)
 {
@@ -53,15 +38,6 @@ std::optional<Uuid> resolvedActiveChildIDForGroup(const CanvasCard& group, const
     if (const auto stored = group.card.activeChildID(); stored && childIds.contains(*stored))
         return stored;
     return leadingChildIDForGroup(group, childIds, cardsById);
-}
-
-std::optional<Uuid> activeChildID(const CanvasCardList& cards, const Uuid& groupId)
-{
-    const CanvasCard* group = findCard(cards, groupId);
-    if (!group || group->card.groupDisplayMode() != GroupDisplayMode::slider)
-        return std::nullopt;
-    const GroupMembers members = groupMembers(cards, groupId);
-    return resolvedActiveChildIDForGroup(*group, members.ids, members.cardsById);
 }
 
 std::optional<Rect> sliderGroupFrame(Point origin, const std::unordered_set<Uuid>& childIds, const GroupOrder::CardsById& cardsById)

@@ -1,6 +1,6 @@
-// The notions of a group shown one member at a time: its display order, its leading and
-// active member, the repair that keeps the stored active member valid, and the frame
-// that fits its largest member.
+// The notions of a group shown one member at a time: its leading and active member, the
+// repair that keeps the stored active member valid, and the frame that fits its largest
+// member.
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
@@ -11,7 +11,6 @@
 
 #include <optional>
 #include <unordered_set>
-#include <vector>
 
 namespace tolvin::desktop::SliderGroupLayout {
 
@@ -20,18 +19,12 @@ inline constexpr double frameExtraWidth = 48;
 inline constexpr double frameExtraHeight = 108;
 inline constexpr double frameMinimumSide = 48;
 
-// The group's members in display order; empty when no card has `groupId`.
-std::vector<Uuid> orderedChildIDsForDisplay(const CanvasCardList& cards, const Uuid& groupId);
-
 // The leftmost member, then the topmost, then the earliest in display order.
 std::optional<Uuid> leadingChildIDForGroup(const CanvasCard& group, const std::unordered_set<Uuid>& childIds, const GroupOrder::CardsById& cardsById);
 
 // The stored active member while it is a member, else the leading one.
 std::optional<Uuid> resolvedActiveChildIDForGroup(const CanvasCard& group, const std::unordered_set<Uuid>& childIds,
     const GroupOrder::CardsById& cardsById);
-
-// The resolved active member of a group in slider mode; none for any other card.
-std::optional<Uuid> activeChildID(const CanvasCardList& cards, const Uuid& groupId);
 
 // The frame at `origin` that holds the largest member of the set; none when the map holds
 // none of them.

@@ -11,18 +11,17 @@ namespace tolvin::desktop::StackGroupLayout {
 
 void layoutGroupStacks(MutationScope& scope, const Uuid& folderId, const std::set<Uuid>& lockedIds, const std::optional<Uuid>& primaryId)
 {
-    const auto groupIndex = scope.indexOf(folderId);
-    if (!groupIndex)
+    const auto container = containerWithMembers(scope, folderId);
+    if (!container)
         return;
-    const GroupMembers members = groupMembers(scope.cards(), folderId);
-    if (members.isEmpty())
-        return;
+    const size_t groupIndex = container->index;
+    const GroupMembers& members = container->members;
     const GroupOrder::PositionsById positions = GroupOrder::positionsById(members.cardsById);
-    const CardData& group = scope.cards()[*groupIndex]->card;
+    const CardData& group = scope.cards()[groupIndex]->card;
     const std::vector<GroupStack> stored = group.groupStacks();
     std::vector<GroupStack> stacks = GroupLayoutShared::normalizedStacks(stored, members.ids, positions, group.folderLayout(), primaryId);
     if (stacks != stored)
-        scope.edit(*groupIndex).card.setGroupStacks(stacks);
+        scope.edit(groupIndex).card.setGroupStacks(stacks);
 
     GroupStackLayout::LayoutCardsById layoutCards;
     for (const auto& card : members.cards) {

@@ -101,17 +101,7 @@ CanvasCard BoardOperationScript::cardFromJSON(const AnyCodableValue& json) const
     CardCreationParameters parameters;
     parameters.id = id(*text(json, "id"));
     CardData data = CardData::create(kind, text(json, "title").value_or(*text(json, "id")), parameters);
-    const auto ids = [&](const AnyCodableValue& object, std::string_view key) {
-        std::vector<Uuid> result;
-        if (const AnyCodableValue* list = object[key]) {
-            for (const auto& element : requiredArray(*list, key)) {
-                if (!element.stringValue())
-                    fail("\"" + std::string(key) + "\" must list ids.");
-                result.push_back(id(*element.stringValue()));
-            }
-        }
-        return result;
-    };
+    const auto ids = [this](const AnyCodableValue& object, std::string_view key) { return idList(object, key); };
     if (group) {
         data.setFolderNodeRole(enumValue<FolderNodeRole>(text(*group, "role").value_or("group"), "node role"));
         data.setFolderLayout(enumValue<FolderLayout>(text(*group, "layout").value_or("freeform"), "layout"));
@@ -156,17 +146,23 @@ Uuid BoardOperationScript::requiredId(const AnyCodableValue& operation, std::str
     return id(*value);
 }
 
-std::set<Uuid> BoardOperationScript::idSet(const AnyCodableValue& operation, std::string_view key) const
+std::vector<Uuid> BoardOperationScript::idList(const AnyCodableValue& object, std::string_view key) const
 {
-    std::set<Uuid> result;
-    if (const AnyCodableValue* list = operation[key]) {
+    std::vector<Uuid> result;
+    if (const AnyCodableValue* list = object[key]) {
         for (const auto& element : requiredArray(*list, key)) {
             if (!element.stringValue())
                 fail("\"" + std::string(key) + "\" must list ids.");
-            result.insert(id(*element.stringValue()));
+            result.push_back(id(*element.stringValue()));
         }
     }
     return result;
+}
+
+std::set<Uuid> BoardOperationScript::idSet(const AnyCodableValue& operation, std::string_view key) const
+{
+    const std::vector<Uuid> ids = idList(operation, key);
+    return { ids.begin(), ids.end() };
 }
 
 AnyCodableValue BoardOperationScript::run(CanvasViewModel& model, const AnyCodableValue& operations,

@@ -50,6 +50,7 @@ private:
     void runOperation(CanvasViewModel& model, const AnyCodableValue& operation, const std::function<void(Clock::Duration)>& advance) const;
     std::string name(const Uuid& id) const;
     Uuid requiredId(const AnyCodableValue& operation, std::string_view key) const;
+    std::vector<Uuid> idList(const AnyCodableValue& object, std::string_view key) const;
     std::set<Uuid> idSet(const AnyCodableValue& operation, std::string_view key) const;
 
     CanvasCard cardFromJSON(const AnyCodableValue& json) const;

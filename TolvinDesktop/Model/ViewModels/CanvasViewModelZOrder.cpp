@@ -6,8 +6,6 @@
 #include "Model/Layout/GroupMembers.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <unordered_set>
 
 namespace tolvin::desktop {
@@ -83,21 +81,8 @@ std::set<Uuid> CanvasViewModel::ancestorGroupIds(const std::set<Uuid>& ids) cons
 
 void CanvasViewModel::translateGroupDescendants(const Uuid& id, Size offset)
 {
-    constexpr double epsilon = std::numeric_limits<double>::epsilon();
-    if (std::abs(offset.width) <= epsilon && std::abs(offset.height) <= epsilon)
-        return;
-    const std::set<Uuid> descendants = descendantIds(id);
-    if (descendants.empty())
-        return;
     // The contents move as one change, not one per card and axis.
-    mutateCards(std::nullopt, [&](MutationScope& scope) {
-        for (size_t index = 0; index < scope.cards().size(); ++index) {
-            if (descendants.contains(scope.cards()[index]->id)) {
-                CanvasCard& moved = scope.edit(index);
-                moved.position = { moved.position.x + offset.width, moved.position.y + offset.height };
-            }
-        }
-    });
+    mutateCards(std::nullopt, [&](MutationScope& scope) { translateDescendants(scope, id, offset); });
 }
 
 void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
