@@ -5,11 +5,19 @@
 //     tolvin-desktop-dev render-text <file.md> <width>x<height>@<scale> [<out.png>]
 //         draws the markdown as a text card's snapshot into a PNG (default: the markdown
 //         file's name with .png), width × scale by height × scale pixels
+//     tolvin-desktop-dev board-ops <cards.json> <ops.json>
+//         places the cards, runs the layout operations on a canvas model and prints the
+//         resulting cards and undo labels as JSON (formats: BoardOperationScript.hpp)
 //
-// Exit codes: 0 done, 1 the folder or its board file cannot be loaded, or the markdown
-// cannot be read or the picture written, 2 wrong usage.
+// Exit codes: 0 done, 1 the folder or its board file cannot be loaded, the markdown
+// cannot be read or the picture written, or the cards or operations are not valid, 2 wrong
+// usage.
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Models/ProjectFolderReader.hpp"
+#include "Model/ViewModels/BoardOperationScript.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Platform/Clock.hpp"
+#include "Platform/ManualExecutor.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
 
@@ -27,7 +35,8 @@ using namespace tolvin;
 using namespace tolvin::desktop;
 
 constexpr std::string_view usage = "usage: tolvin-desktop-dev load <folder>\n"
-                                   "       tolvin-desktop-dev render-text <file.md> <width>x<height>@<scale> [<out.png>]\n";
+                                   "       tolvin-desktop-dev render-text <file.md> <width>x<height>@<scale> [<out.png>]\n"
+                                   "       tolvin-desktop-dev board-ops <cards.json> <ops.json>\n";
 
 struct RenderGeometry {
     Size size;
@@ -86,6 +95,22 @@ int load(const std::filesystem::path& folder)
     return 0;
 }
 
+int boardOps(const std::filesystem::path& cardsPath, const std::filesystem::path& operationsPath)
+{
+    const BoardOperationScript script(AnyCodableValue::parseInPlace(FileSystem::readRegularFile(cardsPath)));
+    const AnyCodableValue operations = AnyCodableValue::parseInPlace(FileSystem::readRegularFile(operationsPath));
+    // A model of its own on a folder that is never read or written: nothing here loads or
+    // saves, and work the model posts for later never runs.
+    FakeClock clock;
+    ManualExecutor executor(clock);
+    NotificationCenter center(executor);
+    CanvasViewModel model(std::make_unique<ProjectStore>(std::filesystem::temp_directory_path() / "tolvin-board-ops-unused"),
+        { .clock = &clock, .mainExecutor = &executor, .notificationCenter = &center });
+    const AnyCodableValue report = script.run(model, operations, [&](Clock::Duration by) { clock.advance(by); });
+    std::cout << report.serialized(JsonWriteOptions::pretty()) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -94,13 +119,16 @@ int main(int argc, char* argv[])
     std::optional<RenderGeometry> geometry;
     if (command == "render-text" && (argc == 4 || argc == 5))
         geometry = parseGeometry(argv[3]);
-    if (!(command == "load" && argc == 3) && !geometry) {
+    const bool boardOperations = command == "board-ops" && argc == 4;
+    if (!(command == "load" && argc == 3) && !geometry && !boardOperations) {
         std::cerr << usage;
         return 2;
     }
     try {
         if (geometry)
             return renderText(argv[2], *geometry, argc == 5 ? argv[4] : "");
+        if (boardOperations)
+            return boardOps(argv[2], argv[3]);
         return load(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

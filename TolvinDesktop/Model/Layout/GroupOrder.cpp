@@ -60,21 +60,39 @@ std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std
     return kept;
 }
 
-std::vector<Uuid> sortIdsByAxis(std::vector<Uuid> ids, GroupStackAxis axis, const PositionsById& positionsById)
+PositionsById positionsById(const CardsById& cardsById)
 {
-    std::ranges::stable_sort(ids, [&](const Uuid& a, const Uuid& b) {
-        const auto pa = positionsById.find(a);
-        const auto pb = positionsById.find(b);
-        const bool hasA = pa != positionsById.end();
-        const bool hasB = pb != positionsById.end();
-        if (hasA != hasB)
-            return hasA;
-        if (!hasA)
-            return a < b;
-        const auto key = [axis](Point p) { return axis == GroupStackAxis::horizontal ? std::pair(p.x, p.y) : std::pair(p.y, p.x); };
-        return key(pa->second) < key(pb->second);
-    });
-    return ids;
+    PositionsById positions;
+    for (const auto& [id, card] : cardsById) {
+        if (card)
+            positions.emplace(id, card->position);
+    }
+    return positions;
+}
+
+std::vector<Uuid> orderedChildIDsForGroup(const CanvasCard& group, const std::unordered_set<Uuid>& childIds, const CardsById& cardsById)
+{
+    const CardData& data = group.card;
+    if (data.folderLayout() == FolderLayout::grid)
+        return normalizedGridOrder(data.orderedChildIDs(), childIds, cardsById, std::nullopt);
+    std::vector<Uuid> ordered;
+    std::unordered_set<Uuid> placed;
+    for (const auto& stack : data.groupStacks()) {
+        for (const auto& id : stack.orderedIds) {
+            if (childIds.contains(id) && placed.insert(id).second)
+                ordered.push_back(id);
+        }
+    }
+    std::vector<Uuid> remaining;
+    for (const auto& id : childIds) {
+        if (!placed.contains(id))
+            remaining.push_back(id);
+    }
+    // From the id text, so that members at one position come out alike on every run.
+    std::ranges::sort(remaining);
+    remaining = GroupLayoutShared::sortIdsByAxis(std::move(remaining), GroupLayoutShared::axis(data.folderLayout()), positionsById(cardsById));
+    ordered.insert(ordered.end(), remaining.begin(), remaining.end());
+    return ordered;
 }
 
 } // namespace tolvin::desktop::GroupOrder

@@ -1,8 +1,9 @@
 // The order of a group's members as the layouts read it: the reading order of a grid, a
-// grid's stored order kept against its current members, and the order along a stack's
-// axis. Pure functions of the cards' positions.
+// grid's stored order kept against its current members, and the member order of any
+// group. Pure functions of the cards.
 #pragma once
 
+#include "Model/Layout/GroupLayoutShared.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/GroupStack.hpp"
 #include "Platform/Geometry.hpp"
@@ -16,7 +17,7 @@
 namespace tolvin::desktop::GroupOrder {
 
 using CardsById = std::unordered_map<Uuid, const CanvasCard*>;
-using PositionsById = std::unordered_map<Uuid, Point>;
+using PositionsById = GroupLayoutShared::PositionsById;
 
 // Rows from the top, left to right within a row; cards at exactly one position by their
 // upper-case UUID text; ids without a card last, by that text. Coordinates compare exactly.
@@ -28,8 +29,11 @@ std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const CardsById& cardsBy
 std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
     const CardsById& cardsById, const std::optional<Uuid>& primaryId);
 
-// Along the axis, then across it; ids without a position last, by their UUID text. Stable,
-// so cards at one position keep the order they were given in.
-std::vector<Uuid> sortIdsByAxis(std::vector<Uuid> ids, GroupStackAxis axis, const PositionsById& positionsById);
+// Each card's position by its id.
+PositionsById positionsById(const CardsById& cardsById);
+
+// The member order of any group: a grid's normalised stored order; otherwise the ids of
+// its stacks in order (each once), then the other members along the group's axis.
+std::vector<Uuid> orderedChildIDsForGroup(const CanvasCard& group, const std::unordered_set<Uuid>& childIds, const CardsById& cardsById);
 
 } // namespace tolvin::desktop::GroupOrder

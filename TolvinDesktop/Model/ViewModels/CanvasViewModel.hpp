@@ -15,6 +15,7 @@
 #include "Model/Document/BoardDocument.hpp"
 #include "Model/Components/InteractiveZones.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Layout/FrameChange.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
@@ -53,6 +54,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tolvin::desktop {
@@ -72,13 +74,6 @@ struct CanvasViewModelHooks {
     std::function<void(const CanvasCardList& cards, std::string_view reason)> indexCardsForOpenQuickly {};
     // The laid-out height of markdown at a content width, in canvas points.
     std::function<double(const std::string& markdown, double contentWidth)> measureRichTextHeight {};
-    // Re-runs the automatic layout of a folder or group and of the groups around it
-    // (none: the board root).
-    std::function<void(const std::optional<Uuid>& folderId)> applyFolderLayoutIfNeeded {};
-    // A group's children in display order, and making one of them a slider group's
-    // active item.
-    std::function<std::vector<Uuid>(const Uuid& groupId)> orderedChildIDsForDisplay {};
-    std::function<void(const Uuid& groupId, const std::vector<Uuid>& ordered, const Uuid& childId)> applyActiveGroupItem {};
     // The board's agent guide text that new chats carry.
     std::function<std::optional<std::string>()> boardAgentGuideMarkdown {};
     // The accent of the dedicated agent that applies to the selection (the action input's
@@ -694,6 +689,72 @@ public:
     std::set<Uuid> ancestorGroupIds(const std::set<Uuid>& ids) const;
     // Moves everything nested under the card by `offset`, in one assignment.
     void translateGroupDescendants(const Uuid& id, Size offset);
+    // The group's z-index one below its lowest member, in one assignment.
+    void ensureGroupZOrder(const Uuid& groupId);
+    // The area of the group frame at `index` where members belong: 24 in on the sides, 48
+    // from the top, 24 from the bottom, each side at least 1. None outside the list.
+    std::optional<Rect> groupContentFrame(size_t index) const;
+
+    // MARK: Folder and group layout (CanvasViewModelGroupLayout.cpp). A container's pass
+    // is one change of the cards and one undo step ("Auto Layout Folder", "Fit Group
+    // Frame", "Fit Slider Group Frame", each merged per container within 0.5 s), followed
+    // by cardPositionChanged and cardHeightChanged when the container's frame changed.
+    static constexpr double layoutMergeWindow = 0.5;
+    // Lays the container out by its kind (grid or stacks, freeform or slider fit, a free
+    // slide fitted; a folder node not at all), then each container above it in turn, each
+    // once (a loop of parents ends). Nothing for an id that names no folder-kind card.
+    void applyFolderLayoutIfNeeded(const std::optional<Uuid>& folderId, const std::set<Uuid>& lockedIds = {},
+        const std::optional<Uuid>& primaryId = std::nullopt, const std::optional<Point>& preservedGroupOrigin = std::nullopt);
+    void applyFolderLayoutIfNeeded(const std::optional<Uuid>& folderId, const std::set<Uuid>& lockedIds, const std::optional<Uuid>& primaryId,
+        const std::optional<Point>& preservedGroupOrigin, std::unordered_set<Uuid>& visited);
+    // The automatic layout of one group by `layout`, its frame fitted.
+    void applyFolderLayout(const Uuid& folderId, FolderLayout layout, const std::set<Uuid>& lockedIds = {},
+        const std::optional<Uuid>& primaryId = std::nullopt, const std::optional<Point>& preservedGroupOrigin = std::nullopt);
+    void fitFreeformGroupFrame(const Uuid& groupId);
+    // One change, also for cards that had none; nothing for an empty set.
+    void clearSnapConstraints(const std::set<Uuid>& ids);
+    // Posts cardPositionChanged, then cardHeightChanged with the new size, when the frames
+    // differ and the card exists.
+    void notifyCardFrameChangeIfNeeded(const Uuid& cardId, const Rect& previousFrame, const Rect& newFrame);
+    // The layout frame (unmeasured sides as 360 × 1200).
+    static Rect frameForCard(const CanvasCard& card);
+    static int64_t clampedGridColumnCount(std::optional<int64_t> requested);
+    static std::vector<std::string> gridColumnAliases(int64_t columns, bool includeGroupPrefix, bool includeLayoutPrefix);
+
+    // MARK: Slider groups, display modes and dropbox groups (CanvasViewModelSliderGroups.cpp).
+    // The members in display order; empty when no card has the id.
+    std::vector<Uuid> orderedChildIDsForDisplay(const Uuid& groupId) const;
+    // The member a slider group shows: the stored one while it is a member, else the
+    // leftmost (then topmost) member. None when the group is missing or not a slider.
+    std::optional<Uuid> activeChildID(const Uuid& groupId) const;
+    std::optional<GroupSliderStatus> groupSliderStatus(const Uuid& groupId) const;
+    // Stores the resolved active member (slider) or clears it (all cards), under the
+    // caller's step.
+    void repairSliderState(const Uuid& groupId);
+    void fitSliderGroupFrame(const Uuid& groupId);
+    // The stored size, each side at least 1; 360 × 280 for an id without a card.
+    Size groupFrameSize(const Uuid& id) const;
+    // Makes the member active (the group a slider) as one "Set Slider Item" step; false
+    // when the group is missing or the id is no member.
+    bool setActiveGroupItem(const Uuid& groupId, const Uuid& childId);
+    // The same without a step of its own (card reveal runs it inside its own).
+    void applyActiveGroupItem(size_t groupIndex, const std::vector<Uuid>& ordered, const Uuid& childId);
+    // One member on or back, without wrapping; a group showing all its cards starts from
+    // its first member. False when nothing moved.
+    bool showNextGroupItem(const Uuid& groupId);
+    bool showPreviousGroupItem(const Uuid& groupId);
+    // None when the id is no group.
+    std::optional<GroupDisplayMode> groupDisplayMode(const Uuid& id) const;
+    // True for any group, changed or not; a change is one "Enter Slider Mode" or "Exit
+    // Slider Mode" step.
+    bool setGroupDisplayMode(const Uuid& groupId, GroupDisplayMode mode);
+    // True for any group; writes only a change, under the caller's step.
+    bool setGroupDropbox(const Uuid& groupId, bool isDropbox);
+    // Whether the card's direct parent is a slide group.
+    bool isCardInSlideVisualGroup(const Uuid& id) const;
+    // The HTML cards among the seeds, and for each slider group among them the HTML
+    // members within `neighborDistance` places of its active member in display order.
+    std::set<Uuid> retainedHTMLRuntimeCardIds(const std::set<Uuid>& seedCardIds, int neighborDistance) const;
 
     // MARK: Folders and fitting the viewport (CanvasViewModelFolders.cpp).
     // Opens a folder card (any card of kind folder) and lays it out.
@@ -749,7 +810,7 @@ public:
     // the default zoom rather than a zoom no view can draw.
     static double clampedZoom(double zoom);
     // Publishes the clamped zoom when it differs from the current one by more than
-    // 0.0001, and always stores it as the current folder's zoom (saving it).
+    // 0.0001, and always stores it as the current folder's zoom (saving it). A NaN does nothing.
     void setZoom(double zoom);
     std::optional<Point> savedViewportCenter {};
     std::map<std::string, Point> viewportCentersByFolder {};
@@ -867,7 +928,14 @@ private:
     // Changes one card's size in a scope (table and link cards sized by hand, an HTML
     // card's size lock following) and announces it.
     void applyCardSize(const Uuid& cardId, Size size, bool updateContent);
-    void postCardHeightChanged(const CanvasCard& card);
+    // The card's content signature combined with the size rounded to whole points.
+    static int64_t cardHeightSignature(const CardData& card, Size size);
+    void postCardHeightChanged(const CanvasCard& card, Size size);
+    // Runs one layout pass over the cards as one change named by `step`, then announces
+    // the frame it changed.
+    void runLayoutPass(std::optional<HistoryOverride> step, const std::function<std::optional<FrameChange>(MutationScope&)>& pass);
+    // Hidden members leave the selection; an emptied selection becomes the group.
+    void selectGroupIfMembersHidden(const Uuid& groupId, const std::vector<Uuid>& hiddenIds, bool selectWhenEmpty);
 
     // Editing, the image tools and the action composer end (a new selection by the user).
     void endCardToolModes();

@@ -50,8 +50,7 @@ Uuid CanvasViewModel::addChatCard(Point point, bool focus, bool select, bool pla
     const Uuid id = commitCreatedCard(std::move(placed), "Add Chat", select);
     if (placeAtCenter)
         pendingCenterById[id] = point;
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(currentFolderId.get());
+    applyFolderLayoutIfNeeded(currentFolderId.get());
     if (focus)
         postScrollToPoint({ origin.x + 180, origin.y + 160 });
     return id;
@@ -83,8 +82,7 @@ void CanvasViewModel::addGenericCard(Point point, bool focus, bool placeAtCenter
     const Uuid id = commitCreatedCard(std::move(placed), "Add Generic Card");
     if (placeAtCenter)
         pendingCenterById[id] = point;
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(currentFolderId.get());
+    applyFolderLayoutIfNeeded(currentFolderId.get());
     if (focus)
         postScrollToPoint({ origin.x + 180, origin.y + 160 });
 }
@@ -127,8 +125,7 @@ std::optional<Uuid> CanvasViewModel::addBrowserCard(const std::optional<std::str
     const Uuid id = commitCreatedCard(std::move(placed), currentURL.empty() ? "Add Browser" : "Open Tab");
     if (placeAtCenter && !anchorCardId && point)
         pendingCenterById[id] = *point;
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(parent);
+    applyFolderLayoutIfNeeded(parent);
     if (focus)
         postScrollToPoint({ origin.x + 360, origin.y + 240 });
     return id;
@@ -152,8 +149,7 @@ Uuid CanvasViewModel::addTableCard(std::vector<std::string> columns, std::vector
     Analytics::capture("card_created", { { "kind", "table" }, { "source", "manual" } });
     if (placeAtCenter)
         pendingCenterById[id] = center;
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(currentFolderId.get());
+    applyFolderLayoutIfNeeded(currentFolderId.get());
     if (focus)
         postScrollToPoint({ origin.x + 180, origin.y + 200 });
     return id;
@@ -189,8 +185,7 @@ Uuid CanvasViewModel::addRichTextCard(const std::string& markdown, std::optional
     if (placeAtCenter)
         placed.position = minus(center, { size.width / 2, size.height / 2 });
     const Uuid id = commitCreatedCard(std::move(placed), "Add Document");
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(currentFolderId.get());
+    applyFolderLayoutIfNeeded(currentFolderId.get());
     if (focus)
         postScrollToPoint({ origin.x + 180, origin.y + 200 });
     return id;

@@ -118,10 +118,8 @@ void CanvasViewModel::deleteCards(const std::set<Uuid>& ids)
                 hooks.forgetDedicatedAgentSelection(id);
         }
     }
-    if (hooks.applyFolderLayoutIfNeeded) {
-        for (const auto& parent : affectedParents)
-            hooks.applyFolderLayoutIfNeeded(parent);
-    }
+    for (const auto& parent : affectedParents)
+        applyFolderLayoutIfNeeded(parent);
     if (hooks.removeCardsFromOpenQuickly && !removed.empty())
         hooks.removeCardsFromOpenQuickly(removed);
     if (hooks.pruneEmptyGroups)
@@ -157,8 +155,8 @@ void CanvasViewModel::deleteChatPermanently(const Uuid& chatId)
         if (hooks.forgetDedicatedAgentSelection)
             hooks.forgetDedicatedAgentSelection(chatId);
     });
-    if (parent && hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(parent);
+    if (parent)
+        applyFolderLayoutIfNeeded(parent);
     if (hooks.removeCardsFromOpenQuickly)
         hooks.removeCardsFromOpenQuickly({ chatId });
     if (hooks.pruneEmptyGroups)

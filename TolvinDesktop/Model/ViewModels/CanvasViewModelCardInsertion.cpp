@@ -88,8 +88,7 @@ Uuid CanvasViewModel::addCardData(CardData data, std::optional<Point> point, boo
     mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) { scope.append(std::move(placed)); });
     if (placeAtCenter && kind != CardKind::richText)
         pendingCenterById[id] = center;
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(currentFolderId.get());
+    applyFolderLayoutIfNeeded(currentFolderId.get());
     if (imageURL) {
         if (const auto url = Url::parse(*imageURL))
             updateImageCardSizeIfNeeded(id, *url, size, std::max(size.width, 120.0));
@@ -109,8 +108,7 @@ Uuid CanvasViewModel::addCardData(CardData data, Point origin, const Uuid& paren
     const std::optional<std::string> imageURL = placed.card.kind == CardKind::image ? placed.card.imageURL() : std::nullopt;
 
     mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) { scope.append(std::move(placed)); });
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(parentID);
+    applyFolderLayoutIfNeeded(parentID);
     if (imageURL) {
         if (const auto url = Url::parse(*imageURL))
             updateImageCardSizeIfNeeded(id, *url, size, std::max(size.width, 120.0));

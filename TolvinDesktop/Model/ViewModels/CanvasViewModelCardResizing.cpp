@@ -3,7 +3,6 @@
 #include "Model/Agent/Tools/HTMLCardSizingContract.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
-#include "Platform/Hasher.hpp"
 
 #include <cmath>
 
@@ -15,25 +14,28 @@ constexpr double resizeMergeWindow = 0.3;
 
 double atLeast(double requested, double minimum) { return std::isnan(requested) ? minimum : std::max(requested, minimum); }
 
-// Rounded halves away from zero, kept inside the 64-bit range.
-int64_t roundedSide(double value)
-{
-    constexpr double limit = 9.2e18;
-    return static_cast<int64_t>(std::llround(std::clamp(value, -limit, limit)));
-}
-
 std::string resizeMergeKey(const Uuid& id) { return "resize-" + id.uppercaseString(); }
 
 } // namespace
 
-void CanvasViewModel::postCardHeightChanged(const CanvasCard& placed)
+int64_t CanvasViewModel::cardHeightSignature(const CardData& card, Size size)
 {
-    Hasher hasher;
-    placed.card.hash(hasher);
-    const int64_t signature = static_cast<int64_t>(hasher.finalize()) ^ roundedSide(placed.actualWidth) ^ roundedSide(placed.actualHeight);
+    // Halves away from zero; a side that is not finite or lies outside the 64-bit range
+    // counts as 0 rather than converting to an unspecified value.
+    const auto rounded = [](double side) -> int64_t {
+        constexpr double limit = 9223372036854775807.0;
+        if (!std::isfinite(side) || side >= limit || side < -limit)
+            return 0;
+        return std::llround(side);
+    };
+    return card.contentSignature() ^ rounded(size.width) ^ rounded(size.height);
+}
+
+void CanvasViewModel::postCardHeightChanged(const CanvasCard& placed, Size size)
+{
     m_notificationCenter.post(CanvasNotifications::cardHeightChanged, nullptr,
-        { { CanvasNotifications::Key::cardId, placed.id }, { CanvasNotifications::Key::height, placed.actualHeight },
-            { CanvasNotifications::Key::width, placed.actualWidth }, { CanvasNotifications::Key::signature, signature } });
+        { { CanvasNotifications::Key::cardId, placed.id }, { CanvasNotifications::Key::height, size.height },
+            { CanvasNotifications::Key::width, size.width }, { CanvasNotifications::Key::signature, cardHeightSignature(placed.card, size) } });
 }
 
 void CanvasViewModel::applyCardSize(const Uuid& cardId, Size size, bool updateContent)
@@ -57,7 +59,7 @@ void CanvasViewModel::applyCardSize(const Uuid& cardId, Size size, bool updateCo
         }
     });
     if (const CanvasCard* updated = card(cardId))
-        postCardHeightChanged(*updated);
+        postCardHeightChanged(*updated, { updated->actualWidth, updated->actualHeight });
 }
 
 void CanvasViewModel::resizeCard(const Uuid& cardId, Size size, bool suppressGroupLayout)
@@ -70,8 +72,8 @@ void CanvasViewModel::resizeCard(const Uuid& cardId, Size size, bool suppressGro
         [&] { applyCardSize(cardId, clamped, true); });
     if (suppressGroupLayout)
         return;
-    if (const CanvasCard* resized = card(cardId); resized && resized->parentID && hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(resized->parentID);
+    if (const CanvasCard* resized = card(cardId); resized && resized->parentID)
+        applyFolderLayoutIfNeeded(resized->parentID);
 }
 
 void CanvasViewModel::resizeImageCard(const Uuid& cardId, Size size, bool suppressGroupLayout)
@@ -83,8 +85,8 @@ void CanvasViewModel::resizeImageCard(const Uuid& cardId, Size size, bool suppre
         [&] { applyCardSize(cardId, clamped, false); });
     if (suppressGroupLayout)
         return;
-    if (const CanvasCard* resized = card(cardId); resized && resized->parentID && hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(resized->parentID);
+    if (const CanvasCard* resized = card(cardId); resized && resized->parentID)
+        applyFolderLayoutIfNeeded(resized->parentID);
 }
 
 } // namespace tolvin::desktop

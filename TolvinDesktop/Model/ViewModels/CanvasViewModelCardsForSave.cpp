@@ -45,8 +45,8 @@ CanvasViewModel::PreparedCards CanvasViewModel::cardsPreparedForSave(const Canva
         // Rows and columns: existing stacks are the layout pass's to repair.
         if (!data.groupStacks().empty())
             continue;
-        const GroupStackAxis axis = layout == FolderLayout::vertical ? GroupStackAxis::vertical : GroupStackAxis::horizontal;
-        std::vector<Uuid> ordered = GroupOrder::sortIdsByAxis(members->second, axis, positions);
+        const GroupStackAxis axis = GroupLayoutShared::axis(layout);
+        std::vector<Uuid> ordered = GroupLayoutShared::sortIdsByAxis(members->second, axis, positions);
         CanvasCard copy = *shared;
         copy.card.setGroupStacks({ GroupStack { .axis = axis, .anchorId = ordered.front(), .orderedIds = ordered, .crossOffset = 0 } });
         shared = makeSharedCard(std::move(copy));

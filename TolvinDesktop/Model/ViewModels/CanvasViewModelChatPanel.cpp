@@ -115,8 +115,7 @@ bool CanvasViewModel::materializeChatCard(const Uuid& chatId, std::optional<Poin
                 setSelectionAnchorCardId(chatId);
             }
             bringToFront({ chatId });
-            if (hooks.applyFolderLayoutIfNeeded)
-                hooks.applyFolderLayoutIfNeeded(folder);
+            applyFolderLayoutIfNeeded(folder);
         });
         if (placeAtCenter)
             pendingCenterById[chatId] = center;

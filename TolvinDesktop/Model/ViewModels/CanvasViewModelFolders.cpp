@@ -35,8 +35,7 @@ void CanvasViewModel::enterFolder(const Uuid& folderId)
     if (!folder || folder->card.kind != CardKind::folder)
         return;
     setCurrentFolder(folderId);
-    if (hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(folderId);
+    applyFolderLayoutIfNeeded(folderId);
 }
 
 void CanvasViewModel::exitFolder()

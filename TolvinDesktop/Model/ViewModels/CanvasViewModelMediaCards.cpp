@@ -107,9 +107,9 @@ void CanvasViewModel::applyInitialImageCardSize(const Uuid& cardId, Size imageSi
         });
     });
     if (const CanvasCard* updated = card(cardId))
-        postCardHeightChanged(*updated);
-    if (parent && hooks.applyFolderLayoutIfNeeded)
-        hooks.applyFolderLayoutIfNeeded(parent);
+        postCardHeightChanged(*updated, { updated->actualWidth, updated->actualHeight });
+    if (parent)
+        applyFolderLayoutIfNeeded(parent);
 }
 
 void CanvasViewModel::updateVideoCardSizeFromAsset(const Uuid& cardId, const Url& url, double maxWidth, Size initialSize)

@@ -20,7 +20,7 @@ const CanvasCard* findCard(const CanvasCardList& cards, const Uuid& id)
     return found != cards.end() ? found->get() : nullptr;
 }
 
-Rect frameForCard(const CanvasCard& card)
+Rect displayFrame(const CanvasCard& card)
 {
     return { card.position, CanvasViewModel::displaySize(card) };
 }
@@ -120,7 +120,7 @@ std::set<Uuid> CanvasViewModel::resolveCardsIntersectingSelectionCorridor(const 
     const SegmentPrefilter prefilter(a, b);
     const double padding = std::max(corridorPadding, 0.0);
     for (const auto& card : visible) {
-        Rect frame = frameForCard(*card);
+        Rect frame = displayFrame(*card);
         if (!prefilter.mayMeet(frame, padding) || card->id == from || card->id == to)
             continue;
         if (corridorPadding > 0)

@@ -89,15 +89,13 @@ std::vector<CanvasViewModel::SliderSelection> CanvasViewModel::sliderSelectionsF
 
 void CanvasViewModel::activateSliderAncestorsForReveal(const std::vector<SliderSelection>& selections)
 {
-    if (!hooks.orderedChildIDsForDisplay || !hooks.applyActiveGroupItem)
-        return;
     for (const auto& [groupId, childId] : selections) {
-        const CanvasCard* group = card(groupId);
-        if (!group || !group->card.isGroupNode())
+        const auto groupIndex = cardIndex(groupId);
+        if (!groupIndex || !cards()[*groupIndex]->card.isGroupNode())
             continue;
-        const std::vector<Uuid> ordered = hooks.orderedChildIDsForDisplay(groupId);
+        const std::vector<Uuid> ordered = orderedChildIDsForDisplay(groupId);
         if (std::ranges::find(ordered, childId) != ordered.end())
-            hooks.applyActiveGroupItem(groupId, ordered, childId);
+            applyActiveGroupItem(*groupIndex, ordered, childId);
     }
 }
 

@@ -40,6 +40,9 @@ double CanvasViewModel::clampedZoom(double zoom)
 
 void CanvasViewModel::setZoom(double zoom)
 {
+    // A zoom that is no number is neither shown nor stored.
+    if (std::isnan(zoom))
+        return;
     const double clamped = clampedZoom(zoom);
     if (std::abs(clamped - zoomLevel.get()) > 0.0001)
         zoomLevel = clamped;

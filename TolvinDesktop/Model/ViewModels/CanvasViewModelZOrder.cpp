@@ -1,10 +1,11 @@
 // Stacking: raising cards above all others while each group stays directly below its
-// members, and the group hierarchy queries the raising walks.
+// members, the group hierarchy queries the raising walks, and a group's content area.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
+#include "Model/Layout/CardConstraintSystem.hpp"
+#include "Model/Layout/GroupMembers.hpp"
+
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <unordered_set>
 
 namespace tolvin::desktop {
@@ -80,21 +81,8 @@ std::set<Uuid> CanvasViewModel::ancestorGroupIds(const std::set<Uuid>& ids) cons
 
 void CanvasViewModel::translateGroupDescendants(const Uuid& id, Size offset)
 {
-    constexpr double epsilon = std::numeric_limits<double>::epsilon();
-    if (std::abs(offset.width) <= epsilon && std::abs(offset.height) <= epsilon)
-        return;
-    const std::set<Uuid> descendants = descendantIds(id);
-    if (descendants.empty())
-        return;
     // The contents move as one change, not one per card and axis.
-    mutateCards(std::nullopt, [&](MutationScope& scope) {
-        for (size_t index = 0; index < scope.cards().size(); ++index) {
-            if (descendants.contains(scope.cards()[index]->id)) {
-                CanvasCard& moved = scope.edit(index);
-                moved.position = { moved.position.x + offset.width, moved.position.y + offset.height };
-            }
-        }
-    });
+    mutateCards(std::nullopt, [&](MutationScope& scope) { translateDescendants(scope, id, offset); });
 }
 
 void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
@@ -114,19 +102,23 @@ void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
             if (ids.contains(scope.cards()[index]->id))
                 scope.edit(index).zIndex = next++;
         }
-        for (const auto& groupId : groups) {
-            std::optional<int64_t> lowest;
-            for (const auto& member : scope.cards()) {
-                if (member->parentID == groupId)
-                    lowest = std::min(lowest.value_or(member->zIndex), member->zIndex);
-            }
-            if (!lowest)
-                continue;
-            if (CanvasCard* group = scope.edit(groupId))
-                group->zIndex = *lowest - 1;
-        }
+        for (const auto& groupId : groups)
+            tolvin::desktop::ensureGroupZOrder(scope, groupId);
     });
     maxZIndex = std::max(maxZIndex, next);
+}
+
+void CanvasViewModel::ensureGroupZOrder(const Uuid& groupId)
+{
+    mutateCards(std::nullopt, [&](MutationScope& scope) { tolvin::desktop::ensureGroupZOrder(scope, groupId); });
+}
+
+std::optional<Rect> CanvasViewModel::groupContentFrame(size_t index) const
+{
+    if (index >= cards().size())
+        return std::nullopt;
+    const Rect frame = CardConstraintSystem::frame(*cards()[index]);
+    return Rect { frame.minX() + 24, frame.minY() + 48, std::max(frame.width() - 48, 1.0), std::max(frame.height() - 72, 1.0) };
 }
 
 } // namespace tolvin::desktop

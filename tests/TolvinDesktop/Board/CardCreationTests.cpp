@@ -38,7 +38,6 @@ protected:
     CardCreationTest()
     {
         model.mediaSizeProbe = probe;
-        model.hooks.applyFolderLayoutIfNeeded = [this](const std::optional<Uuid>& folder) { layouts.push_back(folder); };
         scrolls = center.addObserver(CanvasNotifications::scrollToPoint, nullptr, [this](const Notification& note) {
             if (const Point* point = note.userInfo.get<Point>(CanvasNotifications::Key::point))
                 scrollPoints.push_back(*point);
@@ -57,7 +56,6 @@ protected:
     std::shared_ptr<FakeMediaSizeProbe> probe = std::make_shared<FakeMediaSizeProbe>();
     std::shared_ptr<RecordingClient> analytics = std::make_shared<RecordingClient>();
     ScopedClient analyticsScope { analytics };
-    std::vector<std::optional<Uuid>> layouts;
     std::vector<Point> scrollPoints;
     NotificationToken scrolls;
 };
@@ -87,7 +85,6 @@ TEST_F(CardCreationTest, PreparedCardsArePlacedByKindAsOneAddCardStep)
     const Uuid image = model.addCardData(CardData::create(CardKind::image, "I"), Point { 0, 0 }, parent, true);
     EXPECT_EQ(cardOf(image).parentID, parent);
     EXPECT_EQ(scrollPoints.back(), (Point { 180, 600 }));
-    EXPECT_EQ(layouts.back(), parent);
 
     model.undo();
     EXPECT_EQ(model.card(image), nullptr);
