@@ -2,6 +2,8 @@
 // elsewhere in the window clears together.
 #pragma once
 
+#include "Platform/Enum.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,8 @@ enum class BlockSelectionScope {
     canvas,
 };
 
+// Beside the enumerations' own raw values, which this overload would otherwise hide.
+using tolvin::rawValue;
 std::string_view rawValue(BlockSelectionScope scope);
 // Nothing for any other text.
 std::optional<BlockSelectionScope> blockSelectionScope(std::string_view rawValue);
