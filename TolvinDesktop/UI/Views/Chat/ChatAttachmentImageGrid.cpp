@@ -5,8 +5,26 @@
 #include "UI/Views/Components/SymbolView.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvin::desktop {
+
+namespace {
+
+// The picture scaled to fill a square of `size` points, its overflow cut off evenly, so the
+// thumbnail is exactly that size whatever the picture's.
+Glib::RefPtr<Gdk::Texture> filledSquare(const Glib::RefPtr<Gdk::Pixbuf>& picture, double size)
+{
+    const int side = std::max(1, static_cast<int>(std::lround(size)));
+    const double scale = std::max(side / double(picture->get_width()), side / double(picture->get_height()));
+    const int width = std::max(side, static_cast<int>(std::ceil(picture->get_width() * scale)));
+    const int height = std::max(side, static_cast<int>(std::ceil(picture->get_height() * scale)));
+    const auto scaled = picture->scale_simple(width, height, Gdk::InterpType::BILINEAR);
+    const auto square = Gdk::Pixbuf::create_subpixbuf(scaled, (width - side) / 2, (height - side) / 2, side, side);
+    return Gdk::Texture::create_for_pixbuf(square);
+}
+
+} // namespace
 
 ChatAttachmentThumbnail::ChatAttachmentThumbnail(Url url, double size, DesktopLauncher* launcher)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0)
@@ -31,7 +49,7 @@ ChatAttachmentThumbnail::ChatAttachmentThumbnail(Url url, double size, DesktopLa
     if (m_url.isFileURL()) {
         if (const auto path = m_url.filePath()) {
             try {
-                showTexture(Gdk::Texture::create_from_filename(path->string()));
+                showTexture(filledSquare(Gdk::Pixbuf::create_from_file(path->string()), m_size));
             } catch (const Glib::Error&) {
             }
         }
@@ -41,14 +59,18 @@ ChatAttachmentThumbnail::ChatAttachmentThumbnail(Url url, double size, DesktopLa
     m_loading = Gio::Cancellable::create();
     auto file = Gio::File::create_for_uri(m_url.string());
     file->load_contents_async(
-        [this, file](const Glib::RefPtr<Gio::AsyncResult>& result) {
+        [this, file, alive = std::weak_ptr<bool>(m_alive)](const Glib::RefPtr<Gio::AsyncResult>& result) {
+            if (alive.expired())
+                return;
             try {
                 char* contents = nullptr;
                 gsize length = 0;
                 file->load_contents_finish(result, contents, length);
-                auto bytes = Glib::Bytes::create(contents, length);
+                auto loader = Gdk::PixbufLoader::create();
+                loader->write(reinterpret_cast<const guint8*>(contents), length);
                 g_free(contents);
-                showTexture(Gdk::Texture::create_from_bytes(bytes));
+                loader->close();
+                showTexture(filledSquare(loader->get_pixbuf(), m_size));
             } catch (const Glib::Error&) {
             }
         },
@@ -83,7 +105,6 @@ void ChatAttachmentThumbnail::showTexture(const Glib::RefPtr<Gdk::Texture>& text
     m_picture = Gtk::make_managed<Gtk::Picture>(texture);
     m_picture->set_content_fit(Gtk::ContentFit::COVER);
     m_picture->set_can_shrink(true);
-    m_picture->set_size_request(static_cast<int>(m_size), static_cast<int>(m_size));
     append(*m_picture);
     m_content = m_picture;
 }

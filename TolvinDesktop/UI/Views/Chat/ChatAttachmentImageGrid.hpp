@@ -8,6 +8,7 @@
 
 #include <gtkmm.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ private:
     Gtk::Widget* m_content = nullptr;
     Gtk::Picture* m_picture = nullptr;
     Glib::RefPtr<Gio::Cancellable> m_loading;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class ChatAttachmentImageGrid final : public Gtk::Grid {

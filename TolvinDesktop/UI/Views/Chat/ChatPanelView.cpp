@@ -9,20 +9,20 @@ ChatPanelView::ChatPanelView(
     CanvasViewModel& canvas, ChatViewModel& chat, TaskScheduler& scheduler, DesktopLauncher* launcher, NotificationCenter& center)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0)
     , m_model(canvas, chat, scheduler, center)
+    , m_transcript(m_model,
+          ChatViewContext {
+              .onSubmitGuidanceResponse = [this](const Uuid& id, const std::string& text) { m_model.submitGuidanceResponse(id, text); },
+              .onSave = [this](const std::string& text) { m_model.saveMessageToCanvas(text); },
+              .launcher = launcher,
+          })
 {
     ChatStyle::install();
     add_css_class("chat-panel");
     set_hexpand(true);
     set_vexpand(true);
-    m_transcript = std::make_unique<ChatTranscriptView>(m_model,
-        ChatViewContext {
-            .onSubmitGuidanceResponse = [this](const Uuid& id, const std::string& text) { m_model.submitGuidanceResponse(id, text); },
-            .onSave = [this](const std::string& text) { m_model.saveMessageToCanvas(text); },
-            .launcher = launcher,
-        });
     m_separator.add_css_class("chat-separator");
     m_separator.set_size_request(-1, 1);
-    m_layout.append(*m_transcript);
+    m_layout.append(m_transcript);
     m_layout.append(m_separator);
     m_layout.append(m_inputAreaHost);
     m_layout.set_vexpand(true);
@@ -35,7 +35,6 @@ ChatPanelView::~ChatPanelView()
 {
     m_refreshConnection.disconnect();
     removePressMonitor();
-    m_layout.remove(*m_transcript);
 }
 
 void ChatPanelView::on_map()
@@ -55,7 +54,7 @@ void ChatPanelView::refresh()
     const bool layout = m_model.showsChatLayout();
     m_layout.set_visible(layout);
     if (layout) {
-        m_transcript->refresh();
+        m_transcript.refresh();
         installPressMonitor();
     } else {
         removePressMonitor();

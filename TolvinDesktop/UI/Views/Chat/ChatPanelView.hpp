@@ -23,7 +23,7 @@ public:
     ~ChatPanelView() override;
 
     ChatPanelModel& model() { return m_model; }
-    ChatTranscriptView& transcript() { return *m_transcript; }
+    ChatTranscriptView& transcript() { return m_transcript; }
     // Where the input area goes, under the transcript.
     Gtk::Box& inputAreaHost() { return m_inputAreaHost; }
     // What the window's press monitor does with a press at a point of the window.
@@ -40,7 +40,7 @@ private:
 
     ChatPanelModel m_model;
     Gtk::Box m_layout { Gtk::Orientation::VERTICAL, 0 };
-    std::unique_ptr<ChatTranscriptView> m_transcript;
+    ChatTranscriptView m_transcript;
     Gtk::Box m_separator;
     Gtk::Box m_inputAreaHost { Gtk::Orientation::VERTICAL, 0 };
     Glib::RefPtr<Gtk::GestureClick> m_pressMonitor;

@@ -70,8 +70,6 @@ ChatTranscriptView::~ChatTranscriptView()
     m_model.setScroller(nullptr);
     for (auto& connection : m_signals)
         connection.disconnect();
-    if (m_animation)
-        remove_tick_callback(m_animation);
 }
 
 ChatMessageBubble* ChatTranscriptView::bubble(const Uuid& messageId) const

@@ -82,16 +82,10 @@ TraceRunningWave::TraceRunningWave(Rgba color, double dotSize)
     set_content_height(static_cast<int>(dotSize + 4));
     set_valign(Gtk::Align::CENTER);
     set_draw_func(sigc::mem_fun(*this, &TraceRunningWave::draw));
-    m_tick = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+    add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
         queue_draw();
         return true;
     });
-}
-
-TraceRunningWave::~TraceRunningWave()
-{
-    if (m_tick)
-        remove_tick_callback(m_tick);
 }
 
 void TraceRunningWave::draw(const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height)

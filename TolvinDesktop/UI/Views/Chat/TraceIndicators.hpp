@@ -31,14 +31,12 @@ private:
 class TraceRunningWave final : public Gtk::DrawingArea {
 public:
     explicit TraceRunningWave(Rgba color, double dotSize = 4);
-    ~TraceRunningWave() override;
 
 private:
     void draw(const Cairo::RefPtr<Cairo::Context>& cairo, int width, int height);
 
     Rgba m_color;
     double m_dotSize;
-    guint m_tick = 0;
 };
 
 } // namespace tolvin::desktop

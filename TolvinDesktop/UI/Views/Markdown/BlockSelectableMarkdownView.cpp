@@ -28,7 +28,7 @@ BlockSelectableMarkdownView::BlockSelectableMarkdownView(std::string markdown, S
     const int horizontal = configuration.scope == BlockSelectionScope::chat ? 12 : 6;
     for (const MarkdownSelectableBlock& block : *m_blocks) {
         m_manager->orderedIds.push_back(block.id);
-        auto wrapper = std::make_unique<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+        auto* wrapper = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
         wrapper->add_css_class("block-selectable-block");
         wrapper->set_margin_start(horizontal);
         wrapper->set_margin_end(horizontal);
@@ -36,8 +36,7 @@ BlockSelectableMarkdownView::BlockSelectableMarkdownView(std::string markdown, S
         wrapper->set_margin_bottom(6);
         addRenderView(*wrapper, block.markdownText);
         append(*wrapper);
-        m_wrappers.push_back(wrapper.get());
-        m_children.push_back(std::move(wrapper));
+        m_wrappers.push_back(wrapper);
     }
     m_gestures->onCopy = [this] { copySelection(); };
     // The manager announces a change before it stores it: the state is shown one turn later.
@@ -54,23 +53,19 @@ BlockSelectableMarkdownView::~BlockSelectableMarkdownView()
 {
     m_connections.clear();
     m_pendingSelectionState.disconnect();
-    for (auto& child : m_children)
-        remove(*child);
 }
 
 MarkdownRenderView& BlockSelectableMarkdownView::addRenderView(Gtk::Box& parent, const std::string& markdown)
 {
-    auto view = std::make_unique<MarkdownRenderView>();
+    auto* view = Gtk::make_managed<MarkdownRenderView>();
     view->applyRenderState(MarkdownRenderState::forMarkdown(markdown, m_style.fontScale, m_style.baseFontName, m_style.textColor,
         Rgba { 1, 1, 1, 1 }, m_configuration.allowsTextFallback, MarkdownRenderContext::chat));
     view->set_hexpand(true);
     view->set_halign(Gtk::Align::FILL);
     view->set_valign(Gtk::Align::START);
     parent.append(*view);
-    m_renderViews.push_back(view.get());
-    MarkdownRenderView& result = *view;
-    m_children.push_back(std::move(view));
-    return result;
+    m_renderViews.push_back(view);
+    return *view;
 }
 
 void BlockSelectableMarkdownView::size_allocate_vfunc(int width, int height, int baseline)

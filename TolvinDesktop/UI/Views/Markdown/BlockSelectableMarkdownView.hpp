@@ -68,7 +68,6 @@ private:
     std::shared_ptr<const MarkdownSelectableBlockBuilder::Blocks> m_blocks;
     std::unique_ptr<BlockSelectionManager<int64_t>> m_manager;
     std::unique_ptr<BlockSelectionGestures<int64_t>> m_gestures;
-    std::vector<std::unique_ptr<Gtk::Widget>> m_children;
     std::vector<Gtk::Box*> m_wrappers;
     std::vector<MarkdownRenderView*> m_renderViews;
     std::vector<Connection> m_connections;

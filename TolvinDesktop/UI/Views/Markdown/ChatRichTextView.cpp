@@ -9,12 +9,6 @@ ChatRichTextView::ChatRichTextView(Configuration configuration)
     rebuild();
 }
 
-ChatRichTextView::~ChatRichTextView()
-{
-    if (m_content)
-        remove(*m_content);
-}
-
 void ChatRichTextView::update(Configuration configuration)
 {
     if (configuration == m_configuration)
@@ -27,7 +21,7 @@ void ChatRichTextView::rebuild()
 {
     if (m_content)
         remove(*m_content);
-    m_content.reset();
+    m_content = nullptr;
     m_renderView = nullptr;
     m_blockView = nullptr;
 
@@ -38,21 +32,21 @@ void ChatRichTextView::rebuild()
     const std::string markdown = ChatRichText::displayMarkdown(c.text, c.options.maxBlocks);
     switch (m_renderer) {
     case ChatRichTextRenderer::empty:
-        m_content = std::make_unique<Gtk::Label>();
+        m_content = Gtk::make_managed<Gtk::Label>();
         break;
     case ChatRichTextRenderer::renderView:
     case ChatRichTextRenderer::selectableRenderView: {
-        auto view = std::make_unique<MarkdownRenderView>();
+        auto* view = Gtk::make_managed<MarkdownRenderView>();
         view->applyRenderState(MarkdownRenderState::forMarkdown(markdown, c.style.fontScale, c.style.baseFontName, c.style.textColor,
             Rgba { 1, 1, 1, 1 }, m_renderer == ChatRichTextRenderer::selectableRenderView, MarkdownRenderContext::chat));
-        m_renderView = view.get();
-        m_content = std::move(view);
+        m_renderView = view;
+        m_content = view;
         break;
     }
     case ChatRichTextRenderer::blocks: {
-        auto view = std::make_unique<BlockSelectableMarkdownView>(markdown, c.style, ChatRichText::blockSelectionConfiguration(c.options));
-        m_blockView = view.get();
-        m_content = std::move(view);
+        auto* view = Gtk::make_managed<BlockSelectableMarkdownView>(markdown, c.style, ChatRichText::blockSelectionConfiguration(c.options));
+        m_blockView = view;
+        m_content = view;
         break;
     }
     }

@@ -36,7 +36,6 @@ public:
     };
 
     explicit ChatRichTextView(Configuration configuration);
-    ~ChatRichTextView() override;
 
     // Accepted from the callers and never called (card references are not tappable).
     std::function<void(const Uuid&)> onReferenceTap;
@@ -53,7 +52,7 @@ private:
 
     Configuration m_configuration;
     ChatRichTextRenderer m_renderer = ChatRichTextRenderer::empty;
-    std::unique_ptr<Gtk::Widget> m_content;
+    Gtk::Widget* m_content = nullptr;
     MarkdownRenderView* m_renderView = nullptr;
     BlockSelectableMarkdownView* m_blockView = nullptr;
 };
