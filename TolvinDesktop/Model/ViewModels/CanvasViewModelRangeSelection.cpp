@@ -25,6 +25,52 @@ Rect frameForCard(const CanvasCard& card)
     return { card.position, CanvasViewModel::displaySize(card) };
 }
 
+// A cheap first look along the segment from `a` to `b`: false only when `frame`, grown by
+// `padding`, certainly misses it (outside the segment's bounding box, or every corner well
+// to one side of its line). Cards that pass get the exact test.
+class SegmentPrefilter {
+public:
+    SegmentPrefilter(Point a, Point b)
+        : m_a(a)
+        , m_dx(b.x - a.x)
+        , m_dy(b.y - a.y)
+        , m_minX(std::min(a.x, b.x))
+        , m_maxX(std::max(a.x, b.x))
+        , m_minY(std::min(a.y, b.y))
+        , m_maxY(std::max(a.y, b.y))
+        , m_margin(1e-3 * std::hypot(m_dx, m_dy))
+    {
+    }
+
+    bool mayMeet(const Rect& frame, double padding) const
+    {
+        const double x0 = std::min(frame.origin.x, frame.origin.x + frame.size.width) - padding;
+        const double x1 = std::max(frame.origin.x, frame.origin.x + frame.size.width) + padding;
+        const double y0 = std::min(frame.origin.y, frame.origin.y + frame.size.height) - padding;
+        const double y1 = std::max(frame.origin.y, frame.origin.y + frame.size.height) + padding;
+        if (!(x0 <= x1 && y0 <= y1))
+            return true; // not a plain rectangle: leave it to the exact test
+        if (m_minX > x1 || x0 > m_maxX || m_minY > y1 || y0 > m_maxY)
+            return false;
+        if (!(m_margin > 0))
+            return true;
+        int above = 0;
+        int below = 0;
+        for (const Point corner : { Point { x0, y0 }, Point { x1, y0 }, Point { x1, y1 }, Point { x0, y1 } }) {
+            const double side = m_dx * (corner.y - m_a.y) - m_dy * (corner.x - m_a.x);
+            above += side > m_margin;
+            below += side < -m_margin;
+        }
+        return above < 4 && below < 4;
+    }
+
+private:
+    Point m_a;
+    double m_dx, m_dy;
+    double m_minX, m_maxX, m_minY, m_maxY;
+    double m_margin;
+};
+
 } // namespace
 
 std::optional<Uuid> CanvasViewModel::selectionAnchorForShiftSelection() const
@@ -71,11 +117,15 @@ std::set<Uuid> CanvasViewModel::resolveCardsIntersectingSelectionCorridor(const 
     const std::optional<Uuid> toRepresentative = selectionScopeRepresentative(to, scope, parentById);
 
     std::set<Uuid> result { from, to };
+    const SegmentPrefilter prefilter(a, b);
+    const double padding = std::max(corridorPadding, 0.0);
     for (const auto& card : visible) {
         Rect frame = frameForCard(*card);
+        if (!prefilter.mayMeet(frame, padding) || card->id == from || card->id == to)
+            continue;
         if (corridorPadding > 0)
             frame = frame.insetBy(-corridorPadding, -corridorPadding);
-        if (!selectionSegment(a, b, frame) || card->id == from || card->id == to)
+        if (!selectionSegment(a, b, frame))
             continue;
         // A card directly in the scope stands for itself; others climb to the scope.
         const std::optional<Uuid> representative = card->parentID == scope && card->id != scope

@@ -135,6 +135,20 @@ TEST_F(SelectionModes, ARangeAtTheRootSelectsAGroupItCrossesNotItsMembers)
     EXPECT_EQ(model.selectCardsAlongSelectionCorridor(right, 72), std::set { right });
 }
 
+TEST_F(SelectionModes, ACorridorThatOnlyTouchesACornerStillTakesTheCard)
+{
+    // The line runs from (50, 50) to (1050, 1050); the grown frame's corner (600 - p, 400 + p)
+    // lies on it at a padding of exactly 100 and just off it below that.
+    const Uuid from = fixedId(1), to = fixedId(2), beside = fixedId(3);
+    setBoard({
+        sizedCard({ .id = from, .position = { 0, 0 } }, { 100, 100 }),
+        sizedCard({ .id = to, .position = { 1000, 1000 } }, { 100, 100 }),
+        sizedCard({ .id = beside, .position = { 600, 300 } }, { 100, 100 }),
+    });
+    EXPECT_EQ(model.resolveCardsIntersectingSelectionCorridor(from, to, 100), (std::set { from, to, beside }));
+    EXPECT_EQ(model.resolveCardsIntersectingSelectionCorridor(from, to, 99.9), (std::set { from, to }));
+}
+
 TEST(SelectionModesSegment, ASegmentMeetsARectangleThroughItsEdgesOrEnds)
 {
     const Rect rect { { 0, 0 }, { 10, 10 } };

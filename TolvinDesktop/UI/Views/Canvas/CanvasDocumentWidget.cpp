@@ -1,5 +1,7 @@
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 
+#include "UI/Kit/ToolkitColor.hpp"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -7,12 +9,6 @@
 namespace tolvin::desktop {
 
 namespace {
-
-GdkRGBA toolkitColor(const Rgba& color, double alphaScale = 1)
-{
-    return { static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),
-        static_cast<float>(color.alpha * alphaScale) };
-}
 
 graphene_rect_t graphicRect(const Rect& rect)
 {
