@@ -15,6 +15,8 @@
 #include "UI/Views/Chat/ChatPanelView.hpp"
 #include "UI/Views/Chat/ChatTraceTimelineView.hpp"
 #include "UI/Views/Markdown/BlockSelectableMarkdownView.hpp"
+#include "UI/Views/Markdown/ChatRichTextView.hpp"
+#include "UI/Views/Markdown/InlineReferenceText.hpp"
 
 #include "CanvasGtkSupport.hpp"
 
@@ -255,6 +257,40 @@ TEST(ChatPanelWidgets, GuidanceViewsAnswerAndShowTextLiterally)
     EXPECT_EQ(resolved.formView(), nullptr);
     ASSERT_NE(resolved.summaryLabel(), nullptr);
     EXPECT_EQ(resolved.summaryLabel()->get_text(), "Name: Ada");
+}
+
+TEST(ChatPanelWidgets, ChatRichTextPicksItsRendererAndInlineTextHasNoMarkup)
+{
+    ChatRichTextView::Configuration blank;
+    blank.text = " \n\t ";
+    blank.options.allowsSelection = true;
+    ChatRichTextView view(blank);
+    EXPECT_EQ(view.renderer(), ChatRichTextRenderer::empty);
+
+    ChatRichTextView::Configuration blocks = blank;
+    blocks.text = "First paragraph\n\n- one\n- two\n\nLast";
+    view.update(blocks);
+    ASSERT_NE(view.blockView(), nullptr);
+    EXPECT_EQ(view.blockView()->blocks().size(), 4u);
+    EXPECT_EQ(view.blockView()->dragProvider(), nullptr) << "nothing selected";
+    view.blockView()->selectionManager().select(1, false);
+    view.blockView()->selectionManager().select(2, true);
+    const auto content = view.blockView()->selectionContent();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->markdownText(), "- one\n- two");
+    EXPECT_EQ(view.blockView()->dragProvider(), nullptr) << "dragging out is off unless asked";
+
+    ChatRichTextView::Configuration preview = blocks;
+    preview.options.allowsSelection = false;
+    preview.options.maxBlocks = 2;
+    view.update(preview);
+    ASSERT_NE(view.renderView(), nullptr);
+    EXPECT_EQ(view.renderView()->appliedRenderState()->markdown, "First paragraph\n\n- one\n- two");
+    EXPECT_FALSE(view.renderView()->appliedRenderState()->isSelectable);
+
+    InlineReferenceText inline_("**Bold** and `code` with <b>tags</b>", TextFont::system(13));
+    EXPECT_EQ(inline_.get_text(), "Bold and code with <b>tags</b>");
+    EXPECT_FALSE(inline_.get_use_markup());
 }
 
 TEST(ChatPanelWidgets, PictureOfAFixtureChat)
