@@ -114,7 +114,8 @@ struct StyledTextLayout::Paragraph {
     std::vector<Line> lines;
 };
 
-StyledTextLayout::StyledTextLayout(std::string_view text, std::span<const TextRun> runs, std::span<const TextAttributes> attributeSets, double width)
+StyledTextLayout::StyledTextLayout(std::string_view text, std::span<const TextRun> runs, std::span<const TextAttributes> attributeSets, double width,
+    double layoutLimit)
     : m_width(std::isfinite(width) ? std::max(width, 1.0) : 1.0)
     , m_text(text)
     , m_offsets(std::make_unique<TextOffsetIndex>(m_text))
@@ -225,9 +226,12 @@ StyledTextLayout::StyledTextLayout(std::string_view text, std::span<const TextRu
                 layOut(text.size(), text.size());
             break;
         }
+        if (y >= layoutLimit)
+            break;
         start += size_t(next);
     }
     m_height = y;
+    m_laidOutEnd = m_paragraphs.back()->endByte;
 }
 
 StyledTextLayout::~StyledTextLayout() = default;
@@ -248,6 +252,8 @@ Rect StyledTextLayout::lineRectangle(TextRange utf16Range) const
     if (m_paragraphs.empty() || utf16Range.location > m_offsets->utf16Length())
         return Rect::null();
     const size_t startByte = m_offsets->byteOffset(utf16Range.location);
+    if (startByte > m_laidOutEnd)
+        return Rect::null();
     const size_t lastByte = std::max(startByte, m_offsets->byteOffset(std::min(utf16Range.end(), m_offsets->utf16Length())));
     // The line holding a byte: the last line that starts at or before it.
     const auto lineAt = [&](size_t byte) -> const Paragraph::Line& {
@@ -266,6 +272,34 @@ Rect StyledTextLayout::lineRectangle(TextRange utf16Range) const
     const Paragraph::Line& first = lineAt(startByte);
     const Paragraph::Line& last = lineAt(lastByte > startByte ? lastByte - 1 : startByte);
     return { 0, first.top, m_width, last.top + last.height + last.spacing - first.top };
+}
+
+std::optional<size_t> StyledTextLayout::characterIndex(Point point) const
+{
+    constexpr double slop = 2;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return std::nullopt;
+    for (const auto& paragraph : m_paragraphs) {
+        for (size_t index = 0; index < paragraph->lines.size(); ++index) {
+            const Paragraph::Line& line = paragraph->lines[index];
+            if (point.y < line.top - slop || point.y > line.top + line.height + slop || line.endByte <= line.startByte)
+                continue;
+            PangoLayoutLine* layoutLine = pango_layout_get_line_readonly(paragraph->layout.get(), static_cast<int>(index));
+            int byte = 0;
+            int trailing = 0;
+            pango_layout_line_x_to_index(layoutLine, pangoUnits(point.x - paragraph->x - line.x), &byte, &trailing);
+            if (byte < line.startByte || byte >= line.endByte)
+                continue;
+            PangoRectangle box;
+            pango_layout_index_to_pos(paragraph->layout.get(), byte, &box);
+            const double left = paragraph->x + points(std::min(box.x, box.x + box.width));
+            const double right = paragraph->x + points(std::max(box.x, box.x + box.width));
+            if (point.x < left - slop || point.x > right + slop)
+                return std::nullopt;
+            return m_offsets->utf16Offset(paragraph->startByte + size_t(byte));
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace tolvin::desktop

@@ -15,7 +15,9 @@
 
 #include <cairo.h>
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,22 +31,31 @@ class StyledTextLayout {
 public:
     // `text` must be well-formed UTF-8 and `runs` cover it in UTF-16 units, naming
     // `attributeSets`. A width that is no number or below 1 point lays out at 1 point.
-    StyledTextLayout(std::string_view text, std::span<const TextRun> runs, std::span<const TextAttributes> attributeSets, double width);
+    // Paragraphs after the first one that reaches `layoutLimit` points down are left out:
+    // a text drawn cut off there looks the same, and is laid out much faster.
+    StyledTextLayout(std::string_view text, std::span<const TextRun> runs, std::span<const TextAttributes> attributeSets, double width,
+        double layoutLimit = std::numeric_limits<double>::infinity());
     StyledTextLayout(const StyledTextLayout&) = delete;
     StyledTextLayout& operator=(const StyledTextLayout&) = delete;
     ~StyledTextLayout();
 
     double width() const { return m_width; }
     // The height of the laid-out text: its lines, their spacing and the paragraphs'
-    // spacing; 0 for no text.
+    // spacing; 0 for no text. With a layout limit, at least the limit when text was left out.
     double height() const { return m_height; }
 
     // Draws the text with its top left corner at `origin`.
     void draw(cairo_t* context, Point origin) const;
 
     // The rectangle of the lines that hold a UTF-16 range: from the top of its first line
-    // to the bottom of its last, across the layout's width. Null for a range past the text.
+    // to the bottom of its last, across the layout's width. Null for a range past the text
+    // or starting in paragraphs left out.
     Rect lineRectangle(TextRange utf16Range) const;
+
+    // The UTF-16 index of the character drawn at `point` (layout coordinates, top left
+    // origin): only when the point lies on a line and within 2 points of that character's
+    // box, so a point past the end of a line or between lines finds nothing.
+    std::optional<size_t> characterIndex(Point point) const;
 
 private:
     struct Paragraph;
@@ -53,6 +64,8 @@ private:
     std::string m_text;
     std::unique_ptr<TextOffsetIndex> m_offsets;
     double m_height = 0;
+    // The end of the last paragraph laid out, in bytes.
+    size_t m_laidOutEnd = 0;
     std::vector<std::unique_ptr<Paragraph>> m_paragraphs;
 };
 

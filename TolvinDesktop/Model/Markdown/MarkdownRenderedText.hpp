@@ -7,8 +7,11 @@
 #include "Model/Markdown/MarkdownRenderState.hpp"
 #include "Model/Markdown/StyledMarkdown.hpp"
 #include "Platform/Geometry.hpp"
+#include "Platform/Url.hpp"
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tolvin::desktop {
@@ -21,9 +24,12 @@ public:
         Rect frame;
     };
 
-    MarkdownRenderedText(const MarkdownRenderState& state, double width);
+    MarkdownRenderedText(const MarkdownRenderState& state, double width, double layoutLimit = std::numeric_limits<double>::infinity());
     // Text styled once, laid out at a width (a view whose width changes keeps the styling).
-    MarkdownRenderedText(std::shared_ptr<const StyledMarkdown> styled, double width);
+    // A layout limit leaves out what lies below it (see `StyledTextLayout`), and the
+    // tables there.
+    MarkdownRenderedText(std::shared_ptr<const StyledMarkdown> styled, double width,
+        double layoutLimit = std::numeric_limits<double>::infinity());
     // The table frames point into the styled text.
     MarkdownRenderedText(const MarkdownRenderedText&) = delete;
     MarkdownRenderedText& operator=(const MarkdownRenderedText&) = delete;
@@ -36,6 +42,10 @@ public:
     // The text's height rounded up, or the lowest overlay's bottom when that is lower;
     // at least 1.
     double measuredHeight() const { return m_measuredHeight; }
+
+    // The address of the link drawn at `point` (top left origin), as written; a link
+    // without a scheme reads as an https address. Nothing off every link's characters.
+    std::optional<Url> linkAt(Point point) const;
 
 private:
     std::shared_ptr<const StyledMarkdown> m_styled;

@@ -53,7 +53,8 @@ struct PreparedLayout {
     std::unique_ptr<MarkdownRenderedText> text;
     double contentHeight = 1;
 
-    PreparedLayout(const CardData& card, double contentWidth)
+    // Content below `layoutLimit` is left out: it would be cut off.
+    PreparedLayout(const CardData& card, double contentWidth, double layoutLimit = std::numeric_limits<double>::infinity())
         : backgroundColor(color(card.richTextBackgroundColor(), RichTextCardSnapshotRenderer::defaultBackgroundColor))
     {
         const std::string markdown = card.richText();
@@ -68,7 +69,7 @@ struct PreparedLayout {
         const MarkdownRenderState state = MarkdownRenderState::forMarkdown(markdown, card.richTextFontScale(), card.richTextFontName(),
             color(card.richTextTextColor(), RichTextCardSnapshotRenderer::defaultTextColor), backgroundColor, true,
             MarkdownRenderContext::snapshot);
-        text = std::make_unique<MarkdownRenderedText>(state, contentWidth);
+        text = std::make_unique<MarkdownRenderedText>(state, contentWidth, layoutLimit);
         contentHeight = std::max(std::ceil(text->measuredHeight()), 1.0);
     }
 
@@ -125,8 +126,9 @@ double RichTextCardSnapshotRenderer::measuredExpandedHeight(const CardData& card
 void RichTextCardSnapshotRenderer::paint(cairo_t* cr, const CardData& card, Size size)
 {
     size = { finiteAtLeast(size.width, 1), finiteAtLeast(size.height, 1) };
-    const PreparedLayout prepared(card, contentWidthOf(size.width));
-    paintPrepared(cr, prepared, size, std::min(prepared.contentHeight, std::max(size.height - 2 * cardPadding, 1.0)));
+    const double visibleHeight = std::max(size.height - 2 * cardPadding, 1.0);
+    const PreparedLayout prepared(card, contentWidthOf(size.width), visibleHeight);
+    paintPrepared(cr, prepared, size, std::min(prepared.contentHeight, visibleHeight));
 }
 
 std::optional<RichTextCardSnapshotRenderer::SnapshotResult> RichTextCardSnapshotRenderer::renderSnapshotImage(const CardData& card,
@@ -134,7 +136,8 @@ std::optional<RichTextCardSnapshotRenderer::SnapshotResult> RichTextCardSnapshot
 {
     const double width = finiteAtLeast(size.width, 1);
     double height = finiteAtLeast(size.height, 1);
-    const PreparedLayout prepared(card, contentWidthOf(width));
+    const PreparedLayout prepared(card, contentWidthOf(width),
+        allowContentExpansion ? std::numeric_limits<double>::infinity() : std::max(height - 2 * cardPadding, 1.0));
     double contentHeight = prepared.contentHeight;
     if (allowContentExpansion)
         height = std::max(height, std::ceil(contentHeight + 2 * cardPadding));

@@ -106,9 +106,11 @@ TEST(MarkdownRenderWidget, TablesAreGridsOverTheirLines)
     EXPECT_GT(frame.minY(), 0);
     EXPECT_GE(view.get_height(), int(frame.maxY()));
     ASSERT_TRUE(grid.cell(0, 1) && grid.cell(2, 0));
-    EXPECT_EQ(grid.cell(0, 1)->get_text(), "Value");
-    EXPECT_EQ(grid.cell(2, 0)->get_text(), "beta");
-    EXPECT_FALSE(grid.cell(1, 0)->get_selectable());
+    EXPECT_EQ(grid.cellText(0, 1), "Value");
+    EXPECT_EQ(grid.cellText(2, 0), "beta");
+    const auto* label = dynamic_cast<Gtk::Label*>(grid.cell(1, 0));
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->get_selectable());
     EXPECT_EQ(grid.cell(3, 0), nullptr);
 }
 

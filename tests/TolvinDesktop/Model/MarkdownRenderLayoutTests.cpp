@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ TEST_F(MarkdownRenderLayout, LineRectanglesFollowTheParagraphs)
     EXPECT_EQ(text.lineRectangle({ 6, 6 }), (Rect { 0, 32, 400, 32 }));
     EXPECT_EQ(text.lineRectangle({ 6, 12 }), (Rect { 0, 32, 400, 64 }));
     EXPECT_TRUE(text.lineRectangle({ 100, 1 }).isNull());
+
+    // A layout limit keeps the paragraphs up to the first that reaches it.
+    const std::vector<TextAttributes> sets { { .font = TextFont::system(20), .paragraphStyle = TextParagraphStyle { .minimumLineHeight = 30 } } };
+    const std::vector<TextRun> runs { { { 0, 17 }, 0 } };
+    const StyledTextLayout cut("first\nsecond\nthird", runs, sets, 400, 45);
+    EXPECT_EQ(cut.height(), 60);
+    EXPECT_EQ(cut.lineRectangle({ 6, 6 }), (Rect { 0, 30, 400, 30 }));
+    EXPECT_TRUE(cut.lineRectangle({ 13, 5 }).isNull());
 }
 
 TEST_F(MarkdownRenderLayout, RenderedMarkdownCoversItsTables)
@@ -69,6 +78,39 @@ TEST_F(MarkdownRenderLayout, RenderedMarkdownCoversItsTables)
     EXPECT_GE(rendered.measuredHeight(), frame.frame.maxY());
 
     EXPECT_EQ(MarkdownRenderedText(MarkdownRenderState { "" }, 300).measuredHeight(), 1);
+}
+
+TEST_F(MarkdownRenderLayout, APointFindsTheCharacterDrawnThereAndNothingBesideTheText)
+{
+    const StyledTextLayout text = layout("ab\ncd", { .lineSpacing = 10, .minimumLineHeight = 30 });
+    EXPECT_EQ(text.characterIndex({ 1, 15 }), 0u);
+    // The second line starts 40 points down, after the line and its spacing.
+    EXPECT_EQ(text.characterIndex({ 1, 55 }), 3u);
+    // Far right of a line's last character, in the spacing between lines, past the text.
+    EXPECT_EQ(text.characterIndex({ 300, 15 }), std::nullopt);
+    EXPECT_EQ(text.characterIndex({ 1, 36 }), std::nullopt);
+    EXPECT_EQ(text.characterIndex({ 1, 200 }), std::nullopt);
+    EXPECT_EQ(text.characterIndex({ std::nan(""), 15 }), std::nullopt);
+}
+
+TEST_F(MarkdownRenderLayout, LinksAreFoundUnderAPointAndReadAsAddresses)
+{
+    const MarkdownRenderedText rendered(MarkdownRenderState { "See [docs](example.com/a) or [mail](mailto:a@b.example) now" }, 600);
+    const Rect line = rendered.layout().lineRectangle({ 0, 1 });
+    const double middle = line.minY() + line.height() / 2;
+    std::vector<std::string> found;
+    std::optional<double> lastLinkX;
+    for (double x = 0; x < 600; x += 1) {
+        if (const std::optional<Url> url = rendered.linkAt({ x, middle })) {
+            if (found.empty() || found.back() != url->string())
+                found.push_back(url->string());
+            lastLinkX = x;
+        }
+    }
+    EXPECT_EQ(found, (std::vector<std::string> { "https://example.com/a", "mailto:a@b.example" }));
+    EXPECT_FALSE(rendered.linkAt({ 1, middle }));
+    ASSERT_TRUE(lastLinkX);
+    EXPECT_FALSE(rendered.linkAt({ *lastLinkX, line.maxY() + 40 }));
 }
 
 TEST_F(MarkdownRenderLayout, CardHeightsAreTheTextPlusPaddingWithinTheirBounds)

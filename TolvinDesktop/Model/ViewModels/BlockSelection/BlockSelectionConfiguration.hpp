@@ -4,9 +4,11 @@
 
 #include "Platform/Enum.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -16,9 +18,21 @@ enum class BlockSelectionScope {
     canvas,
 };
 
-// Beside the enumerations' own raw values, which this overload would otherwise hide.
-using tolvin::rawValue;
-std::string_view rawValue(BlockSelectionScope scope);
+} // namespace tolvin::desktop
+
+template<>
+struct tolvin::EnumTraits<tolvin::desktop::BlockSelectionScope> {
+    using Scope = tolvin::desktop::BlockSelectionScope;
+    static constexpr std::string_view name = "BlockSelectionScope";
+    static constexpr std::array values {
+        std::pair { Scope::chat, std::string_view("chat") },
+        std::pair { Scope::debug, std::string_view("debug") },
+        std::pair { Scope::canvas, std::string_view("canvas") },
+    };
+};
+
+namespace tolvin::desktop {
+
 // Nothing for any other text.
 std::optional<BlockSelectionScope> blockSelectionScope(std::string_view rawValue);
 

@@ -1,7 +1,7 @@
 #include "UI/Views/Chat/ChatPanelView.hpp"
 
 #include "UI/Views/Chat/ChatStyle.hpp"
-#include "UI/Views/Markdown/BlockSelectionContainerMarker.hpp"
+#include "UI/Views/Markdown/BlockContainerSupport.hpp"
 
 namespace tolvin::desktop {
 
@@ -92,7 +92,7 @@ void ChatPanelView::handleWindowPress(double x, double y)
     if (!m_model.showsChatLayout())
         return;
     const Gtk::Widget* picked = m_monitoredWindow ? m_monitoredWindow->pick(x, y) : nullptr;
-    m_model.handleWindowPress(BlockSelectionContainerMarker::isInsideContainer(picked));
+    m_model.handleWindowPress(BlockContainerSupport::isInsideBlockContainer(picked));
 }
 
 } // namespace tolvin::desktop

@@ -1,7 +1,6 @@
 #include "UI/Views/Markdown/BlockSelectableMarkdownView.hpp"
 
 #include "UI/Views/Markdown/BlockClipboard.hpp"
-#include "UI/Views/Markdown/BlockSelectionContainerMarker.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -24,7 +23,6 @@ BlockSelectableMarkdownView::BlockSelectableMarkdownView(std::string markdown, S
         addRenderView(*this, m_markdown);
         return;
     }
-    BlockSelectionContainerMarker::mark(*this);
     const int horizontal = configuration.scope == BlockSelectionScope::chat ? 12 : 6;
     for (const MarkdownSelectableBlock& block : *m_blocks) {
         m_manager->orderedIds.push_back(block.id);

@@ -5,8 +5,9 @@
 // hovered blocks, and copies or hands out for dragging the selected blocks in four forms.
 // A blank text shows one render view of the text itself, without blocks.
 //
-// The pointer and key handling of a block stack belongs to its container; until one hosts
-// this view, `gestures()` takes the container's events.
+// It counts as a block container for the window's press monitor. Its pointer and key
+// handling is not yet the shared `BlockSelectionContainerView`'s: `gestures()` takes
+// forwarded events.
 #pragma once
 
 #include "Model/Markdown/BlockPasteboardContent.hpp"
@@ -14,6 +15,7 @@
 #include "Model/Models/Rgba.hpp"
 #include "Model/ViewModels/BlockSelection/BlockSelectionGestures.hpp"
 #include "Model/ViewModels/BlockSelection/BlockSelectionManager.hpp"
+#include "UI/Views/Markdown/BlockContainerSupport.hpp"
 #include "UI/Views/Markdown/MarkdownRenderView.hpp"
 
 #include <gtkmm.h>
@@ -25,7 +27,7 @@
 
 namespace tolvin::desktop {
 
-class BlockSelectableMarkdownView final : public Gtk::Box {
+class BlockSelectableMarkdownView final : public Gtk::Box, public BlockSelectionContainerIdentifying {
 public:
     struct Style {
         double fontScale = 1;

@@ -14,6 +14,45 @@ MarkdownRenderView::MarkdownRenderView()
     set_overflow(Gtk::Overflow::HIDDEN);
     // A view owned by its parent is destroyed with it; its tables go before it is finalized.
     signal_destroy().connect([this] { removeTables(); });
+    installLinkHandling();
+}
+
+void MarkdownRenderView::installLinkHandling()
+{
+    auto click = Gtk::GestureClick::create();
+    click->set_button(GDK_BUTTON_PRIMARY);
+    click->signal_pressed().connect([this, click = click.get()](int presses, double x, double y) {
+        if (presses == 1 && openLinkAt({ x, y }))
+            click->set_state(Gtk::EventSequenceState::CLAIMED);
+    });
+    add_controller(click);
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_motion().connect([this](double x, double y) {
+        const bool overLink = m_opener && linkAt({ x, y });
+        if (overLink != m_showsLinkCursor) {
+            m_showsLinkCursor = overLink;
+            if (overLink)
+                set_cursor(Gdk::Cursor::create("pointer"));
+            else
+                set_cursor(Glib::RefPtr<Gdk::Cursor>());
+        }
+    });
+    add_controller(motion);
+}
+
+std::optional<Url> MarkdownRenderView::linkAt(Point point) const
+{
+    if (!m_styled)
+        return std::nullopt;
+    return layoutAt(get_width()).linkAt(point);
+}
+
+bool MarkdownRenderView::openLinkAt(Point point)
+{
+    if (!m_opener)
+        return false;
+    const std::optional<Url> url = linkAt(point);
+    return url && m_opener->open(*url, std::nullopt) != DesktopOpener::Verdict::refuse;
 }
 
 MarkdownRenderView::~MarkdownRenderView()

@@ -3,11 +3,13 @@
 // style again), laid out at the view's width with the paragraph stack the snapshot painter
 // and the height measurer use, and each table shown as a read-only grid over its hidden
 // lines. Its height for a width is the measured height (at least 1, never above a table's
-// bottom edge).
+// bottom edge). A click on a link opens it through the desktop opener, which opens web and
+// mail addresses and asks before anything else.
 #pragma once
 
 #include "Model/Markdown/MarkdownRenderState.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
+#include "Model/Services/Desktop/DesktopOpener.hpp"
 #include "UI/Views/Markdown/MarkdownTableGridView.hpp"
 
 #include <gtkmm.h>
@@ -33,6 +35,14 @@ public:
     const MarkdownRenderedText* renderedText() const { return m_rendered.get(); }
     const std::vector<std::unique_ptr<MarkdownTableGridView>>& tableViews() const { return m_tables; }
 
+    // Held without ownership; without one, links are not opened.
+    void setDesktopOpener(DesktopOpener* opener) { m_opener = opener; }
+    // The link drawn at a point of the view.
+    std::optional<Url> linkAt(Point point) const;
+    // Opens the link at a point: true when there is one and the opener did not refuse it
+    // (an address it asks about counts as handled: the question is on screen).
+    bool openLinkAt(Point point);
+
 protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
@@ -44,12 +54,15 @@ private:
     // The text laid out at `width`, kept while the width stays.
     const MarkdownRenderedText& layoutAt(double width) const;
     void removeTables();
+    void installLinkHandling();
 
     std::optional<MarkdownRenderState> m_appliedState;
     std::shared_ptr<const StyledMarkdown> m_styled;
     mutable std::unique_ptr<MarkdownRenderedText> m_rendered;
     std::vector<std::unique_ptr<MarkdownTableGridView>> m_tables;
     int m_restyleCount = 0;
+    DesktopOpener* m_opener = nullptr;
+    bool m_showsLinkCursor = false;
 };
 
 } // namespace tolvin::desktop
