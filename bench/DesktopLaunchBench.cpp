@@ -3,13 +3,16 @@
 // - BM_BareWindow: a process that shows a window and quits at its first frame;
 // - BM_OpenLargeBoard: `TolvinDesktop --exit-after-load` on a generated 10,000-card
 //   folder: the time to its first frame (`first_frame_s`), to its exit (the iteration's
-//   time), and the files the run wrote in the folder (`files_written`, quitting without
-//   edits);
+//   time), the files the run wrote in the folder (`files_written`, quitting without
+//   edits), and its memory: the peak resident set (`peak_resident_mb`) and what it holds
+//   beyond the bare window's, per card (`resident_bytes_per_card`);
 // - BM_OutsideEditOfLargeBoard is not here: see BoardLoadSaveBench.
 // Each reports its figures as the mean over its iterations.
 #include "GeneratedCardFolder.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,6 +61,17 @@ std::string quoted(const std::string& text)
     return result + "'";
 }
 
+// The largest peak resident set of the processes run and waited for so far, in bytes.
+double childrenPeakResidentBytes()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_maxrss) * 1024;
+}
+
+// The bare window's peak resident set, once it has run.
+double bareWindowPeakResidentBytes = 0;
+
 void report(benchmark::State& state, const Run& run, double& firstFrames)
 {
     if (run.status != 0 || run.firstFrameSeconds < 0)
@@ -72,6 +86,8 @@ void BM_BareWindow(benchmark::State& state)
     for (auto _ : state)
         report(state, timedRun(quoted(TOLVIN_BARE_WINDOW_EXECUTABLE)), firstFrames);
     state.counters["first_frame_s"] = benchmark::Counter(firstFrames, benchmark::Counter::kAvgIterations);
+    bareWindowPeakResidentBytes = childrenPeakResidentBytes();
+    state.counters["peak_resident_mb"] = bareWindowPeakResidentBytes / (1 << 20);
 }
 
 void BM_OpenLargeBoard(benchmark::State& state)
@@ -83,6 +99,10 @@ void BM_OpenLargeBoard(benchmark::State& state)
         report(state, timedRun(quoted(TOLVIN_DESKTOP_EXECUTABLE) + " --exit-after-load " + quoted(project.string())), firstFrames);
     state.counters["first_frame_s"] = benchmark::Counter(firstFrames, benchmark::Counter::kAvgIterations);
     state.counters["files_written"] = double(filesWritten(before, project));
+    // The desktop's peak is the largest of the processes run.
+    const double peak = childrenPeakResidentBytes();
+    state.counters["peak_resident_mb"] = peak / (1 << 20);
+    state.counters["resident_bytes_per_card"] = (peak - bareWindowPeakResidentBytes) / double(state.range(0));
 }
 
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -41,6 +41,12 @@ WebKitNetworkSession* refusingDownloads(WebKitNetworkSession* session)
     return session;
 }
 
+#ifdef NDEBUG
+constexpr bool isDebugBuild = false;
+#else
+constexpr bool isDebugBuild = true;
+#endif
+
 WebKitSettings* makeSettings(PageViewKind kind)
 {
     WebKitSettings* settings = webkit_settings_new();
@@ -54,8 +60,9 @@ WebKitSettings* makeSettings(PageViewKind kind)
     // PDF, which an accelerated canvas does not survive.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
-    // Card pages and web sites can be inspected; pages an agent wrote are only run.
-    webkit_settings_set_enable_developer_extras(settings, kind != PageViewKind::htmlCompile);
+    // Card pages and web sites can be inspected; pages an agent wrote are only run; the
+    // text card's editor only in a debug build.
+    webkit_settings_set_enable_developer_extras(settings, kind == PageViewKind::markdownEditor ? isDebugBuild : kind != PageViewKind::htmlCompile);
     return settings;
 }
 

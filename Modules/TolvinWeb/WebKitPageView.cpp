@@ -166,6 +166,14 @@ void WebKitPageView::removeScriptMessageHandler(const std::string& channel)
     m_channels->remove(channel);
 }
 
+void WebKitPageView::addUserScript(const std::string& source)
+{
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_contentManager.get(), script);
+    webkit_user_script_unref(script);
+}
+
 void WebKitPageView::loadHTML(const std::string& html, const std::string& baseURL)
 {
     m_pendingLoad = PendingLoad { html, baseURL };

@@ -37,6 +37,7 @@ public:
     void setDelegate(PageViewDelegate* delegate) override { m_delegate = delegate; }
     void addScriptMessageHandler(const std::string& channel, std::shared_ptr<WebScriptMessageHandler> handler) override;
     void removeScriptMessageHandler(const std::string& channel) override;
+    void addUserScript(const std::string& source) override;
 
     void loadHTML(const std::string& html, const std::string& baseURL) override;
     void stopLoading() override;

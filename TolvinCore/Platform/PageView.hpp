@@ -29,6 +29,9 @@ enum class PageViewKind {
     // Web sites in the persistent session: media waits for a user action, back and
     // forward swipes, the web inspector available.
     browser,
+    // The text card's editor page: the persistent session, no windows, inspected only
+    // in debug builds.
+    markdownEditor,
 };
 
 // The one scheme whose requests a view's PageResourceHandler answers.
@@ -107,6 +110,9 @@ public:
     // handler lives as long as the channel; adding a channel again replaces its handler.
     virtual void addScriptMessageHandler(const std::string& channel, std::shared_ptr<WebScriptMessageHandler> handler) = 0;
     virtual void removeScriptMessageHandler(const std::string& channel) = 0;
+    // A script run in the main frame of every document the view loads, at its start,
+    // before the document's own scripts; scripts run in the order they were added.
+    virtual void addUserScript(const std::string& source) = 0;
 
     // Starts showing `html` as the document at `baseURL`; a load in progress is abandoned.
     virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;

@@ -16,8 +16,10 @@ int main(int argc, char* argv[])
             FontConfiguration::use(*file);
     }
     DesktopApplicationOptions options;
-    // The window shows at once; the board arrives when read.
+    // The window shows at once; the board arrives when read, and outside changes are
+    // looked for and read off the main loop.
     options.controller.loadsInBackground = true;
+    options.controller.canvas.syncsInBackground = true;
     auto application = DesktopApplication::create(std::move(options));
     const int status = application->run(argc, argv);
     return status != 0 ? status : application->exitStatus();

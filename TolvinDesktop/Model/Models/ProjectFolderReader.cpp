@@ -16,6 +16,7 @@
 #include "Platform/Url.hpp"
 
 #include <exception>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -158,7 +159,8 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decod
     return board;
 }
 
-ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop) const
+ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop,
+    const KnownContentLookup& known) const
 {
     // Each entry is read into its own place, on a few threads when there are many; the
     // cards are then put together in file order.
@@ -172,7 +174,13 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
         return [&](size_t index) {
             if (stop.stop_requested())
                 return false;
-            reads[index].content = readEntry(entries[index], reads[index].files);
+            const FilesystemWorkspaceEntry& entry = entries[index];
+            if (auto content = entry.relativePath && known ? known(entry) : std::nullopt) {
+                reads[index].content = EntryContent { std::move(content->payload), content->kind };
+                reads[index].files.assign(std::make_move_iterator(content->files.begin()), std::make_move_iterator(content->files.end()));
+                return true;
+            }
+            reads[index].content = readEntry(entry, reads[index].files);
             return true;
         };
     });
@@ -450,19 +458,27 @@ FileBaseline ProjectFolderReader::sideFileOnDisk(std::string_view relativePath) 
     }
 }
 
+std::vector<std::string> ProjectFolderReader::sideFileNames(std::string_view relativePath, CardKind kind)
+{
+    if (kind == CardKind::folder || readsNoFile(kind))
+        return {};
+    if (kind != CardKind::html)
+        return { std::string(relativePath) };
+    std::vector<std::string> names;
+    for (const std::string_view part : { "index.html", "styles.css", "script.js" })
+        names.push_back(std::string(relativePath) + "/" + std::string(part));
+    return names;
+}
+
 SideFileBaselines ProjectFolderReader::sideFilesOnDisk(std::string_view relativePath, CardKind kind) const
 {
     SideFileBaselines files;
     const auto path = ProjectFileNames::validRelativePath(relativePath);
-    if (!path || kind == CardKind::folder || readsNoFile(kind))
+    if (!path)
         return files;
-    if (kind != CardKind::html) {
-        files.emplace(*path, sideFileOnDisk(*path));
-        return files;
-    }
-    for (const std::string_view part : { "index.html", "styles.css", "script.js" }) {
-        const std::string name = *path + "/" + std::string(part);
-        files.emplace(name, sideFileOnDisk(name));
+    for (auto& name : sideFileNames(*path, kind)) {
+        FileBaseline baseline = sideFileOnDisk(name);
+        files.emplace(std::move(name), std::move(baseline));
     }
     return files;
 }

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -71,13 +72,29 @@ public:
         // Every side file the entries named, as found: read, missing or unreadable.
         SideFileBaselines sideFiles {};
     };
+    // An entry's content as the caller already holds it from its files, which have not
+    // changed since: taken over in place of reading them again.
+    struct KnownContent {
+        CardPayload payload;
+        // The kind the files were read as.
+        CardKind kind = CardKind::link;
+        // The entry's side files and their baselines, as last read or written.
+        SideFileBaselines files {};
+    };
+    // Asked for each entry with a path, from the reading threads at once; absent: read it.
+    using KnownContentLookup = std::function<std::optional<KnownContent>(const FilesystemWorkspaceEntry& entry)>;
+
     // A node, its layout and (for an entry with a path) a binding per entry, in file
     // order; a later entry's binding replaces an earlier one's. A card read from its file
     // is bound with the kind it was read as; a placeholder keeps the entry's kind and
     // stored payload. Large boards are read on a few threads. Throws CancellationError
     // once `stop` is requested.
-    Cards readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop = {}) const;
+    Cards readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop = {},
+        const KnownContentLookup& known = {}) const;
 
+    // The side files of a card of `kind` at a valid `relativePath`: its one file, an HTML
+    // card's three, none for a folder, an image or a video.
+    static std::vector<std::string> sideFileNames(std::string_view relativePath, CardKind kind);
     // What stands at a side file now, found the way a load reads it.
     FileBaseline sideFileOnDisk(std::string_view relativePath) const;
     // The files of a card of `kind` at `relativePath` as they stand now: its one file, an

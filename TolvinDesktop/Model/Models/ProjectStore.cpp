@@ -68,7 +68,7 @@ bool ProjectStore::ensureDirectories() const
     return true;
 }
 
-std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop)
+std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const ProjectFolderReader::KnownContentLookup& known)
 {
     if (!ensureDirectories())
         return std::nullopt;
@@ -79,7 +79,7 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop)
     else
         m_unreadableBoardFile.reset();
     const FilesystemWorkspaceState state = board.state ? *board.state : ProjectFolderReader::freshState(m_services.now());
-    auto cards = reader.readCards(state.entries, std::move(stop));
+    auto cards = reader.readCards(state.entries, std::move(stop), known);
     m_state.filesystemBindings = std::move(cards.bindings);
     m_state.sideFiles = std::move(cards.sideFiles);
     m_state.loadedStructureVersion = 3;

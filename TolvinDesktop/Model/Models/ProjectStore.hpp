@@ -162,8 +162,9 @@ public:
     // gives a new empty board; so does an unreadable one (see unreadableBoardFile()).
     // Cards whose side file cannot be read are placeholders (ProjectNode::unreadableReason);
     // the bindings and side-file baselines are rebuilt. A stop asked for through `stop`
-    // ends the card reads with CancellationError.
-    std::optional<ProjectDocument> load(std::stop_token stop = {});
+    // ends the card reads with CancellationError. A reload after a few files changed passes
+    // what it holds of the others as `known` and reads only the rest.
+    std::optional<ProjectDocument> load(std::stop_token stop = {}, const ProjectFolderReader::KnownContentLookup& known = {});
     // Set by a load that found the board file unreadable, until startFresh() or a load
     // that reads it.
     const std::optional<UnreadableBoardFile>& unreadableBoardFile() const { return m_unreadableBoardFile; }
@@ -173,6 +174,7 @@ public:
 
     std::optional<FilesystemCardBinding> filesystemBinding(const Uuid& cardID) const;
     const FilesystemBindings& filesystemBindingsByCardID() const { return m_state.filesystemBindings; }
+    const SideFileBaselines& sideFileBaselines() const { return m_state.sideFiles; }
     // Ties the card to a file of the project folder, so the next save writes the card there;
     // the file as it stands now is the one the card was made from (its baseline).
     void registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind, FilesystemCardFileOwnership ownership);

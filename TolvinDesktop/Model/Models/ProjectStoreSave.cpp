@@ -48,27 +48,6 @@ struct SideFileChangedOnDisk {
     std::string path;
 };
 
-// What the board file keeps of a card whose content lives in its side file: everything but
-// that content, which every load reads from the file again.
-CardPayload boardFilePayload(const CardPayload& payload, CardKind kind)
-{
-    CardPayload stored = payload;
-    if (auto* link = stored.as<LinkCardContent>(); link && kind == CardKind::link) {
-        *link = LinkCardContent { .source = link->source, .url = link->url };
-    } else if (auto* text = stored.as<RichTextCardContent>(); text && kind == CardKind::richText) {
-        text->markdown.clear();
-        text->sourceURL.reset();
-    } else if (auto* table = stored.as<TableCardContent>(); table && kind == CardKind::table) {
-        table->columns.clear();
-        table->rows.clear();
-    } else if (auto* html = stored.as<HTMLCardContent>(); html && kind == CardKind::html) {
-        html->html.clear();
-        html->css.clear();
-        html->js.clear();
-    }
-    return stored;
-}
-
 // The path itself or the folder holding it, among `paths`.
 bool isAtOrDirectlyBelow(const std::string& path, const std::unordered_set<std::string>& paths)
 {
@@ -243,7 +222,7 @@ private:
         if (!writeFilesystemBackedPayload(node.payload, node.title, *kind, path))
             return false;
 
-        m_entries.push_back(entry(node, path, *kind, ownership, boardFilePayload(node.payload, *kind)));
+        m_entries.push_back(entry(node, path, *kind, ownership, StoredCardForm::boardFilePayload(node.payload, *kind)));
         m_newBindings.insert_or_assign(node.id, FilesystemCardBinding(path, *kind, ownership));
         if (*kind == CardKind::html || *kind == CardKind::folder)
             m_directoryPaths.insert_or_assign(node.id, path);

@@ -66,6 +66,25 @@ void readBackFileContent(CardPayload& payload, CardKind kind)
 
 } // namespace
 
+CardPayload StoredCardForm::boardFilePayload(const CardPayload& payload, CardKind kind)
+{
+    CardPayload stored = payload;
+    if (auto* link = stored.as<LinkCardContent>(); link && kind == CardKind::link) {
+        *link = LinkCardContent { .source = link->source, .url = link->url };
+    } else if (auto* text = stored.as<RichTextCardContent>(); text && kind == CardKind::richText) {
+        text->markdown.clear();
+        text->sourceURL.reset();
+    } else if (auto* table = stored.as<TableCardContent>(); table && kind == CardKind::table) {
+        table->columns.clear();
+        table->rows.clear();
+    } else if (auto* html = stored.as<HTMLCardContent>(); html && kind == CardKind::html) {
+        html->html.clear();
+        html->css.clear();
+        html->js.clear();
+    }
+    return stored;
+}
+
 std::optional<CardData> StoredCardForm::of(const CardData& card, const FilesystemCardBinding* binding)
 {
     const auto fileKind = ProjectFileNames::filesystemBackedKind(card.payload, binding);

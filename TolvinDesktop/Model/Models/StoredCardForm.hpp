@@ -27,6 +27,9 @@ struct StoredCardForm {
     // the card reads back as it is.
     static std::optional<CardData> of(const CardData& card, const FilesystemCardBinding* binding);
 
+    // What the board file keeps of a card of `kind` whose content lives in its side file:
+    // everything but that content, which every load reads from the file again.
+    static CardPayload boardFilePayload(const CardPayload& payload, CardKind kind);
     // The text of a link card's and of a table card's file, as the save writes it.
     static std::string linkFileText(const LinkCardContent& content);
     static std::string tableFileText(const TableCardContent& content);

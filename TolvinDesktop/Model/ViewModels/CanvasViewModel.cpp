@@ -19,6 +19,7 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     , m_self(std::make_shared<CanvasViewModel*>(this))
     , m_history([this] { return historyNow(); })
     , m_loadExecutor(services.loadExecutor)
+    , m_syncsInBackground(services.syncsInBackground)
 {
     projectId = Uuid::random().uppercaseString();
     mediaSizeProbe = std::move(services.mediaSizeProbe);
@@ -37,6 +38,10 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     FolderWatchFactory watchFactory = services.folderWatchFactory
         ? std::move(services.folderWatchFactory)
         : FolderWatchFactory([] { return std::make_unique<GioFolderWatch>(); });
+    if (m_syncsInBackground && !m_loadExecutor) {
+        m_ownLoadExecutor = std::make_unique<SerialExecutor>();
+        m_loadExecutor = m_ownLoadExecutor.get();
+    }
     std::weak_ptr<CanvasViewModel*> self = m_self;
     m_projectPackageMonitor = std::make_unique<ProjectPackageMonitor>(
         m_projectURL,
@@ -44,7 +49,7 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
             if (auto alive = self.lock(); alive && *alive)
                 (*alive)->handleExternalChanges(changedPaths);
         },
-        m_mainExecutor, std::move(watchFactory));
+        m_mainExecutor, std::move(watchFactory), m_syncsInBackground ? m_loadExecutor : nullptr);
 }
 
 CanvasViewModel::CanvasViewModel(std::filesystem::path projectURL, bool loadIfAvailable, CanvasViewModelServices services)
@@ -66,6 +71,8 @@ CanvasViewModel::~CanvasViewModel()
     // A load still reading stops at its next card; its handover finds the model gone.
     if (m_backgroundLoad)
         m_backgroundLoad->stop.request_stop();
+    if (m_backgroundReload)
+        m_backgroundReload->stop.request_stop();
     m_ownLoadExecutor.reset();
     m_projectPackageMonitor.reset();
     // A history write that has not started is dropped; one running finishes.
@@ -139,8 +146,6 @@ void CanvasViewModel::resetProject()
     m_history.isRecordingEnabled = false;
     isLoadingProject = true;
     setCards({});
-    m_nodes.clear();
-    m_layouts.clear();
     setSelectedCardIds({});
     editableCardId = std::nullopt;
     fullscreenCardId = std::nullopt;

@@ -126,6 +126,9 @@ struct CanvasViewModelServices {
     std::function<std::optional<std::string>(const std::string& extensionLabel)> makeFileExtensionThumbnailPNG {};
     // Where boards are read for beginLoadingProject(); null: a worker thread of the model's.
     Executor* loadExecutor = nullptr;
+    // Outside changes looked for (the folder monitor's walks) and read (the reload of a
+    // board without unsaved edits) on the load executor rather than on the main loop.
+    bool syncsInBackground = false;
 };
 
 class DesktopOpener;
@@ -455,7 +458,11 @@ public:
     // A clean board reloads in place; a board with unsaved edits keeps them, and the cards
     // changed on disk wait as deltas that the next save merges card by card.
     void applyExternalProjectChanges(const std::set<std::string>& changedPaths);
-    void applyFullExternalReload();
+    // Reloads a board without unsaved edits in place, reading only the cards whose files
+    // are among `changedPaths` (or that cannot be taken over as they are).
+    void applyFullExternalReload(const std::set<std::string>& changedPaths);
+    // Whether a reload after an outside change is reading on the load executor.
+    bool isReloadingInBackground() const { return m_backgroundReload != nullptr; }
     bool isApplyingExternalProjectUpdate = false;
 
     // MARK: Merging outside card changes (CanvasViewModelExternalMerge.cpp).
@@ -880,10 +887,11 @@ private:
     // rebuilt from them and the layouts by id; built off the main loop for a load.
     struct PlacedBoard {
         CanvasCardList cards;
-        std::vector<ProjectNode> nodes;
-        std::map<Uuid, CardLayout> layouts;
     };
-    static PlacedBoard placedBoard(const ProjectDocument& document);
+    // With `existing` (a reload), each card still there is updated from its node (keeping
+    // its place and size where the document gives none) and shared as it was when nothing
+    // of it changed; without, the cards are new and put in canonical z-order.
+    static PlacedBoard placedBoard(const ProjectDocument& document, const CanvasCardList* existing = nullptr);
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
     void applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards);
     // What follows a load: the history restored, the content taken as saved, the monitor
@@ -909,12 +917,36 @@ private:
         PlacedBoard placed;
     };
     void handOverBackgroundLoad(BackgroundLoad& load);
-    // The placed card for a document node (repaired), updating `existing` when given, and
-    // the node rebuilt from the repaired card.
-    static std::pair<CanvasCard, ProjectNode> placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
+    // The placed card for a document node (repaired), updating `existing` when given.
+    static CanvasCard placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
     // The folder's document as another program left it, read through a copy of the store;
     // absent when there is none or it does not decode (then saves are refused).
     std::optional<ProjectDocument> readOutsideDocument(ProjectStore::SaveSessionState& readerState);
+    // A copy of the store to read the folder through, so that a board file left
+    // undecodable does not cost the open board its file bindings.
+    ProjectStore outsideReader() const;
+    // Whether what `reader` read may replace the board; when the board file did not decode,
+    // saves are refused from here on.
+    bool acceptOutsideRead(const ProjectStore& reader);
+    // The content of the cards whose files are not among `changedPaths` and stand as the
+    // monitor last saw them, for a reload to take over instead of reading them. Only for a
+    // board without unsaved edits, whose cards are what their files hold.
+    ProjectFolderReader::KnownContentLookup unchangedCardContent(const std::set<std::string>& changedPaths) const;
+    // A reload read on the load executor: the reader, the document and the cards placed
+    // over the board as it was asked for, handed to the main loop in one step.
+    struct BackgroundReload {
+        std::stop_source stop;
+        std::set<std::string> changedPaths;
+        // The save revision when the read began: a write of ours since makes it stale.
+        uint64_t saveRevision = 0;
+        std::optional<ProjectStore> reader;
+        std::optional<ProjectDocument> document;
+        PlacedBoard placed;
+    };
+    void beginExternalReload(const std::set<std::string>& changedPaths);
+    void handOverExternalReload(BackgroundReload& reload);
+    // Takes a reload's read as the board, after the checks of acceptOutsideRead.
+    void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed);
     void handleExternalChanges(const std::set<std::string>& changedPaths);
 
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);
@@ -984,8 +1016,6 @@ private:
     std::unique_ptr<SerialExecutor> m_historyPersistenceQueue = std::make_unique<SerialExecutor>();
     // Changes reported while our own write ran; applied when that write did not succeed.
     std::set<std::string> m_externalChangesDuringWrite;
-    std::vector<ProjectNode> m_nodes;
-    std::map<Uuid, CardLayout> m_layouts;
     // Scrolls to revealed cards waiting out a folder switch, oldest first.
     std::deque<TimerHandle> m_pendingRevealScrolls;
     // The load running on a worker (beginLoadingProject), and the worker when the model
@@ -993,6 +1023,12 @@ private:
     std::shared_ptr<BackgroundLoad> m_backgroundLoad;
     std::unique_ptr<SerialExecutor> m_ownLoadExecutor;
     Executor* m_loadExecutor = nullptr;
+    bool m_syncsInBackground = false;
+    // The reload reading on the load executor; changes reported meanwhile, taken in after
+    // its handover; changes whose reload met our own write running, taken in after it.
+    std::shared_ptr<BackgroundReload> m_backgroundReload;
+    std::set<std::string> m_changesDuringReload;
+    std::set<std::string> m_changesAfterWrite;
     // Last: stopped first, so no report reaches a model being torn down.
     std::unique_ptr<ProjectPackageMonitor> m_projectPackageMonitor;
 };

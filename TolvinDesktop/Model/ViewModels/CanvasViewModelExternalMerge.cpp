@@ -290,18 +290,13 @@ void CanvasViewModel::applyCardOnlyExternalDeltas(const std::vector<ExternalCard
         if (!delta.node || !delta.layout) {
             if (position != list.end())
                 list.erase(position);
-            std::erase_if(m_nodes, [&](const ProjectNode& node) { return node.id == delta.cardId; });
-            m_layouts.erase(delta.cardId);
             continue;
         }
-        auto [card, node] = placedCardFromNode(*delta.node, &*delta.layout, position == list.end() ? nullptr : position->get());
+        CanvasCard card = placedCardFromNode(*delta.node, &*delta.layout, position == list.end() ? nullptr : position->get());
         if (position != list.end())
             *position = makeSharedCard(std::move(card));
         else
             list.push_back(makeSharedCard(std::move(card)));
-        std::erase_if(m_nodes, [&](const ProjectNode& each) { return each.id == delta.cardId; });
-        m_nodes.push_back(std::move(node));
-        m_layouts.insert_or_assign(delta.cardId, *delta.layout);
     }
     setCards(cardsPreparedForSave(&list).cards);
 

@@ -2,8 +2,17 @@
 // a clean board reloads in place; a board with unsaved edits keeps them, and the cards
 // changed on disk wait as deltas that the next save merges card by card (conflicts refuse
 // the save until the user chooses).
+//
+// A clean board's reload reads only the cards whose files changed: the others are what
+// their files hold, and are taken over as they are. With syncsInBackground it reads and
+// places the cards on the load executor and hands them to the main loop in one step. A
+// write of ours since the read began (or still running), or an edit made meanwhile, makes
+// that read stale: the change is looked at again once the write is taken in.
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Models/StoredCardForm.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Platform/Error.hpp"
+#include "Platform/Log.hpp"
 
 namespace tolvin::desktop {
 
@@ -19,8 +28,20 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
 {
     if (isLoadingProject || isApplyingExternalProjectUpdate || changedPaths.empty())
         return;
+    if (m_backgroundReload) {
+        m_changesDuringReload.insert(changedPaths.begin(), changedPaths.end());
+        return;
+    }
     if (!hasUnsavedChanges()) {
-        applyFullExternalReload();
+        // A write of ours running may be half on disk: read once it is taken in.
+        if (m_isAutosaveWriteInFlight) {
+            m_changesAfterWrite.insert(changedPaths.begin(), changedPaths.end());
+            return;
+        }
+        if (m_syncsInBackground)
+            beginExternalReload(changedPaths);
+        else
+            applyFullExternalReload(changedPaths);
         return;
     }
     // Our own write still running shows up as a change until its completion re-baselines
@@ -51,15 +72,15 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
     scheduleSaveProject();
 }
 
-std::optional<ProjectDocument> CanvasViewModel::readOutsideDocument(ProjectStore::SaveSessionState& readerState)
+ProjectStore CanvasViewModel::outsideReader() const
 {
-    // Through a copy of the store, so that a board file left undecodable does not cost the
-    // open board its file bindings.
     ProjectStore reader(m_projectStore->projectURL(), storeServices());
     reader.applySaveSessionState(m_projectStore->saveSessionState());
-    std::optional<ProjectDocument> document = reader.load();
-    if (!document)
-        return std::nullopt;
+    return reader;
+}
+
+bool CanvasViewModel::acceptOutsideRead(const ProjectStore& reader)
+{
     if (reader.unreadableBoardFile()) {
         // Keep the board; saves are refused until the user chooses (startFresh()).
         ProjectStore::SaveSessionState state = m_projectStore->saveSessionState();
@@ -68,29 +89,140 @@ std::optional<ProjectDocument> CanvasViewModel::readOutsideDocument(ProjectStore
         syncQueuedProjectSaveSessionStateFromProjectStore();
         notifyProjectSaveBlockedIfNeeded("boardFileUnreadable");
         m_projectPackageMonitor->markCurrentStateAsBaseline();
-        return std::nullopt;
+        return false;
     }
     // A board file removed outside reads as a new empty board: the open board's cards are
     // not given up for it, and the next save writes the file again.
-    if (reader.boardFileBaseline().status == ProjectStore::BoardFileBaseline::Status::absent && !cards().empty())
+    return reader.boardFileBaseline().status != ProjectStore::BoardFileBaseline::Status::absent || cards().empty();
+}
+
+std::optional<ProjectDocument> CanvasViewModel::readOutsideDocument(ProjectStore::SaveSessionState& readerState)
+{
+    ProjectStore reader = outsideReader();
+    std::optional<ProjectDocument> document = reader.load();
+    if (!document || !acceptOutsideRead(reader))
         return std::nullopt;
     readerState = reader.saveSessionState();
     return document;
 }
 
-void CanvasViewModel::applyFullExternalReload()
+ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(const std::set<std::string>& changedPaths) const
 {
-    ProjectStore::SaveSessionState readerState;
-    const std::optional<ProjectDocument> document = readOutsideDocument(readerState);
-    if (!document)
+    // Without the monitor's view of the folder, nothing is known to be unchanged.
+    if (m_projectPackageMonitor->isTakingBaseline())
+        return {};
+    struct Held {
+        std::unordered_map<Uuid, SharedCanvasCard> cards;
+        FilesystemBindings bindings;
+        SideFileBaselines sideFiles;
+        ProjectSnapshot files;
+        std::set<std::string> changed;
+    };
+    auto held = std::make_shared<Held>();
+    for (const auto& card : cards())
+        held->cards.emplace(card->id, card);
+    held->bindings = m_projectStore->filesystemBindingsByCardID();
+    held->sideFiles = m_projectStore->sideFileBaselines();
+    held->files = m_projectPackageMonitor->baseline();
+    held->changed = changedPaths;
+    return [held](const FilesystemWorkspaceEntry& entry) -> std::optional<ProjectFolderReader::KnownContent> {
+        const auto card = held->cards.find(entry.id);
+        const auto binding = held->bindings.find(entry.id);
+        if (card == held->cards.end() || binding == held->bindings.end() || card->second->unreadableReason)
+            return std::nullopt;
+        const FilesystemCardBinding& bound = binding->second;
+        const CardPayload& payload = card->second->card.payload;
+        // The same file, read as the same kind, and all the board file keeps of the card
+        // as it was written.
+        if (!entry.relativePath || bound.relativePath != *entry.relativePath || bound.kind() != entry.kind()
+            || payload.kind() != bound.kind() || !(StoredCardForm::boardFilePayload(payload, bound.kind()) == entry.payload))
+            return std::nullopt;
+        ProjectFolderReader::KnownContent known { payload, bound.kind() };
+        for (auto& name : ProjectFolderReader::sideFileNames(bound.relativePath, bound.kind())) {
+            // Each file as last read or written, and as the monitor saw it since: a regular
+            // file where one was read, none where none was (no link, no folder between).
+            const auto baseline = held->sideFiles.find(name);
+            if (baseline == held->sideFiles.end() || held->changed.contains(name))
+                return std::nullopt;
+            const bool seen = held->files.contains(name);
+            const auto status = baseline->second.status;
+            if (!(status == FileBaseline::Status::present && seen) && !(status == FileBaseline::Status::absent && !seen))
+                return std::nullopt;
+            known.files.emplace(std::move(name), baseline->second);
+        }
+        if (known.files.empty())
+            return std::nullopt;
+        return known;
+    };
+}
+
+void CanvasViewModel::applyFullExternalReload(const std::set<std::string>& changedPaths)
+{
+    ProjectStore reader = outsideReader();
+    const std::optional<ProjectDocument> document = reader.load({}, unchangedCardContent(changedPaths));
+    adoptExternalReload(reader, document, document ? placedBoard(*document, &cards()) : PlacedBoard {});
+}
+
+void CanvasViewModel::beginExternalReload(const std::set<std::string>& changedPaths)
+{
+    auto reload = std::make_shared<BackgroundReload>();
+    reload->changedPaths = changedPaths;
+    reload->saveRevision = m_projectSaveRevision;
+    reload->reader.emplace(m_projectStore->projectURL(), storeServices());
+    reload->reader->applySaveSessionState(m_projectStore->saveSessionState());
+    m_backgroundReload = reload;
+    std::weak_ptr<CanvasViewModel*> self = m_self;
+    Executor& main = m_mainExecutor;
+    m_loadExecutor->post([reload, self, &main, known = unchangedCardContent(changedPaths), existing = cards()] {
+        if (reload->stop.stop_requested())
+            return;
+        try {
+            reload->document = reload->reader->load(reload->stop.get_token(), known);
+            if (reload->document)
+                reload->placed = placedBoard(*reload->document, &existing);
+        } catch (const CancellationError&) {
+            return;
+        } catch (const std::exception& error) {
+            Logger { "com.tolvin.desktop", "CanvasViewModel" }.error("project_reload_failed", { { "message", std::string(error.what()) } });
+            reload->document.reset();
+        }
+        main.post([reload, self] {
+            const auto alive = self.lock();
+            if (alive && *alive && (*alive)->m_backgroundReload == reload)
+                (*alive)->handOverExternalReload(*reload);
+        });
+    });
+}
+
+void CanvasViewModel::handOverExternalReload(BackgroundReload& reload)
+{
+    m_backgroundReload.reset();
+    std::set<std::string> later = std::exchange(m_changesDuringReload, {});
+    const bool stale = reload.saveRevision != m_projectSaveRevision || m_isAutosaveWriteInFlight;
+    if (stale || hasUnsavedChanges()) {
+        later.insert(reload.changedPaths.begin(), reload.changedPaths.end());
+        if (m_isAutosaveWriteInFlight)
+            m_changesAfterWrite.insert(later.begin(), later.end());
+        else
+            applyExternalProjectChanges(later);
         return;
-    m_projectStore->applySaveSessionState(std::move(readerState));
+    }
+    adoptExternalReload(*reload.reader, reload.document, std::move(reload.placed));
+    if (!later.empty())
+        applyExternalProjectChanges(later);
+}
+
+void CanvasViewModel::adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed)
+{
+    if (!document || !acceptOutsideRead(reader))
+        return;
+    m_projectStore->applySaveSessionState(reader.saveSessionState());
     syncQueuedProjectSaveSessionStateFromProjectStore();
 
     isApplyingExternalProjectUpdate = true;
     const bool recording = std::exchange(m_history.isRecordingEnabled, false);
     isLoadingProject = true;
-    applyDocument(*document, true);
+    applyDocument(*document, std::move(placed), true);
     isLoadingProject = false;
     m_history.reset();
     m_history.isRecordingEnabled = recording;

@@ -18,8 +18,6 @@ namespace tolvin::desktop {
 namespace fs = std::filesystem;
 
 struct CanvasViewModel::PreparedProjectSave {
-    std::vector<ProjectNode> nodes;
-    std::map<Uuid, CardLayout> layoutsById;
     ProjectDocument document;
     int64_t contentSignature = 0;
     // The cards written; their stored states become the baseline under the bindings the
@@ -142,11 +140,7 @@ std::optional<CanvasViewModel::PreparedProjectSave> CanvasViewModel::prepareProj
             .createdAt = card->createdAt,
             .unreadableReason = card->unreadableReason });
         document.layouts.emplace_back(card->id, card->position, card->zIndex, card->actualWidth, card->actualHeight, card->snapConstraints);
-        save.layoutsById.emplace(card->id, document.layouts.back());
     }
-    save.nodes = document.nodes;
-    m_nodes = save.nodes;
-    m_layouts = save.layoutsById;
 
     ProjectUIState& ui = document.uiState;
     ui.backgroundStyle = std::string(rawValue(backgroundStyle()));
@@ -359,6 +353,13 @@ void CanvasViewModel::finishAutosaveWrite(const PreparedProjectSave& prepared, c
     uint64_t saveRevision)
 {
     m_isAutosaveWriteInFlight = false;
+    // Outside changes whose reload met this write: looked at again once it is taken in.
+    if (!m_changesAfterWrite.empty()) {
+        m_mainExecutor.post([weak = std::weak_ptr(m_self)] {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->applyExternalProjectChanges(std::exchange((*self)->m_changesAfterWrite, {}));
+        });
+    }
     std::set<std::string> changedMeanwhile = std::exchange(m_externalChangesDuringWrite, {});
     const bool current = saveRevision == m_projectSaveRevision;
     if (current && result.success) {
@@ -477,6 +478,12 @@ void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
 
 void CanvasViewModel::cancelLoadingProject()
 {
+    if (m_backgroundReload) {
+        m_backgroundReload->stop.request_stop();
+        m_backgroundReload.reset();
+    }
+    m_changesDuringReload.clear();
+    m_changesAfterWrite.clear();
     if (!m_backgroundLoad)
         return;
     m_backgroundLoad->stop.request_stop();
@@ -572,14 +579,9 @@ CardData CanvasViewModel::normalizePersistedCardData(CardData card)
     return card;
 }
 
-std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const ProjectNode& node, const CardLayout* layout,
-    const CanvasCard* existing)
+CanvasCard CanvasViewModel::placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing)
 {
     CardData data = normalizePersistedCardData(CardData(node.id, node.title, node.shadowEnabled, node.responsibleAgentChatId, node.payload));
-    ProjectNode rebuilt = node;
-    rebuilt.title = data.title;
-    rebuilt.shadowEnabled = data.shadowEnabled;
-    rebuilt.payload = data.payload;
     if (existing) {
         CanvasCard card = *existing;
         const CardData& before = card.card;
@@ -599,7 +601,7 @@ std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const Pro
         }
         card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
         card.unreadableReason = node.unreadableReason;
-        return { std::move(card), std::move(rebuilt) };
+        return card;
     }
     CanvasCard card(std::move(data), layout ? layout->position.cgPoint() : canvasCenter, node.parentID, node.createdAt);
     card.zIndex = layout ? layout->zIndex : 0;
@@ -607,24 +609,32 @@ std::pair<CanvasCard, ProjectNode> CanvasViewModel::placedCardFromNode(const Pro
     card.actualHeight = layout ? layout->actualHeight : CanvasCard::unmeasuredHeight;
     card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
     card.unreadableReason = node.unreadableReason;
-    return { std::move(card), std::move(rebuilt) };
+    return card;
 }
 
-CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument& document)
+CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument& document, const CanvasCardList* existingCards)
 {
-    PlacedBoard board;
     // With a repeated id the first entry wins.
+    std::unordered_map<Uuid, const CardLayout*> layouts;
     for (const auto& layout : document.layouts)
-        board.layouts.emplace(layout.id, layout);
-    board.nodes.reserve(document.nodes.size());
+        layouts.emplace(layout.id, &layout);
+    std::unordered_map<Uuid, SharedCanvasCard> existing;
+    if (existingCards) {
+        for (const auto& card : *existingCards)
+            existing.emplace(card->id, card);
+    }
+    PlacedBoard board;
     board.cards.reserve(document.nodes.size());
     for (const auto& node : document.nodes) {
-        const auto layout = board.layouts.find(node.id);
-        auto [card, rebuilt] = placedCardFromNode(node, layout == board.layouts.end() ? nullptr : &layout->second, nullptr);
-        board.nodes.push_back(std::move(rebuilt));
-        board.cards.push_back(makeSharedCard(std::move(card)));
+        const auto layout = layouts.find(node.id);
+        auto current = existing.extract(node.id);
+        const CanvasCard* before = current ? current.mapped().get() : nullptr;
+        CanvasCard card = placedCardFromNode(node, layout == layouts.end() ? nullptr : layout->second, before);
+        // A card nothing changed stays the one shared with the board's history and views.
+        board.cards.push_back(before && card == *before ? std::move(current.mapped()) : makeSharedCard(std::move(card)));
     }
-    board.cards = GroupZOrderCanonicalizer::canonicalized(board.cards);
+    if (!existingCards)
+        board.cards = GroupZOrderCanonicalizer::canonicalized(board.cards);
     return board;
 }
 
@@ -633,25 +643,7 @@ CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument&
 // there (its place and size too, where the document gives none) and prunes the selection.
 void CanvasViewModel::applyDocument(const ProjectDocument& document, bool reuseExistingCards)
 {
-    if (!reuseExistingCards) {
-        applyDocument(document, placedBoard(document), false);
-        return;
-    }
-    PlacedBoard board;
-    for (const auto& layout : document.layouts)
-        board.layouts.emplace(layout.id, layout);
-    std::unordered_map<Uuid, std::shared_ptr<const CanvasCard>> existing;
-    for (const auto& card : cards())
-        existing.emplace(card->id, card);
-    for (const auto& node : document.nodes) {
-        const auto layout = board.layouts.find(node.id);
-        const CardLayout* found = layout == board.layouts.end() ? nullptr : &layout->second;
-        auto current = existing.extract(node.id);
-        auto [card, rebuilt] = placedCardFromNode(node, found, current ? current.mapped().get() : nullptr);
-        board.nodes.push_back(std::move(rebuilt));
-        board.cards.push_back(makeSharedCard(std::move(card)));
-    }
-    applyDocument(document, std::move(board), true);
+    applyDocument(document, placedBoard(document, reuseExistingCards ? &cards() : nullptr), reuseExistingCards);
 }
 
 void CanvasViewModel::applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards)
@@ -664,8 +656,6 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, PlacedBoard
         activeChatCardId = std::nullopt;
     }
     setCards(cardsPreparedForSave(&placed.cards).cards);
-    m_nodes = std::move(placed.nodes);
-    m_layouts = std::move(placed.layouts);
 
     const ProjectUIState& ui = document.uiState;
     if (auto style = backgroundStyleFromPersistedValue(ui.backgroundStyle))

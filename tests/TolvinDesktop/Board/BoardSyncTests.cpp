@@ -128,15 +128,38 @@ protected:
     NotificationCenter center { pump.executor() };
     tolvin::testing::TestFolder folder;
     FakeWatchControl watch;
-    // A model on the folder; its loads on a worker wait in pump.worker() until the test runs them.
-    std::unique_ptr<CanvasViewModel> makeModel()
+    // A model on the folder; its loads on a worker (and, syncing in the background, the
+    // monitor's walks and the reloads) wait in pump.worker() until the test runs them.
+    std::unique_ptr<CanvasViewModel> makeModel(bool syncsInBackground = false)
     {
         return std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(folder.path()),
             CanvasViewModelServices { .clock = &pump.clock(),
                 .mainExecutor = &pump.executor(),
                 .notificationCenter = &center,
                 .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); },
-                .loadExecutor = &pump.worker() });
+                .loadExecutor = &pump.worker(),
+                .syncsInBackground = syncsInBackground });
+    }
+    // Syncing in the background: the monitor's walks run on the worker; stops once the
+    // change is reported, before its reload has read anything.
+    void reportChangeInBackground()
+    {
+        watch.fire({ folder.path() / ".tolvin" / "workspace.json" });
+        advance(ProjectPackageMonitor::eventDebounceInterval);
+        pump.worker().runAll(); // the first look: seen once
+        pump.runPending();
+        advance(ProjectPackageMonitor::snapshotStabilityInterval);
+        pump.worker().runAll(); // the second: reported
+        pump.runPending();
+    }
+    // Adds a second card kept in "other.md", saved with the board.
+    void addOtherCardInItsOwnFile(const Uuid& other)
+    {
+        model->mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(CanvasCard(richTextCard(other, "Other", "unchanged"), { 600, 100 })); });
+        model->projectStore().registerFilesystemBinding(other, "other.md", CardKind::richText, FilesystemCardFileOwnership::userFile);
+        model->syncQueuedProjectSaveSessionStateFromProjectStore();
+        ASSERT_TRUE(model->saveProject());
+        saved = 0;
     }
     std::unique_ptr<CanvasViewModel> model = makeModel();
     std::vector<NotificationToken> observers;
@@ -657,6 +680,82 @@ TEST_F(BoardSyncTest, AnOutsideWriteReloadsACleanBoardInPlace)
     EXPECT_EQ(externalReports.size(), 1u);
 }
 
+// Syncing in the background, the folder is walked and the changed card read on the worker;
+// the card list changes in one assignment, and a card whose file the monitor saw unchanged
+// is taken over, not read again.
+TEST_F(BoardSyncTest, InTheBackgroundAnOutsideEditIsReadOffTheMainLoopAndOnlyChangedFilesAreRead)
+{
+    openBoardWithCard();
+    const Uuid other = fixedId(2);
+    addOtherCardInItsOwnFile(other);
+    // Opened again, so the cards are what their files hold (times in whole seconds).
+    model = makeModel(true);
+    ASSERT_TRUE(model->loadProject());
+    pump.runWorkersAndPending(); // the monitor's baseline
+    ASSERT_FALSE(model->projectPackageMonitor().isTakingBaseline());
+    const SharedCanvasCard otherBefore = *std::ranges::find_if(model->cards(), [&](const auto& card) { return card->id == other; });
+
+    // "other.md" changes without a change of size or time: unchanged as far as the
+    // monitor can see, so a reload that read it again would show the new text.
+    const fs::path otherFile = folder.path() / "other.md";
+    const auto otherTime = fs::last_write_time(otherFile);
+    FileSystem::writeFileAtomically(otherFile, "UNCHANGED");
+    fs::last_write_time(otherFile, otherTime);
+    writeOutside(folder.path(), cardId, "Plan (agent)", "agent text");
+    const int64_t version = model->cardsVersion();
+
+    reportChangeInBackground();
+    ASSERT_EQ(externalReports.size(), 1u);
+    EXPECT_TRUE(model->isReloadingInBackground());
+    EXPECT_EQ(theCard().card.title, "Plan") << "read on the main loop";
+
+    pump.runWorkersAndPending();
+    EXPECT_FALSE(model->isReloadingInBackground());
+    EXPECT_EQ(model->cardsVersion(), version + 1);
+    EXPECT_EQ(theCard().card.title, "Plan (agent)");
+    EXPECT_EQ(theCard().card.richText(), "agent text");
+    const SharedCanvasCard otherAfter = *std::ranges::find_if(model->cards(), [&](const auto& card) { return card->id == other; });
+    EXPECT_EQ(otherAfter, otherBefore);
+    EXPECT_EQ(otherAfter->card.richText(), "unchanged");
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    EXPECT_FALSE(model->history().canUndo());
+    // Nothing is written back or reported again.
+    advance(5s);
+    pump.runWorkersAndPending();
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(externalReports.size(), 1u);
+}
+
+// A reload read before a write of ours and handed over after it would put back the board
+// that write replaced, with the old file baselines (the next save refused). It is read again.
+TEST_F(BoardSyncTest, InTheBackgroundAReloadReadBeforeOurOwnWriteIsReadAgainAfterIt)
+{
+    model = makeModel(true);
+    openBoardWithCard();
+    const Uuid other = fixedId(2);
+    addOtherCardInItsOwnFile(other);
+    pump.runWorkersAndPending();
+
+    // The other program changes only the note's file (its board file would not change).
+    writeOutside(folder.path(), cardId, "Plan", "agent text");
+    reportChangeInBackground();
+    ASSERT_TRUE(model->isReloadingInBackground());
+    pump.worker().runAll(); // read; the handover waits on the main loop
+
+    model->updateCard(other, [](CardData& card) { card.title = "Other (here)"; });
+    ASSERT_TRUE(model->saveProject());
+    pump.runWorkersAndPending();
+
+    EXPECT_EQ(theCard().card.richText(), "agent text");
+    EXPECT_EQ(model->card(other)->card.title, "Other (here)");
+    EXPECT_FALSE(model->hasUnsavedChanges());
+    model->updateCard(other, [](CardData& card) { card.title = "Other, again"; });
+    EXPECT_TRUE(model->saveProject());
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Other, again"));
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
+    EXPECT_TRUE(blockReasons.empty());
+}
+
 TEST_F(BoardSyncTest, OurOwnWritesAreNotReportedBack)
 {
     openBoardWithCard();
@@ -1082,6 +1181,54 @@ TEST(BoardSyncMonitor, AFileStillBeingWrittenIsReportedOnceAfterItSettled)
     watch.fire({});
     pump.advance(1s);
     EXPECT_EQ(reports.size(), 1u);
+}
+
+// Walks on a worker come back later: one taken before the owner's write is not compared
+// after it (its baseline, or a look), so that write is never reported as another program's.
+TEST(BoardSyncMonitor, OnAWorkerAWalkTakenBeforeTheOwnersWriteIsNotComparedAfterIt)
+{
+    MainLoopPump pump;
+    tolvin::testing::TestFolder folder;
+    FakeWatchControl watch;
+    std::vector<std::set<std::string>> reports;
+    const fs::path ours = folder.path() / "ours.md";
+    FileSystem::writeFileAtomically(ours, "old");
+    ProjectPackageMonitor monitor(
+        folder.path(), [&](const std::set<std::string>& paths) { reports.push_back(paths); }, pump.executor(),
+        [&] { return std::make_unique<FakeFolderWatch>(watch); }, &pump.worker());
+    const auto lookTwice = [&] {
+        watch.fire({});
+        pump.advance(ProjectPackageMonitor::eventDebounceInterval);
+        pump.runWorkersAndPending();
+        pump.advance(ProjectPackageMonitor::snapshotStabilityInterval);
+        pump.runWorkersAndPending();
+    };
+
+    // The baseline walked, then our write, then the baseline back.
+    monitor.start();
+    EXPECT_TRUE(monitor.isTakingBaseline());
+    pump.worker().runAll();
+    FileSystem::writeFileAtomically(ours, "ours, longer");
+    monitor.markFilesAsBaseline({ "ours.md" });
+    pump.runWorkersAndPending();
+    EXPECT_FALSE(monitor.isTakingBaseline());
+    lookTwice();
+    EXPECT_TRUE(reports.empty());
+
+    // Another program's file, seen once; the next look walked, then our write, then the
+    // look back.
+    FileSystem::writeFileAtomically(folder.path() / "theirs.md", "x");
+    watch.fire({});
+    pump.advance(ProjectPackageMonitor::eventDebounceInterval);
+    pump.runWorkersAndPending();
+    pump.advance(ProjectPackageMonitor::snapshotStabilityInterval);
+    pump.worker().runAll();
+    FileSystem::writeFileAtomically(ours, "ours, longer still");
+    monitor.markFilesAsBaseline({ "ours.md" });
+    pump.runWorkersAndPending();
+    pump.advance(ProjectPackageMonitor::snapshotStabilityInterval);
+    pump.runWorkersAndPending();
+    EXPECT_THAT(reports, ::testing::ElementsAre(std::set<std::string> { "theirs.md" }));
 }
 
 TEST(BoardSyncMonitor, GioWatchSeesFilesInSubfoldersOldAndNew)

@@ -20,6 +20,7 @@ struct FakePageState {
     PageViewConfiguration configuration;
     PageViewDelegate* delegate = nullptr;
     std::map<std::string, std::shared_ptr<WebScriptMessageHandler>> handlers;
+    std::vector<std::string> userScripts;
     struct Load {
         std::string html;
         std::string baseURL;
@@ -81,6 +82,7 @@ public:
         m_state->handlers[channel] = std::move(handler);
     }
     void removeScriptMessageHandler(const std::string& channel) override { m_state->handlers.erase(channel); }
+    void addUserScript(const std::string& source) override { m_state->userScripts.push_back(source); }
 
     void loadHTML(const std::string& html, const std::string& baseURL) override { m_state->loads.push_back({ html, baseURL }); }
     void stopLoading() override

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ranges>
 #include <system_error>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -40,11 +41,12 @@ std::optional<ProjectFileState> fileState(const fs::path& path)
 } // namespace
 
 ProjectPackageMonitor::ProjectPackageMonitor(fs::path projectURL, ChangeHandler changeHandler, Executor& mainExecutor,
-    FolderWatchFactory watchFactory)
+    FolderWatchFactory watchFactory, Executor* snapshotExecutor)
     : m_projectURL(std::move(projectURL))
     , m_changeHandler(std::move(changeHandler))
     , m_mainExecutor(mainExecutor)
     , m_watchFactory(std::move(watchFactory))
+    , m_snapshotExecutor(snapshotExecutor)
     , m_self(std::make_shared<ProjectPackageMonitor*>(this))
 {
 }
@@ -58,8 +60,7 @@ ProjectPackageMonitor::~ProjectPackageMonitor()
 void ProjectPackageMonitor::start()
 {
     stopWatching();
-    m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
-    m_candidateSnapshot.reset();
+    takeBaseline();
     startMonitoring();
 }
 
@@ -71,21 +72,25 @@ void ProjectPackageMonitor::stop()
 void ProjectPackageMonitor::setProjectURL(fs::path url)
 {
     m_projectURL = std::move(url);
-    m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
-    m_candidateSnapshot.reset();
     stopWatching();
+    takeBaseline();
     startMonitoring();
 }
 
 void ProjectPackageMonitor::markCurrentStateAsBaseline()
 {
-    m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
-    m_candidateSnapshot.reset();
     m_pendingRefresh.cancel();
+    takeBaseline();
 }
 
 void ProjectPackageMonitor::markFilesAsBaseline(const std::set<std::string>& relativePaths)
 {
+    // A whole baseline still on its way may predate these writes: walk again.
+    if (m_baselinePending) {
+        takeBaseline();
+        return;
+    }
+    ++m_generation;
     for (const auto& path : relativePaths) {
         if (!isTrackedFilesystemNativeRelativePath(path))
             continue;
@@ -98,8 +103,42 @@ void ProjectPackageMonitor::markFilesAsBaseline(const std::set<std::string>& rel
     m_candidateSnapshot.reset();
 }
 
+void ProjectPackageMonitor::takeBaseline()
+{
+    ++m_generation;
+    m_candidateSnapshot.reset();
+    if (!m_snapshotExecutor) {
+        m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
+        return;
+    }
+    m_baselinePending = true;
+    walkOnWorker([](ProjectPackageMonitor& monitor, uint64_t generation, ProjectSnapshot snapshot) {
+        // A newer baseline is on its way.
+        if (generation != monitor.m_generation)
+            return;
+        monitor.m_lastDeliveredSnapshot = std::move(snapshot);
+        monitor.m_baselinePending = false;
+        if (std::exchange(monitor.m_lookDeferred, false))
+            monitor.deliverSnapshotChangesIfNeeded();
+    });
+}
+
+void ProjectPackageMonitor::walkOnWorker(void (*then)(ProjectPackageMonitor&, uint64_t, ProjectSnapshot))
+{
+    std::weak_ptr<ProjectPackageMonitor*> self = m_self;
+    m_snapshotExecutor->post([self, then, url = m_projectURL, generation = m_generation, &main = m_mainExecutor] {
+        ProjectSnapshot snapshot = captureSnapshot(url);
+        main.post([self, then, generation, snapshot = std::move(snapshot)]() mutable {
+            if (auto alive = self.lock(); alive && *alive)
+                then(**alive, generation, std::move(snapshot));
+        });
+    });
+}
+
 void ProjectPackageMonitor::stopWatching()
 {
+    // A look still walking is dropped when it is back.
+    m_lookDeferred = false;
     m_pendingRefresh.cancel();
     m_candidateSnapshot.reset();
     m_pollTimer.cancel();
@@ -151,13 +190,37 @@ void ProjectPackageMonitor::scheduleSnapshotRefresh(Duration delay)
 
 void ProjectPackageMonitor::deliverSnapshotChangesIfNeeded()
 {
-    ProjectSnapshot snapshot = captureSnapshot(m_projectURL);
+    if (!m_snapshotExecutor) {
+        compareWithBaseline(captureSnapshot(m_projectURL));
+        return;
+    }
+    if (m_baselinePending || m_lookInFlight) {
+        m_lookDeferred = true;
+        return;
+    }
+    m_lookInFlight = true;
+    walkOnWorker([](ProjectPackageMonitor& monitor, uint64_t generation, ProjectSnapshot snapshot) {
+        monitor.m_lookInFlight = false;
+        if (!monitor.isWatching() && !monitor.isPolling())
+            return;
+        // Taken before the baseline last changed, or another look was asked for meanwhile.
+        if (generation != monitor.m_generation || std::exchange(monitor.m_lookDeferred, false)) {
+            monitor.deliverSnapshotChangesIfNeeded();
+            return;
+        }
+        monitor.compareWithBaseline(std::move(snapshot));
+    });
+}
+
+void ProjectPackageMonitor::compareWithBaseline(ProjectSnapshot snapshot)
+{
     if (snapshot == m_lastDeliveredSnapshot) {
         m_candidateSnapshot.reset();
         return;
     }
     if (m_candidateSnapshot && *m_candidateSnapshot == snapshot) {
         std::set<std::string> changed = changedPaths(m_lastDeliveredSnapshot, snapshot);
+        ++m_generation;
         m_lastDeliveredSnapshot = std::move(snapshot);
         m_candidateSnapshot.reset();
         if (!changed.empty() && m_changeHandler)

@@ -5,9 +5,13 @@
 // after it settled. The owner re-baselines after each of its own writes, so they are
 // never reported.
 //
-// Main loop only: events, timers and the handler all run on the main executor. A snapshot
-// is a stat walk of the board's own files (hidden items and resource folders other than
-// "resources/cards" are left out), small enough to take there.
+// Used from the main loop only: events, timers and the handler all run on the main
+// executor. A snapshot is a stat walk of the board's own files (hidden items and resource
+// folders other than "resources/cards" are left out). Given a snapshot executor, the walks
+// run there and their results come back to the main loop; each baseline change (a new
+// baseline, the owner's own writes, another folder) moves a generation on, and a walk begun
+// in an older generation is not compared: it may predate one of the owner's writes, so a
+// new look is taken instead. A look asked for while a walk runs waits for it.
 #pragma once
 
 #include "Model/Services/ProjectSync/FolderWatch.hpp"
@@ -49,9 +53,10 @@ public:
     static constexpr Duration eventDebounceInterval = std::chrono::milliseconds(180);
     static constexpr Duration snapshotStabilityInterval = std::chrono::milliseconds(180);
 
-    // Nothing runs until start() or setProjectURL().
+    // Nothing runs until start() or setProjectURL(). Without a snapshot executor, walks
+    // run on the main loop when asked for.
     ProjectPackageMonitor(std::filesystem::path projectURL, ChangeHandler changeHandler, Executor& mainExecutor,
-        FolderWatchFactory watchFactory);
+        FolderWatchFactory watchFactory, Executor* snapshotExecutor = nullptr);
     ~ProjectPackageMonitor();
     ProjectPackageMonitor(const ProjectPackageMonitor&) = delete;
     ProjectPackageMonitor& operator=(const ProjectPackageMonitor&) = delete;
@@ -67,6 +72,11 @@ public:
     // These files (project-relative) as they are now are no change, after the owner wrote
     // them; other files another program changed meanwhile are still reported.
     void markFilesAsBaseline(const std::set<std::string>& relativePaths);
+
+    // The baseline: the snapshot of the folder changes are reported against. It may still be
+    // on its way from the snapshot executor (isTakingBaseline()).
+    const ProjectSnapshot& baseline() const { return m_lastDeliveredSnapshot; }
+    bool isTakingBaseline() const { return m_baselinePending; }
 
     bool isWatching() const { return m_watch != nullptr; }
     bool isPolling() const { return m_polling; }
@@ -87,13 +97,27 @@ private:
     void startMonitoring();
     void handleEvents(const std::vector<std::filesystem::path>& paths);
     void scheduleSnapshotRefresh(Duration delay);
+    // A new baseline: taken now, or walked on the snapshot executor.
+    void takeBaseline();
+    // A look: a snapshot compared with the baseline.
     void deliverSnapshotChangesIfNeeded();
+    void compareWithBaseline(ProjectSnapshot snapshot);
+    // Walks the folder on the snapshot executor and hands the snapshot, with the generation
+    // it was asked for in, to `then` on the main loop (while the monitor lives).
+    void walkOnWorker(void (*then)(ProjectPackageMonitor&, uint64_t generation, ProjectSnapshot snapshot));
 
     std::filesystem::path m_projectURL;
     ChangeHandler m_changeHandler;
     Executor& m_mainExecutor;
     FolderWatchFactory m_watchFactory;
+    Executor* m_snapshotExecutor;
     ProjectSnapshot m_lastDeliveredSnapshot;
+    // Moves on with every change of the baseline.
+    uint64_t m_generation = 0;
+    bool m_baselinePending = false;
+    bool m_lookInFlight = false;
+    // A look was asked for while a walk ran: taken when it is back.
+    bool m_lookDeferred = false;
     std::optional<ProjectSnapshot> m_candidateSnapshot;
     std::unique_ptr<FolderWatch> m_watch;
     bool m_polling = false;

@@ -1,0 +1,74 @@
+// The body of one text card on the canvas: its markdown rendered read-only, the "Type
+// something..." placeholder, or the editor page while the canvas has the card in edit
+// mode (the rendering stays underneath, the page transparent, until the page shows its
+// content), on the card's background in a rounded shape. The decisions are
+// RichTextCardViewModel's; the page and its messages are MarkdownWebEditorHost's.
+#pragma once
+
+#include "Model/Markdown/MarkdownWebEditorHost.hpp"
+#include "Model/ViewModels/TextCard/RichTextCardViewModel.hpp"
+#include "UI/Kit/PageViewHost.hpp"
+#include "UI/Views/Markdown/MarkdownRenderView.hpp"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tolvin::desktop {
+
+struct RichTextCardViewInputs {
+    RichTextCardBinding card;
+    bool isEditable = false;
+    // The card's frame on the canvas; absent: 520 wide and as tall as the content.
+    std::optional<Size> frameSize;
+    std::function<void(bool)> onEditingChange;
+    bool showsBackground = true;
+    // The canvas's controller shared with the toolbar; absent: the view makes its own.
+    std::shared_ptr<MarkdownEditorController> editorController;
+};
+
+class RichTextCardView final : public Gtk::Widget {
+public:
+    RichTextCardView(PageViewFactory& pages, Executor& mainExecutor, RichTextCardViewInputs inputs);
+    ~RichTextCardView() override;
+
+    RichTextCardViewModel& model() { return m_model; }
+    // The owner's card changed (a write through the binding included).
+    void cardDidChange();
+    void setEditable(bool isEditable);
+
+    MarkdownRenderView& renderView() { return m_render; }
+    Gtk::Label& placeholder() { return m_placeholder; }
+    PageViewHost& editorContainer() { return m_editorContainer; }
+    MarkdownWebEditorHost* editorHost() const { return m_editor.get(); }
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+        int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+    void on_map() override;
+
+private:
+    MarkdownWebEditorView editorValue();
+    void startEditor();
+    void refresh();
+    double contentHeight() const;
+
+    PageViewFactory& m_pages;
+    Executor& m_mainExecutor;
+    std::function<void(bool)> m_onEditingChange;
+    RichTextCardViewModel m_model;
+    MarkdownRenderView m_render;
+    Gtk::Label m_placeholder;
+    PageViewHost m_editorContainer;
+    std::unique_ptr<MarkdownWebEditorHost> m_editor;
+    std::string m_lastMarkdown;
+    bool m_hasAppeared = false;
+    Connection m_changed;
+};
+
+} // namespace tolvin::desktop
