@@ -238,6 +238,15 @@ MarkdownDocument MarkdownDocument::parse(std::string_view text)
     return MarkdownDocument(root);
 }
 
+MarkdownDocument MarkdownDocument::parseCommonMark(std::string_view text)
+{
+    cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    cmark_parser_feed(parser, text.data(), text.size());
+    cmark_node* root = cmark_parser_finish(parser);
+    cmark_parser_free(parser);
+    return MarkdownDocument(root);
+}
+
 std::string MarkdownDocument::wellFormedSource(std::string_view text)
 {
     if (unicode::isValidUTF8(text) && text.find('\0') == std::string_view::npos)

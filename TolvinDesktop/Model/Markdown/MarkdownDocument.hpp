@@ -128,6 +128,8 @@ public:
     // Parses with the settings of the application's markdown views: the table,
     // strikethrough and task-list extensions, smart punctuation, source positions.
     static MarkdownDocument parse(std::string_view text);
+    // Plain CommonMark: no extensions, punctuation as typed, no source positions.
+    static MarkdownDocument parseCommonMark(std::string_view text);
     // `text` with every ill-formed UTF-8 sequence and every NUL as U+FFFD: cmark reads them
     // so (moving the columns after them), and no text view holds them.
     static std::string wellFormedSource(std::string_view text);

@@ -12,6 +12,8 @@ MarkdownRenderView::MarkdownRenderView()
     : Glib::ObjectBase("TolvinMarkdownRenderView")
 {
     set_overflow(Gtk::Overflow::HIDDEN);
+    // A view owned by its parent is destroyed with it; its tables go before it is finalized.
+    signal_destroy().connect([this] { removeTables(); });
     installLinkHandling();
 }
 

@@ -1,0 +1,20 @@
+// Labels of the chat views: plain text (never Pango markup) in one font and colour,
+// left-aligned, wrapping by word when asked, owned by the container they are added to.
+#pragma once
+
+#include "Model/Kit/TextFont.hpp"
+#include "Model/Models/Rgba.hpp"
+
+#include <gtkmm.h>
+
+#include <string>
+
+namespace tolvin::desktop {
+
+Gtk::Label* makeChatLabel(const std::string& text, const TextFont& font, const Rgba& color, bool wraps = true, double kern = 0);
+// Black at an opacity.
+constexpr Rgba blackAt(double opacity) { return { 0, 0, 0, opacity }; }
+// `points` of extra space between the lines of a label in `font`.
+void setLineSpacing(Gtk::Label& label, const TextFont& font, double points);
+
+} // namespace tolvin::desktop
