@@ -27,8 +27,8 @@ void applyParentLayoutIfNeeded(CanvasViewModel& model, const Uuid& cardId)
     if (!card || !card->parentID)
         return;
     const CanvasCard* parent = model.card(*card->parentID);
-    if (parent && parent->card.isAutoLayoutGroupNode() && model.hooks.applyFolderLayoutIfNeeded)
-        model.hooks.applyFolderLayoutIfNeeded(parent->id);
+    if (parent && parent->card.isAutoLayoutGroupNode())
+        model.applyFolderLayoutIfNeeded(parent->id);
 }
 
 } // namespace
@@ -161,10 +161,8 @@ void recalculateLayoutForVisibleContentMutations(CanvasViewModel& model, const s
     auto result = LinkCardHeights::recalculatedVisibleContentMutationCards(model.cards(), cardIds);
     if (result.didChange)
         model.setCards(std::move(result.cards));
-    if (model.hooks.applyFolderLayoutIfNeeded) {
-        for (const auto& parentId : result.affectedParentIds)
-            model.hooks.applyFolderLayoutIfNeeded(parentId);
-    }
+    for (const auto& parentId : result.affectedParentIds)
+        model.applyFolderLayoutIfNeeded(parentId);
 }
 
 void commitLinkCardTemplateChange(CanvasViewModel& model, CanvasCardList updatedCards, const std::set<Uuid>& groupIds,
@@ -175,10 +173,8 @@ void commitLinkCardTemplateChange(CanvasViewModel& model, CanvasCardList updated
         recalculateLayoutForVisibleContentMutations(model, contentChangedCardIds);
         return;
     }
-    if (model.hooks.applyFolderLayoutIfNeeded) {
-        for (const auto& groupId : groupIds)
-            model.hooks.applyFolderLayoutIfNeeded(groupId);
-    }
+    for (const auto& groupId : groupIds)
+        model.applyFolderLayoutIfNeeded(groupId);
 }
 
 } // namespace tolvin::desktop

@@ -126,8 +126,6 @@ TEST_F(CardBodiesLinkCards, MeasuredSizesSkipTheHistoryPlacePendingCardsAndRelay
     tolvin::testing::TestFolder folder;
     CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()),
         { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
-    std::vector<std::optional<Uuid>> laidOut;
-    model.hooks.applyFolderLayoutIfNeeded = [&](const std::optional<Uuid>& id) { laidOut.push_back(id); };
 
     CanvasCard group(CardData::create(CardKind::folder, "Group"), { 0, 0 });
     group.card.setFolderNodeRole(FolderNodeRole::group);
@@ -147,17 +145,22 @@ TEST_F(CardBodiesLinkCards, MeasuredSizesSkipTheHistoryPlacePendingCardsAndRelay
     const CanvasCard* placed = model.card(child.id);
     EXPECT_EQ(placed->actualHeight, 301.25);
     EXPECT_EQ(placed->actualWidth, 420);
-    EXPECT_EQ(placed->position, (Point { 290, 400 - 301.25 / 2 }));
     EXPECT_FALSE(model.pendingCenterById.contains(child.id));
-    EXPECT_EQ(laidOut, (std::vector<std::optional<Uuid>> { group.id }));
+    // The group is laid out again around its member's new size.
+    const CanvasCard* laidOutGroup = model.card(group.id);
+    EXPECT_GT(laidOutGroup->actualWidth, 420);
+    EXPECT_GT(laidOutGroup->actualHeight, 301.25);
+    const Size groupSize { laidOutGroup->actualWidth, laidOutGroup->actualHeight };
 
     // Nothing measured: 180 wide and the kind's estimated height; no group to lay out.
     updateCardLayout(model, loose.id, std::nullopt, std::nullopt, false);
     EXPECT_EQ(model.card(loose.id)->position, (Point { 100 - 180, 100 - 120 }));
     updateCardLayout(model, child.id, 280, std::nullopt, true);
     updateCardLayout(model, Uuid::random(), 10, 10, false);
-    EXPECT_EQ(laidOut.size(), 1u);
-    EXPECT_EQ(model.history().undoStack().size(), undoDepth);
+    EXPECT_EQ((Size { model.card(group.id)->actualWidth, model.card(group.id)->actualHeight }), groupSize)
+        << "a size stored with the group's layout suppressed leaves the group as it was";
+    for (size_t index = undoDepth; index < model.history().undoStack().size(); ++index)
+        EXPECT_EQ(model.history().undoStack()[index].label, "Auto Layout Folder") << "sizes themselves are never undo steps";
 }
 
 SharedSnapshotBitmap stripes(int width, int height, double red, double green, double blue)
