@@ -201,9 +201,6 @@ var TolvinMarkdownEditorCore = (() => {
     }
   }
   var Fragment = class _Fragment {
-    /**
-    @internal
-    */
     constructor(content, size) {
       this.content = content;
       this.size = size || 0;
@@ -211,11 +208,6 @@ var TolvinMarkdownEditorCore = (() => {
         for (let i = 0; i < content.length; i++)
           this.size += content[i].nodeSize;
     }
-    /**
-    Invoke a callback for all descendant nodes between the given two
-    positions (relative to start of this fragment). Doesn't descend
-    into a node when the callback returns `false`.
-    */
     nodesBetween(from2, to, f, nodeStart = 0, parent) {
       for (let i = 0, pos = 0; pos < to; i++) {
         let child = this.content[i], end = pos + child.nodeSize;
@@ -226,18 +218,9 @@ var TolvinMarkdownEditorCore = (() => {
         pos = end;
       }
     }
-    /**
-    Call the given callback for every descendant node. `pos` will be
-    relative to the start of the fragment. The callback may return
-    `false` to prevent traversal of a given node's children.
-    */
     descendants(f) {
       this.nodesBetween(0, this.size, f);
     }
-    /**
-    Extract the text between `from` and `to`. See the same method on
-    [`Node`](https://prosemirror.net/docs/ref/#model.Node.textBetween).
-    */
     textBetween(from2, to, blockSeparator, leafText) {
       let text2 = "", first = true;
       this.nodesBetween(from2, to, (node, pos) => {
@@ -252,10 +235,6 @@ var TolvinMarkdownEditorCore = (() => {
       }, 0);
       return text2;
     }
-    /**
-    Create a new fragment containing the combined content of this
-    fragment and the other.
-    */
     append(other) {
       if (!other.size)
         return this;
@@ -270,9 +249,6 @@ var TolvinMarkdownEditorCore = (() => {
         content.push(other.content[i]);
       return new _Fragment(content, this.size + other.size);
     }
-    /**
-    Cut out the sub-fragment between the two given positions.
-    */
     cut(from2, to = this.size) {
       if (from2 == 0 && to == this.size)
         return this;
@@ -294,9 +270,6 @@ var TolvinMarkdownEditorCore = (() => {
         }
       return new _Fragment(result, size);
     }
-    /**
-    @internal
-    */
     cutByIndex(from2, to) {
       if (from2 == to)
         return _Fragment.empty;
@@ -304,10 +277,6 @@ var TolvinMarkdownEditorCore = (() => {
         return this;
       return new _Fragment(this.content.slice(from2, to));
     }
-    /**
-    Create a new fragment in which the node at the given index is
-    replaced by the given node.
-    */
     replaceChild(index, node) {
       let current = this.content[index];
       if (current == node)
@@ -317,23 +286,12 @@ var TolvinMarkdownEditorCore = (() => {
       copy2[index] = node;
       return new _Fragment(copy2, size);
     }
-    /**
-    Create a new fragment by prepending the given node to this
-    fragment.
-    */
     addToStart(node) {
       return new _Fragment([node].concat(this.content), this.size + node.nodeSize);
     }
-    /**
-    Create a new fragment by appending the given node to this
-    fragment.
-    */
     addToEnd(node) {
       return new _Fragment(this.content.concat(node), this.size + node.nodeSize);
     }
-    /**
-    Compare this fragment to another one.
-    */
     eq(other) {
       if (this.content.length != other.content.length)
         return false;
@@ -342,44 +300,24 @@ var TolvinMarkdownEditorCore = (() => {
           return false;
       return true;
     }
-    /**
-    The first child of the fragment, or `null` if it is empty.
-    */
     get firstChild() {
       return this.content.length ? this.content[0] : null;
     }
-    /**
-    The last child of the fragment, or `null` if it is empty.
-    */
     get lastChild() {
       return this.content.length ? this.content[this.content.length - 1] : null;
     }
-    /**
-    The number of child nodes in this fragment.
-    */
     get childCount() {
       return this.content.length;
     }
-    /**
-    Get the child node at the given index. Raise an error when the
-    index is out of range.
-    */
     child(index) {
       let found2 = this.content[index];
       if (!found2)
         throw new RangeError("Index " + index + " out of range for " + this);
       return found2;
     }
-    /**
-    Get the child node at the given index, if it exists.
-    */
     maybeChild(index) {
       return this.content[index] || null;
     }
-    /**
-    Call `f` for every child node, passing the node, its offset
-    into this parent node, and its index.
-    */
     forEach(f) {
       for (let i = 0, p = 0; i < this.content.length; i++) {
         let child = this.content[i];
@@ -387,27 +325,12 @@ var TolvinMarkdownEditorCore = (() => {
         p += child.nodeSize;
       }
     }
-    /**
-    Find the first position at which this fragment and another
-    fragment differ, or `null` if they are the same.
-    */
     findDiffStart(other, pos = 0) {
       return findDiffStart(this, other, pos);
     }
-    /**
-    Find the first position, searching from the end, at which this
-    fragment and the given fragment differ, or `null` if they are
-    the same. Since this position will not be the same in both
-    nodes, an object with two separate positions is returned.
-    */
     findDiffEnd(other, pos = this.size, otherPos = other.size) {
       return findDiffEnd(this, other, pos, otherPos);
     }
-    /**
-    Find the index and inner offset corresponding to a given relative
-    position in this fragment. The result object will be reused
-    (overwritten) the next time the function is called. @internal
-    */
     findIndex(pos, round = -1) {
       if (pos == 0)
         return retIndex(0, pos);
@@ -425,27 +348,15 @@ var TolvinMarkdownEditorCore = (() => {
         curPos = end;
       }
     }
-    /**
-    Return a debugging string that describes this fragment.
-    */
     toString() {
       return "<" + this.toStringInner() + ">";
     }
-    /**
-    @internal
-    */
     toStringInner() {
       return this.content.join(", ");
     }
-    /**
-    Create a JSON-serializeable representation of this fragment.
-    */
     toJSON() {
       return this.content.length ? this.content.map((n) => n.toJSON()) : null;
     }
-    /**
-    Deserialize a fragment from its JSON representation.
-    */
     static fromJSON(schema3, value) {
       if (!value)
         return _Fragment.empty;
@@ -453,10 +364,6 @@ var TolvinMarkdownEditorCore = (() => {
         throw new RangeError("Invalid input for Fragment.fromJSON");
       return new _Fragment(value.map(schema3.nodeFromJSON));
     }
-    /**
-    Build a fragment from an array of nodes. Ensures that adjacent
-    text nodes with the same marks are joined together.
-    */
     static fromArray(array) {
       if (!array.length)
         return _Fragment.empty;
@@ -474,12 +381,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return new _Fragment(joined || array, size);
     }
-    /**
-    Create a fragment from something that can be interpreted as a
-    set of nodes. For `null`, it returns the empty fragment. For a
-    fragment, the fragment itself. For a node or array of nodes, a
-    fragment containing those nodes.
-    */
     static from(nodes2) {
       if (!nodes2)
         return _Fragment.empty;
@@ -524,20 +425,10 @@ var TolvinMarkdownEditorCore = (() => {
     return true;
   }
   var Mark = class _Mark {
-    /**
-    @internal
-    */
     constructor(type, attrs2) {
       this.type = type;
       this.attrs = attrs2;
     }
-    /**
-    Given a set of marks, create a new set which contains this one as
-    well, in the right position. If this mark is already in the set,
-    the set itself is returned. If any marks that are set to be
-    [exclusive](https://prosemirror.net/docs/ref/#model.MarkSpec.excludes) with this mark are present,
-    those are replaced by this one.
-    */
     addToSet(set2) {
       let copy2, placed = false;
       for (let i = 0; i < set2.length; i++) {
@@ -566,35 +457,21 @@ var TolvinMarkdownEditorCore = (() => {
         copy2.push(this);
       return copy2;
     }
-    /**
-    Remove this mark from the given set, returning a new set. If this
-    mark is not in the set, the set itself is returned.
-    */
     removeFromSet(set2) {
       for (let i = 0; i < set2.length; i++)
         if (this.eq(set2[i]))
           return set2.slice(0, i).concat(set2.slice(i + 1));
       return set2;
     }
-    /**
-    Test whether this mark is in the given set of marks.
-    */
     isInSet(set2) {
       for (let i = 0; i < set2.length; i++)
         if (this.eq(set2[i]))
           return true;
       return false;
     }
-    /**
-    Test whether this mark has the same type and attributes as
-    another mark.
-    */
     eq(other) {
       return this == other || this.type == other.type && compareDeep(this.attrs, other.attrs);
     }
-    /**
-    Convert this mark to a JSON-serializeable representation.
-    */
     toJSON() {
       let obj = { type: this.type.name };
       for (let _ in this.attrs) {
@@ -603,9 +480,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return obj;
     }
-    /**
-    Deserialize a mark from JSON.
-    */
     static fromJSON(schema3, json) {
       if (!json)
         throw new RangeError("Invalid input for Mark.fromJSON");
@@ -616,9 +490,6 @@ var TolvinMarkdownEditorCore = (() => {
       type.checkAttrs(mark.attrs);
       return mark;
     }
-    /**
-    Test whether two sets of marks are identical.
-    */
     static sameSet(a, b) {
       if (a == b)
         return true;
@@ -629,10 +500,6 @@ var TolvinMarkdownEditorCore = (() => {
           return false;
       return true;
     }
-    /**
-    Create a properly sorted mark set from null, a single mark, or an
-    unsorted array of marks.
-    */
     static setFrom(marks2) {
       if (!marks2 || Array.isArray(marks2) && marks2.length == 0)
         return _Mark.none;
@@ -647,57 +514,27 @@ var TolvinMarkdownEditorCore = (() => {
   var ReplaceError = class extends Error {
   };
   var Slice = class _Slice {
-    /**
-    Create a slice. When specifying a non-zero open depth, you must
-    make sure that there are nodes of at least that depth at the
-    appropriate side of the fragment—i.e. if the fragment is an
-    empty paragraph node, `openStart` and `openEnd` can't be greater
-    than 1.
-    
-    It is not necessary for the content of open nodes to conform to
-    the schema's content constraints, though it should be a valid
-    start/end/middle for such a node, depending on which sides are
-    open.
-    */
     constructor(content, openStart, openEnd) {
       this.content = content;
       this.openStart = openStart;
       this.openEnd = openEnd;
     }
-    /**
-    The size this slice would add when inserted into a document.
-    */
     get size() {
       return this.content.size - this.openStart - this.openEnd;
     }
-    /**
-    @internal
-    */
     insertAt(pos, fragment) {
       let content = insertInto(this.content, pos + this.openStart, fragment);
       return content && new _Slice(content, this.openStart, this.openEnd);
     }
-    /**
-    @internal
-    */
     removeBetween(from2, to) {
       return new _Slice(removeRange(this.content, from2 + this.openStart, to + this.openStart), this.openStart, this.openEnd);
     }
-    /**
-    Tests whether this slice is equal to another slice.
-    */
     eq(other) {
       return this.content.eq(other.content) && this.openStart == other.openStart && this.openEnd == other.openEnd;
     }
-    /**
-    @internal
-    */
     toString() {
       return this.content + "(" + this.openStart + "," + this.openEnd + ")";
     }
-    /**
-    Convert a slice to a JSON-serializable representation.
-    */
     toJSON() {
       if (!this.content.size)
         return null;
@@ -708,9 +545,6 @@ var TolvinMarkdownEditorCore = (() => {
         json.openEnd = this.openEnd;
       return json;
     }
-    /**
-    Deserialize a slice from its JSON representation.
-    */
     static fromJSON(schema3, json) {
       if (!json)
         return _Slice.empty;
@@ -719,10 +553,6 @@ var TolvinMarkdownEditorCore = (() => {
         throw new RangeError("Invalid input for Slice.fromJSON");
       return new _Slice(Fragment.fromJSON(schema3, json.content), openStart, openEnd);
     }
-    /**
-    Create a slice from a fragment by taking the maximum possible
-    open value on both side of the fragment.
-    */
     static maxOpen(fragment, openIsolating = true) {
       let openStart = 0, openEnd = 0;
       for (let n = fragment.firstChild; n && !n.isLeaf && (openIsolating || !n.type.spec.isolating); n = n.firstChild)
@@ -853,18 +683,12 @@ var TolvinMarkdownEditorCore = (() => {
     };
   }
   var ResolvedPos = class _ResolvedPos {
-    /**
-    @internal
-    */
     constructor(pos, path, parentOffset) {
       this.pos = pos;
       this.path = path;
       this.parentOffset = parentOffset;
       this.depth = path.length / 3 - 1;
     }
-    /**
-    @internal
-    */
     resolveDepth(val) {
       if (val == null)
         return this.depth;
@@ -872,93 +696,45 @@ var TolvinMarkdownEditorCore = (() => {
         return this.depth + val;
       return val;
     }
-    /**
-    The parent node that the position points into. Note that even if
-    a position points into a text node, that node is not considered
-    the parent—text nodes are ‘flat’ in this model, and have no content.
-    */
     get parent() {
       return this.node(this.depth);
     }
-    /**
-    The root node in which the position was resolved.
-    */
     get doc() {
       return this.node(0);
     }
-    /**
-    The ancestor node at the given level. `p.node(p.depth)` is the
-    same as `p.parent`.
-    */
     node(depth) {
       return this.path[this.resolveDepth(depth) * 3];
     }
-    /**
-    The index into the ancestor at the given level. If this points
-    at the 3rd node in the 2nd paragraph on the top level, for
-    example, `p.index(0)` is 1 and `p.index(1)` is 2.
-    */
     index(depth) {
       return this.path[this.resolveDepth(depth) * 3 + 1];
     }
-    /**
-    The index pointing after this position into the ancestor at the
-    given level.
-    */
     indexAfter(depth) {
       depth = this.resolveDepth(depth);
       return this.index(depth) + (depth == this.depth && !this.textOffset ? 0 : 1);
     }
-    /**
-    The (absolute) position at the start of the node at the given
-    level.
-    */
     start(depth) {
       depth = this.resolveDepth(depth);
       return depth == 0 ? 0 : this.path[depth * 3 - 1] + 1;
     }
-    /**
-    The (absolute) position at the end of the node at the given
-    level.
-    */
     end(depth) {
       depth = this.resolveDepth(depth);
       return this.start(depth) + this.node(depth).content.size;
     }
-    /**
-    The (absolute) position directly before the wrapping node at the
-    given level, or, when `depth` is `this.depth + 1`, the original
-    position.
-    */
     before(depth) {
       depth = this.resolveDepth(depth);
       if (!depth)
         throw new RangeError("There is no position before the top-level node");
       return depth == this.depth + 1 ? this.pos : this.path[depth * 3 - 1];
     }
-    /**
-    The (absolute) position directly after the wrapping node at the
-    given level, or the original position when `depth` is `this.depth + 1`.
-    */
     after(depth) {
       depth = this.resolveDepth(depth);
       if (!depth)
         throw new RangeError("There is no position after the top-level node");
       return depth == this.depth + 1 ? this.pos : this.path[depth * 3 - 1] + this.path[depth * 3].nodeSize;
     }
-    /**
-    When this position points into a text node, this returns the
-    distance between the position and the start of the text node.
-    Will be zero for positions that point between nodes.
-    */
     get textOffset() {
       return this.pos - this.path[this.path.length - 1];
     }
-    /**
-    Get the node directly after the position, if any. If the position
-    points into a text node, only the part of that node after the
-    position is returned.
-    */
     get nodeAfter() {
       let parent = this.parent, index = this.index(this.depth);
       if (index == parent.childCount)
@@ -966,11 +742,6 @@ var TolvinMarkdownEditorCore = (() => {
       let dOff = this.pos - this.path[this.path.length - 1], child = parent.child(index);
       return dOff ? parent.child(index).cut(dOff) : child;
     }
-    /**
-    Get the node directly before the position, if any. If the
-    position points into a text node, only the part of that node
-    before the position is returned.
-    */
     get nodeBefore() {
       let index = this.index(this.depth);
       let dOff = this.pos - this.path[this.path.length - 1];
@@ -978,10 +749,6 @@ var TolvinMarkdownEditorCore = (() => {
         return this.parent.child(index).cut(0, dOff);
       return index == 0 ? null : this.parent.child(index - 1);
     }
-    /**
-    Get the position at the given index in the parent node at the
-    given depth (which defaults to `this.depth`).
-    */
     posAtIndex(index, depth) {
       depth = this.resolveDepth(depth);
       let node = this.path[depth * 3], pos = depth == 0 ? 0 : this.path[depth * 3 - 1] + 1;
@@ -989,12 +756,6 @@ var TolvinMarkdownEditorCore = (() => {
         pos += node.child(i).nodeSize;
       return pos;
     }
-    /**
-    Get the marks at this position, factoring in the surrounding
-    marks' [`inclusive`](https://prosemirror.net/docs/ref/#model.MarkSpec.inclusive) property. If the
-    position is at the start of a non-empty node, the marks of the
-    node after it (if any) are returned.
-    */
     marks() {
       let parent = this.parent, index = this.index();
       if (parent.content.size == 0)
@@ -1013,14 +774,6 @@ var TolvinMarkdownEditorCore = (() => {
           marks2 = marks2[i--].removeFromSet(marks2);
       return marks2;
     }
-    /**
-    Get the marks after the current position, if any, except those
-    that are non-inclusive and not present at position `$end`. This
-    is mostly useful for getting the set of marks to preserve after a
-    deletion. Will return `null` if this position is at the end of
-    its parent node or its parent node isn't a textblock (in which
-    case no marks should be preserved).
-    */
     marksAcross($end) {
       let after = this.parent.maybeChild(this.index());
       if (!after || !after.isInline)
@@ -1031,25 +784,12 @@ var TolvinMarkdownEditorCore = (() => {
           marks2 = marks2[i--].removeFromSet(marks2);
       return marks2;
     }
-    /**
-    The depth up to which this position and the given (non-resolved)
-    position share the same parent nodes.
-    */
     sharedDepth(pos) {
       for (let depth = this.depth; depth > 0; depth--)
         if (this.start(depth) <= pos && this.end(depth) >= pos)
           return depth;
       return 0;
     }
-    /**
-    Returns a range based on the place where this position and the
-    given position diverge around block content. If both point into
-    the same textblock, for example, a range around that textblock
-    will be returned. If they point into different blocks, the range
-    around those blocks in their shared ancestor is returned. You can
-    pass in an optional predicate that will be called with a parent
-    node to see if a range into that parent is acceptable.
-    */
     blockRange(other = this, pred) {
       if (other.pos < this.pos)
         return other.blockRange(this);
@@ -1058,36 +798,21 @@ var TolvinMarkdownEditorCore = (() => {
           return new NodeRange(this, other, d);
       return null;
     }
-    /**
-    Query whether the given position shares the same parent node.
-    */
     sameParent(other) {
       return this.pos - this.parentOffset == other.pos - other.parentOffset;
     }
-    /**
-    Return the greater of this and the given position.
-    */
     max(other) {
       return other.pos > this.pos ? other : this;
     }
-    /**
-    Return the smaller of this and the given position.
-    */
     min(other) {
       return other.pos < this.pos ? other : this;
     }
-    /**
-    @internal
-    */
     toString() {
       let str = "";
       for (let i = 1; i <= this.depth; i++)
         str += (str ? "/" : "") + this.node(i).type.name + "_" + this.index(i - 1);
       return str + ":" + this.parentOffset;
     }
-    /**
-    @internal
-    */
     static resolve(doc3, pos) {
       if (!(pos >= 0 && pos <= doc3.content.size))
         throw new RangeError("Position " + pos + " out of range");
@@ -1107,9 +832,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return new _ResolvedPos(pos, path, parentOffset);
     }
-    /**
-    @internal
-    */
     static resolveCached(doc3, pos) {
       let cache = resolveCache.get(doc3);
       if (cache) {
@@ -1135,201 +857,93 @@ var TolvinMarkdownEditorCore = (() => {
   var resolveCacheSize = 12;
   var resolveCache = /* @__PURE__ */ new WeakMap();
   var NodeRange = class {
-    /**
-    Construct a node range. `$from` and `$to` should point into the
-    same node until at least the given `depth`, since a node range
-    denotes an adjacent set of nodes in a single parent node.
-    */
     constructor($from, $to, depth) {
       this.$from = $from;
       this.$to = $to;
       this.depth = depth;
     }
-    /**
-    The position at the start of the range.
-    */
     get start() {
       return this.$from.before(this.depth + 1);
     }
-    /**
-    The position at the end of the range.
-    */
     get end() {
       return this.$to.after(this.depth + 1);
     }
-    /**
-    The parent node that the range points into.
-    */
     get parent() {
       return this.$from.node(this.depth);
     }
-    /**
-    The start index of the range in the parent node.
-    */
     get startIndex() {
       return this.$from.index(this.depth);
     }
-    /**
-    The end index of the range in the parent node.
-    */
     get endIndex() {
       return this.$to.indexAfter(this.depth);
     }
   };
   var emptyAttrs = /* @__PURE__ */ Object.create(null);
   var Node = class _Node {
-    /**
-    @internal
-    */
     constructor(type, attrs2, content, marks2 = Mark.none) {
       this.type = type;
       this.attrs = attrs2;
       this.marks = marks2;
       this.content = content || Fragment.empty;
     }
-    /**
-    The array of this node's child nodes.
-    */
     get children() {
       return this.content.content;
     }
-    /**
-    The size of this node, as defined by the integer-based [indexing
-    scheme](/docs/guide/#doc.indexing). For text nodes, this is the
-    amount of characters. For other leaf nodes, it is one. For
-    non-leaf nodes, it is the size of the content plus two (the
-    start and end token).
-    */
     get nodeSize() {
       return this.isLeaf ? 1 : 2 + this.content.size;
     }
-    /**
-    The number of children that the node has.
-    */
     get childCount() {
       return this.content.childCount;
     }
-    /**
-    Get the child node at the given index. Raises an error when the
-    index is out of range.
-    */
     child(index) {
       return this.content.child(index);
     }
-    /**
-    Get the child node at the given index, if it exists.
-    */
     maybeChild(index) {
       return this.content.maybeChild(index);
     }
-    /**
-    Call `f` for every child node, passing the node, its offset
-    into this parent node, and its index.
-    */
     forEach(f) {
       this.content.forEach(f);
     }
-    /**
-    Invoke a callback for all descendant nodes recursively between
-    the given two positions that are relative to start of this
-    node's content. The callback is invoked with the node, its
-    position relative to the original node (method receiver),
-    its parent node, and its child index. When the callback returns
-    false for a given node, that node's children will not be
-    recursed over. The last parameter can be used to specify a
-    starting position to count from.
-    */
     nodesBetween(from2, to, f, startPos = 0) {
       this.content.nodesBetween(from2, to, f, startPos, this);
     }
-    /**
-    Call the given callback for every descendant node. Doesn't
-    descend into a node when the callback returns `false`.
-    */
     descendants(f) {
       this.nodesBetween(0, this.content.size, f);
     }
-    /**
-    Concatenates all the text nodes found in this fragment and its
-    children.
-    */
     get textContent() {
       return this.isLeaf && this.type.spec.leafText ? this.type.spec.leafText(this) : this.textBetween(0, this.content.size, "");
     }
-    /**
-    Get all text between positions `from` and `to`. When
-    `blockSeparator` is given, it will be inserted to separate text
-    from different block nodes. If `leafText` is given, it'll be
-    inserted for every non-text leaf node encountered, otherwise
-    [`leafText`](https://prosemirror.net/docs/ref/#model.NodeSpec^leafText) will be used.
-    */
     textBetween(from2, to, blockSeparator, leafText) {
       return this.content.textBetween(from2, to, blockSeparator, leafText);
     }
-    /**
-    Returns this node's first child, or `null` if there are no
-    children.
-    */
     get firstChild() {
       return this.content.firstChild;
     }
-    /**
-    Returns this node's last child, or `null` if there are no
-    children.
-    */
     get lastChild() {
       return this.content.lastChild;
     }
-    /**
-    Test whether two nodes represent the same piece of document.
-    */
     eq(other) {
       return this == other || this.sameMarkup(other) && this.content.eq(other.content);
     }
-    /**
-    Compare the markup (type, attributes, and marks) of this node to
-    those of another. Returns `true` if both have the same markup.
-    */
     sameMarkup(other) {
       return this.hasMarkup(other.type, other.attrs, other.marks);
     }
-    /**
-    Check whether this node's markup correspond to the given type,
-    attributes, and marks.
-    */
     hasMarkup(type, attrs2, marks2) {
       return this.type == type && compareDeep(this.attrs, attrs2 || type.defaultAttrs || emptyAttrs) && Mark.sameSet(this.marks, marks2 || Mark.none);
     }
-    /**
-    Create a new node with the same markup as this node, containing
-    the given content (or empty, if no content is given).
-    */
     copy(content = null) {
       if (content == this.content)
         return this;
       return new _Node(this.type, this.attrs, content, this.marks);
     }
-    /**
-    Create a copy of this node, with the given set of marks instead
-    of the node's own marks.
-    */
     mark(marks2) {
       return marks2 == this.marks ? this : new _Node(this.type, this.attrs, this.content, marks2);
     }
-    /**
-    Create a copy of this node with only the content between the
-    given positions. If `to` is not given, it defaults to the end of
-    the node.
-    */
     cut(from2, to = this.content.size) {
       if (from2 == 0 && to == this.content.size)
         return this;
       return this.copy(this.content.cut(from2, to));
     }
-    /**
-    Cut out the part of the document between the given positions, and
-    return it as a `Slice` object.
-    */
     slice(from2, to = this.content.size, includeParents = false) {
       if (from2 == to)
         return Slice.empty;
@@ -1339,20 +953,9 @@ var TolvinMarkdownEditorCore = (() => {
       let content = node.content.cut($from.pos - start2, $to.pos - start2);
       return new Slice(content, $from.depth - depth, $to.depth - depth);
     }
-    /**
-    Replace the part of the document between the given positions with
-    the given slice. The slice must 'fit', meaning its open sides
-    must be able to connect to the surrounding content, and its
-    content nodes must be valid children for the node they are placed
-    into. If any of this is violated, an error of type
-    [`ReplaceError`](https://prosemirror.net/docs/ref/#model.ReplaceError) is thrown.
-    */
     replace(from2, to, slice2) {
       return replace(this.resolve(from2), this.resolve(to), slice2);
     }
-    /**
-    Find the node directly after the given position.
-    */
     nodeAt(pos) {
       for (let node = this; ; ) {
         let { index, offset } = node.content.findIndex(pos);
@@ -1364,20 +967,10 @@ var TolvinMarkdownEditorCore = (() => {
         pos -= offset + 1;
       }
     }
-    /**
-    Find the (direct) child node after the given offset, if any,
-    and return it along with its index and offset relative to this
-    node.
-    */
     childAfter(pos) {
       let { index, offset } = this.content.findIndex(pos);
       return { node: this.content.maybeChild(index), index, offset };
     }
-    /**
-    Find the (direct) child node before the given offset, if any,
-    and return it along with its index and offset relative to this
-    node.
-    */
     childBefore(pos) {
       if (pos == 0)
         return { node: null, index: 0, offset: 0 };
@@ -1387,23 +980,12 @@ var TolvinMarkdownEditorCore = (() => {
       let node = this.content.child(index - 1);
       return { node, index: index - 1, offset: offset - node.nodeSize };
     }
-    /**
-    Resolve the given position in the document, returning an
-    [object](https://prosemirror.net/docs/ref/#model.ResolvedPos) with information about its context.
-    */
     resolve(pos) {
       return ResolvedPos.resolveCached(this, pos);
     }
-    /**
-    @internal
-    */
     resolveNoCache(pos) {
       return ResolvedPos.resolve(this, pos);
     }
-    /**
-    Test whether a given mark or mark type occurs in this document
-    between the two given positions.
-    */
     rangeHasMark(from2, to, type) {
       let found2 = false;
       if (to > from2)
@@ -1414,58 +996,27 @@ var TolvinMarkdownEditorCore = (() => {
         });
       return found2;
     }
-    /**
-    True when this is a block (non-inline node)
-    */
     get isBlock() {
       return this.type.isBlock;
     }
-    /**
-    True when this is a textblock node, a block node with inline
-    content.
-    */
     get isTextblock() {
       return this.type.isTextblock;
     }
-    /**
-    True when this node allows inline content.
-    */
     get inlineContent() {
       return this.type.inlineContent;
     }
-    /**
-    True when this is an inline node (a text node or a node that can
-    appear among text).
-    */
     get isInline() {
       return this.type.isInline;
     }
-    /**
-    True when this is a text node.
-    */
     get isText() {
       return this.type.isText;
     }
-    /**
-    True when this is a leaf node.
-    */
     get isLeaf() {
       return this.type.isLeaf;
     }
-    /**
-    True when this is an atom, i.e. when it does not have directly
-    editable content. This is usually the same as `isLeaf`, but can
-    be configured with the [`atom` property](https://prosemirror.net/docs/ref/#model.NodeSpec.atom)
-    on a node's spec (typically used when the node is displayed as
-    an uneditable [node view](https://prosemirror.net/docs/ref/#view.NodeView)).
-    */
     get isAtom() {
       return this.type.isAtom;
     }
-    /**
-    Return a string representation of this node for debugging
-    purposes.
-    */
     toString() {
       if (this.type.spec.toDebugString)
         return this.type.spec.toDebugString(this);
@@ -1474,22 +1025,12 @@ var TolvinMarkdownEditorCore = (() => {
         name += "(" + this.content.toStringInner() + ")";
       return wrapMarks(this.marks, name);
     }
-    /**
-    Get the content match in this node at the given index.
-    */
     contentMatchAt(index) {
       let match2 = this.type.contentMatch.matchFragment(this.content, 0, index);
       if (!match2)
         throw new Error("Called contentMatchAt on a node with invalid content");
       return match2;
     }
-    /**
-    Test whether replacing the range between `from` and `to` (by
-    child index) with the given replacement fragment (which defaults
-    to the empty fragment) would leave the node's content valid. You
-    can optionally pass `start` and `end` indices into the
-    replacement fragment.
-    */
     canReplace(from2, to, replacement = Fragment.empty, start2 = 0, end = replacement.childCount) {
       let one = this.contentMatchAt(from2).matchFragment(replacement, start2, end);
       let two = one && one.matchFragment(this.content, to);
@@ -1500,10 +1041,6 @@ var TolvinMarkdownEditorCore = (() => {
           return false;
       return true;
     }
-    /**
-    Test whether replacing the range `from` to `to` (by index) with
-    a node of the given type would leave the node's content valid.
-    */
     canReplaceWith(from2, to, type, marks2) {
       if (marks2 && !this.type.allowsMarks(marks2))
         return false;
@@ -1511,22 +1048,12 @@ var TolvinMarkdownEditorCore = (() => {
       let end = start2 && start2.matchFragment(this.content, to);
       return end ? end.validEnd : false;
     }
-    /**
-    Test whether the given node's content could be appended to this
-    node. If that node is empty, this will only return true if there
-    is at least one node type that can appear in both nodes (to avoid
-    merging completely incompatible nodes).
-    */
     canAppend(other) {
       if (other.content.size)
         return this.canReplace(this.childCount, this.childCount, other.content);
       else
         return this.type.compatibleContent(other.type);
     }
-    /**
-    Check whether this node and its descendants conform to the
-    schema, and raise an exception when they do not.
-    */
     check() {
       this.type.checkContent(this.content);
       this.type.checkAttrs(this.attrs);
@@ -1540,9 +1067,6 @@ var TolvinMarkdownEditorCore = (() => {
         throw new RangeError(`Invalid collection of marks for node ${this.type.name}: ${this.marks.map((m) => m.type.name)}`);
       this.content.forEach((node) => node.check());
     }
-    /**
-    Return a JSON-serializeable representation of this node.
-    */
     toJSON() {
       let obj = { type: this.type.name };
       for (let _ in this.attrs) {
@@ -1555,9 +1079,6 @@ var TolvinMarkdownEditorCore = (() => {
         obj.marks = this.marks.map((n) => n.toJSON());
       return obj;
     }
-    /**
-    Deserialize a node from its JSON representation.
-    */
     static fromJSON(schema3, json) {
       if (!json)
         throw new RangeError("Invalid input for Node.fromJSON");
@@ -1580,9 +1101,6 @@ var TolvinMarkdownEditorCore = (() => {
   };
   Node.prototype.text = void 0;
   var TextNode = class _TextNode extends Node {
-    /**
-    @internal
-    */
     constructor(type, attrs2, content, marks2) {
       super(type, attrs2, null, marks2);
       if (!content)
@@ -1631,17 +1149,11 @@ var TolvinMarkdownEditorCore = (() => {
     return str;
   }
   var ContentMatch = class _ContentMatch {
-    /**
-    @internal
-    */
     constructor(validEnd) {
       this.validEnd = validEnd;
       this.next = [];
       this.wrapCache = [];
     }
-    /**
-    @internal
-    */
     static parse(string, nodeTypes) {
       let stream = new TokenStream(string, nodeTypes);
       if (stream.next == null)
@@ -1653,36 +1165,21 @@ var TolvinMarkdownEditorCore = (() => {
       checkForDeadEnds(match2, stream);
       return match2;
     }
-    /**
-    Match a node type, returning a match after that node if
-    successful.
-    */
     matchType(type) {
       for (let i = 0; i < this.next.length; i++)
         if (this.next[i].type == type)
           return this.next[i].next;
       return null;
     }
-    /**
-    Try to match a fragment. Returns the resulting match when
-    successful.
-    */
     matchFragment(frag, start2 = 0, end = frag.childCount) {
       let cur = this;
       for (let i = start2; cur && i < end; i++)
         cur = cur.matchType(frag.child(i).type);
       return cur;
     }
-    /**
-    @internal
-    */
     get inlineContent() {
       return this.next.length != 0 && this.next[0].type.isInline;
     }
-    /**
-    Get the first matching node type at this match position that can
-    be generated.
-    */
     get defaultType() {
       for (let i = 0; i < this.next.length; i++) {
         let { type } = this.next[i];
@@ -1691,9 +1188,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return null;
     }
-    /**
-    @internal
-    */
     compatible(other) {
       for (let i = 0; i < this.next.length; i++)
         for (let j = 0; j < other.next.length; j++)
@@ -1701,14 +1195,6 @@ var TolvinMarkdownEditorCore = (() => {
             return true;
       return false;
     }
-    /**
-    Try to match the given fragment, and if that fails, see if it can
-    be made to match by inserting nodes in front of it. When
-    successful, return a fragment of inserted nodes (which may be
-    empty if nothing had to be inserted). When `toEnd` is true, only
-    return a fragment if the resulting match goes to the end of the
-    content expression.
-    */
     fillBefore(after, toEnd = false, startIndex = 0) {
       let seen = [this];
       function search(match2, types) {
@@ -1728,12 +1214,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return search(this, []);
     }
-    /**
-    Find a set of wrapping node types that would allow a node of the
-    given type to appear at this position. The result may be empty
-    (when it fits directly) and will be null when no such wrapping
-    exists.
-    */
     findWrapping(target) {
       for (let i = 0; i < this.wrapCache.length; i += 2)
         if (this.wrapCache[i] == target)
@@ -1742,9 +1222,6 @@ var TolvinMarkdownEditorCore = (() => {
       this.wrapCache.push(target, computed);
       return computed;
     }
-    /**
-    @internal
-    */
     computeWrapping(target) {
       let seen = /* @__PURE__ */ Object.create(null), active = [{ match: this, type: null, via: null }];
       while (active.length) {
@@ -1765,25 +1242,14 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return null;
     }
-    /**
-    The number of outgoing edges this node has in the finite
-    automaton that describes the content expression.
-    */
     get edgeCount() {
       return this.next.length;
     }
-    /**
-    Get the _n_​th outgoing edge from this node in the finite
-    automaton that describes the content expression.
-    */
     edge(n) {
       if (n >= this.next.length)
         throw new RangeError(`There's no ${n}th edge in this content match`);
       return this.next[n];
     }
-    /**
-    @internal
-    */
     toString() {
       let seen = [];
       function scan(m) {
@@ -2075,9 +1541,6 @@ var TolvinMarkdownEditorCore = (() => {
     return result;
   }
   var NodeType = class _NodeType {
-    /**
-    @internal
-    */
     constructor(name, schema3, spec) {
       this.name = name;
       this.schema = schema3;
@@ -2091,101 +1554,49 @@ var TolvinMarkdownEditorCore = (() => {
       this.isBlock = !(spec.inline || name == "text");
       this.isText = name == "text";
     }
-    /**
-    True if this is an inline type.
-    */
     get isInline() {
       return !this.isBlock;
     }
-    /**
-    True if this is a textblock type, a block that contains inline
-    content.
-    */
     get isTextblock() {
       return this.isBlock && this.inlineContent;
     }
-    /**
-    True for node types that allow no content.
-    */
     get isLeaf() {
       return this.contentMatch == ContentMatch.empty;
     }
-    /**
-    True when this node is an atom, i.e. when it does not have
-    directly editable content.
-    */
     get isAtom() {
       return this.isLeaf || !!this.spec.atom;
     }
-    /**
-    Return true when this node type is part of the given
-    [group](https://prosemirror.net/docs/ref/#model.NodeSpec.group).
-    */
     isInGroup(group) {
       return this.groups.indexOf(group) > -1;
     }
-    /**
-    The node type's [whitespace](https://prosemirror.net/docs/ref/#model.NodeSpec.whitespace) option.
-    */
     get whitespace() {
       return this.spec.whitespace || (this.spec.code ? "pre" : "normal");
     }
-    /**
-    Tells you whether this node type has any required attributes.
-    */
     hasRequiredAttrs() {
       for (let n in this.attrs)
         if (this.attrs[n].isRequired)
           return true;
       return false;
     }
-    /**
-    Indicates whether this node allows some of the same content as
-    the given node type.
-    */
     compatibleContent(other) {
       return this == other || this.contentMatch.compatible(other.contentMatch);
     }
-    /**
-    @internal
-    */
     computeAttrs(attrs2) {
       if (!attrs2 && this.defaultAttrs)
         return this.defaultAttrs;
       else
         return computeAttrs(this.attrs, attrs2);
     }
-    /**
-    Create a `Node` of this type. The given attributes are
-    checked and defaulted (you can pass `null` to use the type's
-    defaults entirely, if no required attributes exist). `content`
-    may be a `Fragment`, a node, an array of nodes, or
-    `null`. Similarly `marks` may be `null` to default to the empty
-    set of marks.
-    */
     create(attrs2 = null, content, marks2) {
       if (this.isText)
         throw new Error("NodeType.create can't construct text nodes");
       return new Node(this, this.computeAttrs(attrs2), Fragment.from(content), Mark.setFrom(marks2));
     }
-    /**
-    Like [`create`](https://prosemirror.net/docs/ref/#model.NodeType.create), but check the given content
-    against the node type's content restrictions, and throw an error
-    if it doesn't match.
-    */
     createChecked(attrs2 = null, content, marks2) {
       content = Fragment.from(content);
       this.checkContent(content);
       return new Node(this, this.computeAttrs(attrs2), content, Mark.setFrom(marks2));
     }
-    /**
-    Like [`create`](https://prosemirror.net/docs/ref/#model.NodeType.create), but see if it is
-    necessary to add nodes to the start or end of the given fragment
-    to make it fit the node. If no fitting wrapping can be found,
-    return null. Note that, due to the fact that required nodes can
-    always be created, this will always succeed if you pass null or
-    `Fragment.empty` as content.
-    */
     createAndFill(attrs2 = null, content, marks2) {
       attrs2 = this.computeAttrs(attrs2);
       content = Fragment.from(content);
@@ -2201,10 +1612,6 @@ var TolvinMarkdownEditorCore = (() => {
         return null;
       return new Node(this, attrs2, content.append(after), Mark.setFrom(marks2));
     }
-    /**
-    Returns true if the given fragment is valid content for this node
-    type.
-    */
     validContent(content) {
       let result = this.contentMatch.matchFragment(content);
       if (!result || !result.validEnd)
@@ -2214,30 +1621,16 @@ var TolvinMarkdownEditorCore = (() => {
           return false;
       return true;
     }
-    /**
-    Throws a RangeError if the given fragment is not valid content for this
-    node type.
-    @internal
-    */
     checkContent(content) {
       if (!this.validContent(content))
         throw new RangeError(`Invalid content for node ${this.name}: ${content.toString().slice(0, 50)}`);
     }
-    /**
-    @internal
-    */
     checkAttrs(attrs2) {
       checkAttrs(this.attrs, attrs2, "node", this.name);
     }
-    /**
-    Check whether the given mark type is allowed in this node.
-    */
     allowsMarkType(markType) {
       return this.markSet == null || this.markSet.indexOf(markType) > -1;
     }
-    /**
-    Test whether the given set of marks are allowed in this node.
-    */
     allowsMarks(marks2) {
       if (this.markSet == null)
         return true;
@@ -2246,9 +1639,6 @@ var TolvinMarkdownEditorCore = (() => {
           return false;
       return true;
     }
-    /**
-    Removes the marks that are not allowed in this node from the given set.
-    */
     allowedMarks(marks2) {
       if (this.markSet == null)
         return marks2;
@@ -2263,9 +1653,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return !copy2 ? marks2 : copy2.length ? copy2 : Mark.none;
     }
-    /**
-    @internal
-    */
     static compile(nodes2, schema3) {
       let result = /* @__PURE__ */ Object.create(null);
       nodes2.forEach((name, spec) => result[name] = new _NodeType(name, schema3, spec));
@@ -2298,9 +1685,6 @@ var TolvinMarkdownEditorCore = (() => {
     }
   };
   var MarkType = class _MarkType {
-    /**
-    @internal
-    */
     constructor(name, rank, schema3, spec) {
       this.name = name;
       this.rank = rank;
@@ -2311,28 +1695,16 @@ var TolvinMarkdownEditorCore = (() => {
       let defaults = defaultAttrs(this.attrs);
       this.instance = defaults ? new Mark(this, defaults) : null;
     }
-    /**
-    Create a mark of this type. `attrs` may be `null` or an object
-    containing only some of the mark's attributes. The others, if
-    they have defaults, will be added.
-    */
     create(attrs2 = null) {
       if (!attrs2 && this.instance)
         return this.instance;
       return new Mark(this, computeAttrs(this.attrs, attrs2));
     }
-    /**
-    @internal
-    */
     static compile(marks2, schema3) {
       let result = /* @__PURE__ */ Object.create(null), rank = 0;
       marks2.forEach((name, spec) => result[name] = new _MarkType(name, rank++, schema3, spec));
       return result;
     }
-    /**
-    When there is a mark of this type in the given set, a new set
-    without it is returned. Otherwise, the input set is returned.
-    */
     removeFromSet(set2) {
       for (var i = 0; i < set2.length; i++)
         if (set2[i].type == this) {
@@ -2341,32 +1713,19 @@ var TolvinMarkdownEditorCore = (() => {
         }
       return set2;
     }
-    /**
-    Tests whether there is a mark of this type in the given set.
-    */
     isInSet(set2) {
       for (let i = 0; i < set2.length; i++)
         if (set2[i].type == this)
           return set2[i];
     }
-    /**
-    @internal
-    */
     checkAttrs(attrs2) {
       checkAttrs(this.attrs, attrs2, "mark", this.name);
     }
-    /**
-    Queries whether a given mark type is
-    [excluded](https://prosemirror.net/docs/ref/#model.MarkSpec.excludes) by this one.
-    */
     excludes(other) {
       return this.excluded.indexOf(other) > -1;
     }
   };
   var Schema = class {
-    /**
-    Construct a schema from a schema [specification](https://prosemirror.net/docs/ref/#model.SchemaSpec).
-    */
     constructor(spec) {
       this.linebreakReplacement = null;
       this.cached = /* @__PURE__ */ Object.create(null);
@@ -2400,12 +1759,6 @@ var TolvinMarkdownEditorCore = (() => {
       this.topNodeType = this.nodes[this.spec.topNode || "doc"];
       this.cached.wrappings = /* @__PURE__ */ Object.create(null);
     }
-    /**
-    Create a node in this schema. The `type` may be a string or a
-    `NodeType` instance. Attributes will be extended with defaults,
-    `content` may be a `Fragment`, `null`, a `Node`, or an array of
-    nodes.
-    */
     node(type, attrs2 = null, content, marks2) {
       if (typeof type == "string")
         type = this.nodeType(type);
@@ -2415,39 +1768,21 @@ var TolvinMarkdownEditorCore = (() => {
         throw new RangeError("Node type from different schema used (" + type.name + ")");
       return type.createChecked(attrs2, content, marks2);
     }
-    /**
-    Create a text node in the schema. Empty text nodes are not
-    allowed.
-    */
     text(text2, marks2) {
       let type = this.nodes.text;
       return new TextNode(type, type.defaultAttrs, text2, Mark.setFrom(marks2));
     }
-    /**
-    Create a mark with the given type and attributes.
-    */
     mark(type, attrs2) {
       if (typeof type == "string")
         type = this.marks[type];
       return type.create(attrs2);
     }
-    /**
-    Deserialize a node from its JSON representation. This method is
-    bound.
-    */
     nodeFromJSON(json) {
       return Node.fromJSON(this, json);
     }
-    /**
-    Deserialize a mark from its JSON representation. This method is
-    bound.
-    */
     markFromJSON(json) {
       return Mark.fromJSON(this, json);
     }
-    /**
-    @internal
-    */
     nodeType(name) {
       let found2 = this.nodes[name];
       if (!found2)
@@ -2480,10 +1815,6 @@ var TolvinMarkdownEditorCore = (() => {
     return rule.style != null;
   }
   var DOMParser = class _DOMParser {
-    /**
-    Create a parser that targets the given schema, using the given
-    parsing rules.
-    */
     constructor(schema3, rules) {
       this.schema = schema3;
       this.rules = rules;
@@ -2507,30 +1838,16 @@ var TolvinMarkdownEditorCore = (() => {
         return node.contentMatch.matchType(node);
       });
     }
-    /**
-    Parse a document from the content of a DOM node.
-    */
     parse(dom, options = {}) {
       let context = new ParseContext(this, options, false);
       context.addAll(dom, Mark.none, options.from, options.to);
       return context.finish();
     }
-    /**
-    Parses the content of the given DOM node, like
-    [`parse`](https://prosemirror.net/docs/ref/#model.DOMParser.parse), and takes the same set of
-    options. But unlike that method, which produces a whole node,
-    this one returns a slice that is open at the sides, meaning that
-    the schema constraints aren't applied to the start of nodes to
-    the left of the input and the end of nodes at the end.
-    */
     parseSlice(dom, options = {}) {
       let context = new ParseContext(this, options, true);
       context.addAll(dom, Mark.none, options.from, options.to);
       return Slice.maxOpen(context.finish());
     }
-    /**
-    @internal
-    */
     matchTag(dom, context, after) {
       for (let i = after ? this.tags.indexOf(after) + 1 : 0; i < this.tags.length; i++) {
         let rule = this.tags[i];
@@ -2545,9 +1862,6 @@ var TolvinMarkdownEditorCore = (() => {
         }
       }
     }
-    /**
-    @internal
-    */
     matchStyle(prop, value, context, after) {
       for (let i = after ? this.styles.indexOf(after) + 1 : 0; i < this.styles.length; i++) {
         let rule = this.styles[i], style = rule.style;
@@ -2565,9 +1879,6 @@ var TolvinMarkdownEditorCore = (() => {
         return rule;
       }
     }
-    /**
-    @internal
-    */
     static schemaRules(schema3) {
       let result = [];
       function insert(rule) {
@@ -2599,11 +1910,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return result;
     }
-    /**
-    Construct a DOM parser using the parsing rules listed in a
-    schema's [node specs](https://prosemirror.net/docs/ref/#model.NodeSpec.parseDOM), reordered by
-    [priority](https://prosemirror.net/docs/ref/#model.ParseRule.priority).
-    */
     static fromSchema(schema3) {
       return schema3.cached.domParser || (schema3.cached.domParser = new _DOMParser(schema3, _DOMParser.schemaRules(schema3)));
     }
@@ -3133,25 +2439,10 @@ var TolvinMarkdownEditorCore = (() => {
     }
   }
   var DOMSerializer = class _DOMSerializer {
-    /**
-    Create a serializer. `nodes` should map node names to functions
-    that take a node and return a description of the corresponding
-    DOM. `marks` does the same for mark names, but also gets an
-    argument that tells it whether the mark's content is block or
-    inline content (for typical use, it'll always be inline). A mark
-    serializer may be `null` to indicate that marks of that type
-    should not be serialized.
-    */
     constructor(nodes2, marks2) {
       this.nodes = nodes2;
       this.marks = marks2;
     }
-    /**
-    Serialize the content of this fragment to a DOM fragment. When
-    not in the browser, the `document` option, containing a DOM
-    document, should be passed so that the serializer can create
-    nodes.
-    */
     serializeFragment(fragment, options = {}, target) {
       if (!target)
         target = doc(options).createDocumentFragment();
@@ -3186,9 +2477,6 @@ var TolvinMarkdownEditorCore = (() => {
       });
       return target;
     }
-    /**
-    @internal
-    */
     serializeNodeInner(node, options) {
       let { dom, contentDOM } = renderSpec(doc(options), this.nodes[node.type.name](node), null, node.attrs);
       if (contentDOM) {
@@ -3198,13 +2486,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return dom;
     }
-    /**
-    Serialize this node to a DOM node. This can be useful when you
-    need to serialize a part of a document, as opposed to the whole
-    document. To serialize a whole document, use
-    [`serializeFragment`](https://prosemirror.net/docs/ref/#model.DOMSerializer.serializeFragment) on
-    its [content](https://prosemirror.net/docs/ref/#model.Node.content).
-    */
     serializeNode(node, options = {}) {
       let dom = this.serializeNodeInner(node, options);
       for (let i = node.marks.length - 1; i >= 0; i--) {
@@ -3216,9 +2497,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return dom;
     }
-    /**
-    @internal
-    */
     serializeMark(mark, inline2, options = {}) {
       let toDOM = this.marks[mark.type.name];
       return toDOM && renderSpec(doc(options), toDOM(mark, inline2), null, mark.attrs);
@@ -3226,26 +2504,15 @@ var TolvinMarkdownEditorCore = (() => {
     static renderSpec(doc3, structure, xmlNS = null, blockArraysIn) {
       return renderSpec(doc3, structure, xmlNS, blockArraysIn);
     }
-    /**
-    Build a serializer using the [`toDOM`](https://prosemirror.net/docs/ref/#model.NodeSpec.toDOM)
-    properties in a schema's node and mark specs.
-    */
     static fromSchema(schema3) {
       return schema3.cached.domSerializer || (schema3.cached.domSerializer = new _DOMSerializer(this.nodesFromSchema(schema3), this.marksFromSchema(schema3)));
     }
-    /**
-    Gather the serializers in a schema's node specs into an object.
-    This can be useful as a base to build a custom serializer from.
-    */
     static nodesFromSchema(schema3) {
       let result = gatherToDOM(schema3.nodes);
       if (!result.text)
         result.text = (node) => node.text;
       return result;
     }
-    /**
-    Gather the serializers in a schema's mark specs into an object.
-    */
     static marksFromSchema(schema3) {
       return gatherToDOM(schema3.marks);
     }
@@ -3358,58 +2625,31 @@ var TolvinMarkdownEditorCore = (() => {
   var DEL_ACROSS = 4;
   var DEL_SIDE = 8;
   var MapResult = class {
-    /**
-    @internal
-    */
     constructor(pos, delInfo, recover) {
       this.pos = pos;
       this.delInfo = delInfo;
       this.recover = recover;
     }
-    /**
-    Tells you whether the position was deleted, that is, whether the
-    step removed the token on the side queried (via the `assoc`)
-    argument from the document.
-    */
     get deleted() {
       return (this.delInfo & DEL_SIDE) > 0;
     }
-    /**
-    Tells you whether the token before the mapped position was deleted.
-    */
     get deletedBefore() {
       return (this.delInfo & (DEL_BEFORE | DEL_ACROSS)) > 0;
     }
-    /**
-    True when the token after the mapped position was deleted.
-    */
     get deletedAfter() {
       return (this.delInfo & (DEL_AFTER | DEL_ACROSS)) > 0;
     }
-    /**
-    Tells whether any of the steps mapped through deletes across the
-    position (including both the token before and after the
-    position).
-    */
     get deletedAcross() {
       return (this.delInfo & DEL_ACROSS) > 0;
     }
   };
   var StepMap = class _StepMap {
-    /**
-    Create a position map. The modifications to the document are
-    represented as an array of numbers, in which each group of three
-    represents a modified chunk as `[start, oldSize, newSize]`.
-    */
     constructor(ranges, inverted = false) {
       this.ranges = ranges;
       this.inverted = inverted;
       if (!ranges.length && _StepMap.empty)
         return _StepMap.empty;
     }
-    /**
-    @internal
-    */
     recover(value) {
       let diff = 0, index = recoverIndex(value);
       if (!this.inverted)
@@ -3423,9 +2663,6 @@ var TolvinMarkdownEditorCore = (() => {
     map(pos, assoc = 1) {
       return this._map(pos, assoc, true);
     }
-    /**
-    @internal
-    */
     _map(pos, assoc, simple) {
       let diff = 0, oldIndex = this.inverted ? 2 : 1, newIndex = this.inverted ? 1 : 2;
       for (let i = 0; i < this.ranges.length; i += 3) {
@@ -3448,9 +2685,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return simple ? pos + diff : new MapResult(pos + diff, 0, null);
     }
-    /**
-    @internal
-    */
     touches(pos, recover) {
       let diff = 0, index = recoverIndex(recover);
       let oldIndex = this.inverted ? 2 : 1, newIndex = this.inverted ? 1 : 2;
@@ -3465,10 +2699,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return false;
     }
-    /**
-    Calls the given function on each of the changed ranges included in
-    this map.
-    */
     forEach(f) {
       let oldIndex = this.inverted ? 2 : 1, newIndex = this.inverted ? 1 : 2;
       for (let i = 0, diff = 0; i < this.ranges.length; i += 3) {
@@ -3478,76 +2708,41 @@ var TolvinMarkdownEditorCore = (() => {
         diff += newSize - oldSize;
       }
     }
-    /**
-    Create an inverted version of this map. The result can be used to
-    map positions in the post-step document to the pre-step document.
-    */
     invert() {
       return new _StepMap(this.ranges, !this.inverted);
     }
-    /**
-    @internal
-    */
     toString() {
       return (this.inverted ? "-" : "") + JSON.stringify(this.ranges);
     }
-    /**
-    Create a map that moves all positions by offset `n` (which may be
-    negative). This can be useful when applying steps meant for a
-    sub-document to a larger document, or vice-versa.
-    */
     static offset(n) {
       return n == 0 ? _StepMap.empty : new _StepMap(n < 0 ? [0, -n, 0] : [0, 0, n]);
     }
   };
   StepMap.empty = new StepMap([]);
   var Mapping = class _Mapping {
-    /**
-    Create a new mapping with the given position maps.
-    */
     constructor(maps = [], mirror, from2 = 0, to = maps.length) {
       this.maps = maps;
       this.mirror = mirror;
       this.from = from2;
       this.to = to;
     }
-    /**
-    Create a mapping that maps only through a part of this one.
-    */
     slice(from2 = 0, to = this.maps.length) {
       return new _Mapping(this.maps, this.mirror, from2, to);
     }
-    /**
-    @internal
-    */
     copy() {
       return new _Mapping(this.maps.slice(), this.mirror && this.mirror.slice(), this.from, this.to);
     }
-    /**
-    Add a step map to the end of this mapping. If `mirrors` is
-    given, it should be the index of the step map that is the mirror
-    image of this one.
-    */
     appendMap(map3, mirrors) {
       this.to = this.maps.push(map3);
       if (mirrors != null)
         this.setMirror(this.maps.length - 1, mirrors);
     }
-    /**
-    Add all the step maps in a given mapping to this one (preserving
-    mirroring information).
-    */
     appendMapping(mapping) {
       for (let i = 0, startSize = this.maps.length; i < mapping.maps.length; i++) {
         let mirr = mapping.getMirror(i);
         this.appendMap(mapping.maps[i], mirr != null && mirr < i ? startSize + mirr : void 0);
       }
     }
-    /**
-    Finds the offset of the step map that mirrors the map at the
-    given offset, in this mapping (as per the second argument to
-    `appendMap`).
-    */
     getMirror(n) {
       if (this.mirror) {
         for (let i = 0; i < this.mirror.length; i++)
@@ -3555,34 +2750,22 @@ var TolvinMarkdownEditorCore = (() => {
             return this.mirror[i + (i % 2 ? -1 : 1)];
       }
     }
-    /**
-    @internal
-    */
     setMirror(n, m) {
       if (!this.mirror)
         this.mirror = [];
       this.mirror.push(n, m);
     }
-    /**
-    Append the inverse of the given mapping to this one.
-    */
     appendMappingInverted(mapping) {
       for (let i = mapping.maps.length - 1, totalSize = this.maps.length + mapping.maps.length; i >= 0; i--) {
         let mirr = mapping.getMirror(i);
         this.appendMap(mapping.maps[i].invert(), mirr != null && mirr > i ? totalSize - mirr - 1 : void 0);
       }
     }
-    /**
-    Create an inverted version of this mapping.
-    */
     invert() {
       let inverse = new _Mapping();
       inverse.appendMappingInverted(this);
       return inverse;
     }
-    /**
-    Map a position through this mapping.
-    */
     map(pos, assoc = 1) {
       if (this.mirror)
         return this._map(pos, assoc, true);
@@ -3590,16 +2773,9 @@ var TolvinMarkdownEditorCore = (() => {
         pos = this.maps[i].map(pos, assoc);
       return pos;
     }
-    /**
-    Map a position through this mapping, returning a mapping
-    result.
-    */
     mapResult(pos, assoc = 1) {
       return this._map(pos, assoc, false);
     }
-    /**
-    @internal
-    */
     _map(pos, assoc, simple) {
       let delInfo = 0;
       for (let i = this.from; i < this.to; i++) {
@@ -3620,26 +2796,12 @@ var TolvinMarkdownEditorCore = (() => {
   };
   var stepsByID = /* @__PURE__ */ Object.create(null);
   var Step = class {
-    /**
-    Get the step map that represents the changes made by this step,
-    and which can be used to transform between positions in the old
-    and the new document.
-    */
     getMap() {
       return StepMap.empty;
     }
-    /**
-    Try to merge this step with another one, to be applied directly
-    after it. Returns the merged step when possible, null if the
-    steps can't be merged.
-    */
     merge(other) {
       return null;
     }
-    /**
-    Deserialize a step from its JSON representation. Will call
-    through to the step class' own implementation of this method.
-    */
     static fromJSON(schema3, json) {
       if (!json || !json.stepType)
         throw new RangeError("Invalid input for Step.fromJSON");
@@ -3648,12 +2810,6 @@ var TolvinMarkdownEditorCore = (() => {
         throw new RangeError(`No step type ${json.stepType} defined`);
       return type.fromJSON(schema3, json);
     }
-    /**
-    To be able to serialize steps to JSON, each step needs a string
-    ID to attach to its JSON representation. Use this method to
-    register an ID for your step classes. Try to pick something
-    that's unlikely to clash with steps from other modules.
-    */
     static jsonID(id, stepClass) {
       if (id in stepsByID)
         throw new RangeError("Duplicate use of step JSON ID " + id);
@@ -3663,30 +2819,16 @@ var TolvinMarkdownEditorCore = (() => {
     }
   };
   var StepResult = class _StepResult {
-    /**
-    @internal
-    */
     constructor(doc3, failed) {
       this.doc = doc3;
       this.failed = failed;
     }
-    /**
-    Create a successful step result.
-    */
     static ok(doc3) {
       return new _StepResult(doc3, null);
     }
-    /**
-    Create a failed step result.
-    */
     static fail(message) {
       return new _StepResult(null, message);
     }
-    /**
-    Call [`Node.replace`](https://prosemirror.net/docs/ref/#model.Node.replace) with the given
-    arguments. Create a successful result if it succeeds, and a
-    failed one if it throws a `ReplaceError`.
-    */
     static fromReplace(doc3, from2, to, slice2) {
       try {
         return _StepResult.ok(doc3.replace(from2, to, slice2));
@@ -3710,9 +2852,6 @@ var TolvinMarkdownEditorCore = (() => {
     return Fragment.fromArray(mapped);
   }
   var AddMarkStep = class _AddMarkStep extends Step {
-    /**
-    Create a mark step.
-    */
     constructor(from2, to, mark) {
       super();
       this.from = from2;
@@ -3751,9 +2890,6 @@ var TolvinMarkdownEditorCore = (() => {
         to: this.to
       };
     }
-    /**
-    @internal
-    */
     static fromJSON(schema3, json) {
       if (typeof json.from != "number" || typeof json.to != "number")
         throw new RangeError("Invalid input for AddMarkStep.fromJSON");
@@ -3762,9 +2898,6 @@ var TolvinMarkdownEditorCore = (() => {
   };
   Step.jsonID("addMark", AddMarkStep);
   var RemoveMarkStep = class _RemoveMarkStep extends Step {
-    /**
-    Create a mark-removing step.
-    */
     constructor(from2, to, mark) {
       super();
       this.from = from2;
@@ -3800,9 +2933,6 @@ var TolvinMarkdownEditorCore = (() => {
         to: this.to
       };
     }
-    /**
-    @internal
-    */
     static fromJSON(schema3, json) {
       if (typeof json.from != "number" || typeof json.to != "number")
         throw new RangeError("Invalid input for RemoveMarkStep.fromJSON");
@@ -3811,9 +2941,6 @@ var TolvinMarkdownEditorCore = (() => {
   };
   Step.jsonID("removeMark", RemoveMarkStep);
   var AddNodeMarkStep = class _AddNodeMarkStep extends Step {
-    /**
-    Create a node mark step.
-    */
     constructor(pos, mark) {
       super();
       this.pos = pos;
@@ -3846,9 +2973,6 @@ var TolvinMarkdownEditorCore = (() => {
     toJSON() {
       return { stepType: "addNodeMark", pos: this.pos, mark: this.mark.toJSON() };
     }
-    /**
-    @internal
-    */
     static fromJSON(schema3, json) {
       if (typeof json.pos != "number")
         throw new RangeError("Invalid input for AddNodeMarkStep.fromJSON");
@@ -3857,9 +2981,6 @@ var TolvinMarkdownEditorCore = (() => {
   };
   Step.jsonID("addNodeMark", AddNodeMarkStep);
   var RemoveNodeMarkStep = class _RemoveNodeMarkStep extends Step {
-    /**
-    Create a mark-removing step.
-    */
     constructor(pos, mark) {
       super();
       this.pos = pos;
@@ -3885,9 +3006,6 @@ var TolvinMarkdownEditorCore = (() => {
     toJSON() {
       return { stepType: "removeNodeMark", pos: this.pos, mark: this.mark.toJSON() };
     }
-    /**
-    @internal
-    */
     static fromJSON(schema3, json) {
       if (typeof json.pos != "number")
         throw new RangeError("Invalid input for RemoveNodeMarkStep.fromJSON");
@@ -3896,15 +3014,6 @@ var TolvinMarkdownEditorCore = (() => {
   };
   Step.jsonID("removeNodeMark", RemoveNodeMarkStep);
   var ReplaceStep = class _ReplaceStep extends Step {
-    /**
-    The given `slice` should fit the 'gap' between `from` and
-    `to`—the depths must line up, and the surrounding nodes must be
-    able to be joined with the open sides of the slice. When
-    `structure` is true, the step will fail if the content between
-    from and to is not just a sequence of closing and then opening
-    tokens (this is to guard against rebased replace steps
-    overwriting something they weren't supposed to).
-    */
     constructor(from2, to, slice2, structure = false) {
       super();
       this.from = from2;
@@ -3950,9 +3059,6 @@ var TolvinMarkdownEditorCore = (() => {
         json.structure = true;
       return json;
     }
-    /**
-    @internal
-    */
     static fromJSON(schema3, json) {
       if (typeof json.from != "number" || typeof json.to != "number")
         throw new RangeError("Invalid input for ReplaceStep.fromJSON");
@@ -3961,12 +3067,6 @@ var TolvinMarkdownEditorCore = (() => {
   };
   Step.jsonID("replace", ReplaceStep);
   var ReplaceAroundStep = class _ReplaceAroundStep extends Step {
-    /**
-    Create a replace-around step with the given range and gap.
-    `insert` should be the point in the slice into which the content
-    of the gap should be moved. `structure` has the same meaning as
-    it has in the [`ReplaceStep`](https://prosemirror.net/docs/ref/#transform.ReplaceStep) class.
-    */
     constructor(from2, to, gapFrom, gapTo, slice2, insert, structure = false) {
       super();
       this.from = from2;
@@ -4025,9 +3125,6 @@ var TolvinMarkdownEditorCore = (() => {
         json.structure = true;
       return json;
     }
-    /**
-    @internal
-    */
     static fromJSON(schema3, json) {
       if (typeof json.from != "number" || typeof json.to != "number" || typeof json.gapFrom != "number" || typeof json.gapTo != "number" || typeof json.insert != "number")
         throw new RangeError("Invalid input for ReplaceAroundStep.fromJSON");
@@ -4788,9 +3885,6 @@ var TolvinMarkdownEditorCore = (() => {
     return result;
   }
   var AttrStep = class _AttrStep extends Step {
-    /**
-    Construct an attribute step.
-    */
     constructor(pos, attr, value) {
       super();
       this.pos = pos;
@@ -4829,9 +3923,6 @@ var TolvinMarkdownEditorCore = (() => {
   };
   Step.jsonID("attr", AttrStep);
   var DocAttrStep = class _DocAttrStep extends Step {
-    /**
-    Construct an attribute step.
-    */
     constructor(attr, value) {
       super();
       this.attr = attr;
@@ -4875,201 +3966,95 @@ var TolvinMarkdownEditorCore = (() => {
   TransformError.prototype.constructor = TransformError;
   TransformError.prototype.name = "TransformError";
   var Transform = class {
-    /**
-    Create a transform that starts with the given document.
-    */
     constructor(doc3) {
       this.doc = doc3;
       this.steps = [];
       this.docs = [];
       this.mapping = new Mapping();
     }
-    /**
-    The starting document.
-    */
     get before() {
       return this.docs.length ? this.docs[0] : this.doc;
     }
-    /**
-    Apply a new step in this transform, saving the result. Throws an
-    error when the step fails.
-    */
     step(step) {
       let result = this.maybeStep(step);
       if (result.failed)
         throw new TransformError(result.failed);
       return this;
     }
-    /**
-    Try to apply a step in this transformation, ignoring it if it
-    fails. Returns the step result.
-    */
     maybeStep(step) {
       let result = step.apply(this.doc);
       if (!result.failed)
         this.addStep(step, result.doc);
       return result;
     }
-    /**
-    True when the document has been changed (when there are any
-    steps).
-    */
     get docChanged() {
       return this.steps.length > 0;
     }
-    /**
-    @internal
-    */
     addStep(step, doc3) {
       this.docs.push(this.doc);
       this.steps.push(step);
       this.mapping.appendMap(step.getMap());
       this.doc = doc3;
     }
-    /**
-    Replace the part of the document between `from` and `to` with the
-    given `slice`.
-    */
     replace(from2, to = from2, slice2 = Slice.empty) {
       let step = replaceStep(this.doc, from2, to, slice2);
       if (step)
         this.step(step);
       return this;
     }
-    /**
-    Replace the given range with the given content, which may be a
-    fragment, node, or array of nodes.
-    */
     replaceWith(from2, to, content) {
       return this.replace(from2, to, new Slice(Fragment.from(content), 0, 0));
     }
-    /**
-    Delete the content between the given positions.
-    */
     delete(from2, to) {
       return this.replace(from2, to, Slice.empty);
     }
-    /**
-    Insert the given content at the given position.
-    */
     insert(pos, content) {
       return this.replaceWith(pos, pos, content);
     }
-    /**
-    Replace a range of the document with a given slice, using
-    `from`, `to`, and the slice's
-    [`openStart`](https://prosemirror.net/docs/ref/#model.Slice.openStart) property as hints, rather
-    than fixed start and end points. This method may grow the
-    replaced area or close open nodes in the slice in order to get a
-    fit that is more in line with WYSIWYG expectations, by dropping
-    fully covered parent nodes of the replaced region when they are
-    marked [non-defining as
-    context](https://prosemirror.net/docs/ref/#model.NodeSpec.definingAsContext), or including an
-    open parent node from the slice that _is_ marked as [defining
-    its content](https://prosemirror.net/docs/ref/#model.NodeSpec.definingForContent).
-    
-    This is the method, for example, to handle paste. The similar
-    [`replace`](https://prosemirror.net/docs/ref/#transform.Transform.replace) method is a more
-    primitive tool which will _not_ move the start and end of its given
-    range, and is useful in situations where you need more precise
-    control over what happens.
-    */
     replaceRange(from2, to, slice2) {
       replaceRange(this, from2, to, slice2);
       return this;
     }
-    /**
-    Replace the given range with a node, but use `from` and `to` as
-    hints, rather than precise positions. When from and to are the same
-    and are at the start or end of a parent node in which the given
-    node doesn't fit, this method may _move_ them out towards a parent
-    that does allow the given node to be placed. When the given range
-    completely covers a parent node, this method may completely replace
-    that parent node.
-    */
     replaceRangeWith(from2, to, node) {
       replaceRangeWith(this, from2, to, node);
       return this;
     }
-    /**
-    Delete the given range, expanding it to cover fully covered
-    parent nodes until a valid replace is found.
-    */
     deleteRange(from2, to) {
       deleteRange(this, from2, to);
       return this;
     }
-    /**
-    Split the content in the given range off from its parent, if there
-    is sibling content before or after it, and move it up the tree to
-    the depth specified by `target`. You'll probably want to use
-    [`liftTarget`](https://prosemirror.net/docs/ref/#transform.liftTarget) to compute `target`, to make
-    sure the lift is valid.
-    */
     lift(range, target) {
       lift(this, range, target);
       return this;
     }
-    /**
-    Join the blocks around the given position. If depth is 2, their
-    last and first siblings are also joined, and so on.
-    */
     join(pos, depth = 1) {
       join(this, pos, depth);
       return this;
     }
-    /**
-    Wrap the given [range](https://prosemirror.net/docs/ref/#model.NodeRange) in the given set of wrappers.
-    The wrappers are assumed to be valid in this position, and should
-    probably be computed with [`findWrapping`](https://prosemirror.net/docs/ref/#transform.findWrapping).
-    */
     wrap(range, wrappers) {
       wrap(this, range, wrappers);
       return this;
     }
-    /**
-    Set the type of all textblocks (partly) between `from` and `to` to
-    the given node type with the given attributes.
-    */
     setBlockType(from2, to = from2, type, attrs2 = null) {
       setBlockType(this, from2, to, type, attrs2);
       return this;
     }
-    /**
-    Change the type, attributes, and/or marks of the node at `pos`.
-    When `type` isn't given, the existing node type is preserved,
-    */
     setNodeMarkup(pos, type, attrs2 = null, marks2) {
       setNodeMarkup(this, pos, type, attrs2, marks2);
       return this;
     }
-    /**
-    Set a single attribute on a given node to a new value.
-    The `pos` addresses the document content. Use `setDocAttribute`
-    to set attributes on the document itself.
-    */
     setNodeAttribute(pos, attr, value) {
       this.step(new AttrStep(pos, attr, value));
       return this;
     }
-    /**
-    Set a single attribute on the document to a new value.
-    */
     setDocAttribute(attr, value) {
       this.step(new DocAttrStep(attr, value));
       return this;
     }
-    /**
-    Add a mark to the node at position `pos`.
-    */
     addNodeMark(pos, mark) {
       this.step(new AddNodeMarkStep(pos, mark));
       return this;
     }
-    /**
-    Remove a mark (or a mark of the given type) from the node at
-    position `pos`.
-    */
     removeNodeMark(pos, mark) {
       if (!(mark instanceof Mark)) {
         let node = this.doc.nodeAt(pos);
@@ -5082,40 +4067,18 @@ var TolvinMarkdownEditorCore = (() => {
       this.step(new RemoveNodeMarkStep(pos, mark));
       return this;
     }
-    /**
-    Split the node at the given position, and optionally, if `depth` is
-    greater than one, any number of nodes above that. By default, the
-    parts split off will inherit the node type of the original node.
-    This can be changed by passing an array of types and attributes to
-    use after the split.
-    */
     split(pos, depth = 1, typesAfter) {
       split(this, pos, depth, typesAfter);
       return this;
     }
-    /**
-    Add the given mark to the inline content between `from` and `to`.
-    */
     addMark(from2, to, mark) {
       addMark(this, from2, to, mark);
       return this;
     }
-    /**
-    Remove marks from inline nodes between `from` and `to`. When
-    `mark` is a single mark, remove precisely that mark. When it is
-    a mark type, remove all marks of that type. When it is null,
-    remove all marks of any type.
-    */
     removeMark(from2, to, mark) {
       removeMark(this, from2, to, mark);
       return this;
     }
-    /**
-    Removes all marks and nodes from the content of the node at
-    `pos` that don't match the given new parent node type. Accepts
-    an optional starting [content match](https://prosemirror.net/docs/ref/#model.ContentMatch) as
-    third argument.
-    */
     clearIncompatible(pos, parentType, match2) {
       clearIncompatible(this, pos, parentType, match2);
       return this;
@@ -5125,55 +4088,29 @@ var TolvinMarkdownEditorCore = (() => {
   // node_modules/prosemirror-state/dist/index.js
   var classesById = /* @__PURE__ */ Object.create(null);
   var Selection = class {
-    /**
-    Initialize a selection with the head and anchor and ranges. If no
-    ranges are given, constructs a single range across `$anchor` and
-    `$head`.
-    */
     constructor($anchor, $head, ranges) {
       this.$anchor = $anchor;
       this.$head = $head;
       this.ranges = ranges || [new SelectionRange($anchor.min($head), $anchor.max($head))];
     }
-    /**
-    The selection's anchor, as an unresolved position.
-    */
     get anchor() {
       return this.$anchor.pos;
     }
-    /**
-    The selection's head.
-    */
     get head() {
       return this.$head.pos;
     }
-    /**
-    The lower bound of the selection's main range.
-    */
     get from() {
       return this.$from.pos;
     }
-    /**
-    The upper bound of the selection's main range.
-    */
     get to() {
       return this.$to.pos;
     }
-    /**
-    The resolved lower  bound of the selection's main range.
-    */
     get $from() {
       return this.ranges[0].$from;
     }
-    /**
-    The resolved upper bound of the selection's main range.
-    */
     get $to() {
       return this.ranges[0].$to;
     }
-    /**
-    Indicates whether the selection contains any content.
-    */
     get empty() {
       let ranges = this.ranges;
       for (let i = 0; i < ranges.length; i++)
@@ -5181,16 +4118,9 @@ var TolvinMarkdownEditorCore = (() => {
           return false;
       return true;
     }
-    /**
-    Get the content of this selection as a slice.
-    */
     content() {
       return this.$from.doc.slice(this.from, this.to, true);
     }
-    /**
-    Replace the selection with a slice or, if no slice is given,
-    delete the selection. Will append to the given transaction.
-    */
     replace(tr, content = Slice.empty) {
       let lastNode = content.content.lastChild, lastParent = null;
       for (let i = 0; i < content.openEnd; i++) {
@@ -5205,10 +4135,6 @@ var TolvinMarkdownEditorCore = (() => {
           selectionToInsertionEnd(tr, mapFrom, (lastNode ? lastNode.isInline : lastParent && lastParent.isTextblock) ? -1 : 1);
       }
     }
-    /**
-    Replace the selection with the given node, appending the changes
-    to the given transaction.
-    */
     replaceWith(tr, node) {
       let mapFrom = tr.steps.length, ranges = this.ranges;
       for (let i = 0; i < ranges.length; i++) {
@@ -5222,13 +4148,6 @@ var TolvinMarkdownEditorCore = (() => {
         }
       }
     }
-    /**
-    Find a valid cursor or leaf node selection starting at the given
-    position and searching back if `dir` is negative, and forward if
-    positive. When `textOnly` is true, only consider cursor
-    selections. Will return null when no valid selection position is
-    found.
-    */
     static findFrom($pos, dir, textOnly = false) {
       let inner = $pos.parent.inlineContent ? new TextSelection($pos) : findSelectionIn($pos.node(0), $pos.parent, $pos.pos, $pos.index(), dir, textOnly);
       if (inner)
@@ -5240,34 +4159,15 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return null;
     }
-    /**
-    Find a valid cursor or leaf node selection near the given
-    position. Searches forward first by default, but if `bias` is
-    negative, it will search backwards first.
-    */
     static near($pos, bias = 1) {
       return this.findFrom($pos, bias) || this.findFrom($pos, -bias) || new AllSelection($pos.node(0));
     }
-    /**
-    Find the cursor or leaf node selection closest to the start of
-    the given document. Will return an
-    [`AllSelection`](https://prosemirror.net/docs/ref/#state.AllSelection) if no valid position
-    exists.
-    */
     static atStart(doc3) {
       return findSelectionIn(doc3, doc3, 0, 0, 1) || new AllSelection(doc3);
     }
-    /**
-    Find the cursor or leaf node selection closest to the end of the
-    given document.
-    */
     static atEnd(doc3) {
       return findSelectionIn(doc3, doc3, doc3.content.size, doc3.childCount, -1) || new AllSelection(doc3);
     }
-    /**
-    Deserialize the JSON representation of a selection. Must be
-    implemented for custom classes (as a static class method).
-    */
     static fromJSON(doc3, json) {
       if (!json || !json.type)
         throw new RangeError("Invalid input for Selection.fromJSON");
@@ -5276,12 +4176,6 @@ var TolvinMarkdownEditorCore = (() => {
         throw new RangeError(`No selection type ${json.type} defined`);
       return cls.fromJSON(doc3, json);
     }
-    /**
-    To be able to deserialize selections from JSON, custom selection
-    classes must register themselves with an ID string, so that they
-    can be disambiguated. Try to pick something that's unlikely to
-    clash with classes from other modules.
-    */
     static jsonID(id, selectionClass) {
       if (id in classesById)
         throw new RangeError("Duplicate use of selection JSON ID " + id);
@@ -5289,24 +4183,12 @@ var TolvinMarkdownEditorCore = (() => {
       selectionClass.prototype.jsonID = id;
       return selectionClass;
     }
-    /**
-    Get a [bookmark](https://prosemirror.net/docs/ref/#state.SelectionBookmark) for this selection,
-    which is a value that can be mapped without having access to a
-    current document, and later resolved to a real selection for a
-    given document again. (This is used mostly by the history to
-    track and restore old selections.) The default implementation of
-    this method just converts the selection to a text selection and
-    returns the bookmark for that.
-    */
     getBookmark() {
       return TextSelection.between(this.$anchor, this.$head).getBookmark();
     }
   };
   Selection.prototype.visible = true;
   var SelectionRange = class {
-    /**
-    Create a range.
-    */
     constructor($from, $to) {
       this.$from = $from;
       this.$to = $to;
@@ -5320,18 +4202,11 @@ var TolvinMarkdownEditorCore = (() => {
     }
   }
   var TextSelection = class _TextSelection extends Selection {
-    /**
-    Construct a text selection between the given points.
-    */
     constructor($anchor, $head = $anchor) {
       checkTextSelection($anchor);
       checkTextSelection($head);
       super($anchor, $head);
     }
-    /**
-    Returns a resolved position if this is a cursor selection (an
-    empty text selection), and null otherwise.
-    */
     get $cursor() {
       return this.$anchor.pos == this.$head.pos ? this.$head : null;
     }
@@ -5359,29 +4234,15 @@ var TolvinMarkdownEditorCore = (() => {
     toJSON() {
       return { type: "text", anchor: this.anchor, head: this.head };
     }
-    /**
-    @internal
-    */
     static fromJSON(doc3, json) {
       if (typeof json.anchor != "number" || typeof json.head != "number")
         throw new RangeError("Invalid input for TextSelection.fromJSON");
       return new _TextSelection(doc3.resolve(json.anchor), doc3.resolve(json.head));
     }
-    /**
-    Create a text selection from non-resolved positions.
-    */
     static create(doc3, anchor, head = anchor) {
       let $anchor = doc3.resolve(anchor);
       return new this($anchor, head == anchor ? $anchor : doc3.resolve(head));
     }
-    /**
-    Return a text selection that spans the given positions or, if
-    they aren't text positions, find a text selection near them.
-    `bias` determines whether the method searches forward (default)
-    or backwards (negative number) first. Will fall back to calling
-    [`Selection.near`](https://prosemirror.net/docs/ref/#state.Selection^near) when the document
-    doesn't contain a valid text position.
-    */
     static between($anchor, $head, bias) {
       let dPos = $anchor.pos - $head.pos;
       if (!bias || dPos)
@@ -5419,10 +4280,6 @@ var TolvinMarkdownEditorCore = (() => {
     }
   };
   var NodeSelection = class _NodeSelection extends Selection {
-    /**
-    Create a node selection. Does not verify the validity of its
-    argument.
-    */
     constructor($pos) {
       let node = $pos.nodeAfter;
       let $end = $pos.node(0).resolve($pos.pos + node.nodeSize);
@@ -5448,24 +4305,14 @@ var TolvinMarkdownEditorCore = (() => {
     getBookmark() {
       return new NodeBookmark(this.anchor);
     }
-    /**
-    @internal
-    */
     static fromJSON(doc3, json) {
       if (typeof json.anchor != "number")
         throw new RangeError("Invalid input for NodeSelection.fromJSON");
       return new _NodeSelection(doc3.resolve(json.anchor));
     }
-    /**
-    Create a node selection from non-resolved positions.
-    */
     static create(doc3, from2) {
       return new _NodeSelection(doc3.resolve(from2));
     }
-    /**
-    Determines whether the given node may be selected as a node
-    selection.
-    */
     static isSelectable(node) {
       return !node.isText && node.type.spec.selectable !== false;
     }
@@ -5488,9 +4335,6 @@ var TolvinMarkdownEditorCore = (() => {
     }
   };
   var AllSelection = class _AllSelection extends Selection {
-    /**
-    Create an all-selection over the given document.
-    */
     constructor(doc3) {
       super(doc3.resolve(0), doc3.resolve(doc3.content.size));
     }
@@ -5507,9 +4351,6 @@ var TolvinMarkdownEditorCore = (() => {
     toJSON() {
       return { type: "all" };
     }
-    /**
-    @internal
-    */
     static fromJSON(doc3) {
       return new _AllSelection(doc3);
     }
@@ -5566,9 +4407,6 @@ var TolvinMarkdownEditorCore = (() => {
   var UPDATED_MARKS = 2;
   var UPDATED_SCROLL = 4;
   var Transaction = class extends Transform {
-    /**
-    @internal
-    */
     constructor(state) {
       super(state.doc);
       this.curSelectionFor = 0;
@@ -5578,12 +4416,6 @@ var TolvinMarkdownEditorCore = (() => {
       this.curSelection = state.selection;
       this.storedMarks = state.storedMarks;
     }
-    /**
-    The transaction's current selection. This defaults to the editor
-    selection [mapped](https://prosemirror.net/docs/ref/#state.Selection.map) through the steps in the
-    transaction, but can be overwritten with
-    [`setSelection`](https://prosemirror.net/docs/ref/#state.Transaction.setSelection).
-    */
     get selection() {
       if (this.curSelectionFor < this.steps.length) {
         this.curSelection = this.curSelection.map(this.doc, this.mapping.slice(this.curSelectionFor));
@@ -5591,10 +4423,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return this.curSelection;
     }
-    /**
-    Update the transaction's current selection. Will determine the
-    selection that the editor gets when the transaction is applied.
-    */
     setSelection(selection) {
       if (selection.$from.doc != this.doc)
         throw new RangeError("Selection passed to setSelection must point at the current document");
@@ -5604,75 +4432,41 @@ var TolvinMarkdownEditorCore = (() => {
       this.storedMarks = null;
       return this;
     }
-    /**
-    Whether the selection was explicitly updated by this transaction.
-    */
     get selectionSet() {
       return (this.updated & UPDATED_SEL) > 0;
     }
-    /**
-    Set the current stored marks.
-    */
     setStoredMarks(marks2) {
       this.storedMarks = marks2;
       this.updated |= UPDATED_MARKS;
       return this;
     }
-    /**
-    Make sure the current stored marks or, if that is null, the marks
-    at the selection, match the given set of marks. Does nothing if
-    this is already the case.
-    */
     ensureMarks(marks2) {
       if (!Mark.sameSet(this.storedMarks || this.selection.$from.marks(), marks2))
         this.setStoredMarks(marks2);
       return this;
     }
-    /**
-    Add a mark to the set of stored marks.
-    */
     addStoredMark(mark) {
       return this.ensureMarks(mark.addToSet(this.storedMarks || this.selection.$head.marks()));
     }
-    /**
-    Remove a mark or mark type from the set of stored marks.
-    */
     removeStoredMark(mark) {
       return this.ensureMarks(mark.removeFromSet(this.storedMarks || this.selection.$head.marks()));
     }
-    /**
-    Whether the stored marks were explicitly set for this transaction.
-    */
     get storedMarksSet() {
       return (this.updated & UPDATED_MARKS) > 0;
     }
-    /**
-    @internal
-    */
     addStep(step, doc3) {
       super.addStep(step, doc3);
       this.updated = this.updated & ~UPDATED_MARKS;
       this.storedMarks = null;
     }
-    /**
-    Update the timestamp for the transaction.
-    */
     setTime(time) {
       this.time = time;
       return this;
     }
-    /**
-    Replace the current selection with the given slice.
-    */
     replaceSelection(slice2) {
       this.selection.replace(this, slice2);
       return this;
     }
-    /**
-    Replace the selection with the given node. When `inheritMarks` is
-    true and the content is inline, it inherits the marks from the
-    place where it is inserted.
-    */
     replaceSelectionWith(node, inheritMarks = true) {
       let selection = this.selection;
       if (inheritMarks)
@@ -5680,17 +4474,10 @@ var TolvinMarkdownEditorCore = (() => {
       selection.replaceWith(this, node);
       return this;
     }
-    /**
-    Delete the selection.
-    */
     deleteSelection() {
       this.selection.replace(this);
       return this;
     }
-    /**
-    Replace the given range, or the selection if no range is given,
-    with a text node containing the given string.
-    */
     insertText(text2, from2, to) {
       let schema3 = this.doc.type.schema;
       if (from2 == null) {
@@ -5714,40 +4501,22 @@ var TolvinMarkdownEditorCore = (() => {
         return this;
       }
     }
-    /**
-    Store a metadata property in this transaction, keyed either by
-    name or by plugin.
-    */
     setMeta(key, value) {
       this.meta[typeof key == "string" ? key : key.key] = value;
       return this;
     }
-    /**
-    Retrieve a metadata property for a given name or plugin.
-    */
     getMeta(key) {
       return this.meta[typeof key == "string" ? key : key.key];
     }
-    /**
-    Returns true if this transaction doesn't contain any metadata,
-    and can thus safely be extended.
-    */
     get isGeneric() {
       for (let _ in this.meta)
         return false;
       return true;
     }
-    /**
-    Indicate that the editor should scroll the selection into view
-    when updated to the state produced by this transaction.
-    */
     scrollIntoView() {
       this.updated |= UPDATED_SCROLL;
       return this;
     }
-    /**
-    True when this transaction has had `scrollIntoView` called on it.
-    */
     get scrolledIntoView() {
       return (this.updated & UPDATED_SCROLL) > 0;
     }
@@ -5814,33 +4583,18 @@ var TolvinMarkdownEditorCore = (() => {
     }
   };
   var EditorState = class _EditorState {
-    /**
-    @internal
-    */
     constructor(config2) {
       this.config = config2;
     }
-    /**
-    The schema of the state's document.
-    */
     get schema() {
       return this.config.schema;
     }
-    /**
-    The plugins that are active in this state.
-    */
     get plugins() {
       return this.config.plugins;
     }
-    /**
-    Apply the given transaction to produce a new state.
-    */
     apply(tr) {
       return this.applyTransaction(tr).state;
     }
-    /**
-    @internal
-    */
     filterTransaction(tr, ignore = -1) {
       for (let i = 0; i < this.config.plugins.length; i++)
         if (i != ignore) {
@@ -5850,13 +4604,6 @@ var TolvinMarkdownEditorCore = (() => {
         }
       return true;
     }
-    /**
-    Verbose variant of [`apply`](https://prosemirror.net/docs/ref/#state.EditorState.apply) that
-    returns the precise transactions that were applied (which might
-    be influenced by the [transaction
-    hooks](https://prosemirror.net/docs/ref/#state.PluginSpec.filterTransaction) of
-    plugins) along with the new state.
-    */
     applyTransaction(rootTr) {
       if (!this.filterTransaction(rootTr))
         return { state: this, transactions: [] };
@@ -5887,9 +4634,6 @@ var TolvinMarkdownEditorCore = (() => {
           return { state: newState, transactions: trs };
       }
     }
-    /**
-    @internal
-    */
     applyInner(tr) {
       if (!tr.before.eq(this.doc))
         throw new RangeError("Applying a mismatched transaction");
@@ -5900,15 +4644,9 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return newInstance;
     }
-    /**
-    Start a [transaction](https://prosemirror.net/docs/ref/#state.Transaction) from this state.
-    */
     get tr() {
       return new Transaction(this);
     }
-    /**
-    Create a new state.
-    */
     static create(config2) {
       let $config = new Configuration(config2.doc ? config2.doc.type.schema : config2.schema, config2.plugins);
       let instance = new _EditorState($config);
@@ -5916,14 +4654,6 @@ var TolvinMarkdownEditorCore = (() => {
         instance[$config.fields[i].name] = $config.fields[i].init(config2, instance);
       return instance;
     }
-    /**
-    Create a new state based on this one, but with an adjusted set
-    of active plugins. State fields that exist in both sets of
-    plugins are kept unchanged. Those that no longer exist are
-    dropped, and those that are new are initialized using their
-    [`init`](https://prosemirror.net/docs/ref/#state.StateField.init) method, passing in the new
-    configuration object..
-    */
     reconfigure(config2) {
       let $config = new Configuration(this.schema, config2.plugins);
       let fields = $config.fields, instance = new _EditorState($config);
@@ -5933,13 +4663,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return instance;
     }
-    /**
-    Serialize this state to JSON. If you want to serialize the state
-    of plugins, pass an object mapping property names to use in the
-    resulting JSON object to plugin objects. The argument may also be
-    a string or number, in which case it is ignored, to support the
-    way `JSON.stringify` calls `toString` methods.
-    */
     toJSON(pluginFields) {
       let result = { doc: this.doc.toJSON(), selection: this.selection.toJSON() };
       if (this.storedMarks)
@@ -5954,13 +4677,6 @@ var TolvinMarkdownEditorCore = (() => {
         }
       return result;
     }
-    /**
-    Deserialize a JSON representation of a state. `config` should
-    have at least a `schema` field, and should contain array of
-    plugins to initialize the state with. `pluginFields` can be used
-    to deserialize the state of plugins, by associating plugin
-    instances with the property names they use in the JSON object.
-    */
     static fromJSON(config2, json, pluginFields) {
       if (!json)
         throw new RangeError("Invalid input for EditorState.fromJSON");
@@ -6003,9 +4719,6 @@ var TolvinMarkdownEditorCore = (() => {
     return target;
   }
   var Plugin = class {
-    /**
-    Create a plugin.
-    */
     constructor(spec) {
       this.spec = spec;
       this.props = {};
@@ -6013,9 +4726,6 @@ var TolvinMarkdownEditorCore = (() => {
         bindProps(spec.props, this, this.props);
       this.key = spec.key ? spec.key.key : createKey("plugin");
     }
-    /**
-    Extract the plugin's state field from an editor state.
-    */
     getState(state) {
       return state[this.key];
     }
@@ -6028,22 +4738,12 @@ var TolvinMarkdownEditorCore = (() => {
     return name + "$";
   }
   var PluginKey = class {
-    /**
-    Create a plugin key.
-    */
     constructor(name = "key") {
       this.key = createKey(name);
     }
-    /**
-    Get the active plugin with this key, if any, from an editor
-    state.
-    */
     get(state) {
       return state.config.pluginsByKey[this.key];
     }
-    /**
-    Get the plugin's state from an editor state.
-    */
     getState(state) {
       return state[this.key];
     }
@@ -9526,74 +8226,35 @@ var TolvinMarkdownEditorCore = (() => {
     }
   };
   var Decoration = class _Decoration {
-    /**
-    @internal
-    */
     constructor(from2, to, type) {
       this.from = from2;
       this.to = to;
       this.type = type;
     }
-    /**
-    @internal
-    */
     copy(from2, to) {
       return new _Decoration(from2, to, this.type);
     }
-    /**
-    @internal
-    */
     eq(other, offset = 0) {
       return this.type.eq(other.type) && this.from + offset == other.from && this.to + offset == other.to;
     }
-    /**
-    @internal
-    */
     map(mapping, offset, oldOffset) {
       return this.type.map(mapping, this, offset, oldOffset);
     }
-    /**
-    Creates a widget decoration, which is a DOM node that's shown in
-    the document at the given position. It is recommended that you
-    delay rendering the widget by passing a function that will be
-    called when the widget is actually drawn in a view, but you can
-    also directly pass a DOM node. `getPos` can be used to find the
-    widget's current document position.
-    */
     static widget(pos, toDOM, spec) {
       return new _Decoration(pos, pos, new WidgetType(toDOM, spec));
     }
-    /**
-    Creates an inline decoration, which adds the given attributes to
-    each inline node between `from` and `to`.
-    */
     static inline(from2, to, attrs2, spec) {
       return new _Decoration(from2, to, new InlineType(attrs2, spec));
     }
-    /**
-    Creates a node decoration. `from` and `to` should point precisely
-    before and after a node in the document. That node, and only that
-    node, will receive the given attributes.
-    */
     static node(from2, to, attrs2, spec) {
       return new _Decoration(from2, to, new NodeType2(attrs2, spec));
     }
-    /**
-    The spec provided when creating this decoration. Can be useful
-    if you've stored extra information in that object.
-    */
     get spec() {
       return this.type.spec;
     }
-    /**
-    @internal
-    */
     get inline() {
       return this.type instanceof InlineType;
     }
-    /**
-    @internal
-    */
     get widget() {
       return this.type instanceof WidgetType;
     }
@@ -9601,29 +8262,13 @@ var TolvinMarkdownEditorCore = (() => {
   var none = [];
   var noSpec = {};
   var DecorationSet = class _DecorationSet {
-    /**
-    @internal
-    */
     constructor(local, children) {
       this.local = local.length ? local : none;
       this.children = children.length ? children : none;
     }
-    /**
-    Create a set of decorations, using the structure of the given
-    document. This will consume (modify) the `decorations` array, so
-    you must make a copy if you want need to preserve that.
-    */
     static create(doc3, decorations) {
       return decorations.length ? buildTree(decorations, doc3, 0, noSpec) : empty;
     }
-    /**
-    Find all decorations in this set which touch the given range
-    (including decorations that start or end directly at the
-    boundaries) and match the given predicate on their spec. When
-    `start` and `end` are omitted, all decorations in the set are
-    considered. When `predicate` isn't given, all decorations are
-    assumed to match.
-    */
     find(start2, end, predicate) {
       let result = [];
       this.findInner(start2 == null ? 0 : start2, end == null ? 1e9 : end, result, 0, predicate);
@@ -9642,18 +8287,11 @@ var TolvinMarkdownEditorCore = (() => {
         }
       }
     }
-    /**
-    Map the set of decorations in response to a change in the
-    document.
-    */
     map(mapping, doc3, options) {
       if (this == empty || mapping.maps.length == 0)
         return this;
       return this.mapInner(mapping, doc3, 0, 0, options || noSpec);
     }
-    /**
-    @internal
-    */
     mapInner(mapping, node, offset, oldOffset, options) {
       let newLocal;
       for (let i = 0; i < this.local.length; i++) {
@@ -9668,12 +8306,6 @@ var TolvinMarkdownEditorCore = (() => {
       else
         return newLocal ? new _DecorationSet(newLocal.sort(byPos), none) : empty;
     }
-    /**
-    Add the given array of decorations to the ones in the set,
-    producing a new set. Consumes the `decorations` array. Needs
-    access to the current document to create the appropriate tree
-    structure.
-    */
     add(doc3, decorations) {
       if (!decorations.length)
         return this;
@@ -9703,10 +8335,6 @@ var TolvinMarkdownEditorCore = (() => {
           local.splice(i--, 1);
       return new _DecorationSet(local.length ? this.local.concat(local).sort(byPos) : this.local, children || this.children);
     }
-    /**
-    Create a new set that contains the decorations in this set, minus
-    the ones in the given array.
-    */
     remove(decorations) {
       if (decorations.length == 0 || this == empty)
         return this;
@@ -9778,9 +8406,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return child || empty;
     }
-    /**
-    @internal
-    */
     eq(other) {
       if (this == other)
         return true;
@@ -9794,15 +8419,9 @@ var TolvinMarkdownEditorCore = (() => {
           return false;
       return true;
     }
-    /**
-    @internal
-    */
     locals(node) {
       return removeOverlap(this.localsInner(node));
     }
-    /**
-    @internal
-    */
     localsInner(node) {
       if (this == empty)
         return none;
@@ -10663,13 +9282,6 @@ var TolvinMarkdownEditorCore = (() => {
     return a >= 56320 && a <= 57343 && b >= 55296 && b <= 56319;
   }
   var EditorView = class {
-    /**
-    Create a view. `place` may be a DOM node that the editor should
-    be appended to, a function that will place it into the document,
-    or an object whose `mount` property holds the node to use as the
-    document container. If it is `null`, the editor will not be
-    added to the document.
-    */
     constructor(place, props) {
       this._root = null;
       this.focused = false;
@@ -10706,17 +9318,9 @@ var TolvinMarkdownEditorCore = (() => {
       initInput(this);
       this.updatePluginViews();
     }
-    /**
-    Holds `true` when a
-    [composition](https://w3c.github.io/uievents/#events-compositionevents)
-    is active.
-    */
     get composing() {
       return this.input.composing;
     }
-    /**
-    The view's current [props](https://prosemirror.net/docs/ref/#view.EditorProps).
-    */
     get props() {
       if (this._props.state != this.state) {
         let prev = this._props;
@@ -10727,10 +9331,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return this._props;
     }
-    /**
-    Update the view's props. Will immediately cause an update to
-    the DOM.
-    */
     update(props) {
       if (props.handleDOMEvents != this._props.handleDOMEvents)
         ensureListeners(this);
@@ -10742,11 +9342,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       this.updateStateInner(props.state, prevProps);
     }
-    /**
-    Update the view by updating existing props object with the object
-    given as argument. Equivalent to `view.update(Object.assign({},
-    view.props, props))`.
-    */
     setProps(props) {
       let updated = {};
       for (let name in this._props)
@@ -10756,10 +9351,6 @@ var TolvinMarkdownEditorCore = (() => {
         updated[name] = props[name];
       this.update(updated);
     }
-    /**
-    Update the editor's `state` prop, without touching any of the
-    other props.
-    */
     updateState(state) {
       this.updateStateInner(state, this._props);
     }
@@ -10824,9 +9415,6 @@ var TolvinMarkdownEditorCore = (() => {
         resetScrollPos(oldScrollPos);
       }
     }
-    /**
-    @internal
-    */
     scrollToSelection() {
       let startDOM = this.domSelectionRange().focusNode;
       if (this.someProp("handleScrollToSelection", (f) => f(this))) ;
@@ -10895,9 +9483,6 @@ var TolvinMarkdownEditorCore = (() => {
             return value;
         }
     }
-    /**
-    Query whether the view has focus.
-    */
     hasFocus() {
       if (ie) {
         let node = this.root.activeElement;
@@ -10914,9 +9499,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return this.root.activeElement == this.dom;
     }
-    /**
-    Focus the editor.
-    */
     focus() {
       this.domObserver.stop();
       if (this.editable)
@@ -10924,12 +9506,6 @@ var TolvinMarkdownEditorCore = (() => {
       selectionToDOM(this);
       this.domObserver.start();
     }
-    /**
-    Get the document root in which the editor exists. This will
-    usually be the top-level `document`, but might be a [shadow
-    DOM](https://developer.mozilla.org/en-US/docs/Web/Web_Components/Shadow_DOM)
-    root if the editor is inside one.
-    */
     get root() {
       let cached = this._root;
       if (cached == null)
@@ -10942,108 +9518,37 @@ var TolvinMarkdownEditorCore = (() => {
         }
       return cached || document;
     }
-    /**
-    When an existing editor view is moved to a new document or
-    shadow tree, call this to make it recompute its root.
-    */
     updateRoot() {
       this._root = null;
     }
-    /**
-    Given a pair of viewport coordinates, return the document
-    position that corresponds to them. May return null if the given
-    coordinates aren't inside of the editor. When an object is
-    returned, its `pos` property is the position nearest to the
-    coordinates, and its `inside` property holds the position of the
-    inner node that the position falls inside of, or -1 if it is at
-    the top level, not in any node.
-    */
     posAtCoords(coords) {
       return posAtCoords(this, coords);
     }
-    /**
-    Returns the viewport rectangle at a given document position.
-    `left` and `right` will be the same number, as this returns a
-    flat cursor-ish rectangle. If the position is between two things
-    that aren't directly adjacent, `side` determines which element
-    is used. When < 0, the element before the position is used,
-    otherwise the element after.
-    */
     coordsAtPos(pos, side = 1) {
       return coordsAtPos(this, pos, side);
     }
-    /**
-    Find the DOM position that corresponds to the given document
-    position. When `side` is negative, find the position as close as
-    possible to the content before the position. When positive,
-    prefer positions close to the content after the position. When
-    zero, prefer as shallow a position as possible.
-    
-    Note that you should **not** mutate the editor's internal DOM,
-    only inspect it (and even that is usually not necessary).
-    */
     domAtPos(pos, side = 0) {
       return this.docView.domFromPos(pos, side);
     }
-    /**
-    Find the DOM node that represents the document node after the
-    given position. May return `null` when the position doesn't point
-    in front of a node or if the node is inside an opaque node view.
-    
-    This is intended to be able to call things like
-    `getBoundingClientRect` on that DOM node. Do **not** mutate the
-    editor DOM directly, or add styling this way, since that will be
-    immediately overriden by the editor as it redraws the node.
-    */
     nodeDOM(pos) {
       let desc = this.docView.descAt(pos);
       return desc ? desc.nodeDOM : null;
     }
-    /**
-    Find the document position that corresponds to a given DOM
-    position. (Whenever possible, it is preferable to inspect the
-    document structure directly, rather than poking around in the
-    DOM, but sometimes—for example when interpreting an event
-    target—you don't have a choice.)
-    
-    The `bias` parameter can be used to influence which side of a DOM
-    node to use when the position is inside a leaf node.
-    */
     posAtDOM(node, offset, bias = -1) {
       let pos = this.docView.posFromDOM(node, offset, bias);
       if (pos == null)
         throw new RangeError("DOM position not inside the editor");
       return pos;
     }
-    /**
-    Find out whether the selection is at the end of a textblock when
-    moving in a given direction. When, for example, given `"left"`,
-    it will return true if moving left from the current cursor
-    position would leave that position's parent textblock. Will apply
-    to the view's current state by default, but it is possible to
-    pass a different state.
-    */
     endOfTextblock(dir, state) {
       return endOfTextblock(this, state || this.state, dir);
     }
-    /**
-    Run the editor's paste logic with the given HTML string. The
-    `event`, if given, will be passed to the
-    [`handlePaste`](https://prosemirror.net/docs/ref/#view.EditorProps.handlePaste) hook.
-    */
     pasteHTML(html, event) {
       return doPaste(this, "", html, false, event || new ClipboardEvent("paste"));
     }
-    /**
-    Run the editor's paste logic with the given plain-text input.
-    */
     pasteText(text2, event) {
       return doPaste(this, text2, null, true, event || new ClipboardEvent("paste"));
     }
-    /**
-    Removes the editor from the DOM and destroys all [node
-    views](https://prosemirror.net/docs/ref/#view.NodeView).
-    */
     destroy() {
       if (!this.docView)
         return;
@@ -11059,29 +9564,12 @@ var TolvinMarkdownEditorCore = (() => {
       this.docView = null;
       clearReusedRange();
     }
-    /**
-    This is true when the view has been
-    [destroyed](https://prosemirror.net/docs/ref/#view.EditorView.destroy) (and thus should not be
-    used anymore).
-    */
     get isDestroyed() {
       return this.docView == null;
     }
-    /**
-    Used for testing.
-    */
     dispatchEvent(event) {
       return dispatchEvent(this, event);
     }
-    /**
-    Dispatch a transaction. Will call
-    [`dispatchTransaction`](https://prosemirror.net/docs/ref/#view.DirectEditorProps.dispatchTransaction)
-    when given, and otherwise defaults to applying the transaction to
-    the current state and calling
-    [`updateState`](https://prosemirror.net/docs/ref/#view.EditorView.updateState) with the result.
-    This method is bound to the view instance, so that it can be
-    easily passed around.
-    */
     dispatch(tr) {
       let dispatchTransaction = this._props.dispatchTransaction;
       if (dispatchTransaction)
@@ -11089,18 +9577,12 @@ var TolvinMarkdownEditorCore = (() => {
       else
         this.updateState(this.state.apply(tr));
     }
-    /**
-    @internal
-    */
     domSelectionRange() {
       let sel = this.domSelection();
       if (!sel)
         return { focusNode: null, focusOffset: 0, anchorNode: null, anchorOffset: 0 };
       return safari && this.root.nodeType === 11 && deepActiveElement(this.dom.ownerDocument) == this.dom && safariShadowSelectionRange(this, sel) || sel;
     }
-    /**
-    @internal
-    */
     domSelection() {
       return this.root.getSelection();
     }
@@ -15055,17 +13537,6 @@ var TolvinMarkdownEditorCore = (() => {
       this.excess = 1;
       this.consumed = 1;
     }
-    /**
-     * Write an entity to the decoder. This can be called multiple times with partial entities.
-     * If the entity is incomplete, the decoder will return -1.
-     *
-     * Mirrors the implementation of `getDecoder`, but with the ability to stop decoding if the
-     * entity is incomplete, and resume when the next string is written.
-     *
-     * @param string The string containing the entity (or a continuation of the entity).
-     * @param offset The offset at which the entity begins. Should be 0 if this is not the first call.
-     * @returns The number of characters that were consumed, or -1 if the entity is incomplete.
-     */
     write(str, offset) {
       switch (this.state) {
         case EntityDecoderState.EntityStart: {
@@ -15091,15 +13562,6 @@ var TolvinMarkdownEditorCore = (() => {
         }
       }
     }
-    /**
-     * Switches between the numeric decimal and hexadecimal states.
-     *
-     * Equivalent to the `Numeric character reference state` in the HTML spec.
-     *
-     * @param str The string containing the entity (or a continuation of the entity).
-     * @param offset The current offset.
-     * @returns The number of characters that were consumed, or -1 if the entity is incomplete.
-     */
     stateNumericStart(str, offset) {
       if (offset >= str.length) {
         return -1;
@@ -15119,15 +13581,6 @@ var TolvinMarkdownEditorCore = (() => {
         this.consumed += digitCount;
       }
     }
-    /**
-     * Parses a hexadecimal numeric entity.
-     *
-     * Equivalent to the `Hexademical character reference state` in the HTML spec.
-     *
-     * @param str The string containing the entity (or a continuation of the entity).
-     * @param offset The current offset.
-     * @returns The number of characters that were consumed, or -1 if the entity is incomplete.
-     */
     stateNumericHex(str, offset) {
       const startIdx = offset;
       while (offset < str.length) {
@@ -15142,15 +13595,6 @@ var TolvinMarkdownEditorCore = (() => {
       this.addToNumericResult(str, startIdx, offset, 16);
       return -1;
     }
-    /**
-     * Parses a decimal numeric entity.
-     *
-     * Equivalent to the `Decimal character reference state` in the HTML spec.
-     *
-     * @param str The string containing the entity (or a continuation of the entity).
-     * @param offset The current offset.
-     * @returns The number of characters that were consumed, or -1 if the entity is incomplete.
-     */
     stateNumericDecimal(str, offset) {
       const startIdx = offset;
       while (offset < str.length) {
@@ -15165,19 +13609,6 @@ var TolvinMarkdownEditorCore = (() => {
       this.addToNumericResult(str, startIdx, offset, 10);
       return -1;
     }
-    /**
-     * Validate and emit a numeric entity.
-     *
-     * Implements the logic from the `Hexademical character reference start
-     * state` and `Numeric character reference end state` in the HTML spec.
-     *
-     * @param lastCp The last code point of the entity. Used to see if the
-     *               entity was terminated with a semicolon.
-     * @param expectedLength The minimum number of characters that should be
-     *                       consumed. Used to validate that at least one digit
-     *                       was consumed.
-     * @returns The number of characters that were consumed.
-     */
     emitNumericEntity(lastCp, expectedLength) {
       var _a2;
       if (this.consumed <= expectedLength) {
@@ -15198,15 +13629,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return this.consumed;
     }
-    /**
-     * Parses a named entity.
-     *
-     * Equivalent to the `Named character reference state` in the HTML spec.
-     *
-     * @param str The string containing the entity (or a continuation of the entity).
-     * @param offset The current offset.
-     * @returns The number of characters that were consumed, or -1 if the entity is incomplete.
-     */
     stateNamedEntity(str, offset) {
       const { decodeTree } = this;
       let current = decodeTree[this.treeIndex];
@@ -15235,11 +13657,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return -1;
     }
-    /**
-     * Emit a named entity that was not terminated with a semicolon.
-     *
-     * @returns The number of characters consumed.
-     */
     emitNotTerminatedNamedEntity() {
       var _a2;
       const { result, decodeTree } = this;
@@ -15248,15 +13665,6 @@ var TolvinMarkdownEditorCore = (() => {
       (_a2 = this.errors) === null || _a2 === void 0 ? void 0 : _a2.missingSemicolonAfterCharacterReference();
       return this.consumed;
     }
-    /**
-     * Emit a named entity.
-     *
-     * @param result The index of the entity in the decode tree.
-     * @param valueLength The number of bytes in the entity.
-     * @param consumed The number of characters consumed.
-     *
-     * @returns The number of characters consumed.
-     */
     emitNamedEntityData(result, valueLength, consumed) {
       const { decodeTree } = this;
       this.emitCodePoint(valueLength === 1 ? decodeTree[result] & ~BinTrieFlags.VALUE_LENGTH : decodeTree[result + 1], consumed);
@@ -15265,13 +13673,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return consumed;
     }
-    /**
-     * Signal to the parser that the end of the input was reached.
-     *
-     * Remaining data will be emitted and relevant errors will be produced.
-     *
-     * @returns The number of characters consumed.
-     */
     end() {
       var _a2;
       switch (this.state) {
@@ -19589,19 +17990,7 @@ var TolvinMarkdownEditorCore = (() => {
     });
   };
   var punycode = {
-    /**
-     * A string representing the current Punycode.js version number.
-     * @memberOf punycode
-     * @type String
-     */
     "version": "2.3.1",
-    /**
-     * An object of methods to convert from JavaScript's internal character
-     * representation (UCS-2) to Unicode code points, and back.
-     * @see <https://mathiasbynens.be/notes/javascript-encoding>
-     * @memberOf punycode
-     * @type Object
-     */
     "ucs2": {
       "decode": ucs2decode,
       "encode": ucs2encode
@@ -20244,29 +18633,12 @@ var TolvinMarkdownEditorCore = (() => {
     return handlers2;
   }
   var MarkdownParser = class {
-    /**
-    Create a parser with the given configuration. You can configure
-    the markdown-it parser to parse the dialect you want, and provide
-    a description of the ProseMirror entities those tokens map to in
-    the `tokens` object, which maps token names to descriptions of
-    what to do with them. Such a description is an object, and may
-    have the following properties:
-    */
     constructor(schema3, tokenizer, tokens) {
       this.schema = schema3;
       this.tokenizer = tokenizer;
       this.tokens = tokens;
       this.tokenHandlers = tokenHandlers(schema3, tokens);
     }
-    /**
-    Parse a string as [CommonMark](http://commonmark.org/) markup,
-    and create a ProseMirror document as prescribed by this parser's
-    rules.
-    
-    The second argument, when given, is passed through to the
-    [Markdown
-    parser](https://markdown-it.github.io/markdown-it/#MarkdownIt.parse).
-    */
     parse(text2, markdownEnv = {}) {
       let state = new MarkdownParseState(this.schema, this.tokenHandlers), doc3;
       state.parseTokens(this.tokenizer.parse(text2, markdownEnv));
@@ -20311,20 +18683,11 @@ var TolvinMarkdownEditorCore = (() => {
   });
   var blankMark = { open: "", close: "", mixable: true };
   var MarkdownSerializer = class {
-    /**
-    Construct a serializer with the given configuration. The `nodes`
-    object should map node names in a given schema to function that
-    take a serializer state and such a node, and serialize the node.
-    */
     constructor(nodes2, marks2, options = {}) {
       this.nodes = nodes2;
       this.marks = marks2;
       this.options = options;
     }
-    /**
-    Serialize the content of the given node to
-    [CommonMark](http://commonmark.org/).
-    */
     serialize(content, options = {}) {
       options = Object.assign({}, this.options, options);
       let state = new MarkdownSerializerState(this.nodes, this.marks, options);
@@ -20432,9 +18795,6 @@ var TolvinMarkdownEditorCore = (() => {
     return index == parent.childCount - 1 || !link2.isInSet(parent.child(index + 1).marks);
   }
   var MarkdownSerializerState = class {
-    /**
-    @internal
-    */
     constructor(nodes2, marks2, options) {
       this.nodes = nodes2;
       this.marks = marks2;
@@ -20450,9 +18810,6 @@ var TolvinMarkdownEditorCore = (() => {
       if (typeof this.options.hardBreakNodeName == "undefined")
         this.options.hardBreakNodeName = "hard_break";
     }
-    /**
-    @internal
-    */
     flushClose(size = 2) {
       if (this.closed) {
         if (!this.atBlank())
@@ -20468,9 +18825,6 @@ var TolvinMarkdownEditorCore = (() => {
         this.closed = null;
       }
     }
-    /**
-    @internal
-    */
     getMark(name) {
       let info = this.marks[name];
       if (!info) {
@@ -20480,12 +18834,6 @@ var TolvinMarkdownEditorCore = (() => {
       }
       return info;
     }
-    /**
-    Render a block, prefixing each line with `delim`, and the first
-    line in `firstDelim`. `node` should be the node that is closed at
-    the end of the block, and `f` is a function that renders the
-    content of the block.
-    */
     wrapBlock(delim, firstDelim, node, f) {
       let old = this.delim;
       this.write(firstDelim != null ? firstDelim : delim);
@@ -20494,24 +18842,13 @@ var TolvinMarkdownEditorCore = (() => {
       this.delim = old;
       this.closeBlock(node);
     }
-    /**
-    @internal
-    */
     atBlank() {
       return /(^|\n)$/.test(this.out);
     }
-    /**
-    Ensure the current content ends with a newline.
-    */
     ensureNewLine() {
       if (!this.atBlank())
         this.out += "\n";
     }
-    /**
-    Prepare the state for writing output (closing closed paragraphs,
-    adding delimiters, and so on), and then optionally add content
-    (unescaped) to the output.
-    */
     write(content) {
       this.flushClose();
       if (this.delim && this.atBlank())
@@ -20519,16 +18856,9 @@ var TolvinMarkdownEditorCore = (() => {
       if (content)
         this.out += content;
     }
-    /**
-    Close the block for the given node.
-    */
     closeBlock(node) {
       this.closed = node;
     }
-    /**
-    Add the given text to the document. When escape is not `false`,
-    it will be escaped.
-    */
     text(text2, escape3 = true) {
       let lines = text2.split("\n");
       for (let i = 0; i < lines.length; i++) {
@@ -20540,9 +18870,6 @@ var TolvinMarkdownEditorCore = (() => {
           this.out += "\n";
       }
     }
-    /**
-    Render the given node as a block.
-    */
     render(node, parent, index) {
       if (this.nodes[node.type.name]) {
         this.nodes[node.type.name](this, node, parent, index);
@@ -20559,15 +18886,9 @@ var TolvinMarkdownEditorCore = (() => {
         }
       }
     }
-    /**
-    Render the contents of `parent` as block nodes.
-    */
     renderContent(parent) {
       parent.forEach((node, _, i) => this.render(node, parent, i));
     }
-    /**
-    Render the contents of `parent` as inline content.
-    */
     renderInline(parent, fromBlockStart = true) {
       this.atBlockStart = fromBlockStart;
       let active = [], trailing = "";
@@ -20654,12 +18975,6 @@ var TolvinMarkdownEditorCore = (() => {
       progress(null, 0, parent.childCount);
       this.atBlockStart = false;
     }
-    /**
-    Render a node's content as a list. `delim` should be the extra
-    indentation added to all lines except the first in an item,
-    `firstDelim` is a function going from an item index to a
-    delimiter for the first line of the item.
-    */
     renderList(node, delim, firstDelim) {
       if (this.closed && this.closed.type == node.type)
         this.flushClose(3);
@@ -20675,11 +18990,6 @@ var TolvinMarkdownEditorCore = (() => {
       });
       this.inTightList = prevTight;
     }
-    /**
-    Escape the given string so that it can safely appear in Markdown
-    content. If `startOfLine` is true, also escape characters that
-    have special meaning only at the start of the line.
-    */
     esc(str, startOfLine = false) {
       str = str.replace(/[`*\\~\[\]_]/g, (m, i) => m == "_" && i > 0 && i + 1 < str.length && str[i - 1].match(/\w/) && str[i + 1].match(/\w/) ? m : "\\" + m);
       if (startOfLine)
@@ -20688,35 +18998,21 @@ var TolvinMarkdownEditorCore = (() => {
         str = str.replace(this.options.escapeExtraCharacters, "\\$&");
       return str;
     }
-    /**
-    @internal
-    */
     quote(str) {
       let wrap2 = str.indexOf('"') == -1 ? '""' : str.indexOf("'") == -1 ? "''" : "()";
       return wrap2[0] + str + wrap2[1];
     }
-    /**
-    Repeat the given string `n` times.
-    */
     repeat(str, n) {
       let out = "";
       for (let i = 0; i < n; i++)
         out += str;
       return out;
     }
-    /**
-    Get the markdown string for a given opening or closing mark.
-    */
     markString(mark, open, parent, index) {
       let info = this.getMark(mark.type.name);
       let value = open ? info.open : info.close;
       return typeof value == "string" ? value : value(this, mark, parent, index);
     }
-    /**
-    Get leading and trailing whitespace from a string. Values of
-    leading or trailing property of the return object will be undefined
-    if there is no match.
-    */
     getEnclosingWhitespace(text2) {
       return {
         leading: (text2.match(/^(\s+)/) || [void 0])[0],
