@@ -23,6 +23,7 @@
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Models/TableEditOperation.hpp"
 #include "Model/Models/TableSelection.hpp"
+#include "Model/Services/PDF/PDFDocumentRecords.hpp"
 #include "Model/ViewModels/CardCreationRecords.hpp"
 #include "Model/ViewModels/MediaSizeProbe.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
@@ -671,6 +672,15 @@ public:
     std::optional<Uuid> ingestDroppedLocalPathURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
     std::optional<Uuid> addLinkedLocalPathCard(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
 
+    // MARK: PDFs as slider groups (CanvasViewModelPDFImport.cpp; the rendering is
+    // PDFSliderImport.hpp's). Stores each rendered page in "resources" and adds the pages
+    // as image cards near `point` (36 and 24 points apart), gathered into a horizontal
+    // opaque group titled after the file and shown as a slider, selected: one "Import PDF"
+    // step. One page is one image card and no group. Throws PDFDocumentParserError; a
+    // failure leaves no page file of this call behind and no card on the board.
+    PDFSliderImportResult placePDFSliderPages(const std::filesystem::path& url, const std::vector<PDFRenderedPageImage>& pages, Point point,
+        bool focus, bool placeAtCenter, const std::optional<std::string>& titleOverride);
+
     // MARK: Board value rules (CanvasViewModelBoardValueRules.cpp; the edit-entry defaults are
     // with the modes). A stored background style: exact, else trimmed and lower-cased.
     static std::optional<CanvasBackgroundStyle> backgroundStyleFromPersistedValue(std::string_view value);
@@ -918,6 +928,9 @@ public:
 
 private:
     // Appends the card and selects it (with `select`) as one step under `label`.
+    // The pages in a horizontal opaque group "Group" anchored at the first page, laid out;
+    // none without the first page.
+    std::optional<Uuid> createPDFSliderGroup(const std::vector<Uuid>& pageIds);
     Uuid commitCreatedCard(CanvasCard placed, const std::string& label, bool select = true);
     void postScrollToPoint(Point point);
     // Centred on `center`, else (when cards are visible) the free spot for `size`.

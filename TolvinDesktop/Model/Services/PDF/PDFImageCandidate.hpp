@@ -1,0 +1,89 @@
+// One image object of a PDF turned into an image file: JPEG and JPEG 2000 streams pass
+// through as their own bytes; samples are decoded through their colour space (our own
+// decoder: 1 to 16 bits per component, Decode arrays, Indexed tables, CMYK converted
+// naively) and written as PNG. Colour spaces resolve to one of the device families with a
+// label naming what the PDF said. Nothing here throws: an unusable object gives none.
+#pragma once
+
+#include "Model/Services/PDF/PDFDocumentRecords.hpp"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvin::desktop {
+
+struct ResolvedPDFColorSpace {
+    enum class Family { gray, rgb, cmyk, indexed };
+
+    Family family = Family::gray;
+    // Per sample: 1 for gray and indexed, 3, 4.
+    int components = 1;
+    std::string label;
+    // Indexed only: the base's family and components, the highest index and the table,
+    // which holds at least (highest + 1) × base components bytes.
+    Family baseFamily = Family::gray;
+    int baseComponents = 1;
+    int highestIndex = 0;
+    std::string lookupTable;
+};
+
+struct PreparedEmbeddedImageCandidate {
+    std::string fingerprint;
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t bitsPerComponent = 8;
+    std::optional<std::string> colorSpace;
+    PDFEmbeddedImageFileFormat format = PDFEmbeddedImageFileFormat::png;
+    PDFEmbeddedImageSourceFormat sourceDataFormat = PDFEmbeddedImageSourceFormat::raw;
+    PDFEmbeddedImageExtractionMode extractionMode = PDFEmbeddedImageExtractionMode::decodedPNG;
+    bool hasSoftMask = false;
+    std::vector<std::string> filterNames;
+    std::string data;
+    PDFEmbeddedImageOccurrence occurrence;
+};
+
+// The samples of one raw image as laid out in its stream.
+struct PDFSampleLayout {
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t bitsPerComponent = 8;
+    int64_t components = 1;
+
+    // Bytes per row (rows start on a byte); none when the sizes overflow or exceed the
+    // decoder's pixel limit.
+    std::optional<int64_t> bytesPerRow() const;
+};
+
+struct PDFImageCandidates {
+    PDFImageCandidates() = delete;
+
+    // Images with more samples are refused rather than decoded.
+    static constexpr int64_t maximumPixelCount = 100'000'000;
+
+    // `resources` is the dictionary the object was reached through (for named colour spaces).
+    static std::optional<PreparedEmbeddedImageCandidate> prepare(QPDFObjectHandle stream, QPDFObjectHandle resources,
+        int64_t pageNumber, const std::string& resourcePath);
+
+    static std::optional<ResolvedPDFColorSpace> resolveColorSpace(QPDFObjectHandle object, QPDFObjectHandle resources,
+        std::set<std::string> followedNames = {});
+    static std::optional<std::string> describeColorSpace(QPDFObjectHandle streamDictionary, QPDFObjectHandle resources);
+    static std::vector<std::string> filterNames(QPDFObjectHandle streamDictionary);
+    // Every number of "Decode" when it holds at least `minimumCount`, all numbers.
+    static std::optional<std::vector<double>> decodeArray(QPDFObjectHandle streamDictionary, size_t minimumCount);
+
+    // The samples as a PNG of width × height; none when the data is short or the layout
+    // unusable.
+    static std::optional<std::string> decodedPNG(const PDFSampleLayout& layout, std::string_view samples,
+        const ResolvedPDFColorSpace& colorSpace, const std::optional<std::vector<double>>& decode);
+
+    // SHA-256 in lower-case hexadecimal.
+    static std::string fingerprint(std::string_view bytes);
+};
+
+} // namespace tolvin::desktop
