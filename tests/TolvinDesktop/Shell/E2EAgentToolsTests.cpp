@@ -3,7 +3,10 @@
 #include "Gtk/CanvasGtkSupport.hpp"
 #include "Shell/RunningApplication.hpp"
 
+#include "support/desktop/PDFFixtures.hpp"
+
 #include "Model/Models/ProjectStore.hpp"
+#include "Model/Services/PDF/PDFImageEncoding.hpp"
 #include "UI/Kit/WidgetCapture.hpp"
 
 #include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -112,6 +116,65 @@ TEST_F(E2EAgentTools, ResizeDeleteAndTheAgentCameraFromTheCommandLineChangeTheBo
     ASSERT_NE(layout, saved->layouts.end());
     EXPECT_EQ(layout->actualWidth, 500);
     EXPECT_EQ(layout->actualHeight, 300);
+}
+
+// A seven-page PDF whose first page draws three distinct JPEG images.
+void writeReport(const fs::path& path)
+{
+    QPDFDocumentBuilder builder;
+    std::vector<std::pair<std::string, QPDFObjectHandle>> images;
+    const double shades[] = { 0.2, 0.5, 0.8 };
+    for (int i = 0; i < 3; ++i) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+        cairo_t* context = cairo_create(surface);
+        cairo_set_source_rgb(context, shades[i], 0.3, 1 - shades[i]);
+        cairo_paint(context);
+        cairo_destroy(context);
+        const std::string jpeg = PDFImageEncoding::jpeg(surface).value_or("");
+        cairo_surface_destroy(surface);
+        images.push_back({ "/Im" + std::to_string(i),
+            builder.encodedStream("<< /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", jpeg, "/DCTDecode") });
+    }
+    builder.page(612, 792, "q 200 0 0 200 100 500 cm /Im0 Do Q q 200 0 0 200 300 250 cm /Im2 Do Q",
+        { { "/Resources", builder.xObjectResources(images) } });
+    for (int page = 2; page <= 7; ++page)
+        builder.page(612, 792, "0 0 1 rg 100 100 " + std::to_string(page * 50) + " 300 re f");
+    builder.write(path);
+}
+
+TEST_F(E2EAgentTools, ParsePDFImportsASliderGroupAndWritesExtractedAndRenderedImages)
+{
+    copyTwelveCardBoard(board);
+    writeReport(board / "Q3 Report (final).pdf");
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+
+    const ProgramRun imported = agentCall("parse_pdf",
+        R"({"operation":"import_slider_group","pdf_path":"Q3 Report (final).pdf","position":{"x":900,"y":300},"longest_side_px":512})");
+    EXPECT_NE(imported.output.find("\"Imported PDF into slider group.\""), std::string::npos) << imported.output;
+    EXPECT_TRUE(std::regex_search(imported.output, std::regex("\"page_count\":\\s*7"))) << imported.output;
+    const auto group = [&]() -> const CanvasCard* {
+        for (const auto& card : model().cards()) {
+            if (card->card.kind == CardKind::folder && card->card.title == "Q3 Report (final)")
+                return card.get();
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(runMainLoopUntil([&] { return group() && document().frameForCard(group()->id).has_value(); })) << document().layerDump();
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    WidgetCapture::writePNG(scrollView(), canvasArtifact("pdf_import.png"));
+    EXPECT_EQ(model().groupDisplayMode(group()->id), GroupDisplayMode::slider);
+
+    const ProgramRun extracted = agentCall("parse_pdf", R"({"operation":"extract_embedded_images","pdf_path":"Q3 Report (final).pdf"})");
+    std::smatch image;
+    ASSERT_TRUE(std::regex_search(extracted.output, image, std::regex("resources/Q3-Report--final-embedded-image-003-[0-9A-F]{8}\\.jpg")))
+        << extracted.output;
+    EXPECT_TRUE(fs::exists(board / image.str()));
+    const ProgramRun rendered = agentCall("parse_pdf", R"({"operation":"render_page_image","pdf_path":"Q3 Report (final).pdf","page_number":7})");
+    std::smatch page;
+    ASSERT_TRUE(std::regex_search(rendered.output, page, std::regex("resources/Q3-Report--final-page-007-[0-9A-F]{8}\\.png"))) << rendered.output;
+    EXPECT_TRUE(fs::exists(board / page.str()));
 }
 
 } // namespace
