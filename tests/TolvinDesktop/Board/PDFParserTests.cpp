@@ -13,6 +13,7 @@
 #include "Model/Services/PDF/PDFImageEncoding.hpp"
 
 #include "Agent/AgentError.hpp"
+#include "Agent/AgentMutationOutcome.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/ImageCodec.hpp"
@@ -546,6 +547,32 @@ TEST_F(PDFParserTool, RenderSavesANamedFileInResourcesAndArgumentsAreCheckedInOr
     const auto extracted = call(with({ { "operation", "extract_embedded_images" } }));
     EXPECT_EQ(*extracted["message"]->stringValue(), "Extracted 0 embedded images.");
     EXPECT_EQ(*(*extracted["embedded_image_summary"])["extracted_count"]->intValue(), 0);
+}
+
+TEST_F(PDFParserTool, ImportReportsTheGroupAndItsPagesAndAOnePagePDFAsOneCard)
+{
+    writeCairoPDF(folder.path() / "three.pdf", CairoDocument { { CairoPage {}, CairoPage {}, CairoPage {} } });
+    writeCairoPDF(folder.path() / "one.pdf", CairoDocument { { CairoPage {} } });
+    const auto three = call(JsonObject { { "operation", "import_slider_group" }, { "pdf_path", "three.pdf" }, { "longest_side_px", 256 },
+        { "position", JsonObject { { "x", 840 }, { "y", 420 } } }, { "group_title", " Deck " } });
+    EXPECT_EQ(*three["message"]->stringValue(), "Imported PDF into slider group.");
+    EXPECT_EQ(AgentMutationSummary::fromJSON(*three["mutation"]), (AgentMutationSummary { 4, 4, 0, 4, true }));
+    const AnyCodableValue& group = *three["imported_group"];
+    EXPECT_EQ(*group["group_title"]->stringValue(), "Deck");
+    EXPECT_EQ(group["page_card_ids"]->arrayValue()->size(), 3u);
+    EXPECT_EQ(*(*three["mutation_outcome"])["status"]->stringValue(), "applied");
+    const auto groupId = *Uuid::fromString(*group["group_id"]->stringValue());
+    EXPECT_EQ(model.card(groupId)->card.title, "Deck");
+
+    const auto one = call(JsonObject { { "operation", "import_slider_group" }, { "pdf_path", "one.pdf" }, { "longest_side_px", 256 } });
+    EXPECT_EQ(*one["message"]->stringValue(), "Imported one-page PDF as an image card.");
+    EXPECT_EQ(AgentMutationSummary::fromJSON(*one["mutation"]), (AgentMutationSummary { 1, 1, 0, 1, true }));
+    const AnyCodableValue& card = *one["imported_group"];
+    EXPECT_EQ(*card["page_count"]->intValue(), 1);
+    EXPECT_EQ(*(*card["page_card_ids"]->arrayValue())[0].stringValue(), *card["group_id"]->stringValue());
+
+    EXPECT_EQ(failure(JsonObject { { "operation", "import_slider_group" }, { "pdf_path", "one.pdf" }, { "longest_side_px", 5000 } }),
+        "Invalid plan: longest_side_px must be between 256 and 4096.");
 }
 
 } // namespace

@@ -228,22 +228,28 @@ Task<AnyCodableValue> WorkspaceParsePDFTool::run(AnyCodableValue input, AgentToo
         auto import = PDFSliderImport::importPDFAsSliderGroup(model, pdf, point, request.focus.value_or(false), true, request.groupTitle, longestSide);
         auto imported = co_await std::move(import);
         const auto envelope = Reporter::finish(session, requireModel(m_viewModel.get()));
+        // A one-page PDF is one image card, no group: it is named once.
+        const bool onePage = imported.pageCardIds.size() == 1 && imported.pageCardIds.front() == imported.groupId;
         std::vector<std::string> targets { imported.groupId.uppercaseString() };
-        for (const auto& id : imported.pageCardIds)
-            targets.push_back(id.uppercaseString());
+        for (const auto& id : imported.pageCardIds) {
+            if (!onePage)
+                targets.push_back(id.uppercaseString());
+        }
         std::vector<Reporter::MutationResultEntry> entries;
         for (const auto& id : targets)
             entries.push_back({ id, true });
         const auto changed = static_cast<int64_t>(targets.size());
         const AgentMutationSummary mutation = Reporter::summary(changed, changed, changed);
-        std::vector<std::string> pageIds(targets.begin() + 1, targets.end());
+        std::vector<std::string> pageIds;
+        for (const auto& id : imported.pageCardIds)
+            pageIds.push_back(id.uppercaseString());
         const AnyCodableValue group = JsonKeyedWriter()
                                           .encode("group_id", targets.front())
                                           .encode("group_title", imported.groupTitle)
                                           .encode("page_card_ids", pageIds)
                                           .encode("page_count", imported.pageCount)
                                           .finish();
-        AnyCodableValue response = okResponse(request.operation, "Imported PDF into slider group.",
+        AnyCodableValue response = okResponse(request.operation, onePage ? "Imported one-page PDF as an image card." : "Imported PDF into slider group.",
             std::move(JsonKeyedWriter()
                     .encode("imported_group", group)
                     .encode("mutation", mutation)

@@ -299,30 +299,19 @@ public:
     {
         ++occurrenceCount;
         if (const auto found = m_positionByFingerprint.find(candidate.fingerprint); found != m_positionByFingerprint.end()) {
-            images[found->second].occurrences.push_back(std::move(candidate.occurrence));
+            auto& occurrences = images[found->second].occurrences;
+            occurrences.insert(occurrences.end(), candidate.image.occurrences.begin(), candidate.image.occurrences.end());
             return;
         }
         if (m_maxImages && static_cast<int64_t>(images.size()) >= *m_maxImages) {
             truncated = true;
             return;
         }
-        const auto index = static_cast<int64_t>(images.size()) + 1;
-        m_positionByFingerprint.emplace(candidate.fingerprint, images.size());
-        images.push_back(PDFEmbeddedImage {
-            .index = index,
-            .width = candidate.width,
-            .height = candidate.height,
-            .bitsPerComponent = candidate.bitsPerComponent,
-            .colorSpace = std::move(candidate.colorSpace),
-            .format = candidate.format,
-            .sourceDataFormat = candidate.sourceDataFormat,
-            .extractionMode = candidate.extractionMode,
-            .hasSoftMask = candidate.hasSoftMask,
-            .filterNames = std::move(candidate.filterNames),
-            .occurrences = { std::move(candidate.occurrence) },
-            .data = std::move(candidate.data),
-            .suggestedBaseName = m_baseName + "-embedded-image-" + PDFDocumentRules::threeDigits(index),
-        });
+        PDFEmbeddedImage& image = candidate.image;
+        image.index = static_cast<int64_t>(images.size()) + 1;
+        image.suggestedBaseName = m_baseName + "-embedded-image-" + PDFDocumentRules::threeDigits(image.index);
+        m_positionByFingerprint.emplace(std::move(candidate.fingerprint), images.size());
+        images.push_back(std::move(image));
     }
 
     std::vector<PDFEmbeddedImage> images;

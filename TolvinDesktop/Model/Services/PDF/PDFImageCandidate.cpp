@@ -365,49 +365,49 @@ std::optional<PreparedEmbeddedImageCandidate> PDFImageCandidates::prepare(QPDFOb
     const auto height = integer(key(dictionary, "Height"));
     if (!width || !height || *width < 1 || *height < 1)
         return std::nullopt;
-    PreparedEmbeddedImageCandidate candidate;
-    candidate.width = *width;
-    candidate.height = *height;
+    PDFEmbeddedImage image;
+    image.width = *width;
+    image.height = *height;
     const auto bits = integer(key(dictionary, "BitsPerComponent"));
-    candidate.bitsPerComponent = bits ? std::max<int64_t>(*bits, 1) : 8;
-    candidate.hasSoftMask = key(dictionary, "SMask").isStream();
-    candidate.filterNames = filterNames(dictionary);
-    auto copied = copyData(stream, candidate.filterNames);
+    image.bitsPerComponent = bits ? std::max<int64_t>(*bits, 1) : 8;
+    image.hasSoftMask = key(dictionary, "SMask").isStream();
+    image.filterNames = filterNames(dictionary);
+    auto copied = copyData(stream, image.filterNames);
     if (!copied)
         return std::nullopt;
-    candidate.sourceDataFormat = copied->format;
+    image.sourceDataFormat = copied->format;
     switch (copied->format) {
     case PDFEmbeddedImageSourceFormat::jpeg:
-        candidate.format = PDFEmbeddedImageFileFormat::jpeg;
-        candidate.extractionMode = PDFEmbeddedImageExtractionMode::copiedOriginal;
-        candidate.data = std::move(copied->bytes);
+        image.format = PDFEmbeddedImageFileFormat::jpeg;
+        image.extractionMode = PDFEmbeddedImageExtractionMode::copiedOriginal;
+        image.data = std::move(copied->bytes);
         break;
     case PDFEmbeddedImageSourceFormat::jpeg2000:
-        candidate.format = PDFEmbeddedImageFileFormat::jpeg2000;
-        candidate.extractionMode = PDFEmbeddedImageExtractionMode::copiedOriginal;
-        candidate.data = std::move(copied->bytes);
+        image.format = PDFEmbeddedImageFileFormat::jpeg2000;
+        image.extractionMode = PDFEmbeddedImageExtractionMode::copiedOriginal;
+        image.data = std::move(copied->bytes);
         break;
     case PDFEmbeddedImageSourceFormat::raw: {
         const auto colorSpace = resolveColorSpace(key(dictionary, "ColorSpace"), resources);
         if (!colorSpace)
             return std::nullopt;
-        const PDFSampleLayout layout { candidate.width, candidate.height, candidate.bitsPerComponent, colorSpace->components };
+        const PDFSampleLayout layout { image.width, image.height, image.bitsPerComponent, colorSpace->components };
         const auto decode = decodeArray(dictionary, static_cast<size_t>(std::max(2, 2 * colorSpace->components)));
         auto png = decodedPNG(layout, copied->bytes, *colorSpace, decode);
         if (!png)
             return std::nullopt;
-        candidate.format = PDFEmbeddedImageFileFormat::png;
-        candidate.extractionMode = PDFEmbeddedImageExtractionMode::decodedPNG;
-        candidate.data = std::move(*png);
+        image.format = PDFEmbeddedImageFileFormat::png;
+        image.extractionMode = PDFEmbeddedImageExtractionMode::decodedPNG;
+        image.data = std::move(*png);
         break;
     }
     }
-    if (candidate.data.empty())
+    if (image.data.empty())
         return std::nullopt;
-    candidate.fingerprint = fingerprint(candidate.data);
-    candidate.colorSpace = describeColorSpace(dictionary, resources);
-    candidate.occurrence = { pageNumber, resourcePath };
-    return candidate;
+    image.colorSpace = describeColorSpace(dictionary, resources);
+    image.occurrences = { { pageNumber, resourcePath } };
+    std::string digest = fingerprint(image.data);
+    return PreparedEmbeddedImageCandidate { std::move(digest), std::move(image) };
 }
 
 } // namespace tolvin::desktop

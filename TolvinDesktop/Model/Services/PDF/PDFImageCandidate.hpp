@@ -33,19 +33,11 @@ struct ResolvedPDFColorSpace {
     std::string lookupTable;
 };
 
+// One image object made ready: the image with its one occurrence (no index or name yet)
+// and the fingerprint of its bytes.
 struct PreparedEmbeddedImageCandidate {
     std::string fingerprint;
-    int64_t width = 0;
-    int64_t height = 0;
-    int64_t bitsPerComponent = 8;
-    std::optional<std::string> colorSpace;
-    PDFEmbeddedImageFileFormat format = PDFEmbeddedImageFileFormat::png;
-    PDFEmbeddedImageSourceFormat sourceDataFormat = PDFEmbeddedImageSourceFormat::raw;
-    PDFEmbeddedImageExtractionMode extractionMode = PDFEmbeddedImageExtractionMode::decodedPNG;
-    bool hasSoftMask = false;
-    std::vector<std::string> filterNames;
-    std::string data;
-    PDFEmbeddedImageOccurrence occurrence;
+    PDFEmbeddedImage image;
 };
 
 // The samples of one raw image as laid out in its stream.
