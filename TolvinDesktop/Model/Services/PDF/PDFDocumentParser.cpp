@@ -8,6 +8,7 @@
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/SerialExecutor.hpp"
+#include "Platform/Unicode.hpp"
 
 #include <poppler.h>
 #include <qpdf/QPDF.hh>
@@ -410,9 +411,9 @@ PDFDocumentSummary PDFDocumentParser::inspect(const fs::path& url, std::optional
         });
     }
     PopplerDocument* poppler = document.poppler.get();
-    summary.title = PDFDocumentRules::attributeString(takeText(poppler_document_get_title(poppler)));
-    summary.author = PDFDocumentRules::attributeString(takeText(poppler_document_get_author(poppler)));
-    summary.subject = PDFDocumentRules::attributeString(takeText(poppler_document_get_subject(poppler)));
+    summary.title = unicode::trimmedUnlessBlank(takeText(poppler_document_get_title(poppler)));
+    summary.author = unicode::trimmedUnlessBlank(takeText(poppler_document_get_author(poppler)));
+    summary.subject = unicode::trimmedUnlessBlank(takeText(poppler_document_get_subject(poppler)));
     summary.keywords = PDFDocumentRules::keywords(takeText(poppler_document_get_keywords(poppler)));
     summary.pageCount = document.pageCount;
     summary.returnedPageCount = static_cast<int64_t>(summary.pages.size());

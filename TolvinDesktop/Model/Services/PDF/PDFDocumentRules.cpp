@@ -64,16 +64,6 @@ std::optional<std::string> PDFDocumentRules::normalizedTextSnippet(const std::op
     return unicode::prefixGraphemes(joined, snippetLength) + "\u2026";
 }
 
-std::optional<std::string> PDFDocumentRules::attributeString(const std::optional<std::string>& value)
-{
-    if (!value)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*value);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 std::vector<std::string> PDFDocumentRules::keywords(const std::optional<std::string>& value)
 {
     std::vector<std::string> result;
@@ -92,7 +82,7 @@ std::vector<std::string> PDFDocumentRules::keywords(const std::optional<std::str
 
 std::string PDFDocumentRules::pageDisplayLabel(const std::optional<std::string>& label, int64_t pageNumber)
 {
-    if (auto trimmed = attributeString(label))
+    if (auto trimmed = unicode::trimmedUnlessBlank(label))
         return *trimmed;
     return std::to_string(pageNumber);
 }

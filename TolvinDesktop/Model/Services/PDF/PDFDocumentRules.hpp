@@ -19,8 +19,6 @@ struct PDFDocumentRules {
 
     // Words joined by one blank, at most 220 characters (then "…"); none when blank.
     static std::optional<std::string> normalizedTextSnippet(const std::optional<std::string>& text);
-    // Trimmed; none when absent or blank.
-    static std::optional<std::string> attributeString(const std::optional<std::string>& value);
     // The comma-separated pieces, trimmed, blanks dropped.
     static std::vector<std::string> keywords(const std::optional<std::string>& value);
     // The trimmed label, else the page number.
