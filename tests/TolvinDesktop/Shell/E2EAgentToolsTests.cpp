@@ -40,6 +40,10 @@ protected:
     {
         const fs::path output = app.scratch.root() / "tolvin-output.json";
         const fs::path errors = app.scratch.root() / "tolvin-errors.txt";
+        // The launcher writes over a file without truncating it: a shorter output would
+        // keep the end of a longer one before it.
+        fs::remove(output);
+        fs::remove(errors);
         GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_NONE);
         g_subprocess_launcher_set_stdout_file_path(launcher, output.c_str());
         g_subprocess_launcher_set_stderr_file_path(launcher, errors.c_str());
@@ -69,6 +73,15 @@ protected:
     ProgramRun agentCall(const std::string& tool, const std::string& arguments)
     {
         return tolvin({ "agent", "call", tool, "--project", board.string(), "--args-json", arguments });
+    }
+
+    // The program's output as JSON; an empty object (and a failure showing it) otherwise.
+    static AnyCodableValue json(const ProgramRun& run)
+    {
+        if (auto value = parseJSONIfValid(std::string_view(run.output)))
+            return *value;
+        ADD_FAILURE() << "not JSON: " << run.output;
+        return JsonObject {};
     }
 
     RunningApplication app { "E2EAgentTools" };
@@ -151,9 +164,10 @@ TEST_F(E2EAgentTools, ParsePDFImportsASliderGroupAndWritesExtractedAndRenderedIm
     ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
 
     const ProgramRun imported = agentCall("parse_pdf",
-        R"({"operation":"import_slider_group","pdf_path":"Q3 Report (final).pdf","position":{"x":900,"y":300},"longest_side_px":512})");
+        R"({"operation":"import_slider_group","pdf_path":"Q3 Report (final).pdf","position":{"x":45000,"y":45550},"longest_side_px":512})");
     EXPECT_NE(imported.output.find("\"Imported PDF into slider group.\""), std::string::npos) << imported.output;
-    EXPECT_TRUE(std::regex_search(imported.output, std::regex("\"page_count\":\\s*7"))) << imported.output;
+    const AnyCodableValue importedGroup = json(imported)["imported_group"] ? *json(imported)["imported_group"] : AnyCodableValue(JsonObject {});
+    EXPECT_EQ(importedGroup["page_count"] ? importedGroup["page_count"]->intValue() : std::nullopt, 7) << imported.output;
     const auto group = [&]() -> const CanvasCard* {
         for (const auto& card : model().cards()) {
             if (card->card.kind == CardKind::folder && card->card.title == "Q3 Report (final)")
@@ -161,20 +175,27 @@ TEST_F(E2EAgentTools, ParsePDFImportsASliderGroupAndWritesExtractedAndRenderedIm
         }
         return nullptr;
     };
-    ASSERT_TRUE(runMainLoopUntil([&] { return group() && document().frameForCard(group()->id).has_value(); })) << document().layerDump();
+    // Below the board's cards, on screen.
+    ASSERT_TRUE(runMainLoopUntil([&] { return group() && document().snapshotLayers().layers().layer(group()->id); })) << document().layerDump();
     ASSERT_TRUE(waitForFrame(scrollView()));
+    std::ofstream(canvasArtifact("e2e-pdf-import-layers.txt")) << document().layerDump();
     WidgetCapture::writePNG(scrollView(), canvasArtifact("pdf_import.png"));
     EXPECT_EQ(model().groupDisplayMode(group()->id), GroupDisplayMode::slider);
 
     const ProgramRun extracted = agentCall("parse_pdf", R"({"operation":"extract_embedded_images","pdf_path":"Q3 Report (final).pdf"})");
-    std::smatch image;
-    ASSERT_TRUE(std::regex_search(extracted.output, image, std::regex("resources/Q3-Report--final-embedded-image-003-[0-9A-F]{8}\\.jpg")))
-        << extracted.output;
-    EXPECT_TRUE(fs::exists(board / image.str()));
+    const AnyCodableValue extractedJSON = json(extracted);
+    ASSERT_TRUE(extractedJSON["embedded_images"] && extractedJSON["embedded_images"]->arrayValue()) << extracted.output;
+    const AnyCodableValue images = *extractedJSON["embedded_images"];
+    ASSERT_EQ(images.arrayValue()->size(), 3u) << extracted.output;
+    const std::string image = *(*images.arrayValue())[2]["relative_path"]->stringValue();
+    EXPECT_TRUE(std::regex_match(image, std::regex("resources/Q3-Report--final-embedded-image-003-[0-9A-F]{8}\\.jpg"))) << image;
+    EXPECT_TRUE(fs::exists(board / image));
     const ProgramRun rendered = agentCall("parse_pdf", R"({"operation":"render_page_image","pdf_path":"Q3 Report (final).pdf","page_number":7})");
-    std::smatch page;
-    ASSERT_TRUE(std::regex_search(rendered.output, page, std::regex("resources/Q3-Report--final-page-007-[0-9A-F]{8}\\.png"))) << rendered.output;
-    EXPECT_TRUE(fs::exists(board / page.str()));
+    const AnyCodableValue renderedJSON = json(rendered);
+    ASSERT_TRUE(renderedJSON["rendered_page"]) << rendered.output;
+    const std::string page = *(*renderedJSON["rendered_page"])["relative_path"]->stringValue();
+    EXPECT_TRUE(std::regex_match(page, std::regex("resources/Q3-Report--final-page-007-[0-9A-F]{8}\\.png"))) << page;
+    EXPECT_TRUE(fs::exists(board / page));
 }
 
 } // namespace
