@@ -459,7 +459,8 @@ public:
     // Reloads a board without unsaved edits in place, reading only the cards whose files
     // are among `changedPaths` (or that cannot be taken over as they are).
     void applyFullExternalReload(const std::set<std::string>& changedPaths);
-    // Whether a reload after an outside change is reading on the load executor.
+    // Whether a reload (or a merge's read) after an outside change is reading on the load
+    // executor.
     bool isReloadingInBackground() const { return m_backgroundReload != nullptr; }
     bool isApplyingExternalProjectUpdate = false;
 
@@ -468,25 +469,38 @@ public:
     // gives it back after a save (its `StoredCardForm` under the store's bindings), so what a
     // save does not keep (a note's file address, a link's row ids, the responsible chat) is
     // no change. Merged deltas take their values from the board and the disk as they are.
-    using PersistedCardStates = std::unordered_map<Uuid, ExternalSyncPersistedCardState>;
+    //
+    // The baseline keeps each card as it was loaded or saved, shared with the board of then
+    // (no copy of its content), with the binding it had; its stored state is worked out
+    // when it is compared. It is never changed in place, so a worker may compare with it.
+    struct PersistedCard {
+        SharedCanvasCard card;
+        std::optional<FilesystemCardBinding> binding;
+    };
+    using PersistedCardStates = std::unordered_map<Uuid, PersistedCard>;
     static ExternalSyncPersistedCardState persistedCardState(const CanvasCard& card);
     static std::optional<ExternalSyncPersistedCardState> persistedCardState(const ExternalCardDelta& delta);
     static ExternalSyncPersistedCardState storedCardState(ExternalSyncPersistedCardState state, const Uuid& cardId,
         const FilesystemBindings& bindings);
+    static ExternalSyncPersistedCardState storedCardState(ExternalSyncPersistedCardState state, const Uuid& cardId,
+        const FilesystemCardBinding* binding);
+    static ExternalSyncPersistedCardState storedCardState(const PersistedCard& persisted);
     static PersistedCardStates persistedCardStatesBaseline(const CanvasCardList& cards, const FilesystemBindings& bindings);
     static ExternalSyncChangedFields changedFields(const ExternalSyncPersistedCardState& from, const ExternalSyncPersistedCardState& to);
     static bool hasConflictingChanges(ExternalSyncChangedFields localChanges, ExternalSyncChangedFields externalChanges,
         const ExternalSyncPersistedCardState& localState, const ExternalSyncPersistedCardState& externalState);
     static void apply(ExternalSyncChangedFields changes, const ExternalSyncPersistedCardState& from, ExternalSyncPersistedCardState& to);
-    // The cards whose state in `document` differs from the baseline (removals included).
-    std::vector<ExternalCardDelta> externalCardDeltas(const ProjectDocument& document) const;
+    // The cards whose state in `document` differs from the baseline (removals included),
+    // compared under `bindings`.
+    static std::vector<ExternalCardDelta> externalCardDeltas(const ProjectDocument& document, const PersistedCardStates& baseline,
+        const FilesystemBindings& bindings);
     ExternalCardDeltaResolution classifyExternalCardDeltas(const std::vector<ExternalCardDelta>& deltas) const;
     // The save gate: applies and merges what it can; false while conflicts remain.
     bool preparePendingExternalCardDeltasForSave();
     void applyCardOnlyExternalDeltas(const std::vector<ExternalCardDelta>& deltas, bool markAsLoaded);
     void updatePersistedCardStatesBaseline(const std::vector<ExternalCardDelta>& deltas);
     const std::map<Uuid, ExternalCardDelta>& pendingExternalCardDeltas() const { return m_pendingExternalCardDeltas; }
-    const PersistedCardStates& lastPersistedCardStates() const { return m_lastPersistedCardStates; }
+    const PersistedCardStates& lastPersistedCardStates() const { return *m_lastPersistedCardStates; }
 
     // MARK: Agent tasks on cards and the dedicated agent of the selection
     // (CanvasViewModelAgentAccents.cpp). The indicators are view state, newest first.
@@ -990,31 +1004,42 @@ private:
     void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given.
     static CanvasCard placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
-    // The folder's document as another program left it, read through a copy of the store;
-    // absent when there is none or it does not decode (then saves are refused).
-    std::optional<ProjectDocument> readOutsideDocument(ProjectStore::SaveSessionState& readerState);
+    // Takes what `reader` read into the store (the board file and the side files as they are
+    // now, bindings of cards not bound yet) and keeps `deltas` for the next save to merge.
+    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas);
+    // The bindings a merge compares under: `bindings`, with those `read` gives cards it has none for.
+    static FilesystemBindings bindingsAfterMerge(FilesystemBindings bindings, const FilesystemBindings& read);
     // A copy of the store to read the folder through, so that a board file left
     // undecodable does not cost the open board its file bindings.
     ProjectStore outsideReader() const;
     // Whether what `reader` read may replace the board; when the board file did not decode,
     // saves are refused from here on.
     bool acceptOutsideRead(const ProjectStore& reader);
-    // The content of the cards whose files are not among `changedPaths` and stand as the
-    // monitor last saw them, for a reload to take over instead of reading them. Only for a
-    // board without unsaved edits, whose cards are what their files hold.
-    ProjectFolderReader::KnownContentLookup unchangedCardContent(const std::set<std::string>& changedPaths) const;
-    // A reload read on the load executor: the reader, the document and the cards placed
-    // over the board as it was asked for, handed to the main loop in one step.
+    // The content of `cards` whose files are not among `changedPaths` and stand as the
+    // monitor last saw them, for a read to take over instead of reading them. `cards` are
+    // what their files hold: the board's own when it has no unsaved edits, else the
+    // baseline's (as last loaded or saved).
+    ProjectFolderReader::KnownContentLookup unchangedCardContent(const std::set<std::string>& changedPaths, const CanvasCardList& cards) const;
+    // The baseline's cards, for unchangedCardContent on a board with unsaved edits.
+    CanvasCardList lastPersistedCards() const;
+    // A read after an outside change on the load executor: the reader, the document and,
+    // for a reload, the cards placed over the board as it was asked for; for a merge (a
+    // board with unsaved edits), the deltas against the baseline. Handed to the main loop in
+    // one step.
     struct BackgroundReload {
         std::stop_source stop;
         std::set<std::string> changedPaths;
         // The save revision when the read began: a write of ours since makes it stale.
         uint64_t saveRevision = 0;
+        bool merges = false;
+        // A merge's deltas are against this baseline: another one by the handover makes them stale.
+        std::shared_ptr<const PersistedCardStates> baseline;
         std::optional<ProjectStore> reader;
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
+        std::vector<ExternalCardDelta> deltas;
     };
-    void beginExternalReload(const std::set<std::string>& changedPaths);
+    void beginExternalReload(const std::set<std::string>& changedPaths, bool merges);
     void handOverExternalReload(BackgroundReload& reload);
     // Takes a reload's read as the board, after the checks of acceptOutsideRead.
     void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed);
@@ -1028,7 +1053,15 @@ private:
         std::optional<int64_t> afterVersion);
     void applySnapshot(const CanvasHistorySnapshot& snapshot);
     void publishUndoAvailability();
-    void persistHistoryStateToDisk(const CachedProjectHistoryState& state, const std::filesystem::path& projectKey);
+    // Stores a history in the folder's history file (on the history queue). An empty history
+    // where no file lies is not written (a load without a file starts with an empty one), so
+    // the board is not encoded for its signature either. What the file now holds; absent
+    // without a file.
+    static std::optional<CachedProjectHistoryState> storeHistory(const CanvasHistoryState& stacks, const CanvasHistorySnapshot& snapshot,
+        const std::set<Uuid>& validDedicatedChatIds, const FilesystemBindings& bindings, const std::filesystem::path& file);
+    // storeHistory on the history queue, waited for; keeps what was stored in memory.
+    void storeHistoryAndWait(const std::filesystem::path& key, const CanvasHistoryState& stacks, const CanvasHistorySnapshot& snapshot,
+        const std::set<Uuid>& validDedicatedChatIds);
     // The live board with its cards prepared as a save prepares them.
     CanvasHistorySnapshot historyCompatibilitySnapshot() const;
     void runOnHistoryPersistenceQueueAndWait(std::function<void()> work);
@@ -1076,7 +1109,7 @@ private:
     int m_consecutiveAutosaveFailures = 0;
     std::optional<ProjectSaveBlockReason> m_lastProjectSaveBlockReason;
     std::optional<std::string> m_lastNotifiedSaveBlock;
-    PersistedCardStates m_lastPersistedCardStates;
+    std::shared_ptr<const PersistedCardStates> m_lastPersistedCardStates = std::make_shared<const PersistedCardStates>();
     std::map<Uuid, ExternalCardDelta> m_pendingExternalCardDeltas;
     // Undo histories by project key.
     std::map<std::filesystem::path, CachedProjectHistoryState> m_historyByProjectURL;
