@@ -115,26 +115,31 @@ bool CanvasViewModel::acceptOutsideRead(const ProjectStore& reader)
     return reader.boardFileBaseline().status != ProjectStore::BoardFileBaseline::Status::absent || cards().empty();
 }
 
-ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(const std::set<std::string>& changedPaths,
-    const CanvasCardList& cards) const
+namespace {
+
+// What a read may take over instead of reading: the cards, as their files hold them, with
+// the store's bindings and file baselines, the monitor's view of the folder and the paths
+// reported changed.
+struct HeldContent {
+    std::unordered_map<Uuid, SharedCanvasCard> cards;
+    FilesystemBindings bindings;
+    SideFileBaselines sideFiles;
+    ProjectSnapshot files;
+    std::set<std::string> changed;
+};
+
+HeldContent heldContent(const CanvasCardList& cards, const ProjectStore& store, ProjectSnapshot files, std::set<std::string> changed)
 {
-    // Without the monitor's view of the folder, nothing is known to be unchanged.
-    if (m_projectPackageMonitor->isTakingBaseline())
-        return {};
-    struct Held {
-        std::unordered_map<Uuid, SharedCanvasCard> cards;
-        FilesystemBindings bindings;
-        SideFileBaselines sideFiles;
-        ProjectSnapshot files;
-        std::set<std::string> changed;
-    };
-    auto held = std::make_shared<Held>();
+    HeldContent held { {}, store.filesystemBindingsByCardID(), store.sideFileBaselines(), std::move(files), std::move(changed) };
+    held.cards.reserve(cards.size());
     for (const auto& card : cards)
-        held->cards.emplace(card->id, card);
-    held->bindings = m_projectStore->filesystemBindingsByCardID();
-    held->sideFiles = m_projectStore->sideFileBaselines();
-    held->files = m_projectPackageMonitor->baseline();
-    held->changed = changedPaths;
+        held.cards.emplace(card->id, card);
+    return held;
+}
+
+ProjectFolderReader::KnownContentLookup knownContentLookup(HeldContent content)
+{
+    auto held = std::make_shared<const HeldContent>(std::move(content));
     return [held](const FilesystemWorkspaceEntry& entry) -> std::optional<ProjectFolderReader::KnownContent> {
         const auto card = held->cards.find(entry.id);
         const auto binding = held->bindings.find(entry.id);
@@ -166,6 +171,17 @@ ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(co
     };
 }
 
+} // namespace
+
+ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(const std::set<std::string>& changedPaths,
+    const CanvasCardList& cards) const
+{
+    // Without the monitor's view of the folder, nothing is known to be unchanged.
+    if (m_projectPackageMonitor->isTakingBaseline())
+        return {};
+    return knownContentLookup(heldContent(cards, *m_projectStore, m_projectPackageMonitor->baseline(), changedPaths));
+}
+
 void CanvasViewModel::applyFullExternalReload(const std::set<std::string>& changedPaths)
 {
     ProjectStore reader = outsideReader();
@@ -185,12 +201,20 @@ void CanvasViewModel::beginExternalReload(const std::set<std::string>& changedPa
     m_backgroundReload = reload;
     std::weak_ptr<CanvasViewModel*> self = m_self;
     Executor& main = m_mainExecutor;
-    // A merge takes over the baseline's cards, a reload the board's (the same, as it is clean).
+    // A merge takes over the baseline's cards, a reload the board's (the same, as it is
+    // clean). What unchangedCardContent holds is gathered on the worker, from the reader
+    // (the store's state as it is now); only the monitor's view is taken here.
     CanvasCardList existing = merges ? lastPersistedCards() : cards();
-    m_loadExecutor->post([reload, self, &main, known = unchangedCardContent(changedPaths, existing), existing] {
+    std::optional<ProjectSnapshot> files;
+    if (!m_projectPackageMonitor->isTakingBaseline())
+        files = m_projectPackageMonitor->baseline();
+    m_loadExecutor->post([reload, self, &main, existing = std::move(existing), files = std::move(files)]() mutable {
         if (reload->stop.stop_requested())
             return;
         try {
+            const ProjectFolderReader::KnownContentLookup known
+                = files ? knownContentLookup(heldContent(existing, *reload->reader, std::move(*files), reload->changedPaths))
+                        : ProjectFolderReader::KnownContentLookup {};
             const FilesystemBindings bound = reload->merges ? reload->reader->filesystemBindingsByCardID() : FilesystemBindings {};
             reload->document = reload->reader->load(reload->stop.get_token(), known);
             if (reload->document && reload->merges)
