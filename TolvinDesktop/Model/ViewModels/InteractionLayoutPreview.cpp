@@ -24,9 +24,19 @@ using IdSet = std::unordered_set<Uuid>;
 struct Tables {
     std::unordered_map<Uuid, const CanvasCard*> cardsById;
     std::unordered_map<Uuid, Children> childrenByParent;
+    // Only the frames a step has read or written: every other card keeps its own.
     FramesById frames;
     const std::set<Uuid>& lockedIds;
     const std::optional<Uuid>& primaryId;
+
+    // The card's working frame, starting at its layout frame; `id` names a card.
+    Rect& frame(const Uuid& id)
+    {
+        const auto found = frames.find(id);
+        if (found != frames.end())
+            return found->second;
+        return frames.emplace(id, CardConstraintSystem::frame(*cardsById.at(id))).first->second;
+    }
 };
 
 Size clamped(Size size, const CardData& card)
@@ -64,7 +74,7 @@ IdSet translateGroupDescendants(const Uuid& groupId, Size offset, Tables& tables
         if (children == tables.childrenByParent.end())
             continue;
         for (const CanvasCard* child : children->second) {
-            Rect& frame = tables.frames[child->id];
+            Rect& frame = tables.frame(child->id);
             frame = frame.offsetBy(offset.width, offset.height);
             moved.insert(child->id);
             if (queued.insert(child->id).second)
@@ -79,9 +89,9 @@ void fitGroupFrame(const Uuid& groupId, const Children& children, Tables& tables
     std::vector<Rect> frames;
     frames.reserve(children.size());
     for (const CanvasCard* child : children)
-        frames.push_back(tables.frames[child->id]);
+        frames.push_back(tables.frame(child->id));
     if (const auto frame = GroupLayoutShared::groupFrame(frames))
-        tables.frames[groupId] = *frame;
+        tables.frame(groupId) = *frame;
 }
 
 // Puts each member at its new origin (size kept) and carries member groups' contents along.
@@ -92,7 +102,7 @@ IdSet placeMembers(const Children& children, const GroupLayoutShared::PositionsB
         const auto origin = origins.find(child->id);
         if (origin == origins.end())
             continue;
-        Rect& frame = tables.frames[child->id];
+        Rect& frame = tables.frame(child->id);
         const Point old = frame.origin;
         frame.origin = origin->second;
         if (!child->card.isGroupNode())
@@ -110,7 +120,7 @@ IdSet layoutGridGroup(const CanvasCard& parent, const Children& children, Tables
     GroupLayoutShared::PositionsById positions;
     for (const CanvasCard* child : children) {
         childIds.insert(child->id);
-        positions.emplace(child->id, tables.frames[child->id].origin);
+        positions.emplace(child->id, tables.frame(child->id).origin);
     }
     const std::vector<Uuid> order = GroupOrder::normalizedGridOrder(parent.card.orderedChildIDs(), childIds, positions, tables.primaryId);
     if (order.empty())
@@ -120,7 +130,7 @@ IdSet layoutGridGroup(const CanvasCard& parent, const Children& children, Tables
     const size_t rows = (count + columns - 1) / columns;
     std::vector<double> widths(columns, 0), heights(rows, 0);
     for (size_t i = 0; i < count; ++i) {
-        const Rect& frame = tables.frames[order[i]];
+        const Rect& frame = tables.frame(order[i]);
         widths[i % columns] = std::max(widths[i % columns], frame.width());
         heights[i / columns] = std::max(heights[i / columns], frame.height());
     }
@@ -137,7 +147,7 @@ IdSet layoutGridGroup(const CanvasCard& parent, const Children& children, Tables
     if (anchor == order.end())
         anchor = primary != order.end() ? primary : order.begin();
     const Point anchorOffset = offsetOf(static_cast<size_t>(anchor - order.begin()));
-    const Point anchorOrigin = tables.frames[*anchor].origin;
+    const Point anchorOrigin = tables.frame(*anchor).origin;
     const Point shift { anchorOrigin.x - anchorOffset.x, anchorOrigin.y - anchorOffset.y };
 
     GroupLayoutShared::PositionsById origins;
@@ -156,7 +166,7 @@ IdSet layoutAutoGroup(const CanvasCard& parent, const Children& children, Tables
     GroupLayoutShared::PositionsById positions;
     GroupStackLayout::LayoutCardsById layoutCards;
     for (const CanvasCard* child : children) {
-        const Rect& frame = tables.frames[child->id];
+        const Rect& frame = tables.frame(child->id);
         childIds.insert(child->id);
         positions.emplace(child->id, frame.origin);
         layoutCards.emplace(child->id, GroupStackLayout::LayoutCard { child->id, frame.origin, frame.size });
@@ -207,21 +217,18 @@ FramesById previewFrames(const CanvasCardList& cards, const std::unordered_map<U
         return {};
     Tables tables { .lockedIds = lockedIds, .primaryId = primaryId };
     tables.cardsById.reserve(cards.size());
-    tables.frames.reserve(cards.size());
     for (const auto& card : cards) {
         tables.cardsById.emplace(card->id, card.get());
-        tables.frames.emplace(card->id, CardConstraintSystem::frame(*card));
         if (card->parentID)
             tables.childrenByParent[*card->parentID].push_back(card.get());
     }
-    const FramesById startingFrames = tables.frames;
 
     IdSet affectedParentIds;
     for (const auto& [id, mutation] : mutationsByCardId) {
         const auto found = tables.cardsById.find(id);
         if (found == tables.cardsById.end())
             continue;
-        Rect& frame = tables.frames[id];
+        Rect& frame = tables.frame(id);
         frame = { mutation.origin.value_or(frame.origin), mutation.size ? clamped(*mutation.size, found->second->card) : frame.size };
         IdSet walked;
         for (std::optional<Uuid> parent = found->second->parentID; parent && walked.insert(*parent).second;) {
@@ -244,9 +251,9 @@ FramesById previewFrames(const CanvasCardList& cards, const std::unordered_map<U
     FramesById result;
     const auto put = [&](const Uuid& id, bool mutated) {
         const auto frame = tables.frames.find(id);
-        if (frame == tables.frames.end() || !tables.cardsById.contains(id))
+        if (frame == tables.frames.end())
             return;
-        if (mutated || frame->second != startingFrames.at(id))
+        if (mutated || frame->second != CardConstraintSystem::frame(*tables.cardsById.at(id)))
             result.emplace(id, frame->second);
     };
     for (const auto& [id, mutation] : mutationsByCardId)
