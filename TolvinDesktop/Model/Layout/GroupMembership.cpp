@@ -54,6 +54,24 @@ void reparentCards(MutationScope& scope, const std::set<Uuid>& ids, const std::o
     }
 }
 
+std::vector<Uuid> dissolveGroup(MutationScope& scope, const Uuid& groupId)
+{
+    const auto groupIndex = scope.indexOf(groupId);
+    const std::optional<Uuid> target = groupIndex ? scope.cards()[*groupIndex]->parentID : std::nullopt;
+    std::vector<Uuid> members;
+    for (size_t index = 0; index < scope.cards().size(); ++index) {
+        if (scope.cards()[index]->parentID != groupId)
+            continue;
+        CanvasCard& member = scope.edit(index);
+        member.parentID = target;
+        member.snapConstraints.reset();
+        members.push_back(member.id);
+    }
+    if (groupIndex)
+        scope.remove(*groupIndex);
+    return members;
+}
+
 void clearConflictingTemplates(MutationScope& scope, const std::set<Uuid>& movedIds, const Uuid& targetGroupId)
 {
     const bool holdsTemplate = std::ranges::any_of(scope.cards(), [&](const SharedCanvasCard& card) {

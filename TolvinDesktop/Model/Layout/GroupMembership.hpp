@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace tolvin::desktop::GroupMembership {
 
@@ -22,6 +23,10 @@ std::set<Uuid> parentIds(const CanvasCardList& cards, const std::set<Uuid>& ids)
 // In card-list order the cards join `parent` (none: the board root) and lose their snap
 // constraints; with `clearTemplateMarks` link cards also lose their template mark.
 void reparentCards(MutationScope& scope, const std::set<Uuid>& ids, const std::optional<Uuid>& parent, bool clearTemplateMarks);
+
+// The group's members go to the group's parent (losing their snap constraints, keeping
+// their places) and the group card goes; gives the members in card-list order.
+std::vector<Uuid> dissolveGroup(MutationScope& scope, const Uuid& groupId);
 
 // When the container already holds a template link card that did not just arrive, the
 // arriving link cards lose their template mark; otherwise nothing changes.

@@ -173,17 +173,7 @@ void CanvasViewModel::pruneEmptyGroups(const std::optional<Uuid>& sparing)
             continue;
         const CanvasCard* group = card(groupId);
         const std::optional<Uuid> target = group ? group->parentID : std::nullopt;
-        mutateCards(std::nullopt, [&](MutationScope& scope) {
-            for (size_t index = 0; index < scope.cards().size(); ++index) {
-                if (scope.cards()[index]->parentID != groupId)
-                    continue;
-                CanvasCard& member = scope.edit(index);
-                member.parentID = target;
-                member.snapConstraints.reset();
-            }
-            if (const auto index = scope.indexOf(groupId))
-                scope.remove(*index);
-        });
+        mutateCards(std::nullopt, [&](MutationScope& scope) { GroupMembership::dissolveGroup(scope, groupId); });
         if (selectedCardIds().contains(groupId)) {
             std::set<Uuid> selection = selectedCardIds();
             selection.erase(groupId);
@@ -206,16 +196,8 @@ void CanvasViewModel::ungroupCards(const Uuid& groupId)
         std::set<Uuid> selection = selectedCardIds();
         selection.erase(groupId);
         mutateCards(std::nullopt, [&](MutationScope& scope) {
-            for (size_t index = 0; index < scope.cards().size(); ++index) {
-                if (scope.cards()[index]->parentID != groupId)
-                    continue;
-                CanvasCard& member = scope.edit(index);
-                member.parentID = target;
-                member.snapConstraints.reset();
-                selection.insert(member.id);
-            }
-            if (const auto index = scope.indexOf(groupId))
-                scope.remove(*index);
+            const std::vector<Uuid> members = GroupMembership::dissolveGroup(scope, groupId);
+            selection.insert(members.begin(), members.end());
         });
         setSelectedCardIds(std::move(selection));
         if (target)
