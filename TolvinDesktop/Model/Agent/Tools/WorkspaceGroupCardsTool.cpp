@@ -52,26 +52,30 @@ std::vector<Uuid> resolveCardIDs(const std::optional<std::vector<std::string>>& 
     return ids;
 }
 
-FolderLayout resolveLayout(const std::optional<std::string>& text)
+// A word of the enumeration, trimmed and in any case; none when blank.
+template<typename E>
+std::optional<E> resolvedWord(const std::optional<std::string>& text, std::string_view invalidMessage)
 {
     const std::string value = ascii::lowercased(trimmed(text));
     if (value.empty())
-        refuse("layout is required and must be one of: freeform, horizontal, vertical, grid.");
-    const auto layout = fromRawValue<FolderLayout>(value);
+        return std::nullopt;
+    const auto word = fromRawValue<E>(value);
+    if (!word)
+        refuse(std::string(invalidMessage));
+    return word;
+}
+
+FolderLayout resolveLayout(const std::optional<std::string>& text)
+{
+    const auto layout = resolvedWord<FolderLayout>(text, "layout must be one of: freeform, horizontal, vertical, grid.");
     if (!layout)
-        refuse("layout must be one of: freeform, horizontal, vertical, grid.");
+        refuse("layout is required and must be one of: freeform, horizontal, vertical, grid.");
     return *layout;
 }
 
 std::optional<GroupDisplayMode> resolveDisplayMode(const std::optional<std::string>& text)
 {
-    const std::string value = ascii::lowercased(trimmed(text));
-    if (value.empty())
-        return std::nullopt;
-    const auto mode = fromRawValue<GroupDisplayMode>(value);
-    if (!mode)
-        refuse("display_mode must be one of: all_cards, slider.");
-    return mode;
+    return resolvedWord<GroupDisplayMode>(text, "display_mode must be one of: all_cards, slider.");
 }
 
 void validateGridColumnUsage(FolderLayout layout, const std::optional<int64_t>& requestedColumns)
@@ -82,12 +86,9 @@ void validateGridColumnUsage(FolderLayout layout, const std::optional<int64_t>& 
 
 GroupSortCriterion resolveSortCriterion(const std::optional<std::string>& text)
 {
-    const std::string value = ascii::lowercased(trimmed(text));
-    if (value.empty())
-        refuse("sort_by is required and must be one of: name, date.");
-    const auto criterion = fromRawValue<GroupSortCriterion>(value);
+    const auto criterion = resolvedWord<GroupSortCriterion>(text, "sort_by must be one of: name, date.");
     if (!criterion)
-        refuse("sort_by must be one of: name, date.");
+        refuse("sort_by is required and must be one of: name, date.");
     return *criterion;
 }
 
