@@ -775,7 +775,7 @@ public:
     void reflowGroups(const std::set<Uuid>& cardIds, const std::set<Uuid>& lockedIds, const std::optional<Uuid>& primaryId);
     // Moves the selection into a container (none: the board root) as one "Move Cards" step;
     // in a folder the newcomers are pushed off its other cards. Nothing when the target is
-    // selected or lies inside a selected card.
+    // selected, lies inside a selected card or names no card.
     void moveSelectedCards(const std::optional<Uuid>& to, bool pruneEmptyGroups);
     // MARK: Slider groups, display modes and dropbox groups (CanvasViewModelSliderGroups.cpp).
     // The members in display order; empty when no card has the id.

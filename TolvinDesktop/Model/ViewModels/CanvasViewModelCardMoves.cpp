@@ -49,7 +49,8 @@ void CanvasViewModel::reflowGroups(const std::set<Uuid>& cardIds, const std::set
 void CanvasViewModel::moveSelectedCards(const std::optional<Uuid>& to, bool pruneEmptyGroups)
 {
     const std::set<Uuid> moved = selectedCardIds();
-    if (moved.empty())
+    // A target that names no card would leave the cards under a parent that is not there.
+    if (moved.empty() || (to && !card(*to)))
         return;
     if (to) {
         // The target itself, or anything below a moved card, would close a loop of parents.

@@ -388,11 +388,12 @@ TEST_F(LayoutGroupsTest, MovingIntoAFolderPushesNewcomersOffItsCards)
     place({ member(F, std::nullopt, { 0, 0 }, { 450, 70 }, CardKind::folder), member(E, F, { 1000, 1000 }, { 300, 200 }),
         member(A, std::nullopt, { 1000, 1000 }, { 300, 200 }), member(Y, std::nullopt, { 5000, 5000 }, { 300, 200 }),
         group(G, FolderLayout::horizontal), member(B, G, { 0, 2000 }, { 100, 100 }), member(C, G, { 136, 2000 }, { 100, 100 }) });
-    // Into its own card, or into a group inside a selected group: nothing at all.
+    // Into its own card, into a group inside a selected group or into no card: nothing at all.
     const int64_t version = model.cardsVersion();
     model.setSelectedCardIds({ A, G });
     model.moveSelectedCards(G, true);
     model.moveSelectedCards(B, true);
+    model.moveSelectedCards(X, true);
     expectUnchanged(version);
 
     model.setSelectedCardIds({ A, Y });
