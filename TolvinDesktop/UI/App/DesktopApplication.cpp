@@ -108,6 +108,8 @@ void DesktopApplication::tearDown()
     m_saveNoticeBar.reset();
     m_rightSidebar.reset();
     m_rightSidebarModel.reset();
+    if (m_canvasWorkspace)
+        m_canvasWorkspace->scrollView().documentController().chatLivePreview = nullptr;
     if (m_chatViewModel)
         m_chatViewModel->setCanvasViewModel(nullptr);
     m_canvasWorkspace.reset();
@@ -283,6 +285,9 @@ void DesktopApplication::presentChatColumn()
     m_canvasWorkspace->model().chatProjectDidChange = [chat = m_chatViewModel.get()](CanvasViewModel& changed, const std::string& projectId) {
         chat->setCanvasViewModel(&changed);
         chat->handleProjectDidChange(projectId);
+    };
+    m_canvasWorkspace->scrollView().documentController().chatLivePreview = [chat = m_chatViewModel.get()](const Uuid& chatId) {
+        return chat->chatCardLivePreview(chatId);
     };
     m_rightSidebarModel = std::make_unique<RightSidebarModel>(board, *m_chatViewModel, *m_shellModel, *m_canvasBindings, m_taskScheduler,
         m_modalRunner.get());

@@ -3,6 +3,7 @@
 // its height growing to 160 and then scrolling, a dropped PNG written into the project's
 // resources, the provider drop-down's place and its click catcher, the column's edge
 // dragged within 320–600 and written once, and chat-card pictures at scales 1 and 2.
+#include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Shell/RightSidebarModel.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "Render/Painters/ChatCardPainter.hpp"
