@@ -1,5 +1,7 @@
 #include "Model/Shell/RightSidebarModel.hpp"
 
+#include "Model/ViewModels/FeedbackDrawingSelection.hpp"
+
 #include "Platform/LocalizedCaseInsensitiveCompare.hpp"
 #include "Platform/Unicode.hpp"
 
@@ -245,7 +247,7 @@ void RightSidebarModel::addFeedbackDrawingToChat()
     if (viewport.width > 1 && viewport.height > 1) {
         const Point center = m_canvas.currentViewportCenter();
         const Rect visible(center.x - viewport.width / 2, center.y - viewport.height / 2, viewport.width, viewport.height);
-        m_canvas.applyFeedbackDrawingSelection(strokes, visible, m_canvas.zoomLevel.get());
+        FeedbackDrawingSelection::applyFeedbackDrawingSelection(m_canvas, strokes, visible, m_canvas.zoomLevel.get());
     }
     if (const auto screenshot = captureFeedbackDrawingScreenshot()) {
         if (const auto png = screenshot->llmReadyPNGData(feedbackDrawingMaxPixelSide)) {

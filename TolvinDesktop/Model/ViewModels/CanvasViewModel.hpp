@@ -801,20 +801,6 @@ public:
     std::vector<SliderSelection> sliderSelectionsForReveal(const CanvasCard& card) const;
     void activateSliderAncestorsForReveal(const std::vector<SliderSelection>& selections);
 
-    // MARK: Feedback drawing (CanvasViewModelFeedbackDrawing.cpp). Strokes are lists of
-    // points of the drawing surface (top left, y down); `viewportBounds`' origin is the
-    // canvas point under the surface's top-left corner.
-    // The cards the strokes cross or enclose become the selection (line width 4, reach 24
-    // view points); editing, the image tools and the action composer end.
-    std::set<Uuid> applyFeedbackDrawingSelection(const std::vector<std::vector<Point>>& strokes, const Rect& viewportBounds, double zoomScale);
-    // Per stroke of two points or more: the visible cards its segments reach, and those
-    // meeting its bounds when it closes a loop; concrete cards win over groups.
-    std::set<Uuid> resolveCardsIntersectingFeedbackDrawing(const std::vector<std::vector<Point>>& strokes, const Rect& viewportBounds,
-        double zoomScale, double lineWidthInViewPoints, double selectionPaddingInViewPoints) const;
-    // Points in canvas coordinates whose ends lie within 18 % of the longer side of
-    // `bounds` (at least `closureTolerance`).
-    static bool feedbackStrokeFormsClosedLoop(const std::vector<Point>& points, const Rect& bounds, double closureTolerance);
-
     // MARK: Viewport and per-folder camera memory (CanvasViewModelViewport.cpp).
     // The viewport as the canvas shows it now (written on every scroll and zoom step).
     Point liveViewportCenter {};

@@ -69,7 +69,6 @@ ChatInputTextView::ChatInputTextView()
     set_left_margin(0);
     set_right_margin(0);
     set_hexpand(true);
-    get_buffer()->set_enable_undo(true);
     m_chipTag = get_buffer()->create_tag("agent-chip");
 
     auto keys = Gtk::EventControllerKey::create();

@@ -5,6 +5,7 @@
 
 #include "Model/Shell/RightSidebarModel.hpp"
 #include "Model/ViewModels/ChatPanel/ChatCardPresentation.hpp"
+#include "Model/ViewModels/FeedbackDrawingSelection.hpp"
 #include "support/desktop/ScriptedModalRunner.hpp"
 
 #include <gtest/gtest.h>
@@ -82,9 +83,9 @@ TEST(ChatPanelRightColumn, PicturesAreCroppedToTheCanvasAndShrunkForTheDraft)
 TEST(ChatPanelRightColumn, AStrokeClosesALoopWhenItsEndsMeet)
 {
     const std::vector<Point> stroke { { 0, 0 }, { 100, 40 }, { 10, 0 } };
-    EXPECT_TRUE(CanvasViewModel::feedbackStrokeFormsClosedLoop(stroke, Rect(0, 0, 100, 40), 1)) << "threshold 18";
-    EXPECT_FALSE(CanvasViewModel::feedbackStrokeFormsClosedLoop(stroke, Rect(0, 0, 40, 40), 1)) << "threshold 7.2";
-    EXPECT_FALSE(CanvasViewModel::feedbackStrokeFormsClosedLoop({ { 0, 0 }, { 0, 0 } }, Rect(0, 0, 0, 0), 5)) << "two points never close";
+    EXPECT_TRUE(FeedbackDrawingSelection::feedbackStrokeFormsClosedLoop(stroke, Rect(0, 0, 100, 40), 1)) << "threshold 18";
+    EXPECT_FALSE(FeedbackDrawingSelection::feedbackStrokeFormsClosedLoop(stroke, Rect(0, 0, 40, 40), 1)) << "threshold 7.2";
+    EXPECT_FALSE(FeedbackDrawingSelection::feedbackStrokeFormsClosedLoop({ { 0, 0 }, { 0, 0 } }, Rect(0, 0, 0, 0), 5)) << "two points never close";
 }
 
 namespace {
@@ -116,7 +117,7 @@ protected:
 
     std::set<Uuid> resolve(const std::vector<FeedbackStroke>& strokes, double zoom) const
     {
-        return h.canvas.resolveCardsIntersectingFeedbackDrawing(strokes, Rect(0, 0, 1000, 800), zoom, 4, 24);
+        return FeedbackDrawingSelection::resolveCardsIntersectingFeedbackDrawing(h.canvas, strokes, Rect(0, 0, 1000, 800), zoom, 4, 24);
     }
 
     ChatPanelHarness h;

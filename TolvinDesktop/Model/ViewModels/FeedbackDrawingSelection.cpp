@@ -1,8 +1,4 @@
-// Feedback drawing: which cards a hand-drawn stroke points at. A stroke reaches the cards
-// its segments pass over (with half the line width and a padding of reach), and, when it
-// closes a loop, every card meeting the loop's bounding rectangle. Within one stroke,
-// concrete cards win over the groups that hold them.
-#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/FeedbackDrawingSelection.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +39,7 @@ bool isGroup(const CanvasCard& card)
 
 } // namespace
 
-bool CanvasViewModel::feedbackStrokeFormsClosedLoop(const std::vector<Point>& points, const Rect& bounds, double closureTolerance)
+bool FeedbackDrawingSelection::feedbackStrokeFormsClosedLoop(const std::vector<Point>& points, const Rect& bounds, double closureTolerance)
 {
     if (points.size() < 3)
         return false;
@@ -52,8 +48,9 @@ bool CanvasViewModel::feedbackStrokeFormsClosedLoop(const std::vector<Point>& po
     return gap <= threshold;
 }
 
-std::set<Uuid> CanvasViewModel::resolveCardsIntersectingFeedbackDrawing(const std::vector<std::vector<Point>>& strokes,
-    const Rect& viewportBounds, double zoomScale, double lineWidthInViewPoints, double selectionPaddingInViewPoints) const
+std::set<Uuid> FeedbackDrawingSelection::resolveCardsIntersectingFeedbackDrawing(const CanvasViewModel& canvas,
+    const std::vector<std::vector<Point>>& strokes, const Rect& viewportBounds, double zoomScale, double lineWidthInViewPoints,
+    double selectionPaddingInViewPoints)
 {
     std::vector<const std::vector<Point>*> kept;
     for (const auto& stroke : strokes)
@@ -65,7 +62,7 @@ std::set<Uuid> CanvasViewModel::resolveCardsIntersectingFeedbackDrawing(const st
     const double closureTolerance = std::max((2 * lineWidthInViewPoints + selectionPaddingInViewPoints) / zoom, 1.0);
     const double segmentReach = (0.5 * lineWidthInViewPoints + selectionPaddingInViewPoints) / zoom;
     const double loopReach = selectionPaddingInViewPoints / zoom;
-    const CanvasCardList& candidates = visibleCards();
+    const CanvasCardList& candidates = canvas.visibleCards();
 
     std::set<Uuid> result;
     for (const auto* stroke : kept) {
@@ -92,17 +89,17 @@ std::set<Uuid> CanvasViewModel::resolveCardsIntersectingFeedbackDrawing(const st
     return result;
 }
 
-std::set<Uuid> CanvasViewModel::applyFeedbackDrawingSelection(const std::vector<std::vector<Point>>& strokes, const Rect& viewportBounds,
-    double zoomScale)
+std::set<Uuid> FeedbackDrawingSelection::applyFeedbackDrawingSelection(CanvasViewModel& canvas, const std::vector<std::vector<Point>>& strokes,
+    const Rect& viewportBounds, double zoomScale)
 {
-    auto ids = resolveCardsIntersectingFeedbackDrawing(strokes, viewportBounds, zoomScale, 4, 24);
-    editableCardId = std::nullopt;
-    selectedImageCardId = std::nullopt;
-    imagePencilModeActive = false;
-    imageCropModeActive = false;
-    if (isActionInputVisible.get())
-        hideActionInput();
-    setSelectedCardIds(ids);
+    auto ids = resolveCardsIntersectingFeedbackDrawing(canvas, strokes, viewportBounds, zoomScale, lineWidth, selectionPadding);
+    canvas.editableCardId = std::nullopt;
+    canvas.selectedImageCardId = std::nullopt;
+    canvas.imagePencilModeActive = false;
+    canvas.imageCropModeActive = false;
+    if (canvas.isActionInputVisible.get())
+        canvas.hideActionInput();
+    canvas.setSelectedCardIds(ids);
     return ids;
 }
 
