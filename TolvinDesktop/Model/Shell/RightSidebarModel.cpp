@@ -11,15 +11,17 @@ namespace tolvin::desktop {
 
 namespace {
 
-Task<void> renameAgent(ModalRunner* runner, RightSidebarModel* model, DedicatedAgentDescriptor descriptor)
+Task<void> renameAgent(ModalRunner* runner, std::weak_ptr<RightSidebarModel*> model, DedicatedAgentDescriptor descriptor)
 {
     Alert alert { .style = Alert::Style::informational,
         .messageText = "Rename Agent",
         .informativeText = "Choose a display name for " + descriptor.handle + ".",
         .buttons = { "Rename", "Cancel" } };
-    const AlertTextAnswer answer = co_await runner->run(std::move(alert), AlertTextField { .text = descriptor.title(), .placeholder = {} });
-    if (answer.response == ModalResponse::firstButton())
-        model->updateDedicatedAgentDisplayName(descriptor.chatId, answer.text);
+    AlertTextField field { .text = descriptor.title(), .placeholder = {} };
+    const AlertTextAnswer answer = co_await runner->run(alert, field);
+    const auto alive = model.lock();
+    if (alive && answer.response == ModalResponse::firstButton())
+        (*alive)->updateDedicatedAgentDisplayName(descriptor.chatId, answer.text);
 }
 
 } // namespace
@@ -199,7 +201,7 @@ void RightSidebarModel::promptRenameSidebarAgent(const DedicatedAgentDescriptor&
 {
     if (!m_modalRunner)
         return;
-    m_scheduler.start(renameAgent(m_modalRunner, this, descriptor));
+    m_scheduler.start(renameAgent(m_modalRunner, m_self, descriptor));
 }
 
 void RightSidebarModel::updateDedicatedAgentDisplayName(const Uuid& chatId, const std::string& displayName)

@@ -16,6 +16,7 @@
 #include "Platform/Published.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ private:
     std::vector<SidebarChatOption> m_switcherSnapshot;
     Connection m_switcherObserver;
     std::vector<Connection> m_forwarders;
+    std::shared_ptr<RightSidebarModel*> m_self = std::make_shared<RightSidebarModel*>(this);
 };
 
 } // namespace tolvin::desktop

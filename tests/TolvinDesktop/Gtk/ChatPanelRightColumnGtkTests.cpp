@@ -198,7 +198,7 @@ TEST(ChatPanelComposerWidgets, TheComposerGrowsTo160AndThenScrolls)
     ASSERT_TRUE(settle());
     Gtk::ScrolledWindow& scroller = column.view->inputArea().composerScroller();
     EXPECT_EQ(scroller.get_height(), 160);
-    EXPECT_EQ(scroller.get_vscrollbar_policy(), Gtk::PolicyType::AUTOMATIC);
+    EXPECT_EQ(scroller.property_vscrollbar_policy().get_value(), Gtk::PolicyType::AUTOMATIC);
     EXPECT_GT(scroller.get_vadjustment()->get_upper(), 160);
 
     column.chat.setDraft("short");

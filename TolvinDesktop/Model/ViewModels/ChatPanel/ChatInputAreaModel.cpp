@@ -26,7 +26,7 @@ ChatInputAreaModel::ChatInputAreaModel(ChatPanelModel& panel, CanvasWorkspaceBin
         if (chatId != m_panel.canvas().activeChatCardId.get() && isSelectionPopoverPresented())
             closeInputSelectionPopover();
     }));
-    const auto forward = [this] { objectWillChange.send(); };
+    const auto forward = [this] { objectWillChange.emit(); };
     m_connections.push_back(m_panel.chat().objectWillChange.connect(forward));
     m_connections.push_back(m_shellState.objectWillChange.connect(forward));
     m_connections.push_back(m_panel.canvas().objectWillChange.connect(forward));

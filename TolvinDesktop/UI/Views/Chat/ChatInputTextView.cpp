@@ -91,7 +91,9 @@ ChatInputTextView::ChatInputTextView()
     });
     add_controller(focus);
 
-    signal_preedit_changed().connect([this](const Glib::ustring& preedit) { m_preedit = preedit.raw(); });
+    g_signal_connect(gobj(), "preedit-changed", G_CALLBACK(+[](GtkTextView*, const char* preedit, gpointer self) {
+        static_cast<ChatInputTextView*>(self)->m_preedit = preedit ? preedit : "";
+    }), this);
     get_buffer()->signal_changed().connect([this] { bufferDidChange(); });
     get_buffer()->property_cursor_position().signal_changed().connect([this] { queue_draw(); });
     // Our paste replaces the text view's: images first, text when there are none.
@@ -187,7 +189,7 @@ bool ChatInputTextView::hasActiveGhostCompletion() const
 {
     if (m_ghostSuffix.empty())
         return false;
-    const auto buffer = get_buffer();
+    const auto buffer = const_cast<ChatInputTextView*>(this)->get_buffer();
     if (buffer->get_has_selection())
         return false;
     return buffer->get_iter_at_mark(buffer->get_insert()).is_end();
@@ -273,7 +275,7 @@ bool ChatInputTextView::handleKeyPress(guint keyval, Gdk::ModifierType state)
         return true;
     case ChatComposerKeyAction::insertLineBreak:
         get_buffer()->insert_interactive_at_cursor("\n");
-        scroll_mark_onscreen(get_buffer()->get_insert());
+        scroll_to(get_buffer()->get_insert());
         return true;
     case ChatComposerKeyAction::send:
         onSend();
@@ -333,7 +335,7 @@ void ChatInputTextView::pasteFrom(const Glib::RefPtr<Gdk::Clipboard>& clipboard)
                 return;
             }
             gtk_text_buffer_paste_clipboard(view.get_buffer()->gobj(), clipboard->gobj(), nullptr, view.get_editable());
-            view.scroll_mark_onscreen(view.get_buffer()->get_insert());
+            view.scroll_to(view.get_buffer()->get_insert());
         });
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <fstream>
 
 using namespace tolvin;
@@ -99,8 +100,9 @@ TEST(ChatPanelImagePayloads, OneCopiedImageIsReadOnceInItsPreferredFormat)
         EXPECT_EQ(plan.readsText, entry.expected.readsText) << entry.name;
         EXPECT_EQ(plan.readsDecodedImage, entry.expected.readsDecodedImage) << entry.name;
         EXPECT_EQ(plan.representation.has_value(), entry.expected.representation.has_value()) << entry.name;
-        if (plan.representation && entry.expected.representation)
+        if (plan.representation && entry.expected.representation) {
             EXPECT_EQ(plan.representation->mimeType, entry.expected.representation->mimeType) << entry.name;
+        }
     }
     EXPECT_EQ(ImagePayloads::pathExtensionForMimeType("image/webp"), "webp");
     EXPECT_EQ(ImagePayloads::pathExtensionForMimeType("application/x-unknown"), "png");
@@ -253,12 +255,16 @@ TEST_F(ChatPanelInputAreaTest, DropDownsOpenOneAtATimeAndChoicesReachTheChatMode
     }
 
     h.harness.codexCatalog->models = modelsNamed({ "gpt-a", "gpt-b" });
+    h.settle();
+    const auto forcedChecks = [&] {
+        return std::ranges::count(h.harness.codexChecker->forcedChecks, true) + std::ranges::count(h.harness.claudeChecker->forcedChecks, true);
+    };
+    const auto forcedBefore = forcedChecks();
     area->toggleInputSelectionPopover(Popover::provider);
     EXPECT_TRUE(shell.isChatInputModeMenuOpen.get());
     EXPECT_EQ(area->dropdownHeader(Popover::provider), "PROVIDER");
     h.settle();
-    const auto checksBefore = h.harness.codexChecker->forcedChecks;
-    EXPECT_TRUE(std::ranges::none_of(checksBefore, [](bool forced) { return forced; })) << "opening never forces";
+    EXPECT_EQ(forcedChecks(), forcedBefore) << "opening never forces";
 
     // Choosing Codex closes the drop-down and forces Codex's check.
     const auto providers = area->dropdownRows(Popover::provider);
