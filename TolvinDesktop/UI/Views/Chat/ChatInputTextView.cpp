@@ -77,6 +77,7 @@ ChatInputTextView::ChatInputTextView()
         [this](guint keyval, guint, Gdk::ModifierType state) { return handleKeyPress(keyval, state); }, false);
     keys->signal_key_released().connect([this](guint keyval, guint, Gdk::ModifierType) { handleKeyRelease(keyval); });
     add_controller(keys);
+    m_controllers.push_back(keys);
 
     auto focus = Gtk::EventControllerFocus::create();
     focus->signal_enter().connect([this] {
@@ -90,6 +91,7 @@ ChatInputTextView::ChatInputTextView()
             onFocusChange(false);
     });
     add_controller(focus);
+    m_controllers.push_back(focus);
 
     g_signal_connect(gobj(), "preedit-changed", G_CALLBACK(+[](GtkTextView*, const char* preedit, gpointer self) {
         static_cast<ChatInputTextView*>(self)->m_preedit = preedit ? preedit : "";
@@ -108,6 +110,11 @@ ChatInputTextView::~ChatInputTextView()
 {
     m_spaceHoldFallback.disconnect();
     m_heightIdle.disconnect();
+    // The window may hold the text view past this object (as its focus widget): nothing of
+    // ours may run then.
+    g_signal_handlers_disconnect_by_data(gobj(), this);
+    for (const auto& controller : m_controllers)
+        remove_controller(controller);
 }
 
 std::string ChatInputTextView::text() const

@@ -87,6 +87,7 @@ private:
     std::optional<std::pair<size_t, size_t>> m_chipRange;
     std::optional<Rgba> m_chipColor;
     Glib::RefPtr<Gtk::TextTag> m_chipTag;
+    std::vector<Glib::RefPtr<Gtk::EventController>> m_controllers;
     sigc::connection m_spaceHoldFallback;
     sigc::connection m_heightIdle;
     std::shared_ptr<ChatInputTextView*> m_self = std::make_shared<ChatInputTextView*>(this);
