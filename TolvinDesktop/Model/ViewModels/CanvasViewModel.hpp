@@ -16,6 +16,7 @@
 #include "Model/Components/InteractiveZones.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Layout/FrameChange.hpp"
+#include "Model/Layout/GroupDropSide.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
@@ -80,8 +81,6 @@ struct CanvasViewModelHooks {
     // agent, else the one remembered for or preferred by the selected cards); none when
     // no agent applies.
     std::function<std::optional<DedicatedAgentAccentPreset>()> currentSelectionDedicatedAgentAccentPreset {};
-    // Dissolves groups left with one child or none (after a deletion).
-    std::function<void()> pruneEmptyGroups {};
     // The project-relative resource paths the cards with these ids reference, and moving
     // those no card references any more to the deleted-resource tombstones.
     std::function<std::set<std::string>(const std::set<Uuid>& cardIds)> localResourcePathsReferenced {};
@@ -735,6 +734,63 @@ public:
     static int64_t clampedGridColumnCount(std::optional<int64_t> requested);
     static std::vector<std::string> gridColumnAliases(int64_t columns, bool includeGroupPrefix, bool includeLayoutPrefix);
 
+    // MARK: Creating groups, their layout and order (CanvasViewModelGroupCreation.cpp). Each
+    // change is one undo step. Cards that are the open folder, one of its ancestors or an
+    // ancestor of the group they would join are refused (nothing changes), so that no
+    // chain of parents closes into a loop. Ids that name no card are dropped.
+    // A group of the cards (two or more, slide groups left out) laid out as a row, a column
+    // or a grid in the open folder, as "Create Group"; the target (else the anchor, else
+    // the first member) keeps its place. None when fewer than two cards qualify.
+    std::optional<Uuid> createAutoLayoutGroup(const std::string& title, const std::set<Uuid>& with, FolderLayout layout,
+        std::optional<int64_t> gridColumnCount, FolderAppearance appearance, const std::optional<std::vector<Uuid>>& preferredOrder = std::nullopt,
+        const std::optional<Uuid>& anchorId = std::nullopt, const std::optional<Uuid>& targetId = std::nullopt,
+        std::optional<GroupDropSide> side = std::nullopt);
+    // A freeform group (or, without `isVisualGroup`, a folder) centred on `center`, at
+    // least its kind's minimum size, holding the children where they are; none only when
+    // refused. A group created with fewer than two children stays.
+    std::optional<Uuid> createFreeformGroup(const std::string& title, Point center, Size size, FolderAppearance appearance,
+        const RawCardColor& color, const std::vector<Uuid>& childIds, bool isVisualGroup);
+    // A freeform group framed around two or more cards (slide groups left out).
+    std::optional<Uuid> createFreeformGroup(const std::string& title, const std::set<Uuid>& with, FolderAppearance appearance);
+    // The top-left corner an auto-layout group keeps while cards go in beside `targetId`;
+    // none when they go before its first member (the group may grow toward them).
+    std::optional<Point> preservedOriginForGroupInsertion(const Uuid& into, const Uuid& targetId, GroupDropSide side) const;
+    // The card's parent when that is a row, column or grid group.
+    std::optional<Uuid> autoLayoutGroupId(const Uuid& containing) const;
+    // Rebuilds the stored order for the layout and lays the group out ("Set Group Layout");
+    // false only when the id names no group.
+    bool setGroupLayout(const Uuid& groupId, FolderLayout layout, std::optional<int64_t> gridColumnCount);
+    // Orders an auto-layout group's members by title (case ignored, accents kept) or date,
+    // its top-left corner kept ("Sort Group"); false without such a group of two or more.
+    bool sortGroup(const Uuid& groupId, GroupSortCriterion by);
+    // MARK: Group membership (CanvasViewModelGroupMembership.cpp).
+    // Puts the cards into an auto-layout group before or after a member ("Add to Group").
+    void addCardsToGroup(const Uuid& groupId, const std::set<Uuid>& cardIds, const Uuid& targetId, GroupDropSide side,
+        const std::optional<Uuid>& headId);
+    // Adds the cards after a group's last member, or beside a freeform group's rightmost
+    // one ("Add to Group"); false when the id names no group or the cards are refused.
+    bool appendCardsToGroup(const Uuid& groupId, const std::set<Uuid>& cardIds, const std::optional<Uuid>& headId);
+    // Dragged cards whose frames left their group's content area climb to the first
+    // enclosing group that holds them (a folder or slide group keeps them).
+    void detachCardsFromGroupsIfNeeded(const std::set<Uuid>& cardIds);
+    // Dissolves every group (slide groups excepted) with fewer than two members, in one
+    // pass in card-list order; `sparing` is left alone.
+    void pruneEmptyGroups(const std::optional<Uuid>& sparing = std::nullopt);
+    // Members go to the group's parent and join the selection; the group card goes ("Ungroup").
+    void ungroupCards(const Uuid& groupId);
+    // MARK: Moving cards (CanvasViewModelCardMoves.cpp).
+    static constexpr double moveMergeWindow = 0.5;
+    // Moves the selection, with everything in selected groups, by the offset as "Move
+    // Cards" (merged within 0.5 s), then lays out their containers.
+    void moveSelectedCards(Size by);
+    // The same without laying out containers (the steps of a drag).
+    void moveSelectedCardsForDrag(Size by);
+    // Lays out the direct containers of the cards.
+    void reflowGroups(const std::set<Uuid>& cardIds, const std::set<Uuid>& lockedIds, const std::optional<Uuid>& primaryId);
+    // Moves the selection into a container (none: the board root) as one "Move Cards" step;
+    // in a folder the newcomers are pushed off its other cards. Nothing when the target is
+    // selected, lies inside a selected card or names no card.
+    void moveSelectedCards(const std::optional<Uuid>& to, bool pruneEmptyGroups);
     // MARK: Slider groups, display modes and dropbox groups (CanvasViewModelSliderGroups.cpp).
     // The members in display order; empty when no card has the id.
     std::vector<Uuid> orderedChildIDsForDisplay(const Uuid& groupId) const;
@@ -948,6 +1004,17 @@ private:
     // Runs one layout pass over the cards as one change named by `step`, then announces
     // the frame it changed.
     void runLayoutPass(std::optional<HistoryOverride> step, const std::function<std::optional<FrameChange>(MutationScope&)>& pass);
+    // Groups and folders: whether taking these cards into a container below `container`
+    // would close a chain of parents (or take the open folder or an ancestor of it).
+    bool refusesMembers(const std::set<Uuid>& ids, const std::optional<Uuid>& container) const;
+    // The cards' ids that name a card that is no slide group.
+    std::set<Uuid> eligibleGroupingIds(const std::set<Uuid>& ids) const;
+    bool addCardsToFreeformGroup(const Uuid& groupId, const std::set<Uuid>& cardIds);
+    // Cleans the stored order of the containers the cards left or joined (`excluding`
+    // aside), lays them out, then prunes (sparing `sparing`).
+    void refreshGroups(const std::set<Uuid>& afterMoving, const std::set<Uuid>& previousParentIds, const std::optional<Uuid>& excluding,
+        const std::optional<Uuid>& sparing = std::nullopt);
+    void moveSelectedCardsInternal(Size by, bool applyGroupLayout);
     // Hidden members leave the selection; an emptied selection becomes the group.
     void selectGroupIfMembersHidden(const Uuid& groupId, const std::vector<Uuid>& hiddenIds, bool selectWhenEmpty);
 

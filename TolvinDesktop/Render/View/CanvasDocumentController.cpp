@@ -133,6 +133,9 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
             return std::nullopt;
         return m_viewModel->childCount(folderId);
     };
+    sources.chatLivePreview = [this](const Uuid& chatId) -> std::optional<ChatCardLivePreview> {
+        return chatLivePreview ? chatLivePreview(chatId) : std::nullopt;
+    };
     return std::make_shared<CardPainterRegistry>(std::move(sources));
 }
 
