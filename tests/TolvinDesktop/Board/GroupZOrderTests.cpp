@@ -115,7 +115,9 @@ TEST(BoardCoreGroupZOrder, TheUpdateAfterAChangeAgreesWithAFullPass)
 
 // Changes made without an undo step keep the canonical cards current; the next undo step
 // still starts from the canonical form of the cards it replaced.
-TEST_F(BoardModelTest, AStepAfterChangesWithoutStepsStartsFromTheCanonicalCards)
+using BoardCoreGroupZOrderHistory = BoardModelTest;
+
+TEST_F(BoardCoreGroupZOrderHistory, AStepAfterChangesWithoutStepsStartsFromTheCanonicalCards)
 {
     const Uuid group = fixedId(1), member = fixedId(2), other = fixedId(3);
     model.withHistorySuppressed([&] {
