@@ -77,6 +77,11 @@ SnapshotHost CanvasDocumentController::makeHost()
         .isCaptureDeferred = [this] { return isSnapshotCaptureDeferredForZoom(); },
         .signature = [this](const CanvasCard& card) { return signature(card); },
         .layersChanged = [this] { needsDisplay.emit(); },
+        .prepareImages =
+            [this](const CanvasCard& card) {
+                if (m_imageDependencies)
+                    m_imageDependencies->prepareSnapshotImageDependencies(card);
+            },
     };
 }
 
@@ -600,11 +605,8 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             continue;
         if (captureDeferred)
             continue;
-        if (frame.intersects(renderRect)) {
-            if (m_imageDependencies)
-                m_imageDependencies->prepareSnapshotImageDependencies(card);
+        if (frame.intersects(renderRect))
             m_layers.ensure(card, cardSignature);
-        }
     }
     renderImmediateSnapshotsIfNeeded(target, signatures);
     needsDisplay.emit();
