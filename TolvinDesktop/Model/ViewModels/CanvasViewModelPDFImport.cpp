@@ -55,7 +55,8 @@ PDFSliderImportResult CanvasViewModel::placePDFSliderPages(const fs::path& url, 
             result = PDFSliderImportResult { pageIds.front(), title, pageIds, 1 };
             return;
         }
-        const auto groupId = createPDFSliderGroup(pageIds);
+        const auto groupId = createAutoLayoutGroup("Group", std::set<Uuid>(pageIds.begin(), pageIds.end()), FolderLayout::horizontal,
+            std::nullopt, FolderAppearance::opaque, pageIds, pageIds.front());
         if (groupId && card(*groupId)) {
             updateCard(*groupId, [&](CardData& data) { data.title = title; });
             setGroupDisplayMode(*groupId, GroupDisplayMode::slider);
@@ -83,31 +84,6 @@ PDFSliderImportResult CanvasViewModel::placePDFSliderPages(const fs::path& url, 
             postScrollToPoint(centerForCard(*placed));
     }
     return *result;
-}
-
-std::optional<Uuid> CanvasViewModel::createPDFSliderGroup(const std::vector<Uuid>& pageIds)
-{
-    const CanvasCard* anchor = pageIds.empty() ? nullptr : card(pageIds.front());
-    if (!anchor)
-        return std::nullopt;
-    CardData group = CardData::create(CardKind::folder, "Group");
-    group.setFolderNodeRole(FolderNodeRole::group);
-    group.setFolderLayout(FolderLayout::horizontal);
-    group.setFolderAppearance(FolderAppearance::opaque);
-    group.setOrderedChildIDs(pageIds);
-    const Uuid groupId = group.id;
-    CanvasCard placed(std::move(group), anchor->position, anchor->parentID, historyNow());
-    const std::set<Uuid> members(pageIds.begin(), pageIds.end());
-    mutateCards(std::nullopt, [&](MutationScope& scope) {
-        for (const Uuid& id : pageIds) {
-            if (CanvasCard* member = scope.edit(id))
-                member->parentID = groupId;
-        }
-        scope.append(std::move(placed));
-    });
-    ensureGroupZOrder(groupId);
-    applyFolderLayout(groupId, FolderLayout::horizontal, {}, pageIds.front());
-    return groupId;
 }
 
 } // namespace tolvin::desktop
