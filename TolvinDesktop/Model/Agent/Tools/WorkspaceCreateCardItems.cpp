@@ -113,7 +113,8 @@ std::string WorkspaceCreateCardTool::linkImageBaseName(std::string_view title, s
             stem += (stem.empty() ? "" : "-") + piece;
         piece.clear();
     };
-    for (const auto& codePoint : unicode::CodePoints(unicode::lowercased(source))) {
+    const std::string lowered = unicode::lowercased(source);
+    for (const auto& codePoint : unicode::CodePoints(lowered)) {
         if (isWordCharacter(codePoint.value))
             piece += codePoint.bytes;
         else
