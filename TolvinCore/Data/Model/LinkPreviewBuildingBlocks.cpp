@@ -9,12 +9,7 @@ namespace {
 
 std::optional<std::string> trimmedUnlessBlank(const std::optional<std::string>& text)
 {
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
+    return unicode::trimmedUnlessBlank(text);
 }
 
 // Metadata written as an object of strings: one entry per member.

@@ -11,12 +11,7 @@ namespace tolvin::webresearch {
 
 std::optional<std::string> normalizedOptional(const std::optional<std::string>& text)
 {
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
+    return unicode::trimmedUnlessBlank(text);
 }
 
 std::vector<std::string> normalizedQueries(const std::optional<std::string>& query, const std::optional<std::vector<std::string>>& queries,

@@ -10,12 +10,7 @@ namespace {
 
 std::optional<std::string> nonBlankTrimmed(const std::optional<std::string>& text)
 {
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
+    return unicode::trimmedUnlessBlank(text);
 }
 
 } // namespace
