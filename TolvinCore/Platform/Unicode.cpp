@@ -212,16 +212,6 @@ std::string trimmingHorizontalWhitespace(std::string_view text)
 }
 
 // Each end is decided here when the first byte that is not ASCII white space is ASCII.
-std::optional<std::string> trimmedUnlessBlank(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 std::string trimmingWhitespace(std::string_view text)
 {
     const auto isSpace = [&](size_t at) { return isASCIIWhitespace(static_cast<unsigned char>(text[at])); };

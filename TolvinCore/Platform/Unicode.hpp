@@ -46,8 +46,6 @@ std::string nfcKeepingMalformedBytes(std::string_view text);
 std::string capitalized(std::string_view text);
 // Removes white space and line breaks at both ends.
 std::string trimmingWhitespace(std::string_view text);
-// The text trimmed as above; none when it is absent or nothing is left.
-std::optional<std::string> trimmedUnlessBlank(const std::optional<std::string>& text);
 bool isWhitespaceOrNewline(char32_t codePoint);
 // White space that does not break a line: spaces of every width and the tab, not the line
 // feed, vertical tab, form feed, carriage return, U+0085, U+2028 or U+2029.

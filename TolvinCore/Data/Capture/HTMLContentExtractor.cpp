@@ -20,7 +20,12 @@ constexpr size_t maximumFavicons = 5;
 
 std::optional<std::string> trimmedOrNil(const std::optional<std::string>& text)
 {
-    return unicode::trimmedUnlessBlank(text);
+    if (!text)
+        return std::nullopt;
+    std::string trimmed = unicode::trimmingWhitespace(*text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return trimmed;
 }
 
 std::optional<std::string> value(const MetaMap& meta, const std::string& key)

@@ -9,7 +9,12 @@ namespace {
 
 std::optional<std::string> trimmedUnlessBlank(const std::optional<std::string>& text)
 {
-    return unicode::trimmedUnlessBlank(text);
+    if (!text)
+        return std::nullopt;
+    std::string trimmed = unicode::trimmingWhitespace(*text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return trimmed;
 }
 
 // Metadata written as an object of strings: one entry per member.

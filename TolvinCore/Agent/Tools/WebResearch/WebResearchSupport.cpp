@@ -11,7 +11,12 @@ namespace tolvin::webresearch {
 
 std::optional<std::string> normalizedOptional(const std::optional<std::string>& text)
 {
-    return unicode::trimmedUnlessBlank(text);
+    if (!text)
+        return std::nullopt;
+    std::string trimmed = unicode::trimmingWhitespace(*text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return trimmed;
 }
 
 std::vector<std::string> normalizedQueries(const std::optional<std::string>& query, const std::optional<std::vector<std::string>>& queries,

@@ -10,7 +10,12 @@ namespace {
 
 std::optional<std::string> nonBlankTrimmed(const std::optional<std::string>& text)
 {
-    return unicode::trimmedUnlessBlank(text);
+    if (!text)
+        return std::nullopt;
+    std::string trimmed = unicode::trimmingWhitespace(*text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return trimmed;
 }
 
 } // namespace
