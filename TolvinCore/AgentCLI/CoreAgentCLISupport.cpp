@@ -15,16 +15,6 @@ std::string CoreAgentCLISupport::trimmed(std::string_view text)
     return unicode::trimmingWhitespace(text);
 }
 
-std::optional<std::string> CoreAgentCLISupport::nonBlankTrimmed(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    auto result = trimmed(*text);
-    if (result.empty())
-        return std::nullopt;
-    return result;
-}
-
 std::string CoreAgentCLISupport::joined(const std::vector<std::string>& parts, std::string_view separator)
 {
     std::string text;

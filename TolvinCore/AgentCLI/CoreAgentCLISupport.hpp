@@ -19,8 +19,6 @@ struct CoreAgentCLISupport {
 
     // White space and line breaks removed at both ends (Unicode-aware).
     static std::string trimmed(std::string_view text);
-    // The text trimmed; absent when it is absent or blank.
-    static std::optional<std::string> nonBlankTrimmed(const std::optional<std::string>& text);
     // The parts with `separator` between them.
     static std::string joined(const std::vector<std::string>& parts, std::string_view separator);
 

@@ -407,12 +407,12 @@ bool CoreClaudeAgentRunner::hasSessionIDCollision(const CoreCodexCLIProcessResul
 
 std::string CoreClaudeAgentRunner::modelIdentifier(const CoreClaudeAgentRunRequest& request, const EnvironmentMap& environment)
 {
-    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(request.modelIdentifierOverride))
+    if (auto model = unicode::trimmedUnlessBlank(request.modelIdentifierOverride))
         return *model;
     if (request.modelProfile)
         return std::string(tolvin::modelIdentifier(*request.modelProfile));
     for (const auto name : { anthropicModelEnvKey, claudeModelEnvKey }) {
-        if (auto model = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, name)))
+        if (auto model = unicode::trimmedUnlessBlank(environmentValue(environment, name)))
             return *model;
     }
     return std::string(defaultClaudeModel);
@@ -420,7 +420,7 @@ std::string CoreClaudeAgentRunner::modelIdentifier(const CoreClaudeAgentRunReque
 
 std::string CoreClaudeAgentRunner::reasoningEffort(const CoreClaudeAgentRunRequest& request)
 {
-    return CoreAgentCLISupport::nonBlankTrimmed(request.reasoningEffortOverride).value_or("low");
+    return unicode::trimmedUnlessBlank(request.reasoningEffortOverride).value_or("low");
 }
 
 std::optional<JsonObject> CoreClaudeAgentRunner::parseJSONObject(std::string_view line)

@@ -6,6 +6,7 @@
 #include "Platform/ExecutableLookup.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Paths.hpp"
+#include "Platform/Unicode.hpp"
 #include "Support/CorePropertyDefaults.hpp"
 
 #include <system_error>
@@ -84,7 +85,7 @@ std::vector<std::string> CoreClaudeCLIInstaller::defaultNativeClaudeExecutableCa
 
 std::optional<std::string> CoreClaudeCLIInstaller::defaultManagedInterpreter()
 {
-    const auto path = CoreAgentCLISupport::nonBlankTrimmed(
+    const auto path = unicode::trimmedUnlessBlank(
         environmentValue(ProcessEnvironment::snapshot(), "TOLVIN_PYTHON_MANAGED_RUNTIME_EXECUTABLE"));
     if (!path || !isExecutableFile(*path))
         return std::nullopt;

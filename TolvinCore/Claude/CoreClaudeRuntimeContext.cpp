@@ -19,7 +19,7 @@ CoreClaudeRuntimeContext::CoreClaudeRuntimeContext(const std::optional<std::stri
 
 std::optional<std::string> CoreClaudeRuntimeContext::normalizedPath(const std::optional<std::string>& path)
 {
-    const auto trimmed = CoreAgentCLISupport::nonBlankTrimmed(path);
+    const auto trimmed = unicode::trimmedUnlessBlank(path);
     if (!trimmed)
         return std::nullopt;
     const auto absolute = CoreAgentCLISupport::standardizedAbsolute(*trimmed);

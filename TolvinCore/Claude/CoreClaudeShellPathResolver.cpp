@@ -156,9 +156,9 @@ std::vector<std::string> CoreClaudeShellPathResolver::commonFallbackDirectories(
 
 std::string CoreClaudeShellPathResolver::normalizedShellPath(const EnvironmentMap& environment)
 {
-    if (auto shell = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, "SHELL")))
+    if (auto shell = unicode::trimmedUnlessBlank(environmentValue(environment, "SHELL")))
         return std::move(*shell);
-    if (auto shell = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(ProcessEnvironment::snapshot(), "SHELL")))
+    if (auto shell = unicode::trimmedUnlessBlank(environmentValue(ProcessEnvironment::snapshot(), "SHELL")))
         return std::move(*shell);
     return "/bin/bash";
 }

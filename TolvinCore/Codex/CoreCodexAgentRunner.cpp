@@ -153,11 +153,11 @@ AgentResult CoreCodexAgentRunner::runOnce(const CoreCodexAgentRunRequest& reques
 
 std::string CoreCodexAgentRunner::effectiveModelIdentifier(const CoreCodexAgentRunRequest& request) const
 {
-    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(request.modelIdentifierOverride))
+    if (auto model = unicode::trimmedUnlessBlank(request.modelIdentifierOverride))
         return *model;
     if (request.modelProfile)
         return std::string(modelIdentifier(*request.modelProfile));
-    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(m_environmentProvider(), codexModelEnvKey)))
+    if (auto model = unicode::trimmedUnlessBlank(environmentValue(m_environmentProvider(), codexModelEnvKey)))
         return *model;
     return std::string(defaultCodexModel);
 }
@@ -165,11 +165,11 @@ std::string CoreCodexAgentRunner::effectiveModelIdentifier(const CoreCodexAgentR
 CoreCodexAgentRunner::ModelSelection CoreCodexAgentRunner::requestedModelSelection(const CoreCodexAgentRunRequest& request,
     const EnvironmentMap& environment) const
 {
-    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(request.modelIdentifierOverride))
+    if (auto model = unicode::trimmedUnlessBlank(request.modelIdentifierOverride))
         return { *model, "request_identifier" };
     if (request.modelProfile)
         return { std::string(modelIdentifier(*request.modelProfile)), "request_profile:" + std::string(rawValue(*request.modelProfile)) };
-    if (auto model = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, codexModelEnvKey)))
+    if (auto model = unicode::trimmedUnlessBlank(environmentValue(environment, codexModelEnvKey)))
         return { *model, "env_override" };
     return { std::string(defaultCodexModel), "default" };
 }
@@ -177,11 +177,11 @@ CoreCodexAgentRunner::ModelSelection CoreCodexAgentRunner::requestedModelSelecti
 CoreCodexAgentRunner::ModelSelection CoreCodexAgentRunner::requestedReasoningEffortSelection(const CoreCodexAgentRunRequest& request,
     const EnvironmentMap& environment) const
 {
-    if (auto effort = CoreAgentCLISupport::nonBlankTrimmed(request.reasoningEffortOverride))
+    if (auto effort = unicode::trimmedUnlessBlank(request.reasoningEffortOverride))
         return { *effort, "request_override" };
     if (request.modelProfile)
         return { std::string(reasoningEffort(*request.modelProfile)), "request_profile:" + std::string(rawValue(*request.modelProfile)) };
-    if (auto effort = CoreAgentCLISupport::nonBlankTrimmed(environmentValue(environment, codexReasoningEffortEnvKey)))
+    if (auto effort = unicode::trimmedUnlessBlank(environmentValue(environment, codexReasoningEffortEnvKey)))
         return { *effort, "env_override" };
     return { std::string(defaultReasoningEffort), "default" };
 }
@@ -363,7 +363,7 @@ void CoreCodexAgentRunner::SessionRegistry::recordRun(const Uuid& chatID, const 
     auto& state = m_sessionStateByChatID[chatID];
     if (state.projectPath != projectPath)
         state = SessionState { .projectPath = projectPath };
-    if (auto threadID = CoreAgentCLISupport::nonBlankTrimmed(resolvedThreadID))
+    if (auto threadID = unicode::trimmedUnlessBlank(resolvedThreadID))
         state.codexSessionID = std::move(threadID);
     state.hasSeededSystemPrompt = state.hasSeededSystemPrompt || seededPrompt;
 }

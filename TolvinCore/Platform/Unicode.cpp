@@ -227,6 +227,14 @@ std::string trimmingWhitespace(std::string_view text)
     return std::string(text.substr(start, end - start));
 }
 
+std::optional<std::string> trimmedUnlessBlank(std::string_view text)
+{
+    std::string trimmed = trimmingWhitespace(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return trimmed;
+}
+
 CodePoint codePointAt(std::string_view text, size_t offset)
 {
     size_t next = offset;

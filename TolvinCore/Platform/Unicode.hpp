@@ -3,6 +3,7 @@
 // malformed sequences read as U+FFFD.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -46,6 +47,14 @@ std::string nfcKeepingMalformedBytes(std::string_view text);
 std::string capitalized(std::string_view text);
 // Removes white space and line breaks at both ends.
 std::string trimmingWhitespace(std::string_view text);
+// The trimmed text, or none when nothing is left (or there was no text). The optional
+// form is a template so that a string or a literal picks the view form unambiguously.
+std::optional<std::string> trimmedUnlessBlank(std::string_view text);
+template <std::same_as<std::optional<std::string>> OptionalText>
+std::optional<std::string> trimmedUnlessBlank(const OptionalText& text)
+{
+    return text ? trimmedUnlessBlank(std::string_view(*text)) : std::nullopt;
+}
 bool isWhitespaceOrNewline(char32_t codePoint);
 // White space that does not break a line: spaces of every width and the tab, not the line
 // feed, vertical tab, form feed, carriage return, U+0085, U+2028 or U+2029.

@@ -18,16 +18,6 @@ using MetaMap = std::map<std::string, std::string>;
 
 constexpr size_t maximumFavicons = 5;
 
-std::optional<std::string> trimmedOrNil(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 std::optional<std::string> value(const MetaMap& meta, const std::string& key)
 {
     const auto found = meta.find(key);
@@ -162,11 +152,11 @@ ExtractedContent HTMLContentExtractor::extract(std::string_view from, const Url&
     if (!content.favicons.empty())
         content.iconURL = content.favicons.front();
 
-    content.title = trimmedOrNil(content.title);
-    content.description = trimmedOrNil(content.description);
-    content.siteName = trimmedOrNil(content.siteName);
-    content.language = trimmedOrNil(content.language);
-    content.text = trimmedOrNil(content.text);
+    content.title = unicode::trimmedUnlessBlank(content.title);
+    content.description = unicode::trimmedUnlessBlank(content.description);
+    content.siteName = unicode::trimmedUnlessBlank(content.siteName);
+    content.language = unicode::trimmedUnlessBlank(content.language);
+    content.text = unicode::trimmedUnlessBlank(content.text);
     return content;
 }
 

@@ -73,14 +73,6 @@ std::vector<std::string_view> splitAtCommas(std::string_view text)
     }
 }
 
-std::optional<std::string> nonEmptyTrimmed(std::string_view text)
-{
-    std::string trimmed = unicode::trimmingWhitespace(text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 bool isLikelyPlaceholderImageSource(std::string_view url)
 {
     return containsAny(unicode::lowercased(url), placeholderImagePatterns);
@@ -294,7 +286,7 @@ double scoreImage(const HtmlNode& image, size_t index, size_t totalImages, bool 
 
 std::optional<std::string> trimmedAlt(const HtmlNode& image)
 {
-    return nonEmptyTrimmed(image.attribute("alt"));
+    return unicode::trimmedUnlessBlank(image.attribute("alt"));
 }
 
 std::vector<Candidate> extractMetaImages(const HtmlDocument& document, const Url& baseURL)

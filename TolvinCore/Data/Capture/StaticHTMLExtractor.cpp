@@ -71,14 +71,6 @@ const Patterns& patterns()
     return compiled;
 }
 
-std::optional<std::string> trimmedNonEmpty(std::string_view text)
-{
-    std::string trimmed = unicode::trimmingWhitespace(text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 std::optional<std::string> firstMatch(std::string_view text, const Regex& pattern)
 {
     const auto match = pattern.firstMatch(text);
@@ -202,7 +194,7 @@ std::optional<std::string> firstAttr(std::string_view html, std::string_view tag
         const auto found = attributes.find(unicode::lowercased(attr));
         if (found == attributes.end())
             continue;
-        if (auto value = trimmedNonEmpty(found->second))
+        if (auto value = unicode::trimmedUnlessBlank(found->second))
             return value;
     }
     return std::nullopt;
@@ -227,7 +219,7 @@ MetaMap metaMap(std::string_view html)
         const auto content = attributes.find("content");
         if (key == attributes.end() || key->second.empty() || content == attributes.end())
             continue;
-        if (auto value = trimmedNonEmpty(StaticHTMLExtractor::htmlDecoded(content->second)))
+        if (auto value = unicode::trimmedUnlessBlank(StaticHTMLExtractor::htmlDecoded(content->second)))
             meta[unicode::lowercased(key->second)] = std::move(*value);
     }
     return meta;
@@ -271,7 +263,7 @@ std::string visibleText(std::string_view html)
 
 std::optional<std::string> fallbackSummary(std::string_view html)
 {
-    auto text = trimmedNonEmpty(visibleText(html));
+    auto text = unicode::trimmedUnlessBlank(visibleText(html));
     if (text && unicode::graphemeCount(*text) > fallbackSummaryLength)
         return unicode::prefixGraphemes(*text, fallbackSummaryLength);
     return text;
@@ -367,9 +359,9 @@ NormalizedPayload StaticHTMLExtractor::extract(std::string_view from, const Url&
         if (const auto element = firstMatch(html, patterns().title))
             title = htmlDecoded(*element);
     }
-    payload.title = title ? trimmedNonEmpty(*title) : std::nullopt;
+    payload.title = title ? unicode::trimmedUnlessBlank(*title) : std::nullopt;
     const auto summary = meta.description ? meta.description : fallbackSummary(html);
-    payload.summary = summary ? trimmedNonEmpty(*summary) : std::nullopt;
+    payload.summary = summary ? unicode::trimmedUnlessBlank(*summary) : std::nullopt;
     payload.html = std::string(html);
     payload.images = collectImages(html, baseURL, metaTags);
     if (const auto ogImage = metaValue(metaTags, "og:image"))

@@ -7,16 +7,6 @@ namespace tolvin {
 
 namespace {
 
-std::optional<std::string> trimmedUnlessBlank(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 // Metadata written as an object of strings: one entry per member.
 std::optional<std::vector<LPMetadataEntry>> metadataFromObject(const AnyCodableValue& json)
 {
@@ -76,7 +66,7 @@ std::string LPAction::id() const
 
 std::optional<std::string> LPAction::resolvedURL() const
 {
-    return trimmedUnlessBlank(url);
+    return unicode::trimmedUnlessBlank(url);
 }
 
 AnyCodableValue LPAction::toJSON() const
@@ -200,9 +190,9 @@ LPEntity LPEntity::fromJSON(const AnyCodableValue& json)
 LPContent LPContent::overriding(const std::optional<std::string>& newTitle, const std::optional<std::string>& newSummary) const
 {
     LPContent copy = *this;
-    if (auto trimmed = trimmedUnlessBlank(newTitle))
+    if (auto trimmed = unicode::trimmedUnlessBlank(newTitle))
         copy.title = std::move(*trimmed);
-    if (auto trimmed = trimmedUnlessBlank(newSummary))
+    if (auto trimmed = unicode::trimmedUnlessBlank(newSummary))
         copy.summary = std::move(*trimmed);
     return copy;
 }

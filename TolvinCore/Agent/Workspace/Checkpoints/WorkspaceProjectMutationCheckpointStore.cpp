@@ -155,16 +155,6 @@ std::vector<std::string> Store::normalizedCardIDs(const std::vector<std::string>
     return normalized;
 }
 
-std::optional<std::string> Store::trimmedOrNil(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    auto trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 std::string Store::chatTurnReason(std::string_view agentMode, const Uuid& chatID, const Uuid& runID, std::string_view query)
 {
     auto preview = unicode::trimmingWhitespace(query);
@@ -313,7 +303,7 @@ WorkspaceProjectStateCheckpoint Store::captureProjectCheckpoint(const fs::path& 
         .createdAt = createdAt,
         .projectPath = url.string(),
         .trigger = trigger,
-        .reason = trimmedOrNil(reason),
+        .reason = unicode::trimmedUnlessBlank(reason),
         .stateHash = std::move(hash),
         .projectFingerprint = snapshot.projectFingerprint,
         .cardCount = static_cast<int64_t>(snapshot.cards.size()),
@@ -344,7 +334,7 @@ std::string Store::persistSnapshotArchive(const Snapshot& snapshot, const std::s
                                  .encode("checkpoint_id", checkpointID)
                                  .encode("created_at", createdAt)
                                  .encode("trigger", trigger)
-                                 .encodeIfPresent("reason", trimmedOrNil(reason))
+                                 .encodeIfPresent("reason", unicode::trimmedUnlessBlank(reason))
                                  .encode("state_hash", stateHashText)
                                  .encode("project_fingerprint", snapshot.projectFingerprint)
                                  .encode("metadata", snapshot.metadata)

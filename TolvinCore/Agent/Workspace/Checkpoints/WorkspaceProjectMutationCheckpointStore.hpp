@@ -145,8 +145,6 @@ public:
     static std::filesystem::path normalizedProjectURL(const std::filesystem::path& projectURL);
     // Trimmed, without repeats and empty ids, in ascending text order; case kept.
     static std::vector<std::string> normalizedCardIDs(const std::vector<std::string>& cardIDs);
-    // Absent, or the text trimmed of white space and line breaks; empty becomes absent.
-    static std::optional<std::string> trimmedOrNil(const std::optional<std::string>& text);
 
     // The reason of a chat turn's checkpoints: "mode=" + agentMode ("codex_agent",
     // "claude_agent") + ";chat_id=" + chat id + ";run_id=" + run id + ";query=" + the

@@ -98,7 +98,7 @@ std::vector<AgentHistoryItem> ChatViewModel::scopeHistoryItems(const ChatScopeSn
 std::optional<std::string> ChatViewModel::conversationGuideMarkdown(const Uuid& chatId) const
 {
     const CanvasCard* card = m_canvasViewModel ? m_canvasViewModel->card(chatId) : nullptr;
-    return CoreAgentCLISupport::nonBlankTrimmed(card && card->card.isChat() ? card->card.chatAgentGuideMarkdown() : std::nullopt);
+    return unicode::trimmedUnlessBlank(card && card->card.isChat() ? card->card.chatAgentGuideMarkdown() : std::nullopt);
 }
 
 std::string ChatViewModel::buildAgentQuery(std::string_view text, const std::vector<std::string>& imagePaths)

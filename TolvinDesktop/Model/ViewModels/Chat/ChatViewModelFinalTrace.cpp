@@ -40,7 +40,7 @@ void finishLiveEntry(TraceEntry& entry)
 std::optional<std::string> ChatViewModel::traceScalarString(const std::optional<AnyCodableValue>& value)
 {
     const std::string* text = value ? value->stringValue() : nullptr;
-    return text ? CoreAgentCLISupport::nonBlankTrimmed(*text) : std::nullopt;
+    return text ? unicode::trimmedUnlessBlank(*text) : std::nullopt;
 }
 
 std::vector<ChatViewModel::TraceEntry> ChatViewModel::finalizedPersistedTrace(const std::vector<TraceEntry>& liveTrace,

@@ -51,10 +51,10 @@ std::optional<TraceEntry> candidateEntry(TraceEntry::Kind kind, std::string_view
     return TraceEntry { .id = Uuid::random(),
         .kind = kind,
         .title = std::move(trimmedTitle),
-        .detail = CoreAgentCLISupport::nonBlankTrimmed(detail),
+        .detail = unicode::trimmedUnlessBlank(detail),
         .state = state,
         .timestamp = now,
-        .invocationID = CoreAgentCLISupport::nonBlankTrimmed(invocationID) };
+        .invocationID = unicode::trimmedUnlessBlank(invocationID) };
 }
 
 } // namespace
@@ -124,7 +124,7 @@ void ChatViewModel::setLiveStage(const Uuid& chatId, std::string_view title, con
     auto trimmedTitle = unicode::trimmingWhitespace(title);
     if (trimmedTitle.empty())
         return;
-    auto stageRaw = CoreAgentCLISupport::nonBlankTrimmed(raw).value_or(trimmedTitle);
+    auto stageRaw = unicode::trimmedUnlessBlank(raw).value_or(trimmedTitle);
     mutateRunState(chatId, [title = std::move(trimmedTitle), raw = std::move(stageRaw), now = m_now()](ChatRunState& run) {
         run.thinkingTraceActive = true;
         run.streamingThinking = title;

@@ -8,28 +8,18 @@ namespace tolvin::desktop {
 
 namespace {
 
-std::optional<std::string> nonBlankTrimmed(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
-}
-
 } // namespace
 
 std::optional<std::string> ChatGuidanceText::visiblePrompt(const node::Guidance& guidance)
 {
-    return nonBlankTrimmed(guidance.prompt);
+    return unicode::trimmedUnlessBlank(guidance.prompt);
 }
 
 std::optional<std::string> ChatGuidanceText::visibleSummary(const node::Guidance& guidance)
 {
     if (!guidance.isResolved)
         return std::nullopt;
-    return nonBlankTrimmed(guidance.responseSummary);
+    return unicode::trimmedUnlessBlank(guidance.responseSummary);
 }
 
 std::string ChatGuidanceText::submitTitle(const std::optional<std::string>& submitLabel)
