@@ -207,12 +207,7 @@ WorkspaceCreateCardTool::WorkspaceCreateCardTool(Services services)
 
 std::optional<std::string> WorkspaceCreateCardTool::trimmedURL(const std::optional<std::string>& text)
 {
-    if (!text)
-        return std::nullopt;
-    std::string trimmed = unicode::trimmingWhitespace(*text);
-    if (trimmed.empty())
-        return std::nullopt;
-    return trimmed;
+    return unicode::trimmedUnlessBlank(text);
 }
 
 std::variant<std::optional<Size>, WorkspaceCreateCardTool::BuildError> WorkspaceCreateCardTool::resolveRequestedSize(const CardInput& input)
