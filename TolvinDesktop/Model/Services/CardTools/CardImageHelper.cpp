@@ -5,12 +5,10 @@
 #include "Platform/Http.hpp"
 #include "Platform/ImageCodec.hpp"
 #include "Platform/ImageHeader.hpp"
+#include "Platform/Paths.hpp"
 #include "Platform/Regex.hpp"
 #include "Platform/TextDecoding.hpp"
 #include "Platform/Unicode.hpp"
-
-#include <glib.h>
-#include <pwd.h>
 
 #include <algorithm>
 #include <array>
@@ -157,28 +155,6 @@ std::optional<Url> projectLocalURL(std::string_view text, const std::optional<fs
     if (!CardImageHelper::isPathWithin(root, candidate))
         return std::nullopt;
     return Url::fromFilePath(candidate);
-}
-
-// "~" and "~/…" in the user's home, "~name/…" in that user's; none for an unknown user.
-std::optional<fs::path> expandingTilde(std::string_view text)
-{
-    const std::string_view rest = text.substr(1);
-    const size_t slash = rest.find('/');
-    const std::string_view user = rest.substr(0, slash);
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    fs::path home;
-    if (user.empty()) {
-        home = CardImageHelper::homeFolder();
-    } else {
-        const std::string name(user);
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        std::vector<char> buffer(16384);
-        if (getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
-            return std::nullopt;
-        home = found->pw_dir;
-    }
-    return tail.empty() ? home : home / fs::path(tail);
 }
 
 std::string pathExtension(const Url& url)
@@ -352,7 +328,7 @@ bool validateLocalImageURL(const Url& url)
 
 fs::path CardImageHelper::homeFolder()
 {
-    return fs::path(g_get_home_dir());
+    return Paths::expandingTilde("~").value_or(fs::path());
 }
 
 bool CardImageHelper::isPathWithin(const fs::path& root, const fs::path& candidate)
@@ -397,7 +373,7 @@ std::optional<Url> CardImageHelper::url(std::optional<std::string_view> text, co
             return resource;
     }
     if (value.starts_with('~')) {
-        const auto expanded = expandingTilde(value);
+        const auto expanded = Paths::expandingTilde(value);
         return expanded ? std::optional(standardizedFile(*expanded)) : std::nullopt;
     }
     if (value.starts_with('/'))
@@ -442,7 +418,8 @@ std::optional<Url> CardImageHelper::permittedLocalFileURL(std::string_view text,
             return std::nullopt;
     }
     const bool inProject = projectURL && isPathWithin(*projectURL, *path);
-    if (!inProject && !isPathWithin(homeFolder, *path))
+    const bool inHome = !homeFolder.empty() && homeFolder.is_absolute() && isPathWithin(homeFolder, *path);
+    if (!inProject && !inHome)
         return std::nullopt;
     return standardizedFile(*path);
 }

@@ -70,7 +70,7 @@ struct CardImageHelper {
     // `homeFolder`. None otherwise, and for texts that name no file.
     static std::optional<Url> permittedLocalFileURL(std::string_view text, const std::optional<std::filesystem::path>& projectURL,
         const std::filesystem::path& homeFolder);
-    // The current user's home folder.
+    // The current user's home folder; empty when unknown (then nothing counts as inside it).
     static std::filesystem::path homeFolder();
 
     // The file URL with "." and ".." segments resolved; other URLs as they are.
