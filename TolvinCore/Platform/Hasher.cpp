@@ -74,16 +74,28 @@ void Hasher::compress(uint64_t block)
 
 void Hasher::combineBytes(const void* bytes, size_t count)
 {
+    // Little-endian packing of each 8-byte block, whatever the machine's byte order.
     const auto* data = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < count; ++i) {
-        // Little-endian packing of each 8-byte block, whatever the machine's byte order.
-        m_tail |= uint64_t(data[i]) << (8 * (m_length % 8));
-        ++m_length;
-        if (m_length % 8 == 0) {
+    const unsigned char* const end = data + count;
+    const auto takeByte = [&] {
+        m_tail |= uint64_t(*data++) << (8 * (m_length % 8));
+        if (++m_length % 8 == 0) {
             compress(m_tail);
             m_tail = 0;
         }
+    };
+    // The block already begun, then whole blocks at once, then what is left.
+    while (data != end && m_length % 8 != 0)
+        takeByte();
+    for (; end - data >= 8; data += 8) {
+        uint64_t block = 0;
+        for (int i = 0; i < 8; ++i)
+            block |= uint64_t(data[i]) << (8 * i);
+        m_length += 8;
+        compress(block);
     }
+    while (data != end)
+        takeByte();
 }
 
 void Hasher::combine(double value)

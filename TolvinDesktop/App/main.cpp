@@ -1,5 +1,6 @@
 // The desktop application's entry: the project's fonts, then the application, which opens
 // the last board (or the folders and links on the command line) in its main window.
+#include "Model/ViewModels/Chat/StandardChatViewModel.hpp"
 #include "UI/App/DesktopApplication.hpp"
 #include "UI/Kit/FontConfiguration.hpp"
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     // looked for and read off the main loop.
     options.controller.loadsInBackground = true;
     options.controller.canvas.syncsInBackground = true;
+    options.makeChatViewModel = makeStandardChatViewModel;
     auto application = DesktopApplication::create(std::move(options));
     const int status = application->run(argc, argv);
     return status != 0 ? status : application->exitStatus();

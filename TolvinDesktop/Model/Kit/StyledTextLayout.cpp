@@ -91,6 +91,24 @@ PangoTabAlign tabAlign(TextTabStop::Alignment alignment)
     return PANGO_TAB_LEFT;
 }
 
+// pango_cairo draws every layout and glyph string through one renderer it shares across the
+// process, and that renderer keeps the foreground alpha of the last run it drew. Glyph
+// strings drawn later without a layout take it over: GTK draws its labels' glyphs that way
+// (its Cairo renderer, and the glyph caches of the others), so a line ending in hidden,
+// nearly transparent markup would leave every label drawn afterwards blank. Drawing one
+// space without attributes, clipped away, leaves the renderer with no alpha of its own.
+void clearSharedRendererAlpha(cairo_t* context, PangoContext* pango)
+{
+    const GObjectPtr<PangoLayout> space(pango_layout_new(pango));
+    pango_layout_set_text(space.get(), " ", 1);
+    cairo_save(context);
+    cairo_new_path(context);
+    cairo_rectangle(context, 0, 0, 0, 0);
+    cairo_clip(context);
+    pango_cairo_show_layout_line(context, pango_layout_get_line_readonly(space.get(), 0));
+    cairo_restore(context);
+}
+
 } // namespace
 
 struct StyledTextLayout::Paragraph {
@@ -245,6 +263,8 @@ void StyledTextLayout::draw(cairo_t* context, Point origin) const
             pango_cairo_show_layout_line(context, pango_layout_get_line_readonly(paragraph->layout.get(), static_cast<int>(index)));
         }
     }
+    if (!m_paragraphs.empty())
+        clearSharedRendererAlpha(context, pango_layout_get_context(m_paragraphs.front()->layout.get()));
 }
 
 Rect StyledTextLayout::lineRectangle(TextRange utf16Range) const

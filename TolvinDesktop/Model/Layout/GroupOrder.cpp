@@ -7,17 +7,16 @@ namespace tolvin::desktop::GroupOrder {
 // Uuid orders by its bytes, most significant first, which is the order of its upper-case
 // text: the digits sort below the letters A to F and the dashes stand at fixed places.
 
-std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const CardsById& cardsById)
+namespace {
+
+// The rules below take a card's position from `positionOf`, which gives none for an id
+// without one: the board reads the cards, the live preview its working frames.
+template <typename PositionOf>
+std::vector<Uuid> sortIdsForGridBy(std::vector<Uuid> ids, const PositionOf& positionOf)
 {
-    const auto position = [&](const Uuid& id) -> std::optional<Point> {
-        const auto found = cardsById.find(id);
-        if (found == cardsById.end() || !found->second)
-            return std::nullopt;
-        return found->second->position;
-    };
     std::ranges::sort(ids, [&](const Uuid& a, const Uuid& b) {
-        const auto pa = position(a);
-        const auto pb = position(b);
+        const std::optional<Point> pa = positionOf(a);
+        const std::optional<Point> pb = positionOf(b);
         // Ids without a card after the cards, so the order stays a strict weak one.
         if (pa.has_value() != pb.has_value())
             return pa.has_value();
@@ -32,8 +31,9 @@ std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const CardsById& cardsBy
     return ids;
 }
 
-std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
-    const CardsById& cardsById, const std::optional<Uuid>& primaryId)
+template <typename PositionOf>
+std::vector<Uuid> normalizedGridOrderBy(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds, const PositionOf& positionOf,
+    const std::optional<Uuid>& primaryId)
 {
     std::vector<Uuid> kept;
     std::unordered_set<Uuid> placed;
@@ -46,7 +46,7 @@ std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std
         if (!placed.contains(id))
             remaining.push_back(id);
     }
-    remaining = sortIdsForGrid(std::move(remaining), cardsById);
+    remaining = sortIdsForGridBy(std::move(remaining), positionOf);
     if (remaining.empty())
         return kept;
     if (kept.empty() && primaryId) {
@@ -58,6 +58,47 @@ std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std
     }
     kept.insert(kept.end(), remaining.begin(), remaining.end());
     return kept;
+}
+
+auto cardPosition(const CardsById& cardsById)
+{
+    return [&cardsById](const Uuid& id) -> std::optional<Point> {
+        const auto found = cardsById.find(id);
+        if (found == cardsById.end() || !found->second)
+            return std::nullopt;
+        return found->second->position;
+    };
+}
+
+auto mappedPosition(const PositionsById& positions)
+{
+    return [&positions](const Uuid& id) -> std::optional<Point> {
+        const auto found = positions.find(id);
+        if (found == positions.end())
+            return std::nullopt;
+        return found->second;
+    };
+}
+
+} // namespace
+
+std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const CardsById& cardsById) { return sortIdsForGridBy(std::move(ids), cardPosition(cardsById)); }
+
+std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const PositionsById& positions)
+{
+    return sortIdsForGridBy(std::move(ids), mappedPosition(positions));
+}
+
+std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
+    const CardsById& cardsById, const std::optional<Uuid>& primaryId)
+{
+    return normalizedGridOrderBy(stored, childIds, cardPosition(cardsById), primaryId);
+}
+
+std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
+    const PositionsById& positions, const std::optional<Uuid>& primaryId)
+{
+    return normalizedGridOrderBy(stored, childIds, mappedPosition(positions), primaryId);
 }
 
 PositionsById positionsById(const CardsById& cardsById)

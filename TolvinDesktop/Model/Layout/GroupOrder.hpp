@@ -22,12 +22,16 @@ using PositionsById = GroupLayoutShared::PositionsById;
 // Rows from the top, left to right within a row; cards at exactly one position by their
 // upper-case UUID text; ids without a card last, by that text. Coordinates compare exactly.
 std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const CardsById& cardsById);
+// The same with the positions given (the live preview's working frames).
+std::vector<Uuid> sortIdsForGrid(std::vector<Uuid> ids, const PositionsById& positions);
 
 // Stored ids that are still members keep their order (each once); the other members
 // follow in reading order. A grid with nothing stored starts at `primaryId` when it is a
 // member: the reading order turned so that the primary member leads.
 std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
     const CardsById& cardsById, const std::optional<Uuid>& primaryId);
+std::vector<Uuid> normalizedGridOrder(const std::vector<Uuid>& stored, const std::unordered_set<Uuid>& childIds,
+    const PositionsById& positions, const std::optional<Uuid>& primaryId);
 
 // Each card's position by its id.
 PositionsById positionsById(const CardsById& cardsById);

@@ -5,6 +5,7 @@
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvin::desktop {
 
@@ -175,17 +176,35 @@ void AppShellModel::setRightInspectorPresented(bool show)
         ensureActiveChatForVisibleRightSidebar();
 }
 
+void AppShellModel::revealRightSidebarForActiveChat()
+{
+    if (!canPresentSidebarContent() || m_viewModel.isFocusMode.get())
+        return;
+    isRightSidebarOpen = true;
+    m_viewModel.setChatSidebarOpenPreference(true);
+}
+
 void AppShellModel::scheduleRightColumnWidth(double width)
 {
-    width = std::clamp(width, rightColumnMinimumWidth, rightColumnMaximumWidth);
+    if (width < rightColumnMinimumWidth)
+        return;
+    // The column never shows wider than its maximum.
+    width = std::min(width, rightColumnMaximumWidth);
     std::weak_ptr<AppShellModel*> self = m_self;
     m_hasPendingWidthCommit = true;
     m_pendingWidthCommit = m_mainExecutor.postDelayed(rightColumnWidthCommitDelay, [self, width] {
         if (const auto alive = self.lock(); alive && *alive) {
             (*alive)->m_hasPendingWidthCommit = false;
-            (*alive)->m_viewModel.setChatSidebarWidth(width);
+            (*alive)->commitRightColumnWidth(width);
         }
     });
+}
+
+void AppShellModel::commitRightColumnWidth(double width)
+{
+    if (width < rightColumnMinimumWidth || std::abs(m_viewModel.chatSidebarWidth() - width) <= 0.5)
+        return;
+    m_viewModel.setChatSidebarWidth(width);
 }
 
 } // namespace tolvin::desktop

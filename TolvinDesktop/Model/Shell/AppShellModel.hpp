@@ -76,8 +76,15 @@ public:
     // showing does not).
     void setLeftColumnVisible(bool show);
     void setRightInspectorPresented(bool show);
+    // Opens the right column for the active chat and records that in the board, unless
+    // onboarding, the agent set-up gate or focus mode hold the window.
+    void revealRightSidebarForActiveChat();
     // The right column's edge was dragged: the width reaches the board once it rests.
+    // Widths below the minimum are never written.
     void scheduleRightColumnWidth(double width);
+    // Writes the width into the board now when it is at least the minimum and differs
+    // from the stored one by more than half a point.
+    void commitRightColumnWidth(double width);
     bool hasPendingRightColumnWidth() const { return m_hasPendingWidthCommit; }
 
 private:

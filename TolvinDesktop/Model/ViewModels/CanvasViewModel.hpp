@@ -16,6 +16,7 @@
 #include "Model/Components/InteractiveZones.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Layout/FrameChange.hpp"
+#include "Model/Layout/GroupDropSide.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
@@ -80,8 +81,6 @@ struct CanvasViewModelHooks {
     // agent, else the one remembered for or preferred by the selected cards); none when
     // no agent applies.
     std::function<std::optional<DedicatedAgentAccentPreset>()> currentSelectionDedicatedAgentAccentPreset {};
-    // Dissolves groups left with one child or none (after a deletion).
-    std::function<void()> pruneEmptyGroups {};
     // The project-relative resource paths the cards with these ids reference, and moving
     // those no card references any more to the deleted-resource tombstones.
     std::function<std::set<std::string>(const std::set<Uuid>& cardIds)> localResourcePathsReferenced {};
@@ -459,7 +458,8 @@ public:
     // Reloads a board without unsaved edits in place, reading only the cards whose files
     // are among `changedPaths` (or that cannot be taken over as they are).
     void applyFullExternalReload(const std::set<std::string>& changedPaths);
-    // Whether a reload after an outside change is reading on the load executor.
+    // Whether a reload (or a merge's read) after an outside change is reading on the load
+    // executor.
     bool isReloadingInBackground() const { return m_backgroundReload != nullptr; }
     bool isApplyingExternalProjectUpdate = false;
 
@@ -468,25 +468,38 @@ public:
     // gives it back after a save (its `StoredCardForm` under the store's bindings), so what a
     // save does not keep (a note's file address, a link's row ids, the responsible chat) is
     // no change. Merged deltas take their values from the board and the disk as they are.
-    using PersistedCardStates = std::unordered_map<Uuid, ExternalSyncPersistedCardState>;
+    //
+    // The baseline keeps each card as it was loaded or saved, shared with the board of then
+    // (no copy of its content), with the binding it had; its stored state is worked out
+    // when it is compared. It is never changed in place, so a worker may compare with it.
+    struct PersistedCard {
+        SharedCanvasCard card;
+        std::optional<FilesystemCardBinding> binding;
+    };
+    using PersistedCardStates = std::unordered_map<Uuid, PersistedCard>;
     static ExternalSyncPersistedCardState persistedCardState(const CanvasCard& card);
     static std::optional<ExternalSyncPersistedCardState> persistedCardState(const ExternalCardDelta& delta);
     static ExternalSyncPersistedCardState storedCardState(ExternalSyncPersistedCardState state, const Uuid& cardId,
         const FilesystemBindings& bindings);
+    static ExternalSyncPersistedCardState storedCardState(ExternalSyncPersistedCardState state, const Uuid& cardId,
+        const FilesystemCardBinding* binding);
+    static ExternalSyncPersistedCardState storedCardState(const PersistedCard& persisted);
     static PersistedCardStates persistedCardStatesBaseline(const CanvasCardList& cards, const FilesystemBindings& bindings);
     static ExternalSyncChangedFields changedFields(const ExternalSyncPersistedCardState& from, const ExternalSyncPersistedCardState& to);
     static bool hasConflictingChanges(ExternalSyncChangedFields localChanges, ExternalSyncChangedFields externalChanges,
         const ExternalSyncPersistedCardState& localState, const ExternalSyncPersistedCardState& externalState);
     static void apply(ExternalSyncChangedFields changes, const ExternalSyncPersistedCardState& from, ExternalSyncPersistedCardState& to);
-    // The cards whose state in `document` differs from the baseline (removals included).
-    std::vector<ExternalCardDelta> externalCardDeltas(const ProjectDocument& document) const;
+    // The cards whose state in `document` differs from the baseline (removals included),
+    // compared under `bindings`.
+    static std::vector<ExternalCardDelta> externalCardDeltas(const ProjectDocument& document, const PersistedCardStates& baseline,
+        const FilesystemBindings& bindings);
     ExternalCardDeltaResolution classifyExternalCardDeltas(const std::vector<ExternalCardDelta>& deltas) const;
     // The save gate: applies and merges what it can; false while conflicts remain.
     bool preparePendingExternalCardDeltasForSave();
     void applyCardOnlyExternalDeltas(const std::vector<ExternalCardDelta>& deltas, bool markAsLoaded);
     void updatePersistedCardStatesBaseline(const std::vector<ExternalCardDelta>& deltas);
     const std::map<Uuid, ExternalCardDelta>& pendingExternalCardDeltas() const { return m_pendingExternalCardDeltas; }
-    const PersistedCardStates& lastPersistedCardStates() const { return m_lastPersistedCardStates; }
+    const PersistedCardStates& lastPersistedCardStates() const { return *m_lastPersistedCardStates; }
 
     // MARK: Agent tasks on cards and the dedicated agent of the selection
     // (CanvasViewModelAgentAccents.cpp). The indicators are view state, newest first.
@@ -721,6 +734,63 @@ public:
     static int64_t clampedGridColumnCount(std::optional<int64_t> requested);
     static std::vector<std::string> gridColumnAliases(int64_t columns, bool includeGroupPrefix, bool includeLayoutPrefix);
 
+    // MARK: Creating groups, their layout and order (CanvasViewModelGroupCreation.cpp). Each
+    // change is one undo step. Cards that are the open folder, one of its ancestors or an
+    // ancestor of the group they would join are refused (nothing changes), so that no
+    // chain of parents closes into a loop. Ids that name no card are dropped.
+    // A group of the cards (two or more, slide groups left out) laid out as a row, a column
+    // or a grid in the open folder, as "Create Group"; the target (else the anchor, else
+    // the first member) keeps its place. None when fewer than two cards qualify.
+    std::optional<Uuid> createAutoLayoutGroup(const std::string& title, const std::set<Uuid>& with, FolderLayout layout,
+        std::optional<int64_t> gridColumnCount, FolderAppearance appearance, const std::optional<std::vector<Uuid>>& preferredOrder = std::nullopt,
+        const std::optional<Uuid>& anchorId = std::nullopt, const std::optional<Uuid>& targetId = std::nullopt,
+        std::optional<GroupDropSide> side = std::nullopt);
+    // A freeform group (or, without `isVisualGroup`, a folder) centred on `center`, at
+    // least its kind's minimum size, holding the children where they are; none only when
+    // refused. A group created with fewer than two children stays.
+    std::optional<Uuid> createFreeformGroup(const std::string& title, Point center, Size size, FolderAppearance appearance,
+        const RawCardColor& color, const std::vector<Uuid>& childIds, bool isVisualGroup);
+    // A freeform group framed around two or more cards (slide groups left out).
+    std::optional<Uuid> createFreeformGroup(const std::string& title, const std::set<Uuid>& with, FolderAppearance appearance);
+    // The top-left corner an auto-layout group keeps while cards go in beside `targetId`;
+    // none when they go before its first member (the group may grow toward them).
+    std::optional<Point> preservedOriginForGroupInsertion(const Uuid& into, const Uuid& targetId, GroupDropSide side) const;
+    // The card's parent when that is a row, column or grid group.
+    std::optional<Uuid> autoLayoutGroupId(const Uuid& containing) const;
+    // Rebuilds the stored order for the layout and lays the group out ("Set Group Layout");
+    // false only when the id names no group.
+    bool setGroupLayout(const Uuid& groupId, FolderLayout layout, std::optional<int64_t> gridColumnCount);
+    // Orders an auto-layout group's members by title (case ignored, accents kept) or date,
+    // its top-left corner kept ("Sort Group"); false without such a group of two or more.
+    bool sortGroup(const Uuid& groupId, GroupSortCriterion by);
+    // MARK: Group membership (CanvasViewModelGroupMembership.cpp).
+    // Puts the cards into an auto-layout group before or after a member ("Add to Group").
+    void addCardsToGroup(const Uuid& groupId, const std::set<Uuid>& cardIds, const Uuid& targetId, GroupDropSide side,
+        const std::optional<Uuid>& headId);
+    // Adds the cards after a group's last member, or beside a freeform group's rightmost
+    // one ("Add to Group"); false when the id names no group or the cards are refused.
+    bool appendCardsToGroup(const Uuid& groupId, const std::set<Uuid>& cardIds, const std::optional<Uuid>& headId);
+    // Dragged cards whose frames left their group's content area climb to the first
+    // enclosing group that holds them (a folder or slide group keeps them).
+    void detachCardsFromGroupsIfNeeded(const std::set<Uuid>& cardIds);
+    // Dissolves every group (slide groups excepted) with fewer than two members, in one
+    // pass in card-list order; `sparing` is left alone.
+    void pruneEmptyGroups(const std::optional<Uuid>& sparing = std::nullopt);
+    // Members go to the group's parent and join the selection; the group card goes ("Ungroup").
+    void ungroupCards(const Uuid& groupId);
+    // MARK: Moving cards (CanvasViewModelCardMoves.cpp).
+    static constexpr double moveMergeWindow = 0.5;
+    // Moves the selection, with everything in selected groups, by the offset as "Move
+    // Cards" (merged within 0.5 s), then lays out their containers.
+    void moveSelectedCards(Size by);
+    // The same without laying out containers (the steps of a drag).
+    void moveSelectedCardsForDrag(Size by);
+    // Lays out the direct containers of the cards.
+    void reflowGroups(const std::set<Uuid>& cardIds, const std::set<Uuid>& lockedIds, const std::optional<Uuid>& primaryId);
+    // Moves the selection into a container (none: the board root) as one "Move Cards" step;
+    // in a folder the newcomers are pushed off its other cards. Nothing when the target is
+    // selected, lies inside a selected card or names no card.
+    void moveSelectedCards(const std::optional<Uuid>& to, bool pruneEmptyGroups);
     // MARK: Slider groups, display modes and dropbox groups (CanvasViewModelSliderGroups.cpp).
     // The members in display order; empty when no card has the id.
     std::vector<Uuid> orderedChildIDsForDisplay(const Uuid& groupId) const;
@@ -934,6 +1004,17 @@ private:
     // Runs one layout pass over the cards as one change named by `step`, then announces
     // the frame it changed.
     void runLayoutPass(std::optional<HistoryOverride> step, const std::function<std::optional<FrameChange>(MutationScope&)>& pass);
+    // Groups and folders: whether taking these cards into a container below `container`
+    // would close a chain of parents (or take the open folder or an ancestor of it).
+    bool refusesMembers(const std::set<Uuid>& ids, const std::optional<Uuid>& container) const;
+    // The cards' ids that name a card that is no slide group.
+    std::set<Uuid> eligibleGroupingIds(const std::set<Uuid>& ids) const;
+    bool addCardsToFreeformGroup(const Uuid& groupId, const std::set<Uuid>& cardIds);
+    // Cleans the stored order of the containers the cards left or joined (`excluding`
+    // aside), lays them out, then prunes (sparing `sparing`).
+    void refreshGroups(const std::set<Uuid>& afterMoving, const std::set<Uuid>& previousParentIds, const std::optional<Uuid>& excluding,
+        const std::optional<Uuid>& sparing = std::nullopt);
+    void moveSelectedCardsInternal(Size by, bool applyGroupLayout);
     // Hidden members leave the selection; an emptied selection becomes the group.
     void selectGroupIfMembersHidden(const Uuid& groupId, const std::vector<Uuid>& hiddenIds, bool selectWhenEmpty);
 
@@ -990,31 +1071,42 @@ private:
     void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given.
     static CanvasCard placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
-    // The folder's document as another program left it, read through a copy of the store;
-    // absent when there is none or it does not decode (then saves are refused).
-    std::optional<ProjectDocument> readOutsideDocument(ProjectStore::SaveSessionState& readerState);
+    // Takes what `reader` read into the store (the board file and the side files as they are
+    // now, bindings of cards not bound yet) and keeps `deltas` for the next save to merge.
+    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas);
+    // The bindings a merge compares under: `bindings`, with those `read` gives cards it has none for.
+    static FilesystemBindings bindingsAfterMerge(FilesystemBindings bindings, const FilesystemBindings& read);
     // A copy of the store to read the folder through, so that a board file left
     // undecodable does not cost the open board its file bindings.
     ProjectStore outsideReader() const;
     // Whether what `reader` read may replace the board; when the board file did not decode,
     // saves are refused from here on.
     bool acceptOutsideRead(const ProjectStore& reader);
-    // The content of the cards whose files are not among `changedPaths` and stand as the
-    // monitor last saw them, for a reload to take over instead of reading them. Only for a
-    // board without unsaved edits, whose cards are what their files hold.
-    ProjectFolderReader::KnownContentLookup unchangedCardContent(const std::set<std::string>& changedPaths) const;
-    // A reload read on the load executor: the reader, the document and the cards placed
-    // over the board as it was asked for, handed to the main loop in one step.
+    // The content of `cards` whose files are not among `changedPaths` and stand as the
+    // monitor last saw them, for a read to take over instead of reading them. `cards` are
+    // what their files hold: the board's own when it has no unsaved edits, else the
+    // baseline's (as last loaded or saved).
+    ProjectFolderReader::KnownContentLookup unchangedCardContent(const std::set<std::string>& changedPaths, const CanvasCardList& cards) const;
+    // The baseline's cards, for unchangedCardContent on a board with unsaved edits.
+    CanvasCardList lastPersistedCards() const;
+    // A read after an outside change on the load executor: the reader, the document and,
+    // for a reload, the cards placed over the board as it was asked for; for a merge (a
+    // board with unsaved edits), the deltas against the baseline. Handed to the main loop in
+    // one step.
     struct BackgroundReload {
         std::stop_source stop;
         std::set<std::string> changedPaths;
         // The save revision when the read began: a write of ours since makes it stale.
         uint64_t saveRevision = 0;
+        bool merges = false;
+        // A merge's deltas are against this baseline: another one by the handover makes them stale.
+        std::shared_ptr<const PersistedCardStates> baseline;
         std::optional<ProjectStore> reader;
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
+        std::vector<ExternalCardDelta> deltas;
     };
-    void beginExternalReload(const std::set<std::string>& changedPaths);
+    void beginExternalReload(const std::set<std::string>& changedPaths, bool merges);
     void handOverExternalReload(BackgroundReload& reload);
     // Takes a reload's read as the board, after the checks of acceptOutsideRead.
     void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed);
@@ -1028,7 +1120,15 @@ private:
         std::optional<int64_t> afterVersion);
     void applySnapshot(const CanvasHistorySnapshot& snapshot);
     void publishUndoAvailability();
-    void persistHistoryStateToDisk(const CachedProjectHistoryState& state, const std::filesystem::path& projectKey);
+    // Stores a history in the folder's history file (on the history queue). An empty history
+    // where no file lies is not written (a load without a file starts with an empty one), so
+    // the board is not encoded for its signature either. What the file now holds; absent
+    // without a file.
+    static std::optional<CachedProjectHistoryState> storeHistory(const CanvasHistoryState& stacks, const CanvasHistorySnapshot& snapshot,
+        const std::set<Uuid>& validDedicatedChatIds, const FilesystemBindings& bindings, const std::filesystem::path& file);
+    // storeHistory on the history queue, waited for; keeps what was stored in memory.
+    void storeHistoryAndWait(const std::filesystem::path& key, const CanvasHistoryState& stacks, const CanvasHistorySnapshot& snapshot,
+        const std::set<Uuid>& validDedicatedChatIds);
     // The live board with its cards prepared as a save prepares them.
     CanvasHistorySnapshot historyCompatibilitySnapshot() const;
     void runOnHistoryPersistenceQueueAndWait(std::function<void()> work);
@@ -1076,7 +1176,7 @@ private:
     int m_consecutiveAutosaveFailures = 0;
     std::optional<ProjectSaveBlockReason> m_lastProjectSaveBlockReason;
     std::optional<std::string> m_lastNotifiedSaveBlock;
-    PersistedCardStates m_lastPersistedCardStates;
+    std::shared_ptr<const PersistedCardStates> m_lastPersistedCardStates = std::make_shared<const PersistedCardStates>();
     std::map<Uuid, ExternalCardDelta> m_pendingExternalCardDeltas;
     // Undo histories by project key.
     std::map<std::filesystem::path, CachedProjectHistoryState> m_historyByProjectURL;

@@ -42,8 +42,7 @@ void CanvasViewModel::deleteCardsWithHistory(const std::set<Uuid>& ids)
     }
     withHistoryTransaction("Delete Cards", std::nullopt, HistoryMergeMode::none(), [&] {
         deleteCards(ids);
-        if (hooks.pruneEmptyGroups)
-            hooks.pruneEmptyGroups();
+        pruneEmptyGroups();
     });
     Analytics::capture("cards_deleted", { { "requested_count", static_cast<int64_t>(ids.size()) }, { "requested_kinds", kinds } });
 }
@@ -122,8 +121,7 @@ void CanvasViewModel::deleteCards(const std::set<Uuid>& ids)
         applyFolderLayoutIfNeeded(parent);
     if (hooks.removeCardsFromOpenQuickly && !removed.empty())
         hooks.removeCardsFromOpenQuickly(removed);
-    if (hooks.pruneEmptyGroups)
-        hooks.pruneEmptyGroups();
+    pruneEmptyGroups();
 }
 
 void CanvasViewModel::deleteChatPermanently(const Uuid& chatId)
@@ -159,8 +157,7 @@ void CanvasViewModel::deleteChatPermanently(const Uuid& chatId)
         applyFolderLayoutIfNeeded(parent);
     if (hooks.removeCardsFromOpenQuickly)
         hooks.removeCardsFromOpenQuickly({ chatId });
-    if (hooks.pruneEmptyGroups)
-        hooks.pruneEmptyGroups();
+    pruneEmptyGroups();
 }
 
 } // namespace tolvin::desktop

@@ -5,6 +5,7 @@
 
 #include "Model/Layout/GroupOrder.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace tolvin::desktop {
@@ -13,6 +14,10 @@ CanvasViewModel::PreparedCards CanvasViewModel::cardsPreparedForSave(const Canva
 {
     PreparedCards prepared { from ? *from : cards(), false };
     CanvasCardList& list = prepared.cards;
+    // Without an auto-layout group there is nothing to bring in line, and no index to build
+    // (this runs for every signature, load and save).
+    if (std::ranges::none_of(list, [](const SharedCanvasCard& card) { return card->card.isAutoLayoutGroupNode(); }))
+        return prepared;
     GroupOrder::CardsById cardsById;
     GroupOrder::PositionsById positions;
     std::unordered_map<Uuid, std::vector<Uuid>> membersByParent;

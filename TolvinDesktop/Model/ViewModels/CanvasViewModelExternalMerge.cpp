@@ -47,8 +47,12 @@ std::optional<ExternalSyncPersistedCardState> CanvasViewModel::persistedCardStat
 ExternalSyncPersistedCardState CanvasViewModel::storedCardState(State state, const Uuid& cardId, const FilesystemBindings& bindings)
 {
     const auto binding = bindings.find(cardId);
-    auto stored = StoredCardForm::of(CardData(cardId, state.title, state.shadowEnabled, state.responsibleAgentChatId, state.payload),
-        binding == bindings.end() ? nullptr : &binding->second);
+    return storedCardState(std::move(state), cardId, binding == bindings.end() ? nullptr : &binding->second);
+}
+
+ExternalSyncPersistedCardState CanvasViewModel::storedCardState(State state, const Uuid& cardId, const FilesystemCardBinding* binding)
+{
+    auto stored = StoredCardForm::of(CardData(cardId, state.title, state.shadowEnabled, state.responsibleAgentChatId, state.payload), binding);
     if (stored) {
         state.title = std::move(stored->title);
         state.payload = std::move(stored->payload);
@@ -57,12 +61,20 @@ ExternalSyncPersistedCardState CanvasViewModel::storedCardState(State state, con
     return state;
 }
 
+ExternalSyncPersistedCardState CanvasViewModel::storedCardState(const PersistedCard& persisted)
+{
+    return storedCardState(persistedCardState(*persisted.card), persisted.card->id, persisted.binding ? &*persisted.binding : nullptr);
+}
+
 CanvasViewModel::PersistedCardStates CanvasViewModel::persistedCardStatesBaseline(const CanvasCardList& cards,
     const FilesystemBindings& bindings)
 {
     PersistedCardStates states;
-    for (const auto& card : cards)
-        states.emplace(card->id, storedCardState(persistedCardState(*card), card->id, bindings));
+    states.reserve(cards.size());
+    for (const auto& card : cards) {
+        const auto binding = bindings.find(card->id);
+        states.emplace(card->id, PersistedCard { card, binding == bindings.end() ? std::nullopt : std::optional(binding->second) });
+    }
     return states;
 }
 
@@ -118,7 +130,8 @@ void CanvasViewModel::apply(ExternalSyncChangedFields changes, const State& from
         to.responsibleAgentChatId = from.responsibleAgentChatId;
 }
 
-std::vector<ExternalCardDelta> CanvasViewModel::externalCardDeltas(const ProjectDocument& document) const
+std::vector<ExternalCardDelta> CanvasViewModel::externalCardDeltas(const ProjectDocument& document, const PersistedCardStates& baseline,
+    const FilesystemBindings& bindings)
 {
     std::unordered_map<Uuid, const CardLayout*> layouts;
     for (const auto& layout : document.layouts)
@@ -138,12 +151,11 @@ std::vector<ExternalCardDelta> CanvasViewModel::externalCardDeltas(const Project
             delta.node->payload = repaired.payload;
         }
         const auto disk = persistedCardState(delta);
-        const auto baseline = m_lastPersistedCardStates.find(node.id);
-        if (baseline == m_lastPersistedCardStates.end() || !disk
-            || !(baseline->second == storedCardState(*disk, node.id, m_projectStore->filesystemBindingsByCardID())))
+        const auto persisted = baseline.find(node.id);
+        if (persisted == baseline.end() || !disk || !(storedCardState(persisted->second) == storedCardState(*disk, node.id, bindings)))
             deltas.push_back(std::move(delta));
     }
-    for (const auto& [id, state] : m_lastPersistedCardStates) {
+    for (const auto& [id, persisted] : baseline) {
         if (!onDisk.contains(id))
             deltas.push_back(ExternalCardDelta { id, std::nullopt, std::nullopt });
     }
@@ -159,9 +171,11 @@ ExternalCardDeltaResolution CanvasViewModel::classifyExternalCardDeltas(const st
         current.emplace(card->id, card.get());
     ExternalCardDeltaResolution resolution;
     for (const auto& delta : deltas) {
-        const auto baselineEntry = m_lastPersistedCardStates.find(delta.cardId);
+        const auto baselineEntry = m_lastPersistedCardStates->find(delta.cardId);
         const auto localEntry = current.find(delta.cardId);
-        const State* baseline = baselineEntry == m_lastPersistedCardStates.end() ? nullptr : &baselineEntry->second;
+        const std::optional<State> baselineState
+            = baselineEntry == m_lastPersistedCardStates->end() ? std::nullopt : std::optional(storedCardState(baselineEntry->second));
+        const State* baseline = baselineState ? &*baselineState : nullptr;
         // Each side as it is (what a merge takes) and in its stored state (what is compared).
         const auto stored = [&](const std::optional<State>& state) {
             return state ? std::optional(storedCardState(*state, delta.cardId, bindings)) : std::nullopt;
@@ -313,13 +327,37 @@ void CanvasViewModel::applyCardOnlyExternalDeltas(const std::vector<ExternalCard
 
 void CanvasViewModel::updatePersistedCardStatesBaseline(const std::vector<ExternalCardDelta>& deltas)
 {
+    // A new baseline, not a change of the one a worker may be comparing with.
+    auto updated = std::make_shared<PersistedCardStates>(*m_lastPersistedCardStates);
+    const FilesystemBindings& bindings = m_projectStore->filesystemBindingsByCardID();
     for (const auto& delta : deltas) {
-        if (auto state = persistedCardState(delta))
-            m_lastPersistedCardStates.insert_or_assign(delta.cardId,
-                storedCardState(std::move(*state), delta.cardId, m_projectStore->filesystemBindingsByCardID()));
-        else
-            m_lastPersistedCardStates.erase(delta.cardId);
+        const auto state = persistedCardState(delta);
+        if (!state) {
+            updated->erase(delta.cardId);
+            continue;
+        }
+        // The card as the disk holds it: what the baseline compares is all it carries.
+        CanvasCard card(CardData(delta.cardId, state->title, state->shadowEnabled, state->responsibleAgentChatId, state->payload),
+            state->position, state->parentID, delta.node->createdAt);
+        card.zIndex = state->zIndex;
+        card.actualWidth = state->actualWidth;
+        card.actualHeight = state->actualHeight;
+        card.snapConstraints = state->snapConstraints;
+        card.unreadableReason = delta.node->unreadableReason;
+        const auto binding = bindings.find(delta.cardId);
+        updated->insert_or_assign(delta.cardId,
+            PersistedCard { makeSharedCard(std::move(card)), binding == bindings.end() ? std::nullopt : std::optional(binding->second) });
     }
+    m_lastPersistedCardStates = std::move(updated);
+}
+
+CanvasCardList CanvasViewModel::lastPersistedCards() const
+{
+    CanvasCardList cards;
+    cards.reserve(m_lastPersistedCardStates->size());
+    for (const auto& [id, persisted] : *m_lastPersistedCardStates)
+        cards.push_back(persisted.card);
+    return cards;
 }
 
 } // namespace tolvin::desktop

@@ -3,11 +3,13 @@
 // changed on disk wait as deltas that the next save merges card by card (conflicts refuse
 // the save until the user chooses).
 //
-// A clean board's reload reads only the cards whose files changed: the others are what
-// their files hold, and are taken over as they are. With syncsInBackground it reads and
-// places the cards on the load executor and hands them to the main loop in one step. A
-// write of ours since the read began (or still running), or an edit made meanwhile, makes
-// that read stale: the change is looked at again once the write is taken in.
+// Both read only the cards whose files changed: the others are what their files hold (a
+// clean board's cards, else the baseline's), and are taken over as they are. With
+// syncsInBackground the read (and a reload's placing of the cards, a merge's comparison
+// with the baseline) runs on the load executor, handed to the main loop in one step. A
+// write of ours since the read began (or still running), an edit that made the board
+// clean or dirty meanwhile, or another baseline makes that read stale: the change is looked
+// at again, once the write is taken in.
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Models/StoredCardForm.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
@@ -39,7 +41,7 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
             return;
         }
         if (m_syncsInBackground)
-            beginExternalReload(changedPaths);
+            beginExternalReload(changedPaths, false);
         else
             applyFullExternalReload(changedPaths);
         return;
@@ -52,21 +54,38 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
         m_externalChangesDuringWrite.insert(changedPaths.begin(), changedPaths.end());
         return;
     }
-    ProjectStore::SaveSessionState readerState;
-    const std::optional<ProjectDocument> document = readOutsideDocument(readerState);
-    if (!document)
+    if (m_syncsInBackground) {
+        beginExternalReload(changedPaths, true);
         return;
+    }
+    ProjectStore reader = outsideReader();
+    const std::optional<ProjectDocument> document = reader.load({}, unchangedCardContent(changedPaths, lastPersistedCards()));
+    if (!document || !acceptOutsideRead(reader))
+        return;
+    adoptExternalMerge(reader,
+        externalCardDeltas(*document, *m_lastPersistedCardStates,
+            bindingsAfterMerge(m_projectStore->filesystemBindingsByCardID(), reader.filesystemBindingsByCardID())));
+}
+
+FilesystemBindings CanvasViewModel::bindingsAfterMerge(FilesystemBindings bindings, const FilesystemBindings& read)
+{
+    for (const auto& [id, binding] : read)
+        bindings.emplace(id, binding);
+    return bindings;
+}
+
+void CanvasViewModel::adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas)
+{
     // The board file and the side files on disk are now the ones we know: a save merges
     // with them and may replace them. Bindings of cards not yet saved stay.
     ProjectStore::SaveSessionState state = m_projectStore->saveSessionState();
-    state.boardFile = readerState.boardFile;
-    for (const auto& [id, binding] : readerState.filesystemBindings)
-        state.filesystemBindings.emplace(id, binding);
-    for (const auto& [path, baseline] : readerState.sideFiles)
+    state.boardFile = reader.boardFileBaseline();
+    state.filesystemBindings = bindingsAfterMerge(std::move(state.filesystemBindings), reader.filesystemBindingsByCardID());
+    for (const auto& [path, baseline] : reader.sideFileBaselines())
         state.sideFiles.insert_or_assign(path, baseline);
     m_projectStore->applySaveSessionState(std::move(state));
     syncQueuedProjectSaveSessionStateFromProjectStore();
-    for (auto& delta : externalCardDeltas(*document))
+    for (auto& delta : deltas)
         m_pendingExternalCardDeltas.insert_or_assign(delta.cardId, std::move(delta));
     m_projectPackageMonitor->markCurrentStateAsBaseline();
     scheduleSaveProject();
@@ -96,35 +115,31 @@ bool CanvasViewModel::acceptOutsideRead(const ProjectStore& reader)
     return reader.boardFileBaseline().status != ProjectStore::BoardFileBaseline::Status::absent || cards().empty();
 }
 
-std::optional<ProjectDocument> CanvasViewModel::readOutsideDocument(ProjectStore::SaveSessionState& readerState)
+namespace {
+
+// What a read may take over instead of reading: the cards, as their files hold them, with
+// the store's bindings and file baselines, the monitor's view of the folder and the paths
+// reported changed.
+struct HeldContent {
+    std::unordered_map<Uuid, SharedCanvasCard> cards;
+    FilesystemBindings bindings;
+    SideFileBaselines sideFiles;
+    ProjectSnapshot files;
+    std::set<std::string> changed;
+};
+
+HeldContent heldContent(const CanvasCardList& cards, const ProjectStore& store, ProjectSnapshot files, std::set<std::string> changed)
 {
-    ProjectStore reader = outsideReader();
-    std::optional<ProjectDocument> document = reader.load();
-    if (!document || !acceptOutsideRead(reader))
-        return std::nullopt;
-    readerState = reader.saveSessionState();
-    return document;
+    HeldContent held { {}, store.filesystemBindingsByCardID(), store.sideFileBaselines(), std::move(files), std::move(changed) };
+    held.cards.reserve(cards.size());
+    for (const auto& card : cards)
+        held.cards.emplace(card->id, card);
+    return held;
 }
 
-ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(const std::set<std::string>& changedPaths) const
+ProjectFolderReader::KnownContentLookup knownContentLookup(HeldContent content)
 {
-    // Without the monitor's view of the folder, nothing is known to be unchanged.
-    if (m_projectPackageMonitor->isTakingBaseline())
-        return {};
-    struct Held {
-        std::unordered_map<Uuid, SharedCanvasCard> cards;
-        FilesystemBindings bindings;
-        SideFileBaselines sideFiles;
-        ProjectSnapshot files;
-        std::set<std::string> changed;
-    };
-    auto held = std::make_shared<Held>();
-    for (const auto& card : cards())
-        held->cards.emplace(card->id, card);
-    held->bindings = m_projectStore->filesystemBindingsByCardID();
-    held->sideFiles = m_projectStore->sideFileBaselines();
-    held->files = m_projectPackageMonitor->baseline();
-    held->changed = changedPaths;
+    auto held = std::make_shared<const HeldContent>(std::move(content));
     return [held](const FilesystemWorkspaceEntry& entry) -> std::optional<ProjectFolderReader::KnownContent> {
         const auto card = held->cards.find(entry.id);
         const auto binding = held->bindings.find(entry.id);
@@ -156,29 +171,56 @@ ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(co
     };
 }
 
+} // namespace
+
+ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(const std::set<std::string>& changedPaths,
+    const CanvasCardList& cards) const
+{
+    // Without the monitor's view of the folder, nothing is known to be unchanged.
+    if (m_projectPackageMonitor->isTakingBaseline())
+        return {};
+    return knownContentLookup(heldContent(cards, *m_projectStore, m_projectPackageMonitor->baseline(), changedPaths));
+}
+
 void CanvasViewModel::applyFullExternalReload(const std::set<std::string>& changedPaths)
 {
     ProjectStore reader = outsideReader();
-    const std::optional<ProjectDocument> document = reader.load({}, unchangedCardContent(changedPaths));
+    const std::optional<ProjectDocument> document = reader.load({}, unchangedCardContent(changedPaths, cards()));
     adoptExternalReload(reader, document, document ? placedBoard(*document, &cards()) : PlacedBoard {});
 }
 
-void CanvasViewModel::beginExternalReload(const std::set<std::string>& changedPaths)
+void CanvasViewModel::beginExternalReload(const std::set<std::string>& changedPaths, bool merges)
 {
     auto reload = std::make_shared<BackgroundReload>();
     reload->changedPaths = changedPaths;
     reload->saveRevision = m_projectSaveRevision;
+    reload->merges = merges;
+    reload->baseline = m_lastPersistedCardStates;
     reload->reader.emplace(m_projectStore->projectURL(), storeServices());
     reload->reader->applySaveSessionState(m_projectStore->saveSessionState());
     m_backgroundReload = reload;
     std::weak_ptr<CanvasViewModel*> self = m_self;
     Executor& main = m_mainExecutor;
-    m_loadExecutor->post([reload, self, &main, known = unchangedCardContent(changedPaths), existing = cards()] {
+    // A merge takes over the baseline's cards, a reload the board's (the same, as it is
+    // clean). What unchangedCardContent holds is gathered on the worker, from the reader
+    // (the store's state as it is now); only the monitor's view is taken here.
+    CanvasCardList existing = merges ? lastPersistedCards() : cards();
+    std::optional<ProjectSnapshot> files;
+    if (!m_projectPackageMonitor->isTakingBaseline())
+        files = m_projectPackageMonitor->baseline();
+    m_loadExecutor->post([reload, self, &main, existing = std::move(existing), files = std::move(files)]() mutable {
         if (reload->stop.stop_requested())
             return;
         try {
+            const ProjectFolderReader::KnownContentLookup known
+                = files ? knownContentLookup(heldContent(existing, *reload->reader, std::move(*files), reload->changedPaths))
+                        : ProjectFolderReader::KnownContentLookup {};
+            const FilesystemBindings bound = reload->merges ? reload->reader->filesystemBindingsByCardID() : FilesystemBindings {};
             reload->document = reload->reader->load(reload->stop.get_token(), known);
-            if (reload->document)
+            if (reload->document && reload->merges)
+                reload->deltas = externalCardDeltas(*reload->document, *reload->baseline,
+                    bindingsAfterMerge(bound, reload->reader->filesystemBindingsByCardID()));
+            else if (reload->document)
                 reload->placed = placedBoard(*reload->document, &existing);
         } catch (const CancellationError&) {
             return;
@@ -198,8 +240,9 @@ void CanvasViewModel::handOverExternalReload(BackgroundReload& reload)
 {
     m_backgroundReload.reset();
     std::set<std::string> later = std::exchange(m_changesDuringReload, {});
-    const bool stale = reload.saveRevision != m_projectSaveRevision || m_isAutosaveWriteInFlight;
-    if (stale || hasUnsavedChanges()) {
+    const bool stale = reload.saveRevision != m_projectSaveRevision || m_isAutosaveWriteInFlight
+        || hasUnsavedChanges() != reload.merges || reload.baseline != m_lastPersistedCardStates;
+    if (stale) {
         later.insert(reload.changedPaths.begin(), reload.changedPaths.end());
         if (m_isAutosaveWriteInFlight)
             m_changesAfterWrite.insert(later.begin(), later.end());
@@ -207,7 +250,10 @@ void CanvasViewModel::handOverExternalReload(BackgroundReload& reload)
             applyExternalProjectChanges(later);
         return;
     }
-    adoptExternalReload(*reload.reader, reload.document, std::move(reload.placed));
+    if (!reload.merges)
+        adoptExternalReload(*reload.reader, reload.document, std::move(reload.placed));
+    else if (reload.document && acceptOutsideRead(*reload.reader))
+        adoptExternalMerge(*reload.reader, std::move(reload.deltas));
     if (!later.empty())
         applyExternalProjectChanges(later);
 }

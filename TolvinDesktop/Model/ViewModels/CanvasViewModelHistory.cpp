@@ -8,6 +8,19 @@ namespace {
 
 constexpr std::string_view editMergeKeyPrefix = "edit-";
 
+// A change that records no undo step moves the canonical cards on as well when that is
+// cheap (no group's stacking changed), so the next recorded change of a large board does
+// not canonicalise it whole again; otherwise they are dropped.
+void carryCanonicalCards(int64_t& canonicalVersion, CanvasCardList& canonicalCards, const CanvasCardList& before,
+    std::optional<int64_t> beforeVersion, const CanvasCardList& after, std::optional<int64_t> afterVersion)
+{
+    if (!beforeVersion || !afterVersion || canonicalVersion != *beforeVersion)
+        return;
+    std::optional<CanvasCardList> updated = GroupZOrderCanonicalizer::updatedAfterChange(before, std::move(canonicalCards), after);
+    canonicalVersion = updated ? *afterVersion : -1;
+    canonicalCards = updated ? std::move(*updated) : CanvasCardList {};
+}
+
 } // namespace
 
 CanvasHistorySnapshot CanvasViewModel::currentSnapshot(const CanvasCardList& cards) const
@@ -31,7 +44,7 @@ CanvasHistorySnapshot CanvasViewModel::snapshotOf(const CanvasCardList& cards, s
     if (*version != m_canonicalVersion) {
         // A change of a large board mostly leaves the stacking as it was.
         m_canonicalCards = previous && m_canonicalVersion == *version - 1
-            ? GroupZOrderCanonicalizer::canonicalizedAfterChange(*previous, m_canonicalCards, cards)
+            ? GroupZOrderCanonicalizer::canonicalizedAfterChange(*previous, std::move(m_canonicalCards), cards)
             : GroupZOrderCanonicalizer::canonicalized(cards);
         m_canonicalVersion = *version;
     }
@@ -47,8 +60,10 @@ void CanvasViewModel::recordHistoryIfNeeded(const CanvasCardList& before, const 
 void CanvasViewModel::recordCardsChange(const CanvasCardList& before, std::optional<int64_t> beforeVersion, const CanvasCardList& after,
     std::optional<int64_t> afterVersion)
 {
-    if (!m_history.isRecordingEnabled || m_history.isApplying || m_history.isGrouping() || m_document.isHistorySuppressed)
+    if (!m_history.isRecordingEnabled || m_history.isApplying || m_history.isGrouping() || m_document.isHistorySuppressed) {
+        carryCanonicalCards(m_canonicalVersion, m_canonicalCards, before, beforeVersion, after, afterVersion);
         return;
+    }
 
     const auto& override = m_document.historyOverride;
     std::optional<std::string> label;

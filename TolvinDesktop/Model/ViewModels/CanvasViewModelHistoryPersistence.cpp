@@ -205,9 +205,30 @@ void CanvasViewModel::waitForHistoryPersistence()
     runOnHistoryPersistenceQueueAndWait([] { });
 }
 
-void CanvasViewModel::persistHistoryStateToDisk(const CachedProjectHistoryState& state, const fs::path& projectKey)
+std::optional<CachedProjectHistoryState> CanvasViewModel::storeHistory(const CanvasHistoryState& stacks, const CanvasHistorySnapshot& snapshot,
+    const std::set<Uuid>& validDedicatedChatIds, const FilesystemBindings& bindings, const fs::path& file)
 {
-    runOnHistoryPersistenceQueueAndWait([&] { ProjectHistoryFile::write(state, projectKey / projectHistoryFileName); });
+    CanvasHistoryState normalized = normalizedHistoryStateForProjectHistory(stacks, validDedicatedChatIds);
+    std::error_code error;
+    if (normalized.undoStack.empty() && normalized.redoStack.empty() && fs::symlink_status(file, error).type() == fs::file_type::not_found)
+        return std::nullopt;
+    CachedProjectHistoryState state { std::move(normalized), historyCompatibilitySignature(snapshot, validDedicatedChatIds, bindings) };
+    ProjectHistoryFile::write(state, file);
+    return state;
+}
+
+void CanvasViewModel::storeHistoryAndWait(const fs::path& key, const CanvasHistoryState& stacks, const CanvasHistorySnapshot& snapshot,
+    const std::set<Uuid>& validDedicatedChatIds)
+{
+    std::optional<CachedProjectHistoryState> stored;
+    runOnHistoryPersistenceQueueAndWait([&] {
+        stored = storeHistory(stacks, snapshot, validDedicatedChatIds, m_projectStore->filesystemBindingsByCardID(), key / projectHistoryFileName);
+    });
+    // Without a file the folder's history is the empty one a load starts with.
+    if (stored)
+        m_historyByProjectURL[key] = std::move(*stored);
+    else
+        m_historyByProjectURL.erase(key);
 }
 
 void CanvasViewModel::cancelPendingAsynchronousHistoryPersistWork()
@@ -233,10 +254,7 @@ void CanvasViewModel::persistCurrentProjectHistoryState(HistoryPersistenceMode m
 
     cancelPendingAsynchronousHistoryPersistWork();
     if (mode == HistoryPersistenceMode::synchronous) {
-        CachedProjectHistoryState state { normalizedHistoryStateForProjectHistory(stacks, validChatIds),
-            historyCompatibilitySignature(snapshot, validChatIds, m_projectStore->filesystemBindingsByCardID()) };
-        persistHistoryStateToDisk(state, key);
-        m_historyByProjectURL[key] = std::move(state);
+        storeHistoryAndWait(key, stacks, snapshot, validChatIds);
         return;
     }
     // The work holds copies only, and a flag the next request (or the model going away) sets.
@@ -244,25 +262,16 @@ void CanvasViewModel::persistCurrentProjectHistoryState(HistoryPersistenceMode m
     m_pendingAsynchronousHistoryPersistWork = cancelled;
     m_historyPersistenceQueue->post([cancelled, key, stacks = std::move(stacks), snapshot = std::move(snapshot),
                                         validChatIds = std::move(validChatIds), bindings = m_projectStore->filesystemBindingsByCardID()] {
-        if (cancelled->load())
-            return;
-        const CachedProjectHistoryState state { normalizedHistoryStateForProjectHistory(stacks, validChatIds),
-            historyCompatibilitySignature(snapshot, validChatIds, bindings) };
-        if (cancelled->load())
-            return;
-        ProjectHistoryFile::write(state, key / projectHistoryFileName);
+        if (!cancelled->load())
+            storeHistory(stacks, snapshot, validChatIds, bindings, key / projectHistoryFileName);
     });
 }
 
 void CanvasViewModel::cacheHistoryState(const fs::path& projectURL)
 {
     const fs::path key = projectHistoryKey(projectURL);
-    const std::set<Uuid> validChatIds = currentDedicatedAgentChatIds();
-    CachedProjectHistoryState state { normalizedHistoryStateForProjectHistory(m_history.snapshotState(), validChatIds),
-        historyCompatibilitySignature() };
     m_lastScheduledHistoryVersionByProject[key] = m_history.stateVersion();
-    persistHistoryStateToDisk(state, key);
-    m_historyByProjectURL[key] = std::move(state);
+    storeHistoryAndWait(key, m_history.snapshotState(), historyCompatibilitySnapshot(), currentDedicatedAgentChatIds());
 }
 
 // MARK: Taking a history back

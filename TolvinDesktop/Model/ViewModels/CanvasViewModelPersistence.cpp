@@ -93,7 +93,8 @@ void CanvasViewModel::markLoaded()
     cancelPendingSaveWork();
     const PreparedCards prepared = cardsPreparedForSave();
     m_lastSavedContentSignature = contentSignatureForSave(&prepared.cards);
-    m_lastPersistedCardStates = persistedCardStatesBaseline(prepared.cards, m_projectStore->filesystemBindingsByCardID());
+    m_lastPersistedCardStates
+        = std::make_shared<const PersistedCardStates>(persistedCardStatesBaseline(prepared.cards, m_projectStore->filesystemBindingsByCardID()));
     m_pendingExternalCardDeltas.clear();
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();
@@ -198,7 +199,8 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
     if (persistHistory)
         persistCurrentProjectHistoryState(*persistHistory);
     m_lastSavedContentSignature = prepared.contentSignature;
-    m_lastPersistedCardStates = persistedCardStatesBaseline(prepared.cards, m_projectStore->filesystemBindingsByCardID());
+    m_lastPersistedCardStates
+        = std::make_shared<const PersistedCardStates>(persistedCardStatesBaseline(prepared.cards, m_projectStore->filesystemBindingsByCardID()));
     m_pendingExternalCardDeltas.clear();
     m_lastProjectSaveBlockReason.reset();
     m_lastNotifiedSaveBlock.reset();

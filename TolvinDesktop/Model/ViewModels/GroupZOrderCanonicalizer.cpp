@@ -10,26 +10,36 @@ namespace tolvin::desktop {
 
 namespace {
 
+// What the pass needs of a card, read once: the cards themselves are large and scattered.
+struct Entry {
+    Uuid id;
+    std::optional<Uuid> parentID;
+    bool isGroup;
+};
+
 struct Group {
     size_t index;
     int depth;
     Uuid id;
+    std::vector<size_t> members;
+    // A card of the same id that is no group comes earlier: that card stands for the id.
+    bool shadowed = false;
 };
 
-// The number of groups directly above the card at `index`, stopping at a missing parent,
-// a parent that is no group, or a parent already passed.
-int groupDepth(const CanvasCardList& cards, size_t index, const CardIdMap<size_t>& indexById)
+// The number of groups directly above `group`, stopping at a missing parent, a parent
+// that is no group, or a parent already passed.
+int groupDepth(const std::vector<Group>& groups, const std::vector<Entry>& entries, const Group& group, const CardIdMap<size_t>& slotById)
 {
-    std::vector<Uuid> visited { cards[index]->id };
+    std::vector<Uuid> visited { group.id };
     int depth = 0;
-    std::optional<Uuid> parent = cards[index]->parentID;
+    std::optional<Uuid> parent = entries[group.index].parentID;
     while (parent && std::find(visited.begin(), visited.end(), *parent) == visited.end()) {
         visited.push_back(*parent);
-        const auto found = indexById.find(*parent);
-        if (found == indexById.end() || !cards[found->second]->card.isGroupNode())
+        const auto found = slotById.find(*parent);
+        if (found == slotById.end() || groups[found->second].shadowed)
             break;
         ++depth;
-        parent = cards[found->second]->parentID;
+        parent = entries[groups[found->second].index].parentID;
     }
     return depth;
 }
@@ -38,29 +48,34 @@ int groupDepth(const CanvasCardList& cards, size_t index, const CardIdMap<size_t
 
 CanvasCardList GroupZOrderCanonicalizer::canonicalized(const CanvasCardList& cards)
 {
-    std::vector<bool> isGroup(cards.size());
-    bool hasGroups = false;
-    for (size_t index = 0; index < cards.size(); ++index) {
-        isGroup[index] = cards[index]->card.isGroupNode();
-        hasGroups = hasGroups || isGroup[index];
-    }
-    if (!hasGroups)
-        return cards;
-
-    CardIdMap<size_t> indexById;
-    indexById.reserve(cards.size());
-    for (size_t index = 0; index < cards.size(); ++index)
-        indexById.try_emplace(cards[index]->id, index);
-
-    // Children by the index of their parent (its first card when ids repeat).
-    CardIdMap<std::vector<size_t>> childrenByParent;
+    std::vector<Entry> entries;
+    entries.reserve(cards.size());
+    // The first group card of each id; ids of later groups repeating it are left alone.
+    CardIdMap<size_t> slotById;
     std::vector<Group> groups;
     for (size_t index = 0; index < cards.size(); ++index) {
-        if (cards[index]->parentID)
-            childrenByParent[*cards[index]->parentID].push_back(index);
-        if (isGroup[index] && indexById.at(cards[index]->id) == index)
-            groups.push_back({ index, groupDepth(cards, index, indexById), cards[index]->id });
+        const CanvasCard& card = *cards[index];
+        entries.push_back({ card.id, card.parentID, card.card.isGroupNode() });
+        if (entries.back().isGroup && slotById.try_emplace(card.id, groups.size()).second)
+            groups.push_back({ .index = index, .depth = 0, .id = card.id, .members = {} });
     }
+    if (groups.empty())
+        return cards;
+
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const Entry& entry = entries[index];
+        if (!entry.isGroup) {
+            if (const auto found = slotById.find(entry.id); found != slotById.end() && index < groups[found->second].index)
+                groups[found->second].shadowed = true;
+        }
+        if (entry.parentID) {
+            if (const auto found = slotById.find(*entry.parentID); found != slotById.end())
+                groups[found->second].members.push_back(index);
+        }
+    }
+    for (Group& group : groups)
+        group.depth = groupDepth(groups, entries, group, slotById);
+    std::erase_if(groups, [](const Group& group) { return group.shadowed; });
     // Deeper groups first; then by the id's upper-case text, which orders as its bytes do
     // (hex digits sort below hex letters in ASCII, and the dashes stand at fixed places).
     std::stable_sort(groups.begin(), groups.end(), [](const Group& lhs, const Group& rhs) {
@@ -71,12 +86,11 @@ CanvasCardList GroupZOrderCanonicalizer::canonicalized(const CanvasCardList& car
 
     CanvasCardList result = cards;
     for (const Group& group : groups) {
-        const auto children = childrenByParent.find(group.id);
-        if (children == childrenByParent.end())
+        if (group.members.empty())
             continue;
         int64_t lowest = std::numeric_limits<int64_t>::max();
-        for (const size_t child : children->second)
-            lowest = std::min(lowest, result[child]->zIndex);
+        for (const size_t member : group.members)
+            lowest = std::min(lowest, result[member]->zIndex);
         const int64_t target = lowest == std::numeric_limits<int64_t>::min() ? lowest : lowest - 1;
         if (result[group.index]->zIndex == target)
             continue;
@@ -87,25 +101,38 @@ CanvasCardList GroupZOrderCanonicalizer::canonicalized(const CanvasCardList& car
     return result;
 }
 
-CanvasCardList GroupZOrderCanonicalizer::canonicalizedAfterChange(const CanvasCardList& previous, const CanvasCardList& previousCanonical,
+std::optional<CanvasCardList> GroupZOrderCanonicalizer::updatedAfterChange(const CanvasCardList& previous, CanvasCardList previousCanonical,
     const CanvasCardList& cards)
 {
     if (previous.size() != cards.size() || previousCanonical.size() != cards.size())
-        return canonicalized(cards);
-    CanvasCardList result = previousCanonical;
+        return std::nullopt;
     for (size_t index = 0; index < cards.size(); ++index) {
         const CanvasCard* before = previous[index].get();
         const CanvasCard* after = cards[index].get();
         if (before == after)
             continue;
-        const bool keepsStacking = before->id == after->id && before->parentID == after->parentID && before->zIndex == after->zIndex
-            && !before->card.isGroupNode() && !after->card.isGroupNode();
-        if (!keepsStacking)
-            return canonicalized(cards);
-        // Only groups are ever changed, so this card stands as it is.
-        result[index] = cards[index];
+        const bool isGroup = after->card.isGroupNode();
+        if (before->id != after->id || before->parentID != after->parentID || before->zIndex != after->zIndex || before->card.isGroupNode() != isGroup)
+            return std::nullopt;
+        // The pass reads nothing else of a card, so every card keeps the z-index it was given.
+        const int64_t canonicalZ = previousCanonical[index]->zIndex;
+        if (after->zIndex == canonicalZ) {
+            previousCanonical[index] = cards[index];
+        } else {
+            CanvasCard placed = *after;
+            placed.zIndex = canonicalZ;
+            previousCanonical[index] = makeSharedCard(std::move(placed));
+        }
     }
-    return result;
+    return previousCanonical;
+}
+
+CanvasCardList GroupZOrderCanonicalizer::canonicalizedAfterChange(const CanvasCardList& previous, CanvasCardList previousCanonical,
+    const CanvasCardList& cards)
+{
+    if (auto updated = updatedAfterChange(previous, std::move(previousCanonical), cards))
+        return std::move(*updated);
+    return canonicalized(cards);
 }
 
 } // namespace tolvin::desktop

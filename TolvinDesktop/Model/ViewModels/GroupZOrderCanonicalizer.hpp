@@ -5,6 +5,8 @@
 
 #include "Model/Models/CanvasCard.hpp"
 
+#include <optional>
+
 namespace tolvin::desktop {
 
 struct GroupZOrderCanonicalizer {
@@ -12,11 +14,14 @@ struct GroupZOrderCanonicalizer {
     // those cards are copied). Never fails: parent cycles end the depth walk, and with
     // a repeated id the first card of that id stands for it.
     static CanvasCardList canonicalized(const CanvasCardList& cards);
-    // The same result, reusing `previousCanonical` (the canonical form of `previous`)
-    // when `cards` differs from `previous` only in cards that are no group and kept
-    // their id, parent and z-index (a move, a resize, an edit of content).
-    static CanvasCardList canonicalizedAfterChange(const CanvasCardList& previous, const CanvasCardList& previousCanonical,
+    // The canonical form of `cards`, made from `previousCanonical` (the canonical form of
+    // `previous`, taken over and changed in place) when `cards` differs from `previous`
+    // only in cards that kept their id, parent, z-index and whether they are a group (a
+    // move, a resize, an edit of content, a group's new frame); none otherwise.
+    static std::optional<CanvasCardList> updatedAfterChange(const CanvasCardList& previous, CanvasCardList previousCanonical,
         const CanvasCardList& cards);
+    // The same, falling back to a whole pass.
+    static CanvasCardList canonicalizedAfterChange(const CanvasCardList& previous, CanvasCardList previousCanonical, const CanvasCardList& cards);
 };
 
 } // namespace tolvin::desktop

@@ -1,6 +1,7 @@
 #include "Render/Painters/CardPainter.hpp"
 
 #include "Render/Painters/FolderCardPainter.hpp"
+#include "Render/Painters/ChatCardPainter.hpp"
 #include "Render/Painters/GenericCardPainter.hpp"
 #include "Render/Painters/LinkCardPainter.hpp"
 #include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
@@ -18,6 +19,7 @@ CardPainterRegistry::CardPainterRegistry(CardPainterSources sources)
     setPainter(CardKind::richText, std::make_shared<RichTextCardPainter>());
     setPainter(CardKind::link, std::make_shared<LinkCardPainter>(std::move(sources.images)));
     setPainter(CardKind::folder, std::make_shared<FolderCardPainter>(std::move(sources.folderItemCount)));
+    setPainter(CardKind::chat, std::make_shared<ChatCardPainter>(std::move(sources.chatLivePreview)));
 }
 
 void CardPainterRegistry::setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter)

@@ -5,6 +5,7 @@
 
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CardKind.hpp"
+#include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
 #include "Render/Snapshot/SnapshotBitmap.hpp"
 
 #include <cairo.h>
@@ -30,6 +31,8 @@ public:
 struct CardPainterSources {
     std::function<SharedSnapshotBitmap(const std::string& url)> images {};
     std::function<std::optional<int64_t>(const Uuid& folderId)> folderItemCount {};
+    // The live turn a chat card shows; none when the chat is idle.
+    std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
 };
 
 class CardPainterRegistry {

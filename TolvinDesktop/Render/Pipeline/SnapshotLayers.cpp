@@ -58,9 +58,18 @@ bool SnapshotLayers::intersectsRegion(const CanvasCard& card) const
     return m_host.frameForCard(card).intersects(m_host.visibleRegion());
 }
 
+void SnapshotLayers::prepareImages(const CanvasCard& card) const
+{
+    if (m_host.prepareImages)
+        m_host.prepareImages(card);
+}
+
 void SnapshotLayers::ensure(const CanvasCard& card, std::optional<int64_t> givenSignature)
 {
-    if (isDrawnLive(card.card.kind) || !intersectsRegion(card))
+    if (isDrawnLive(card.card.kind))
+        return;
+    prepareImages(card);
+    if (!intersectsRegion(card))
         return;
     CardLayer& layer = m_layers.dequeue(card.id);
     const auto scale = snapshotRenderScale(card, m_host.backingScale());
@@ -94,6 +103,7 @@ int64_t SnapshotLayers::renderImmediately(const CanvasCard& card, int64_t signat
 {
     if (isDrawnLive(card.card.kind))
         return 0;
+    prepareImages(card);
     const auto scale = snapshotRenderScale(card, m_host.backingScale());
     const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
     if (!scaleKey)
@@ -131,6 +141,7 @@ void SnapshotLayers::run(const Job& job)
         ensure(*fresh);
         return;
     }
+    prepareImages(*fresh);
     if (!intersectsRegion(*fresh) || !prepareRenderBudget(*fresh, job.scale))
         return;
     const auto target = snapshotRenderTargetSize(*fresh);

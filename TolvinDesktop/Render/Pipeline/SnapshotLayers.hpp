@@ -38,6 +38,9 @@ struct SnapshotHost {
     // Told after a layer's contents or visibility changed (a bitmap applied, a layer
     // pooled or hidden), so the view redraws; optional.
     std::function<void()> layersChanged {};
+    // Starts loading the images a snapshot of the card shows, before any render of it, so
+    // that a render finds them when they are at hand; optional.
+    std::function<void(const CanvasCard&)> prepareImages {};
 };
 
 struct SnapshotMemorySettings {
@@ -120,6 +123,7 @@ private:
     bool isOnScreen(const Uuid& id, const Rect& screen) const;
     bool intersectsRegion(const CanvasCard& card) const;
     void changed() const;
+    void prepareImages(const CanvasCard& card) const;
 
     SnapshotHost m_host;
     Executor& m_executor;

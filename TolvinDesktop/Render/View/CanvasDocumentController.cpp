@@ -77,6 +77,11 @@ SnapshotHost CanvasDocumentController::makeHost()
         .isCaptureDeferred = [this] { return isSnapshotCaptureDeferredForZoom(); },
         .signature = [this](const CanvasCard& card) { return signature(card); },
         .layersChanged = [this] { needsDisplay.emit(); },
+        .prepareImages =
+            [this](const CanvasCard& card) {
+                if (m_imageDependencies)
+                    m_imageDependencies->prepareSnapshotImageDependencies(card);
+            },
     };
 }
 
@@ -132,6 +137,9 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
         if (!m_viewModel)
             return std::nullopt;
         return m_viewModel->childCount(folderId);
+    };
+    sources.chatLivePreview = [this](const Uuid& chatId) -> std::optional<ChatCardLivePreview> {
+        return chatLivePreview ? chatLivePreview(chatId) : std::nullopt;
     };
     return std::make_shared<CardPainterRegistry>(std::move(sources));
 }
@@ -597,11 +605,8 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             continue;
         if (captureDeferred)
             continue;
-        if (frame.intersects(renderRect)) {
-            if (m_imageDependencies)
-                m_imageDependencies->prepareSnapshotImageDependencies(card);
+        if (frame.intersects(renderRect))
             m_layers.ensure(card, cardSignature);
-        }
     }
     renderImmediateSnapshotsIfNeeded(target, signatures);
     needsDisplay.emit();

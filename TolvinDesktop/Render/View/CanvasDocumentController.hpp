@@ -11,6 +11,7 @@
 
 #include "Model/Document/CardIdHash.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
 #include "Render/Frames/CardFrameIndex.hpp"
 #include "Render/Images/SnapshotImageDependencies.hpp"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +68,10 @@ public:
 
     explicit CanvasDocumentController(CanvasDocumentServices services);
     ~CanvasDocumentController() override;
+
+    // The live turn a chat card shows (the chat model's), asked whenever a chat card is
+    // drawn; empty: chat cards show their stored conversation.
+    std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
     CanvasDocumentController(const CanvasDocumentController&) = delete;
     CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
 

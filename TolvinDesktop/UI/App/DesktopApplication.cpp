@@ -100,15 +100,23 @@ void DesktopApplication::tearDown()
     // The installs finish what they are doing before the application goes.
     m_launchWorker.reset();
     if (m_mainWindow) {
+        m_mainWindow->shell().setRightSidebarContent(nullptr);
         m_mainWindow->shell().setCanvasWorkspace(nullptr);
         if (m_saveNoticeBar)
             m_mainWindow->shell().canvasWorkspaceHost().remove(*m_saveNoticeBar);
     }
     m_saveNoticeBar.reset();
+    m_rightSidebar.reset();
+    m_rightSidebarModel.reset();
+    if (m_canvasWorkspace)
+        m_canvasWorkspace->scrollView().documentController().chatLivePreview = nullptr;
+    if (m_chatViewModel)
+        m_chatViewModel->setCanvasViewModel(nullptr);
     m_canvasWorkspace.reset();
     m_canvasBindings.reset();
     m_mainWindow.reset();
     m_shellModel.reset();
+    m_chatViewModel.reset();
     m_projectController.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
@@ -251,6 +259,8 @@ void DesktopApplication::presentMainWindow()
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
             m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
+            if (m_options.makeChatViewModel)
+                presentChatColumn();
         }
         if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
             runner->setParent(m_mainWindow.get());
@@ -262,6 +272,28 @@ void DesktopApplication::presentMainWindow()
     m_mainWindow->present();
     if (m_exitAfterLoad)
         exitWhenDrawn();
+}
+
+void DesktopApplication::presentChatColumn()
+{
+    CanvasViewModel& board = m_projectController->viewModel();
+    m_chatViewModel = m_options.makeChatViewModel(m_defaults, m_taskScheduler);
+    if (!m_chatViewModel)
+        return;
+    m_chatViewModel->setCanvasViewModel(&board);
+    m_chatViewModel->handleProjectDidChange(board.projectId.get());
+    m_canvasWorkspace->model().chatProjectDidChange = [chat = m_chatViewModel.get()](CanvasViewModel& changed, const std::string& projectId) {
+        chat->setCanvasViewModel(&changed);
+        chat->handleProjectDidChange(projectId);
+    };
+    m_canvasWorkspace->scrollView().documentController().chatLivePreview = [chat = m_chatViewModel.get()](const Uuid& chatId) {
+        return chat->chatCardLivePreview(chatId);
+    };
+    m_rightSidebarModel = std::make_unique<RightSidebarModel>(board, *m_chatViewModel, *m_shellModel, *m_canvasBindings, m_taskScheduler,
+        m_modalRunner.get());
+    m_rightSidebarModel->captureWindowImage = [this] { return m_mainWindow ? m_mainWindow->captureImage() : std::optional<ScreenImage>(); };
+    m_rightSidebar = std::make_unique<RightSidebarView>(*m_rightSidebarModel, m_taskScheduler, m_desktopLauncher.get(), m_modalRunner.get());
+    m_mainWindow->shell().setRightSidebarContent(m_rightSidebar.get());
 }
 
 void DesktopApplication::exitWhenDrawn()

@@ -16,9 +16,12 @@
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
+#include "Model/Shell/RightSidebarModel.hpp"
+#include "Model/ViewModels/Chat/ChatViewModel.hpp"
 #include "Model/Shell/SaveBlockedNotice.hpp"
 #include "UI/App/TerminationDeadline.hpp"
 #include "UI/Shell/MainWindow.hpp"
+#include "UI/Shell/RightSidebarView.hpp"
 #include "UI/Shell/SaveNoticeBar.hpp"
 #include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
 
@@ -51,6 +54,9 @@ struct DesktopApplicationOptions {
     ProjectControllerServices controller {};
     // The installs started at launch; LaunchBackgroundJobs::standard() when empty.
     std::function<LaunchBackgroundJobs()> makeLaunchJobs {};
+    // The chat model of the right column; none: the column stays empty (tests without
+    // agents). `makeStandardChatViewModel` runs the installed agents.
+    std::function<std::unique_ptr<ChatViewModel>(UserDefaults&, TaskScheduler&)> makeChatViewModel {};
     // How long ending on SIGTERM may take (the board's write included) before the process
     // exits regardless.
     std::chrono::milliseconds terminationSaveLimit = std::chrono::seconds(8);
@@ -72,6 +78,9 @@ public:
     MainWindow* mainWindow() { return m_mainWindow.get(); }
     // The board on screen: the canvas pane in the main window's middle column.
     CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
+    // The right column's chat and its view; null without a chat model.
+    ChatViewModel* chatViewModel() { return m_chatViewModel.get(); }
+    RightSidebarView* rightSidebar() { return m_rightSidebar.get(); }
     ModalRunner* modalRunner() { return m_modalRunner.get(); }
     TaskScheduler& taskScheduler() { return m_taskScheduler; }
 
@@ -119,6 +128,8 @@ private:
     void runLaunchSequence();
     void tearDown();
     void presentMainWindow();
+    // The chat model and the right column's content.
+    void presentChatColumn();
     void finishQuit();
     void exitWhenDrawn();
     void reportLoadedBoardAndQuit();
@@ -140,6 +151,9 @@ private:
     // The shell's state the canvas pane reads and writes, and the pane (gone before the window).
     std::unique_ptr<CanvasWorkspaceBindings> m_canvasBindings;
     std::unique_ptr<CanvasWorkspacePane> m_canvasWorkspace;
+    std::unique_ptr<ChatViewModel> m_chatViewModel;
+    std::unique_ptr<RightSidebarModel> m_rightSidebarModel;
+    std::unique_ptr<RightSidebarView> m_rightSidebar;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
     std::unique_ptr<AppUpdateService> m_appUpdateService;
     // Runs the launch's background installs, one after another; joined at the end.

@@ -99,6 +99,18 @@ void AppShellView::setCanvasWorkspace(Gtk::Widget* workspace)
     }
 }
 
+void AppShellView::setRightSidebarContent(Gtk::Widget* content)
+{
+    if (m_rightSidebarContent)
+        m_rightSidebarHost.remove(*m_rightSidebarContent);
+    m_rightSidebarContent = content;
+    if (content) {
+        content->set_hexpand(true);
+        content->set_vexpand(true);
+        m_rightSidebarHost.append(*content);
+    }
+}
+
 void AppShellView::scheduleRefresh()
 {
     if (m_isRefreshScheduled)

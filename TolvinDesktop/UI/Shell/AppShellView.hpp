@@ -25,6 +25,10 @@ public:
     // one (null empties the pane).
     void setCanvasWorkspace(Gtk::Widget* workspace);
     Gtk::Widget* canvasWorkspace() const { return m_canvasWorkspace; }
+    // The right column's content (the chat): one widget, replacing any earlier one.
+    void setRightSidebarContent(Gtk::Widget* content);
+    Gtk::Widget* rightSidebarContent() const { return m_rightSidebarContent; }
+    Gtk::Separator& rightSidebarEdge() { return m_rightEdge; }
     // The hosts that the file sidebar, the inbox and the chat column fill.
     Gtk::Box& leftSidebarHost() { return m_leftSidebarHost; }
     Gtk::Box& rightSidebarHost() { return m_rightSidebarHost; }
@@ -57,6 +61,7 @@ private:
     Gtk::Box m_canvasHost { Gtk::Orientation::VERTICAL };
     Gtk::Box m_rightSidebarHost { Gtk::Orientation::VERTICAL };
     Gtk::Widget* m_canvasWorkspace = nullptr;
+    Gtk::Widget* m_rightSidebarContent = nullptr;
     bool m_isRefreshScheduled = false;
     bool m_isToolbarVisible = true;
     bool m_isDraggingRightEdge = false;

@@ -2,6 +2,7 @@
 
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/LightAppearance.hpp"
+#include "UI/Kit/WidgetCapture.hpp"
 #include "UI/Views/Cards/HTMLCardImageMenu.hpp"
 
 #include "WebKitPageViewFactory.hpp"
@@ -76,6 +77,25 @@ void MainWindow::applyChromeStyle(bool isOnboardingActive)
         titlebar.set_show_title_buttons(!isOnboardingActive);
     if (isOnboardingActive && !is_maximized())
         maximize();
+}
+
+std::optional<ScreenImage> MainWindow::captureImage()
+{
+    Glib::RefPtr<Gdk::Texture> texture;
+    try {
+        texture = WidgetCapture::texture(m_shell);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const int width = texture->get_width();
+    const int height = texture->get_height();
+    auto image = ScreenImage::create(width, height, Size { double(m_shell.get_width()), double(m_shell.get_height()) });
+    if (!image)
+        return std::nullopt;
+    cairo_surface_flush(image->surface());
+    gdk_texture_download(texture->gobj(), cairo_image_surface_get_data(image->surface()), cairo_image_surface_get_stride(image->surface()));
+    cairo_surface_mark_dirty(image->surface());
+    return image;
 }
 
 void MainWindow::applyTitle()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Model/Shell/AppShellModel.hpp"
+#include "Model/Shell/ScreenImage.hpp"
 #include "UI/Shell/AppShellView.hpp"
 
 #include "Platform/UserDefaults.hpp"
@@ -13,6 +14,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tolvin::desktop {
@@ -24,6 +26,9 @@ public:
     ~MainWindow() override;
 
     AppShellView& shell() { return m_shell; }
+    // A picture of the window's content (the shell) at its drawn size, in device pixels;
+    // none when it is not on screen.
+    std::optional<ScreenImage> captureImage();
     // The title the shell asks for, set only when it differs.
     void applyTitle();
     // The forced light appearance, and the onboarding or the normal chrome: during

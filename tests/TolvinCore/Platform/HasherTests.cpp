@@ -41,6 +41,27 @@ TEST(Hasher, SeparatesValuesThatMerelyConcatenateAlike)
         EXPECT_NE(hashOf(std::string(length, 'x')), hashOf(std::string(length + 1, 'x'))) << length;
 }
 
+TEST(Hasher, BytesHashAlikeHoweverTheyAreSplitIntoCalls)
+{
+    // One byte a call takes the byte-wise path only; longer calls take whole blocks.
+    std::vector<unsigned char> bytes(41);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    Hasher byteByByte;
+    for (const unsigned char byte : bytes)
+        byteByByte.combineBytes(&byte, 1);
+    const uint64_t expected = byteByByte.finalize();
+    for (size_t first = 0; first <= bytes.size(); ++first) {
+        for (size_t second = first; second <= bytes.size(); second += 3) {
+            Hasher split;
+            split.combineBytes(bytes.data(), first);
+            split.combineBytes(bytes.data() + first, second - first);
+            split.combineBytes(bytes.data() + second, bytes.size() - second);
+            ASSERT_EQ(split.finalize(), expected) << first << " " << second;
+        }
+    }
+}
+
 struct Tag {
     std::string name;
     friend bool operator==(const Tag& a, const Tag& b) { return valuesEqual(a.name, b.name); }

@@ -5,6 +5,7 @@
 
 #include "Model/Agent/Tools/HTMLCardSizingContract.hpp"
 #include "Model/Agent/Tools/WorkspaceDeleteCardsTool.hpp"
+#include "Model/Agent/Tools/WorkspaceGroupCardsTool.hpp"
 #include "Model/Agent/Tools/WorkspaceResizeCardsTool.hpp"
 
 #include "Agent/AgentError.hpp"
@@ -192,6 +193,108 @@ TEST_F(AgentToolsBoard, ResizeKeepsAspectRatiosRefusesGroupsAndLocksHTMLSizes)
     EXPECT_EQ(WorkspaceResizeCardsTool::aspectLockedSize({ 500, 400 }, { 100, 100 }), (Size { 500, 500 })) << "a tie keeps the width";
     EXPECT_EQ(WorkspaceResizeCardsTool::aspectLockedSize({ 100, 1000 }, { 10, 1000 }), (Size { 100, 1000 })) << "the ratio is at least 0.1";
     EXPECT_THROW(WorkspaceResizeCardsTool(model).execute(JsonObject { { "resizes", JsonArray {} } }), AgentError);
+}
+
+// MARK: group_cards
+
+TEST_F(AgentToolsBoard, GroupCardsMakesAndChangesGroupsAndAnswersWithTheGroupAsItStands)
+{
+    const Uuid a = fixedId(30), b = fixedId(31), c = fixedId(32), freeform = fixedId(33), x = fixedId(34), y = fixedId(35);
+    place({ sized({ .id = a, .position = { 0, 0 } }, { 100, 100 }), sized({ .id = b, .position = { 300, 0 } }, { 100, 100 }),
+        sized({ .id = c, .position = { 600, 0 } }, { 100, 100 }), sized({ .id = freeform, .position = { 0, 900 }, .group = true }, { 300, 300 }),
+        sized({ .id = x, .position = { 50, 1000 }, .parent = freeform }, { 100, 100 }),
+        sized({ .id = y, .position = { 50, 1200 }, .parent = freeform }, { 100, 100 }) });
+    const auto run = [&](JsonObject request) { return WorkspaceGroupCardsTool(model).execute(AnyCodableValue(std::move(request))); };
+
+    // Ids padded and in lower case, the layout in capitals, nine columns asked for.
+    const auto created = run({ { "operation", "create_group" }, { "card_ids", JsonArray { " " + c.lowercaseString() + "\n", a.uppercaseString(), b.uppercaseString() } },
+        { "layout", " Grid " }, { "grid_columns", 9 }, { "title", "  " } });
+    const auto groupId = Uuid::fromString(created.groupId);
+    ASSERT_TRUE(groupId);
+    EXPECT_EQ(created.message, "Created group.");
+    EXPECT_EQ(created.layout, "grid");
+    EXPECT_EQ(created.gridColumnCount, 5);
+    EXPECT_THAT(created.orderedChildIds, ElementsAre(c.uppercaseString(), a.uppercaseString(), b.uppercaseString())) << "the order requested";
+    EXPECT_EQ(created.childCount, 3);
+    EXPECT_EQ(created.mutation, (AgentMutationSummary { 4, 4, 0, 4, true }));
+    EXPECT_EQ(created.mutationOutcome.status, AgentMutationOutcomeStatus::applied);
+    EXPECT_EQ(cardOf(*groupId).card.title, "Group");
+    EXPECT_EQ(undoLabels().back(), "Create Group");
+
+    // Back to a column: no column count in the answer.
+    const auto column = run({ { "operation", "set_layout" }, { "group_id", created.groupId }, { "layout", "vertical" }, { "card_ids", JsonArray { "junk" } } });
+    EXPECT_EQ(column.layout, "vertical");
+    EXPECT_FALSE(column.gridColumnCount);
+    EXPECT_FALSE(column.toJSON().objectValue()->contains("grid_column_count"));
+
+    // Cards already inside: nothing added; a display mode that changes counts the group.
+    const JsonObject again { { "operation", "add_to_group" }, { "group_id", created.groupId }, { "card_ids", JsonArray { a.uppercaseString() } } };
+    const auto unchanged = run(again);
+    EXPECT_EQ(unchanged.message, "No cards were added because they already belong to the group.");
+    EXPECT_EQ(unchanged.mutation, (AgentMutationSummary { 0, 0, 0, 0, false }));
+    EXPECT_EQ(unchanged.mutationOutcome.status, AgentMutationOutcomeStatus::noEffect);
+    JsonObject slider = again;
+    slider["display_mode"] = "SLIDER";
+    const auto switched = run(slider);
+    EXPECT_EQ(switched.displayMode, "slider");
+    EXPECT_EQ(switched.mutation.changedCount, 1);
+
+    // A freeform group lists its members by position.
+    const auto added = run({ { "operation", "add_to_group" }, { "group_id", freeform.uppercaseString() }, { "card_ids", JsonArray { a.uppercaseString() } } });
+    EXPECT_EQ(added.message, "Added cards to group.");
+    EXPECT_EQ(added.layout, "freeform");
+    EXPECT_THAT(added.orderedChildIds, ElementsAre(x.uppercaseString(), y.uppercaseString(), a.uppercaseString()));
+}
+
+TEST_F(AgentToolsBoard, GroupCardsRefusesBadRequestsWithTheirMessages)
+{
+    const Uuid a = fixedId(40), b = fixedId(41), freeform = fixedId(42);
+    place({ sized({ .id = a }, { 100, 100 }), sized({ .id = b, .position = { 300, 0 } }, { 100, 100 }),
+        sized({ .id = freeform, .position = { 0, 900 }, .group = true }, { 300, 300 }) });
+    const std::string A = a.uppercaseString(), B = b.uppercaseString(), F = freeform.uppercaseString();
+    struct Case {
+        JsonObject request;
+        std::string message;
+    };
+    const Case cases[] = {
+        { { { "operation", "create_group" }, { "layout", "grid" } }, "card_ids is required for group_cards.create_group." },
+        { { { "operation", "create_group" }, { "card_ids", JsonArray { A, a.lowercaseString() } }, { "layout", "grid" } },
+            "group_cards.create_group requires at least 2 unique card_ids." },
+        { { { "operation", "create_group" }, { "card_ids", JsonArray { A, "B" } } }, "card_ids must contain only valid UUID strings." },
+        { { { "operation", "create_group" }, { "card_ids", JsonArray { A, B } } }, "layout is required and must be one of: freeform, horizontal, vertical, grid." },
+        { { { "operation", "create_group" }, { "card_ids", JsonArray { A, B } }, { "layout", "stack" } }, "layout must be one of: freeform, horizontal, vertical, grid." },
+        { { { "operation", "create_group" }, { "card_ids", JsonArray { A, B } }, { "layout", "horizontal" }, { "grid_columns", 2 } },
+            "grid_columns is only valid when layout=grid." },
+        { { { "operation", "create_group" }, { "card_ids", JsonArray { A, fixedId(99).uppercaseString() } }, { "layout", "freeform" } },
+            "Failed to create group for the provided card_ids." },
+        { { { "operation", "add_to_group" }, { "group_id", "nope" }, { "card_ids", JsonArray { A } } }, "group_id must be a valid UUID." },
+        { { { "operation", "add_to_group" }, { "group_id", F }, { "card_ids", JsonArray {} } }, "group_cards.add_to_group requires at least 1 unique card_id." },
+        { { { "operation", "add_to_group" }, { "group_id", F }, { "card_ids", JsonArray { A } }, { "display_mode", "deck" }, { "title", "T" } },
+            "display_mode must be one of: all_cards, slider." },
+        { { { "operation", "add_to_group" }, { "group_id", F }, { "card_ids", JsonArray { A } }, { "sort_by", "name" } },
+            "group_cards.add_to_group accepts group_id, card_ids, and optional display_mode only." },
+        { { { "operation", "add_to_group" }, { "group_id", A }, { "card_ids", JsonArray { B } } }, "group_id must reference an existing visual group." },
+        { { { "operation", "set_layout" }, { "group_id", F }, { "layout", "grid" }, { "title", "" } },
+            "group_cards.set_layout does not accept title. Use edit_cards to rename an existing group." },
+        { { { "operation", "sort" }, { "group_id", F }, { "layout", "grid" } }, "group_cards.sort does not accept title, layout, or grid_columns." },
+        { { { "operation", "sort" }, { "group_id", F } }, "sort_by is required and must be one of: name, date." },
+        { { { "operation", "sort" }, { "group_id", F }, { "sort_by", "size" } }, "sort_by must be one of: name, date." },
+        { { { "operation", "sort" }, { "group_id", F }, { "sort_by", "name" } },
+            "group_id must reference an existing auto-layout group with at least 2 children." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            WorkspaceGroupCardsTool(model).execute(AnyCodableValue(c.request));
+            ADD_FAILURE() << "accepted";
+        } catch (const AgentError& error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
+    EXPECT_THROW(WorkspaceGroupCardsTool(model, std::set { a }).execute(JsonObject { { "operation", "add_to_group" }, { "group_id", F }, { "card_ids", JsonArray { A } } }),
+        AgentError) << "the group is outside the scope";
+    EXPECT_ANY_THROW(WorkspaceGroupCardsTool(model).execute(JsonObject { { "operation", "Sort" }, { "group_id", F } })) << "the operation is exact";
+    EXPECT_EQ(model.card(a)->parentID, std::nullopt);
 }
 
 TEST(AgentToolsSizeLock, TheBlocksBytesAndItsPixels)

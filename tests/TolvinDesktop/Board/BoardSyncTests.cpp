@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -669,7 +670,7 @@ TEST_F(BoardSyncHistory, AutosaveUndoAndResetWriteOrDeleteTheFile)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->historyState.redoStack.size(), 1u);
 
-    // A version already asked for is not written again; a synchronous request always writes.
+    // A version already asked for is not written again; a synchronous request writes.
     fs::remove(historyFile(folder.path()));
     model->persistCurrentProjectHistoryState(HistoryPersistenceMode::asynchronous);
     model->waitForHistoryPersistence();
@@ -679,6 +680,46 @@ TEST_F(BoardSyncHistory, AutosaveUndoAndResetWriteOrDeleteTheFile)
 
     model->resetProject();
     EXPECT_FALSE(fs::exists(historyFile(folder.path())));
+}
+
+// Quitting stores the history (a forced save asked to): with no edit, nothing is written,
+// neither a history file where none was (a board without history) nor the same file again.
+TEST_F(BoardSyncHistory, QuittingOrLeavingWithoutEditsWritesNoHistoryFile)
+{
+    openBoardWithCard();
+    const fs::path history = historyFile(folder.path());
+    const auto quit = [&] { ASSERT_TRUE(model->saveProject(true, true)); };
+
+    model = reopen();
+    quit();
+    EXPECT_FALSE(fs::exists(history)) << "an empty history was written on quitting";
+    tolvin::testing::TestFolder other;
+    ASSERT_TRUE(model->loadProject(other.path()));
+    EXPECT_FALSE(fs::exists(history)) << "an empty history was written on leaving the board";
+    ASSERT_TRUE(model->loadProject(folder.path()));
+
+    editTitle("Second");
+    quit();
+    ASSERT_TRUE(fs::exists(history));
+    const auto stamp = [&] {
+        struct stat info { };
+        EXPECT_EQ(::lstat(history.c_str(), &info), 0);
+        return std::pair(info.st_ino, info.st_ctim.tv_sec * 1'000'000'000 + info.st_ctim.tv_nsec);
+    };
+    const auto written = stamp();
+    model = reopen();
+    ASSERT_TRUE(model->canUndo.get());
+    quit();
+    EXPECT_EQ(stamp(), written) << "the same history was written again";
+
+    // Emptied by an outside change, the history in the file no longer fits: stored again.
+    writeOutside(folder.path(), cardId, "Changed elsewhere", "first");
+    reportChange({ folder.path() / ".tolvin" / "workspace.json" });
+    ASSERT_FALSE(model->canUndo.get());
+    quit();
+    const auto stored = storedHistory(folder.path());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->historyState.undoStack.empty());
 }
 
 TEST_F(BoardSyncHistory, ChatsNobodyWroteInAreLeftOutOfTheStoredHistory)
@@ -801,6 +842,77 @@ TEST_F(BoardSyncTest, InTheBackgroundAReloadReadBeforeOurOwnWriteIsReadAgainAfte
     model->updateCard(other, [](CardData& card) { card.title = "Other, again"; });
     EXPECT_TRUE(model->saveProject());
     EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Other, again"));
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
+    EXPECT_TRUE(blockReasons.empty());
+}
+
+// With unsaved edits, the outside change is read on the worker too and compared there with
+// the baseline. A card edited here whose file did not change is taken over as last saved:
+// neither read again nor taken as the board has it (either would make it a change on disk).
+TEST_F(BoardSyncTest, InTheBackgroundAnOutsideEditOfAnEditedBoardIsReadAndComparedOffTheMainLoop)
+{
+    openBoardWithCard();
+    const Uuid other = fixedId(2);
+    addOtherCardInItsOwnFile(other);
+    model = makeModel(true);
+    ASSERT_TRUE(model->loadProject());
+    pump.runWorkersAndPending();
+    model->updateCard(other, [](CardData& card) { card.setRichText("edited here"); });
+    ASSERT_TRUE(model->hasUnsavedChanges());
+
+    // Rewritten with the same size and time: unchanged as far as the monitor can see.
+    const fs::path otherFile = folder.path() / "other.md";
+    const auto otherTime = fs::last_write_time(otherFile);
+    FileSystem::writeFileAtomically(otherFile, "UNCHANGED");
+    fs::last_write_time(otherFile, otherTime);
+    writeOutside(folder.path(), cardId, "Plan (agent)", "agent text");
+
+    reportChangeInBackground();
+    ASSERT_EQ(externalReports.size(), 1u);
+    EXPECT_TRUE(model->isReloadingInBackground());
+    EXPECT_TRUE(model->pendingExternalCardDeltas().empty()) << "read on the main loop";
+
+    pump.runWorkersAndPending();
+    EXPECT_FALSE(model->isReloadingInBackground());
+    EXPECT_THAT(model->pendingExternalCardDeltas(), ::testing::ElementsAre(::testing::Key(cardId)));
+    EXPECT_EQ(model->card(other)->card.richText(), "edited here");
+    EXPECT_EQ(theCard().card.title, "Plan") << "the merge waits for the save";
+    EXPECT_TRUE(model->hasUnsavedChanges());
+
+    // The other card's file is put back as it was; the save merges the outside edit.
+    FileSystem::writeFileAtomically(otherFile, "unchanged");
+    ASSERT_TRUE(model->saveProject());
+    EXPECT_EQ(theCard().card.title, "Plan (agent)");
+    EXPECT_EQ(theCard().card.richText(), "agent text");
+    EXPECT_EQ(FileSystem::readFile(otherFile), "edited here");
+    EXPECT_THAT(boardFile(folder.path()), ::testing::HasSubstr("Plan (agent)"));
+    EXPECT_TRUE(blockReasons.empty());
+}
+
+// A merge read before our own write and handed over after it would compare with the
+// baseline that write replaced: the card saved since would count as changed on disk, and
+// its edit here would be lost. It is read again.
+TEST_F(BoardSyncTest, InTheBackgroundAMergeReadBeforeOurOwnWriteIsReadAgainAfterIt)
+{
+    model = makeModel(true);
+    openBoardWithCard();
+    pump.runWorkersAndPending();
+    editTitle("Local");
+
+    // The other program changes only the note's file (its board file would not change).
+    writeOutside(folder.path(), cardId, "Plan", "agent text");
+    reportChangeInBackground();
+    ASSERT_TRUE(model->isReloadingInBackground());
+    pump.worker().runAll(); // read; the handover waits on the main loop
+    ASSERT_TRUE(model->saveProject());
+    editTitle("Local, again"); // still edited at the handover
+    pump.runWorkersAndPending();
+    EXPECT_FALSE(model->isReloadingInBackground());
+
+    // Only the note's text is changed on disk; the titles saved and edited here stay.
+    ASSERT_TRUE(model->saveProject());
+    EXPECT_EQ(theCard().card.title, "Local, again");
+    EXPECT_EQ(theCard().card.richText(), "agent text");
     EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "agent text");
     EXPECT_TRUE(blockReasons.empty());
 }

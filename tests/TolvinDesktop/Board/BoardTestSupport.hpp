@@ -119,4 +119,52 @@ protected:
     int templateSyncsScheduled = 0;
 };
 
+// Cards placed as a loaded board places them, with the shorthands the layout tests share.
+class LayoutBoardTest : public BoardModelTest {
+protected:
+    // No undo step.
+    void place(std::vector<CanvasCard> cards)
+    {
+        CanvasCardList list;
+        for (auto& card : cards)
+            list.push_back(makeSharedCard(std::move(card)));
+        model.withHistorySuppressed([&] { model.setCards(std::move(list)); });
+        model.syncMaxZIndex();
+    }
+
+    static CanvasCard member(const Uuid& id, std::optional<Uuid> parent, Point position, Size size, CardKind kind = CardKind::link)
+    {
+        CanvasCard card = makeCard({ .id = id, .kind = kind, .position = position, .parent = parent });
+        card.actualWidth = size.width;
+        card.actualHeight = size.height;
+        return card;
+    }
+
+    static CanvasCard group(const Uuid& id, FolderLayout layout, std::optional<Uuid> parent = std::nullopt, bool slider = false)
+    {
+        CanvasCard card = makeCard({ .id = id, .parent = parent, .group = true, .slider = slider });
+        card.card.setFolderLayout(layout);
+        card.actualWidth = 1;
+        card.actualHeight = 1;
+        return card;
+    }
+
+    const CanvasCard& at(const Uuid& id) const
+    {
+        const CanvasCard* found = model.card(id);
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+
+    std::vector<std::optional<std::string>> undoKeys() const
+    {
+        std::vector<std::optional<std::string>> keys;
+        for (const auto& entry : model.history().undoStack())
+            keys.push_back(entry.mergeKey);
+        return keys;
+    }
+
+    const Uuid G = fixedId(100), H = fixedId(101);
+};
+
 } // namespace tolvin::desktop::testing

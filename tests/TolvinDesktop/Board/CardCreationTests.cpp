@@ -278,8 +278,6 @@ TEST_F(CardCreationTest, AMixedDeletionIsOneStepThatKeepsGroupsAndHidesChats)
         { .id = nestedFolder, .kind = CardKind::folder, .parent = group }, { .id = inNested, .parent = nestedFolder } }));
     model.setSelectedCardIds({ group, loose, chat });
     model.activeChatCardId = chat;
-    int pruned = 0;
-    model.hooks.pruneEmptyGroups = [&] { ++pruned; };
     const auto labelsBefore = undoLabels().size();
 
     model.deleteSelectedCards();
@@ -291,7 +289,6 @@ TEST_F(CardCreationTest, AMixedDeletionIsOneStepThatKeepsGroupsAndHidesChats)
     EXPECT_EQ(model.selectedCardIds(), std::set<Uuid> { group });
     EXPECT_EQ(undoLabels().size(), labelsBefore + 1);
     EXPECT_EQ(undoLabels().back(), "Delete Cards");
-    EXPECT_GT(pruned, 0);
     const auto& event = analytics->events.back();
     EXPECT_EQ(event.name, "cards_deleted");
     // The selection is filtered before it is asked for: its group is not counted.

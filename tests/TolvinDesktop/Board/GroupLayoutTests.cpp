@@ -169,7 +169,7 @@ TEST(LayoutStacksGrid, StoredOrderIsKeptAndAFreshGridStartsAtThePrimaryCard)
 
 // MARK: The canvas model
 
-class LayoutStacksBoardTest : public BoardModelTest {
+class LayoutStacksBoardTest : public LayoutBoardTest {
 protected:
     LayoutStacksBoardTest()
     {
@@ -183,52 +183,9 @@ protected:
         }
     }
 
-    // Places cards as a loaded board would: no undo step.
-    void place(std::vector<CanvasCard> cards)
-    {
-        CanvasCardList list;
-        for (auto& card : cards)
-            list.push_back(makeSharedCard(std::move(card)));
-        model.withHistorySuppressed([&] { model.setCards(std::move(list)); });
-        model.syncMaxZIndex();
-    }
-
-    static CanvasCard member(const Uuid& id, const Uuid& parent, Point position, Size size, CardKind kind = CardKind::link)
-    {
-        CanvasCard card = makeCard({ .id = id, .kind = kind, .position = position, .parent = parent });
-        card.actualWidth = size.width;
-        card.actualHeight = size.height;
-        return card;
-    }
-
-    static CanvasCard group(const Uuid& id, FolderLayout layout, std::optional<Uuid> parent = std::nullopt, bool slider = false)
-    {
-        CanvasCard card = makeCard({ .id = id, .parent = parent, .group = true, .slider = slider });
-        card.card.setFolderLayout(layout);
-        card.actualWidth = 1;
-        card.actualHeight = 1;
-        return card;
-    }
-
-    const CanvasCard& at(const Uuid& id) const
-    {
-        const CanvasCard* found = model.card(id);
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
-
-    std::vector<std::optional<std::string>> undoKeys() const
-    {
-        std::vector<std::optional<std::string>> keys;
-        for (const auto& entry : model.history().undoStack())
-            keys.push_back(entry.mergeKey);
-        return keys;
-    }
-
     std::vector<std::pair<std::string, Uuid>> posted;
     std::vector<Size> postedSizes;
     std::vector<NotificationToken> tokens;
-    const Uuid G = fixedId(100), H = fixedId(101);
 };
 
 TEST_F(LayoutStacksBoardTest, AStackGroupIsOneAutoLayoutStepWithItsFrameAnnounced)

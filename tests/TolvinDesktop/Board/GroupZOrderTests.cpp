@@ -78,6 +78,8 @@ TEST(BoardCoreGroupZOrder, EqualDepthsGoByIdTextWhateverTheirPlaceInTheList)
 
 TEST(BoardCoreGroupZOrder, TheUpdateAfterAChangeAgreesWithAFullPass)
 {
+    // The group's own z-index (30) is not its canonical one (4): an update of the group
+    // must carry the canonical value over.
     const Uuid group = fixedId(1), member = fixedId(2), other = fixedId(3);
     const auto previous = makeCards({ { .id = group, .zIndex = 30, .group = true }, { .id = member, .parent = group, .zIndex = 5 }, { .id = other, .zIndex = 9 } });
     const auto previousCanonical = GroupZOrderCanonicalizer::canonicalized(previous);
@@ -85,12 +87,16 @@ TEST(BoardCoreGroupZOrder, TheUpdateAfterAChangeAgreesWithAFullPass)
         const char* name;
         std::function<void(CanvasCard&)> change;
         size_t index;
+        bool updatedInPlace;
     };
     const Case cases[] = {
-        { "a member moves", [](CanvasCard& card) { card.position = { 40, 40 }; }, 1 },
-        { "a member goes below", [](CanvasCard& card) { card.zIndex = -3; }, 1 },
-        { "a card joins the group", [&](CanvasCard& card) { card.parentID = group; card.zIndex = 1; }, 2 },
-        { "the group is retitled", [](CanvasCard& card) { card.card.title = "Renamed"; }, 0 },
+        { "a member moves", [](CanvasCard& card) { card.position = { 40, 40 }; }, 1, true },
+        { "a member goes below", [](CanvasCard& card) { card.zIndex = -3; }, 1, false },
+        { "a card joins the group", [&](CanvasCard& card) { card.parentID = group; card.zIndex = 1; }, 2, false },
+        { "the group is retitled", [](CanvasCard& card) { card.card.title = "Renamed"; }, 0, true },
+        { "the group gets a new frame", [](CanvasCard& card) { card.position = { -24, -48 }; card.actualWidth = 900; }, 0, true },
+        { "the group's own z-index changes", [](CanvasCard& card) { card.zIndex = 2; }, 0, false },
+        { "the group becomes a plain folder", [](CanvasCard& card) { card.card.setFolderNodeRole(FolderNodeRole::folder); }, 0, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,9 +104,44 @@ TEST(BoardCoreGroupZOrder, TheUpdateAfterAChangeAgreesWithAFullPass)
         CanvasCard changed = *cards[c.index];
         c.change(changed);
         cards[c.index] = makeSharedCard(changed);
-        const auto updated = GroupZOrderCanonicalizer::canonicalizedAfterChange(previous, previousCanonical, cards);
-        EXPECT_TRUE(cardListsEqual(updated, GroupZOrderCanonicalizer::canonicalized(cards)));
+        const auto expected = GroupZOrderCanonicalizer::canonicalized(cards);
+        EXPECT_TRUE(cardListsEqual(GroupZOrderCanonicalizer::canonicalizedAfterChange(previous, previousCanonical, cards), expected));
+        const auto inPlace = GroupZOrderCanonicalizer::updatedAfterChange(previous, previousCanonical, cards);
+        EXPECT_EQ(inPlace.has_value(), c.updatedInPlace);
+        if (inPlace)
+            EXPECT_TRUE(cardListsEqual(*inPlace, expected));
     }
+}
+
+// Changes made without an undo step keep the canonical cards current; the next undo step
+// still starts from the canonical form of the cards it replaced.
+using BoardCoreGroupZOrderHistory = BoardModelTest;
+
+TEST_F(BoardCoreGroupZOrderHistory, AStepAfterChangesWithoutStepsStartsFromTheCanonicalCards)
+{
+    const Uuid group = fixedId(1), member = fixedId(2), other = fixedId(3);
+    model.withHistorySuppressed([&] {
+        model.setCards(makeCards({ { .id = group, .zIndex = 30, .group = true }, { .id = member, .parent = group, .zIndex = 5 }, { .id = other, .zIndex = 9 } }));
+    });
+    const auto move = [&](const Uuid& id, double x) { model.mutateCards(std::nullopt, [&](MutationScope& scope) { scope.edit(id)->position.x = x; }); };
+    move(member, 10); // recorded: the canonical cards are now those of this version
+    model.withHistorySuppressed([&] {
+        move(member, 20);
+        model.mutateCards(std::nullopt, [&](MutationScope& scope) { scope.edit(group)->position.x = -5; });
+        move(other, 30);
+    });
+    const CanvasCardList replaced = model.cards();
+    move(member, 40);
+    ASSERT_FALSE(model.history().undoStack().empty());
+    EXPECT_TRUE(cardListsEqual(model.history().undoStack().back().before.cards, GroupZOrderCanonicalizer::canonicalized(replaced)));
+    EXPECT_TRUE(cardListsEqual(model.history().undoStack().back().after.cards, GroupZOrderCanonicalizer::canonicalized(model.cards())));
+
+    // A change of the stacking without a step drops them; the next step is right all the same.
+    model.withHistorySuppressed([&] { model.mutateCards(std::nullopt, [&](MutationScope& scope) { scope.edit(member)->zIndex = 1; }); });
+    const CanvasCardList restacked = model.cards();
+    move(member, 50);
+    EXPECT_TRUE(cardListsEqual(model.history().undoStack().back().before.cards, GroupZOrderCanonicalizer::canonicalized(restacked)));
+    EXPECT_EQ(model.history().undoStack().back().before.cards[0]->zIndex, 0);
 }
 
 } // namespace

@@ -75,6 +75,19 @@ struct CapturedPixels {
     // Pixels inside `area` (view points, clipped to the picture) that are not white.
     int nonWhiteIn(const Rect& area) const
     {
+        return countIn(area, 235);
+    }
+
+    // Pixels inside `area` darker than mid-grey in every channel: dark text, mostly.
+    int darkIn(const Rect& area) const
+    {
+        return countIn(area, 128, true);
+    }
+
+private:
+    // Pixels with one channel (or, with `allChannels`, every channel) below `below`.
+    int countIn(const Rect& area, unsigned char below, bool allChannels = false) const
+    {
         int count = 0;
         const int x0 = std::max(0, int(area.minX()));
         const int y0 = std::max(0, int(area.minY()));
@@ -83,7 +96,8 @@ struct CapturedPixels {
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const unsigned char* pixel = &bytes[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                count += pixel[0] < 235 || pixel[1] < 235 || pixel[2] < 235;
+                const int dark = (pixel[0] < below) + (pixel[1] < below) + (pixel[2] < below);
+                count += allChannels ? dark == 3 : dark > 0;
             }
         }
         return count;

@@ -3,7 +3,8 @@
 // button showing); stored bubbles are not built again while an answer streams; a press
 // outside every block container clears the chat's block selection; a bubble's save button
 // turns a pipe table into a table card; guidance views answer in option order and show
-// markup characters as text; and a picture of a fixture chat (chat_panel.png).
+// markup characters as text; and a picture of a fixture chat (chat_panel.png) whose labels
+// show their text.
 #include "Model/ViewModels/BlockSelection/BlockSelectionClearCoordinator.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "TolvinDesktop/Board/BoardTestSupport.hpp"
@@ -334,6 +335,18 @@ TEST(ChatPanelWidgets, PictureOfAFixtureChat)
     EXPECT_EQ(questionBubble->userText()->get_text(), "Summarise the **packing** notes, please.") << "user text verbatim";
     EXPECT_EQ(shown.transcript().markedRow(), steer.id);
     WidgetCapture::writePNG(*shown.panel, canvasArtifact("chat_panel.png"));
+
+    // Labels drawn after the markdown answer (which ends in hidden markup) show their text.
+    const auto pixels = testing::CapturedPixels::of(*shown.panel);
+    const auto darkPixelsOf = [&](Gtk::Widget& label) {
+        graphene_rect_t bounds;
+        EXPECT_TRUE(gtk_widget_compute_bounds(label.gobj(), GTK_WIDGET(shown.panel->gobj()), &bounds));
+        return pixels.darkIn({ bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height });
+    };
+    ASSERT_NE(shown.transcript().bubble(ask.id)->guidance(), nullptr);
+    EXPECT_GT(darkPixelsOf(*shown.transcript().bubble(ask.id)->guidance()->promptLabel()), 100);
+    EXPECT_GT(darkPixelsOf(*shown.transcript().bubble(steer.id)->userText()), 50);
+    EXPECT_GT(darkPixelsOf(*questionBubble->userText()), 100);
 }
 
 } // namespace

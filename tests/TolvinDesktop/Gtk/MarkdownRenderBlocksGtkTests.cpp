@@ -1,6 +1,8 @@
 // Selectable blocks on a display: the container reports its blocks' frames, turns its
 // handlers into selection, copy, a menu, outward drags, link opening and sideways
-// scrolling; the block wrapper's tints; the editable table block.
+// scrolling; the markdown block view hosted in it; the block wrapper's tints and their
+// fades on a fake clock; the editable table block.
+#include "UI/Views/Markdown/BlockSelectableMarkdownView.hpp"
 #include "UI/Views/Markdown/BlockSelectionContainerView.hpp"
 #include "UI/Views/Markdown/MarkdownEditableTableBlockView.hpp"
 #include "UI/Views/Markdown/MarkdownRenderView.hpp"
@@ -230,12 +232,136 @@ TEST_F(MarkdownRenderBlockContainer, SidewaysScrollsGoToANestedScrollableView)
     EXPECT_FALSE(container.scrolled(0, 10, Gdk::ModifierType(0), false));
 }
 
-TEST(MarkdownRenderBlockWrapper, TintsForSelectionAndAFadingHoverFlash)
+// The middle of a block's reported frame.
+Point middleOf(BlockSelectionManager<int64_t>& manager, int64_t id)
+{
+    const Rect frame = manager.blockFrames().at(id);
+    return { frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2 };
+}
+
+Point moved(Point point, double dx, double dy)
+{
+    return { point.x + dx, point.y + dy };
+}
+
+TEST(MarkdownRenderBlockView, TheMarkdownBlocksAreSelectedCopiedAndDraggedThroughTheirContainer)
+{
+    BlockSelectableMarkdownView view("First paragraph\n\n- one\n- two\n\nLast", {});
+    view.set_size_request(320, -1);
+    WidgetWindow window(view);
+    ASSERT_TRUE(window.waitUntilShown(view));
+    auto* container = view.container();
+    ASSERT_NE(container, nullptr);
+    auto& manager = view.selectionManager();
+    ASSERT_EQ(manager.orderedIds, (std::vector<int64_t> { 0, 1, 2, 3 }));
+    ASSERT_EQ(view.renderViews().size(), 4u);
+    // 12 points at the sides in the chat scope, 6 above and below the text.
+    EXPECT_EQ(&container->wrapper(1)->content(), view.renderViews()[1]);
+    EXPECT_EQ(view.renderViews()[1]->get_margin_start(), 12);
+    EXPECT_EQ(view.renderViews()[1]->get_margin_top(), 6);
+    EXPECT_FALSE(view.renderViews()[1]->appliedRenderState()->isSelectable) << "chat blocks select whole";
+
+    // A click and a Shift-click select the list; Ctrl+C puts it on the clipboard.
+    container->primaryPressed(middleOf(manager, 1), 1, Gdk::ModifierType(0));
+    container->primaryReleased();
+    container->primaryPressed(middleOf(manager, 2), 1, Gdk::ModifierType::SHIFT_MASK);
+    container->primaryReleased();
+    EXPECT_TRUE(container->wrapper(2)->isSelected());
+    ASSERT_TRUE(view.selectionContent());
+    EXPECT_EQ(view.selectionContent()->markdownText(), "- one\n- two");
+    const auto clipboard = view.get_clipboard();
+    clipboard->set_text("older");
+    ASSERT_TRUE(container->keyPressed(GDK_KEY_c, Gdk::ModifierType::CONTROL_MASK));
+    EXPECT_TRUE(clipboard->get_formats()->contain_mime_type("com.tolvin.llm-markdown"));
+
+    // The menu on another block selects it alone, and its "Copy" copies it.
+    clipboard->set_text("older");
+    ASSERT_TRUE(container->secondaryPressed(middleOf(manager, 3)));
+    EXPECT_EQ(view.selectionContent()->markdownText(), "Last");
+    container->activate_action("blocks.copy");
+    EXPECT_TRUE(clipboard->get_formats()->contain_mime_type("com.tolvin.llm-markdown"));
+
+    // A press on the selected block moved 6 points drags it out.
+    container->primaryPressed(middleOf(manager, 3), 1, Gdk::ModifierType(0));
+    const auto provider = container->prepareOutwardDrag(moved(middleOf(manager, 3), 6, 0));
+    container->primaryReleased();
+    ASSERT_TRUE(provider);
+    EXPECT_TRUE(provider->ref_formats()->contain_mime_type("com.tolvin.llm-markdown"));
+}
+
+TEST(MarkdownRenderBlockView, DraggingOutCanBeTurnedOffAndABlankTextHasNoBlocks)
+{
+    BlockSelectionConfiguration configuration = BlockSelectionConfiguration::chat();
+    configuration.allowsDragToExternal = false;
+    BlockSelectableMarkdownView view("# Title\n\nBody text", {}, configuration);
+    view.set_size_request(320, -1);
+    WidgetWindow window(view);
+    ASSERT_TRUE(window.waitUntilShown(view));
+    auto& manager = view.selectionManager();
+    auto* container = view.container();
+    container->primaryPressed(middleOf(manager, 0), 1, Gdk::ModifierType(0));
+    container->primaryReleased();
+    container->primaryPressed(middleOf(manager, 0), 1, Gdk::ModifierType(0));
+    EXPECT_FALSE(container->prepareOutwardDrag(moved(middleOf(manager, 0), 10, 0)));
+    container->primaryReleased();
+    EXPECT_EQ(view.selectionContent()->markdownText(), "# Title") << "the press keeps its block selected";
+
+    BlockSelectableMarkdownView blank(" \n\t", {});
+    EXPECT_EQ(blank.container(), nullptr);
+    ASSERT_EQ(blank.renderViews().size(), 1u);
+    EXPECT_EQ(blank.renderViews()[0]->get_parent(), &blank);
+    EXPECT_FALSE(BlockContainerSupport::isInsideBlockContainer(blank.renderViews()[0]));
+}
+
+TEST(MarkdownRenderBlockWrapper, TintsFadeAndTheHoverFlashHoldsThenFades)
+{
+    using std::chrono::milliseconds;
+    FakeClock clock;
+    SelectableBlockWrapper wrapper(fixedBlock(20), "7", 0, 0, clock);
+    EXPECT_EQ(wrapper.selectedBackgroundOpacity(), 0);
+
+    // The flash fades in over 0.1 s, holds to 0.2 s, then fades out over a second.
+    wrapper.pointerEntered();
+    EXPECT_EQ(wrapper.hoverOverlayOpacity(), 0);
+    clock.advance(milliseconds(50));
+    EXPECT_NEAR(wrapper.hoverOverlayOpacity(), 0.025, 1e-9);
+    clock.advance(milliseconds(50));
+    EXPECT_NEAR(wrapper.hoverOverlayOpacity(), 0.05, 1e-9);
+    clock.advance(milliseconds(150));
+    const double fading = wrapper.hoverOverlayOpacity();
+    EXPECT_GT(fading, 0.04);
+    EXPECT_LT(fading, 0.05);
+    // Entering again restarts it from what shows, with its hold.
+    wrapper.pointerLeft();
+    wrapper.pointerEntered();
+    EXPECT_NEAR(wrapper.hoverOverlayOpacity(), fading, 1e-9);
+    clock.advance(milliseconds(190));
+    EXPECT_NEAR(wrapper.hoverOverlayOpacity(), 0.05, 1e-9);
+    clock.advance(milliseconds(1010));
+    EXPECT_EQ(wrapper.hoverOverlayOpacity(), 0);
+
+    // Selecting fades the steady tint in over 0.1 s; a selected block never flashes.
+    wrapper.setSelected(true);
+    EXPECT_EQ(wrapper.selectedBackgroundOpacity(), 0);
+    clock.advance(milliseconds(50));
+    EXPECT_NEAR(wrapper.selectedBackgroundOpacity(), 0.06, 1e-9);
+    wrapper.pointerEntered();
+    EXPECT_EQ(wrapper.hoverOverlayOpacity(), 0);
+    clock.advance(milliseconds(50));
+    EXPECT_EQ(wrapper.selectedBackgroundOpacity(), 0.12);
+    // Cleared half-way into the fade, it fades out from there.
+    wrapper.setSelected(false);
+    clock.advance(milliseconds(50));
+    wrapper.setSelected(true);
+    EXPECT_NEAR(wrapper.selectedBackgroundOpacity(), 0.06, 1e-9);
+    clock.advance(milliseconds(100));
+    EXPECT_EQ(wrapper.selectedBackgroundOpacity(), 0.12);
+}
+
+TEST(MarkdownRenderBlockWrapper, TheDebugChromeShowsWhileHoveredByThePointerOrTheStack)
 {
     SelectableBlockWrapper wrapper(fixedBlock(20), "7", 0, 0);
-    EXPECT_EQ(wrapper.selectedBackgroundOpacity(), 0);
     wrapper.pointerEntered();
-    EXPECT_EQ(wrapper.hoverOverlayOpacity(), SelectableBlockWrapper::hoveredHighlightOpacity);
     EXPECT_FALSE(wrapper.showsDebugBadge());
     wrapper.setShowsDebugChrome(true);
     EXPECT_TRUE(wrapper.showsDebugBadge());
@@ -243,18 +369,6 @@ TEST(MarkdownRenderBlockWrapper, TintsForSelectionAndAFadingHoverFlash)
     EXPECT_FALSE(wrapper.showsDebugBadge());
     wrapper.setHovered(true);
     EXPECT_TRUE(wrapper.showsDebugBadge());
-
-    // Selected: the steady tint and no flash.
-    wrapper.setSelected(true);
-    EXPECT_EQ(wrapper.selectedBackgroundOpacity(), 0.12);
-    EXPECT_EQ(wrapper.hoverOverlayOpacity(), 0);
-
-    EXPECT_EQ(SelectableBlockWrapper::flashOpacity(0.1), 0.05);
-    EXPECT_EQ(SelectableBlockWrapper::flashOpacity(0.2), 0.05);
-    EXPECT_GT(SelectableBlockWrapper::flashOpacity(0.4), 0);
-    EXPECT_LT(SelectableBlockWrapper::flashOpacity(0.4), 0.05);
-    EXPECT_EQ(SelectableBlockWrapper::flashOpacity(1.2), 0);
-    EXPECT_EQ(SelectableBlockWrapper::flashOpacity(5), 0);
 }
 
 MarkdownTableOverlayModel tableModel(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows)

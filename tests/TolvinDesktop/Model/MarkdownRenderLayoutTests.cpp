@@ -1,5 +1,7 @@
 // The paragraph stack that draws and measures styled text, and card heights measured
 // with it.
+#include "Model/Kit/GObjectPtr.hpp"
+#include "Model/Kit/PangoFonts.hpp"
 #include "Model/Kit/StyledTextLayout.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
 #include "Model/Markdown/MarkdownTableMetrics.hpp"
@@ -8,8 +10,10 @@
 #include "MarkdownTestSupport.hpp"
 
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +68,50 @@ TEST_F(MarkdownRenderLayout, LineRectanglesFollowTheParagraphs)
     EXPECT_EQ(cut.height(), 60);
     EXPECT_EQ(cut.lineRectangle({ 6, 6 }), (Rect { 0, 30, 400, 30 }));
     EXPECT_TRUE(cut.lineRectangle({ 13, 5 }).isNull());
+}
+
+// Pixels of a 60 × 40 picture darker than mid-grey, after `draw` on white.
+int darkPixels(const std::function<void(cairo_t*)>& draw)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 60, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    int count = 0;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x)
+            count += data[y * cairo_image_surface_get_stride(surface) + x * 4 + 1] < 128;
+    }
+    cairo_surface_destroy(surface);
+    return count;
+}
+
+TEST_F(MarkdownRenderLayout, GlyphsDrawnAfterTextEndingInHiddenMarkupKeepTheirColour)
+{
+    // GTK draws its labels' glyphs as bare glyph strings, through the renderer pango_cairo
+    // shares with every layout drawn before.
+    const GObjectPtr<PangoContext> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    const GObjectPtr<PangoLayout> word(pango_layout_new(context.get()));
+    pango_layout_set_font_description(word.get(), makePangoFontDescription(TextFont::system(20)).get());
+    pango_layout_set_text(word.get(), "WW", 2);
+    const auto* run = static_cast<const PangoGlyphItem*>(pango_layout_get_line_readonly(word.get(), 0)->runs->data);
+    const auto showGlyphs = [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, 2, 30);
+        pango_cairo_show_glyph_string(cr, run->item->analysis.font, run->glyphs);
+    };
+    const int alone = darkPixels(showGlyphs);
+    ASSERT_GT(alone, 40);
+
+    const std::vector<TextAttributes> sets { { .font = TextFont::system(20), .foregroundColor = Rgba { 0, 0, 0, 1 } },
+        { .font = TextFont::system(1), .foregroundColor = Rgba { 0, 0, 0, 0 }, .markdownHiddenSource = true } };
+    const StyledTextLayout endsHidden("a**", std::vector<TextRun> { { { 0, 1 }, 0 }, { { 1, 2 }, 1 } }, sets, 400);
+    darkPixels([&](cairo_t* cr) { endsHidden.draw(cr, { 0, 0 }); });
+    EXPECT_EQ(darkPixels(showGlyphs), alone);
 }
 
 TEST_F(MarkdownRenderLayout, RenderedMarkdownCoversItsTables)

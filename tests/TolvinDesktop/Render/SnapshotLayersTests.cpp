@@ -1,4 +1,5 @@
 #include "Render/Frames/CardFrameIndex.hpp"
+#include "Render/Painters/CardPainter.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Snapshot/SnapshotSignature.hpp"
 
@@ -116,6 +117,36 @@ TEST_F(RenderCoreSnapshotLayers, BudgetEvictsOffScreenSurfacesAndRefusesOversize
     huge.actualWidth = 4000;
     huge.actualHeight = 4000;
     EXPECT_FALSE(layers.prepareRenderBudget(huge, 1.0));
+}
+
+TEST_F(RenderCoreSnapshotLayers, EveryRenderIsPrecededByPreparingTheCardsImages)
+{
+    // The painter notes each render in the same log, so the order shows.
+    struct LoggingPainter final : CardPainter {
+        std::vector<std::string>& log;
+        explicit LoggingPainter(std::vector<std::string>& log) : log(log) { }
+        void paint(cairo_t*, const CanvasCard&, Size) const override { log.push_back("render"); }
+    };
+    std::vector<std::string> log;
+    auto painters = std::make_shared<CardPainterRegistry>();
+    painters->setPainter(CardKind::link, std::make_shared<LoggingPainter>(log));
+    SnapshotHost withImages = host();
+    withImages.prepareImages = [&](const CanvasCard&) { log.push_back("prepare"); };
+    SnapshotLayers layers(withImages, executor, {}, painters);
+
+    const CanvasCard& immediate = addCard({ 10, 10 });
+    EXPECT_GT(layers.renderImmediately(immediate, snapshotContentSignature(immediate), int64_t(64) << 20), 0);
+    EXPECT_EQ(log, (std::vector<std::string> { "prepare", "render" }));
+
+    // Queued: when ensured, and again when the job renders the card as it is by then.
+    log.clear();
+    layers.ensure(addCard({ 400, 10 }));
+    executor.runAll();
+    EXPECT_EQ(log, (std::vector<std::string> { "prepare", "prepare", "render" }));
+
+    log.clear();
+    layers.ensure(addCard({ 10, 10 }, CardKind::html));
+    EXPECT_TRUE(log.empty()) << "a card drawn live has no snapshot";
 }
 
 TEST_F(RenderCoreSnapshotLayers, MipmapLevelsAreMadeOnceCountedAndReleasedWithTheSurface)

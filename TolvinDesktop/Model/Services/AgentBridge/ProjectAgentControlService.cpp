@@ -1,6 +1,7 @@
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 
 #include "Model/Agent/Tools/WorkspaceDeleteCardsTool.hpp"
+#include "Model/Agent/Tools/WorkspaceGroupCardsTool.hpp"
 #include "Model/Agent/Tools/WorkspaceResizeCardsTool.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -93,6 +94,8 @@ std::unique_ptr<LiveAgentTool> ProjectAgentControlService::boardTool(const std::
         return std::make_unique<WorkspaceDeleteCardsTool>(viewModel);
     if (command == "resize_cards")
         return std::make_unique<WorkspaceResizeCardsTool>(viewModel);
+    if (command == "group_cards")
+        return std::make_unique<WorkspaceGroupCardsTool>(viewModel);
     return nullptr;
 }
 

@@ -377,6 +377,23 @@ std::optional<PersistedProjectHistoryState> decodeLegacyJSON(std::string_view by
     }
 }
 
+// Whether the regular file at `file` (not a link) reads back as `bytes` do. Dates written
+// from memory keep more than the microseconds a file gives back, so the same history read
+// and written again is not always the same bytes.
+bool readsBackAs(const fs::path& file, std::string_view bytes)
+{
+    std::string existing;
+    try {
+        existing = SafeFs::readInside(file.parent_path(), file.filename(), ProjectHistoryFile::maximumFileBytes);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (existing == bytes)
+        return true;
+    const auto stored = ProjectHistoryFile::decode(existing);
+    return stored && stored == ProjectHistoryFile::decode(bytes);
+}
+
 } // namespace
 
 std::string ProjectHistoryFile::encode(const PersistedProjectHistoryState& state)
@@ -427,7 +444,10 @@ std::optional<PersistedProjectHistoryState> ProjectHistoryFile::read(const fs::p
 bool ProjectHistoryFile::write(const PersistedProjectHistoryState& state, const fs::path& file)
 {
     try {
-        FileSystem::writeFileAtomically(file, encode(state));
+        const std::string bytes = encode(state);
+        if (readsBackAs(file, bytes))
+            return true;
+        FileSystem::writeFileAtomically(file, bytes);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -12,7 +12,8 @@
 // stored history. So does a symbolic link (the file is opened inside the project folder
 // without following one), a file larger than `maximumFileBytes`, and one nested deeper
 // than a history can be (checked before any parser sees it; logged once per read).
-// Writing is atomic: a failed write leaves the old file as it was.
+// Writing is atomic: a failed write leaves the old file as it was. A file that already reads
+// back as the history to write is left as it is.
 #pragma once
 
 #include "Model/Services/CanvasHistory/CanvasHistoryRecords.hpp"

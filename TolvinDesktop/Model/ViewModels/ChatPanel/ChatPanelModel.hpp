@@ -60,6 +60,8 @@ public:
 
     CanvasViewModel& canvas() const { return m_canvas; }
     ChatViewModel& chat() const { return m_chat; }
+    TaskScheduler& scheduler() const { return m_scheduler; }
+    NotificationCenter& notificationCenter() const { return m_center; }
 
     // Announced after every refresh that found the models changed, and after the panel's
     // own state changed.
@@ -115,6 +117,9 @@ public:
     // A press anywhere in the window while the chat layout shows: unless a block asked to
     // keep its selection, one outside every block container clears the chat's selection.
     void handleWindowPress(bool insideBlockSelectionContainer) const;
+    // One task refreshing the model catalogues, then Codex's and Claude Code's
+    // availability, none of them forced.
+    void startAvailabilityRefresh() const;
 
 private:
     void scheduleRefresh();
@@ -127,7 +132,6 @@ private:
     void scheduleRepairs(const std::array<Milliseconds, N>& delays);
     void refreshStreamingStateForActiveChatSwitch();
     void updateThinkingVisibility();
-    void startAvailabilityRefresh() const;
     void startInputModeRefresh(ChatInputMode mode) const;
 
     CanvasViewModel& m_canvas;

@@ -3,6 +3,8 @@
 #include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 
+#include <cmath>
+
 namespace tolvin::desktop {
 
 CanvasWorkspacePaneModel::CanvasWorkspacePaneModel(CanvasViewModel& viewModel, CanvasWorkspaceBindings& bindings, Executor& mainExecutor)
@@ -49,9 +51,45 @@ void CanvasWorkspacePaneModel::reportPaneFrame(const Rect& frameInWindow)
 
 void CanvasWorkspacePaneModel::closeFeedbackDrawingMode()
 {
-    m_bindings.isFeedbackDrawingMode = false;
-    m_bindings.feedbackStrokes = {};
-    m_bindings.feedbackActiveStroke = {};
+    m_bindings.closeFeedbackDrawingMode();
+}
+
+void CanvasWorkspaceBindings::appendFeedbackDrawingPoint(Point location, Point startLocation)
+{
+    FeedbackStroke stroke = feedbackActiveStroke.get();
+    if (stroke.empty()) {
+        feedbackActiveStroke = FeedbackStroke { startLocation, location };
+        return;
+    }
+    if (std::hypot(location.x - stroke.back().x, location.y - stroke.back().y) < 0.35)
+        return;
+    stroke.push_back(location);
+    feedbackActiveStroke = std::move(stroke);
+}
+
+void CanvasWorkspaceBindings::commitFeedbackStroke()
+{
+    if (feedbackActiveStroke.get().size() >= 2) {
+        auto strokes = feedbackStrokes.get();
+        strokes.push_back(feedbackActiveStroke.get());
+        feedbackStrokes = std::move(strokes);
+    }
+    feedbackActiveStroke = {};
+}
+
+void CanvasWorkspaceBindings::closeFeedbackDrawingMode()
+{
+    isFeedbackDrawingMode = false;
+    feedbackStrokes = {};
+    feedbackActiveStroke = {};
+}
+
+std::vector<FeedbackStroke> CanvasWorkspaceBindings::resolvedFeedbackDrawingStrokes() const
+{
+    auto strokes = feedbackStrokes.get();
+    if (feedbackActiveStroke.get().size() >= 2)
+        strokes.push_back(feedbackActiveStroke.get());
+    return strokes;
 }
 
 void CanvasWorkspacePaneModel::attachScrollView(CanvasScrollCoordinator* coordinator, const CanvasScrollModel* scrollView,

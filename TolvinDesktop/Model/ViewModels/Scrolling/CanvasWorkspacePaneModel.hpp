@@ -31,6 +31,16 @@ public:
     Published<FeedbackStroke> feedbackActiveStroke { *this };
     // The pane's frame in the window; null until the first report.
     Published<Rect> canvasFrameInWindow { *this, Rect::null() };
+
+    // A drag over the drawing layer moved: the first change starts the stroke with the
+    // drag's start and current points; later points closer than 0.35 to the last are dropped.
+    void appendFeedbackDrawingPoint(Point location, Point startLocation);
+    // The drag ended: a stroke of two points or more is kept.
+    void commitFeedbackStroke();
+    // Drawing mode off, the drawing discarded.
+    void closeFeedbackDrawingMode();
+    // The finished strokes, then the active one when it has two points or more.
+    std::vector<FeedbackStroke> resolvedFeedbackDrawingStrokes() const;
 };
 
 class CanvasScrollCoordinator;

@@ -10,6 +10,7 @@ CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorks
     : Glib::ObjectBase("TolvinCanvasWorkspacePane")
     , m_model(viewModel, bindings, viewModel.mainExecutor())
     , m_scrollView(viewModel, memory)
+    , m_feedbackOverlay(bindings)
 {
     set_hexpand(true);
     set_vexpand(true);
@@ -18,6 +19,7 @@ CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorks
     m_loadingLabel.add_css_class("dim-label");
     m_loadingLabel.set_can_target(false);
     m_loadingLabel.set_parent(*this);
+    m_feedbackOverlay.set_parent(*this);
     showLoadingState(viewModel.isBoardLoading.get());
     m_loadingConnection = viewModel.isBoardLoading.publisher.connect([this](const bool& loading) { showLoadingState(loading); });
 }
@@ -32,6 +34,7 @@ CanvasWorkspacePane::~CanvasWorkspacePane()
 {
     m_loadingConnection.disconnect();
     m_model.attachScrollView(nullptr, nullptr, {});
+    m_feedbackOverlay.unparent();
     m_loadingLabel.unparent();
     m_scrollView.unparent();
 }
@@ -52,6 +55,8 @@ void CanvasWorkspacePane::measure_vfunc(Gtk::Orientation, int, int& minimum, int
 void CanvasWorkspacePane::size_allocate_vfunc(int width, int height, int)
 {
     m_scrollView.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
+    if (m_feedbackOverlay.get_visible())
+        m_feedbackOverlay.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     if (m_loadingLabel.get_visible()) {
         int minimum = 0;
         int natural = 0;

@@ -5,6 +5,7 @@
 
 #include "Model/ViewModels/Scrolling/CanvasWorkspacePaneModel.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
+#include "UI/Views/Canvas/FeedbackDrawingOverlay.hpp"
 
 #include <gtkmm.h>
 
@@ -17,6 +18,7 @@ public:
 
     CanvasScrollView& scrollView() { return m_scrollView; }
     CanvasWorkspacePaneModel& model() { return m_model; }
+    FeedbackDrawingOverlay& feedbackDrawingOverlay() { return m_feedbackOverlay; }
 
 protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -31,6 +33,8 @@ private:
     CanvasWorkspacePaneModel m_model;
     CanvasScrollView m_scrollView;
     Gtk::Label m_loadingLabel { "Loading…" };
+    // Over the board while feedback drawing is on.
+    FeedbackDrawingOverlay m_feedbackOverlay;
     Connection m_loadingConnection;
 };
 

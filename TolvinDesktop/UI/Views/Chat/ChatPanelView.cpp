@@ -27,7 +27,9 @@ ChatPanelView::ChatPanelView(
     m_layout.append(m_inputAreaHost);
     m_layout.set_vexpand(true);
     m_layout.set_visible(false);
-    append(m_layout);
+    m_overlay.set_child(m_layout);
+    m_overlay.set_vexpand(true);
+    append(m_overlay);
     m_refreshConnection = m_model.didRefresh.connect([this] { refresh(); });
 }
 

@@ -26,6 +26,8 @@ public:
     ChatTranscriptView& transcript() { return m_transcript; }
     // Where the input area goes, under the transcript.
     Gtk::Box& inputAreaHost() { return m_inputAreaHost; }
+    // Layers laid over the whole chat layout (the input area's drop-downs).
+    Gtk::Overlay& overlay() { return m_overlay; }
     // What the window's press monitor does with a press at a point of the window.
     void handleWindowPress(double x, double y);
 
@@ -39,6 +41,7 @@ private:
     void removePressMonitor();
 
     ChatPanelModel m_model;
+    Gtk::Overlay m_overlay;
     Gtk::Box m_layout { Gtk::Orientation::VERTICAL, 0 };
     ChatTranscriptView m_transcript;
     Gtk::Box m_separator;

@@ -41,9 +41,6 @@ textview.chat-field text { background-color: rgb(246,246,244); }
 .chat-thumbnail-placeholder { background-color: rgba(0,0,0,0.06); }
 .chat-jump { background-color: white; border-radius: 18px; min-width: 36px; min-height: 36px; padding: 0; border: none;
   box-shadow: 0 4px 12px rgba(0,0,0,0.14), 0 1px 3px rgba(0,0,0,0.05); }
-.block-selectable-block { border-radius: 5px; }
-.block-selectable-block.hovered { background-color: rgba(0,0,0,0.03); }
-.block-selectable-block.selected { background-color: rgba(0,122,255,0.12); }
 )css";
 
 } // namespace

@@ -10,9 +10,26 @@
 
 namespace tolvin::desktop {
 
+namespace {
+
+double easeInOut(double progress)
+{
+    const double t = std::clamp(progress, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+double easeOut(double progress)
+{
+    const double t = std::clamp(progress, 0.0, 1.0);
+    return 1 - (1 - t) * (1 - t);
+}
+
+} // namespace
+
 SelectableBlockWrapper::SelectableBlockWrapper(std::unique_ptr<Gtk::Widget> content, std::string idText, double horizontalPadding,
-    double verticalPadding)
+    double verticalPadding, const Clock& clock)
     : Glib::ObjectBase("TolvinSelectableBlockWrapper")
+    , m_clock(clock)
     , m_content(std::move(content))
     , m_badge("ID: " + idText)
 {
@@ -52,8 +69,8 @@ SelectableBlockWrapper::SelectableBlockWrapper(std::unique_ptr<Gtk::Widget> cont
 
 SelectableBlockWrapper::~SelectableBlockWrapper()
 {
-    if (m_flashTick)
-        remove_tick_callback(m_flashTick);
+    if (m_tick)
+        remove_tick_callback(m_tick);
     m_badge.unparent();
     m_content->unparent();
 }
@@ -62,7 +79,10 @@ void SelectableBlockWrapper::setSelected(bool selected)
 {
     if (selected == m_isSelected)
         return;
+    m_selectedFadeFrom = selectedBackgroundOpacity();
+    m_selectedFadeStart = m_clock.now();
     m_isSelected = selected;
+    animate();
     queue_draw();
 }
 
@@ -92,26 +112,51 @@ void SelectableBlockWrapper::updateDebugBadge()
     m_badge.set_visible(showsDebugBadge());
 }
 
-double SelectableBlockWrapper::flashOpacity(double secondsSinceEntered)
+double SelectableBlockWrapper::flashOpacity(double secondsSinceEntered, double startOpacity)
 {
     if (!std::isfinite(secondsSinceEntered) || secondsSinceEntered < 0)
         return 0;
-    if (secondsSinceEntered <= flashHoldSeconds)
-        return hoveredHighlightOpacity;
-    const double progress = std::min((secondsSinceEntered - flashHoldSeconds) / flashFadeSeconds, 1.0);
-    // Ease-out: most of the fade happens early.
-    const double eased = 1 - (1 - progress) * (1 - progress);
-    return hoveredHighlightOpacity * (1 - eased);
+    if (secondsSinceEntered < flashHoldSeconds)
+        return startOpacity + (hoveredHighlightOpacity - startOpacity) * easeInOut(secondsSinceEntered / tintFadeSeconds);
+    // Most of the fade happens early.
+    return hoveredHighlightOpacity * (1 - easeOut((secondsSinceEntered - flashHoldSeconds) / flashFadeSeconds));
 }
 
-double SelectableBlockWrapper::secondsSinceFlash() const
+double SelectableBlockWrapper::secondsSince(Clock::TimePoint start) const
 {
-    return m_flashStart ? double(g_get_monotonic_time() - *m_flashStart) / 1e6 : -1;
+    return std::chrono::duration<double>(m_clock.now() - start).count();
+}
+
+double SelectableBlockWrapper::selectedBackgroundOpacity() const
+{
+    const double target = m_isSelected ? highlightOpacity : 0;
+    if (!m_selectedFadeStart)
+        return target;
+    return m_selectedFadeFrom + (target - m_selectedFadeFrom) * easeInOut(secondsSince(*m_selectedFadeStart) / tintFadeSeconds);
 }
 
 double SelectableBlockWrapper::hoverOverlayOpacity() const
 {
-    return m_isSelected ? 0 : flashOpacity(secondsSinceFlash());
+    return m_isSelected || !m_flashStart ? 0 : flashOpacity(secondsSince(*m_flashStart), m_flashFrom);
+}
+
+bool SelectableBlockWrapper::isFading() const
+{
+    return (m_selectedFadeStart && secondsSince(*m_selectedFadeStart) < tintFadeSeconds)
+        || (m_flashStart && secondsSince(*m_flashStart) < flashHoldSeconds + flashFadeSeconds);
+}
+
+void SelectableBlockWrapper::animate()
+{
+    if (m_tick)
+        return;
+    m_tick = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        queue_draw();
+        if (isFading())
+            return true;
+        m_tick = 0;
+        return false;
+    });
 }
 
 void SelectableBlockWrapper::pointerEntered()
@@ -121,18 +166,10 @@ void SelectableBlockWrapper::pointerEntered()
     queue_draw();
     if (m_isSelected)
         return;
-    // Entering again restarts the flash and its hold.
-    m_flashStart = g_get_monotonic_time();
-    if (!m_flashTick) {
-        m_flashTick = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-            queue_draw();
-            if (secondsSinceFlash() <= flashHoldSeconds + flashFadeSeconds)
-                return true;
-            m_flashStart.reset();
-            m_flashTick = 0;
-            return false;
-        });
-    }
+    // Entering again restarts the flash and its hold, from what shows now.
+    m_flashFrom = hoverOverlayOpacity();
+    m_flashStart = m_clock.now();
+    animate();
 }
 
 void SelectableBlockWrapper::pointerLeft()
@@ -145,10 +182,12 @@ void SelectableBlockWrapper::pointerLeft()
 
 void SelectableBlockWrapper::on_unmap()
 {
-    if (m_flashTick)
-        remove_tick_callback(m_flashTick);
-    m_flashTick = 0;
+    // Off screen the flash is over and the selected tint shows as it ends.
+    if (m_tick)
+        remove_tick_callback(m_tick);
+    m_tick = 0;
     m_flashStart.reset();
+    m_selectedFadeStart.reset();
     Gtk::Widget::on_unmap();
 }
 
