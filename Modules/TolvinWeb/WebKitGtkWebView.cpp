@@ -29,6 +29,8 @@ WebKitGtkWebView::WebKitGtkWebView(const WebViewPreferences& preferences)
     webkit_settings_set_hardware_acceleration_policy(m_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto configuration = SharedWebKitSession::makeConfiguration();
+    if (preferences.websiteData == WebViewPreferences::WebsiteData::ephemeral)
+        configuration.networkSession = SharedWebKitSession::ephemeralDataStore();
     configuration.settings = m_settings.get();
     configuration.userContentManager = m_contentManager.get();
     m_view.reset(configuration.makeWebView());

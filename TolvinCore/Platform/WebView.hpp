@@ -23,6 +23,11 @@ struct WebViewPreferences {
     // Audio and video wait for a user gesture before they play.
     bool mediaPlaybackRequiresUserAction = true;
     bool javaScriptCanOpenWindowsAutomatically = false;
+    // Where the view's cookies, storage and caches live: the engine's one persistent
+    // store, shared with every other view (signed-in sites stay signed in), or a store of
+    // its own that keeps nothing and sends none of the user's cookies.
+    enum class WebsiteData { shared, ephemeral };
+    WebsiteData websiteData = WebsiteData::shared;
 };
 
 // Receives a view's navigation events, on the main executor. Each view has at most one.

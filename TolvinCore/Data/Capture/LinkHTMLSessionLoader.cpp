@@ -44,13 +44,13 @@ LinkHTMLCapturedPayload capturedFrom(const WebRenderer& renderer, const Normaliz
 }
 
 // One render with a renderer of its own, on the main executor.
-void renderCapture(const Url& url, const std::string& urlString, bool includeScreenshot, bool includeComputedStyle,
-    LinkHTMLSessionState::CaptureCompletion completion)
+void renderCapture(WebViewPreferences::WebsiteData websiteData, const Url& url, const std::string& urlString, bool includeScreenshot,
+    bool includeComputedStyle, LinkHTMLSessionState::CaptureCompletion completion)
 {
     Executor::main().post([=, completion = std::move(completion)] {
         std::shared_ptr<WebRenderer> renderer;
         try {
-            renderer = WebRenderer::create();
+            renderer = WebRenderer::create(websiteData);
         } catch (const Error& error) {
             logFailure(urlString, error.what());
             return completion(std::nullopt);
@@ -70,10 +70,19 @@ void renderCapture(const Url& url, const std::string& urlString, bool includeScr
     });
 }
 
-LinkHTMLSessionState& state()
+// Captures in the shared website data, and captures in a store that keeps nothing: each
+// kind reuses only its own renders.
+LinkHTMLSessionState& state(WebViewPreferences::WebsiteData websiteData = WebViewPreferences::WebsiteData::shared)
 {
-    static LinkHTMLSessionState state(renderCapture, SystemClock::shared(), {});
-    return state;
+    const auto render = [](WebViewPreferences::WebsiteData data) {
+        return [data](const Url& url, const std::string& urlString, bool includeScreenshot, bool includeComputedStyle,
+                   LinkHTMLSessionState::CaptureCompletion completion) {
+            renderCapture(data, url, urlString, includeScreenshot, includeComputedStyle, std::move(completion));
+        };
+    };
+    static LinkHTMLSessionState shared(render(WebViewPreferences::WebsiteData::shared), SystemClock::shared(), {});
+    static LinkHTMLSessionState ephemeral(render(WebViewPreferences::WebsiteData::ephemeral), SystemClock::shared(), {});
+    return websiteData == WebViewPreferences::WebsiteData::ephemeral ? ephemeral : shared;
 }
 
 } // namespace
@@ -82,6 +91,12 @@ std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionLoader::capturedPayload(st
     std::optional<std::chrono::steady_clock::time_point> waitDeadline)
 {
     return state().capturedPayload(urlString, includeScreenshot, includeComputedStyle, waitDeadline);
+}
+
+std::optional<LinkHTMLCapturedPayload> LinkHTMLSessionLoader::ephemeralCapturedPayload(std::string_view urlString,
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline)
+{
+    return state(WebViewPreferences::WebsiteData::ephemeral).capturedPayload(urlString, false, false, waitDeadline);
 }
 
 void LinkHTMLSessionLoader::startEngine()
@@ -115,6 +130,7 @@ std::optional<std::string> LinkHTMLSessionLoader::rawHTML(std::string_view urlSt
 void LinkHTMLSessionLoader::resetSession()
 {
     state().reset();
+    state(WebViewPreferences::WebsiteData::ephemeral).reset();
 }
 
 std::string LinkHTMLSessionLoader::captureKey(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle)

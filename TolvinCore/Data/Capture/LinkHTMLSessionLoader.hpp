@@ -30,6 +30,10 @@ struct LinkHTMLSessionLoader {
     // cached when it succeeds.
     static std::optional<LinkHTMLCapturedPayload> capturedPayload(std::string_view urlString, bool includeScreenshot, bool includeComputedStyle,
         std::optional<std::chrono::steady_clock::time_point> waitDeadline = std::nullopt);
+    // A plain capture (no screenshot, no styles) in a web session that keeps nothing and
+    // sends none of the user's cookies, for checking addresses an agent gave.
+    static std::optional<LinkHTMLCapturedPayload> ephemeralCapturedPayload(std::string_view urlString,
+        std::optional<std::chrono::steady_clock::time_point> waitDeadline = std::nullopt);
     // Starts the web engine (its module, the toolkit, the shared web session) when that
     // has not happened yet, and returns once it has, or after engineStartLimit. A caller
     // whose time limit is meant for the page starts the engine first: the start costs

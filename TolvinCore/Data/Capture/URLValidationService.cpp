@@ -1,6 +1,7 @@
 #include "Data/Capture/URLValidationService.hpp"
 
 #include "Data/Capture/HTMLSanitizer.hpp"
+#include "Data/Capture/LinkHTMLSessionLoader.hpp"
 #include "Data/Capture/StaticHTMLExtractor.hpp"
 #include "Platform/Clock.hpp"
 #include "Platform/TextDecoding.hpp"
@@ -225,6 +226,20 @@ URLValidationService::Dependencies URLValidationService::Dependencies::standard(
         },
         .httpClient = &HttpClient::shared(),
     };
+}
+
+URLValidationService::Dependencies URLValidationService::Dependencies::ephemeral()
+{
+    Dependencies dependencies = standard();
+    dependencies.startCapture = [] { URLCaptureService::prepare(LinkOpenWorkflowMethod::shadowWebview); };
+    dependencies.capture = [](std::string_view urlString, URLCaptureTarget target, const URLCaptureService::Bounds& bounds) {
+        URLCaptureService::Capturers capturers = URLCaptureService::Capturers::standard();
+        capturers.webView = [](std::string_view url, bool, bool, std::optional<std::chrono::steady_clock::time_point> waitDeadline) {
+            return LinkHTMLSessionLoader::ephemeralCapturedPayload(url, waitDeadline);
+        };
+        return URLCaptureService::capture(urlString, LinkOpenWorkflowMethod::shadowWebview, target, bounds, capturers);
+    };
+    return dependencies;
 }
 
 URLValidationResult URLValidationService::validateLinkURL(std::string_view urlString, double timeout, std::stop_token stop,

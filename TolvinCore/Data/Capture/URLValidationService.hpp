@@ -41,6 +41,10 @@ struct URLValidationService {
         // URLCaptureService::prepare and capture without a method override,
         // HttpClient::shared().
         static Dependencies standard();
+        // As standard(), but the page is always captured by the off-screen web view in a
+        // session that keeps nothing (LinkHTMLSessionLoader::ephemeralCapturedPayload):
+        // never in the user's browser, never with the user's cookies.
+        static Dependencies ephemeral();
     };
 
     // The verdict on `urlString` for the fetch tool's purpose (so the plain HTTP fallback

@@ -91,14 +91,19 @@ std::shared_ptr<WebRenderer> WebRenderer::create()
     return create(loadedEngine(), Executor::main());
 }
 
+std::shared_ptr<WebRenderer> WebRenderer::create(WebViewPreferences::WebsiteData websiteData)
+{
+    return create(loadedEngine(), Executor::main(), websiteData);
+}
+
 void WebRenderer::startEngine()
 {
     loadedEngine().start();
 }
 
-std::shared_ptr<WebRenderer> WebRenderer::create(WebEngine& engine, Executor& executor)
+std::shared_ptr<WebRenderer> WebRenderer::create(WebEngine& engine, Executor& executor, WebViewPreferences::WebsiteData websiteData)
 {
-    std::shared_ptr<WebRenderer> renderer(new WebRenderer(engine.makeWebView(WebViewPreferences {}), executor));
+    std::shared_ptr<WebRenderer> renderer(new WebRenderer(engine.makeWebView(WebViewPreferences { .websiteData = websiteData }), executor));
     renderer->configure(engine.contentRuleListStore());
     return renderer;
 }

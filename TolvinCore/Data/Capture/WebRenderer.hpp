@@ -62,13 +62,16 @@ public:
     // loaded or the engine cannot start (no display), tolvin::Error when the user's cache
     // folder cannot be found.
     static std::shared_ptr<WebRenderer> create();
+    // The same, with the view's website data as `websiteData` says.
+    static std::shared_ptr<WebRenderer> create(WebViewPreferences::WebsiteData websiteData);
     // Loads the web engine module and starts the engine when that has not happened yet,
     // so that the next render begins with the page. Call on the main executor. Throws as
     // create() does.
     static void startEngine();
     // Over `engine`, with timers and completions on `executor` (the main executor, or a
     // test's executor together with a fake engine).
-    static std::shared_ptr<WebRenderer> create(WebEngine& engine, Executor& executor);
+    static std::shared_ptr<WebRenderer> create(WebEngine& engine, Executor& executor,
+        WebViewPreferences::WebsiteData websiteData = WebViewPreferences::WebsiteData::shared);
 
     ~WebRenderer() override;
     WebRenderer(const WebRenderer&) = delete;

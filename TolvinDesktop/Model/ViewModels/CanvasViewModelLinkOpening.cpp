@@ -6,6 +6,8 @@
 
 #include "Platform/Unicode.hpp"
 
+#include <filesystem>
+
 namespace tolvin::desktop {
 
 void CanvasViewModel::openLinkForCard(const Uuid& id)
@@ -40,7 +42,20 @@ std::optional<LinkOpenIntent> CanvasViewModel::linkOpenIntent(const CardData& ca
 
 std::optional<Url> CanvasViewModel::localFileURL(std::string_view text) const
 {
-    const auto url = CardImageHelper::url(text, projectStore().projectURL());
+    const std::filesystem::path project = projectStore().projectURL().lexically_normal();
+    const auto url = CardImageHelper::url(text, project.empty() ? std::nullopt : std::optional(project));
+    // A path relative to the project opens only a file that is there ("notes/./a.md"
+    // included), never one that merely could be.
+    const std::string value = unicode::trimmingWhitespace(text);
+    const auto parsed = Url::parse(value);
+    const bool isResource = url && url->filePath() && CardImageHelper::isPathWithin(project / "resources", *url->filePath());
+    if (!project.empty() && !value.empty() && !value.starts_with('/') && !value.starts_with('~') && !(parsed && parsed->scheme()) && !isResource) {
+        const std::filesystem::path file = (project / value).lexically_normal();
+        std::error_code error;
+        if (file == project || !CardImageHelper::isPathWithin(project, file) || !std::filesystem::exists(file, error))
+            return std::nullopt;
+        return Url::fromFilePath(file);
+    }
     if (!url || !url->isFileURL())
         return std::nullopt;
     return CardImageHelper::standardized(*url);

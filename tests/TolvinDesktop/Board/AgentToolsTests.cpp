@@ -314,10 +314,16 @@ TEST(AgentToolsSizeLock, TheBlocksBytesAndItsPixels)
         "    overflow: hidden !important;\n"
         "}\n"
         "/* tolvin-html-size-lock:end */");
+    // Whole numbers print as 64-bit integers; beyond that range, and off a whole number by
+    // 0.001 or more, with two decimals.
     for (const auto& [value, text] : std::vector<std::pair<double, std::string>> { { 640, "640" }, { 640.5, "640.50" }, { 99.9996, "100" },
-             { 640.002, "640.00" }, { 1e19, "10000000000000000000" } })
+             { 640.002, "640.00" }, { 400.002, "400.00" }, { 399.9995, "400" }, { 12.5, "12.50" }, { 0.1, "0.10" }, { -0.0004, "0" },
+             { 9007199254740992.0, "9007199254740992" }, { 1e19, "10000000000000000000.00" }, { -1e19, "-10000000000000000000.00" } })
         EXPECT_EQ(HTMLCardSizingContract::cssPixel(value), text) << value;
     EXPECT_EQ(HTMLCardSizingContract::appendingSizeLock(" \n", { 1, 2 }), HTMLCardSizingContract::sizeLockCSS({ 1, 2 }));
+    EXPECT_EQ(HTMLCardSizingContract::appendingSizeLock("  body { color: red; }\n\n\n", { 1600, 900 }),
+        "body { color: red; }\n\n" + HTMLCardSizingContract::sizeLockCSS({ 1600, 900 }))
+        << "a blank line before the block, no line feed after it";
     EXPECT_EQ(HTMLCardSizingContract::lockedSize(HTMLCardSizingContract::appendingSizeLock("a{}", { 99.9996, 0.5 })), (Size { 100, 0.5 }));
 }
 

@@ -715,7 +715,8 @@ TEST(SelectionModesCardImageHelper, TextsResolveToProjectFilesLocalPathsOrAddres
     EXPECT_EQ(resolved("tolvin-resource://resources/c.png"), "file:///p/Board/resources/c.png");
     EXPECT_EQ(resolved("http://example.com/i.png"), "https://example.com/i.png");
     EXPECT_EQ(resolved("data:image/png;base64,AAAA"), "data:image/png;base64,AAAA");
-    EXPECT_EQ(resolved("not a url"), "none");
+    EXPECT_EQ(resolved("not a url"), "file:///p/Board/not%20a%20url") << "a path relative to the project, existing or not";
+    EXPECT_EQ(resolved("a b\n"), "file:///p/Board/a%20b");
     EXPECT_EQ(CardImageHelper::url("resources/x.png", std::nullopt)->string(), "resources/x.png") << "without a project";
 }
 

@@ -5,6 +5,8 @@
 #include "Platform/Regex.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace tolvin::desktop {
 
@@ -48,9 +50,12 @@ std::string trimmed(std::string_view text)
 
 std::string HTMLCardSizingContract::cssPixel(double value)
 {
+    // Whole numbers print as a 64-bit integer, so never "-0" and never a whole number
+    // beyond that range: those take the two-decimal form.
     const double rounded = std::round(value);
-    if (std::abs(value - rounded) < 0.001)
-        return NumberText::formatFixed(rounded, 0);
+    constexpr double integerLimit = 9223372036854775808.0; // 2^63
+    if (std::abs(value - rounded) < 0.001 && rounded >= -integerLimit && rounded < integerLimit)
+        return std::to_string(static_cast<int64_t>(rounded));
     return NumberText::formatFixed(value, 2);
 }
 

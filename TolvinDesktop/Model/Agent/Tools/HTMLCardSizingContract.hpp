@@ -29,8 +29,9 @@ struct HTMLCardSizingContract {
     // The block: the start marker, the html and body rule with four-blank indentation,
     // the end marker (no line feed after it).
     static std::string sizeLockCSS(Size size);
-    // A value within 0.001 of a whole number as that number ("640"), any other with two
-    // decimals ("640.50").
+    // A value within 0.001 of a whole number that fits a signed 64-bit integer as that
+    // integer ("640", "0" for -0.0004), any other with two decimals as "%.2f" gives them
+    // ("640.50", "400.00" for 400.002, "1e20" in full with ".00").
     static std::string cssPixel(double value);
     // Every well-formed block removed with the white space after it. A block runs from
     // the last start marker before an end marker to that end marker (markers in any

@@ -83,6 +83,7 @@ TEST_F(WebRendererTest, ConfiguresItsViewForOffScreenRendering)
     EXPECT_TRUE(engine.lastPreferences->allowsContentJavaScript);
     EXPECT_TRUE(engine.lastPreferences->mediaPlaybackRequiresUserAction);
     EXPECT_FALSE(engine.lastPreferences->javaScriptCanOpenWindowsAutomatically);
+    EXPECT_EQ(engine.lastPreferences->websiteData, WebViewPreferences::WebsiteData::shared);
     ASSERT_EQ(view().userScripts.size(), 1u);
     EXPECT_EQ(view().userScripts[0].source, WebRenderer::instrumentationScript());
     EXPECT_EQ(view().userScripts[0].time, WebView::UserScriptInjectionTime::atDocumentStart);
@@ -91,6 +92,10 @@ TEST_F(WebRendererTest, ConfiguresItsViewForOffScreenRendering)
     ASSERT_EQ(engine.store.requests.size(), 1u);
     EXPECT_EQ(engine.store.requests[0].identifier, "kx_blockers");
     EXPECT_EQ(engine.store.requests[0].encodedRules, LinkContentBlocker::rulesJSON());
+
+    // A renderer for addresses an agent gave keeps nothing and sends no user cookies.
+    const auto ephemeral = WebRenderer::create(engine, executor, WebViewPreferences::WebsiteData::ephemeral);
+    EXPECT_EQ(engine.lastPreferences->websiteData, WebViewPreferences::WebsiteData::ephemeral);
 }
 
 TEST_F(WebRendererTest, NavigatesOnlyOnceTheRuleListIsInForce)
