@@ -1,9 +1,10 @@
 // The right column on a display: the composer under real key presses (Return sends,
 // Shift+Return breaks the line, a held space reports one hold, Tab and Right take the
-// ghost text, a sent bubble's text selectable by a double click),
-// its height growing to 160 and then scrolling, a dropped PNG written into the project's
-// resources, the provider drop-down's place and its click catcher, the column's edge
-// dragged within 320–600 and written once, and chat-card pictures at scales 1 and 2.
+// ghost text, a sent bubble's text selectable by a double click), the composer's height
+// growing to 160 and then scrolling, the header's buttons shown as the shell says, a
+// dropped PNG written into the project's resources, the provider drop-down's place and
+// its click catcher, the column's edge dragged within 320–600 and written once, and
+// chat-card pictures at scales 1 and 2.
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Shell/RightSidebarModel.hpp"
 #include "Platform/SerialExecutor.hpp"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -204,6 +206,21 @@ TEST(ChatPanelComposerWidgets, RealKeysSendBreakHoldAndComplete)
     ASSERT_TRUE(runMainLoopUntil([&] { return column.composer().ghostCompletionSuffix() == "out"; })) << column.composer().text();
     ASSERT_TRUE(column.typeKeys("Right"));
     EXPECT_TRUE(runMainLoopUntil([&] { return column.chat.draft() == "@scout"; })) << column.chat.draft();
+}
+
+TEST(ChatPanelComposerWidgets, TheHeaderShowsItsButtonsAsTheShellSays)
+{
+    RightColumnWindow column("right-column-header");
+    ASSERT_TRUE(column.waitUntilShown());
+    RightSidebarView& view = *column.view;
+    const auto shown = [&] {
+        return std::array { view.addToCanvasButton().get_visible(), view.deleteButton().get_visible(), view.newAgentButton().get_visible() };
+    };
+    EXPECT_EQ(shown(), (std::array { false, false, false })) << "a closed column with an active chat";
+    column.shell.isRightSidebarOpen = true;
+    EXPECT_TRUE(runMainLoopUntil([&] { return shown() == std::array { true, true, true }; }));
+    column.canvas.activeChatCardId = std::nullopt;
+    EXPECT_TRUE(runMainLoopUntil([&] { return shown() == std::array { false, false, true }; })) << "no chat to place or delete";
 }
 
 TEST(ChatPanelComposerWidgets, TheComposerGrowsTo160AndThenScrolls)
