@@ -826,8 +826,9 @@ TEST_F(BoardSyncTest, InTheBackgroundAReloadReadBeforeOurOwnWriteIsReadAgainAfte
     addOtherCardInItsOwnFile(other);
     pump.runWorkersAndPending();
 
-    // The other program changes only the note's file (its board file would not change).
-    writeOutside(folder.path(), cardId, "Plan", "agent text");
+    // The other program changes only the note's file. (Through a store it would write the
+    // board file's update time too, and the save below would rightly be refused.)
+    FileSystem::writeFileAtomically(folder.path() / "plan.md", "agent text");
     reportChangeInBackground();
     ASSERT_TRUE(model->isReloadingInBackground());
     pump.worker().runAll(); // read; the handover waits on the main loop
@@ -899,8 +900,9 @@ TEST_F(BoardSyncTest, InTheBackgroundAMergeReadBeforeOurOwnWriteIsReadAgainAfter
     pump.runWorkersAndPending();
     editTitle("Local");
 
-    // The other program changes only the note's file (its board file would not change).
-    writeOutside(folder.path(), cardId, "Plan", "agent text");
+    // The other program changes only the note's file. (Through a store it would write the
+    // board file's update time too, and the save below would rightly be refused.)
+    FileSystem::writeFileAtomically(folder.path() / "plan.md", "agent text");
     reportChangeInBackground();
     ASSERT_TRUE(model->isReloadingInBackground());
     pump.worker().runAll(); // read; the handover waits on the main loop
