@@ -243,7 +243,9 @@ void CanvasPointerInteraction::prepareDrag(Point p, const Uuid& id)
     m_dragOriginalFrames.clear();
     clearFolderHighlight();
     m_model.setIsDragging(false);
-    m_model.bringToFront(m_model.selectedCardIds());
+    // Raising the pressed cards is no edit of its own: a click records nothing.
+    const std::set<Uuid> raised = m_model.selectedCardIds();
+    m_model.withHistorySuppressed([&] { m_model.bringToFront(raised); });
     m_view.onViewportChanged();
 }
 

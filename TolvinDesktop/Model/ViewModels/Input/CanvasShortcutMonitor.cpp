@@ -152,7 +152,8 @@ bool CanvasShortcutMonitor::onKeyDown(const CanvasKeyEvent& event)
             return true;
         }
         if (!editing && selection.size() == 1) {
-            m_model.enterEditMode(*selection.begin());
+            const Uuid id = *selection.begin();
+            m_model.enterEditMode(id);
             if (m_model.editableCardId.get())
                 m_view.onViewportChanged();
             return true;
