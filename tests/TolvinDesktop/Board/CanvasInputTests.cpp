@@ -4,9 +4,11 @@
 #include "BoardTestSupport.hpp"
 
 #include "Model/Kit/KeyTable.hpp"
+#include "Model/ViewModels/Input/CanvasBoardActions.hpp"
 #include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Model/ViewModels/Input/CanvasShortcutMonitor.hpp"
 #include "Model/ViewModels/Input/CanvasViewKeys.hpp"
+#include "Model/ViewModels/Input/FloatingOverlayPlacement.hpp"
 #include "Model/ViewModels/Input/GroupDropTargetResolver.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -729,6 +731,66 @@ TEST_F(CanvasInput, AnImageKeepsItsRatioAndAFreeResizeSnapsToANeighbour)
     EXPECT_EQ(undoLabels(), std::vector<std::string> { "Resize Cards" });
     model.undo();
     EXPECT_EQ(at(B).actualWidth, 200);
+}
+
+// MARK: Board actions
+
+TEST_F(CanvasInput, BoardActionsMakeTheirCardAtThePointAndEditIt)
+{
+    board({});
+    std::vector<Point> scrolls;
+    NotificationToken observer = center.addObserver(CanvasNotifications::scrollToPoint, nullptr,
+        [&](const Notification& note) { scrolls.push_back(*note.userInfo.get<Point>(CanvasNotifications::Key::point)); });
+    CanvasBoardActions::execute("board:create-document", { 1000, 1000 }, model, center);
+    ASSERT_EQ(model.cards().size(), 1u);
+    const CanvasCard& document = *model.cards()[0];
+    EXPECT_EQ(document.position, (Point { 740, 900 }));
+    EXPECT_EQ(document.actualWidth, 520);
+    EXPECT_EQ(document.actualHeight, 200);
+    EXPECT_EQ(document.card.title, "New Document");
+    EXPECT_EQ(document.card.kind, CardKind::richText);
+    EXPECT_EQ(model.selectedCardIds(), std::set { document.id });
+    EXPECT_EQ(model.editableCardId.get(), document.id);
+    EXPECT_EQ(undoLabels(), std::vector<std::string> { "Add Document" });
+    EXPECT_THAT(scrolls, ::testing::Contains(Point { 920, 1020 }));
+
+    CanvasBoardActions::execute("Board:create-document", { 0, 0 }, model, center);
+    EXPECT_EQ(model.cards().size(), 1u) << "keys match exactly";
+
+    CanvasBoardActions::execute("board:create-chat", { 0, 0 }, model, center);
+    ASSERT_EQ(model.cards().size(), 2u);
+    EXPECT_EQ(model.activeChatCardId.get(), model.cards()[1]->id);
+    EXPECT_FALSE(model.editableCardId.get()) << "a chat opens in the sidebar";
+}
+
+// MARK: Floating overlays
+
+TEST_F(CanvasInput, OverlaysFollowTheSelectionAndDockAtTheNearestEdgeWhenItLeaves)
+{
+    namespace Place = FloatingOverlayPlacement;
+    const Rect bounds(0, 0, 1000, 800);
+    EXPECT_EQ(Place::selectionAnchoredFrame({ 300, 40 }, 0, 0, bounds, Rect(100, 100, 200, 100)), Rect(50, 212, 300, 40));
+    EXPECT_EQ(Place::selectionAnchoredFrame({ 300, 40 }, 0, 0, bounds, Rect(100, 700, 200, 60)), Rect(50, 648, 300, 40))
+        << "above a selection near the bottom";
+    EXPECT_EQ(Place::selectionAnchoredFrame({ 300, 700 }, 0, 0, bounds, Rect(100, 40, 200, 700)), Rect(50, 82, 300, 700))
+        << "neither fits: below, clamped into the margin";
+    EXPECT_EQ(Place::selectionAnchoredFrame({ 100, 10 }, 420, 48, bounds, std::nullopt), Rect(290, 376, 420, 48));
+
+    const Rect viewport = Place::viewportRect(Rect(-100, -100, 2000, 2000), bounds);
+    EXPECT_EQ(viewport, Rect(18, 18, 964, 764));
+    EXPECT_EQ(Place::compactEdge(Rect(-110, -110, 100, 100), viewport), OverlayCompactEdge::leading) << "leading sorts before top";
+    EXPECT_EQ(Place::compactEdge(Rect(-110, 300, 100, 100), viewport), OverlayCompactEdge::leading);
+    EXPECT_EQ(Place::compactEdge(Rect(300, 900, 100, 100), viewport), OverlayCompactEdge::bottom);
+    EXPECT_EQ(Place::compactEdge(Rect(300, 300, 100, 100), viewport), std::nullopt);
+
+    const Rect anchor(-400, 300, 200, 100);
+    const auto docked = Place::placement({ 240, 60 }, anchor, { anchor.maxX() + 12, anchor.minY() - 6 }, bounds, viewport);
+    EXPECT_EQ(docked.mode.compactEdge, OverlayCompactEdge::leading);
+    EXPECT_EQ(docked.frame, Rect(18, 294, 240, 60));
+    const Rect back(300, 300, 200, 100);
+    const auto regular = Place::placement({ 240, 60 }, back, { back.maxX() + 12, back.minY() - 6 }, bounds, viewport);
+    EXPECT_EQ(regular.mode, OverlayDisplayMode {});
+    EXPECT_EQ(regular.frame, Rect(512, 294, 240, 60));
 }
 
 } // namespace
