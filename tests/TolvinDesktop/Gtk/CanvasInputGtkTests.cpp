@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace tolvin::desktop::testing {
@@ -66,8 +67,24 @@ TEST_F(CanvasInputDisplay, AnXdotoolDragMovesACardAsOneUndoableStep)
     const Uuid id = first.id;
     const Point start = first.position;
     const Point grab { start.x + 40, start.y + 40 };
+    // A drop point on empty canvas, well away from every other card's edge bands, so that
+    // the drop is a plain move.
+    const Rect visible = harness->scrollView().scrollModel().documentVisibleRect().insetBy(100, 100);
+    std::optional<Point> target;
+    for (double y = visible.minY(); !target && y < visible.maxY(); y += 40) {
+        for (double x = visible.minX(); !target && x < visible.maxX(); x += 40) {
+            bool clear = true;
+            for (const auto& card : model.visibleCards())
+                if (const auto frame = harness->document().frameForCard(card->id); card->id != id && frame && frame->insetBy(-120, -120).contains({ x, y }))
+                    clear = false;
+            if (clear)
+                target = Point { x, y };
+        }
+    }
+    ASSERT_TRUE(target);
+    const Point delta { target->x - grab.x, target->y - grab.y };
     const Point from = inWindow(grab);
-    const Point to = inWindow({ grab.x + 300, grab.y + 200 });
+    const Point to = inWindow(*target);
     const std::string move = " mousemove --window %1 ";
     ASSERT_TRUE(xdotool("search --sync --name 'canvas-input-drag' windowfocus --sync" + move + xy(from) + " mousedown 1" + move
         + xy({ from.x + 10, from.y + 5 }) + move + xy({ (from.x + to.x) / 2, (from.y + to.y) / 2 }) + move + xy(to) + " mouseup 1"));
@@ -75,8 +92,8 @@ TEST_F(CanvasInputDisplay, AnXdotoolDragMovesACardAsOneUndoableStep)
 
     // The move is what the pointer travelled, in canvas points.
     const Point moved = model.card(id)->position;
-    EXPECT_NEAR(moved.x - start.x, 300, 2);
-    EXPECT_NEAR(moved.y - start.y, 200, 2);
+    EXPECT_NEAR(moved.x - start.x, delta.x, 2);
+    EXPECT_NEAR(moved.y - start.y, delta.y, 2);
     ASSERT_FALSE(model.history().undoStack().empty());
     EXPECT_EQ(model.history().undoStack().back().label, "Drag Cards");
     ASSERT_TRUE(waitForFrame(harness->scrollView()));
