@@ -471,6 +471,21 @@ TEST_F(CanvasInput, APressIsTakenByTheFirstOfEditorGripPanZoneCardOrCanvas)
     EXPECT_EQ(pointer.lastMousePoint(), (Point { 900, 900 }));
 }
 
+TEST_F(CanvasInput, AClickableZoneTakesThePressBeforeTheCard)
+{
+    CardRowItem todo = CardRowItem::todo(false);
+    CanvasCard link = sized(A, CardKind::link, { 100, 100 }, { 384, 400 });
+    link.card.setRowItems({ todo });
+    board({ link });
+    model.registerInteractiveZone(A, { { 20, 330 }, { 20, 20 } }, "todo-" + todo.id.uppercaseString());
+    pointer.onPress(at({ 130, 440 }));
+    EXPECT_TRUE(std::get<CardRowContent::Todo>(at(A).card.rowItems()[0].content.value).isChecked);
+    EXPECT_FALSE(pointer.dragStartPoint()) << "no drag from a zone";
+    EXPECT_TRUE(model.selectedCardIds().empty());
+    pointer.onPress(at({ 300, 200 }));
+    EXPECT_EQ(pointer.dragPrimaryId(), A);
+}
+
 TEST_F(CanvasInput, ModifiersDecideWhatAPressSelects)
 {
     struct Case {
