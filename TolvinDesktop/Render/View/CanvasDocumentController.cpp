@@ -158,6 +158,29 @@ std::optional<Rect> CanvasDocumentController::frameForCard(const Uuid& id) const
     return card ? std::optional(m_frames.frameForCard(*card)) : std::nullopt;
 }
 
+void CanvasDocumentController::applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed)
+{
+    m_frames.setFrameOverrides(frames);
+    for (const auto& id : changed) {
+        const CanvasCard* card = visibleCard(id);
+        if (!card)
+            continue;
+        m_frames.update(*card);
+        if (CardLayer* layer = m_layers.layers().layer(id))
+            layer->frame = m_frames.frameForCard(*card);
+    }
+    if (!changed.empty())
+        needsDisplay.emit();
+}
+
+void CanvasDocumentController::setCardsOpacity(const std::set<Uuid>& ids, double opacity)
+{
+    for (const auto& id : ids)
+        if (CardLayer* layer = m_layers.layers().layer(id))
+            layer->opacity = opacity;
+    needsDisplay.emit();
+}
+
 // MARK: Rectangles and scales
 
 bool CanvasDocumentController::isZoomFlagSet() const

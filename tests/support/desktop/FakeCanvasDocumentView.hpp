@@ -38,6 +38,8 @@ public:
     void beginEditTransition() override { calls.push_back("beginEditTransition"); }
     void endEditTransition() override { calls.push_back("endEditTransition"); }
     std::optional<Rect> frameForCard(const Uuid&) const override { return std::nullopt; }
+    void applyInteractionDraftFrames(const CardIdMap<Rect>&, const std::set<Uuid>&) override { calls.push_back("applyInteractionDraftFrames"); }
+    void setCardsOpacity(const std::set<Uuid>&, double) override { calls.push_back("setCardsOpacity"); }
 
     size_t count(const std::string& call) const
     {

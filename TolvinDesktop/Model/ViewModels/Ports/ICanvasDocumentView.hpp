@@ -4,10 +4,12 @@
 // CanvasDocumentController implements it; tests use testing::FakeCanvasDocumentView.
 #pragma once
 
+#include "Model/Document/CardIdHash.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <optional>
+#include <set>
 
 namespace tolvin::desktop {
 
@@ -33,6 +35,12 @@ public:
     virtual void endEditTransition() = 0;
     // Where the card is drawn now; none when it is not among the visible cards.
     virtual std::optional<Rect> frameForCard(const Uuid& id) const = 0;
+    // Live previews of a drag or resize: the cards of `frames` are drawn, indexed and hit
+    // at those frames rather than the model's until the next call; `changed` names the
+    // cards whose draft frame came, moved or went.
+    virtual void applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed) = 0;
+    // The opacity the cards are drawn at (dragged cards over a drop target are dimmed).
+    virtual void setCardsOpacity(const std::set<Uuid>& ids, double opacity) = 0;
 };
 
 } // namespace tolvin::desktop

@@ -33,6 +33,20 @@ void releaseBitmap(gpointer data)
 constexpr GdkRGBA canvasBackground { 1, 1, 1, 1 };
 constexpr GdkRGBA livePlaceholder { 0.96f, 0.96f, 0.97f, 1 };
 constexpr GdkRGBA livePlaceholderBorder { 0, 0, 0, 0.12f };
+constexpr GdkRGBA marqueeFill { 0.30f, 0.67f, 0.94f, 0.12f };
+constexpr GdkRGBA marqueeBorder { 0.30f, 0.67f, 0.94f, 0.8f };
+constexpr GdkRGBA gripFill { 0.96f, 0.96f, 0.96f, 1 };
+constexpr GdkRGBA gripBorder { 0, 0, 0, 0.08f };
+constexpr GdkRGBA gripDots { 0, 0, 0, 0.35f };
+constexpr GdkRGBA folderHighlight { 0, 0.48f, 1, 0.6f };
+constexpr GdkRGBA groupDropLine { 77 / 255.0f, 170 / 255.0f, 240 / 255.0f, 1 };
+
+void appendOutline(GtkSnapshot* snapshot, const GskRoundedRect& outline, float width, const GdkRGBA& color)
+{
+    const float widths[4] = { width, width, width, width };
+    const GdkRGBA colors[4] = { color, color, color, color };
+    gtk_snapshot_append_border(snapshot, &outline, widths, colors);
+}
 
 } // namespace
 
@@ -91,6 +105,9 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             gtk_snapshot_append_outset_shadow(snapshot, &outline, &color, static_cast<float>(layer.shadow.offset.width),
                 static_cast<float>(layer.shadow.offset.height), 0, static_cast<float>(layer.shadow.radius));
         }
+        const bool dimmed = layer.opacity < 1;
+        if (dimmed)
+            gtk_snapshot_push_opacity(snapshot, layer.opacity);
         gtk_snapshot_push_rounded_clip(snapshot, &outline);
         const graphene_rect_t frame = graphicRect(layer.frame);
         if (drawn.live)
@@ -127,7 +144,10 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             const GdkRGBA colors[4] = { borderColor, borderColor, borderColor, borderColor };
             gtk_snapshot_append_border(snapshot, &outline, widths, colors);
         }
+        if (dimmed)
+            gtk_snapshot_pop(snapshot);
     }
+    appendFeedback(snapshot);
     gtk_snapshot_restore(snapshot);
 
     // Textures this frame did not draw go (the render nodes keep what they use).
@@ -137,6 +157,51 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             it = m_textures.erase(it);
         } else {
             ++it;
+        }
+    }
+}
+
+void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const
+{
+    if (!m_interaction)
+        return;
+    const double scale = std::max(m_scrollView.viewport().magnification(), 0.01);
+    if (const auto marquee = m_interaction->selectionRect()) {
+        const graphene_rect_t area = graphicRect(*marquee);
+        gtk_snapshot_append_color(snapshot, &marqueeFill, &area);
+        appendOutline(snapshot, roundedRect(*marquee, 0), static_cast<float>(1 / scale), marqueeBorder);
+    }
+    if (const auto folder = m_interaction->highlightedFolderId()) {
+        if (const auto frame = m_controller.frameForCard(*folder))
+            appendOutline(snapshot, roundedRect(frame->insetBy(1, 1), 4), 6, folderHighlight);
+    }
+    if (const auto line = m_interaction->groupDropIndicatorLine()) {
+        // The insertion line: six points wide with round ends.
+        const auto [from, to] = *line;
+        const Rect bar = from.x == to.x ? Rect(from.x - 3, std::min(from.y, to.y) - 3, 6, std::abs(to.y - from.y) + 6)
+                                        : Rect(std::min(from.x, to.x) - 3, from.y - 3, std::abs(to.x - from.x) + 6, 6);
+        const GskRoundedRect rounded = roundedRect(bar, 3);
+        gtk_snapshot_push_rounded_clip(snapshot, &rounded);
+        const graphene_rect_t area = graphicRect(bar);
+        gtk_snapshot_append_color(snapshot, &groupDropLine, &area);
+        gtk_snapshot_pop(snapshot);
+    }
+    if (const auto grip = m_interaction->resizeHandleRect()) {
+        const GskRoundedRect rounded = roundedRect(*grip, 3);
+        gtk_snapshot_push_rounded_clip(snapshot, &rounded);
+        const graphene_rect_t area = graphicRect(*grip);
+        gtk_snapshot_append_color(snapshot, &gripFill, &area);
+        gtk_snapshot_pop(snapshot);
+        appendOutline(snapshot, rounded, 1, gripBorder);
+        const double cx = grip->midX();
+        const double cy = grip->midY();
+        for (const auto [dx, dy] : { std::pair { -3.5, -3.5 }, { 1.0, -3.5 }, { -3.5, 1.0 }, { 1.0, 1.0 } }) {
+            const Rect dot(cx + dx, cy + dy, 2.5, 2.5);
+            const GskRoundedRect round = roundedRect(dot, 1.25);
+            gtk_snapshot_push_rounded_clip(snapshot, &round);
+            const graphene_rect_t dotArea = graphicRect(dot);
+            gtk_snapshot_append_color(snapshot, &gripDots, &dotArea);
+            gtk_snapshot_pop(snapshot);
         }
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 
 #include <gtkmm.h>
@@ -22,12 +23,16 @@ public:
 
     // Frames drawn so far, for tests and the benchmark.
     size_t frameCount() const { return m_frameCount; }
+    // The gestures whose feedback is drawn over the cards (the marquee, the resize grip,
+    // the drop highlights); none draws none.
+    void setInteraction(const CanvasPointerInteraction* interaction) { m_interaction = interaction; }
 
 protected:
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:
     GdkTexture* texture(const SharedSnapshotBitmap& bitmap);
+    void appendFeedback(GtkSnapshot* snapshot) const;
 
     CanvasDocumentController& m_controller;
     const CanvasScrollModel& m_scrollView;
@@ -38,6 +43,7 @@ private:
     };
     std::unordered_map<const SnapshotBitmap*, CachedTexture> m_textures;
     size_t m_frameCount = 0;
+    const CanvasPointerInteraction* m_interaction = nullptr;
 };
 
 } // namespace tolvin::desktop

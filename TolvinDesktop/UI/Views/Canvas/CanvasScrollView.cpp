@@ -51,6 +51,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_modelObserver = viewModel.objectWillChange.connect([this] { scheduleUpdate(); });
 
     addScrollController(*this, Gtk::PropagationPhase::BUBBLE);
+    m_input = std::make_unique<CanvasInputController>(*this, viewModel, m_document, m_scroll);
+    m_documentWidget.setInteraction(&m_input->pointer());
 
     // Pointer movement over the canvas shows the scroll bars, as GTK's overlay
     // indicators do.
@@ -81,6 +83,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 
 CanvasScrollView::~CanvasScrollView()
 {
+    m_documentWidget.setInteraction(nullptr);
+    m_input.reset();
     m_scroll.setDocumentView(nullptr);
     m_coordinator.reset();
     m_horizontalScrollbar.unparent();
@@ -171,11 +175,13 @@ void CanvasScrollView::on_realize()
 {
     Gtk::Widget::on_realize();
     m_document.setBackingScale(get_scale_factor());
+    m_input->attachToWindow();
 }
 
 void CanvasScrollView::on_unrealize()
 {
     m_document.setBackingScale(std::nullopt);
+    m_input->detachFromWindow();
     Gtk::Widget::on_unrealize();
 }
 
@@ -239,6 +245,7 @@ void CanvasScrollView::updateFromModel()
 {
     m_document.setViewModel(&m_viewModel);
     m_coordinator->update(m_viewModel, &m_document, m_viewportFrameInWorkspace);
+    m_input->refreshHistoryActions();
 }
 
 bool CanvasScrollView::handleScroll(double dx, double dy, Gdk::ModifierType modifiers, bool wheelUnits)

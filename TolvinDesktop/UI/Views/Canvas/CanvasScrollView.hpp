@@ -17,6 +17,7 @@
 #include "Render/Images/SnapshotImageStore.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
+#include "UI/Views/Canvas/CanvasInputController.hpp"
 
 #include <gtkmm.h>
 
@@ -37,6 +38,8 @@ public:
     CanvasDocumentController& documentController() { return m_document; }
     CanvasDocumentWidget& documentWidget() { return m_documentWidget; }
     CanvasScrollers& scrollers() { return m_scrollers; }
+    // Keys, pointer gestures and the "canvas" actions.
+    CanvasInputController& input() { return *m_input; }
     Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
     {
         return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
@@ -86,6 +89,7 @@ private:
     CanvasScrollers m_scrollers;
     Gtk::Scrollbar m_horizontalScrollbar;
     Gtk::Scrollbar m_verticalScrollbar;
+    std::unique_ptr<CanvasInputController> m_input;
     bool m_isUpdatingScrollbars = false;
     Rect m_viewportFrameInWorkspace = Rect::null();
     Point m_pointer {};
