@@ -2,8 +2,6 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <ranges>
 #include <system_error>
@@ -23,14 +21,21 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
     return root;
 }
 
-// One lstat: a regular file (not a link to one), with its size and modification time.
 std::optional<ProjectFileState> fileState(const fs::path& path)
 {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::is_regular_file(status))
         return std::nullopt;
-    return ProjectFileState { static_cast<int64_t>(status.st_size),
-        double(status.st_mtim.tv_sec) + double(status.st_mtim.tv_nsec) / 1e9 };
+    ProjectFileState state;
+    const auto size = fs::file_size(path, error);
+    state.size = error ? 0 : static_cast<int64_t>(size);
+    const auto time = fs::last_write_time(path, error);
+    if (!error) {
+        const auto system = std::chrono::file_clock::to_sys(time);
+        state.modifiedAt = std::chrono::duration<double>(system.time_since_epoch()).count();
+    }
+    return state;
 }
 
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.
