@@ -359,12 +359,31 @@ void MutationScope::commit()
     // Edited copies become constant cards, without any value computed while editing.
     bool sameIdsInOrder = !m_reordered;
     if (!m_editable.empty()) {
-        for (size_t index = 0; index < m_working.size(); ++index) {
-            const auto found = m_editable.find(m_working[index].get());
-            if (found == m_editable.end())
-                continue;
-            sameIdsInOrder = sameIdsInOrder && found->second->id == m_document.cards()[index]->id;
-            m_working[index] = makeSharedCard(std::move(*found->second));
+        const auto constantAt = [&](size_t index, CanvasCard& copy) {
+            sameIdsInOrder = sameIdsInOrder && copy.id == m_document.cards()[index]->id;
+            m_working[index] = makeSharedCard(std::move(copy));
+        };
+        // Without cards added or removed, each copy sits where the document keeps the card
+        // it was made from (under the same id): the document's index finds it, with no walk
+        // over a large board. A copy given another id is found by the walk.
+        std::vector<std::pair<size_t, CanvasCard*>> located;
+        if (!m_reordered) {
+            located.reserve(m_editable.size());
+            for (const auto& [address, copy] : m_editable) {
+                const auto index = m_document.cardIndex(copy->id);
+                if (!index || m_working[*index].get() != address)
+                    break;
+                located.emplace_back(*index, copy.get());
+            }
+        }
+        if (located.size() == m_editable.size()) {
+            for (const auto& [index, copy] : located)
+                constantAt(index, *copy);
+        } else {
+            for (size_t index = 0; index < m_working.size(); ++index) {
+                if (const auto found = m_editable.find(m_working[index].get()); found != m_editable.end())
+                    constantAt(index, *found->second);
+            }
         }
         m_editable.clear();
     }

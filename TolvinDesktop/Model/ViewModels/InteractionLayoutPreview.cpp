@@ -22,20 +22,48 @@ using Children = std::vector<const CanvasCard*>;
 using IdSet = std::unordered_set<Uuid>;
 
 struct Tables {
+    const CanvasCardList& cards;
+    // The cards a parent walk or a layout looks up by id: every folder card (groups and
+    // folders are folder cards) and the mutated cards; the rest are reached through their
+    // parents. The whole board is indexed only when an id is not found there.
     std::unordered_map<Uuid, const CanvasCard*> cardsById;
+    bool indexesEveryCard = false;
     std::unordered_map<Uuid, Children> childrenByParent;
     // Only the frames a step has read or written: every other card keeps its own.
-    FramesById frames;
+    struct WorkingFrame {
+        Rect frame;
+        const CanvasCard* card;
+    };
+    std::unordered_map<Uuid, WorkingFrame> frames;
     const std::set<Uuid>& lockedIds;
     const std::optional<Uuid>& primaryId;
 
-    // The card's working frame, starting at its layout frame; `id` names a card.
+    const CanvasCard* find(const Uuid& id)
+    {
+        if (const auto found = cardsById.find(id); found != cardsById.end())
+            return found->second;
+        if (std::exchange(indexesEveryCard, true))
+            return nullptr;
+        for (const auto& card : cards)
+            cardsById.emplace(card->id, card.get());
+        return find(id);
+    }
+
+    // The card's working frame, starting at its layout frame.
+    Rect& frame(const CanvasCard& card)
+    {
+        const auto [working, added] = frames.try_emplace(card.id, WorkingFrame { {}, &card });
+        if (added)
+            working->second.frame = CardConstraintSystem::frame(card);
+        return working->second.frame;
+    }
+
+    // `id` names a card.
     Rect& frame(const Uuid& id)
     {
-        const auto found = frames.find(id);
-        if (found != frames.end())
-            return found->second;
-        return frames.emplace(id, CardConstraintSystem::frame(*cardsById.at(id))).first->second;
+        if (const auto found = frames.find(id); found != frames.end())
+            return found->second.frame;
+        return frame(*find(id));
     }
 };
 
@@ -44,18 +72,18 @@ Size clamped(Size size, const CardData& card)
     return { std::max(size.width, CanvasViewModel::minWidth(card)), std::max(size.height, CanvasViewModel::minHeight(card)) };
 }
 
-int hierarchyDepth(const Uuid& id, const Tables& tables)
+int hierarchyDepth(const Uuid& id, Tables& tables)
 {
     int depth = 0;
     IdSet met { id };
-    const auto card = tables.cardsById.find(id);
-    std::optional<Uuid> parent = card == tables.cardsById.end() ? std::nullopt : card->second->parentID;
+    const CanvasCard* card = tables.find(id);
+    std::optional<Uuid> parent = card ? card->parentID : std::nullopt;
     while (parent && met.insert(*parent).second) {
         ++depth;
-        const auto found = tables.cardsById.find(*parent);
-        if (found == tables.cardsById.end())
+        const CanvasCard* found = tables.find(*parent);
+        if (!found)
             break;
-        parent = found->second->parentID;
+        parent = found->parentID;
     }
     return depth;
 }
@@ -74,7 +102,7 @@ IdSet translateGroupDescendants(const Uuid& groupId, Size offset, Tables& tables
         if (children == tables.childrenByParent.end())
             continue;
         for (const CanvasCard* child : children->second) {
-            Rect& frame = tables.frame(child->id);
+            Rect& frame = tables.frame(*child);
             frame = frame.offsetBy(offset.width, offset.height);
             moved.insert(child->id);
             if (queued.insert(child->id).second)
@@ -89,7 +117,7 @@ void fitGroupFrame(const Uuid& groupId, const Children& children, Tables& tables
     std::vector<Rect> frames;
     frames.reserve(children.size());
     for (const CanvasCard* child : children)
-        frames.push_back(tables.frame(child->id));
+        frames.push_back(tables.frame(*child));
     if (const auto frame = GroupLayoutShared::groupFrame(frames))
         tables.frame(groupId) = *frame;
 }
@@ -102,7 +130,7 @@ IdSet placeMembers(const Children& children, const GroupLayoutShared::PositionsB
         const auto origin = origins.find(child->id);
         if (origin == origins.end())
             continue;
-        Rect& frame = tables.frame(child->id);
+        Rect& frame = tables.frame(*child);
         const Point old = frame.origin;
         frame.origin = origin->second;
         if (!child->card.isGroupNode())
@@ -120,7 +148,7 @@ IdSet layoutGridGroup(const CanvasCard& parent, const Children& children, Tables
     GroupLayoutShared::PositionsById positions;
     for (const CanvasCard* child : children) {
         childIds.insert(child->id);
-        positions.emplace(child->id, tables.frame(child->id).origin);
+        positions.emplace(child->id, tables.frame(*child).origin);
     }
     const std::vector<Uuid> order = GroupOrder::normalizedGridOrder(parent.card.orderedChildIDs(), childIds, positions, tables.primaryId);
     if (order.empty())
@@ -166,7 +194,7 @@ IdSet layoutAutoGroup(const CanvasCard& parent, const Children& children, Tables
     GroupLayoutShared::PositionsById positions;
     GroupStackLayout::LayoutCardsById layoutCards;
     for (const CanvasCard* child : children) {
-        const Rect& frame = tables.frame(child->id);
+        const Rect& frame = tables.frame(*child);
         childIds.insert(child->id);
         positions.emplace(child->id, frame.origin);
         layoutCards.emplace(child->id, GroupStackLayout::LayoutCard { child->id, frame.origin, frame.size });
@@ -184,13 +212,13 @@ IdSet layoutAutoGroup(const CanvasCard& parent, const Children& children, Tables
 
 IdSet applyParentLayoutIfNeeded(const Uuid& parentId, Tables& tables)
 {
-    const auto found = tables.cardsById.find(parentId);
-    if (found == tables.cardsById.end() || !found->second->card.isGroupNode())
+    const CanvasCard* found = tables.find(parentId);
+    if (!found || !found->card.isGroupNode())
         return {};
     const auto members = tables.childrenByParent.find(parentId);
     if (members == tables.childrenByParent.end() || members->second.empty())
         return {};
-    const CanvasCard& parent = *found->second;
+    const CanvasCard& parent = *found;
     const Children& children = members->second;
     IdSet changed { parentId };
     for (const CanvasCard* child : children)
@@ -215,26 +243,26 @@ FramesById previewFrames(const CanvasCardList& cards, const std::unordered_map<U
 {
     if (mutationsByCardId.empty())
         return {};
-    Tables tables { .lockedIds = lockedIds, .primaryId = primaryId };
-    tables.cardsById.reserve(cards.size());
+    Tables tables { .cards = cards, .lockedIds = lockedIds, .primaryId = primaryId };
     for (const auto& card : cards) {
-        tables.cardsById.emplace(card->id, card.get());
+        if (card->card.isFolder() || mutationsByCardId.contains(card->id))
+            tables.cardsById.emplace(card->id, card.get());
         if (card->parentID)
             tables.childrenByParent[*card->parentID].push_back(card.get());
     }
 
     IdSet affectedParentIds;
     for (const auto& [id, mutation] : mutationsByCardId) {
-        const auto found = tables.cardsById.find(id);
-        if (found == tables.cardsById.end())
+        const CanvasCard* found = tables.find(id);
+        if (!found)
             continue;
-        Rect& frame = tables.frame(id);
-        frame = { mutation.origin.value_or(frame.origin), mutation.size ? clamped(*mutation.size, found->second->card) : frame.size };
+        Rect& frame = tables.frame(*found);
+        frame = { mutation.origin.value_or(frame.origin), mutation.size ? clamped(*mutation.size, found->card) : frame.size };
         IdSet walked;
-        for (std::optional<Uuid> parent = found->second->parentID; parent && walked.insert(*parent).second;) {
+        for (std::optional<Uuid> parent = found->parentID; parent && walked.insert(*parent).second;) {
             affectedParentIds.insert(*parent);
-            const auto parentCard = tables.cardsById.find(*parent);
-            parent = parentCard == tables.cardsById.end() ? std::nullopt : parentCard->second->parentID;
+            const CanvasCard* parentCard = tables.find(*parent);
+            parent = parentCard ? parentCard->parentID : std::nullopt;
         }
     }
 
@@ -250,11 +278,12 @@ FramesById previewFrames(const CanvasCardList& cards, const std::unordered_map<U
 
     FramesById result;
     const auto put = [&](const Uuid& id, bool mutated) {
-        const auto frame = tables.frames.find(id);
-        if (frame == tables.frames.end())
+        const auto working = tables.frames.find(id);
+        if (working == tables.frames.end())
             return;
-        if (mutated || frame->second != CardConstraintSystem::frame(*tables.cardsById.at(id)))
-            result.emplace(id, frame->second);
+        const auto& [frame, card] = working->second;
+        if (mutated || frame != CardConstraintSystem::frame(*card))
+            result.emplace(id, frame);
     };
     for (const auto& [id, mutation] : mutationsByCardId)
         put(id, true);

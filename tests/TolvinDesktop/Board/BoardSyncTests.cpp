@@ -1299,12 +1299,32 @@ TEST(BoardSyncMonitor, SnapshotsHoldTheBoardsOwnFilesOnly)
         fs::create_directories((folder.path() / path).parent_path());
         FileSystem::writeFileAtomically(folder.path() / path, "x");
     }
+    // Links (to a file or a folder) and pipes are no files of the board.
+    fs::create_symlink(folder.path() / "notes/a.md", folder.path() / "notes/link.md");
+    fs::create_directory_symlink(folder.path() / "notes", folder.path() / "linked");
+    ASSERT_EQ(::mkfifo((folder.path() / "notes/pipe.md").c_str(), 0600), 0);
     std::vector<std::string> paths;
-    for (const auto& [path, state] : ProjectPackageMonitor::captureSnapshot(folder.path()))
+    const ProjectSnapshot snapshot = ProjectPackageMonitor::captureSnapshot(folder.path());
+    for (const auto& [path, state] : snapshot)
         paths.push_back(path);
     EXPECT_THAT(paths, ::testing::UnorderedElementsAre(".tolvin/workspace.json", "notes/a.md", "resources/top.png", "resources/cards/c.png",
                            "resources/cards/deep/d.png"));
+    EXPECT_EQ(snapshot.at("notes/a.md").size, 1);
+    EXPECT_GT(snapshot.at("notes/a.md").modifiedAt, 1.0e9);
     EXPECT_TRUE(ProjectPackageMonitor::captureSnapshot(folder.path() / "missing").empty());
+}
+
+TEST(BoardSyncMonitor, ChangedPathsAreTheAddedRemovedAndChangedFiles)
+{
+    const ProjectSnapshot from { { "a.md", { 1, 10 } }, { "b.md", { 1, 10 } }, { "c.md", { 1, 10 } }, { "e.md", { 1, 10 } },
+        { "z.md", { 1, 10 } } };
+    const ProjectSnapshot to { { "0.md", { 1, 10 } }, { "a.md", { 1, 10 } }, { "b.md", { 2, 10 } }, { "c.md", { 1, 11 } },
+        { "d.md", { 1, 10 } }, { "e.md", { 1, 10 } } };
+    EXPECT_THAT(ProjectPackageMonitor::changedPaths(from, to), ::testing::ElementsAre("0.md", "b.md", "c.md", "d.md", "z.md"));
+    EXPECT_THAT(ProjectPackageMonitor::changedPaths(to, from), ::testing::ElementsAre("0.md", "b.md", "c.md", "d.md", "z.md"));
+    EXPECT_TRUE(ProjectPackageMonitor::changedPaths(from, from).empty());
+    EXPECT_THAT(ProjectPackageMonitor::changedPaths({}, from), ::testing::ElementsAre("a.md", "b.md", "c.md", "e.md", "z.md"));
+    EXPECT_THAT(ProjectPackageMonitor::changedPaths(from, {}), ::testing::ElementsAre("a.md", "b.md", "c.md", "e.md", "z.md"));
 }
 
 TEST(BoardSyncMonitor, AFileStillBeingWrittenIsReportedOnceAfterItSettled)

@@ -38,6 +38,20 @@ std::optional<ProjectFileState> fileState(const fs::path& path)
     return state;
 }
 
+// Frees a snapshot on `executor` (when given): a large board's takes a while to free.
+void freeOn(Executor* executor, ProjectSnapshot snapshot)
+{
+    if (executor && !snapshot.empty())
+        executor->post([held = std::make_shared<ProjectSnapshot>(std::move(snapshot))] {});
+}
+
+void freeOn(Executor* executor, std::optional<ProjectSnapshot>& snapshot)
+{
+    if (snapshot)
+        freeOn(executor, std::move(*snapshot));
+    snapshot.reset();
+}
+
 } // namespace
 
 ProjectPackageMonitor::ProjectPackageMonitor(fs::path projectURL, ChangeHandler changeHandler, Executor& mainExecutor,
@@ -116,7 +130,7 @@ void ProjectPackageMonitor::takeBaseline()
         // A newer baseline is on its way.
         if (generation != monitor.m_generation)
             return;
-        monitor.m_lastDeliveredSnapshot = std::move(snapshot);
+        freeOn(monitor.m_snapshotExecutor, std::exchange(monitor.m_lastDeliveredSnapshot, std::move(snapshot)));
         monitor.m_baselinePending = false;
         if (std::exchange(monitor.m_lookDeferred, false))
             monitor.deliverSnapshotChangesIfNeeded();
@@ -214,20 +228,22 @@ void ProjectPackageMonitor::deliverSnapshotChangesIfNeeded()
 
 void ProjectPackageMonitor::compareWithBaseline(ProjectSnapshot snapshot)
 {
-    if (snapshot == m_lastDeliveredSnapshot) {
-        m_candidateSnapshot.reset();
+    std::set<std::string> changed = changedPaths(m_lastDeliveredSnapshot, snapshot);
+    if (changed.empty()) {
+        freeOn(m_snapshotExecutor, m_candidateSnapshot);
+        freeOn(m_snapshotExecutor, std::move(snapshot));
         return;
     }
     if (m_candidateSnapshot && *m_candidateSnapshot == snapshot) {
-        std::set<std::string> changed = changedPaths(m_lastDeliveredSnapshot, snapshot);
         ++m_generation;
-        m_lastDeliveredSnapshot = std::move(snapshot);
-        m_candidateSnapshot.reset();
-        if (!changed.empty() && m_changeHandler)
+        freeOn(m_snapshotExecutor, std::exchange(m_lastDeliveredSnapshot, std::move(snapshot)));
+        freeOn(m_snapshotExecutor, m_candidateSnapshot);
+        if (m_changeHandler)
             m_changeHandler(changed);
         return;
     }
     // Seen once: report it only if it still stands at the next look.
+    freeOn(m_snapshotExecutor, m_candidateSnapshot);
     m_candidateSnapshot = std::move(snapshot);
     scheduleSnapshotRefresh(snapshotStabilityInterval);
 }
@@ -281,9 +297,12 @@ ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectUR
     std::error_code error;
     if (!fs::is_directory(projectURL, error))
         return snapshot;
+    // The walk's paths are the folder's path and a name or more.
+    const std::string root = rootPathWithTrailingSlash(projectURL);
     for (auto it = fs::recursive_directory_iterator(projectURL, fs::directory_options::skip_permission_denied, error);
         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const std::string relative = it->path().lexically_relative(projectURL).generic_string();
+        const std::string& native = it->path().native();
+        const std::string relative = native.starts_with(root) ? native.substr(root.size()) : it->path().lexically_relative(projectURL).generic_string();
         if (isHiddenRelativePath(relative)) {
             it.disable_recursion_pending();
             continue;
@@ -305,15 +324,23 @@ ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectUR
 
 std::set<std::string> ProjectPackageMonitor::changedPaths(const ProjectSnapshot& from, const ProjectSnapshot& to)
 {
+    // One walk over both (each is sorted by path), the paths found in order.
     std::set<std::string> changed;
-    for (const auto& [path, state] : from) {
-        const auto found = to.find(path);
-        if (found == to.end() || found->second != state)
-            changed.insert(path);
-    }
-    for (const auto& [path, state] : to) {
-        if (!from.contains(path))
-            changed.insert(path);
+    auto before = from.begin();
+    auto after = to.begin();
+    while (before != from.end() || after != to.end()) {
+        if (after == to.end() || (before != from.end() && before->first < after->first)) {
+            changed.insert(changed.end(), before->first);
+            ++before;
+        } else if (before == from.end() || after->first < before->first) {
+            changed.insert(changed.end(), after->first);
+            ++after;
+        } else {
+            if (before->second != after->second)
+                changed.insert(changed.end(), before->first);
+            ++before;
+            ++after;
+        }
     }
     return changed;
 }
