@@ -198,5 +198,51 @@ TEST_F(E2EAgentTools, ParsePDFImportsASliderGroupAndWritesExtractedAndRenderedIm
     EXPECT_TRUE(fs::exists(board / page));
 }
 
+TEST_F(E2EAgentTools, CreateCardsWithARepeatedKeyCreatesOneCardAndReplaysTheAnswer)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+    const std::string arguments = R"({"idempotency_key":"k1","cards":[{"type":"rich_text","title":"Once","markdown":"# Once"}]})";
+
+    const AnyCodableValue first = json(agentCall("create_cards", arguments));
+    const AnyCodableValue second = json(agentCall("create_cards", arguments));
+    EXPECT_EQ(first["replayed"] ? first["replayed"]->boolValue() : std::nullopt, false) << *first.jsonString();
+    EXPECT_EQ(second["replayed"] ? second["replayed"]->boolValue() : std::nullopt, true) << *second.jsonString();
+    ASSERT_TRUE(first["created_card_ids"] && second["created_card_ids"]);
+    EXPECT_EQ(*second["created_card_ids"], *first["created_card_ids"]);
+    EXPECT_EQ(std::ranges::count_if(model().cards(), [](const auto& card) { return card->card.title == "Once"; }), 1);
+    EXPECT_EQ(model().cards().size(), 13u);
+}
+
+TEST_F(E2EAgentTools, AskUserShowsItsQuestionInTheChatAndCompilingAThrowingScriptReportsIt)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+    const Uuid chat = *Uuid::fromString("00000000-0000-0000-0000-000000000004");
+    model().openChat(chat, false);
+
+    const AnyCodableValue asked = json(agentCall("ask_user",
+        R"({"message":"Which launch date should the deck use?","response_type":"form","submit_label":"Continue",)"
+        R"("fields":[{"id":"date","label":"Launch date","placeholder":"2027-01-15"},{"id":"notes","label":"Notes","kind":"multiline","required":false}]})"));
+    EXPECT_EQ(asked["chat_id"] && asked["chat_id"]->stringValue() ? *asked["chat_id"]->stringValue() : "", chat.uppercaseString()) << *asked.jsonString();
+    const auto messages = [&] { return model().card(chat)->card.chat().value_or(node::ChatContent {}).messages; };
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "Which launch date should the deck use?");
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    WidgetCapture::writePNG(app.drawnWindow(), canvasArtifact("ask_user.png"));
+
+    const AnyCodableValue compiled = json(agentCall("compile_html",
+        R"({"source":{"html":"<p>Hello</p>","css":"p { color: red; }","js":"throw new Error('compile check');"}})"));
+    EXPECT_TRUE(compiled["status"] && compiled["status"]->stringValue() && *compiled["status"]->stringValue() == "error") << *compiled.jsonString();
+    ASSERT_TRUE(compiled["diagnostics"] && compiled["diagnostics"]->arrayValue()) << *compiled.jsonString();
+    EXPECT_TRUE(std::ranges::any_of(*compiled["diagnostics"]->arrayValue(),
+        [](const AnyCodableValue& diagnostic) { return diagnostic["phase"] && diagnostic["phase"]->stringValue() && *diagnostic["phase"]->stringValue() == "js"; }))
+        << *compiled.jsonString();
+}
+
 } // namespace
 } // namespace tolvin::desktop::testing

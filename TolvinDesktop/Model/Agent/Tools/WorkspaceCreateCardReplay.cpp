@@ -177,25 +177,32 @@ Task<AnyCodableValue> WorkspaceCreateCardTool::runWithReplay(createcards::Reques
 {
     const std::string key = *request.idempotencyKey;
     const std::string scopedKey = CreateCardsReplayStore::scopedOperationKey(key, projectURL);
-    CreateCardsReplayStore& store = CreateCardsReplayStore::shared();
-    const CreateCardsReplayStore::Visit visit = store.visit(scopedKey, CreateCardsReplayStore::fingerprint(input));
-    switch (visit.kind) {
-    case CreateCardsReplayStore::Visit::Kind::conflict:
-        throw AgentError::invalidPlan(CreateCardsReplayStore::conflictMessage(key));
-    case CreateCardsReplayStore::Visit::Kind::cached:
-        co_return CreateCardsReplayStore::replayedOutput(*visit.cached, key);
-    case CreateCardsReplayStore::Visit::Kind::joined:
-    case CreateCardsReplayStore::Visit::Kind::started:
-        break;
+    // Plain locals only across the suspensions below (GCC 12 coroutines).
+    std::optional<AnyCodableValue> answer;
+    std::shared_ptr<CreateCardsReplayStore::InFlight> entry;
+    bool joined = false;
+    {
+        CreateCardsReplayStore::Visit visit = CreateCardsReplayStore::shared().visit(scopedKey, CreateCardsReplayStore::fingerprint(input));
+        if (visit.kind == CreateCardsReplayStore::Visit::Kind::conflict)
+            throw AgentError::invalidPlan(CreateCardsReplayStore::conflictMessage(key));
+        answer = std::move(visit.cached);
+        entry = std::move(visit.inFlight);
+        joined = visit.kind == CreateCardsReplayStore::Visit::Kind::joined;
     }
-    const bool joined = visit.kind == CreateCardsReplayStore::Visit::Kind::joined;
+    if (answer)
+        co_return CreateCardsReplayStore::replayedOutput(std::move(*answer), key);
     if (!joined) {
         TaskScheduler& scheduler = co_await currentScheduler();
         scheduler.start(executeForKey(std::make_shared<WorkspaceCreateCardTool>(*this), std::move(request), std::move(context),
-            std::move(projectURL), scopedKey, visit.inFlight));
+            std::move(projectURL), scopedKey, entry));
     }
-    const std::shared_ptr<CreateCardsReplayStore::InFlight> entry = visit.inFlight;
-    Outcome outcome = co_await completionOf<Outcome>([entry](std::function<void(Outcome)> done) { entry->waiters.push_back(std::move(done)); });
+    // The entry outlives the wait (this frame holds it); the callable captures only its
+    // address, as GCC 12 destroys a co_await operand's captured owners twice.
+    CreateCardsReplayStore::InFlight* waitingOn = entry.get();
+    CreateCardsReplayStore::Outcome outcome
+        = co_await completionOf<CreateCardsReplayStore::Outcome>([waitingOn](std::function<void(CreateCardsReplayStore::Outcome)> done) {
+              waitingOn->waiters.push_back(std::move(done));
+          });
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     if (joined)
