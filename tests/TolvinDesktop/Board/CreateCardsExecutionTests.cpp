@@ -53,15 +53,6 @@ protected:
         });
     }
 
-    void place(std::vector<CanvasCard> cards)
-    {
-        CanvasCardList list;
-        for (auto& card : cards)
-            list.push_back(makeSharedCard(std::move(card)));
-        model.setCards(std::move(list));
-        ASSERT_TRUE(model.saveProject(true));
-    }
-
     // The tool's answer, or the message it threw.
     std::variant<AnyCodableValue, std::string> call(Tool& tool, std::string_view json)
     {
@@ -135,7 +126,7 @@ std::string textCard(std::string_view title, std::string_view extra = "")
 
 TEST_F(CreateCardsExecution, ThreeAutomaticCardsFormOneSelectedGroupInOneUndoStep)
 {
-    place({});
+    placeSaved({});
     const size_t undoBefore = model.history().undoStack().size();
     const auto response = created("{\"cards\":[" + textCard("A") + "," + textCard("B") + "," + textCard("C") + "]}");
 
@@ -159,7 +150,7 @@ TEST_F(CreateCardsExecution, CoordinatesParentsOrFocusKeepTheCardsOutOfAGroup)
 {
     const Uuid folder = fixedId(1);
     const Uuid table = fixedId(2);
-    place({ makeCard({ .id = folder, .position = { 2000, 2000 }, .group = true }), makeCard({ .id = table, .kind = CardKind::table }) });
+    placeSaved({ makeCard({ .id = folder, .position = { 2000, 2000 }, .group = true }), makeCard({ .id = table, .kind = CardKind::table }) });
     model.setSelectedCardIds({ table });
 
     // Focus off: created, nothing selected, nothing scrolled, no group.
@@ -199,7 +190,7 @@ TEST_F(CreateCardsExecution, CoordinatesParentsOrFocusKeepTheCardsOutOfAGroup)
 
 TEST_F(CreateCardsExecution, EmptyBatchesCheckpointAndReportNoEffectAndAnEmptyGroupIsNotFocused)
 {
-    place({});
+    placeSaved({});
     const auto empty = created(R"({"cards":[]})");
     EXPECT_TRUE(texts(empty, "created_card_ids").empty());
     EXPECT_EQ((*empty["mutation"])["changed_any"]->boolValue(), false);
@@ -220,7 +211,7 @@ TEST_F(CreateCardsExecution, TheResponsibleAgentIsStampedOnTheCreatedCardsButNev
     const Uuid agentChat = fixedId(5);
     CanvasCard agent = makeCard({ .id = agentChat, .kind = CardKind::chat });
     agent.card.setChatDedicatedAgent(DedicatedAgentMetadata { .handle = "writer", .accentID = "blue", .inputModeRawValue = "claude_agent" });
-    place({ std::move(agent) });
+    placeSaved({ std::move(agent) });
     const Uuid run = Uuid::random();
     model.registerDedicatedAgentRun(run, agentChat);
     ASSERT_EQ(model.dedicatedAgentChatId(run), agentChat);
@@ -292,7 +283,7 @@ std::string normalizedAnswer(AnyCodableValue response, const std::filesystem::pa
 
 TEST_F(CreateCardsExecution, AMixedBatchAnswersCardByCardAsItsGoldenFileShows)
 {
-    place({});
+    placeSaved({});
     const auto response = created(R"({"idempotency_key":null,"cards":[)" + textCard("Plan") + ","
         + R"({"type":"table","title":"Numbers","table_columns":["a","b"],"table_rows":[["1","2"]],"placement":{"mode":"coordinates","coordinates":{"x":89999.9,"y":0}}},)"
         + R"({"type":"table","title":"Off","placement":{"mode":"coordinates","coordinates":{"x":-12.5,"y":7.5}}},)"
@@ -351,7 +342,7 @@ TEST(CreateCardsPlacement, PointsAreCheckedAgainstTheCanvasAndSizesAndGroupsReso
 
 TEST_F(CreateCardsExecution, ARepeatedKeyReplaysItsAnswerAndAnotherPayloadIsRefused)
 {
-    place({});
+    placeSaved({});
     const std::string request = "{\"idempotency_key\":\" k1 \",\"cards\":[" + textCard("Once") + "]}";
     const auto first = created(request);
     const size_t cardsAfterFirst = model.cards().size();
@@ -384,7 +375,7 @@ TEST_F(CreateCardsExecution, ARepeatedKeyReplaysItsAnswerAndAnotherPayloadIsRefu
 
 TEST_F(CreateCardsExecution, ASecondCallWhileTheFirstRunsJoinsIt)
 {
-    place({});
+    placeSaved({});
     const size_t before = model.cards().size();
     Tool first(model, std::nullopt, std::nullopt, offlineServices());
     Tool second(model, std::nullopt, std::nullopt, offlineServices());

@@ -24,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What `tolvin agent call` ends with when the tool's result reports an error.
+constexpr int agentCallErrorExitStatus = 8;
+
 struct ProgramRun {
     int exitStatus = -1;
     std::string output;
@@ -36,7 +39,7 @@ protected:
     CanvasDocumentController& document() { return scrollView().documentController(); }
 
     // Runs `tolvin` with `arguments` while the main loop serves the application.
-    ProgramRun tolvin(std::vector<std::string> arguments)
+    ProgramRun tolvin(std::vector<std::string> arguments, int expectedExitStatus = 0)
     {
         const fs::path output = app.scratch.root() / "tolvin-output.json";
         const fs::path errors = app.scratch.root() / "tolvin-errors.txt";
@@ -66,13 +69,13 @@ protected:
         ProgramRun run { g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1,
             FileSystem::readFileIfExists(output).value_or("") };
         g_object_unref(process);
-        EXPECT_EQ(run.exitStatus, 0) << run.output << FileSystem::readFileIfExists(errors).value_or("");
+        EXPECT_EQ(run.exitStatus, expectedExitStatus) << run.output << FileSystem::readFileIfExists(errors).value_or("");
         return run;
     }
 
-    ProgramRun agentCall(const std::string& tool, const std::string& arguments)
+    ProgramRun agentCall(const std::string& tool, const std::string& arguments, int expectedExitStatus = 0)
     {
-        return tolvin({ "agent", "call", tool, "--project", board.string(), "--args-json", arguments });
+        return tolvin({ "agent", "call", tool, "--project", board.string(), "--args-json", arguments }, expectedExitStatus);
     }
 
     // The program's output as JSON; an empty object (and a failure showing it) otherwise.
@@ -235,12 +238,20 @@ TEST_F(E2EAgentTools, AskUserShowsItsQuestionInTheChatAndCompilingAThrowingScrip
     ASSERT_TRUE(waitForFrame(scrollView()));
     WidgetCapture::writePNG(app.drawnWindow(), canvasArtifact("ask_user.png"));
 
+    // A compile watches its page for the whole time-out; the first one also starts the
+    // session's web process, so it warms up before the one that counts, both at the
+    // longest time-out there is. A script that throws is reported by the page as a
+    // runtime error (the compile service has no separate script phase).
+    agentCall("compile_html", R"({"timeout_ms":10000,"source":{"html":"<p>warm</p>"}})");
     const AnyCodableValue compiled = json(agentCall("compile_html",
-        R"({"source":{"html":"<p>Hello</p>","css":"p { color: red; }","js":"throw new Error('compile check');"}})"));
+        R"({"timeout_ms":10000,"source":{"html":"<p>Hello</p>","css":"p { color: red; }","js":"throw new Error('compile check');"}})",
+        agentCallErrorExitStatus));
     EXPECT_TRUE(compiled["status"] && compiled["status"]->stringValue() && *compiled["status"]->stringValue() == "error") << *compiled.jsonString();
     ASSERT_TRUE(compiled["diagnostics"] && compiled["diagnostics"]->arrayValue()) << *compiled.jsonString();
-    EXPECT_TRUE(std::ranges::any_of(*compiled["diagnostics"]->arrayValue(),
-        [](const AnyCodableValue& diagnostic) { return diagnostic["phase"] && diagnostic["phase"]->stringValue() && *diagnostic["phase"]->stringValue() == "js"; }))
+    EXPECT_TRUE(std::ranges::any_of(*compiled["diagnostics"]->arrayValue(), [](const AnyCodableValue& diagnostic) {
+        return diagnostic["phase"] && diagnostic["phase"]->stringValue() && *diagnostic["phase"]->stringValue() == "runtime"
+            && diagnostic["message"] && diagnostic["message"]->stringValue() && *diagnostic["message"]->stringValue() == "Error: compile check";
+    }))
         << *compiled.jsonString();
 }
 
