@@ -22,7 +22,7 @@
 #include "LLM/LLMConfigFileLoader.hpp"
 #include "LLM/LLMProviderConfigLoader.hpp"
 #include "Pipeline/LLMModelRegistry.hpp"
-#include "TolvinCLI/GuidedChatToolSpecs.hpp"
+#include "Agent/Workspace/Contracts/GuidedChatToolContracts.hpp"
 #include "TolvinCLI/TolvinCLI.hpp"
 #include "TolvinCLI/TolvinCLIError.hpp"
 
@@ -175,8 +175,8 @@ std::shared_ptr<AgentToolRegistry> CLIToolRegistry::build(const std::filesystem:
     CLIWorkspaceTools::registerBoardTools(*registry, store, runtimeBridge, projectURL);
 
     for (const auto& spec : {
-             GuidedChatToolSpecs::askUserSpec(),
-             GuidedChatToolSpecs::proposeOptionsSpec(),
+             GuidedChatToolContracts::askUserBridgeSpec(),
+             GuidedChatToolContracts::proposeOptionsBridgeSpec(),
              WorkspaceRuntimeToolContracts::createCardsSpec(),
              WorkspaceRuntimeToolContracts::groupCardsSpec(),
              WorkspaceRuntimeToolContracts::editCardsSpec(),

@@ -112,7 +112,7 @@ TEST(CLIAgentToolDetails, PrintsTheHeaderLinesThenTheSpec)
 
     const auto json = tolvin.run({ "agent", "tool-details", "ask_user", "--json", "--card-type", "  ", "--project", welcome });
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ(AgentToolSpec::fromJSON(parsed(json)), GuidedChatToolSpecs::askUserSpec());
+    EXPECT_EQ(AgentToolSpec::fromJSON(parsed(json)), GuidedChatToolContracts::askUserBridgeSpec());
 
     const auto unknown = tolvin.run({ "agent", "tool-details", "fly", "--project", welcome });
     EXPECT_EQ(unknown.exitCode, 2);

@@ -10,7 +10,7 @@
 #include "Platform/Process.hpp"
 #include "TolvinCLI/AgentCommands.hpp"
 #include "TolvinCLI/CLIToolRegistry.hpp"
-#include "TolvinCLI/GuidedChatToolSpecs.hpp"
+#include "Agent/Workspace/Contracts/GuidedChatToolContracts.hpp"
 #include "TolvinCLI/ProjectCommands.hpp"
 #include "TolvinCLI/ToolErrorText.hpp"
 #include "TolvinCLI/ToolInvocationOptions.hpp"

@@ -20,6 +20,7 @@
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
+#include "Model/Models/DedicatedAgentDescriptor.hpp"
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Models/TableEditOperation.hpp"
@@ -511,6 +512,21 @@ public:
     // preset is purple.
     std::optional<DedicatedAgentAccentPreset> delegatedActionTaskAccentPreset(const Uuid& cardId) const;
     std::optional<DedicatedAgentAccentPreset> currentSelectionDedicatedAgentAccentPreset() const;
+    // The dedicated agent a chat card on the board runs; none for any other card or id.
+    std::optional<DedicatedAgentDescriptor> dedicatedAgentDescriptor(const Uuid& chatId) const;
+    // Runs of dedicated agents while they last, so that the cards a run's tools create are
+    // stamped with their agent. Registering a chat that runs no agent does nothing.
+    void registerDedicatedAgentRun(const Uuid& runID, const Uuid& chatId);
+    void clearDedicatedAgentRun(const Uuid& runID);
+    std::optional<Uuid> dedicatedAgentChatId(const std::optional<Uuid>& runID) const;
+    // Stamps the agent's chat as responsible on the cards (chat cards and cards stamped
+    // already left alone), one write per changed card; nothing when the chat runs no agent.
+    template<typename Ids>
+    void assignResponsibleAgent(const Uuid& chatId, const Ids& cardIds)
+    {
+        assignResponsibleAgentToSet(chatId, std::set<Uuid>(std::begin(cardIds), std::end(cardIds)));
+    }
+    void assignResponsibleAgentToSet(const Uuid& chatId, const std::set<Uuid>& cardIds);
 
     // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
     // the project's resources folder that cards point to are copied in through
@@ -1150,6 +1166,7 @@ private:
     Clock& m_clock;
     Executor& m_mainExecutor;
     NotificationCenter& m_notificationCenter;
+    std::map<Uuid, Uuid> m_dedicatedAgentChatByRunID;
     DesktopOpener* m_desktopOpener = nullptr;
     // History dates: the wall time at creation moved on by the injected clock.
     Clock::TimePoint m_clockAnchor;

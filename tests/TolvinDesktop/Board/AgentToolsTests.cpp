@@ -107,15 +107,6 @@ protected:
         return card;
     }
 
-    void place(std::vector<CanvasCard> cards)
-    {
-        CanvasCardList list;
-        for (auto& card : cards)
-            list.push_back(makeSharedCard(std::move(card)));
-        model.setCards(std::move(list));
-        ASSERT_TRUE(model.saveProject(true));
-    }
-
     AnyCodableValue deleting(std::vector<std::string> ids)
     {
         JsonArray array;
@@ -132,7 +123,7 @@ TEST_F(AgentToolsBoard, DeleteVerifiesLowerCaseIdsOnDiskAsOneUndoStep)
     const Uuid a = fixedId(10);
     const Uuid b = fixedId(11);
     const Uuid chat = fixedId(12);
-    place({ makeCard({ .id = a }), makeCard({ .id = b, .position = { 400, 0 } }), makeCard({ .id = chat, .kind = CardKind::chat }) });
+    placeSaved({ makeCard({ .id = a }), makeCard({ .id = b, .position = { 400, 0 } }), makeCard({ .id = chat, .kind = CardKind::chat }) });
     const size_t undoBefore = model.history().undoStack().size();
     WorkspaceDeleteCardsTool tool(model);
     const auto response = tool.execute(deleting({ a.lowercaseString(), a.lowercaseString(), chat.uppercaseString(), "nope", fixedId(99).uppercaseString() }));
@@ -165,7 +156,7 @@ TEST_F(AgentToolsBoard, ResizeKeepsAspectRatiosRefusesGroupsAndLocksHTMLSizes)
     const Uuid group = fixedId(21);
     const Uuid html = fixedId(22);
     const Uuid text = fixedId(23);
-    place({ sized({ .id = image, .kind = CardKind::image }, { 400, 200 }), sized({ .id = group, .position = { 0, 600 }, .group = true }, { 300, 300 }),
+    placeSaved({ sized({ .id = image, .kind = CardKind::image }, { 400, 200 }), sized({ .id = group, .position = { 0, 600 }, .group = true }, { 300, 300 }),
         sized({ .id = html, .kind = CardKind::html, .position = { 600, 0 } }, { 200, 100 }),
         sized({ .id = text, .kind = CardKind::richText, .position = { 900, 0 } }, { 300, 200 }) });
     model.updateCard(html, [](CardData& card) { card.setHtmlCSS("body { color: red; }"); });
@@ -200,7 +191,7 @@ TEST_F(AgentToolsBoard, ResizeKeepsAspectRatiosRefusesGroupsAndLocksHTMLSizes)
 TEST_F(AgentToolsBoard, GroupCardsMakesAndChangesGroupsAndAnswersWithTheGroupAsItStands)
 {
     const Uuid a = fixedId(30), b = fixedId(31), c = fixedId(32), freeform = fixedId(33), x = fixedId(34), y = fixedId(35);
-    place({ sized({ .id = a, .position = { 0, 0 } }, { 100, 100 }), sized({ .id = b, .position = { 300, 0 } }, { 100, 100 }),
+    placeSaved({ sized({ .id = a, .position = { 0, 0 } }, { 100, 100 }), sized({ .id = b, .position = { 300, 0 } }, { 100, 100 }),
         sized({ .id = c, .position = { 600, 0 } }, { 100, 100 }), sized({ .id = freeform, .position = { 0, 900 }, .group = true }, { 300, 300 }),
         sized({ .id = x, .position = { 50, 1000 }, .parent = freeform }, { 100, 100 }),
         sized({ .id = y, .position = { 50, 1200 }, .parent = freeform }, { 100, 100 }) });
@@ -249,7 +240,7 @@ TEST_F(AgentToolsBoard, GroupCardsMakesAndChangesGroupsAndAnswersWithTheGroupAsI
 TEST_F(AgentToolsBoard, GroupCardsRefusesBadRequestsWithTheirMessages)
 {
     const Uuid a = fixedId(40), b = fixedId(41), freeform = fixedId(42);
-    place({ sized({ .id = a }, { 100, 100 }), sized({ .id = b, .position = { 300, 0 } }, { 100, 100 }),
+    placeSaved({ sized({ .id = a }, { 100, 100 }), sized({ .id = b, .position = { 300, 0 } }, { 100, 100 }),
         sized({ .id = freeform, .position = { 0, 900 }, .group = true }, { 300, 300 }) });
     const std::string A = a.uppercaseString(), B = b.uppercaseString(), F = freeform.uppercaseString();
     struct Case {

@@ -110,6 +110,16 @@ protected:
 
     void advance(double seconds) { pump.advance(std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(seconds))); }
 
+    // The cards as the board's only ones (an undo step), written to the project.
+    void placeSaved(std::vector<CanvasCard> cards)
+    {
+        CanvasCardList list;
+        for (auto& card : cards)
+            list.push_back(makeSharedCard(std::move(card)));
+        model.setCards(std::move(list));
+        ASSERT_TRUE(model.saveProject(true));
+    }
+
     MainLoopPump pump;
     NotificationCenter center { pump.executor() };
     tolvin::testing::TestFolder folder;

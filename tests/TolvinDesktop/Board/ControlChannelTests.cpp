@@ -62,7 +62,7 @@ protected:
                 .bundleIdentifier = "com.tolvin.TolvinDesktop",
                 .applicationWideHeartbeat = wideHeartbeat.value_or(support.path() / "Tolvin" / "active-runtime.json"),
                 .now = [this] { return wallNow; },
-                .makeTool = [this](const std::string& command, CanvasViewModel&) { return tool(command); },
+                .makeTool = [this](const std::string& command, CanvasViewModel&, const std::optional<Uuid>&) { return tool(command); },
                 .fileWorker = &pump.worker(),
             });
     }

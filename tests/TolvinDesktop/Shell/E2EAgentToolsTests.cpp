@@ -25,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What `tolvin agent call` ends with when the tool's result reports an error.
+constexpr int agentCallErrorExitStatus = 8;
+
 struct ProgramRun {
     int exitStatus = -1;
     std::string output;
@@ -37,7 +40,7 @@ protected:
     CanvasDocumentController& document() { return scrollView().documentController(); }
 
     // Runs `tolvin` with `arguments` while the main loop serves the application.
-    ProgramRun tolvin(std::vector<std::string> arguments)
+    ProgramRun tolvin(std::vector<std::string> arguments, int expectedExitStatus = 0)
     {
         const fs::path output = app.scratch.root() / "tolvin-output.json";
         const fs::path errors = app.scratch.root() / "tolvin-errors.txt";
@@ -67,13 +70,13 @@ protected:
         ProgramRun run { g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1,
             FileSystem::readFileIfExists(output).value_or("") };
         g_object_unref(process);
-        EXPECT_EQ(run.exitStatus, 0) << run.output << FileSystem::readFileIfExists(errors).value_or("");
+        EXPECT_EQ(run.exitStatus, expectedExitStatus) << run.output << FileSystem::readFileIfExists(errors).value_or("");
         return run;
     }
 
-    ProgramRun agentCall(const std::string& tool, const std::string& arguments)
+    ProgramRun agentCall(const std::string& tool, const std::string& arguments, int expectedExitStatus = 0)
     {
-        return tolvin({ "agent", "call", tool, "--project", board.string(), "--args-json", arguments });
+        return tolvin({ "agent", "call", tool, "--project", board.string(), "--args-json", arguments }, expectedExitStatus);
     }
 
     // The program's output as JSON; an empty object (and a failure showing it) otherwise.
@@ -221,6 +224,60 @@ TEST_F(E2EAgentTools, ParsePDFImportsASliderGroupAndWritesExtractedAndRenderedIm
     const std::string page = *(*renderedJSON["rendered_page"])["relative_path"]->stringValue();
     EXPECT_TRUE(std::regex_match(page, std::regex("resources/Q3-Report--final-page-007-[0-9A-F]{8}\\.png"))) << page;
     EXPECT_TRUE(fs::exists(board / page));
+}
+
+TEST_F(E2EAgentTools, CreateCardsWithARepeatedKeyCreatesOneCardAndReplaysTheAnswer)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+    const std::string arguments = R"({"idempotency_key":"k1","cards":[{"type":"rich_text","title":"Once","markdown":"# Once"}]})";
+
+    const AnyCodableValue first = json(agentCall("create_cards", arguments));
+    const AnyCodableValue second = json(agentCall("create_cards", arguments));
+    EXPECT_EQ(first["replayed"] ? first["replayed"]->boolValue() : std::nullopt, false) << *first.jsonString();
+    EXPECT_EQ(second["replayed"] ? second["replayed"]->boolValue() : std::nullopt, true) << *second.jsonString();
+    ASSERT_TRUE(first["created_card_ids"] && second["created_card_ids"]);
+    EXPECT_EQ(*second["created_card_ids"], *first["created_card_ids"]);
+    EXPECT_EQ(std::ranges::count_if(model().cards(), [](const auto& card) { return card->card.title == "Once"; }), 1);
+    EXPECT_EQ(model().cards().size(), 13u);
+}
+
+TEST_F(E2EAgentTools, AskUserShowsItsQuestionInTheChatAndCompilingAThrowingScriptReportsIt)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+    const Uuid chat = *Uuid::fromString("00000000-0000-0000-0000-000000000004");
+    model().openChat(chat, false);
+
+    const AnyCodableValue asked = json(agentCall("ask_user",
+        R"({"message":"Which launch date should the deck use?","response_type":"form","submit_label":"Continue",)"
+        R"("fields":[{"id":"date","label":"Launch date","placeholder":"2027-01-15"},{"id":"notes","label":"Notes","kind":"multiline","required":false}]})"));
+    EXPECT_EQ(asked["chat_id"] && asked["chat_id"]->stringValue() ? *asked["chat_id"]->stringValue() : "", chat.uppercaseString()) << *asked.jsonString();
+    const auto messages = [&] { return model().card(chat)->card.chat().value_or(node::ChatContent {}).messages; };
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "Which launch date should the deck use?");
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    WidgetCapture::writePNG(app.drawnWindow(), canvasArtifact("ask_user.png"));
+
+    // A compile watches its page for the whole time-out; the first one also starts the
+    // session's web process, so it warms up before the one that counts, both at the
+    // longest time-out there is. A script that throws is reported by the page as a
+    // runtime error (the compile service has no separate script phase).
+    agentCall("compile_html", R"({"timeout_ms":10000,"source":{"html":"<p>warm</p>"}})");
+    const AnyCodableValue compiled = json(agentCall("compile_html",
+        R"({"timeout_ms":10000,"source":{"html":"<p>Hello</p>","css":"p { color: red; }","js":"throw new Error('compile check');"}})",
+        agentCallErrorExitStatus));
+    EXPECT_TRUE(compiled["status"] && compiled["status"]->stringValue() && *compiled["status"]->stringValue() == "error") << *compiled.jsonString();
+    ASSERT_TRUE(compiled["diagnostics"] && compiled["diagnostics"]->arrayValue()) << *compiled.jsonString();
+    EXPECT_TRUE(std::ranges::any_of(*compiled["diagnostics"]->arrayValue(), [](const AnyCodableValue& diagnostic) {
+        return diagnostic["phase"] && diagnostic["phase"]->stringValue() && *diagnostic["phase"]->stringValue() == "runtime"
+            && diagnostic["message"] && diagnostic["message"]->stringValue() && *diagnostic["message"]->stringValue() == "Error: compile check";
+    }))
+        << *compiled.jsonString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Model/ViewModels/BrowserCard/BrowserCardNavigation.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
+#include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
 #include "Data/Capture/URLValidationService.hpp"
 #include "Platform/Http.hpp"
 #include "Platform/Unicode.hpp"
@@ -200,7 +201,19 @@ WorkspaceCreateCardTool::Services WorkspaceCreateCardTool::Services::standard()
 }
 
 WorkspaceCreateCardTool::WorkspaceCreateCardTool(Services services)
-    : m_services(std::move(services))
+    : m_spec(WorkspaceRuntimeToolContracts::createCardsSpec())
+    , m_services(std::move(services))
+    , m_cardValidators(makeCardValidators(m_services.linkURLValidator))
+{
+}
+
+WorkspaceCreateCardTool::WorkspaceCreateCardTool(CanvasViewModel& viewModel, std::optional<std::set<Uuid>> allowedCardIds,
+    std::optional<Uuid> responsibleAgentChatId, Services services)
+    : m_spec(WorkspaceRuntimeToolContracts::createCardsSpec())
+    , m_viewModel(CanvasViewModelReference(viewModel))
+    , m_allowedCardIds(std::move(allowedCardIds))
+    , m_responsibleAgentChatId(responsibleAgentChatId)
+    , m_services(std::move(services))
     , m_cardValidators(makeCardValidators(m_services.linkURLValidator))
 {
 }

@@ -1,11 +1,16 @@
-// The card construction of the live "create_cards" tool: one decoded card input becomes
-// one finished card value, not yet on the board, or a per-card error with the message the
-// agent reads. Item and image cards check their address and images over the network;
-// HTML cards are compiled off screen; both come in through services tests replace.
+// The live "create_cards" tool. Construction: one decoded card input becomes one finished
+// card value, not yet on the board, or a per-card error with the message the agent reads;
+// item and image cards check their address and images over the network, HTML cards are
+// compiled off screen, both through services tests replace. Execution (with placement and
+// replay, in WorkspaceCreateCardExecution.cpp and WorkspaceCreateCardReplay.cpp): a batch is
+// built side by side, then applied to the board in one main-loop step as one undo step,
+// inside a mutation checkpoint session, and answered card by card.
 #pragma once
 
+#include "Model/Agent/Tools/LiveAgentTool.hpp"
 #include "Model/Agent/Tools/WorkspaceCreateCardRequest.hpp"
 #include "Model/Kit/Task.hpp"
+#include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CardData.hpp"
 #include "Model/Services/CardTools/CardImageHelper.hpp"
 #include "Model/Services/HTMLCard/HTMLCardCompileResult.hpp"
@@ -18,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,7 +31,9 @@
 
 namespace tolvin::desktop {
 
-class WorkspaceCreateCardTool {
+class CanvasViewModel;
+
+class WorkspaceCreateCardTool final : public LiveAgentTool, public TaskOwner {
 public:
     using CardType = createcards::CardType;
     using CardInput = createcards::CardInput;
@@ -88,7 +96,76 @@ public:
     static constexpr std::string_view imageCardURLMessage = "Image card requires a valid url.";
     static constexpr std::string_view imageCardImageMessage = "Image card requires a valid image url.";
 
+    // Where a card goes: centred on a point of the canvas, or where the board puts it.
+    struct PlacementOutcome {
+        // Requested and applied alike: a point is taken unchanged or refused.
+        std::optional<Point> coordinates {};
+
+        bool operator==(const PlacementOutcome&) const = default;
+    };
+    using BatchEntry = std::variant<std::pair<BuildOutcome, PlacementOutcome>, BuildError>;
+
+    struct AutoGroupRequest {
+        std::optional<FolderLayout> layout {};
+        std::optional<int64_t> columns {};
+
+        bool operator==(const AutoGroupRequest&) const = default;
+    };
+
+    // A parent (none: the board's top level), or the message refusing the card.
+    struct ParentAssignmentResolution {
+        std::optional<Uuid> parent {};
+        std::optional<std::string> failure {};
+
+        bool operator==(const ParentAssignmentResolution&) const = default;
+    };
+
+    // The whole canvas: 90,000 points square from (0, 0).
+    static constexpr Rect canvasBounds { 0, 0, 90000, 90000 };
+    static constexpr std::string_view notPersistedMessage = "Create command completed, but the new card was not persisted to disk.";
+    static constexpr std::string_view sizeClampedWarning = "Requested size was clamped to supported bounds.";
+
+    // Construction alone, without a board.
     explicit WorkspaceCreateCardTool(Services services = Services::standard());
+    // The tool on a board. `allowedCardIds`, when given, are the only cards that may be
+    // named as parents; `responsibleAgentChatId` is stamped on every created card.
+    WorkspaceCreateCardTool(CanvasViewModel& viewModel, std::optional<std::set<Uuid>> allowedCardIds = std::nullopt,
+        std::optional<Uuid> responsibleAgentChatId = std::nullopt, Services services = Services::standard());
+
+    const AgentToolSpec& spec() const override { return m_spec; }
+    // Decodes the request, then runs it once (with an idempotency key, through the
+    // process's replay store: a repeat answers the stored result or joins the running one).
+    Task<AnyCodableValue> run(AnyCodableValue input, AgentToolContext context) override;
+    // One execution of a decoded request on the board of `projectURL`: the checkpoint
+    // session, the batch built, applied and focused, the session closed, the answer.
+    Task<AnyCodableValue> executeCreate(createcards::Request request, AgentToolContext context, std::filesystem::path projectURL);
+
+    // MARK: Placement (WorkspaceCreateCardPlacement.cpp).
+    // Automatic, or the requested point when it lies on the canvas (an error otherwise).
+    std::variant<PlacementOutcome, BuildError> resolvePlacement(const CardInput& input, std::optional<Rect> bounds) const;
+    // One entry per input, in input order: each card placed, then built, side by side.
+    Task<std::vector<BatchEntry>> buildCardDataBatch(std::vector<CardInput> inputs, std::optional<Rect> bounds,
+        std::optional<std::filesystem::path> projectURL) const;
+    // Resizes the card (the board may clamp) and gives the size it ended with.
+    static Size applyRequestedSize(const Uuid& cardId, Size requested, CanvasViewModel& viewModel);
+    // Whether the board moved either side by more than half a point.
+    static bool isClamped(Size requested, Size applied);
+    // Throws AgentError::invalidPlan for a layout or column count that cannot be used.
+    static AutoGroupRequest resolveAutoGroupRequest(const createcards::Request& request);
+    static FolderLayout resolvedAutoGroupLayout(std::optional<FolderLayout> explicitLayout, size_t createdCount);
+    static int64_t resolvedGridColumnCount(std::optional<int64_t> requested, size_t cardCount);
+    // Minimum edges inside, maximum edges outside.
+    static bool contains(const Rect& bounds, Point point);
+    // "Requested coordinates (x, y) are outside canvas bounds x:[…], y:[…]." in whole
+    // numbers, halves away from zero.
+    static std::string outOfBoundsMessage(Point point, const Rect& bounds);
+
+    // MARK: Applying (WorkspaceCreateCardExecution.cpp).
+    static ParentAssignmentResolution resolveParentAssignment(const std::string& rawValue, const CanvasCardList& cards,
+        const std::optional<std::set<Uuid>>& allowedCardIds);
+    static bool shouldFocusCreatedContent(std::optional<bool> requestedFocus, const std::vector<Uuid>& createdIds, const CanvasViewModel& viewModel);
+    // A group on the board that holds no card.
+    static bool isEmptyGroupContainer(const Uuid& cardId, const CanvasViewModel& viewModel);
 
     // The card for `input`: requested size, the type's validator, then the type's
     // construction; the first failure is the result. Never throws.
@@ -122,6 +199,13 @@ public:
     static size_t sentenceCount(std::string_view text);
 
 private:
+    // The batch applied in one step on the main loop; empty once the board is gone.
+    std::vector<createcards::CreateResult> applyBatch(const createcards::Request& request, const std::vector<BatchEntry>& batch,
+        const AutoGroupRequest& autoGroup, const std::filesystem::path& projectURL);
+    // The replay protocol for a request with an idempotency key.
+    Task<AnyCodableValue> runWithReplay(createcards::Request request, AnyCodableValue input, AgentToolContext context,
+        std::filesystem::path projectURL);
+
     Task<BuildResult> buildLinkCard(CardInput input, std::optional<std::filesystem::path> projectURL) const;
     Task<BuildResult> buildImageCard(CardInput input, std::optional<std::filesystem::path> projectURL) const;
     Task<BuildResult> buildHTMLCard(CardInput input, Size requestedSize, std::optional<std::filesystem::path> projectURL) const;
@@ -134,6 +218,10 @@ private:
     // An image or item path: a file URL only when permitted, any other address as it is.
     std::optional<Url> resolvedImageURL(std::string_view text, const std::optional<std::filesystem::path>& projectURL) const;
 
+    AgentToolSpec m_spec;
+    std::optional<CanvasViewModelReference> m_viewModel;
+    std::optional<std::set<Uuid>> m_allowedCardIds;
+    std::optional<Uuid> m_responsibleAgentChatId;
     Services m_services;
     std::map<CardType, CardValidator> m_cardValidators;
 };

@@ -1,5 +1,9 @@
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 
+#include "Model/Agent/Tools/AskUserTool.hpp"
+#include "Model/Agent/Tools/ProposeOptionsTool.hpp"
+#include "Model/Agent/Tools/WorkspaceCompileHTMLTool.hpp"
+#include "Model/Agent/Tools/WorkspaceCreateCardTool.hpp"
 #include "Model/Agent/Tools/WorkspaceDeleteCardsTool.hpp"
 #include "Model/Agent/Tools/WorkspaceGroupCardsTool.hpp"
 #include "Model/Agent/Tools/WorkspaceParsePDFTool.hpp"
@@ -106,8 +110,11 @@ Task<void> ProjectAgentControlService::serve(std::shared_ptr<RuntimeControlServe
     });
 }
 
-std::unique_ptr<LiveAgentTool> ProjectAgentControlService::boardTool(const std::string& command, CanvasViewModel& viewModel)
+std::unique_ptr<LiveAgentTool> ProjectAgentControlService::boardTool(const std::string& command, CanvasViewModel& viewModel,
+    const std::optional<Uuid>& runID)
 {
+    if (command == "create_cards")
+        return std::make_unique<WorkspaceCreateCardTool>(viewModel, std::nullopt, viewModel.dedicatedAgentChatId(runID));
     if (command == "delete_cards")
         return std::make_unique<WorkspaceDeleteCardsTool>(viewModel);
     if (command == "resize_cards")
@@ -116,6 +123,12 @@ std::unique_ptr<LiveAgentTool> ProjectAgentControlService::boardTool(const std::
         return std::make_unique<WorkspaceGroupCardsTool>(viewModel);
     if (command == "parse_pdf")
         return std::make_unique<WorkspaceParsePDFTool>(viewModel);
+    if (command == "compile_html")
+        return std::make_unique<WorkspaceCompileHTMLTool>(viewModel);
+    if (command == "ask_user")
+        return std::make_unique<AskUserTool>(viewModel);
+    if (command == "propose_options")
+        return std::make_unique<ProposeOptionsTool>(viewModel);
     return nullptr;
 }
 
@@ -128,7 +141,7 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleRequest(RuntimeToolR
         co_return handleFocusCard(request.arguments, *model);
     if (request.command == "viewport_state")
         co_return handleViewportState(request.arguments, *model);
-    auto tool = m_options.makeTool(request.command, *model);
+    auto tool = m_options.makeTool(request.command, *model, request.runId);
     if (!tool)
         co_return failure("unknown_command", "Unsupported runtime command: " + request.command);
     const RuntimeToolResponse response = co_await runTool(std::move(tool), std::move(request));

@@ -37,8 +37,9 @@ public:
     // The agent camera's viewport before the canvas has been laid out.
     static constexpr Size fallbackViewportSize { 1600, 1000 };
 
-    // Builds the board tool that serves `command`, or none.
-    using ToolFactory = std::function<std::unique_ptr<LiveAgentTool>(const std::string& command, CanvasViewModel& viewModel)>;
+    // Builds the board tool that serves `command` for a request of run `runID`, or none.
+    using ToolFactory = std::function<std::unique_ptr<LiveAgentTool>(const std::string& command, CanvasViewModel& viewModel,
+        const std::optional<Uuid>& runID)>;
 
     struct Options {
         // Runs the timer and the requests' tasks (the main loop).
@@ -78,9 +79,10 @@ public:
     // written. Requests a pass took are served even when the service stopped meanwhile.
     void tick();
 
-    // The board tools served by name: "delete_cards" and "resize_cards"; none for any
-    // other name, also for tools that are not built yet.
-    static std::unique_ptr<LiveAgentTool> boardTool(const std::string& command, CanvasViewModel& viewModel);
+    // The board tools served by name: "create_cards" (its cards stamped with the dedicated
+    // agent whose run sent the request), "delete_cards", "resize_cards", "group_cards",
+    // "parse_pdf", "compile_html", "ask_user" and "propose_options"; none for any other name.
+    static std::unique_ptr<LiveAgentTool> boardTool(const std::string& command, CanvasViewModel& viewModel, const std::optional<Uuid>& runID);
 
     // Always a complete reply, never a throw.
     Task<RuntimeToolResponse> handleRequest(RuntimeToolRequest request);

@@ -1,4 +1,4 @@
-#include "TolvinCLI/GuidedChatToolSpecs.hpp"
+#include "Agent/Workspace/Contracts/GuidedChatToolContracts.hpp"
 
 namespace tolvin {
 
@@ -45,7 +45,7 @@ AnyCodableValue optionsExample(std::string_view message, std::string_view prompt
 
 } // namespace
 
-AnyCodableValue GuidedChatToolSpecs::guidedChatOutputSchema()
+AnyCodableValue GuidedChatToolContracts::outputSchema()
 {
     return JsonObject {
         { "type", "object" },
@@ -61,7 +61,7 @@ AnyCodableValue GuidedChatToolSpecs::guidedChatOutputSchema()
     };
 }
 
-AgentToolSpec GuidedChatToolSpecs::askUserSpec()
+AnyCodableValue GuidedChatToolContracts::askUserInputSchema()
 {
     const AnyCodableValue fieldItem = JsonObject {
         { "type", "object" },
@@ -75,7 +75,7 @@ AgentToolSpec GuidedChatToolSpecs::askUserSpec()
             { "required", typed("boolean") },
         } },
     };
-    AnyCodableValue inputSchema = JsonObject {
+    return JsonObject {
         { "type", "object" },
         { "additionalProperties", false },
         { "properties", JsonObject {
@@ -88,7 +88,11 @@ AgentToolSpec GuidedChatToolSpecs::askUserSpec()
             { "fields", JsonObject { { "type", "array" }, { "items", fieldItem } } },
         } },
     };
-    JsonArray examples {
+}
+
+JsonArray GuidedChatToolContracts::askUserExamples()
+{
+    return JsonArray {
         JsonObject {
             { "message", "Tell me the campaign basics." },
             { "prompt", "I only need the launch date and landing page URL." },
@@ -116,20 +120,9 @@ AgentToolSpec GuidedChatToolSpecs::askUserSpec()
             { "submit_label", "Submit" },
         },
     };
-    return AgentToolSpec {
-        .name = "ask_user",
-        .summary = "Append a guided assistant prompt to the active chat for free-form replies or structured form input.",
-        .inputSchema = std::move(inputSchema),
-        .outputSchema = guidedChatOutputSchema(),
-        .examples = std::move(examples),
-        .notes = "Uses Desktop runtime command bridge. This is a general Tolvin chat-scope tool: it appends a guided assistant message to the "
-                 "active chat (or an explicit chat_id) and renders it as structured UI in Tolvin. Prefer response_type=form for small "
-                 "structured questionnaires/checklists when the expected input shape is known.",
-        .execution = AgentToolExecutionMode::serial,
-    };
 }
 
-AgentToolSpec GuidedChatToolSpecs::proposeOptionsSpec()
+AnyCodableValue GuidedChatToolContracts::proposeOptionsInputSchema()
 {
     const AnyCodableValue optionItem = JsonObject {
         { "type", "object" },
@@ -142,7 +135,7 @@ AgentToolSpec GuidedChatToolSpecs::proposeOptionsSpec()
             { "description", typed("string") },
         } },
     };
-    AnyCodableValue inputSchema = JsonObject {
+    return JsonObject {
         { "type", "object" },
         { "required", JsonArray { "message", "options" } },
         { "additionalProperties", false },
@@ -159,7 +152,11 @@ AgentToolSpec GuidedChatToolSpecs::proposeOptionsSpec()
             { "options", JsonObject { { "type", "array" }, { "items", optionItem } } },
         } },
     };
-    JsonArray examples {
+}
+
+JsonArray GuidedChatToolContracts::proposeOptionsExamples()
+{
+    return JsonArray {
         optionsExample("Choose the garment set.", "Start with the default garments, or switch to a custom set.", "choice",
             { choice("default", "Default Garments", "Use the default garment set."),
                 choice("custom", "Custom Garments", "Use a custom garment set.") }),
@@ -169,17 +166,60 @@ AgentToolSpec GuidedChatToolSpecs::proposeOptionsSpec()
             { choice("competitors", "Competitors", "Research competitors"), choice("pricing", "Pricing", "Research pricing"),
                 choice("positioning", "Positioning", "Research positioning") }),
     };
+}
+
+namespace {
+
+AgentToolSpec guidedSpec(std::string name, std::string summary, AnyCodableValue inputSchema, JsonArray examples, std::string notes)
+{
     return AgentToolSpec {
-        .name = "propose_options",
-        .summary = "Append an option-selection message with native chat buttons to the active chat.",
+        .name = std::move(name),
+        .summary = std::move(summary),
         .inputSchema = std::move(inputSchema),
-        .outputSchema = guidedChatOutputSchema(),
+        .outputSchema = GuidedChatToolContracts::outputSchema(),
         .examples = std::move(examples),
-        .notes = "Uses Desktop runtime command bridge. This is a general Tolvin chat-scope tool: it appends structured option buttons to "
-                 "the active chat (or an explicit chat_id). Use this for multiple-choice selection, quiz-like prompts, approval/review "
-                 "gates, or any known branch pick instead of listing choices in prose and asking the user to type.",
+        .notes = std::move(notes),
         .execution = AgentToolExecutionMode::serial,
     };
+}
+
+constexpr std::string_view askUserSummary =
+    "Append a guided assistant prompt to the active chat for free-form replies or structured form input.";
+
+} // namespace
+
+AgentToolSpec GuidedChatToolContracts::askUserSpec()
+{
+    return guidedSpec("ask_user", std::string(askUserSummary), askUserInputSchema(), askUserExamples(),
+        "Use this when the next step requires explicit user input. Prefer response_type=form for small structured "
+        "questionnaires/checklists when the expected fields are known. Keep the message specific and ask for only the minimum next "
+        "input needed.");
+}
+
+AgentToolSpec GuidedChatToolContracts::proposeOptionsSpec()
+{
+    return guidedSpec("propose_options", "Append a guided option-selection message with native chat buttons to the active chat.",
+        proposeOptionsInputSchema(), proposeOptionsExamples(),
+        "Use this to render native chat buttons when the user should pick between explicit options. Prefer this over open-ended prose "
+        "for multiple-choice selection, quiz-like prompts, approval/review gates, or known branch decisions. If there are multiple "
+        "explicit next choices, use this tool instead of listing them in prose and asking the user to type.");
+}
+
+AgentToolSpec GuidedChatToolContracts::askUserBridgeSpec()
+{
+    return guidedSpec("ask_user", std::string(askUserSummary), askUserInputSchema(), askUserExamples(),
+        "Uses Desktop runtime command bridge. This is a general Tolvin chat-scope tool: it appends a guided assistant message to the "
+        "active chat (or an explicit chat_id) and renders it as structured UI in Tolvin. Prefer response_type=form for small "
+        "structured questionnaires/checklists when the expected input shape is known.");
+}
+
+AgentToolSpec GuidedChatToolContracts::proposeOptionsBridgeSpec()
+{
+    return guidedSpec("propose_options", "Append an option-selection message with native chat buttons to the active chat.",
+        proposeOptionsInputSchema(), proposeOptionsExamples(),
+        "Uses Desktop runtime command bridge. This is a general Tolvin chat-scope tool: it appends structured option buttons to "
+        "the active chat (or an explicit chat_id). Use this for multiple-choice selection, quiz-like prompts, approval/review "
+        "gates, or any known branch pick instead of listing choices in prose and asking the user to type.");
 }
 
 } // namespace tolvin

@@ -1,0 +1,294 @@
+// One create_cards execution: the checkpoint session opened, the batch built side by side,
+// then applied in one main-loop step as one undo step (cards added in request order,
+// moved into their parents, stamped with the responsible agent, focused and grouped), the
+// session closed and the answer assembled card by card. The board is read again at every
+// step, so a board closed meanwhile is noticed rather than used.
+#include "Model/Agent/Tools/WorkspaceCreateCardTool.hpp"
+
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
+
+#include "Agent/AgentError.hpp"
+#include "Canvas/TolvinCardDeepLink.hpp"
+#include "Platform/Unicode.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace tolvin::desktop {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Reporter = WorkspaceMutationCheckpointReporter;
+using CreateResult = createcards::CreateResult;
+
+CreateResult failedCard(size_t index, std::string message, std::vector<HTMLCardCompileDiagnostic> diagnostics = {})
+{
+    CreateResult result {
+        .requestIndex = static_cast<int64_t>(index),
+        .status = "error",
+        .message = std::move(message),
+    };
+    if (!diagnostics.empty())
+        result.diagnostics = std::move(diagnostics);
+    return result;
+}
+
+std::string warningSuffix(const std::vector<std::string>& warnings)
+{
+    if (warnings.empty())
+        return "";
+    std::string suffix = " Warning:";
+    for (const auto& warning : warnings)
+        suffix += " " + warning;
+    return suffix;
+}
+
+void scrollToCenter(const CanvasCard& card, CanvasViewModel& viewModel)
+{
+    viewModel.notificationCenter().post(CanvasNotifications::scrollToPoint, nullptr,
+        { { CanvasNotifications::Key::point, CanvasViewModel::centerForCard(card) } });
+}
+
+bool isUsableResult(const CreateResult& result)
+{
+    return result.status == "ok" && !result.cardId.empty();
+}
+
+} // namespace
+
+Task<AnyCodableValue> WorkspaceCreateCardTool::run(AnyCodableValue input, AgentToolContext context)
+{
+    if (!m_viewModel || !m_viewModel->get())
+        throw AgentError::invalidPlan("create_cards unavailable (missing canvas view model).");
+    createcards::Request request = createcards::decodeRequest(input);
+    CanvasViewModel* model = m_viewModel->get();
+    if (!model)
+        throw AgentError::invalidPlan("create_cards unavailable (missing project URL).");
+    fs::path projectURL = model->projectURL().lexically_normal();
+    if (!request.idempotencyKey) {
+        auto output = co_await executeCreate(std::move(request), std::move(context), std::move(projectURL));
+        co_return output;
+    }
+    auto output = co_await runWithReplay(std::move(request), std::move(input), std::move(context), std::move(projectURL));
+    co_return output;
+}
+
+Task<AnyCodableValue> WorkspaceCreateCardTool::executeCreate(createcards::Request request, AgentToolContext, fs::path projectURL)
+{
+    std::optional<Reporter::Session> session;
+    std::optional<Rect> bounds;
+    if (CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr) {
+        session = Reporter::begin(*model, "create_cards", {});
+        bounds = canvasBounds;
+    }
+    // A bad auto-group request ends the call with the session left open.
+    const AutoGroupRequest autoGroup = resolveAutoGroupRequest(request);
+
+    std::vector<BatchEntry> batch;
+    if (!request.cards.empty()) {
+        auto built = co_await buildCardDataBatch(request.cards, bounds, projectURL);
+        batch = std::move(built);
+    }
+
+    std::vector<CreateResult> results = applyBatch(request, batch, autoGroup, projectURL);
+    WorkspaceProjectMutationCheckpointEnvelope envelope = WorkspaceProjectMutationCheckpointEnvelope::unavailable("Canvas view model unavailable.");
+    if (CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr)
+        envelope = Reporter::finish(session, *model);
+
+    std::vector<std::string> okIDs;
+    for (const auto& result : results) {
+        if (isUsableResult(result))
+            okIDs.push_back(result.cardId);
+    }
+    auto persistence = Reporter::persistenceVerification(okIDs, WorkspaceProjectMutationCardDiff::ChangeType::added, envelope);
+    if (persistence.status != "unverified") {
+        for (auto& result : results) {
+            if (isUsableResult(result) && std::ranges::find(persistence.missingCardIDs, result.cardId) != persistence.missingCardIDs.end()) {
+                result.status = "error";
+                result.message = std::string(notPersistedMessage);
+            }
+        }
+    }
+
+    const auto attempted = static_cast<int64_t>(request.cards.size());
+    const auto succeeded = static_cast<int64_t>(std::ranges::count(results, std::string("ok"), &CreateResult::status));
+    const AgentMutationSummary mutation = Reporter::summary(attempted, succeeded, succeeded);
+    std::vector<std::string> targets;
+    std::vector<Reporter::MutationResultEntry> entries;
+    std::vector<std::string> createdIDs;
+    for (const auto& result : results) {
+        targets.push_back(result.cardId);
+        entries.push_back({ result.cardId, result.status == "ok" });
+        if (isUsableResult(result))
+            createdIDs.push_back(result.cardId);
+    }
+    AgentMutationOutcome outcome = Reporter::mutationOutcome(mutation, envelope, targets, entries);
+    std::vector<std::string> sideEffects;
+    for (const auto& id : outcome.changedCardIDs) {
+        if (std::ranges::find(createdIDs, id) == createdIDs.end())
+            sideEffects.push_back(id);
+    }
+    createcards::Response response {
+        .createdCardIDs = std::move(createdIDs),
+        .sideEffectCardIDs = std::move(sideEffects),
+        .results = std::move(results),
+        .mutation = mutation,
+        .mutationOutcome = std::move(outcome),
+        .persistence = std::move(persistence),
+        .projectCheckpointRef = Reporter::checkpointRef(envelope),
+        .idempotencyKey = request.idempotencyKey,
+        .replayed = false,
+    };
+    co_return response.toJSON();
+}
+
+std::vector<createcards::CreateResult> WorkspaceCreateCardTool::applyBatch(const createcards::Request& request, const std::vector<BatchEntry>& batch,
+    const AutoGroupRequest& autoGroup, const fs::path& projectURL)
+{
+    CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr;
+    if (!model)
+        return {};
+
+    // Every parent is resolved before any card is added, so no card of the batch can be
+    // another's parent.
+    std::vector<std::optional<ParentAssignmentResolution>> parents(request.cards.size());
+    for (size_t index = 0; index < request.cards.size(); ++index) {
+        if (request.cards[index].parentId)
+            parents[index] = resolveParentAssignment(*request.cards[index].parentId, model->cards(), m_allowedCardIds);
+    }
+
+    std::vector<CreateResult> results;
+    std::vector<Uuid> created;
+    std::map<std::optional<Uuid>, std::set<Uuid>> cardsByParent;
+    bool someCardAskedForParent = false;
+    bool someCardUsedCoordinates = false;
+    const Url projectFileURL = Url::fromFilePath(projectURL);
+
+    model->withHistoryTransaction("Create Cards", std::nullopt, HistoryMergeMode::none(), [&] {
+        for (size_t index = 0; index < batch.size(); ++index) {
+            if (const auto* error = std::get_if<BuildError>(&batch[index])) {
+                results.push_back(failedCard(index, error->message, error->diagnostics));
+                continue;
+            }
+            const auto& [outcome, placement] = std::get<std::pair<BuildOutcome, PlacementOutcome>>(batch[index]);
+            someCardUsedCoordinates = someCardUsedCoordinates || placement.coordinates.has_value();
+            const auto& parent = parents[index];
+            if (parent && parent->failure) {
+                results.push_back(failedCard(index, *parent->failure));
+                continue;
+            }
+
+            const Uuid id = model->addCardData(outcome.cardData, placement.coordinates, false, placement.coordinates.has_value());
+            if (m_responsibleAgentChatId)
+                model->assignResponsibleAgent(*m_responsibleAgentChatId, std::vector { id });
+            created.push_back(id);
+            if (parent) {
+                cardsByParent[parent->parent].insert(id);
+                someCardAskedForParent = true;
+            }
+
+            std::vector<std::string> warnings = outcome.warnings;
+            std::optional<Size> applied;
+            if (outcome.requestedSize) {
+                applied = applyRequestedSize(id, *outcome.requestedSize, *model);
+                if (isClamped(*outcome.requestedSize, *applied))
+                    warnings.emplace_back(sizeClampedWarning);
+            }
+            CreateResult result {
+                .requestIndex = static_cast<int64_t>(index),
+                .cardId = id.uppercaseString(),
+                .deepLinkURL = TolvinCardDeepLink::urlString(projectFileURL, id),
+                .status = "ok",
+                .message = "Created card." + warningSuffix(warnings),
+                .diagnostics = outcome.diagnostics,
+            };
+            if (placement.coordinates) {
+                result.requestedCoordinates = CreateResult::Point { placement.coordinates->x, placement.coordinates->y };
+                result.appliedCoordinates = result.requestedCoordinates;
+            }
+            if (outcome.requestedSize)
+                result.requestedSize = CreateResult::Size { outcome.requestedSize->width, outcome.requestedSize->height };
+            if (applied)
+                result.appliedSize = CreateResult::Size { applied->width, applied->height };
+            if (const CanvasCard* card = model->card(id))
+                result.inBoundsAfterCreate = contains(canvasBounds, CanvasViewModel::centerForCard(*card));
+            results.push_back(std::move(result));
+        }
+
+        if (!cardsByParent.empty()) {
+            const std::set<Uuid> selection = model->selectedCardIds();
+            for (const auto& [parent, ids] : cardsByParent) {
+                model->setSelectedCardIds(ids);
+                model->moveSelectedCards(parent, false);
+            }
+            model->setSelectedCardIds(selection);
+        }
+
+        if (!shouldFocusCreatedContent(request.focus, created, *model) || created.empty())
+            return;
+        if (created.size() == 1) {
+            model->setSelectedCardIds({ created.front() });
+            if (const CanvasCard* card = model->card(created.front()))
+                scrollToCenter(*card, *model);
+            return;
+        }
+        if (!someCardUsedCoordinates && !someCardAskedForParent) {
+            const auto group = model->createAutoLayoutGroup("Group", std::set<Uuid>(created.begin(), created.end()),
+                resolvedAutoGroupLayout(autoGroup.layout, created.size()), resolvedGridColumnCount(autoGroup.columns, created.size()),
+                FolderAppearance::opaque, std::nullopt, created.front(), std::nullopt, std::nullopt);
+            if (group) {
+                model->setSelectedCardIds({ *group });
+                if (const CanvasCard* card = model->card(*group))
+                    scrollToCenter(*card, *model);
+                return;
+            }
+        }
+        model->setSelectedCardIds(std::set<Uuid>(created.begin(), created.end()));
+        if (const CanvasCard* card = model->card(created.front()))
+            scrollToCenter(*card, *model);
+    });
+    return results;
+}
+
+WorkspaceCreateCardTool::ParentAssignmentResolution WorkspaceCreateCardTool::resolveParentAssignment(const std::string& rawValue,
+    const CanvasCardList& cards, const std::optional<std::set<Uuid>>& allowedCardIds)
+{
+    const std::string trimmed = unicode::trimmingWhitespace(rawValue);
+    const std::string lower = unicode::lowercased(trimmed);
+    if (lower.empty() || lower == "root" || lower == "board" || lower == "none" || lower == "null")
+        return {};
+    const auto id = Uuid::fromString(trimmed);
+    if (!id)
+        return { .failure = "parent_id must be a valid UUID, or one of: root, board, none." };
+    const auto card = std::ranges::find_if(cards, [&](const auto& placed) { return placed->id == *id; });
+    if (card == cards.end())
+        return { .failure = "parent_id target not found." };
+    if ((*card)->card.kind != CardKind::folder)
+        return { .failure = "parent_id must reference a folder/group card." };
+    if (allowedCardIds && !allowedCardIds->contains(*id))
+        return { .failure = "parent_id target not in allowed scope." };
+    return { .parent = *id };
+}
+
+bool WorkspaceCreateCardTool::shouldFocusCreatedContent(std::optional<bool> requestedFocus, const std::vector<Uuid>& createdIds,
+    const CanvasViewModel& viewModel)
+{
+    if (requestedFocus)
+        return *requestedFocus;
+    if (createdIds.empty())
+        return false;
+    return !std::ranges::all_of(createdIds, [&](const Uuid& id) { return isEmptyGroupContainer(id, viewModel); });
+}
+
+bool WorkspaceCreateCardTool::isEmptyGroupContainer(const Uuid& cardId, const CanvasViewModel& viewModel)
+{
+    const CanvasCard* card = viewModel.card(cardId);
+    if (!card || !card->card.isGroupNode())
+        return false;
+    return std::ranges::none_of(viewModel.cards(), [&](const auto& other) { return other->parentID == cardId; });
+}
+
+} // namespace tolvin::desktop
