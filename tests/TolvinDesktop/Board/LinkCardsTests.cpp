@@ -140,7 +140,9 @@ TEST_F(LinkCardsTemplates, WritesOfOneTurnSyncOnceAndAPassWithoutChangesRecordsN
     EXPECT_TRUE(model.card(fixedId(11))->card.isNoteHidden());
     EXPECT_FALSE(model.isLinkCardTemplateSynchronizationScheduled());
     ASSERT_GT(model.history().undoStack().size(), entries);
-    EXPECT_EQ(model.history().undoStack()[entries + 1].label, "Sync Link Card Templates"); // then the group's fit
+    // One synchronisation for both writes (the group's fit follows as a step of its own).
+    const auto labels = undoLabels();
+    EXPECT_EQ(std::ranges::count(labels, std::string("Sync Link Card Templates")), 1);
     EXPECT_GT(model.cardsVersion(), version);
 
     // An unrelated change: one scan, no write and no undo entry.
