@@ -709,7 +709,11 @@ public:
     static constexpr double svgSnapshotScale = 2;
     static std::string linkImageBaseName(std::string_view title, const Url& fallbackURL);
     static void removeSVGImageURLs(CardData& forProvisional);
+    // Images and available images with SVGs replaced by PNGs (or the placeholder), then
+    // repeats and images that fail the strict check dropped; the image hidden without any.
     Task<CardData> prepareLinkCardImagesForDisplay(CardData card, std::string baseName);
+    // One list of them so.
+    Task<std::vector<std::string>> preparedLinkCardImageList(std::vector<std::string> urls, std::string baseName);
     Task<std::vector<std::string>> normalizeLinkCardSVGImagesIfNeeded(std::vector<std::string> urls, std::string suggestedBaseName,
         bool allowFallbackPlaceholder);
     Task<std::optional<std::string>> rasterizedSVGImageURLIfNeeded(std::string sourceURL, std::string suggestedBaseName);

@@ -75,21 +75,26 @@ void CanvasViewModel::removeSVGImageURLs(CardData& forProvisional)
         forProvisional.setCurrentImageIndex(std::max<int64_t>(count - 1, 0));
 }
 
+Task<std::vector<std::string>> CanvasViewModel::preparedLinkCardImageList(std::vector<std::string> urls, std::string baseName)
+{
+    auto normalized = co_await normalizeLinkCardSVGImagesIfNeeded(std::move(urls), std::move(baseName), true);
+    auto loadable = co_await filterLoadableLinkCardImageURLs(std::move(normalized));
+    co_return loadable;
+}
+
 Task<CardData> CanvasViewModel::prepareLinkCardImagesForDisplay(CardData card, std::string baseName)
 {
     if (!card.images().empty()) {
         std::vector<std::string> images = card.images();
         std::string imageBaseName = baseName + "-image";
-        auto normalized = co_await normalizeLinkCardSVGImagesIfNeeded(std::move(images), std::move(imageBaseName), true);
-        auto loadable = co_await filterLoadableLinkCardImageURLs(std::move(normalized));
-        card.setImages(std::move(loadable));
+        auto prepared = co_await preparedLinkCardImageList(std::move(images), std::move(imageBaseName));
+        card.setImages(std::move(prepared));
     }
     if (!card.availableImages().empty()) {
         std::vector<std::string> images = card.availableImages();
         std::string imageBaseName = baseName + "-available-image";
-        auto normalized = co_await normalizeLinkCardSVGImagesIfNeeded(std::move(images), std::move(imageBaseName), true);
-        auto loadable = co_await filterLoadableLinkCardImageURLs(std::move(normalized));
-        card.setAvailableImages(std::move(loadable));
+        auto prepared = co_await preparedLinkCardImageList(std::move(images), std::move(imageBaseName));
+        card.setAvailableImages(std::move(prepared));
     }
     reconcileLinkCardImageVisibility(card);
     co_return card;
