@@ -20,6 +20,8 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     , m_history([this] { return historyNow(); })
     , m_loadExecutor(services.loadExecutor)
     , m_syncsInBackground(services.syncsInBackground)
+    , m_taskScheduler(services.taskScheduler)
+    , m_linkCardServices(std::move(services.linkCards))
 {
     projectId = Uuid::random().uppercaseString();
     mediaSizeProbe = std::move(services.mediaSizeProbe);
@@ -102,8 +104,7 @@ void CanvasViewModel::cardsDidChange(const CanvasCardList& before, const CanvasC
     recordCardsChange(before, cardsVersion() - 1, after, cardsVersion());
     if (!isLoadingProject)
         scheduleSaveProject();
-    if (hooks.scheduleLinkCardTemplateSynchronization)
-        hooks.scheduleLinkCardTemplateSynchronization();
+    scheduleLinkCardTemplateSynchronizationIfNeeded();
 }
 
 void CanvasViewModel::mutateCards(std::optional<HistoryOverride> step, const std::function<void(MutationScope&)>& change)
@@ -158,6 +159,7 @@ void CanvasViewModel::resetProject()
     projectId = Uuid::random().uppercaseString();
     viewportCentersByFolder.clear();
     zoomLevelsByFolder.clear();
+    rasterizedSVGResourceURLBySourceURL.clear();
     savedViewportCenter = canvasCenter;
     zoomLevel = defaultZoom;
     m_pendingViewportCenterOverride.reset();

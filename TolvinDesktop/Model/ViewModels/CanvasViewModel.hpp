@@ -27,6 +27,8 @@
 #include "Model/Models/TableSelection.hpp"
 #include "Model/Services/PDF/PDFDocumentRecords.hpp"
 #include "Model/ViewModels/CardCreationRecords.hpp"
+#include "Model/ViewModels/LinkCardRecords.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
 #include "Model/ViewModels/MediaSizeProbe.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
 #include "Model/ViewModels/CanvasDirectionalSelection.hpp"
@@ -67,8 +69,6 @@ namespace tolvin::desktop {
 struct CanvasViewModelHooks {
     // Told of every autosave request (the model debounces and writes them itself).
     std::function<void()> scheduleSaveProject {};
-    // Re-applies link-card templates later on the main loop.
-    std::function<void()> scheduleLinkCardTemplateSynchronization {};
     // After undo or redo: prune resources only the previous cards used, restore missing ones.
     std::function<void(const CanvasCardList& previousCards)> reconcileProjectResourcesAfterSnapshot {};
     // Closes the action composer.
@@ -93,8 +93,6 @@ struct CanvasViewModelHooks {
     std::function<void(const Uuid& chatId)> clearResponsibleAgentAssignments {};
     // The action input's explicit choice of this dedicated agent chat becomes automatic.
     std::function<void(const Uuid& chatId)> forgetDedicatedAgentSelection {};
-    // Fills a "Loading..." link card placeholder later (link-card completion).
-    std::function<void(const LinkCardPlaceholderContext& context, bool useLLM)> completeLinkCard {};
     // Whether an LLM can serve link previews.
     std::function<bool()> hasLLMAccessForLinkPreview {};
     // Binds a file or folder inside the project folder in place; none when that gives no card.
@@ -125,11 +123,14 @@ struct CanvasViewModelServices {
     // Outside changes looked for (the folder monitor's walks) and read (the reload of a
     // board without unsaved edits) on the load executor rather than on the main loop.
     bool syncsInBackground = false;
+    // Runs link-card completions; null: links stay "Loading..." placeholders.
+    TaskScheduler* taskScheduler = nullptr;
+    LinkCardServices linkCards {};
 };
 
 class DesktopOpener;
 
-class CanvasViewModel final : public ObservableObject, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort {
+class CanvasViewModel final : public ObservableObject, public TaskOwner, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort {
 public:
     static constexpr Point canvasCenter { 45000, 45000 };
     static constexpr Size canvasSize { 90000, 90000 };
@@ -650,6 +651,106 @@ public:
     static std::string browserPlaceholderTitle(const std::string& url);
     // The note a link placeholder starts with: the trimmed selection, else "".
     static std::string linkPlaceholderNote(const std::optional<std::string>& selectionNote);
+
+    // MARK: Link-card templates (CanvasViewModelLinkCardTemplates.cpp). A link card marked
+    // as its group's template gives its presentation (hidden parts, expanded images, rows
+    // shown, hidden and available) to the group's other link cards, after every change.
+    // One pass after all the card-list writes of a main-loop turn, unless a board is
+    // loading or the pass itself is writing.
+    void scheduleLinkCardTemplateSynchronizationIfNeeded();
+    // Writes the pass's result as "Sync Link Card Templates" (merged within 0.25 s) and lays
+    // out the groups it changed; a pass that changes nothing writes nothing.
+    void synchronizeLinkCardTemplatesIfNeeded();
+    bool isLinkCardTemplateSynchronizationScheduled() const { return m_isLinkCardTemplateSynchronizationScheduled; }
+    bool isApplyingLinkCardTemplateSynchronization() const { return m_isApplyingLinkCardTemplateSynchronization; }
+    // Every group's first marked link child projected onto its other link children (other
+    // marks cleared); depends on the list alone.
+    static LinkCardTemplateSynchronization synchronizedLinkCardTemplateCards(const CanvasCardList& from);
+    // The card with the template's presentation and its own content; unchanged unless both
+    // are link cards.
+    static CardData applyingLinkCardTemplate(const CardData& linkTemplate, const CardData& to);
+    // `in` null: the current cards.
+    std::optional<CardData> linkCardTemplateCard(const std::optional<Uuid>& forGroupId, const std::optional<Uuid>& excludingCardId,
+        const CanvasCardList* in = nullptr) const;
+    std::optional<Uuid> linkCardTemplateGroupId(const Uuid& cardId, const CanvasCardList* in = nullptr) const;
+    std::optional<size_t> linkCardIndexIfTemplateEligible(const Uuid& cardId, const CanvasCardList* in = nullptr) const;
+    // Moved cards lose their mark when the group already has another template.
+    void clearConflictingTemplates(const std::set<Uuid>& movedIds, const Uuid& targetGroupId);
+    // "Use Link Card as Template" / "Remove Link Card Template"; false when nothing changed.
+    bool setLinkCardTemplate(const Uuid& cardId, bool enabled);
+
+    // MARK: Link-card images (CanvasViewModelLinkCardImages.cpp).
+    // First occurrences by trimmed text, blank ones dropped.
+    static std::vector<std::string> deduplicatedImageURLsPreservingOrder(const std::vector<std::string>& urls);
+    // All images shown (available ones joining them) or one in front with the rest
+    // available; false when nothing changed or the card is no link card.
+    static bool setLinkCardExpandedImages(bool expanded, CardData& on);
+    // The bytes of an image a page named: an http(s) address within the limits, or a
+    // regular file inside the project; none for anything else. Blocks (any thread).
+    static std::optional<std::string> readPageImage(const Url& url, const std::filesystem::path& projectURL, const LinkImageReadLimits& limits);
+    // Loads the image once and lets it go. Blocks.
+    static void preloadImage(const Url& url, const std::filesystem::path& projectURL, const LinkImageReadLimits& limits);
+    // The decoded image's size in pixels; none when it cannot be read or decoded. Blocks.
+    static std::optional<Size> loadImageSize(const Url& from, const std::filesystem::path& projectURL, const LinkImageReadLimits& limits);
+    // Whether readPageImage may read the URL.
+    static bool isReadablePageImageURL(const Url& url, const std::filesystem::path& projectURL);
+    LinkImageReadLimits linkImageReadLimits() const;
+
+    // MARK: Link payload overrides (CanvasViewModelLinkPayload.cpp).
+    // A captured http(s) address replaces the link; a selection note goes before the note.
+    static void applyLinkPayloadOverrides(CardData& card, const std::optional<std::string>& capturedBrowserURLString,
+        const std::optional<std::string>& selectionNote);
+    // Whether early metadata says more than the page's address.
+    static bool shouldDisplayMetadataPreview(const std::string& title, const std::optional<std::string>& summary, bool hasImage, const Url& url);
+
+    // MARK: Style matching (CanvasViewModelStyleMatching.cpp).
+    // The Open Quickly model's search; empty until it is set, and then nothing matches.
+    std::weak_ptr<SimilarCardSearch> openQuicklyViewModel;
+    static constexpr size_t styleSearchTextLimit = 8000;
+    static std::string buildSearchContentFromPayload(const std::optional<BrowserIngestionPayload>& from, const Url& url);
+    static std::string buildSearchContentFromSanitizedHTML(const std::optional<std::string>& html, const Url& url);
+    static std::string buildSearchContentFromCard(const CardData& from, const Url& url);
+    // Semantic candidates, else cards of the same web domain; the empty result when the
+    // search is gone or nothing is acceptable.
+    StyleMatchResult matchStyleExample(const std::string& forContent, const std::optional<Url>& url, const std::optional<Uuid>& excludingCardId);
+    static std::vector<StyleMatchCandidate> filteredStyleMatchCandidates(std::vector<StyleMatchCandidate> candidates,
+        const std::optional<Uuid>& excludingCardId);
+    std::optional<StyleMatchResult> styleMatchResult(const std::vector<StyleMatchCandidate>& from, std::string_view mode) const;
+    static void applyStyleMatch(CardData& card, const std::optional<CardData>& similar, bool browserPayloadPresent);
+
+    // MARK: SVG images of link cards (CanvasViewModelLinkCardSVG.cpp).
+    // Source SVG address, exactly as written, to the PNG made from it (a file URL).
+    std::map<std::string, std::string> rasterizedSVGResourceURLBySourceURL;
+    static constexpr double svgRasterizationMaxDimension = 1400;
+    static constexpr double svgSnapshotScale = 2;
+    static std::string linkImageBaseName(std::string_view title, const Url& fallbackURL);
+    static void removeSVGImageURLs(CardData& forProvisional);
+    // Images and available images with SVGs replaced by PNGs (or the placeholder), then
+    // repeats and images that fail the strict check dropped; the image hidden without any.
+    Task<CardData> prepareLinkCardImagesForDisplay(CardData card, std::string baseName);
+    // One list of them so.
+    Task<std::vector<std::string>> preparedLinkCardImageList(std::vector<std::string> urls, std::string baseName);
+    Task<std::vector<std::string>> normalizeLinkCardSVGImagesIfNeeded(std::vector<std::string> urls, std::string suggestedBaseName,
+        bool allowFallbackPlaceholder);
+    Task<std::optional<std::string>> rasterizedSVGImageURLIfNeeded(std::string sourceURL, std::string suggestedBaseName);
+    Task<std::optional<std::string>> convertSVGToPNGResourceForLinkCard(std::string sourceSVGURL, std::string suggestedBaseName);
+    std::optional<std::string> fallbackPNGResourceForSVG(const std::string& suggestedBaseName);
+    Task<std::vector<std::string>> filterLoadableLinkCardImageURLs(std::vector<std::string> urls);
+    // The same, blocking: repeats dropped, then what `validate` (strict) accepts among the
+    // addresses a page may make us read.
+    static std::vector<std::string> loadableLinkCardImageURLs(const std::vector<std::string>& urls, const std::filesystem::path& projectURL,
+        const std::function<std::vector<Url>(const std::vector<Url>&)>& validate);
+    // The installed strict check, else the image helper's with the core's HTTP client.
+    std::function<std::vector<Url>(const std::vector<Url>&)> linkImageValidator() const;
+
+    // MARK: Completing link cards (CanvasViewModelLinkCardCompletion.cpp).
+    static LinkPreviewService::Config linkPreviewServiceConfig();
+    // Turns the placeholder into the finished card, every write merged into "Add Link".
+    Task<void> completeLinkCard(LinkCardPlaceholderContext context, std::optional<BrowserIngestionPayload> browserPayload,
+        std::optional<std::string> selectionNote, bool useLLM, bool hasLLMAccess, bool shouldDelayPlacement, bool setLoadingState,
+        bool shouldScrollOnLoad);
+    // The completions started by addLinkCard; done once each has ended.
+    const std::vector<TaskHandle>& linkCardCompletions() const { return m_linkCardCompletions; }
 
     // MARK: Resizing cards (CanvasViewModelCardResizing.cpp).
     // Within the card's minimum size, as one "Resize Card" step merged with the card's
@@ -1227,6 +1328,11 @@ private:
     std::shared_ptr<BackgroundReload> m_backgroundReload;
     std::set<std::string> m_changesDuringReload;
     std::set<std::string> m_changesAfterWrite;
+    TaskScheduler* m_taskScheduler = nullptr;
+    LinkCardServices m_linkCardServices;
+    std::vector<TaskHandle> m_linkCardCompletions;
+    bool m_isLinkCardTemplateSynchronizationScheduled = false;
+    bool m_isApplyingLinkCardTemplateSynchronization = false;
     // Last: stopped first, so no report reaches a model being torn down.
     std::unique_ptr<ProjectPackageMonitor> m_projectPackageMonitor;
 };

@@ -409,6 +409,7 @@ void CanvasViewModel::setProjectURL(fs::path url)
     syncQueuedProjectSaveSessionStateFromProjectStore();
     m_projectPackageMonitor->setProjectURL(url);
     m_projectURL = std::move(url);
+    rasterizedSVGResourceURLBySourceURL.clear();
 }
 
 bool CanvasViewModel::loadProject()
@@ -657,7 +658,8 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, PlacedBoard
         selectedImageCardId = std::nullopt;
         activeChatCardId = std::nullopt;
     }
-    setCards(cardsPreparedForSave(&placed.cards).cards);
+    // The loaded cards as the templates of their groups present them.
+    setCards(synchronizedLinkCardTemplateCards(cardsPreparedForSave(&placed.cards).cards).cards);
 
     const ProjectUIState& ui = document.uiState;
     if (auto style = backgroundStyleFromPersistedValue(ui.backgroundStyle))

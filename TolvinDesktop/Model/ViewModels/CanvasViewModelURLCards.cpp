@@ -89,14 +89,10 @@ Uuid CanvasViewModel::addLinkCard(const Url& url, const std::optional<std::strin
 
     constexpr Size size { 360, 320 };
     insertLinkCardPlaceholder(context, creatorPosition(point, size, placeAtCenter));
-    if (hooks.completeLinkCard) {
-        std::weak_ptr<CanvasViewModel*> alive = m_self;
-        const bool withLLM = useLLM && hasLLMAccess;
-        m_mainExecutor.post([alive, context, withLLM] {
-            const auto self = alive.lock();
-            if (self && *self && (*self)->hooks.completeLinkCard)
-                (*self)->hooks.completeLinkCard(context, withLLM);
-        });
+    if (m_taskScheduler) {
+        std::erase_if(m_linkCardCompletions, [](const TaskHandle& completion) { return completion.isDone(); });
+        m_linkCardCompletions.push_back(m_taskScheduler->start(
+            completeLinkCard(context, std::nullopt, context.selectionNote, useLLM, hasLLMAccess, false, setLoadingState, false)));
     }
     return context.id;
 }
@@ -112,7 +108,7 @@ void CanvasViewModel::insertLinkCardPlaceholder(const LinkCardPlaceholderContext
     placed.actualWidth = 360;
     placed.actualHeight = 320;
     const Uuid id = placed.id;
-    withHistoryOverride("Add Link", context.mergeKey, HistoryMergeMode::none(), [&] {
+    withHistoryOverride("Add Link", context.mergeKey, HistoryMergeMode::always(), [&] {
         mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(std::move(placed)); });
         selectCard(id, false);
     });

@@ -1,5 +1,6 @@
 #include "UI/App/DesktopApplication.hpp"
 
+#include "Render/Media/SvgRasterizer.hpp"
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
 #include "Model/Kit/UserStrings.hpp"
@@ -148,6 +149,10 @@ void DesktopApplication::on_startup()
     }
     if (!services.canvas.makeFileExtensionThumbnailPNG)
         services.canvas.makeFileExtensionThumbnailPNG = FileExtensionBadgePainter::makeFileExtensionThumbnailPNG;
+    if (!services.canvas.taskScheduler)
+        services.canvas.taskScheduler = &m_taskScheduler;
+    if (!services.canvas.linkCards.rasterizeSVG)
+        services.canvas.linkCards.rasterizeSVG = SvgRasterizer::renderPNG;
     m_projectController = std::make_unique<ProjectController>(std::move(services));
     m_desktopLauncher = DesktopLauncher::gio();
     m_desktopOpener = std::make_unique<DesktopOpener>(*m_desktopLauncher, m_modalRunner.get(), &m_taskScheduler);

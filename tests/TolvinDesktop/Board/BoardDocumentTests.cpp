@@ -23,7 +23,7 @@ TEST_F(BoardCoreReactions, EveryAssignmentRaisesTheVersionRecordsSchedulesASaveA
     EXPECT_EQ(model.cardsVersion(), 1);
     EXPECT_EQ(willChange, 2); // the cards, then canUndo
     EXPECT_EQ(savesScheduled, 1);
-    EXPECT_EQ(templateSyncsScheduled, 1);
+    EXPECT_TRUE(model.isLinkCardTemplateSynchronizationScheduled());
     EXPECT_THAT(undoLabels(), ElementsAre("Update Cards"));
     EXPECT_TRUE(model.canUndo.get());
 
@@ -31,15 +31,17 @@ TEST_F(BoardCoreReactions, EveryAssignmentRaisesTheVersionRecordsSchedulesASaveA
     model.setCards(cards);
     EXPECT_EQ(model.cardsVersion(), 2);
     EXPECT_EQ(savesScheduled, 2);
-    EXPECT_EQ(templateSyncsScheduled, 2);
+    EXPECT_TRUE(model.isLinkCardTemplateSynchronizationScheduled());
+    pump.runPending();
+    EXPECT_FALSE(model.isLinkCardTemplateSynchronizationScheduled());
     EXPECT_EQ(model.history().undoStack().size(), 1u);
 
-    // While a project loads nothing is saved; the rest still happens.
+    // While a project loads nothing is saved and no template sync is scheduled.
     model.isLoadingProject = true;
     model.setCards({});
     EXPECT_EQ(model.cardsVersion(), 3);
     EXPECT_EQ(savesScheduled, 2);
-    EXPECT_EQ(templateSyncsScheduled, 3);
+    EXPECT_FALSE(model.isLinkCardTemplateSynchronizationScheduled());
 }
 
 TEST_F(BoardCoreReactions, TheSelectionKeepsOnlyExistingCardsThatAreNoHiddenChat)

@@ -97,7 +97,6 @@ protected:
     BoardModelTest()
     {
         model.hooks.scheduleSaveProject = [this] { ++savesScheduled; };
-        model.hooks.scheduleLinkCardTemplateSynchronization = [this] { ++templateSyncsScheduled; };
     }
 
     std::vector<std::string> undoLabels() const
@@ -126,7 +125,6 @@ protected:
     CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()),
         { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
     int savesScheduled = 0;
-    int templateSyncsScheduled = 0;
 };
 
 // Cards placed as a loaded board places them, with the shorthands the layout tests share.

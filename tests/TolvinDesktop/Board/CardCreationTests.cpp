@@ -175,8 +175,6 @@ TEST_F(CardCreationTest, VideoCardsFitTheVideoWithin640Points)
 
 TEST_F(CardCreationTest, AddressesAreRoutedByWhatTheyName)
 {
-    std::vector<LinkCardPlaceholderContext> completions;
-    model.hooks.completeLinkCard = [&](const LinkCardPlaceholderContext& context, bool) { completions.push_back(context); };
     struct Case {
         const char* url;
         CardKind kind;
@@ -199,10 +197,8 @@ TEST_F(CardCreationTest, AddressesAreRoutedByWhatTheyName)
     EXPECT_TRUE(model.cards()[2]->card.videoEmbedHTML().has_value());
     EXPECT_EQ(model.cards().back()->card.title, "Loading...");
     EXPECT_TRUE(model.isLoadingURLCard.get());
-    pump.runPending();
-    ASSERT_EQ(completions.size(), 1u);
-    EXPECT_EQ(completions[0].mergeKey, "add-link-" + model.cards().back()->id.uppercaseString());
-    EXPECT_EQ(completions[0].host, "example.org");
+    EXPECT_EQ(model.history().undoStack().back().label, "Add Link");
+    EXPECT_EQ(model.history().undoStack().back().mergeKey, "add-link-" + model.cards().back()->id.uppercaseString());
 
     // Typed text: "https://" is added; text that is no address adds nothing.
     model.addCard(std::string("  example.com/a.png "), { 0, 0 }, false, false, false, std::nullopt);
