@@ -49,6 +49,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_scrollersObserver = m_scrollers.visibilityDidChange.connect([this] { updateScrollbarVisibility(); });
     m_displayObserver = m_document.needsDisplay.connect([this] { m_documentWidget.queue_draw(); });
     m_modelObserver = viewModel.objectWillChange.connect([this] { scheduleUpdate(); });
+    m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel);
+    installCanvasClipboardShortcuts(*this);
 
     addScrollController(*this, Gtk::PropagationPhase::BUBBLE);
 

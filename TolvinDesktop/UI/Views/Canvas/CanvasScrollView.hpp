@@ -16,6 +16,7 @@
 #include "Platform/SerialExecutor.hpp"
 #include "Render/Images/SnapshotImageStore.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CanvasClipboardActions.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 
 #include <gtkmm.h>
@@ -37,6 +38,8 @@ public:
     CanvasDocumentController& documentController() { return m_document; }
     CanvasDocumentWidget& documentWidget() { return m_documentWidget; }
     CanvasScrollers& scrollers() { return m_scrollers; }
+    // "canvas.copy" and "canvas.paste".
+    CanvasClipboardActions& clipboardActions() { return *m_clipboardActions; }
     Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
     {
         return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
@@ -96,6 +99,7 @@ private:
     Connection m_viewportObserver;
     Connection m_displayObserver;
     Connection m_scrollersObserver;
+    std::unique_ptr<CanvasClipboardActions> m_clipboardActions;
     std::shared_ptr<CanvasScrollView*> m_self;
 };
 
