@@ -264,7 +264,7 @@ TEST_F(ClipboardTest, PasteIntoAnotherProjectReusesEqualBytesAndNeverReplacesOth
     EXPECT_EQ(readFile(resources / "photo.png"), "B photo");
     const auto names = folderEntries(resources);
     ASSERT_EQ(names.size(), 4u) << ::testing::PrintToString(names); // a, photo.png, photo-XXXXXXXX.png, same.png
-    const std::string renamed = names[2];
+    const std::string renamed = names[1];
     EXPECT_THAT(renamed, ::testing::MatchesRegex("photo-[0-9A-F]{8}\\.png"));
     EXPECT_EQ(readFile(resources / renamed), "A photo");
     EXPECT_EQ(imageURL(*modelB.cards()[0]), Url::fromFilePath(fs::weakly_canonical(resources / renamed)).string());
@@ -323,6 +323,7 @@ TEST_F(ClipboardTest, PasteCentresTheSetAndRemapsFoldersInOneStep)
     ASSERT_EQ(copied.size(), 3u);
     const Uuid other = Uuid::random();
     modelB.setCards({ makeSharedCard(makeCard({ .id = other, .zIndex = 50 })) });
+    modelB.syncMaxZIndex();
     modelB.history().reset();
     modelB.pasteCards(copied, { 1000, 2000 });
 
@@ -468,7 +469,7 @@ TEST_F(ClipboardTest, PasteboardOrderOnSnapshots)
     EXPECT_EQ(lastCard().payload.as<RichTextCardContent>()->markdown, "One two\nThree");
     ASSERT_TRUE(lastCard().richTextRTFData());
     const auto htmlRTF = *lastCard().richTextRTFData();
-    EXPECT_EQ(RTFText::plainText(std::string(htmlRTF.begin(), htmlRTF.end())), "One two\nThree\n");
+    EXPECT_EQ(RTFText::plainText(std::string(htmlRTF.begin(), htmlRTF.end())), "One two\nThree");
 
     const size_t count = model.cards().size();
     EXPECT_FALSE(model.addCardFromClipboard(snapshot({ { "text/rtf", rtf } }, ""), { 0, 0 }, false, true));

@@ -4,6 +4,7 @@
 #include "CanvasGtkSupport.hpp"
 
 #include "Model/Kit/ClipboardTypes.hpp"
+#include "UI/Views/Chat/ImageContentReader.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
 
@@ -70,7 +71,7 @@ TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
 
     // Another program offers a pipe table as text.
     ASSERT_EQ(std::system("printf '| A | B |\\n|---|---|\\n| 1 | 2 |\\n' | xclip -selection clipboard -i"), 0);
-    ASSERT_TRUE(runMainLoopUntil([&] { return PasteboardSnapshot::offersText(view.get_clipboard()->get_formats()->get_mime_types()); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return PasteboardSnapshot::offersText(OfferedContent::clipboard(view.get_clipboard())->mimeTypes()); }));
     const size_t before = model.cards().size();
     ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+v"));
     ASSERT_TRUE(runMainLoopUntil([&] { return model.cards().size() == before + 1; }));

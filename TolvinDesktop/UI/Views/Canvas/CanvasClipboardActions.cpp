@@ -73,8 +73,15 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
     m_clipboardChanged = clipboard->signal_changed().connect([this] { updateEnabledState(); });
     m_modelObserver = m_model.objectWillChange.connect([this] {
         // The selection changes after this notice: look once the change is done.
-        if (!m_idleUpdate.connected())
-            m_idleUpdate = Glib::signal_idle().connect_once([this] { updateEnabledState(); });
+        if (std::exchange(m_updateScheduled, true))
+            return;
+        std::weak_ptr<CanvasClipboardActions*> self = m_self;
+        Glib::signal_idle().connect_once([self] {
+            if (const auto alive = self.lock(); alive && *alive) {
+                (*alive)->m_updateScheduled = false;
+                (*alive)->updateEnabledState();
+            }
+        });
     });
     updateEnabledState();
 }
@@ -82,7 +89,6 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
 CanvasClipboardActions::~CanvasClipboardActions()
 {
     *m_self = nullptr;
-    m_idleUpdate.disconnect();
     m_clipboardChanged.disconnect();
     m_model.hooks.writeCanvasCardsToPasteboard = nullptr;
     m_canvas.insert_action_group("canvas", nullptr);

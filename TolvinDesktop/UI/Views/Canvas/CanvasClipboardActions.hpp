@@ -38,7 +38,7 @@ private:
     Glib::RefPtr<Gio::SimpleAction> m_paste;
     Connection m_modelObserver;
     sigc::connection m_clipboardChanged;
-    sigc::connection m_idleUpdate;
+    bool m_updateScheduled = false;
     std::shared_ptr<CanvasClipboardActions*> m_self;
 };
 
