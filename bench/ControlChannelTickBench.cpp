@@ -1,6 +1,8 @@
-// The control service's idle tick: four times a second on the main thread, while a board
-// is open, it makes sure of the control folders, rewrites the project's and the
-// application-wide heartbeat and lists an empty inbox. The goal is well under 1 ms.
+// The control service's idle tick, four times a second while a board is open: on the
+// main thread it only takes the time and hands a pass to its file worker, which makes sure
+// of the control folders, rewrites the project's and the application-wide heartbeat and
+// lists an empty inbox, then hands the (empty) list of requests back. BM_IdleTick is the
+// main thread's share, the goal well under 1 ms; BM_IdleFilePass is the worker's.
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -17,25 +19,64 @@ using namespace tolvin::desktop;
 
 namespace {
 
+// A board folder and a service whose main loop and file worker the benchmark runs by hand.
+struct IdleService {
+    static std::filesystem::path freshRoot()
+    {
+        const auto root = std::filesystem::temp_directory_path() / "tolvin-bench-control-channel";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "board");
+        return root;
+    }
+    ~IdleService() { std::filesystem::remove_all(root); }
+
+    const std::filesystem::path root = freshRoot();
+    FakeClock clock;
+    ManualExecutor main { clock };
+    ManualExecutor worker { clock };
+    TaskScheduler scheduler { main, worker };
+    CanvasViewModel model { std::make_unique<ProjectStore>(root / "board") };
+    ManualExecutor fileWorker { clock };
+    ProjectAgentControlService service { model,
+        { .scheduler = &scheduler,
+            .bundleIdentifier = "com.tolvin.TolvinDesktop",
+            .applicationWideHeartbeat = root / "Tolvin" / "active-runtime.json",
+            .fileWorker = &fileWorker } };
+};
+
+// The main thread's part of a tick: the tick itself and taking back the worker's answer.
 void BM_IdleTick(benchmark::State& state)
 {
-    const auto root = std::filesystem::temp_directory_path() / "tolvin-bench-control-channel";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "board");
-    FakeClock clock;
-    ManualExecutor main(clock);
-    ManualExecutor worker(clock);
-    TaskScheduler scheduler(main, worker);
-    CanvasViewModel model(std::make_unique<ProjectStore>(root / "board"));
-    ProjectAgentControlService service(model,
-        { .scheduler = &scheduler, .bundleIdentifier = "com.tolvin.TolvinDesktop", .applicationWideHeartbeat = root / "Tolvin" / "active-runtime.json" });
-    for (auto _ : state)
-        service.tick();
-    if (!RuntimeHeartbeat::read(root / "board"))
+    IdleService idle;
+    for (auto _ : state) {
+        idle.service.tick();
+        state.PauseTiming();
+        idle.fileWorker.runAll();
+        state.ResumeTiming();
+        idle.main.runAll();
+    }
+    if (!RuntimeHeartbeat::read(idle.root / "board"))
         state.SkipWithError("no heartbeat was written");
-    std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The worker's part: folders, both heartbeats and the empty inbox.
+void BM_IdleFilePass(benchmark::State& state)
+{
+    IdleService idle;
+    for (auto _ : state) {
+        state.PauseTiming();
+        idle.service.tick();
+        state.ResumeTiming();
+        idle.fileWorker.runAll();
+        state.PauseTiming();
+        idle.main.runAll();
+        state.ResumeTiming();
+    }
+    if (!RuntimeHeartbeat::read(idle.root / "board"))
+        state.SkipWithError("no heartbeat was written");
+}
+BENCHMARK(BM_IdleFilePass)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -53,6 +53,15 @@ public:
     bool isLeftSidebarVisible() const { return canPresentSidebarContent() && isLeftSidebarOpen.get(); }
     bool isRightSidebarVisible() const { return canPresentSidebarContent() && isRightSidebarOpen.get(); }
     bool shouldPersistSidebarVisibilityChanges() const;
+    // The right column header's place-on-canvas and delete buttons: the column shows and a
+    // chat is active.
+    bool shouldShowRightInspectorToolbarChrome() const { return isRightSidebarVisible() && m_viewModel.activeChatCardId.get().has_value(); }
+    // The header's new-agent button: sidebars may show, and the column shows or no chat is
+    // active.
+    bool shouldShowNewAgentToolbarButton() const
+    {
+        return canPresentSidebarContent() && (isRightSidebarVisible() || !m_viewModel.activeChatCardId.get().has_value());
+    }
     // The current folder's trimmed title ("Folder" when blank), else the project folder's
     // name without its extension ("Board" when empty).
     std::string currentWorkspaceTitle() const;

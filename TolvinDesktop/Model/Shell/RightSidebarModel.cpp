@@ -39,9 +39,10 @@ RightSidebarModel::RightSidebarModel(CanvasViewModel& canvas, ChatViewModel& cha
         if (!presented)
             m_switcherSnapshot.clear();
     });
-    // The header follows the board, the chat model and the drawing mode.
+    // The header follows the shell (which forwards the board's changes), the chat model and
+    // the drawing mode.
     const auto forward = [this] { objectWillChange.emit(); };
-    m_forwarders.push_back(m_canvas.objectWillChange.connect(forward));
+    m_forwarders.push_back(m_shell.objectWillChange.connect(forward));
     m_forwarders.push_back(m_chat.objectWillChange.connect(forward));
     m_forwarders.push_back(m_bindings.objectWillChange.connect(forward));
 }

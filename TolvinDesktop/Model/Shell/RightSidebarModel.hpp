@@ -1,7 +1,7 @@
 // The right column of the main window besides the chat panel itself: the header's chat
 // switcher (the board's chats, newest first, a popover of the list as it was when it
 // opened, "Rename Agent…" for a dedicated agent) and its buttons (place the chat on the
-// canvas, delete it, start a new agent), and feedback drawing: strokes drawn over the
+// canvas, delete it, start a new agent, shown as the shell says), and feedback drawing: strokes drawn over the
 // canvas select the cards they point at, and a picture of the window cropped to the
 // canvas joins the chat draft as "feedback-drawing".
 #pragma once
@@ -93,6 +93,7 @@ public:
     CanvasWorkspaceBindings& bindings() const { return m_bindings; }
     ChatViewModel& chat() const { return m_chat; }
     CanvasViewModel& canvas() const { return m_canvas; }
+    const AppShellModel& shell() const { return m_shell; }
 
 private:
     CanvasViewModel& m_canvas;

@@ -129,6 +129,10 @@ void RightSidebarView::refresh()
     m_switcherButton.set_sensitive(!m_model.recentSidebarChats().empty());
     m_addButton.set_sensitive(m_model.isAddToCanvasEnabled());
     m_newAgentButton.set_sensitive(m_model.isNewAgentEnabled());
+    const bool chrome = m_model.shell().shouldShowRightInspectorToolbarChrome();
+    m_addButton.set_visible(chrome);
+    m_deleteButton.set_visible(chrome);
+    m_newAgentButton.set_visible(m_model.shell().shouldShowNewAgentToolbarButton());
     const bool presented = m_model.isSidebarChatSwitcherPresented.get();
     if (presented && !m_switcherPopover.get_visible()) {
         showSwitcherRows();

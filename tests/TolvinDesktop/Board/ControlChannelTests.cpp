@@ -1,6 +1,7 @@
-// The application's control service on a private main loop with a fake clock, fake board
-// tools and the core's client: heartbeats, the inbox, dispatch, failures, tasks that wait,
-// stopping, and the agent camera.
+// The application's control service on a private main loop with a fake clock, a
+// hand-run file worker, fake board tools and the core's client: heartbeats, the inbox,
+// dispatch, failures, tasks that wait, the file work left to the worker, stopping, and the
+// agent camera.
 #include "BoardTestSupport.hpp"
 
 #include "Model/Kit/Awaiters.hpp"
@@ -62,6 +63,7 @@ protected:
                 .applicationWideHeartbeat = wideHeartbeat.value_or(support.path() / "Tolvin" / "active-runtime.json"),
                 .now = [this] { return wallNow; },
                 .makeTool = [this](const std::string& command, CanvasViewModel&) { return tool(command); },
+                .fileWorker = &pump.worker(),
             });
     }
 
@@ -104,8 +106,12 @@ protected:
         return RuntimeToolEnvelope::fromJSON(AnyCodableValue::parse(FileSystem::readFile(file)));
     }
 
-    // What the main loop does in 250 ms.
-    void tickOnce() { pump.advance(ProjectAgentControlService::tickInterval); }
+    // What the main loop and the file worker do in 250 ms.
+    void tickOnce()
+    {
+        pump.advance(ProjectAgentControlService::tickInterval);
+        pump.runWorkersAndPending();
+    }
 
     tolvin::testing::TestFolder support { "tolvin-support" };
     Date wallNow = std::chrono::sys_days { std::chrono::year { 2026 } / 12 / 18 } + 8h;
@@ -116,7 +122,7 @@ TEST_F(ControlChannel, TheCoreClientOnAThreadGetsItsEchoAndTheHeartbeatsSayWhoSe
 {
     auto service = makeService();
     service->start();
-    pump.runPending();
+    pump.runWorkersAndPending();
     const auto heartbeat = RuntimeHeartbeat::read(folder.path());
     ASSERT_TRUE(heartbeat) << "the first tick comes at once";
     EXPECT_EQ(heartbeat->projectPath, folder.path().string());
@@ -151,7 +157,7 @@ TEST_F(ControlChannel, DispatchIsExactAndAThrowIsToolFailedWithTheToolsOwnFailur
     send("3.json", "capitals", "Create_Cards");
     send("4.json", "camera", "viewport_state");
     service->tick();
-    pump.runPending();
+    pump.runWorkersAndPending();
 
     const auto deleting = reply("deleting");
     ASSERT_TRUE(deleting);
@@ -184,7 +190,7 @@ TEST_F(ControlChannel, JsonFilesRunInNameOrderOthersStayAndIdsThatCannotNameARep
     send("d.json", "../escape", "create_cards");
     send("e.json", "x/y", "create_cards");
     service->tick();
-    pump.runPending();
+    pump.runWorkersAndPending();
     EXPECT_EQ(ran, (std::vector<std::string> { "create_cards", "resize_cards", "edit_cards" }));
     EXPECT_TRUE(fs::exists(inbox() / "c.txt"));
     EXPECT_TRUE(fs::exists(inbox() / "C.JSON"));
@@ -200,26 +206,52 @@ TEST_F(ControlChannel, ASlowRequestNeverHoldsUpALaterOne)
     send("a.json", "slow", "edit_cards");
     send("b.json", "fast", "resize_cards");
     service->tick();
-    pump.runPending();
+    pump.runWorkersAndPending();
     EXPECT_FALSE(reply("slow"));
     ASSERT_TRUE(reply("fast"));
     EXPECT_EQ(reply("fast")->payload, AnyCodableValue("fast"));
     pump.advance(2s);
+    pump.runWorkersAndPending();
     ASSERT_TRUE(reply("slow"));
     EXPECT_EQ(reply("slow")->payload, AnyCodableValue("slow"));
+}
+
+TEST_F(ControlChannel, TheMainLoopLeavesTheFileWorkToTheWorkerOnePassAtATime)
+{
+    auto service = makeService();
+    send("a.json", "a", "resize_cards");
+    service->tick();
+    service->tick();
+    pump.runPending();
+    EXPECT_FALSE(fs::exists(RuntimeControlPaths::heartbeat(folder.path()))) << "the main loop wrote no heartbeat";
+    EXPECT_TRUE(fs::exists(inbox() / "a.json"));
+    EXPECT_EQ(pump.worker().runAll(), 1u) << "a tick while the last pass is with the worker adds none";
+    EXPECT_TRUE(RuntimeHeartbeat::read(folder.path()));
+    EXPECT_FALSE(fs::exists(inbox() / "a.json"));
+    pump.runPending();
+    EXPECT_EQ(ran, std::vector<std::string> { "resize_cards" });
+    EXPECT_FALSE(reply("a")) << "the reply is the worker's to write";
+    pump.runWorkersAndPending();
+    ASSERT_TRUE(reply("a"));
+    EXPECT_TRUE(reply("a")->ok);
 }
 
 TEST_F(ControlChannel, AfterStopNothingAnswersAndTheHeartbeatGoesStale)
 {
     auto service = makeService();
     service->start();
-    pump.runPending();
+    pump.runWorkersAndPending();
     service->start();
+    // The restart's first tick hands a pass to the worker, which writes it after the stop
+    // with the time of its tick.
+    pump.runPending();
     service->stop();
     EXPECT_FALSE(service->isRunning());
-    const std::string beat = FileSystem::readFile(RuntimeControlPaths::heartbeat(folder.path()));
     wallNow += 6s;
+    pump.runWorkersAndPending();
+    const std::string beat = FileSystem::readFile(RuntimeControlPaths::heartbeat(folder.path()));
     pump.advance(6s);
+    pump.runWorkersAndPending();
     EXPECT_EQ(FileSystem::readFile(RuntimeControlPaths::heartbeat(folder.path())), beat) << "no timer is left";
     const auto heartbeat = RuntimeHeartbeat::read(folder.path());
     ASSERT_TRUE(heartbeat);
@@ -236,11 +268,13 @@ TEST_F(ControlChannel, TheNextTickServesTheFolderTheBoardSwitchedTo)
 {
     auto service = makeService();
     service->tick();
+    pump.runWorkersAndPending();
     const tolvin::testing::TestFolder other("tolvin-other-board");
     model.setProjectURL(other.path());
     const std::string before = FileSystem::readFile(RuntimeControlPaths::heartbeat(folder.path()));
     wallNow += 1s;
     service->tick();
+    pump.runWorkersAndPending();
     EXPECT_EQ(FileSystem::readFile(RuntimeControlPaths::heartbeat(folder.path())), before) << "the old board's heartbeat grows old";
     const auto heartbeat = RuntimeHeartbeat::read(other.path());
     ASSERT_TRUE(heartbeat);
@@ -254,7 +288,7 @@ TEST_F(ControlChannel, AnUnwritableApplicationWideHeartbeatStillServesTheProject
     auto service = makeService(support.path() / "blocked" / "active-runtime.json");
     send("a.json", "a", "resize_cards");
     service->tick();
-    pump.runPending();
+    pump.runWorkersAndPending();
     EXPECT_TRUE(RuntimeHeartbeat::read(folder.path()));
     ASSERT_TRUE(reply("a"));
     EXPECT_TRUE(reply("a")->ok);
@@ -264,12 +298,13 @@ TEST_F(ControlChannel, ARequestOwnedByAnotherUserIsNotRun)
 {
     auto service = makeService();
     service->tick();
+    pump.runWorkersAndPending();
     send("a.json", "foreign", "resize_cards");
     if (::chown((inbox() / "a.json").c_str(), 65534, 65534) != 0)
         GTEST_SKIP() << "giving a file to another user needs root";
     ASSERT_NE(::geteuid(), 65534u);
     service->tick();
-    pump.runPending();
+    pump.runWorkersAndPending();
     EXPECT_TRUE(ran.empty());
     EXPECT_FALSE(reply("foreign"));
     EXPECT_FALSE(fs::exists(inbox() / "a.json"));

@@ -3,6 +3,7 @@
 #include "BoardTestSupport.hpp"
 
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
+#include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
 
 #include <gmock/gmock.h>
@@ -63,6 +64,29 @@ TEST(BoardSyncHistoryFile, AHistoryIsABinaryPropertyListWithRealDatesAndReadsBac
     EXPECT_EQ(seconds, 700) << "property-list dates count from 2001";
     EXPECT_EQ(micros, 250);
     plist_free(root);
+}
+
+// Today's dates fill a double to its last bit, and a file's microseconds come back truncated,
+// sometimes one early: a history read from its file and stored again (quitting without an
+// edit) must leave the file as it is.
+TEST(BoardSyncHistoryFile, AHistoryReadBackIsNotWrittenAgain)
+{
+    tolvin::testing::TestFolder folder;
+    const std::filesystem::path file = folder.path() / "history";
+    PersistedProjectHistoryState state = sampleState();
+    int rewritten = 0;
+    for (int64_t micros = 0; micros < 1'000'000; micros += 9'973) {
+        state.historyState.undoStack[0].timestamp
+            = DateTime::referenceDate + std::chrono::seconds(819'300'000) + std::chrono::microseconds(micros);
+        ASSERT_TRUE(ProjectHistoryFile::write(state, file));
+        const std::string written = FileSystem::readFile(file);
+        const auto read = ProjectHistoryFile::read(folder.path(), "history");
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(ProjectHistoryFile::write(*read, file));
+        if (FileSystem::readFile(file) != written)
+            ++rewritten;
+    }
+    EXPECT_EQ(rewritten, 0);
 }
 
 TEST(BoardSyncHistoryFile, EarlierJSONFilesAreReadWithTheirDateForms)

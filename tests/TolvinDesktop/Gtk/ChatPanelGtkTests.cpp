@@ -4,7 +4,8 @@
 // outside every block container clears the chat's block selection; a bubble's save button
 // turns a pipe table into a table card; guidance views answer in option order and show
 // markup characters as text; and a picture of a fixture chat (chat_panel.png) whose labels
-// show their text.
+// show their text, with the user's text left unselected by the window's first focus and a
+// short option title on one line.
 #include "Model/ViewModels/BlockSelection/BlockSelectionClearCoordinator.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "TolvinDesktop/Board/BoardTestSupport.hpp"
@@ -334,6 +335,20 @@ TEST(ChatPanelWidgets, PictureOfAFixtureChat)
     EXPECT_TRUE(questionBubble->imageGrid()->thumbnails().front()->showsImage());
     EXPECT_EQ(questionBubble->userText()->get_text(), "Summarise the **packing** notes, please.") << "user text verbatim";
     EXPECT_EQ(shown.transcript().markedRow(), steer.id);
+    int selectionStart = 0;
+    int selectionEnd = 0;
+    EXPECT_FALSE(questionBubble->userText()->get_selection_bounds(selectionStart, selectionEnd))
+        << "the window's first focus passes the selectable user text by";
+    // A short option title stays on one line.
+    ASSERT_NE(shown.transcript().bubble(ask.id)->guidance(), nullptr);
+    const Gtk::Label* holdTitle = nullptr;
+    for (Gtk::Widget* widget = shown.transcript().bubble(ask.id)->guidance()->optionSetView()->optionRow("hold"); widget && !holdTitle;) {
+        if (const auto* label = dynamic_cast<Gtk::Label*>(widget); label && label->get_text() == "Hold luggage")
+            holdTitle = label;
+        widget = widget->get_first_child();
+    }
+    ASSERT_NE(holdTitle, nullptr);
+    EXPECT_EQ(const_cast<Gtk::Label*>(holdTitle)->get_layout()->get_line_count(), 1);
     WidgetCapture::writePNG(*shown.panel, canvasArtifact("chat_panel.png"));
 
     // Labels drawn after the markdown answer (which ends in hidden markup) show their text.

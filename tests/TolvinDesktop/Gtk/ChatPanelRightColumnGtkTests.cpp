@@ -1,9 +1,10 @@
 // The right column on a display: the composer under real key presses (Return sends,
 // Shift+Return breaks the line, a held space reports one hold, Tab and Right take the
-// ghost text),
-// its height growing to 160 and then scrolling, a dropped PNG written into the project's
-// resources, the provider drop-down's place and its click catcher, the column's edge
-// dragged within 320–600 and written once, and chat-card pictures at scales 1 and 2.
+// ghost text, a sent bubble's text selectable by a double click), the composer's height
+// growing to 160 and then scrolling, the header's buttons shown as the shell says, a
+// dropped PNG written into the project's resources, the provider drop-down's place and
+// its click catcher, the column's edge dragged within 320–600 and written once, and
+// chat-card pictures at scales 1 and 2.
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Shell/RightSidebarModel.hpp"
 #include "Platform/SerialExecutor.hpp"
@@ -14,11 +15,13 @@
 #include "UI/Shell/AppShellView.hpp"
 #include "UI/Shell/RightSidebarView.hpp"
 #include "UI/Views/Cards/ChatCardView.hpp"
+#include "UI/Views/Chat/ChatMessageBubble.hpp"
 
 #include "CanvasGtkSupport.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -158,6 +161,19 @@ TEST(ChatPanelComposerWidgets, RealKeysSendBreakHoldAndComplete)
     ASSERT_TRUE(runMainLoopUntil([&] { return !column.chat.isSending(); })) << "the fake agent answers";
     ASSERT_TRUE(settle(200));
 
+    // The sent text stays out of the focus chain but a double click selects a word of it.
+    ChatMessageBubble* sentBubble = column.view->chatPanel().transcript().bubble(column.messages().front().id);
+    ASSERT_TRUE(sentBubble && sentBubble->userText());
+    Gtk::Label& sentText = *sentBubble->userText();
+    EXPECT_FALSE(sentText.get_focusable());
+    const Rect sentBounds = boundsIn(sentText, column.window);
+    ASSERT_TRUE(xdotool("search --sync --name 'chat-composer-keys' windowfocus --sync mousemove --window %1 " + std::to_string(int(sentBounds.midX()))
+        + " " + std::to_string(int(sentBounds.midY())) + " click --repeat 2 1"));
+    int selectionStart = 0;
+    int selectionEnd = 0;
+    EXPECT_TRUE(runMainLoopUntil([&] { return sentText.get_selection_bounds(selectionStart, selectionEnd); }));
+    EXPECT_TRUE(sentText.has_focus());
+
     const size_t sent = column.messages().size();
     ASSERT_TRUE(column.typeKeys("a shift+Return b"));
     ASSERT_TRUE(runMainLoopUntil([&] { return column.composer().text() == "a\nb"; })) << column.composer().text();
@@ -181,16 +197,30 @@ TEST(ChatPanelComposerWidgets, RealKeysSendBreakHoldAndComplete)
     column.composer().ghostCompletionSuffixProvider = [](const std::string& text) { return text == "@sc" ? std::string("out") : std::string(); };
     ASSERT_TRUE(column.typeKeys("at s c"));
     ASSERT_TRUE(runMainLoopUntil([&] { return column.composer().ghostCompletionSuffix() == "out"; })) << column.composer().text();
-    // Under Xvfb a real Tab never reaches the text view (the window's focus handling takes
-    // it first), so Tab goes through the composer's key handler; Right arrow is real.
-    EXPECT_TRUE(column.composer().handleKeyPress(GDK_KEY_Tab, Gdk::ModifierType(0)));
+    ASSERT_TRUE(column.typeKeys("Tab"));
     EXPECT_TRUE(runMainLoopUntil([&] { return column.chat.draft() == "@scout"; })) << column.chat.draft();
+    EXPECT_TRUE(column.composer().has_focus()) << "Tab took the completion instead of moving the focus";
     column.chat.setDraft("");
     ASSERT_TRUE(runMainLoopUntil([&] { return column.composer().text().empty(); }));
     ASSERT_TRUE(column.typeKeys("at s c"));
     ASSERT_TRUE(runMainLoopUntil([&] { return column.composer().ghostCompletionSuffix() == "out"; })) << column.composer().text();
     ASSERT_TRUE(column.typeKeys("Right"));
     EXPECT_TRUE(runMainLoopUntil([&] { return column.chat.draft() == "@scout"; })) << column.chat.draft();
+}
+
+TEST(ChatPanelComposerWidgets, TheHeaderShowsItsButtonsAsTheShellSays)
+{
+    RightColumnWindow column("right-column-header");
+    ASSERT_TRUE(column.waitUntilShown());
+    RightSidebarView& view = *column.view;
+    const auto shown = [&] {
+        return std::array { view.addToCanvasButton().get_visible(), view.deleteButton().get_visible(), view.newAgentButton().get_visible() };
+    };
+    EXPECT_EQ(shown(), (std::array { false, false, false })) << "a closed column with an active chat";
+    column.shell.isRightSidebarOpen = true;
+    EXPECT_TRUE(runMainLoopUntil([&] { return shown() == std::array { true, true, true }; }));
+    column.canvas.activeChatCardId = std::nullopt;
+    EXPECT_TRUE(runMainLoopUntil([&] { return shown() == std::array { false, false, true }; })) << "no chat to place or delete";
 }
 
 TEST(ChatPanelComposerWidgets, TheComposerGrowsTo160AndThenScrolls)

@@ -1,5 +1,6 @@
 // Agent tools end to end: the application in this process on a copy of the twelve-card
-// board, and the real `tolvin` program acting on it through the control channel.
+// board, and the real `tolvin` program acting on it through the control channel (resize,
+// delete, group, the agent camera, and the PDF import).
 #include "Gtk/CanvasGtkSupport.hpp"
 #include "Shell/RunningApplication.hpp"
 
@@ -88,7 +89,7 @@ protected:
     fs::path board = app.scratch.root() / "twelve-cards";
 };
 
-TEST_F(E2EAgentTools, ResizeDeleteAndTheAgentCameraFromTheCommandLineChangeTheBoardOnScreen)
+TEST_F(E2EAgentTools, ResizeDeleteGroupAndTheAgentCameraFromTheCommandLineChangeTheBoardOnScreen)
 {
     copyTwelveCardBoard(board);
     app.open(board);
@@ -103,28 +104,52 @@ TEST_F(E2EAgentTools, ResizeDeleteAndTheAgentCameraFromTheCommandLineChangeTheBo
     const ProgramRun deleted = agentCall("delete_cards", R"({"card_ids":[")" + meeting + R"("]})");
     EXPECT_NE(deleted.output.find("\"Deleted card.\""), std::string::npos) << deleted.output;
     EXPECT_NE(deleted.output.find("\"verified\""), std::string::npos) << deleted.output;
+    const std::vector<std::string> grouped = { "00000000-0000-0000-0000-000000000003", "00000000-0000-0000-0000-000000000004",
+        "00000000-0000-0000-0000-000000000005" };
+    const ProgramRun group = agentCall("group_cards",
+        R"({"operation":"create_group","card_ids":[")" + grouped[0] + R"(",")" + grouped[1] + R"(",")" + grouped[2]
+            + R"("],"layout":"grid","grid_columns":9,"title":"Trip"})");
+    const AnyCodableValue groupJSON = json(group);
+    ASSERT_TRUE(groupJSON["group_id"] && groupJSON["group_id"]->stringValue()) << group.output;
+    const auto groupId = Uuid::fromString(*groupJSON["group_id"]->stringValue());
+    ASSERT_TRUE(groupId) << group.output;
+    EXPECT_EQ(groupJSON["child_count"] ? groupJSON["child_count"]->intValue() : std::nullopt, 3) << group.output;
+    EXPECT_TRUE(groupJSON["layout"] && *groupJSON["layout"] == AnyCodableValue("grid")) << group.output;
     const ProgramRun focused = agentCall("focus_card", R"({"card_id":")" + ideas + R"(","camera_scope":"agent","zoom":1.5})");
     EXPECT_NE(focused.output.find("\"resolved_center\""), std::string::npos) << focused.output;
     const ProgramRun viewport = tolvin({ "runtime", "inspect", "viewport_state", "--project", board.string(), "--args-json", R"({"camera_scope":"agent"})" });
     EXPECT_NE(viewport.output.find("1.5"), std::string::npos) << viewport.output;
 
-    // On screen: the resized card's frame, no layer of the deleted one.
+    // On screen: the resized card's frame, no layer of the deleted one, the new group's
+    // layer holding the three cards.
     const Uuid planId = *Uuid::fromString(plan);
     const Uuid meetingId = *Uuid::fromString(meeting);
+    const auto inGroup = [&](const std::string& id) {
+        const CanvasCard* card = model().card(*Uuid::fromString(id));
+        return card && card->parentID == groupId;
+    };
     ASSERT_TRUE(runMainLoopUntil([&] {
         const auto frame = document().frameForCard(planId);
-        return frame && frame->size == Size(500, 300) && !document().snapshotLayers().layers().layer(meetingId);
+        return frame && frame->size == Size(500, 300) && !document().snapshotLayers().layers().layer(meetingId)
+            && document().snapshotLayers().layers().layer(*groupId) && std::ranges::all_of(grouped, inGroup);
     })) << document().layerDump();
+    EXPECT_EQ(model().card(*groupId)->card.title, "Trip");
     ASSERT_TRUE(waitForFrame(scrollView()));
     std::ofstream(canvasArtifact("e2e-agent-tools-layers.txt")) << document().layerDump();
     WidgetCapture::writePNG(scrollView(), canvasArtifact("after_tools.png"));
-    EXPECT_EQ(model().visibleCards().size(), 11u);
+    EXPECT_EQ(model().visibleCards().size(), 12u) << "eleven cards and the group";
 
     // On disk: the board file says the same.
     ProjectStore store(board);
     const auto saved = store.load();
     ASSERT_TRUE(saved);
     EXPECT_FALSE(std::ranges::any_of(saved->nodes, [&](const ProjectNode& node) { return node.id == meetingId; }));
+    for (const auto& id : grouped) {
+        const auto node = std::ranges::find(saved->nodes, *Uuid::fromString(id), &ProjectNode::id);
+        ASSERT_NE(node, saved->nodes.end()) << id;
+        EXPECT_EQ(node->parentID, groupId) << id;
+    }
+    EXPECT_TRUE(std::ranges::any_of(saved->nodes, [&](const ProjectNode& node) { return node.id == *groupId; }));
     const auto layout = std::ranges::find_if(saved->layouts, [&](const CardLayout& entry) { return entry.id == planId; });
     ASSERT_NE(layout, saved->layouts.end());
     EXPECT_EQ(layout->actualWidth, 500);

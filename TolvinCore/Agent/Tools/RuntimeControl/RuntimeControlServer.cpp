@@ -81,6 +81,11 @@ void RuntimeControlServer::tick(const Handler& handler, bool isForeground)
 
 std::vector<RuntimeToolRequest> RuntimeControlServer::prepareAndTakeRequests(bool isForeground)
 {
+    return prepareAndTakeRequests(isForeground, m_options.now());
+}
+
+std::vector<RuntimeToolRequest> RuntimeControlServer::prepareAndTakeRequests(bool isForeground, Date timestamp)
+{
     const RuntimeControlFolders folders = this->folders();
     // A writer killed between writing and renaming leaves its temporary file behind; the
     // folders are swept at most once a minute, not on every tick.
@@ -90,33 +95,33 @@ std::vector<RuntimeToolRequest> RuntimeControlServer::prepareAndTakeRequests(boo
         for (const DirectoryHandle* folder : { &folders.control, &folders.inbox, &folders.outbox })
             folder->removeStaleTemporaryFiles(RuntimeControlPaths::staleTemporaryFileAge);
     }
-    writeHeartbeats(folders.control, isForeground);
+    writeHeartbeats(folders.control, heartbeat(isForeground, timestamp));
     return takeRequests(folders);
 }
 
 void RuntimeControlServer::writeHeartbeat(bool isForeground)
 {
     const DirectoryHandle control = DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
-    const std::string bytes = encoded(heartbeat(isForeground).toJSON());
+    const std::string bytes = encoded(heartbeat(isForeground, m_options.now()).toJSON());
     control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
     writeApplicationWideHeartbeat(bytes);
 }
 
-RuntimeHeartbeat RuntimeControlServer::heartbeat(bool isForeground) const
+RuntimeHeartbeat RuntimeControlServer::heartbeat(bool isForeground, Date timestamp) const
 {
     return {
         .projectPath = m_projectURL.string(),
         .capabilities = m_options.capabilities,
-        .timestamp = m_options.now(),
+        .timestamp = timestamp,
         .bundleIdentifier = m_options.bundleIdentifier,
         .processID = m_options.processID,
         .isForeground = isForeground,
     };
 }
 
-void RuntimeControlServer::writeHeartbeats(const DirectoryHandle& control, bool isForeground) const
+void RuntimeControlServer::writeHeartbeats(const DirectoryHandle& control, const RuntimeHeartbeat& heartbeat) const
 {
-    const std::string bytes = encoded(heartbeat(isForeground).toJSON());
+    const std::string bytes = encoded(heartbeat.toJSON());
     control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
     try {
         writeApplicationWideHeartbeat(bytes);

@@ -22,8 +22,8 @@ using ProjectAgentRuntimeRequest = RuntimeToolRequest;
 using ProjectAgentRuntimeResponse = RuntimeToolEnvelope;
 using ProjectAgentRuntimeHeartbeat = RuntimeHeartbeat;
 
-// Serves one project folder. Not safe for concurrent use: one thread (the application's
-// main thread) ticks it. Another server, in this process or another, may serve the same
+// Serves one project folder. Not safe for concurrent use: one thread at a time (the
+// application's control file worker) ticks it. Another server, in this process or another, may serve the same
 // folder at the same time: a request is claimed by deleting its file, so only one of them
 // carries it out.
 class RuntimeControlServer {
@@ -69,6 +69,9 @@ public:
     // tells its clients the truth. Temporary files that interrupted writers left for more
     // than a minute in the three folders are swept, at most once a minute.
     std::vector<RuntimeToolRequest> prepareAndTakeRequests(bool isForeground = false);
+    // The same, the heartbeats saying `timestamp`: a caller that does this work on another
+    // thread takes the time when it ticks, so that a late write never looks fresher.
+    std::vector<RuntimeToolRequest> prepareAndTakeRequests(bool isForeground, Date timestamp);
 
     // The project heartbeat (the control folder is made when missing), then the
     // application-wide copy of it. Throws FileSystemError, for either.
@@ -104,13 +107,13 @@ private:
     RuntimeControlFolders folders() const;
     // The project heartbeat (throws), then the application-wide copy (skipped when it
     // cannot be written).
-    void writeHeartbeats(const DirectoryHandle& control, bool isForeground) const;
+    void writeHeartbeats(const DirectoryHandle& control, const RuntimeHeartbeat& heartbeat) const;
     void writeApplicationWideHeartbeat(const std::string& bytes) const;
     // Every waiting request claimed, in order; the refused ones answered.
     std::vector<RuntimeToolRequest> takeRequests(const RuntimeControlFolders& folders) const;
     // Each request handed to `handler` and replied to.
     void serve(const std::vector<RuntimeToolRequest>& requests, const Handler& handler) const;
-    RuntimeHeartbeat heartbeat(bool isForeground) const;
+    RuntimeHeartbeat heartbeat(bool isForeground, Date timestamp) const;
 
     std::filesystem::path m_projectURL;
     Options m_options;

@@ -24,6 +24,8 @@ ProjectAgentControlService::ProjectAgentControlService(CanvasViewModel& viewMode
     : m_viewModel(viewModel)
     , m_options(std::move(options))
     , m_scheduler(*m_options.scheduler)
+    , m_ownFileWorker(m_options.fileWorker ? nullptr : std::make_unique<SerialExecutor>())
+    , m_fileWorker(m_options.fileWorker ? *m_options.fileWorker : *m_ownFileWorker)
 {
     if (!m_options.makeTool)
         m_options.makeTool = boardTool;
@@ -34,6 +36,7 @@ ProjectAgentControlService::ProjectAgentControlService(CanvasViewModel& viewMode
 ProjectAgentControlService::~ProjectAgentControlService()
 {
     stop();
+    *m_self = nullptr;
 }
 
 void ProjectAgentControlService::start()
@@ -60,33 +63,47 @@ void ProjectAgentControlService::stop()
 void ProjectAgentControlService::tick()
 {
     CanvasViewModel* model = m_viewModel.get();
-    if (!model)
+    if (!model || m_isPassWithWorker)
         return;
     if (!m_server || m_server->projectURL() != model->projectURL()) {
-        m_server.emplace(model->projectURL(),
+        m_server = std::make_shared<RuntimeControlServer>(model->projectURL(),
             RuntimeControlServer::Options {
                 .bundleIdentifier = m_options.bundleIdentifier,
                 .applicationWideHeartbeat = m_options.applicationWideHeartbeat,
                 .now = m_options.now,
             });
     }
-    std::vector<RuntimeToolRequest> requests;
-    try {
-        // An application-wide heartbeat that cannot be written does not stop the serving:
-        // the project's own heartbeat, which the clients of this project read, is true.
-        requests = m_server->prepareAndTakeRequests(m_options.isForeground());
-    } catch (const std::exception&) {
-        // The next tick starts afresh.
-        return;
-    }
-    for (auto& request : requests)
-        m_scheduler.start(serve(*m_server, std::move(request)));
+    m_isPassWithWorker = true;
+    m_fileWorker.post([server = m_server, isForeground = m_options.isForeground(), now = m_options.now(), &main = m_scheduler.mainExecutor(),
+                          self = std::weak_ptr(m_self)] {
+        std::vector<RuntimeToolRequest> requests;
+        try {
+            // An application-wide heartbeat that cannot be written does not stop the
+            // serving: the project's own heartbeat, which its clients read, is true.
+            requests = server->prepareAndTakeRequests(isForeground, now);
+        } catch (const std::exception&) {
+            // The next tick starts afresh.
+        }
+        main.post([server, self, requests = std::move(requests)]() mutable {
+            if (const auto alive = self.lock(); alive && *alive)
+                (*alive)->startTakenRequests(server, std::move(requests));
+        });
+    });
 }
 
-Task<void> ProjectAgentControlService::serve(RuntimeControlServer server, RuntimeToolRequest request)
+void ProjectAgentControlService::startTakenRequests(const std::shared_ptr<RuntimeControlServer>& server, std::vector<RuntimeToolRequest> requests)
 {
-    const RuntimeToolResponse response = co_await handleRequest(request);
-    server.replyIfPossible(request, response);
+    m_isPassWithWorker = false;
+    for (auto& request : requests)
+        m_scheduler.start(serve(server, std::move(request)));
+}
+
+Task<void> ProjectAgentControlService::serve(std::shared_ptr<RuntimeControlServer> server, RuntimeToolRequest request)
+{
+    RuntimeToolResponse response = co_await handleRequest(request);
+    m_fileWorker.post([server = std::move(server), request = std::move(request), response = std::move(response)] {
+        server->replyIfPossible(request, response);
+    });
 }
 
 std::unique_ptr<LiveAgentTool> ProjectAgentControlService::boardTool(const std::string& command, CanvasViewModel& viewModel)

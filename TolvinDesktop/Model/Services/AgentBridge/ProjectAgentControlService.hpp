@@ -1,8 +1,9 @@
-// The application's side of the project control channel: every 250 ms, on the main loop,
-// it rewrites the project's heartbeat and the application-wide one, takes the requests
-// waiting in the project's inbox and answers each in the outbox. A request runs as a task
-// of its own between the core server's claim and reply, so a slow one never holds up a
-// later one. The board tools and the agent camera's commands ("focus_card",
+// The application's side of the project control channel: every 250 ms the main loop's
+// tick has a file worker rewrite the project's heartbeat and the application-wide one,
+// then take the requests waiting in the project's inbox; the taken requests come back to
+// the main loop, and each reply goes to the outbox through the worker again, so a tick
+// costs the main loop no file work. A request runs as a task of its own between the core
+// server's claim and reply, so a slow one never holds up a later one. The board tools and the agent camera's commands ("focus_card",
 // "viewport_state") are dispatched by exact, case-sensitive name; anything else is
 // answered "unknown_command". It serves whatever folder the board has open at each tick,
 // so a project switch needs no new service.
@@ -15,6 +16,7 @@
 
 #include "Agent/Tools/RuntimeControl/RuntimeControlServer.hpp"
 #include "Platform/Executor.hpp"
+#include "Platform/SerialExecutor.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -51,6 +54,9 @@ public:
         std::function<bool()> isForeground = [] { return false; };
         // The board tools; boardTool by default.
         ToolFactory makeTool {};
+        // Does the channel's file work, one item at a time in posting order; a worker
+        // thread of the service's own when null.
+        Executor* fileWorker = nullptr;
     };
 
     // Holds the board weakly; does not start.
@@ -65,9 +71,11 @@ public:
     void stop();
     bool isRunning() const { return m_isRunning; }
 
-    // One pass: both heartbeats, then every waiting request taken and started. Nothing
-    // when the board is gone; the inbox waits while the folders or the project's
-    // heartbeat cannot be written.
+    // One pass: the file worker writes both heartbeats (the time and the foreground state
+    // taken now), then takes every waiting request; back on the main loop each is
+    // started. Nothing when the board is gone, or while the last pass is still with the
+    // worker; the inbox waits while the folders or the project's heartbeat cannot be
+    // written. Requests a pass took are served even when the service stopped meanwhile.
     void tick();
 
     // The board tools served by name: "delete_cards" and "resize_cards"; none for any
@@ -88,17 +96,24 @@ public:
     AgentCameraState ensureAgentCameraState(CanvasViewModel& viewModel);
 
 private:
-    Task<void> serve(RuntimeControlServer server, RuntimeToolRequest request);
+    void startTakenRequests(const std::shared_ptr<RuntimeControlServer>& server, std::vector<RuntimeToolRequest> requests);
+    Task<void> serve(std::shared_ptr<RuntimeControlServer> server, RuntimeToolRequest request);
     std::string cameraKey() const;
 
     CanvasViewModelReference m_viewModel;
     Options m_options;
     TaskScheduler& m_scheduler;
+    std::unique_ptr<SerialExecutor> m_ownFileWorker;
+    Executor& m_fileWorker;
     TimerHandle m_timer;
     std::shared_ptr<ProjectAgentControlService*> m_firstTick;
+    // Read by the worker's answers on the main loop: null once the service is gone.
+    std::shared_ptr<ProjectAgentControlService*> m_self = std::make_shared<ProjectAgentControlService*>(this);
     bool m_isRunning = false;
-    // The server of the folder the board had open at the last tick.
-    std::optional<RuntimeControlServer> m_server;
+    bool m_isPassWithWorker = false;
+    // The server of the folder the board had open at the last tick; used on the worker
+    // only, apart from its folder.
+    std::shared_ptr<RuntimeControlServer> m_server;
     std::map<std::string, AgentCameraState> m_agentCameraStateByProjectPath;
 };
 

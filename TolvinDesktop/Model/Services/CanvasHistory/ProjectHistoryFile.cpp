@@ -377,10 +377,11 @@ std::optional<PersistedProjectHistoryState> decodeLegacyJSON(std::string_view by
     }
 }
 
-// Whether the regular file at `file` (not a link) reads back as `bytes` do. Dates written
-// from memory keep more than the microseconds a file gives back, so the same history read
-// and written again is not always the same bytes.
-bool readsBackAs(const fs::path& file, std::string_view bytes)
+// Whether the regular file at `file` (not a link) holds `bytes` or reads back as `state`.
+// Dates keep whole microseconds in a file, and the library reads them back truncated from a
+// double, so the same history read and encoded again can come out a microsecond earlier:
+// what the file reads back as, not what its bytes decode to once more, is compared.
+bool readsBackAs(const fs::path& file, std::string_view bytes, const PersistedProjectHistoryState& state)
 {
     std::string existing;
     try {
@@ -391,7 +392,7 @@ bool readsBackAs(const fs::path& file, std::string_view bytes)
     if (existing == bytes)
         return true;
     const auto stored = ProjectHistoryFile::decode(existing);
-    return stored && stored == ProjectHistoryFile::decode(bytes);
+    return stored && (*stored == state || stored == ProjectHistoryFile::decode(bytes));
 }
 
 } // namespace
@@ -445,7 +446,7 @@ bool ProjectHistoryFile::write(const PersistedProjectHistoryState& state, const 
 {
     try {
         const std::string bytes = encode(state);
-        if (readsBackAs(file, bytes))
+        if (readsBackAs(file, bytes, state))
             return true;
         FileSystem::writeFileAtomically(file, bytes);
         return true;

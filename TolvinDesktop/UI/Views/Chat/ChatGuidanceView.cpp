@@ -71,15 +71,15 @@ OptionSetGuidanceView::OptionSetGuidanceView(
             content->append(*check);
             m_checks.emplace(option.id, check);
         }
+        // The texts take the row's free width, so a title wraps only when the row is too
+        // narrow for it (a label's natural width is its longest word).
         auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
         texts->set_valign(Gtk::Align::CENTER);
+        texts->set_hexpand(true);
         texts->append(*makeChatLabel(option.label, TextFont::system(13.5, TextFont::medium), blackAt(0.88)));
         if (option.description && !unicode::trimmingWhitespace(*option.description).empty())
             texts->append(*makeChatLabel(*option.description, TextFont::system(12), blackAt(0.52)));
         content->append(*texts);
-        auto* spacer = Gtk::make_managed<Gtk::Box>();
-        spacer->set_hexpand(true);
-        content->append(*spacer);
         if (!multiple) {
             auto* chevron = Gtk::make_managed<SymbolView>("chevron.right", 10, blackAt(0.3));
             chevron->set_valign(Gtk::Align::CENTER);

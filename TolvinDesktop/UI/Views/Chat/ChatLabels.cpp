@@ -19,6 +19,21 @@ Gtk::Label* makeChatLabel(const std::string& text, const TextFont& font, const R
     return label;
 }
 
+void makePointerSelectable(Gtk::Label& label)
+{
+    label.set_selectable(true);
+    label.set_focusable(false);
+    // Before the label's own press handling, which takes the focus.
+    auto press = Gtk::GestureClick::create();
+    press->set_button(0);
+    press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    press->signal_pressed().connect([&label](int, double, double) { label.set_focusable(true); });
+    label.add_controller(press);
+    auto focus = Gtk::EventControllerFocus::create();
+    focus->signal_leave().connect([&label] { label.set_focusable(false); });
+    label.add_controller(focus);
+}
+
 void setLineSpacing(Gtk::Label& label, const TextFont& font, double points)
 {
     const auto context = label.get_pango_context();

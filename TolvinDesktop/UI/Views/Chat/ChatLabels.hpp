@@ -12,6 +12,11 @@
 namespace tolvin::desktop {
 
 Gtk::Label* makeChatLabel(const std::string& text, const TextFont& font, const Rgba& color, bool wraps = true, double kern = 0);
+// Makes `label` selectable by the pointer only. The focus chain passes it by (the window's
+// first focus and Tab would otherwise land on it, and a selectable label that takes focus
+// without a click selects its whole text); a press makes it focusable, so that a click
+// focuses it and keyboard copying works, until the focus leaves.
+void makePointerSelectable(Gtk::Label& label);
 // Black at an opacity.
 constexpr Rgba blackAt(double opacity) { return { 0, 0, 0, opacity }; }
 // `points` of extra space between the lines of a label in `font`.

@@ -85,7 +85,7 @@ void ChatMessageBubble::buildUser()
     if (hasText(m_message)) {
         m_userText = makeChatLabel(m_message.text, userTextFont, userTextColor, true, -0.15);
         setLineSpacing(*m_userText, userTextFont, 6);
-        m_userText->set_selectable(true);
+        makePointerSelectable(*m_userText);
         bubble->append(*m_userText);
     }
     append(*bubble);

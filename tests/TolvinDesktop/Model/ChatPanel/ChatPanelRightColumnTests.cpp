@@ -1,4 +1,5 @@
-// The right column without a display: the chat switcher's order, renaming an agent, the
+// The right column without a display: the chat switcher's order, renaming an agent, when
+// the header shows its buttons, the
 // feedback drawing's stroke selection on our y-down canvas, the window picture cropped and
 // prepared for the draft, and what a chat card on the canvas previews.
 #include "ChatPanelTestSupport.hpp"
@@ -240,6 +241,35 @@ TEST_F(ChatPanelFeedbackDrawingTest, TheSwitcherOpensChatsAndRenamesAgents)
     EXPECT_TRUE(shell.isRightSidebarOpen.get());
     EXPECT_FALSE(sidebar.isSidebarChatSwitcherPresented.get());
     EXPECT_TRUE(sidebar.sidebarChatSwitcherSnapshot().empty());
+}
+
+TEST_F(ChatPanelFeedbackDrawingTest, TheHeaderButtonsFollowTheColumnTheActiveChatAndTheGate)
+{
+    AppShellModel shell(h.canvas, h.harness.notifications, &h.harness.pump.executor());
+    struct Case {
+        bool gate;
+        bool open;
+        bool activeChat;
+        bool chrome;
+        bool newAgent;
+    };
+    const Case cases[] = {
+        { false, true, true, true, true },
+        { false, true, false, false, true },
+        { false, false, true, false, false },
+        { false, false, false, false, true },
+        { true, true, true, false, false },
+        { true, false, false, false, false },
+    };
+    for (const Case& entry : cases) {
+        h.canvas.activeChatCardId = entry.activeChat ? std::optional(h.chatId) : std::nullopt;
+        shell.isAgentSetupGatePresented = entry.gate;
+        shell.isRightSidebarOpen = entry.open;
+        const std::string name = std::string("gate ") + (entry.gate ? "up" : "down") + ", column " + (entry.open ? "open" : "closed") + ", "
+            + (entry.activeChat ? "a chat" : "no chat");
+        EXPECT_EQ(shell.shouldShowRightInspectorToolbarChrome(), entry.chrome) << name;
+        EXPECT_EQ(shell.shouldShowNewAgentToolbarButton(), entry.newAgent) << name;
+    }
 }
 
 TEST(ChatPanelChatCard, ThePreviewShowsTheTraceTheStreamedTextOrTheLastAnswer)
