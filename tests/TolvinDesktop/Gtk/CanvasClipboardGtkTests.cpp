@@ -16,7 +16,7 @@
 namespace tolvin::desktop::testing {
 namespace {
 
-bool xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+bool xdotool(const std::string& arguments) { return std::system(("timeout 60 xdotool " + arguments).c_str()) == 0; }
 
 // A command's output, read on a thread while the main loop serves the clipboard.
 std::optional<std::string> outputOf(const std::string& command)
@@ -62,7 +62,7 @@ TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
     ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+c"));
     ASSERT_TRUE(runMainLoopUntil([&] { return offers(view, ClipboardTypes::tolvinCanvasCards); }));
     EXPECT_EQ(view.get_clipboard()->get_formats()->get_mime_types().size(), 1u);
-    const auto json = outputOf("xclip -selection clipboard -t com.tolvin.canvas-cards -o");
+    const auto json = outputOf("timeout 60 xclip -selection clipboard -t com.tolvin.canvas-cards -o");
     ASSERT_TRUE(json);
     const auto cards = CanvasClipboardCard::decodeArray(*json);
     ASSERT_TRUE(cards) << *json;
@@ -70,7 +70,8 @@ TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
     EXPECT_EQ(cards->front().id, copied);
 
     // Another program offers a pipe table as text.
-    ASSERT_EQ(std::system("printf '| A | B |\\n|---|---|\\n| 1 | 2 |\\n' | xclip -selection clipboard -i"), 0);
+    // xclip stays behind to serve the selection: it must not hold the test's output open.
+    ASSERT_EQ(std::system("printf '| A | B |\\n|---|---|\\n| 1 | 2 |\\n' | xclip -selection clipboard -i >/dev/null 2>&1"), 0);
     ASSERT_TRUE(runMainLoopUntil([&] { return PasteboardSnapshot::offersText(OfferedContent::clipboard(view.get_clipboard())->mimeTypes()); }));
     const size_t before = model.cards().size();
     ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+v"));
