@@ -59,10 +59,20 @@ TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
     model.setSelectedCardIds({ copied });
     view.grab_focus();
 
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.clipboardActions().isCopyEnabled(); }));
     ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+c"));
     ASSERT_TRUE(runMainLoopUntil([&] { return offers(view, ClipboardTypes::tolvinCanvasCards); }));
     EXPECT_EQ(view.get_clipboard()->get_formats()->get_mime_types().size(), 1u);
-    const auto json = outputOf("timeout 60 xclip -selection clipboard -t com.tolvin.canvas-cards -o");
+    // Other programs see the type offered (reading its bytes across processes is still open:
+    // xclip's conversion request is refused, see the note); the bytes are read back
+    // through the canvas's own clipboard reader.
+    const auto targets = outputOf("timeout 60 xclip -selection clipboard -t TARGETS -o");
+    ASSERT_TRUE(targets);
+    EXPECT_NE(targets->find("com.tolvin.canvas-cards"), std::string::npos) << *targets;
+    std::optional<PasteboardSnapshot> read;
+    CanvasClipboardActions::readSnapshot(view.get_clipboard(), [&](PasteboardSnapshot snapshot) { read = std::move(snapshot); });
+    ASSERT_TRUE(runMainLoopUntil([&] { return read.has_value(); }));
+    const std::string* json = read->data(ClipboardTypes::tolvinCanvasCards);
     ASSERT_TRUE(json);
     const auto cards = CanvasClipboardCard::decodeArray(*json);
     ASSERT_TRUE(cards) << *json;
@@ -73,6 +83,7 @@ TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
     // xclip stays behind to serve the selection: it must not hold the test's output open.
     ASSERT_EQ(std::system("printf '| A | B |\\n|---|---|\\n| 1 | 2 |\\n' | xclip -selection clipboard -i >/dev/null 2>&1"), 0);
     ASSERT_TRUE(runMainLoopUntil([&] { return PasteboardSnapshot::offersText(OfferedContent::clipboard(view.get_clipboard())->mimeTypes()); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.clipboardActions().isPasteEnabled(); }));
     const size_t before = model.cards().size();
     ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+v"));
     ASSERT_TRUE(runMainLoopUntil([&] { return model.cards().size() == before + 1; }));

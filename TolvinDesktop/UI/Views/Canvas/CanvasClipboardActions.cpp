@@ -71,7 +71,7 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
         g_object_unref(provider);
     };
     m_clipboardChanged = clipboard->signal_changed().connect([this] { updateEnabledState(); });
-    m_modelObserver = m_model.objectWillChange.connect([this] {
+    m_selectionObserver = m_model.document().selectedCardIdsPublisher().connect([this](const std::set<Uuid>&) {
         // The selection changes after this notice: look once the change is done.
         if (std::exchange(m_updateScheduled, true))
             return;

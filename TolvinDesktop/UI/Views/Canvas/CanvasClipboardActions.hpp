@@ -23,6 +23,8 @@ public:
     CanvasClipboardActions(const CanvasClipboardActions&) = delete;
     CanvasClipboardActions& operator=(const CanvasClipboardActions&) = delete;
 
+    bool isCopyEnabled() const { return m_copy->get_enabled(); }
+    bool isPasteEnabled() const { return m_paste->get_enabled(); }
     // Reads the clipboard, then pastes; `done` learns whether cards were made.
     void paste(std::function<void(bool)> done = {});
     // Reads what a clipboard offers for a paste on the canvas.
@@ -36,7 +38,7 @@ private:
     Glib::RefPtr<Gio::SimpleActionGroup> m_group;
     Glib::RefPtr<Gio::SimpleAction> m_copy;
     Glib::RefPtr<Gio::SimpleAction> m_paste;
-    Connection m_modelObserver;
+    Connection m_selectionObserver;
     sigc::connection m_clipboardChanged;
     bool m_updateScheduled = false;
     std::shared_ptr<CanvasClipboardActions*> m_self;
