@@ -29,6 +29,9 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     hooks.measureRichTextHeight = [](const std::string& markdown, double contentWidth) {
         return RichTextCardLayoutMeasurer::measuredContentHeight(markdown, contentWidth);
     };
+    hooks.localResourcePathsReferenced = [this](const std::set<Uuid>& ids) { return localResourcePathsReferenced(ids); };
+    hooks.pruneUnreferencedProjectResources = [this](const std::set<std::string>& paths) { pruneUnreferencedProjectResources(paths); };
+    hooks.reconcileProjectResourcesAfterSnapshot = [this](const CanvasCardList& previous) { reconcileProjectResourcesAfterSnapshot(previous); };
     m_document.setCardsReaction([this](const CanvasCardList& before, const CanvasCardList& after) { cardsDidChange(before, after); });
     m_history.setStacksDidChange([this] { publishUndoAvailability(); });
     m_history.isRecordingEnabled = false;

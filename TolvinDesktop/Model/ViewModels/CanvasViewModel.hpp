@@ -26,9 +26,11 @@
 #include "Model/Models/TableEditOperation.hpp"
 #include "Model/Models/TableSelection.hpp"
 #include "Model/Services/PDF/PDFDocumentRecords.hpp"
+#include "Model/ViewModels/CanvasClipboardCard.hpp"
 #include "Model/ViewModels/CardCreationRecords.hpp"
 #include "Model/ViewModels/LinkCardRecords.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
+#include "Model/ViewModels/PasteboardSnapshot.hpp"
 #include "Model/ViewModels/MediaSizeProbe.hpp"
 #include "Model/Services/CanvasHistory/CanvasHistoryController.hpp"
 #include "Model/ViewModels/CanvasDirectionalSelection.hpp"
@@ -69,7 +71,8 @@ namespace tolvin::desktop {
 struct CanvasViewModelHooks {
     // Told of every autosave request (the model debounces and writes them itself).
     std::function<void()> scheduleSaveProject {};
-    // After undo or redo: prune resources only the previous cards used, restore missing ones.
+    // After undo or redo: prune resources only the previous cards used, restore missing ones
+    // (the model's own unless replaced, as are the two resource hooks below).
     std::function<void(const CanvasCardList& previousCards)> reconcileProjectResourcesAfterSnapshot {};
     // Closes the action composer.
     std::function<void()> hideActionInput {};
@@ -98,6 +101,8 @@ struct CanvasViewModelHooks {
     // Binds a file or folder inside the project folder in place; none when that gives no card.
     std::function<std::optional<Uuid>(const std::filesystem::path& path, Point point, bool focus, bool placeAtCenter)>
         ingestFilesystemNativeProjectPathURL {};
+    // Clears the clipboard and puts the cards' JSON on it as its only type.
+    std::function<void(const std::string& json)> writeCanvasCardsToPasteboard {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -587,6 +592,9 @@ public:
     // The top-left corner for a card of `cardSize` (none: 360 × 1200) that the visible
     // cards leave free: rightwards of them from their topmost edge, in 400-point steps.
     Point findNonOverlappingPosition(Point point, std::optional<Size> cardSize) const;
+    // The top-left corner for a 360 × 1200 card right of `card`, in 400-point steps,
+    // ignoring the card with the excluded id (CanvasViewModelFreePlacement.cpp).
+    Point findNonOverlappingPosition(const CanvasCard& rightOf, const std::optional<Uuid>& excluding) const;
     // A 450 × 70 folder "Folder" ("Add Folder"), selected.
     void addFolder(Point point, bool focus, bool placeAtCenter);
     // A 360 × 320 empty link card "New Card" ("Add Generic Card"), selected.
@@ -795,6 +803,74 @@ public:
     static std::optional<std::string> extractTitle(std::string_view markdown);
     // Bytes, KB, MB, GB with the file style's decimal units.
     static std::string fileSizeFormatter(int64_t bytes);
+
+    // MARK: Copying and pasting cards (CanvasViewModelClipboard.cpp; the clipboard form is
+    // CanvasClipboardCard's, the paths ProjectResourceReferences'). Embedded and pasted
+    // files are regular files of at most this many bytes; larger ones are left out.
+    static constexpr size_t defaultClipboardResourceByteLimit = size_t(256) << 20;
+    size_t clipboardResourceByteLimit = defaultClipboardResourceByteLimit;
+    // Puts the selection, with what selected folders and groups hold, on the clipboard
+    // through hooks.writeCanvasCardsToPasteboard; nothing when no card is copyable.
+    void copySelectedCardsToClipboard();
+    // The clipboard JSON of those cards, in board order; none when no card is copyable.
+    std::optional<std::string> clipboardCardsJSON(const std::set<Uuid>& selection) const;
+    // The ids and everything nested under folder-kind cards among them.
+    std::set<Uuid> cardsToCopy(const std::set<Uuid>& from) const;
+    // Embeds the files the card refers to and rewrites its references to the
+    // project-relative forms.
+    void embedLocalResourcesForClipboard(CanvasClipboardCard& card, const std::filesystem::path& sourceProjectURL) const;
+    // New cards with new ids, their bounding box centred on `center`, in the folder shown
+    // unless their parent came with them, selected and in front: one "Paste Cards" step.
+    // An empty array changes nothing.
+    void pasteCards(const std::vector<CanvasClipboardCard>& cards, Point center);
+    // A folder's ordered children, stacks and active child renamed through the map.
+    static void remapFolderContent(CardData& card, const std::map<Uuid, Uuid>& idMap);
+    // The estimated size of a pasted card of the kind that was never measured.
+    static Size estimatedSize(CardKind kind);
+
+    // What a paste on the canvas makes of the clipboard (CanvasViewModelPasteboard.cpp):
+    // canvas cards, else local files (40 points apart, focused and centred), else image
+    // bytes as an image card, else a URL, else text (a standalone table, a lone address,
+    // else a text card keeping its RTF). False when nothing usable was offered.
+    bool addCardFromClipboard(const PasteboardSnapshot& pasteboard, Point near, bool useLLM, bool placeAtCenter,
+        const std::optional<std::string>& urlOpenMethodOverride = std::nullopt);
+
+    // MARK: Files of pasted cards (CanvasViewModelProjectResources.cpp). What the current
+    // paste wrote or reused, by canonical path.
+    std::map<std::string, std::filesystem::path> pastedEmbeddedResourceURLMap;
+    void remapPastedCardResources(CardData& card, const std::map<std::string, ClipboardResourceBlob>& embeddedResources);
+    // The file written for the blob the reference names; none without one.
+    std::optional<std::filesystem::path> remapLocalResourceURL(std::string_view reference,
+        const std::map<std::string, ClipboardResourceBlob>& embeddedResources);
+    // Writes the blob into the resources folder (the same bytes already there are
+    // reused; a name taken by other bytes gets an 8-character suffix, never replaced);
+    // none when it has no blob, is too large or would land outside the folder.
+    std::optional<std::filesystem::path> materializeEmbeddedResource(std::string_view relativePath,
+        const std::map<std::string, ClipboardResourceBlob>& embeddedResources);
+    // The encoded project-relative reference of a file in the resources folder.
+    std::optional<std::string> destinationResourceReference(const std::filesystem::path& file) const;
+    std::string remapResourceReferences(std::string_view text, const std::map<std::string, ClipboardResourceBlob>& embeddedResources);
+    // The file a canonical path names inside the resources folder (folders on the way
+    // resolved and kept inside it); none for anything else.
+    std::optional<std::filesystem::path> projectResourceFileURL(std::string_view relativePath) const;
+
+    // MARK: Resource references, pruning and tombstones (CanvasViewModelResourcePruning.cpp).
+    std::set<std::string> localResourcePathsReferenced(const CanvasCardList& cards) const;
+    std::set<std::string> localResourcePathsReferenced(const std::set<Uuid>& byCardsWithIDs) const;
+    // Moves the candidates no card refers to any more into their tombstones (card side
+    // files under resources/cards and folders holding a referenced file stay).
+    void pruneUnreferencedProjectResources(const std::set<std::string>& candidates);
+    // After undo or redo: prunes what only the previous cards used, restores the rest.
+    void reconcileProjectResourcesAfterSnapshot(const CanvasCardList& previousCards);
+    // Moves tombstones of referenced, missing files back, then drops empty tombstone folders.
+    void restoreMissingReferencedProjectResourcesIfAvailable();
+    // ".tolvin-control/deleted-resources" in the project folder with its links resolved.
+    static std::filesystem::path deletedResourceTombstonesDirectoryURL(const std::filesystem::path& projectURL);
+    static bool moveProjectResourceToTombstone(std::string_view relativePath, const std::filesystem::path& resourceFileURL,
+        const std::filesystem::path& projectURL);
+    static void clearDeletedProjectResourceTombstones(const std::filesystem::path& projectURL);
+    static void pruneEmptyDirectoriesRecursively(const std::filesystem::path& at);
+    std::map<std::string, std::filesystem::path> rasterizedSVGResourceURLBySourceURL;
 
     // MARK: Local files (CanvasViewModelLocalFiles.cpp). None when nothing was added.
     std::optional<Uuid> ingestLocalFileURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);

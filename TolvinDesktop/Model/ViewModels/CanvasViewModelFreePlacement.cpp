@@ -31,4 +31,21 @@ Point CanvasViewModel::findNonOverlappingChatPosition(Point point) const
     return point;
 }
 
+Point CanvasViewModel::findNonOverlappingPosition(const CanvasCard& rightOf, const std::optional<Uuid>& excluding) const
+{
+    const CanvasCardList& visible = visibleCards();
+    const Point start { rightOf.position.x + 360 + 40, rightOf.position.y };
+    Point candidate = start;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Rect area = Rect(candidate, Size { 360, 1200 }).insetBy(-20, -20);
+        const bool occupied = std::ranges::any_of(visible, [&](const SharedCanvasCard& card) {
+            return card->id != excluding && card->frame().intersects(area);
+        });
+        if (!occupied)
+            return candidate;
+        candidate.x += 400;
+    }
+    return { start.x + 8000, start.y };
+}
+
 } // namespace tolvin::desktop

@@ -324,6 +324,8 @@ void CanvasViewModel::clearCachedHistoryState(const fs::path& projectURL)
     m_historyByProjectURL.erase(key);
     m_lastScheduledHistoryVersionByProject.erase(key);
     removePersistedHistoryState(key);
+    // Without the history no undo can bring a pruned file back.
+    clearDeletedProjectResourceTombstones(projectURL);
 }
 
 } // namespace tolvin::desktop

@@ -1,9 +1,10 @@
 // The project's "resources" folder: files copied and bytes written there under names that
-// never replace a file, what a local file looks like on its card, its extension badge, and
-// three small readings of project files.
+// never replace a file (pasted cards' files among them), what a local file looks like on
+// its card, its extension badge, and three small readings of project files.
 #include "Model/Models/ProjectFolderReader.hpp"
 #include "Model/Kit/GObjectPtr.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/ProjectResourceReferences.hpp"
 #include "Platform/AsciiCase.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/Unicode.hpp"
@@ -74,6 +75,37 @@ std::optional<fs::path> placeWithoutReplacing(const fs::path& temporary, const f
 
 fs::path temporaryPath(const fs::path& folder) { return folder / (".import-" + Uuid::random().lowercaseString() + ".partial"); }
 
+// Writes the bytes under `name` in the folder, or under the name with a suffix when it is
+// taken: never over an existing file, never half-written.
+std::optional<fs::path> writeWithoutReplacing(const fs::path& folder, const fs::path& name, std::string_view bytes)
+{
+    const fs::path temporary = temporaryPath(folder);
+    try {
+        SafeFs::createExclusive(temporary, bytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    try {
+        SafeFs::moveWithoutReplacing(temporary, folder / name);
+        return folder / name;
+    } catch (const std::exception&) {
+    }
+    const std::string extension = name.has_extension() ? name.extension().string().substr(1) : std::string();
+    return placeWithoutReplacing(temporary, folder, name.stem().string(), extension);
+}
+
+bool holdsBytes(const fs::path& file, std::string_view bytes)
+{
+    try {
+        return SafeFs::readInside(file.parent_path(), file.filename(), bytes.size()) == bytes;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+using EmbeddedResources = std::map<std::string, ClipboardResourceBlob>;
+using Refs = ProjectResourceReferences;
+
 } // namespace
 
 std::optional<fs::path> CanvasViewModel::resourcesFolder() const
@@ -140,6 +172,135 @@ std::optional<fs::path> CanvasViewModel::importResource(std::string_view data, c
         return std::nullopt;
     }
     return placeWithoutReplacing(temporary, *folder, base, extension);
+}
+
+std::optional<fs::path> CanvasViewModel::projectResourceFileURL(std::string_view relativePath) const
+{
+    const auto path = Refs::normalizedRelativeResourcePath(relativePath);
+    if (!path)
+        return std::nullopt;
+    try {
+        const fs::path folder = SafeFs::resolveInside(m_projectURL, fs::path(resourcesFolderName));
+        return SafeFs::resolveInside(folder, fs::path(path->substr(Refs::prefix.size())));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<fs::path> CanvasViewModel::materializeEmbeddedResource(std::string_view relativePath, const EmbeddedResources& embeddedResources)
+{
+    const auto path = Refs::normalizedRelativeResourcePath(relativePath);
+    if (!path)
+        return std::nullopt;
+    const auto blob = embeddedResources.find(*path);
+    if (blob == embeddedResources.end() || blob->second.data.size() > clipboardResourceByteLimit)
+        return std::nullopt;
+    if (const auto written = pastedEmbeddedResourceURLMap.find(*path); written != pastedEmbeddedResourceURLMap.end())
+        return written->second;
+    const auto folder = resourcesFolder();
+    if (!folder)
+        return std::nullopt;
+    std::optional<fs::path> destination;
+    try {
+        // Folders on the way resolved (links included) and kept inside the resources folder.
+        destination = SafeFs::resolveInside(*folder, fs::path(path->substr(Refs::prefix.size())));
+        fs::create_directories(destination->parent_path());
+        destination = SafeFs::resolveInside(*folder, fs::path(path->substr(Refs::prefix.size())));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(*destination, error)) && holdsBytes(*destination, blob->second.data)) {
+        pastedEmbeddedResourceURLMap[*path] = *destination;
+        return destination;
+    }
+    auto written = writeWithoutReplacing(destination->parent_path(), destination->filename(), blob->second.data);
+    if (written)
+        pastedEmbeddedResourceURLMap[*path] = *written;
+    return written;
+}
+
+std::optional<fs::path> CanvasViewModel::remapLocalResourceURL(std::string_view reference, const EmbeddedResources& embeddedResources)
+{
+    const auto path = Refs::resolveResourceToken(reference);
+    if (!path)
+        return std::nullopt;
+    return materializeEmbeddedResource(*path, embeddedResources);
+}
+
+std::optional<std::string> CanvasViewModel::destinationResourceReference(const fs::path& file) const
+{
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(m_projectURL / resourcesFolderName, error);
+    if (error)
+        return std::nullopt;
+    const std::string prefix = folder.string() + "/";
+    const std::string path = file.lexically_normal().string();
+    if (!path.starts_with(prefix) || path.size() == prefix.size())
+        return std::nullopt;
+    return Refs::encodedRelativeResourceReference(std::string(Refs::prefix) + path.substr(prefix.size()));
+}
+
+std::string CanvasViewModel::remapResourceReferences(std::string_view text, const EmbeddedResources& embeddedResources)
+{
+    return Refs::rewritingResourceTokens(text, [&](std::string_view token) -> std::optional<std::string> {
+        const auto written = remapLocalResourceURL(token, embeddedResources);
+        const auto reference = written ? destinationResourceReference(*written) : std::nullopt;
+        return reference ? std::optional(Refs::tolvinResourceURLString(*reference)) : std::nullopt;
+    });
+}
+
+void CanvasViewModel::remapPastedCardResources(CardData& card, const EmbeddedResources& embeddedResources)
+{
+    const auto fileURL = [&](std::string_view reference) -> std::optional<std::string> {
+        const auto written = remapLocalResourceURL(reference, embeddedResources);
+        return written ? std::optional(Url::fromFilePath(*written).string()) : std::nullopt;
+    };
+    const auto isFileURL = [](std::string_view text) {
+        const auto url = Url::parse(unicode::trimmingWhitespace(text));
+        return url && url->isFileURL();
+    };
+    const auto remapImages = [&](std::vector<std::string>& images) {
+        std::vector<std::string> kept;
+        for (auto& image : images) {
+            if (auto remapped = fileURL(image))
+                kept.push_back(std::move(*remapped));
+            else if (!isFileURL(image))
+                kept.push_back(std::move(image));
+        }
+        images = std::move(kept);
+    };
+    card.updatePayload([&](CardPayload& payload) {
+        std::visit(
+            [&]<typename Content>(Content& content) {
+                if constexpr (std::is_same_v<Content, ImageCardContent> || std::is_same_v<Content, VideoCardContent>) {
+                    if (auto remapped = fileURL(content.url))
+                        content.url = std::move(*remapped);
+                    else if (isFileURL(content.url))
+                        content.url = "about:blank";
+                }
+                if constexpr (std::is_same_v<Content, VideoCardContent>) {
+                    if (content.thumbnailURL) {
+                        if (auto remapped = fileURL(*content.thumbnailURL))
+                            content.thumbnailURL = std::move(*remapped);
+                        else if (isFileURL(*content.thumbnailURL))
+                            content.thumbnailURL.reset();
+                    }
+                } else if constexpr (std::is_same_v<Content, LinkCardContent>) {
+                    if (auto remapped = fileURL(content.url))
+                        content.url = std::move(*remapped);
+                    else if (Refs::isFileReferenceString(content.url))
+                        content.url.clear();
+                    remapImages(content.images);
+                    remapImages(content.availableImages);
+                } else if constexpr (std::is_same_v<Content, HTMLCardContent>) {
+                    content.html = remapResourceReferences(content.html, embeddedResources);
+                    content.css = remapResourceReferences(content.css, embeddedResources);
+                    content.js = remapResourceReferences(content.js, embeddedResources);
+                }
+            },
+            payload.storage());
+    });
 }
 
 LocalFileMetadata CanvasViewModel::localFileMetadata(const fs::path& url) const

@@ -128,17 +128,22 @@ std::optional<std::string> HTMLCardAssetSchemeHandler::resourceRelativePath(std:
     return relativePath;
 }
 
-std::string HTMLCardAssetSchemeHandler::canonicalResourceURLString(std::string_view relativePath)
+std::string HTMLCardAssetSchemeHandler::percentEncodedResourcePath(std::string_view relativePath)
 {
-    std::string url(canonicalPrefix);
+    std::string encoded;
     bool isFirst = true;
     for (const std::string_view piece : splitOnSlash(relativePath, true)) {
         if (!isFirst)
-            url += '/';
-        url += percentEncodedSegment(piece);
+            encoded += '/';
+        encoded += percentEncodedSegment(piece);
         isFirst = false;
     }
-    return url;
+    return encoded;
+}
+
+std::string HTMLCardAssetSchemeHandler::canonicalResourceURLString(std::string_view relativePath)
+{
+    return std::string(canonicalPrefix) + percentEncodedResourcePath(relativePath);
 }
 
 std::optional<std::string> HTMLCardAssetSchemeHandler::validateCanonicalBoardResourceReferences(std::string_view html)

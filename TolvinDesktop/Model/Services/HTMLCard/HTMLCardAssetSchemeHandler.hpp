@@ -45,6 +45,9 @@ public:
     // "tolvin-resource://resources/" and each segment of `relativePath` percent-encoded
     // (letters, digits and ! $ & ' ( ) * + , - . : = @ _ ~ stay).
     static std::string canonicalResourceURLString(std::string_view relativePath);
+    // Each "/"-separated segment percent-encoded as canonicalResourceURLString encodes it
+    // (empty segments kept), without a prefix.
+    static std::string percentEncodedResourcePath(std::string_view relativePath);
     // The problem with the first src or href value (quoted, in document order) that names
     // a board-local file in any form but the canonical resource URL; absent when none does.
     static std::optional<std::string> validateCanonicalBoardResourceReferences(std::string_view html);

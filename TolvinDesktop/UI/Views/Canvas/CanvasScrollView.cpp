@@ -52,6 +52,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 
     addScrollController(*this, Gtk::PropagationPhase::BUBBLE);
     m_input = std::make_unique<CanvasInputController>(*this, viewModel, m_document, m_scroll);
+    // Ctrl+C and Ctrl+V reach them through the input's shortcut table.
+    m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel, m_input->actions());
     m_documentWidget.setInteraction(&m_input->pointer());
 
     // Pointer movement over the canvas shows the scroll bars, as GTK's overlay

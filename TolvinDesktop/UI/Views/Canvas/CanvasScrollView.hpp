@@ -16,6 +16,7 @@
 #include "Platform/SerialExecutor.hpp"
 #include "Render/Images/SnapshotImageStore.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CanvasClipboardActions.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 #include "UI/Views/Canvas/CanvasInputController.hpp"
 
@@ -40,6 +41,8 @@ public:
     CanvasScrollers& scrollers() { return m_scrollers; }
     // Keys, pointer gestures and the "canvas" actions.
     CanvasInputController& input() { return *m_input; }
+    // "canvas.copy" and "canvas.paste".
+    CanvasClipboardActions& clipboardActions() { return *m_clipboardActions; }
     Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
     {
         return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
@@ -100,6 +103,7 @@ private:
     Connection m_viewportObserver;
     Connection m_displayObserver;
     Connection m_scrollersObserver;
+    std::unique_ptr<CanvasClipboardActions> m_clipboardActions;
     std::shared_ptr<CanvasScrollView*> m_self;
 };
 

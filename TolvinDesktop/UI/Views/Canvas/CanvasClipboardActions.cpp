@@ -1,0 +1,134 @@
+#include "UI/Views/Canvas/CanvasClipboardActions.hpp"
+
+#include "Model/Kit/ClipboardTypes.hpp"
+#include "UI/Views/Chat/ImageContentReader.hpp"
+
+#include <algorithm>
+
+namespace tolvin::desktop {
+
+namespace {
+
+// Reads the planned types one after another, then the text, then a decoded image when no
+// image bytes were offered.
+struct SnapshotRead : std::enable_shared_from_this<SnapshotRead> {
+    std::shared_ptr<OfferedContent> content;
+    std::vector<std::string> pending;
+    bool readsText = false;
+    bool readsDecodedImage = false;
+    PasteboardSnapshot snapshot;
+    std::function<void(PasteboardSnapshot)> done;
+
+    void next()
+    {
+        if (!pending.empty()) {
+            std::string type = std::move(pending.front());
+            pending.erase(pending.begin());
+            content->readBytes(type, [self = shared_from_this(), type](std::optional<std::string> bytes) {
+                if (bytes)
+                    self->snapshot.dataByType.emplace(type, std::move(*bytes));
+                self->next();
+            });
+            return;
+        }
+        if (std::exchange(readsText, false)) {
+            content->readText([self = shared_from_this()](std::optional<std::string> text) {
+                self->snapshot.plainText = std::move(text);
+                self->next();
+            });
+            return;
+        }
+        if (std::exchange(readsDecodedImage, false)) {
+            content->readDecodedImagePNG([self = shared_from_this()](std::optional<std::string> png) {
+                self->snapshot.decodedImagePNG = std::move(png);
+                self->next();
+            });
+            return;
+        }
+        if (auto callback = std::exchange(done, nullptr))
+            callback(std::move(snapshot));
+    }
+};
+
+} // namespace
+
+CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewModel& model, Glib::RefPtr<Gio::SimpleActionGroup> group)
+    : m_canvas(canvas)
+    , m_model(model)
+    , m_group(std::move(group))
+    , m_self(std::make_shared<CanvasClipboardActions*>(this))
+{
+    m_copy = m_group->add_action("copy", [this] { m_model.copySelectedCardsToClipboard(); });
+    m_paste = m_group->add_action("paste", [this] { paste(); });
+
+    const auto clipboard = m_canvas.get_clipboard();
+    m_model.hooks.writeCanvasCardsToPasteboard = [clipboard](const std::string& json) {
+        GBytes* bytes = g_bytes_new(json.data(), json.size());
+        GdkContentProvider* provider = gdk_content_provider_new_for_bytes(ClipboardTypes::tolvinCanvasCards.data(), bytes);
+        g_bytes_unref(bytes);
+        gdk_clipboard_set_content(clipboard->gobj(), provider);
+        g_object_unref(provider);
+    };
+    m_clipboardChanged = clipboard->signal_changed().connect([this] { updateEnabledState(); });
+    m_selectionObserver = m_model.document().selectedCardIdsPublisher().connect([this](const std::set<Uuid>&) {
+        // The selection changes after this notice: look once the change is done.
+        if (std::exchange(m_updateScheduled, true))
+            return;
+        std::weak_ptr<CanvasClipboardActions*> self = m_self;
+        Glib::signal_idle().connect_once([self] {
+            if (const auto alive = self.lock(); alive && *alive) {
+                (*alive)->m_updateScheduled = false;
+                (*alive)->updateEnabledState();
+            }
+        });
+    });
+    updateEnabledState();
+}
+
+CanvasClipboardActions::~CanvasClipboardActions()
+{
+    *m_self = nullptr;
+    m_clipboardChanged.disconnect();
+    m_model.hooks.writeCanvasCardsToPasteboard = nullptr;
+    m_group->remove_action("copy");
+    m_group->remove_action("paste");
+}
+
+void CanvasClipboardActions::updateEnabledState()
+{
+    m_copy->set_enabled(!m_model.selectedCardIds().empty());
+    const auto offered = OfferedContent::clipboard(m_canvas.get_clipboard())->mimeTypes();
+    m_paste->set_enabled(PasteboardSnapshot::isCanvasPaste(offered));
+}
+
+void CanvasClipboardActions::paste(std::function<void(bool)> done)
+{
+    std::weak_ptr<CanvasClipboardActions*> self = m_self;
+    readSnapshot(m_canvas.get_clipboard(), [self, done = std::move(done)](PasteboardSnapshot snapshot) {
+        const auto alive = self.lock();
+        if (!alive || !*alive) {
+            if (done)
+                done(false);
+            return;
+        }
+        CanvasViewModel& model = (*alive)->m_model;
+        const bool pasted = model.addCardFromClipboard(snapshot, model.currentViewportCenter(), true, true);
+        if (done)
+            done(pasted);
+    });
+}
+
+void CanvasClipboardActions::readSnapshot(const Glib::RefPtr<Gdk::Clipboard>& clipboard, std::function<void(PasteboardSnapshot)> done)
+{
+    auto read = std::make_shared<SnapshotRead>();
+    read->content = OfferedContent::clipboard(clipboard);
+    read->snapshot.offeredTypes = read->content->mimeTypes();
+    read->pending = PasteboardSnapshot::typesToRead(read->snapshot.offeredTypes);
+    read->readsText = PasteboardSnapshot::offersText(read->snapshot.offeredTypes);
+    read->readsDecodedImage = read->content->offersDecodedImage()
+        && std::ranges::none_of(read->pending, [](const std::string& type) { return type.starts_with("image/"); });
+    read->done = std::move(done);
+    read->next();
+}
+
+} // namespace tolvin::desktop

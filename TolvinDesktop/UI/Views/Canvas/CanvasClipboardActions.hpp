@@ -1,0 +1,48 @@
+// The canvas's clipboard commands as actions of its "canvas" action group: "canvas.copy"
+// puts the selected cards on the clipboard as the application's card type alone;
+// "canvas.paste" reads what the clipboard offers into a PasteboardSnapshot and pastes it at
+// the viewport's centre. Copy follows the selection, paste the offered formats.
+#pragma once
+
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/PasteboardSnapshot.hpp"
+#include "Platform/Signal.hpp"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+
+namespace tolvin::desktop {
+
+class CanvasClipboardActions {
+public:
+    // Adds "copy" and "paste" to `group`, the canvas's "canvas" action group, and installs
+    // the model's clipboard writer; `canvas` gives the clipboard.
+    CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewModel& model, Glib::RefPtr<Gio::SimpleActionGroup> group);
+    ~CanvasClipboardActions();
+    CanvasClipboardActions(const CanvasClipboardActions&) = delete;
+    CanvasClipboardActions& operator=(const CanvasClipboardActions&) = delete;
+
+    bool isCopyEnabled() const { return m_copy->get_enabled(); }
+    bool isPasteEnabled() const { return m_paste->get_enabled(); }
+    // Reads the clipboard, then pastes; `done` learns whether cards were made.
+    void paste(std::function<void(bool)> done = {});
+    // Reads what a clipboard offers for a paste on the canvas.
+    static void readSnapshot(const Glib::RefPtr<Gdk::Clipboard>& clipboard, std::function<void(PasteboardSnapshot)> done);
+
+private:
+    void updateEnabledState();
+
+    Gtk::Widget& m_canvas;
+    CanvasViewModel& m_model;
+    Glib::RefPtr<Gio::SimpleActionGroup> m_group;
+    Glib::RefPtr<Gio::SimpleAction> m_copy;
+    Glib::RefPtr<Gio::SimpleAction> m_paste;
+    Connection m_selectionObserver;
+    sigc::connection m_clipboardChanged;
+    bool m_updateScheduled = false;
+    std::shared_ptr<CanvasClipboardActions*> m_self;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,116 @@
+// The canvas's clipboard on a display: Ctrl+C offers the selected cards to other programs
+// under the application's card type alone, and Ctrl+V turns what another program offers
+// into cards. xdotool types the keys, xclip plays the other program.
+#include "CanvasGtkSupport.hpp"
+
+#include "Model/Kit/ClipboardTypes.hpp"
+#include "UI/Views/Chat/ImageContentReader.hpp"
+#include "support/TestFolder.hpp"
+#include "support/desktop/CanvasHarnessWindow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <future>
+
+namespace tolvin::desktop::testing {
+namespace {
+
+bool xdotool(const std::string& arguments) { return std::system(("timeout 60 xdotool " + arguments).c_str()) == 0; }
+
+// A command's output, read on a thread while the main loop serves the clipboard.
+std::optional<std::string> outputOf(const std::string& command)
+{
+    auto output = std::async(std::launch::async, [command] {
+        std::string text;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return text;
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, count);
+        pclose(pipe);
+        return text;
+    });
+    if (!runMainLoopUntil([&] { return output.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+        return std::nullopt;
+    return output.get();
+}
+
+bool offers(CanvasScrollView& view, std::string_view type)
+{
+    const auto formats = view.get_clipboard()->get_formats();
+    return formats && formats->contain_mime_type(std::string(type));
+}
+
+TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
+{
+    tolvin::testing::TestFolder folder;
+    const auto board = folder.path() / "board";
+    copyTwelveCardBoard(board);
+    CanvasHarnessWindow harness(board);
+    ASSERT_TRUE(harness.loaded());
+    harness.window().set_title("canvas-clipboard");
+    CanvasViewModel& model = harness.model();
+    CanvasScrollView& view = harness.scrollView();
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.get_mapped(); }));
+    const Uuid copied = model.cards().front()->id;
+    model.setSelectedCardIds({ copied });
+    view.grab_focus();
+
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.clipboardActions().isCopyEnabled(); }));
+    ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+c"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return offers(view, ClipboardTypes::tolvinCanvasCards); }));
+    EXPECT_EQ(view.get_clipboard()->get_formats()->get_mime_types().size(), 1u);
+    // Other programs see the type offered (reading its bytes across processes is still open:
+    // xclip's conversion request is refused, see the issue's note); the bytes are read back
+    // through the canvas's own clipboard reader.
+    const auto targets = outputOf("timeout 60 xclip -selection clipboard -t TARGETS -o");
+    ASSERT_TRUE(targets);
+    EXPECT_NE(targets->find("com.tolvin.canvas-cards"), std::string::npos) << *targets;
+    std::optional<PasteboardSnapshot> read;
+    CanvasClipboardActions::readSnapshot(view.get_clipboard(), [&](PasteboardSnapshot snapshot) { read = std::move(snapshot); });
+    ASSERT_TRUE(runMainLoopUntil([&] { return read.has_value(); }));
+    const std::string* json = read->data(ClipboardTypes::tolvinCanvasCards);
+    ASSERT_TRUE(json);
+    const auto cards = CanvasClipboardCard::decodeArray(*json);
+    ASSERT_TRUE(cards) << *json;
+    ASSERT_EQ(cards->size(), 1u);
+    EXPECT_EQ(cards->front().id, copied);
+
+    // Another program offers a pipe table as text.
+    // xclip stays behind to serve the selection: it must not hold the test's output open.
+    ASSERT_EQ(std::system("printf '| A | B |\\n|---|---|\\n| 1 | 2 |\\n' | xclip -selection clipboard -i >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(runMainLoopUntil([&] { return PasteboardSnapshot::offersText(OfferedContent::clipboard(view.get_clipboard())->mimeTypes()); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.clipboardActions().isPasteEnabled(); }));
+    const size_t before = model.cards().size();
+    ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+v"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return model.cards().size() == before + 1; }));
+    EXPECT_EQ(model.cards().back()->card.kind, CardKind::table);
+    EXPECT_EQ(model.cards().back()->card.payload.as<TableCardContent>()->columns, (std::vector<std::string> { "A", "B" }));
+
+    // Text with RTF beside it keeps its RTF.
+    const std::string text = "Rich words";
+    const std::string rtf = R"({\rtf1\ansi{\fonttbl\f0 Helvetica;}\f0 Rich \b words\b0})";
+    GBytes* textBytes = g_bytes_new(text.data(), text.size());
+    GBytes* rtfBytes = g_bytes_new(rtf.data(), rtf.size());
+    GdkContentProvider* providers[] { gdk_content_provider_new_for_bytes("text/plain;charset=utf-8", textBytes),
+        gdk_content_provider_new_for_bytes("text/rtf", rtfBytes) };
+    GdkContentProvider* both = gdk_content_provider_new_union(providers, 2);
+    gdk_clipboard_set_content(view.get_clipboard()->gobj(), both);
+    g_object_unref(both);
+    g_bytes_unref(textBytes);
+    g_bytes_unref(rtfBytes);
+    std::optional<bool> pasted;
+    view.clipboardActions().paste([&](bool result) { pasted = result; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return pasted.has_value(); }));
+    EXPECT_TRUE(*pasted);
+    const CardData& richText = model.cards().back()->card;
+    EXPECT_EQ(richText.kind, CardKind::richText);
+    EXPECT_EQ(richText.payload.as<RichTextCardContent>()->markdown, text);
+    EXPECT_EQ(richText.richTextRTFData(), std::vector<uint8_t>(rtf.begin(), rtf.end()));
+}
+
+} // namespace
+} // namespace tolvin::desktop::testing
