@@ -870,7 +870,6 @@ public:
         const std::filesystem::path& projectURL);
     static void clearDeletedProjectResourceTombstones(const std::filesystem::path& projectURL);
     static void pruneEmptyDirectoriesRecursively(const std::filesystem::path& at);
-    std::map<std::string, std::filesystem::path> rasterizedSVGResourceURLBySourceURL;
 
     // MARK: Local files (CanvasViewModelLocalFiles.cpp). None when nothing was added.
     std::optional<Uuid> ingestLocalFileURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);

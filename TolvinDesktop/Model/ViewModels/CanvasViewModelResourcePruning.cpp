@@ -4,6 +4,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/ProjectResourceReferences.hpp"
 #include "Platform/SafeFs.hpp"
+#include "Platform/Url.hpp"
 
 #include <algorithm>
 
@@ -117,7 +118,11 @@ void CanvasViewModel::pruneUnreferencedProjectResources(const std::set<std::stri
             || std::ranges::any_of(removedFolders, [&](const std::string& prefix) { return path.starts_with(prefix); });
     };
     std::erase_if(generatedFileThumbnailResourceURLByExtension, [&](const auto& entry) { return wasRemoved(entry.second); });
-    std::erase_if(rasterizedSVGResourceURLBySourceURL, [&](const auto& entry) { return wasRemoved(entry.second); });
+    std::erase_if(rasterizedSVGResourceURLBySourceURL, [&](const auto& entry) {
+        const auto url = Url::parse(entry.second);
+        const auto file = url ? url->filePath() : std::nullopt;
+        return file && wasRemoved(*file);
+    });
 }
 
 void CanvasViewModel::restoreMissingReferencedProjectResourcesIfAvailable()
