@@ -652,9 +652,10 @@ TEST_F(CanvasInput, EdgeBandsAreAFifthOfASideWithin18And40Points)
     for (const auto& entry : cases) {
         const auto target = GroupDropTargetResolver::resolve(entry.cursor, cards, {}, {}, callbacks);
         EXPECT_EQ(target ? std::optional(target->side) : std::nullopt, entry.side) << entry.cursor.x << "," << entry.cursor.y;
-        if (target)
+        if (target) {
             EXPECT_EQ(target->layout, target->side == GroupDropSide::left || target->side == GroupDropSide::right ? FolderLayout::horizontal
                                                                                                                    : FolderLayout::vertical);
+        }
     }
     EXPECT_FALSE(GroupDropTargetResolver::resolve({ 100, 50 }, cards, {}, { A }, callbacks)) << "no middle for a group around the drag";
     EXPECT_FALSE(GroupDropTargetResolver::resolve({ -30, 50 }, cards, { A }, {}, callbacks));

@@ -517,10 +517,12 @@ TEST_F(CardCreationTest, LocalFilesBecomeTheCardTheirWayOfArrivingAsks)
             EXPECT_EQ(data.title, target.filename().string());
             EXPECT_EQ(data.rowItems().front().label, "Type");
         }
-        if (data.kind == CardKind::richText)
+        if (data.kind == CardKind::richText) {
             EXPECT_EQ(data.richTextSourceURL().has_value(), c.expected->sourced);
-        if (data.kind == CardKind::table)
+        }
+        if (data.kind == CardKind::table) {
             EXPECT_EQ(data.tableColumns(), (std::vector<std::string> { "a", "b" }));
+        }
     }
     const auto& last = *std::find_if(analytics->events.rbegin(), analytics->events.rend(), [](const auto& e) { return e.name == "card_created"; });
     EXPECT_EQ(std::get<std::string>(last.properties->at("source")), "local_file_link");

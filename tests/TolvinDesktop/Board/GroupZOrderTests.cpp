@@ -108,8 +108,9 @@ TEST(BoardCoreGroupZOrder, TheUpdateAfterAChangeAgreesWithAFullPass)
         EXPECT_TRUE(cardListsEqual(GroupZOrderCanonicalizer::canonicalizedAfterChange(previous, previousCanonical, cards), expected));
         const auto inPlace = GroupZOrderCanonicalizer::updatedAfterChange(previous, previousCanonical, cards);
         EXPECT_EQ(inPlace.has_value(), c.updatedInPlace);
-        if (inPlace)
+        if (inPlace) {
             EXPECT_TRUE(cardListsEqual(*inPlace, expected));
+        }
     }
 }
 

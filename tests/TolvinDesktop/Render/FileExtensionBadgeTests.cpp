@@ -39,8 +39,9 @@ TEST_F(CardCreationBadges, BadgesMatchTheirGoldens)
         ASSERT_TRUE(bitmap);
         EXPECT_EQ(bitmap->pixelWidth(), 1200);
         EXPECT_EQ(bitmap->pixelHeight(), 900);
-        if (const char* update = std::getenv("TOLVIN_UPDATE_GOLDENS"); update && std::string(update) == "1")
+        if (const char* update = std::getenv("TOLVIN_UPDATE_GOLDENS"); update && std::string(update) == "1") {
             ASSERT_TRUE(bitmap->writePng(goldenPath));
+        }
         const auto golden = SnapshotBitmap::readPng(goldenPath);
         ASSERT_TRUE(golden) << "no golden at " << goldenPath << " (write it with TOLVIN_UPDATE_GOLDENS=1)";
         const auto mean = meanDifference(*bitmap, *golden);

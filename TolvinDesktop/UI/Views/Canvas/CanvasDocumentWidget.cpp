@@ -195,7 +195,7 @@ void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const
         appendOutline(snapshot, rounded, 1, gripBorder);
         const double cx = grip->midX();
         const double cy = grip->midY();
-        for (const auto [dx, dy] : { std::pair { -3.5, -3.5 }, { 1.0, -3.5 }, { -3.5, 1.0 }, { 1.0, 1.0 } }) {
+        for (const auto& [dx, dy] : { std::pair { -3.5, -3.5 }, { 1.0, -3.5 }, { -3.5, 1.0 }, { 1.0, 1.0 } }) {
             const Rect dot(cx + dx, cy + dy, 2.5, 2.5);
             const GskRoundedRect round = roundedRect(dot, 1.25);
             gtk_snapshot_push_rounded_clip(snapshot, &round);
