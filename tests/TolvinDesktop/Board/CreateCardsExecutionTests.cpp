@@ -12,6 +12,7 @@
 #include "Platform/ImageCodec.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Render/Media/SvgRasterizer.hpp"
+#include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "support/GoldenFile.hpp"
 
 #include <gmock/gmock.h>
@@ -374,9 +375,12 @@ TEST_F(CreateCardsExecution, ImageAndVideoCardsOfProjectFilesAreBoundToThem)
     EXPECT_EQ(model.nativeProjectRelativePath(outside.path() / "b.mp4"), std::nullopt);
 }
 
-// create_cards on a board whose SVG images are drawn by the link cards' rasteriser.
+// create_cards on a board whose SVG images are drawn by the link cards' rasteriser, with
+// the badge painter that draws the "SVG" placeholder.
 class CreateCardsSVG : public ::testing::Test {
 protected:
+    CreateCardsSVG() { model.makeFileExtensionThumbnailPNG = FileExtensionBadgePainter::makeFileExtensionThumbnailPNG; }
+
     AnyCodableValue created(const std::string& json)
     {
         Tool tool(model, std::nullopt, std::nullopt, acceptingServices());
