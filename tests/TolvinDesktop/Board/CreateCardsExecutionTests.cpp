@@ -356,7 +356,6 @@ TEST_F(CreateCardsExecution, ImageAndVideoCardsOfProjectFilesAreBoundToThem)
         << "the holder itself may bind again";
 
     // The session's save wrote the bindings into the board file and left the files alone.
-    ASSERT_TRUE(model.saveProject(true));
     const auto board = AnyCodableValue::parse(SafeFs::readRegularFile(folder.path() / ".tolvin" / "workspace.json", 64 << 20));
     std::map<Uuid, std::string> pathsById;
     for (const auto& entry : *board["entries"]->arrayValue()) {
