@@ -454,6 +454,21 @@ public:
 
     ProjectStore::SaveSessionState currentQueuedProjectSaveSessionState() const { return m_saveQueue->state(); }
     void syncQueuedProjectSaveSessionStateFromProjectStore() { m_saveQueue->setState(m_projectStore->saveSessionState()); }
+
+    // MARK: Cards bound to files of the project folder (CanvasViewModelFilesystemBindings.cpp).
+    // Bindings of cards that are not on the board count for none of these.
+    // The path of `file` below the project folder, symbolic links of both resolved; none
+    // outside it, for the folder itself and for anything inside ".tolvin/".
+    std::optional<std::string> nativeProjectRelativePath(const std::filesystem::path& file) const;
+    // The first card on the board bound to exactly this path (white space around it aside).
+    std::optional<Uuid> existingFilesystemBoundCardID(std::string_view relativePath) const;
+    // Binds the card to the existing project file `fileURL` names (one file, one card:
+    // false when another card holds it, or the URL names no existing file in the project).
+    bool registerFilesystemBindingIfProjectFile(const Uuid& cardID, const Url& fileURL, CardKind kind);
+    // Records the binding in the store, replacing the card's earlier one, and hands the
+    // store's state to the save queue so that the next background save writes it.
+    void registerFilesystemBindingForQueuedSaves(const Uuid& cardID, std::string relativePath, CardKind kind,
+        FilesystemCardFileOwnership ownership);
     const std::optional<ProjectSaveBlockReason>& lastProjectSaveBlockReason() const { return m_lastProjectSaveBlockReason; }
     bool isAutosaveWriteInFlight() const { return m_isAutosaveWriteInFlight; }
     uint64_t projectSaveRevision() const { return m_projectSaveRevision; }

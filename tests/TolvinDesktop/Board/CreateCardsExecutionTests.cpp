@@ -9,13 +9,20 @@
 
 #include "Agent/AgentError.hpp"
 #include "Canvas/TolvinCardDeepLink.hpp"
+#include "Platform/ImageCodec.hpp"
+#include "Platform/SafeFs.hpp"
+#include "Render/Media/SvgRasterizer.hpp"
+#include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "support/GoldenFile.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -25,6 +32,13 @@ using Store = CreateCardsReplayStore;
 
 std::string textOf(const AnyCodableValue* value)
 {
+    return value && value->stringValue() ? *value->stringValue() : "<none>";
+}
+
+// One text of the answer's result `index`.
+std::string resultText(const AnyCodableValue& response, int index, std::string_view key)
+{
+    const AnyCodableValue* value = (*(*response["results"])[index])[key];
     return value && value->stringValue() ? *value->stringValue() : "<none>";
 }
 
@@ -98,12 +112,6 @@ protected:
         for (const auto& element : *value[key]->arrayValue())
             result.push_back(element.stringValue() ? *element.stringValue() : "");
         return result;
-    }
-
-    static std::string resultText(const AnyCodableValue& response, int index, std::string_view key)
-    {
-        const AnyCodableValue* value = (*(*response["results"])[index])[key];
-        return value && value->stringValue() ? *value->stringValue() : "<none>";
     }
 
     const CanvasCard* cardTitled(std::string_view title) const
@@ -293,6 +301,148 @@ TEST_F(CreateCardsExecution, AMixedBatchAnswersCardByCardAsItsGoldenFileShows)
 
     EXPECT_EQ(resultText(response, 2, "message"), "Requested coordinates (-13, 8) are outside canvas bounds x:[0...90000], y:[0...90000].");
     tolvin::testing::expectMatchesGolden(normalizedAnswer(response, folder.path()) + "\n", "Desktop/AgentTools/create_cards_mixed_batch.json");
+}
+
+// Offline services that accept every image.
+Tool::Services acceptingServices()
+{
+    Tool::Services services = offlineServices();
+    services.validateImages = [](std::vector<Url> urls) { return CardImageHelper::ValidationResult { .validURLs = std::move(urls) }; };
+    return services;
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_F(CreateCardsExecution, ImageAndVideoCardsOfProjectFilesAreBoundToThem)
+{
+    namespace fs = std::filesystem;
+    placeSaved({});
+    tolvin::testing::TestFolder outside;
+    writeFile(folder.path() / "media" / "photo.png", "photo bytes");
+    writeFile(folder.path() / "clips" / "a.mp4", "video bytes");
+    writeFile(outside.path() / "b.mp4", "video bytes");
+    fs::create_symlink(folder.path() / "media" / "photo.png", folder.path() / "alias.png");
+    const auto fileURL = [](const fs::path& path) { return Url::fromFilePath(path).string(); };
+
+    Tool tool(model, std::nullopt, std::nullopt, acceptingServices());
+    const auto response = std::get<AnyCodableValue>(call(tool, R"({"focus":false,"cards":[)"
+        R"({"type":"image","title":"Photo","url":")" + fileURL(folder.path() / "media" / "photo.png") + R"("},)"
+        R"({"type":"video","title":"Clip","url":")" + fileURL(folder.path() / "clips" / "a.mp4") + R"("},)"
+        R"({"type":"image","title":"Alias","url":")" + fileURL(folder.path() / "alias.png") + R"("},)"
+        R"({"type":"image","title":"Remote","url":"https://e.org/x.png"},)"
+        R"({"type":"video","title":"Outside","url":")" + fileURL(outside.path() / "b.mp4") + R"("}]})"));
+    const auto idOf = [&](int index) { return *Uuid::fromString(resultText(response, index, "card_id")); };
+    const ProjectStore& store = model.projectStore();
+
+    const auto photo = store.filesystemBinding(idOf(0));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->relativePath, "media/photo.png");
+    EXPECT_EQ(photo->kind(), CardKind::image);
+    EXPECT_EQ(photo->ownership(), FilesystemCardFileOwnership::userFile);
+    const auto clip = store.filesystemBinding(idOf(1));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->relativePath, "clips/a.mp4");
+    EXPECT_EQ(clip->kind(), CardKind::video);
+    // The alias resolves to the photo, which is already bound: one file, one card.
+    EXPECT_EQ(model.nativeProjectRelativePath(folder.path() / "alias.png"), "media/photo.png");
+    for (int index : { 2, 3, 4 })
+        EXPECT_FALSE(store.filesystemBinding(idOf(index))) << index;
+    EXPECT_EQ(model.existingFilesystemBoundCardID(" media/photo.png\n"), idOf(0));
+    EXPECT_TRUE(model.registerFilesystemBindingIfProjectFile(idOf(0), *Url::parse(fileURL(folder.path() / "alias.png")), CardKind::image))
+        << "the holder itself may bind again";
+
+    // The session's save wrote the bindings into the board file and left the files alone.
+    const auto board = AnyCodableValue::parse(SafeFs::readRegularFile(folder.path() / ".tolvin" / "workspace.json", 64 << 20));
+    std::map<Uuid, std::string> pathsById;
+    for (const auto& entry : *board["entries"]->arrayValue()) {
+        if (const AnyCodableValue* path = entry["relativePath"]; path && path->stringValue())
+            pathsById.emplace(*Uuid::fromString(*entry["id"]->stringValue()), *path->stringValue());
+    }
+    EXPECT_EQ(pathsById[idOf(0)], "media/photo.png");
+    EXPECT_EQ(pathsById[idOf(1)], "clips/a.mp4");
+    EXPECT_FALSE(pathsById.contains(idOf(2)));
+    EXPECT_EQ(SafeFs::readRegularFile(folder.path() / "media" / "photo.png", 1024), "photo bytes");
+
+    // What has no project path: the folder itself, the board's own folder inside, outside.
+    EXPECT_EQ(model.nativeProjectRelativePath(folder.path()), std::nullopt);
+    EXPECT_EQ(model.nativeProjectRelativePath(folder.path() / ".tolvin" / "workspace.json"), std::nullopt);
+    EXPECT_EQ(model.nativeProjectRelativePath(folder.path() / ".tolvin"), ".tolvin");
+    EXPECT_EQ(model.nativeProjectRelativePath(outside.path() / "b.mp4"), std::nullopt);
+}
+
+// create_cards on a board whose SVG images are drawn by the link cards' rasteriser, with
+// the badge painter that draws the "SVG" placeholder.
+class CreateCardsSVG : public ::testing::Test {
+protected:
+    CreateCardsSVG() { model.makeFileExtensionThumbnailPNG = FileExtensionBadgePainter::makeFileExtensionThumbnailPNG; }
+
+    AnyCodableValue created(const std::string& json)
+    {
+        Tool tool(model, std::nullopt, std::nullopt, acceptingServices());
+        std::optional<AnyCodableValue> response;
+        pump.scheduler().start(tool.run(AnyCodableValue::parse(json), AgentToolContext(Uuid::random(), 0, 1, Date {}, {})),
+            [&](AnyCodableValue value) { response = std::move(value); });
+        pump.runUntil([&] { return response.has_value(); });
+        return std::move(*response);
+    }
+
+    static CanvasViewModelServices services(MainLoopPump& pump, NotificationCenter& center)
+    {
+        CanvasViewModelServices services { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center };
+        services.taskScheduler = &pump.scheduler();
+        services.linkCards.rasterizeSVG = SvgRasterizer::renderPNG;
+        return services;
+    }
+
+    MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()), services(pump, center) };
+};
+
+TEST_F(CreateCardsSVG, SVGImagesAreDrawnIntoTheProjectByTheBoardsRasteriser)
+{
+    namespace fs = std::filesystem;
+    const auto svg = [](int width, int height) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height)
+            + "\"><rect width=\"100%\" height=\"100%\" fill=\"red\"/></svg>";
+    };
+    writeFile(folder.path() / "pages" / "logo.svg", svg(100, 50));
+    writeFile(folder.path() / "pages" / "thin.svg", svg(2000, 1));
+    const std::string logo = Url::fromFilePath(folder.path() / "pages" / "logo.svg").string();
+    const std::string thin = Url::fromFilePath(folder.path() / "pages" / "thin.svg").string();
+
+    const auto response = created(R"({"focus":false,"cards":[)"
+        R"({"type":"image","title":"Logo","url":")" + logo + R"("},)"
+        R"({"type":"item","title":"Site","url":"https://e.org/","images":[")" + thin + R"("]},)"
+        R"({"type":"image","title":"Thin","url":")" + thin + R"("}]})");
+
+    // The image card shows a 2800 × 1400 PNG among the project's resources, named after it.
+    const CanvasCard* image = model.card(*Uuid::fromString(resultText(response, 0, "card_id")));
+    ASSERT_NE(image, nullptr);
+    const fs::path png = *Url::parse(image->card.payload.as<ImageCardContent>()->url)->filePath();
+    EXPECT_TRUE(fs::equivalent(png.parent_path(), folder.path() / "resources"));
+    const std::regex named(Tool::linkImageBaseName("Logo", logo) + "-image-0-[0-9a-f]{8}\\.png", std::regex::icase);
+    EXPECT_TRUE(std::regex_match(png.filename().string(), named)) << png;
+    const auto decoded = ImageCodec::decodeFirstFrame(SafeFs::readRegularFile(png, 64 << 20));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 2800u);
+    EXPECT_EQ(decoded->height, 1400u);
+    EXPECT_EQ(model.rasterizedSVGResourceURLBySourceURL[logo], image->card.payload.as<ImageCardContent>()->url) << "the board's cache";
+
+    // An SVG too thin to draw: the item card gets the "SVG" placeholder, the image card none.
+    const CanvasCard* item = model.card(*Uuid::fromString(resultText(response, 1, "card_id")));
+    ASSERT_NE(item, nullptr);
+    const auto images = item->card.images();
+    ASSERT_EQ(images.size(), 1u);
+    const auto placeholder = ImageCodec::decodeFirstFrame(SafeFs::readRegularFile(*Url::parse(images[0])->filePath(), 64 << 20));
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->width, 1200u);
+    EXPECT_EQ(resultText(response, 2, "message"), Tool::imageCardImageMessage);
 }
 
 TEST(CreateCardsPlacement, PointsAreCheckedAgainstTheCanvasAndSizesAndGroupsResolve)

@@ -4,6 +4,7 @@
 #include "CanvasGtkSupport.hpp"
 
 #include "Model/Kit/ClipboardTypes.hpp"
+#include "UI/Kit/X11ClipboardTypeServer.hpp"
 #include "UI/Views/Chat/ImageContentReader.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
@@ -63,16 +64,11 @@ TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
     ASSERT_TRUE(xdotool("search --sync --name 'canvas-clipboard' windowfocus --sync key --clearmodifiers ctrl+c"));
     ASSERT_TRUE(runMainLoopUntil([&] { return offers(view, ClipboardTypes::tolvinCanvasCards); }));
     EXPECT_EQ(view.get_clipboard()->get_formats()->get_mime_types().size(), 1u);
-    // Other programs see the type offered (reading its bytes across processes is still open:
-    // xclip's conversion request is refused, see the note); the bytes are read back
-    // through the canvas's own clipboard reader.
+    // Another program sees the type offered and reads the cards' JSON under it.
     const auto targets = outputOf("timeout 60 xclip -selection clipboard -t TARGETS -o");
     ASSERT_TRUE(targets);
     EXPECT_NE(targets->find("com.tolvin.canvas-cards"), std::string::npos) << *targets;
-    std::optional<PasteboardSnapshot> read;
-    CanvasClipboardActions::readSnapshot(view.get_clipboard(), [&](PasteboardSnapshot snapshot) { read = std::move(snapshot); });
-    ASSERT_TRUE(runMainLoopUntil([&] { return read.has_value(); }));
-    const std::string* json = read->data(ClipboardTypes::tolvinCanvasCards);
+    const auto json = outputOf("timeout 60 xclip -selection clipboard -t com.tolvin.canvas-cards -o");
     ASSERT_TRUE(json);
     const auto cards = CanvasClipboardCard::decodeArray(*json);
     ASSERT_TRUE(cards) << *json;
@@ -110,6 +106,32 @@ TEST(ClipboardWidgets, CtrlCOffersTheCardsAndCtrlVPastesWhatOthersOffer)
     EXPECT_EQ(richText.kind, CardKind::richText);
     EXPECT_EQ(richText.payload.as<RichTextCardContent>()->markdown, text);
     EXPECT_EQ(richText.richTextRTFData(), std::vector<uint8_t>(rtf.begin(), rtf.end()));
+}
+
+// A content larger than one property reaches the other program in pieces, whole.
+TEST(ClipboardWidgets, ALargeCardContentIsHandedOverInPieces)
+{
+    tolvin::testing::TestFolder folder;
+    const auto board = folder.path() / "board";
+    copyTwelveCardBoard(board);
+    CanvasHarnessWindow harness(board);
+    ASSERT_TRUE(harness.loaded());
+    CanvasScrollView& view = harness.scrollView();
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.get_mapped(); }));
+
+    std::string content;
+    for (size_t index = 0; content.size() < 4 * X11ClipboardTypeServer::largestPiece + 123; ++index)
+        content += std::to_string(index) + ",";
+    GBytes* bytes = g_bytes_new(content.data(), content.size());
+    GdkContentProvider* provider = gdk_content_provider_new_for_bytes(ClipboardTypes::tolvinCanvasCards.data(), bytes);
+    gdk_clipboard_set_content(view.get_clipboard()->gobj(), provider);
+    g_object_unref(provider);
+    g_bytes_unref(bytes);
+
+    const auto read = outputOf("timeout 60 xclip -selection clipboard -t com.tolvin.canvas-cards -o");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), content.size());
+    EXPECT_TRUE(*read == content) << "the pieces came back out of order or incomplete";
 }
 
 } // namespace

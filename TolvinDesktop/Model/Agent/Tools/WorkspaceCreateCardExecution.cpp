@@ -36,6 +36,21 @@ CreateResult failedCard(size_t index, std::string message, std::vector<HTMLCardC
     return result;
 }
 
+// An image or video card showing a file of the project is bound to that file (unless
+// another card holds it), as a card placed from the file would be.
+void registerFilesystemBindingIfNeeded(const CardData& card, const Uuid& cardID, CanvasViewModel& model)
+{
+    const std::string* address = nullptr;
+    if (const auto* image = card.payload.as<ImageCardContent>(); image && card.kind == CardKind::image)
+        address = &image->url;
+    else if (const auto* video = card.payload.as<VideoCardContent>(); video && card.kind == CardKind::video)
+        address = &video->url;
+    if (!address)
+        return;
+    if (const auto url = Url::parse(*address))
+        model.registerFilesystemBindingIfProjectFile(cardID, *url, card.kind);
+}
+
 std::string warningSuffix(const std::vector<std::string>& warnings)
 {
     if (warnings.empty())
@@ -182,6 +197,7 @@ std::vector<createcards::CreateResult> WorkspaceCreateCardTool::applyBatch(const
             }
 
             const Uuid id = model->addCardData(outcome.cardData, placement.coordinates, false, placement.coordinates.has_value());
+            registerFilesystemBindingIfNeeded(outcome.cardData, id, *model);
             if (m_responsibleAgentChatId)
                 model->assignResponsibleAgent(*m_responsibleAgentChatId, std::vector { id });
             created.push_back(id);

@@ -2,6 +2,7 @@
 #include "Model/Agent/Tools/WorkspaceCreateCardTool.hpp"
 
 #include "Model/Kit/Awaiters.hpp"
+#include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Data/Capture/URLValidationService.hpp"
 #include "Platform/Unicode.hpp"
@@ -176,9 +177,22 @@ std::optional<Url> WorkspaceCreateCardTool::resolvedImageURL(std::string_view te
 
 Task<std::vector<Url>> WorkspaceCreateCardTool::normalizedSVGImages(std::vector<Url> urls, std::string baseName, bool allowFallbackPlaceholder) const
 {
-    if (!m_services.normalizeSVGImages)
+    if (m_services.normalizeSVGImages)
+        co_return co_await m_services.normalizeSVGImages(std::move(urls), std::move(baseName), allowFallbackPlaceholder);
+    // The board's own step (its rasteriser and its cache of drawn SVGs), taken as the step
+    // starts; without a board the images stay as resolved.
+    CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr;
+    if (!model)
         co_return urls;
-    co_return co_await m_services.normalizeSVGImages(std::move(urls), std::move(baseName), allowFallbackPlaceholder);
+    std::vector<std::string> texts = strings(urls);
+    auto normalized = co_await model->normalizeLinkCardSVGImagesIfNeeded(std::move(texts), std::move(baseName), allowFallbackPlaceholder);
+    std::vector<Url> result;
+    result.reserve(normalized.size());
+    for (const auto& text : normalized) {
+        if (auto url = Url::parse(text))
+            result.push_back(std::move(*url));
+    }
+    co_return result;
 }
 
 Task<CardImageHelper::ValidationResult> WorkspaceCreateCardTool::validated(std::vector<Url> urls) const

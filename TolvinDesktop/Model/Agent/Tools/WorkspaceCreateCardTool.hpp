@@ -71,14 +71,15 @@ public:
         // image URLs.
         std::function<std::vector<Url>(std::string pageURL)> discoverImages;
         std::function<CardImageHelper::ValidationResult(std::vector<Url> urls)> validateImages;
-        // The board's rasterising of SVG images into the project's resources; absent (no
-        // board) leaves images as resolved.
+        // Replaces the board's rasterising of SVG images into the project's resources;
+        // absent, a tool on a board uses the board's, and one without leaves images as
+        // resolved.
         std::function<Task<std::vector<Url>>(std::vector<Url> urls, std::string baseName, bool allowFallbackPlaceholder)> normalizeSVGImages;
         // Local paths outside the project are taken only inside this folder.
         std::filesystem::path homeFolder;
 
         // The application's: defaultLinkURLValidator, the shared compile service, the
-        // core's HTTP client, no SVG step, the user's home folder.
+        // core's HTTP client, the board's SVG step, the user's home folder.
         static Services standard();
     };
 

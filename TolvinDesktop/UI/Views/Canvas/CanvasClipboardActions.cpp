@@ -1,6 +1,7 @@
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
 
 #include "Model/Kit/ClipboardTypes.hpp"
+#include "UI/Kit/X11ClipboardTypeServer.hpp"
 #include "UI/Views/Chat/ImageContentReader.hpp"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
     m_paste = m_group->add_action("paste", [this] { paste(); });
 
     const auto clipboard = m_canvas.get_clipboard();
+    // The card type's name is no MIME type: other X11 programs get its bytes from our server.
+    X11ClipboardTypeServer::serve(clipboard);
     m_model.hooks.writeCanvasCardsToPasteboard = [clipboard](const std::string& json) {
         GBytes* bytes = g_bytes_new(json.data(), json.size());
         GdkContentProvider* provider = gdk_content_provider_new_for_bytes(ClipboardTypes::tolvinCanvasCards.data(), bytes);
