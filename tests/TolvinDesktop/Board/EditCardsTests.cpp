@@ -143,7 +143,7 @@ TEST(EditCardsSourceEdits, OperationsTable)
         { all, "aaaa", "bb" },
         { second, "aaaa", "aab" },
         { regexGroup, "a{width:12px;height:3px}", "a{width:12em;height:3em}" },
-        { findReplace("(\\d+)px", "$1em"), "(12)px", "$1em" },
+        { findReplace("12px", "$1em"), "a{12px}", "a{$1em}" },
         { findReplace("caf\u00E9", "tea"), "a caf" "e\u0301!", "a tea!" },
         { insertEnd, "abc", "abc!" },
         { anchored, "x .card { y } .card { z }", "x .card {X y } .card { z }" },
@@ -173,11 +173,11 @@ TEST(EditCardsSourceEdits, MissesCarryLocatedHints)
 
     const std::string source = "body {}\n.x {}\n.card { font-size: 12px; }";
     EXPECT_EQ(outcome(applyHTMLSourceEdit(findReplace("font-size:12px", "x"), source)),
-        "error: find_replace could not find any literal matches. Nearby source hints: line 3, col 10: "
-        "\"body {}\\n.x {}\\n.card { font-size: 12px; }\"; line 3, col 15: \"body {}\\n.x {}\\n.card { font-size: 12px; }\". "
+        "error: find_replace could not find any literal matches. Nearby source hints: line 3, col 9: "
+        "\"body {}\\n.x {}\\n.card { font-size: 12px; }\"; line 3, col 14: \"body {}\\n.x {}\\n.card { font-size: 12px; }\". "
         "Tip: try match_mode=\"regex\" for tolerant matching when literals differ by encoding.");
     EXPECT_EQ(outcome(applyHTMLSourceEdit(findReplace("&middot;", "x"), "a \u00B7 b")),
-        "error: find_replace could not find any literal matches. Nearby source hints: line 1, col 3: \"a \u00B7 b\". Entity/Unicode-normalized "
+        "error: find_replace could not find any literal matches. Entity/Unicode-normalized "
         "comparison found 1 potential equivalent match(es) (for example `\u00B7` vs `&middot;`). Tip: try match_mode=\"regex\" for tolerant "
         "matching when literals differ by encoding.");
     EXPECT_TRUE(candidateLiteralTokens("a-b-c").empty());

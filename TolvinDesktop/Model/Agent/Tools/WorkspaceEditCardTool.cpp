@@ -542,7 +542,9 @@ Task<EditResult> WorkspaceEditCardTool::applyEdit(size_t index, CardEdit edit, R
             pass.warnings.push_back(std::move(compiled.message));
     }
 
-    model->updateCard(*id, [&](CardData& card) { card = pass.working; });
+    // A copy equal to the card changes nothing; writing it would only add an undo step.
+    if (!(pass.working == placed->card))
+        model->updateCard(*id, [&](CardData& card) { card = pass.working; });
     if (pass.requestedSize)
         updateCardLayout(*model, *id, pass.requestedSize->height, pass.requestedSize->width, false);
     if (pass.requestedParent) {
