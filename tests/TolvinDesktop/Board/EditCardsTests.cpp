@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 #include <limits>
 
@@ -369,6 +370,9 @@ TEST(EditCardsContentEdits, GroupStylesTakePresetsAndHexColours)
 
 // MARK: Executor
 
+constexpr std::string_view localLinkMessageForTests =
+    "item_url must be a local path (file://, absolute path, project-relative path, or existing legacy resources/...) when item_source=local.";
+
 Tool::Services fakeServices()
 {
     return {
@@ -495,6 +499,30 @@ TEST_F(EditCardsBoard, EditsThatRestoreAValueReportNoChanges)
     EXPECT_EQ((*response["mutation"]).jsonString(),
         AnyCodableValue::parse(R"({"attempted": 5, "succeeded": 2, "failed": 3, "changed_count": 0, "changed_any": false})").jsonString());
     EXPECT_EQ(at(card).card.title, title);
+}
+
+TEST_F(EditCardsBoard, LocalItemPathsStayInsideTheProjectOrTheHomeFolder)
+{
+    const Uuid item = fixedId(1);
+    placeSaved({ sized({ .id = item }, { 300, 200 }) });
+    std::filesystem::create_directories(folder.path() / "docs");
+    std::ofstream(folder.path() / "docs" / "notes.txt") << "notes";
+    const std::string local = std::string(localLinkMessageForTests);
+    const auto edit = [&](std::string_view url) {
+        return edited(R"({"edits": [{"card_id": ")" + id(item) + R"(", "item_source": "local", "item_url": ")" + std::string(url) + R"("}]})");
+    };
+    // /etc/hostname exists but lies outside both folders; dot components are refused.
+    EXPECT_EQ(result(edit("/etc/hostname"), 0, "message"), local);
+    EXPECT_EQ(result(edit("docs/../docs/notes.txt"), 0, "message"), local);
+    EXPECT_EQ(at(item).card.linkSource(), LinkCardSource::remote);
+
+    EXPECT_EQ(result(edit(" docs/notes.txt "), 0, "status"), "ok");
+    EXPECT_EQ(at(item).card.linkSource(), LinkCardSource::local);
+    EXPECT_EQ(at(item).card.link(), Url::fromFilePath((model.projectURL() / "docs" / "notes.txt").lexically_normal()).string());
+
+    // A local card is checked again on every edit: its file gone, a title alone is refused.
+    std::filesystem::remove(folder.path() / "docs" / "notes.txt");
+    EXPECT_EQ(result(edited(R"({"edits": [{"card_id": ")" + id(item) + R"(", "title": "T"}]})"), 0, "message"), local);
 }
 
 TEST_F(EditCardsBoard, RetitlesRecoloursAndPlacesCardsIntoAFolderInOneBatch)
