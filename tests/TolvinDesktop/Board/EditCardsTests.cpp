@@ -501,6 +501,36 @@ TEST_F(EditCardsBoard, EditsThatRestoreAValueReportNoChanges)
     EXPECT_EQ(at(card).card.title, title);
 }
 
+TEST_F(EditCardsBoard, CompileErrorsKeepTheOldSourcesAndWarningsAreReported)
+{
+    const Uuid html = fixedId(1);
+    placeSaved({ sized({ .id = html, .kind = CardKind::html }, { 320, 240 }) });
+    const std::string before = at(html).card.htmlJS();
+    int compiles = 0;
+    Tool::Services services = fakeServices();
+    services.compileHTML = [counter = &compiles](HTMLCardCompileSource source, std::filesystem::path) -> Task<HTMLCardCompileResult> {
+        ++*counter;
+        const HTMLCardCompileDiagnostic diagnostic { .severity = HTMLCardCompileDiagnostic::Severity::warning,
+            .phase = HTMLCardCompileDiagnostic::Phase::runtime, .code = "c", .message = "m" };
+        if (source.js.find("throw") != std::string::npos)
+            co_return HTMLCardCompileResult { .status = "error", .errorCount = 1, .message = "Compile failed.", .diagnostics = { diagnostic } };
+        co_return HTMLCardCompileResult { .status = "ok", .warningCount = 1, .message = "One warning.", .diagnostics = { diagnostic } };
+    };
+    const auto response = edited(R"({"edits": [{"card_id": ")" + id(html) + R"(", "js": "throw 1;"}, {"card_id": ")" + id(html)
+            + R"(", "css": "p { color: red; }"}, {"card_id": ")" + id(html) + R"(", "allow_remote_assets": false}]})",
+        services);
+    EXPECT_EQ(result(response, 0, "status"), "error");
+    EXPECT_EQ(result(response, 0, "message"), "Compile failed.");
+    EXPECT_NE(result(response, 0, "diagnostics"), "<none>");
+    EXPECT_EQ(at(html).card.htmlJS(), before);
+    EXPECT_EQ(result(response, 1, "message"), "Applied edits. Warning: One warning.");
+    EXPECT_TRUE(at(html).card.htmlCSS().starts_with("p { color: red; }"));
+    // Remote assets alone compile nothing; the size lock is written for the card's size.
+    EXPECT_EQ(compiles, 2);
+    EXPECT_FALSE(at(html).card.htmlAllowRemoteAssets());
+    EXPECT_EQ(HTMLCardSizingContract::lockedSize(at(html).card.htmlCSS()), (tolvin::Size { 320, 240 }));
+}
+
 TEST_F(EditCardsBoard, LocalItemPathsStayInsideTheProjectOrTheHomeFolder)
 {
     const Uuid item = fixedId(1);
