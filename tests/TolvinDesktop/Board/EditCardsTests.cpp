@@ -147,6 +147,7 @@ TEST(EditCardsSourceEdits, OperationsTable)
         { findReplace("12px", "$1em"), "a{12px}", "a{$1em}" },
         { findReplace("caf\u00E9", "tea"), "a caf" "e\u0301!", "a tea!" },
         { insertEnd, "abc", "abc!" },
+        { insertEnd, "a\xFF" "b", "a\uFFFDb!" },
         { anchored, "x .card { y } .card { z }", "x .card {X y } .card { z }" },
         { thirdAnchor, "a-a", "error: insert anchor occurrence 3 not found (matches: 2)." },
         { pastEnd, "abc", "error: replace_range end (4) exceeds source length (3)." },

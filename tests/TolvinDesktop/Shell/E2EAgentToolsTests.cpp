@@ -252,6 +252,20 @@ TEST_F(E2EAgentTools, EditCardsRetitlesAndRecoloursACardOnScreen)
     ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
     const std::string plan = "00000000-0000-0000-0000-000000000002";
     const Uuid planId = *Uuid::fromString(plan);
+    // Pixels of the new background's red.
+    const auto redPixels = [&] {
+        const CapturedPixels pixels = CapturedPixels::of(scrollView());
+        int count = 0;
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                const Rgba colour = pixels.at(x, y);
+                count += colour.red > 0.8 && colour.green < 0.35 && colour.blue < 0.35;
+            }
+        }
+        return count;
+    };
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    EXPECT_LT(redPixels(), 100);
 
     const ProgramRun edited = agentCall("edit_cards", R"({"edits":[{"card_id":")" + plan
             + R"(","title":"Plan B","rich_text_style":{"background":{"red":0.9,"green":0.2,"blue":0.2}}}]})");
@@ -266,6 +280,8 @@ TEST_F(E2EAgentTools, EditCardsRetitlesAndRecoloursACardOnScreen)
     }));
     ASSERT_TRUE(waitForFrame(scrollView()));
     WidgetCapture::writePNG(scrollView(), canvasArtifact("edit.png"));
+    // The card's body, some 200 by 100 points, now drawn in red.
+    EXPECT_GT(redPixels(), 15000);
 
     ProjectStore store(board);
     const auto saved = store.load();

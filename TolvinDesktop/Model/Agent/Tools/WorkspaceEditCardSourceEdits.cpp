@@ -339,8 +339,11 @@ std::string replacingEntity(std::string_view text, std::string_view entity, std:
 
 } // namespace
 
-SourceEditResult applyHTMLSourceEdit(const SourceEdit& edit, std::string_view source)
+SourceEditResult applyHTMLSourceEdit(const SourceEdit& edit, std::string_view text)
 {
+    // Offsets are counted over well-formed text: ill-formed bytes read as U+FFFD.
+    const std::string repaired = unicode::isValidUTF8(text) ? std::string() : unicode::fromUTF16(unicode::toUTF16(text));
+    const std::string_view source = repaired.empty() ? text : std::string_view(repaired);
     switch (edit.operation) {
     case Operation::replaceRange:
         if (!edit.start || !edit.end)
