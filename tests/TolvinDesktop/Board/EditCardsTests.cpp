@@ -532,6 +532,29 @@ TEST_F(EditCardsBoard, CompileErrorsKeepTheOldSourcesAndWarningsAreReported)
     EXPECT_EQ(HTMLCardSizingContract::lockedSize(at(html).card.htmlCSS()), (tolvin::Size { 320, 240 }));
 }
 
+TEST_F(EditCardsBoard, AParentWithAPointPlacesTheCardFirstAndAnEmptyRequestStillCheckpoints)
+{
+    const Uuid folder = fixedId(1), card = fixedId(2);
+    placeSaved({ sized({ .id = folder, .kind = CardKind::folder, .position = { 0, 0 } }, { 600, 600 }),
+        sized({ .id = card, .position = { 4000, 4000 } }, { 100, 80 }) });
+    const auto placed = edited(R"({"edits": [{"card_id": ")" + id(card) + R"(", "parent_id": ")" + id(folder) + R"(", "move_to": {"x": 300, "y": 200}}]})");
+    EXPECT_EQ(result(placed, 0, "message"), "Applied edits.");
+    EXPECT_EQ(at(card).parentID, folder);
+    EXPECT_EQ(at(card).position, (Point { 250, 160 }));
+
+    // A point on the card's centre moves nothing.
+    const size_t undoBefore = model.history().undoStack().size();
+    const auto still = edited(R"({"edits": [{"card_id": ")" + id(card) + R"(", "move_to": {"x": 300, "y": 200}}]})");
+    EXPECT_EQ(result(still, 0, "message"), "No changes applied.");
+    EXPECT_EQ(model.history().undoStack().size(), undoBefore);
+
+    const auto empty = edited(R"({"edits": []})");
+    EXPECT_EQ((*empty["results"]).jsonString(), AnyCodableValue(JsonArray {}).jsonString());
+    EXPECT_EQ((*empty["mutation"]).jsonString(),
+        AnyCodableValue::parse(R"({"attempted": 0, "succeeded": 0, "failed": 0, "changed_count": 0, "changed_any": false})").jsonString());
+    EXPECT_EQ(*(*empty["project_checkpoint_ref"])["status"], AnyCodableValue("ok"));
+}
+
 TEST_F(EditCardsBoard, LocalItemPathsStayInsideTheProjectOrTheHomeFolder)
 {
     const Uuid item = fixedId(1);
