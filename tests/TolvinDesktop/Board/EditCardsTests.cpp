@@ -509,8 +509,11 @@ TEST_F(EditCardsBoard, CompileErrorsKeepTheOldSourcesAndWarningsAreReported)
     const std::string before = at(html).card.htmlJS();
     int compiles = 0;
     Tool::Services services = fakeServices();
-    services.compileHTML = [counter = &compiles](HTMLCardCompileSource source, std::filesystem::path) -> Task<HTMLCardCompileResult> {
+    services.compileHTML = [counter = &compiles, board = &model, html](HTMLCardCompileSource source, std::filesystem::path) -> Task<HTMLCardCompileResult> {
         ++*counter;
+        // The user renames the card while it compiles.
+        if (source.css.find(".renamed") != std::string::npos)
+            board->updateCard(html, [](CardData& card) { card.title = "Named while compiling"; });
         const HTMLCardCompileDiagnostic diagnostic { .severity = HTMLCardCompileDiagnostic::Severity::warning,
             .phase = HTMLCardCompileDiagnostic::Phase::runtime, .code = "c", .message = "m" };
         if (source.js.find("throw") != std::string::npos)
@@ -530,6 +533,11 @@ TEST_F(EditCardsBoard, CompileErrorsKeepTheOldSourcesAndWarningsAreReported)
     EXPECT_EQ(compiles, 2);
     EXPECT_FALSE(at(html).card.htmlAllowRemoteAssets());
     EXPECT_EQ(HTMLCardSizingContract::lockedSize(at(html).card.htmlCSS()), (tolvin::Size { 320, 240 }));
+
+    const auto renamed = edited(R"({"edits": [{"card_id": ")" + id(html) + R"(", "css": ".renamed {}"}]})", services);
+    EXPECT_EQ(result(renamed, 0, "status"), "ok");
+    EXPECT_EQ(at(html).card.title, "Named while compiling");
+    EXPECT_TRUE(at(html).card.htmlCSS().starts_with(".renamed {}"));
 }
 
 TEST_F(EditCardsBoard, AParentWithAPointPlacesTheCardFirstAndAnEmptyRequestStillCheckpoints)
