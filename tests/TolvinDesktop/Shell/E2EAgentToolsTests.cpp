@@ -1,6 +1,6 @@
 // Agent tools end to end: the application in this process on a copy of the twelve-card
 // board, and the real `tolvin` program acting on it through the control channel (resize,
-// delete, group, the agent camera, and the PDF import).
+// delete, group, edit, the agent camera, and the PDF import).
 #include "Gtk/CanvasGtkSupport.hpp"
 #include "Shell/RunningApplication.hpp"
 
@@ -242,6 +242,53 @@ TEST_F(E2EAgentTools, CreateCardsWithARepeatedKeyCreatesOneCardAndReplaysTheAnsw
     EXPECT_EQ(*second["created_card_ids"], *first["created_card_ids"]);
     EXPECT_EQ(std::ranges::count_if(model().cards(), [](const auto& card) { return card->card.title == "Once"; }), 1);
     EXPECT_EQ(model().cards().size(), 13u);
+}
+
+TEST_F(E2EAgentTools, EditCardsRetitlesAndRecoloursACardOnScreen)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+    const std::string plan = "00000000-0000-0000-0000-000000000002";
+    const Uuid planId = *Uuid::fromString(plan);
+    // Pixels of the new background's red.
+    const auto redPixels = [&] {
+        const CapturedPixels pixels = CapturedPixels::of(scrollView());
+        int count = 0;
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                const Rgba colour = pixels.at(x, y);
+                count += colour.red > 0.8 && colour.green < 0.35 && colour.blue < 0.35;
+            }
+        }
+        return count;
+    };
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    EXPECT_LT(redPixels(), 100);
+
+    const ProgramRun edited = agentCall("edit_cards", R"({"edits":[{"card_id":")" + plan
+            + R"(","title":"Plan B","rich_text_style":{"background":{"red":0.9,"green":0.2,"blue":0.2}}}]})");
+    const AnyCodableValue answer = json(edited);
+    ASSERT_TRUE(answer["results"] && (*answer["results"])[0]) << edited.output;
+    EXPECT_EQ(*(*(*answer["results"])[0])["message"], AnyCodableValue("Applied edits.")) << edited.output;
+    EXPECT_EQ(*(*(*answer["results"])[0])["changed"], AnyCodableValue(true)) << edited.output;
+
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        const CanvasCard* card = model().card(planId);
+        return card && card->card.title == "Plan B" && card->card.richTextBackgroundColor() == CodableColor { 0.9, 0.2, 0.2, 1 };
+    }));
+    ASSERT_TRUE(waitForFrame(scrollView()));
+    WidgetCapture::writePNG(scrollView(), canvasArtifact("edit.png"));
+    // The card's body, some 200 by 100 points, now drawn in red.
+    EXPECT_GT(redPixels(), 15000);
+
+    ProjectStore store(board);
+    const auto saved = store.load();
+    ASSERT_TRUE(saved);
+    const auto node = std::ranges::find(saved->nodes, planId, &ProjectNode::id);
+    ASSERT_NE(node, saved->nodes.end());
+    EXPECT_EQ(node->title, "Plan B");
 }
 
 TEST_F(E2EAgentTools, AskUserShowsItsQuestionInTheChatAndCompilingAThrowingScriptReportsIt)

@@ -18,11 +18,7 @@ namespace tolvin::desktop {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A whole number, halves away from zero, without a sign on zero; too large for an integer
-// it is still written out in full.
-std::string wholeNumberText(double value)
+std::string WorkspaceCreateCardTool::wholeNumberText(double value)
 {
     double rounded = std::round(value);
     if (rounded == 0)
@@ -31,8 +27,6 @@ std::string wholeNumberText(double value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 0);
     return std::string(buffer, result.ptr);
 }
-
-} // namespace
 
 bool WorkspaceCreateCardTool::contains(const Rect& bounds, Point point)
 {

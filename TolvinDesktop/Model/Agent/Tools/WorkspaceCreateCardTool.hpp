@@ -160,6 +160,9 @@ public:
     // "Requested coordinates (x, y) are outside canvas bounds x:[…], y:[…]." in whole
     // numbers, halves away from zero.
     static std::string outOfBoundsMessage(Point point, const Rect& bounds);
+    // A whole number, halves away from zero, without a sign on zero; too large for an
+    // integer it is still written out in full.
+    static std::string wholeNumberText(double value);
 
     // MARK: Applying (WorkspaceCreateCardExecution.cpp).
     static ParentAssignmentResolution resolveParentAssignment(const std::string& rawValue, const CanvasCardList& cards,

@@ -5,6 +5,7 @@
 #include "Model/Agent/Tools/WorkspaceCompileHTMLTool.hpp"
 #include "Model/Agent/Tools/WorkspaceCreateCardTool.hpp"
 #include "Model/Agent/Tools/WorkspaceDeleteCardsTool.hpp"
+#include "Model/Agent/Tools/WorkspaceEditCardTool.hpp"
 #include "Model/Agent/Tools/WorkspaceGroupCardsTool.hpp"
 #include "Model/Agent/Tools/WorkspaceParsePDFTool.hpp"
 #include "Model/Agent/Tools/WorkspaceResizeCardsTool.hpp"
@@ -129,6 +130,8 @@ std::unique_ptr<LiveAgentTool> ProjectAgentControlService::boardTool(const std::
         return std::make_unique<AskUserTool>(viewModel);
     if (command == "propose_options")
         return std::make_unique<ProposeOptionsTool>(viewModel);
+    if (command == "edit_cards")
+        return std::make_unique<WorkspaceEditCardTool>(viewModel);
     return nullptr;
 }
 

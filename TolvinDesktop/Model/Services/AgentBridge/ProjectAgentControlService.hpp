@@ -81,7 +81,8 @@ public:
 
     // The board tools served by name: "create_cards" (its cards stamped with the dedicated
     // agent whose run sent the request), "delete_cards", "resize_cards", "group_cards",
-    // "parse_pdf", "compile_html", "ask_user" and "propose_options"; none for any other name.
+    // "parse_pdf", "compile_html", "ask_user", "propose_options" and "edit_cards"; none for
+    // any other name.
     static std::unique_ptr<LiveAgentTool> boardTool(const std::string& command, CanvasViewModel& viewModel, const std::optional<Uuid>& runID);
 
     // Always a complete reply, never a throw.
