@@ -7,7 +7,7 @@ namespace tolvin::desktop {
 
 HttpResponse ShareServiceTransport::postJSON(std::string_view path, const AnyCodableValue& body) const
 {
-    std::string url = m_configuration.baseURL;
+    std::string url = m_configuration.baseURL + std::string(path);
     if (auto base = Url::parse(m_configuration.baseURL)) {
         base->appendPath(path);
         url = base->string();

@@ -130,15 +130,15 @@ TEST(SharingBundle, RecordsCarryTheBoardsValuesAndTitlesFallBackByMode)
 TEST(SharingBundle, LinkCardsWithAVisibleImageGetAHeroRatio)
 {
     const TestFolder project;
-    const auto ratioOf = [&](CardCreationParameters parameters) -> std::optional<AnyCodableValue> {
+    const auto ratioOf = [&](CardCreationParameters parameters) -> std::optional<double> {
         parameters.link = "https://example.com";
         const auto card = placed(CardData::create(CardKind::link, "link", parameters));
         const auto document = ShareBundler::buildExport(*card, {}, project.path(), ShareExportMode::publish);
         const auto* ratio = document.cards[0].payload["link"]->operator[]("heroImageAspectRatio");
-        return ratio ? std::optional(*ratio) : std::nullopt;
+        return ratio ? ratio->numberValue() : std::nullopt;
     };
-    EXPECT_EQ(ratioOf({ .images = { "https://example.com/a.png" } }), AnyCodableValue(1.5007824726134584));
-    EXPECT_EQ(ratioOf({ .images = { "https://example.com/a.png" }, .heroImageAspectRatio = 2.0 }), AnyCodableValue(2.0));
+    EXPECT_EQ(ratioOf({ .images = { "https://example.com/a.png" } }), 1.5007824726134584);
+    EXPECT_EQ(ratioOf({ .images = { "https://example.com/a.png" }, .heroImageAspectRatio = 2.0 }), 2.0);
     EXPECT_EQ(ratioOf({ .images = { "https://example.com/a.png" }, .isImageHidden = true }), std::nullopt);
     EXPECT_EQ(ratioOf({}), std::nullopt);
 }
@@ -302,8 +302,10 @@ TEST(SharingBundle, FilesOutsideTheProjectAndDeletedOnesWaitForOneApproval)
         FileSystem::writeFileAtomically(photo, "after");
         return true;
     });
+    // Tokens of one text are rewritten from the last, so old.png is met first.
     ASSERT_EQ(document.media.size(), 3u);
-    EXPECT_EQ(document.media[1].data, "old");
+    EXPECT_EQ(document.media[0].data, "old");
+    EXPECT_EQ(document.media[1].data, "kept");
     EXPECT_EQ(document.media[2].data, "after");
     EXPECT_EQ(document.media[2].originalPath, "local-files/media-2-photo.png");
 }

@@ -153,7 +153,8 @@ TEST(SharingService, FilesAreSentInPartsOfEightMebibytesWithTheBlobHeaders)
                 EXPECT_TRUE(step.body.empty());
                 EXPECT_EQ(step.header("x-mpu-key"), std::nullopt);
             } else {
-                EXPECT_EQ(step.header("x-mpu-key"), "shares%2Fa%20key%2Fshares%2Fresources%2Ff.bin");
+                // Sent as shares%2Fa%20key%2F%2541%2Fshares…: the "%" of the key was encoded.
+                EXPECT_EQ(step.header("x-mpu-key"), "shares/a key/%41/shares/resources/f.bin");
                 EXPECT_EQ(step.header("x-mpu-upload-id"), "upload-1");
             }
             if (action == "upload") {
@@ -173,8 +174,8 @@ TEST(SharingService, FilesAreSentInPartsOfEightMebibytesWithTheBlobHeaders)
         }
         EXPECT_TRUE(received == bytes) << "the parts joined are the file";
 
-        const auto media = requests.back().json()["media"];
-        EXPECT_EQ(*media,
+        const auto create = requests.back().json();
+        EXPECT_EQ(*create["media"],
             AnyCodableValue(JsonArray { JsonObject {
                 { "id", "media-0" },
                 { "placeholderUrl", "tolvin-share-media://media/media-0" },

@@ -27,7 +27,8 @@ struct RecordedRequest {
     std::string method;
     std::string path;
     std::multimap<std::string, std::string> query;
-    // In the order received, names as sent.
+    // In the order received, names as sent. The server percent-decodes header values
+    // once: a "%41" that arrives means "%2541" was sent.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
 
@@ -101,7 +102,7 @@ public:
         if (request.path == "/blob/mpu") {
             const std::string action = request.header("x-mpu-action").value_or("");
             if (action == "create")
-                return { 200, R"({"key":"shares/a key/)" + request.query.find("pathname")->second + R"(","uploadId":"upload-1"})" };
+                return { 200, R"({"key":"shares/a key/%41/)" + request.query.find("pathname")->second + R"(","uploadId":"upload-1"})" };
             if (action == "upload")
                 return { 200, R"({"etag":"\"etag-)" + request.header("x-mpu-part-number").value_or("?") + R"(\""})" };
             if (action == "complete") {
