@@ -3,6 +3,7 @@
 #include "Model/Models/CardCoding.hpp"
 
 #include "Agent/Workspace/Cards/StoredCardContent.hpp"
+#include "Agent/Workspace/Cards/StoredCardPath.hpp"
 #include "Agent/Workspace/Cards/StoredCardStorageError.hpp"
 #include "Platform/AsciiCase.hpp"
 #include "Platform/CodingError.hpp"
@@ -70,6 +71,14 @@ std::optional<std::string> stringMember(const AnyCodableValue& descriptor, std::
     return member && member->stringValue() ? std::optional(*member->stringValue()) : std::nullopt;
 }
 
+// Card storage also reads descriptors naming files anywhere on the machine; a bundle
+// takes content only from inside the project, so that no file leaves it unapproved.
+void requireProjectPath(const std::optional<std::string>& path)
+{
+    if (path && externalLocalFileURL(*path))
+        throw ShareExportError::invalidExternalSourcePath(*path);
+}
+
 [[noreturn]] void throwMapped(const StoredCardStorageError& error, const std::optional<std::string>& path)
 {
     if (!path || path->empty())
@@ -97,6 +106,7 @@ std::optional<std::string> resolveExternalTextContent(const AnyCodableValue* val
         .path = stringMember(*value, "path"),
         .encoding = stringMember(*value, "encoding"),
     };
+    requireProjectPath(content.path);
     try {
         return content.resolvedText(projectURL, cardID);
     } catch (const StoredCardStorageError& error) {
@@ -118,6 +128,7 @@ std::optional<CSVTable> resolveExternalTableContent(const AnyCodableValue* value
         .encoding = stringMember(*value, "encoding"),
         .headerRow = headerRow && headerRow->boolValue() ? headerRow->boolValue() : std::nullopt,
     };
+    requireProjectPath(source.path);
     try {
         return source.resolvedTable(projectURL, cardID);
     } catch (const StoredCardStorageError& error) {
@@ -125,7 +136,9 @@ std::optional<CSVTable> resolveExternalTableContent(const AnyCodableValue* value
     }
 }
 
-JsonObject inlineExternalSources(JsonObject payload, const CanvasCard& card, CardKind kind, const fs::path& projectURL)
+} // namespace
+
+JsonObject ShareBundler::inlineExternalSources(JsonObject payload, const CanvasCard& card, CardKind kind, const fs::path& projectURL)
 {
     const std::string name = kindText(kind);
     if (kind != CardKind::richText && kind != CardKind::html && kind != CardKind::table)
@@ -151,6 +164,8 @@ JsonObject inlineExternalSources(JsonObject payload, const CanvasCard& card, Car
     payload.set(name, std::move(content));
     return payload;
 }
+
+namespace {
 
 JsonObject injectResolvedLinkPayloadFields(JsonObject payload, const CanvasCard& card, CardKind kind)
 {

@@ -56,6 +56,13 @@ struct ShareBundler {
     // The shared cards in collection order: each id once, cycles ended.
     static std::vector<const CanvasCard*> collectShareableCards(const CanvasCard& rootCard, const CanvasCardList& allCards);
 
+    // Bodies given as external descriptors ({"mode": "external", "path": …}, the stored
+    // record's form) under "markdownSource", "htmlSource", "cssSource", "jsSource" or a
+    // table's "dataSource", read into "markdown", "html", "css", "js" or "columns" and
+    // "rows". Desktop payloads carry their bodies inline and pass unchanged. Paths outside
+    // the project are refused (invalidExternalSourcePath).
+    static JsonObject inlineExternalSources(JsonObject payload, const CanvasCard& card, CardKind kind,
+        const std::filesystem::path& projectURL);
     // The card's payload as the share service receives it, its keys sorted.
     static AnyCodableValue processedPayload(const CanvasCard& card, ShareBundlerContext& context);
 

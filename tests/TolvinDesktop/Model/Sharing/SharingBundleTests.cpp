@@ -327,3 +327,42 @@ TEST(SharingBundle, ALinkLeavingTheProjectIsRefusedAsUnreadable)
     EXPECT_EQ(messageOf([&] { ShareBundler::buildExport(*folderRef, {}, project.path(), ShareExportMode::publish); }),
         "Missing local media 'resources/dir.png' at '" + (project.path() / "resources/dir.png").string() + "'.");
 }
+
+TEST(SharingBundle, ExternalDescriptorsAreReadFromInsideTheProjectOnly)
+{
+    const TestFolder project;
+    const TestFolder outside;
+    project.write("resources/notes.md", "# Notes");
+    const fs::path elsewhere = outside.write("secret.md", "secret");
+    const auto card = placed(textCard("inline"));
+    // A table's side file lies in the card's own folder.
+    const std::string tablePath = "resources/cards/" + card->id.uppercaseString() + "/table.csv";
+    project.write(tablePath, "a,b\n1,2\n");
+    const auto descriptor = [](std::string path, std::string mode = "External") {
+        return AnyCodableValue(JsonObject { { "mode", mode }, { "path", std::move(path) }, { "encoding", "utf-8" } });
+    };
+    const auto resolve = [&](CardKind kind, JsonObject content) {
+        const std::string name(rawValue(kind));
+        return ShareBundler::inlineExternalSources(JsonObject { { "type", name }, { name, std::move(content) } }, *card, kind, project.path());
+    };
+
+    const auto text = resolve(CardKind::richText, JsonObject { { "markdownSource", descriptor("resources/notes.md") } });
+    EXPECT_EQ(*text.find("richText")->operator[]("markdown"), AnyCodableValue("# Notes"));
+    const auto table = resolve(CardKind::table,
+        JsonObject { { "dataSource", AnyCodableValue(JsonObject { { "mode", "external" }, { "format", "csv" }, { "path", tablePath },
+                                                        { "encoding", "utf-8" }, { "headerRow", true } }) } });
+    EXPECT_EQ(*table.find("table")->operator[]("columns"), AnyCodableValue(JsonArray { "a", "b" }));
+    EXPECT_EQ(*table.find("table")->operator[]("rows"), AnyCodableValue(JsonArray { JsonArray { "1", "2" } }));
+    const JsonObject inlineOnly { { "markdownSource", descriptor("resources/notes.md", "inline") } };
+    EXPECT_EQ(resolve(CardKind::richText, inlineOnly), (JsonObject { { "type", "richText" }, { "richText", inlineOnly } }));
+
+    EXPECT_EQ(messageOf([&] { resolve(CardKind::html, JsonObject { { "cssSource", descriptor("resources/missing.css") } }); }),
+        "Missing external card content at 'resources/missing.css'.");
+    EXPECT_EQ(messageOf([&] { resolve(CardKind::html, JsonObject { { "jsSource", descriptor("notes/../x.js") } }); }),
+        "External card content path 'notes/../x.js' is not inside the current project.");
+    EXPECT_EQ(messageOf([&] { resolve(CardKind::richText, JsonObject { { "markdownSource", descriptor(elsewhere.string()) } }); }),
+        "External card content path '" + elsewhere.string() + "' is not inside the current project.")
+        << "never read without the user's approval";
+    EXPECT_THAT(messageOf([&] { resolve(CardKind::richText, JsonObject { { "markdownSource", descriptor("") } }); }),
+        ::testing::HasSubstr("is missing `path`")) << "the storage's own error";
+}
