@@ -30,7 +30,8 @@ public:
     explicit PublicShareService(std::shared_ptr<const ShareServiceClient> client, ApproveFiles approveFiles = {});
 
     // The application's client: the settings' URLs, the secrets file's token, the device
-    // id kept in the settings; absent when the URLs are not set or not acceptable.
+    // id kept in the settings; absent when the URLs are not set or not acceptable. The
+    // three arguments must outlive the client (the process's own stores and client do).
     static std::shared_ptr<const ShareServiceClient> clientFromSettings(UserDefaults& defaults, SecretsFile& secrets,
         const HttpClient& http);
 
