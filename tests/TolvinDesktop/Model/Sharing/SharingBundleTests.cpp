@@ -4,6 +4,7 @@
 #include "Model/Services/Sharing/ShareLocalResources.hpp"
 
 #include "SharingTestSupport.hpp"
+#include "support/ScopedEnvironmentVariable.hpp"
 #include "support/TestFolder.hpp"
 
 #include <gmock/gmock.h>
@@ -365,4 +366,18 @@ TEST(SharingBundle, ExternalDescriptorsAreReadFromInsideTheProjectOnly)
         << "never read without the user's approval";
     EXPECT_THAT(messageOf([&] { resolve(CardKind::richText, JsonObject { { "markdownSource", descriptor("") } }); }),
         ::testing::HasSubstr("is missing `path`")) << "the storage's own error";
+}
+
+TEST(SharingBundle, HomePathsNameExistingFilesOnly)
+{
+    const TestFolder project;
+    const TestFolder home;
+    const tolvin::testing::ScopedEnvironmentVariable homeVariable("HOME", home.path().string());
+    const fs::path picture = home.write("Pictures/pic.png", "pic");
+    ShareBundlerContext context = publishContext(project.path());
+    EXPECT_EQ(ShareLocalResources::rewriteStringValue("~/Pictures/pic.png", context), "tolvin-share-media://media/media-0");
+    EXPECT_EQ(ShareLocalResources::rewriteStringValue("~/Pictures/none.png", context), "~/Pictures/none.png");
+    const auto& media = context.mediaByKey.at("file:" + picture.string());
+    EXPECT_EQ(media.originalPath, "local-files/media-0-pic.png");
+    EXPECT_TRUE(media.isOutsideProject);
 }
