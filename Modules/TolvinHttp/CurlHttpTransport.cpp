@@ -246,6 +246,10 @@ void Transfer::configureHeaders(const HttpClient::Options& options)
     // Waiting for "100 Continue" only delays bodies; servers read them directly.
     if (!m_request.headers.contains("Expect"))
         append("Expect:");
+    // A body goes with the type its request names, or with none: never libcurl's own
+    // "application/x-www-form-urlencoded".
+    if (!m_request.headers.contains("Content-Type"))
+        append("Content-Type:");
     setOption(m_easy.get(), CURLOPT_HTTPHEADER, m_headers.get());
     const std::string& userAgent = m_request.userAgent ? *m_request.userAgent : options.userAgent;
     if (!m_request.headers.contains("User-Agent") && !userAgent.empty())

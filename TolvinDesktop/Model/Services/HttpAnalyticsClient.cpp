@@ -1,9 +1,10 @@
 #include "Model/Services/HttpAnalyticsClient.hpp"
 
+#include "Model/Services/ServiceURLPolicy.hpp"
+
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/DateTime.hpp"
 #include "Platform/Log.hpp"
-#include "Platform/Url.hpp"
 #include "Platform/Uuid.hpp"
 
 namespace tolvin::desktop {
@@ -31,19 +32,11 @@ std::optional<std::string> setting(const EnvironmentMap& environment, std::strin
     return std::nullopt;
 }
 
-bool isLoopback(const std::string& host)
-{
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
-
 std::optional<std::string> acceptableHost(std::string host)
 {
     while (host.ends_with('/'))
         host.pop_back();
-    const auto url = Url::parse(host);
-    if (!url || !url->scheme() || !url->host() || url->host()->empty())
-        return std::nullopt;
-    if (*url->scheme() == "https" || (*url->scheme() == "http" && isLoopback(*url->host())))
+    if (ServiceURLPolicy::isAcceptableServiceURL(host))
         return host;
     return std::nullopt;
 }

@@ -72,7 +72,11 @@ std::optional<std::string> ProjectResourceReferences::normalizedRelativeResource
         trimmed = unicode::trimmingWhitespace(*decoded);
     if (trimmed.empty())
         return std::nullopt;
-    std::string_view candidate = trimmed;
+    return canonicalDecodedResourcePath(trimmed);
+}
+
+std::optional<std::string> ProjectResourceReferences::canonicalDecodedResourcePath(std::string_view candidate)
+{
     if (candidate.starts_with('/'))
         candidate.remove_prefix(1);
     if (!candidate.starts_with(prefix) || candidate.size() == prefix.size())

@@ -28,6 +28,9 @@ struct ProjectResourceReferences {
 
     // The canonical path of a text, or none.
     static std::optional<std::string> normalizedRelativeResourcePath(std::string_view text);
+    // The same for text already decoded and trimmed: one leading "/" is dropped, then the
+    // text must be "resources/" and valid components.
+    static std::optional<std::string> canonicalDecodedResourcePath(std::string_view candidate);
     // The canonical path of a file URL inside the project's resources folder ("." and
     // ".." resolved, links not), or none.
     static std::optional<std::string> relativeResourcePath(const Url& fileURL, const std::filesystem::path& projectURL);

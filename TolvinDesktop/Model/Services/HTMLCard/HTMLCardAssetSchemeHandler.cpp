@@ -1,12 +1,12 @@
 #include "Model/Services/HTMLCard/HTMLCardAssetSchemeHandler.hpp"
 
+#include "Model/Utilities/FileTypeRegistry.hpp"
+
 #include "Platform/Regex.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/AsciiCase.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
-
-#include <gio/gio.h>
 
 #include <system_error>
 #include <vector>
@@ -167,18 +167,9 @@ std::optional<std::string> HTMLCardAssetSchemeHandler::validateCanonicalBoardRes
 
 std::string HTMLCardAssetSchemeHandler::mimeType(std::string_view pathExtension)
 {
+    if (auto registered = FileTypeRegistry::mimeType(pathExtension))
+        return *registered;
     const std::string extension = ascii::lowercased(pathExtension);
-    if (!extension.empty()) {
-        const std::string name = "resource." + extension;
-        gboolean isUncertain = TRUE;
-        gchar* contentType = g_content_type_guess(name.c_str(), nullptr, 0, &isUncertain);
-        gchar* mime = contentType && !isUncertain ? g_content_type_get_mime_type(contentType) : nullptr;
-        std::string found = mime ? mime : "";
-        g_free(mime);
-        g_free(contentType);
-        if (!found.empty() && found != "application/octet-stream")
-            return found;
-    }
     if (extension == "js" || extension == "mjs")
         return "application/javascript";
     if (extension == "css")
