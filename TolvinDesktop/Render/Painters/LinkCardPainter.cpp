@@ -3,6 +3,7 @@
 #include "Model/Components/KeyValueRowEdits.hpp"
 #include "Model/Components/RichTextStyle.hpp"
 #include "Model/Components/RowControls.hpp"
+#include "Platform/PixelHalving.hpp"
 #include "Platform/Unicode.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "Render/Controls/RowControlPainter.hpp"
@@ -12,15 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <variant>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tolvin::desktop {
 
@@ -49,8 +43,7 @@ constexpr double bilinearReduction = 0.75;
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
-// `source` (ARGB32, premultiplied) at half its size, each pixel the mean of a 2 × 2 block
-// (an odd last row or column averaged with itself); null when the surface cannot be made.
+// `source` (ARGB32) at half its size (`halvePixels32`); null when the surface cannot be made.
 SurfacePtr halved(cairo_surface_t* source)
 {
     cairo_surface_flush(source);
@@ -59,50 +52,8 @@ SurfacePtr halved(cairo_surface_t* source)
     SurfacePtr half(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, (width + 1) / 2, (height + 1) / 2), cairo_surface_destroy);
     if (cairo_surface_status(half.get()) != CAIRO_STATUS_SUCCESS)
         return { nullptr, cairo_surface_destroy };
-    const unsigned char* from = cairo_image_surface_get_data(source);
-    const int fromStride = cairo_image_surface_get_stride(source);
-    unsigned char* to = cairo_image_surface_get_data(half.get());
-    const int toStride = cairo_image_surface_get_stride(half.get());
-    const int halfWidth = (width + 1) / 2;
-    const int halfHeight = (height + 1) / 2;
-    // Two channels at a time in the 16-bit lanes of a word: four bytes sum to at most 1020.
-    constexpr uint32_t lanes = 0x00FF00FF;
-    const auto mean = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        const uint32_t low = (a & lanes) + (b & lanes) + (c & lanes) + (d & lanes) + 0x00020002;
-        const uint32_t high = ((a >> 8) & lanes) + ((b >> 8) & lanes) + ((c >> 8) & lanes) + ((d >> 8) & lanes) + 0x00020002;
-        return ((low >> 2) & lanes) | (((high >> 2) & lanes) << 8);
-    };
-    for (int y = 0; y < halfHeight; ++y) {
-        uint32_t top[2];
-        uint32_t bottom[2];
-        const unsigned char* topRow = from + std::ptrdiff_t(2 * y) * fromStride;
-        const unsigned char* bottomRow = from + std::ptrdiff_t(std::min(2 * y + 1, height - 1)) * fromStride;
-        unsigned char* row = to + std::ptrdiff_t(y) * toStride;
-        int x = 0;
-#if defined(__SSE2__)
-        // Four target pixels from eight columns at a time: the rows averaged, then each
-        // even column with the odd one after it (each rounding half up, so at most one
-        // level above the exact mean).
-        for (; 2 * x + 8 <= width; x += 4) {
-            const auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-            const __m128 first = _mm_castsi128_ps(_mm_avg_epu8(load(topRow + 8 * x), load(bottomRow + 8 * x)));
-            const __m128 second = _mm_castsi128_ps(_mm_avg_epu8(load(topRow + 8 * x + 16), load(bottomRow + 8 * x + 16)));
-            const __m128i even = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * x), _mm_avg_epu8(even, odd));
-        }
-#endif
-        for (; x < halfWidth; ++x) {
-            const int left = 2 * x;
-            const int right = std::min(2 * x + 1, width - 1);
-            std::memcpy(&top[0], topRow + 4 * left, 4);
-            std::memcpy(&top[1], topRow + 4 * right, 4);
-            std::memcpy(&bottom[0], bottomRow + 4 * left, 4);
-            std::memcpy(&bottom[1], bottomRow + 4 * right, 4);
-            const uint32_t pixel = mean(top[0], top[1], bottom[0], bottom[1]);
-            std::memcpy(row + 4 * x, &pixel, 4);
-        }
-    }
+    halvePixels32(cairo_image_surface_get_data(source), cairo_image_surface_get_stride(source), width, height,
+        cairo_image_surface_get_data(half.get()), cairo_image_surface_get_stride(half.get()));
     cairo_surface_mark_dirty(half.get());
     return half;
 }
