@@ -71,10 +71,10 @@ void drawBitmap(cairo_t* cr, const SnapshotBitmap& bitmap, const Rect& box, bool
     double deviceX = scale;
     double deviceY = 0;
     cairo_user_to_device_distance(cr, &deviceX, &deviceY);
-    double devicePixelsPerPixel = std::hypot(deviceX, deviceY);
+    const double devicePixelsPerPixel = std::hypot(deviceX, deviceY);
     SurfacePtr reduced(nullptr, cairo_surface_destroy);
     double pixelSize = 1; // original pixels per pixel of the surface drawn
-    while (devicePixelsPerPixel * pixelSize < bilinearReduction) {
+    while (std::isfinite(devicePixelsPerPixel) && devicePixelsPerPixel > 0 && devicePixelsPerPixel * pixelSize < bilinearReduction) {
         cairo_surface_t* current = reduced ? reduced.get() : bitmap.surface();
         if (cairo_image_surface_get_format(current) != CAIRO_FORMAT_ARGB32 || cairo_image_surface_get_width(current) < 2
             || cairo_image_surface_get_height(current) < 2)
