@@ -67,12 +67,16 @@ void BM_DragStepOf50CardsInAGroupOf1000(benchmark::State& state)
     pointer.onPress({ .location = grab, .locationInView = grab });
 
     double step = 0;
+    int64_t targets = 0;
     for (auto _ : state) {
         step = step >= 2000 ? 10 : step + 7;
         const Point at { grab.x + step, grab.y + step / 2 };
         pointer.onDrag({ .location = at, .locationInView = at });
+        targets += pointer.groupDropIndicatorTarget().has_value();
     }
     state.counters["dragged"] = double(pointer.dragOriginalFrames().size());
+    // The share of steps that found a card to group beside.
+    state.counters["steps_with_target"] = double(targets) / double(state.iterations());
     pointer.onRelease({ .location = grab, .locationInView = grab });
 }
 

@@ -1,6 +1,6 @@
 // The group work of a gesture on a large board: the live layout preview of one resize
 // step inside a 500-member grid nested two groups deep (goal: under 2 ms a step), and the
-// re-layout of the groups around 50 cards just dragged on a 10,000-card board (goal:
+// re-layout of the groups around 50 cards just dropped on a 10,000-card board (goal:
 // under 5 ms).
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/InteractionLayoutPreview.hpp"
@@ -71,8 +71,10 @@ void BM_PreviewOfAResizeInANestedGridOf500(benchmark::State& state)
 }
 
 // Ten rows of 20 members each; five members of every row are selected and dragged a
-// little (not timed), then the rows are laid out around them.
-void BM_ReflowAfterMoving50CardsOnALargeBoard(benchmark::State& state)
+// little (not timed), then the rows are laid out around them. As a drop runs it: inside
+// the drop's one "Drag Cards" step, whose recording at the end is timed too. The second
+// case lays the rows out with no step around it, each row's pass an undo step of its own.
+void reflowAfterMoving50Cards(benchmark::State& state, bool insideDropStep)
 {
     CanvasCardList cards;
     std::set<Uuid> selected;
@@ -93,15 +95,28 @@ void BM_ReflowAfterMoving50CardsOnALargeBoard(benchmark::State& state)
     const Uuid primary = *selected.begin();
     for (auto _ : state) {
         state.PauseTiming();
-        model.moveSelectedCardsForDrag({ 3, 2 });
-        state.ResumeTiming();
-        model.reflowGroups(selected, selected, primary);
+        if (!insideDropStep) {
+            model.moveSelectedCardsForDrag({ 3, 2 });
+            state.ResumeTiming();
+            model.reflowGroups(selected, selected, primary);
+        } else {
+            model.withHistoryTransaction("Drag Cards", std::nullopt, HistoryMergeMode::none(), [&] {
+                model.moveSelectedCardsForDrag({ 3, 2 });
+                state.ResumeTiming();
+                model.reflowGroups(selected, selected, primary);
+            });
+        }
         benchmark::DoNotOptimize(model.cardsVersion());
     }
+    state.counters["undo_steps"] = double(model.history().undoStack().size());
 }
+
+void BM_ReflowAfterMoving50CardsOnALargeBoard(benchmark::State& state) { reflowAfterMoving50Cards(state, true); }
+void BM_ReflowAsOneUndoStepPerGroup(benchmark::State& state) { reflowAfterMoving50Cards(state, false); }
 
 BENCHMARK(BM_PreviewOfAResizeInANestedGridOf500)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReflowAfterMoving50CardsOnALargeBoard)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReflowAsOneUndoStepPerGroup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

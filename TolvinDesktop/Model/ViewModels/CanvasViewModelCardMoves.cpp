@@ -40,12 +40,6 @@ void CanvasViewModel::moveSelectedCardsInternal(Size by, bool applyGroupLayout)
     });
 }
 
-void CanvasViewModel::reflowGroups(const std::set<Uuid>& cardIds, const std::set<Uuid>& lockedIds, const std::optional<Uuid>& primaryId)
-{
-    for (const auto& parent : GroupMembership::parentIds(cards(), cardIds))
-        applyFolderLayoutIfNeeded(parent, lockedIds, primaryId);
-}
-
 void CanvasViewModel::moveSelectedCards(const std::optional<Uuid>& to, bool pruneEmptyGroups)
 {
     const std::set<Uuid> moved = selectedCardIds();

@@ -98,6 +98,10 @@ bool SymbolImages::draw(cairo_t* cr, std::string_view symbolName, const Rect& bo
     cairo_translate(cr, box.midX(), box.midY());
     cairo_rotate(cr, radians);
     cairo_translate(cr, -box.width() / 2, -box.height() / 2);
+    // The document is drawn inside its viewport; clipped to it, the group (and the mask
+    // composited from it) is the symbol's size rather than the whole target's.
+    cairo_rectangle(cr, 0, 0, box.width(), box.height());
+    cairo_clip(cr);
     cairo_push_group(cr);
     const RsvgRectangle viewport { 0, 0, box.width(), box.height() };
     const bool rendered = rsvg_handle_render_document(handle, cr, &viewport, nullptr);

@@ -1,6 +1,7 @@
 // A folder card's closed-folder bar as its snapshot shows it (the label, not the editor):
 // `FolderCardLayout` drawn in the folder's colour, with the number of cards inside when
-// the count is known. Group nodes keep the generic picture.
+// the count is known. A group node draws only its title row, inside the band above its
+// members, on a clear panel (the canvas layer paints the group's colour).
 #pragma once
 
 #include "Render/Painters/CardPainter.hpp"

@@ -3,6 +3,7 @@
 #include "Model/Components/KeyValueRowEdits.hpp"
 #include "Model/Components/RichTextStyle.hpp"
 #include "Model/Components/RowControls.hpp"
+#include "Platform/PixelHalving.hpp"
 #include "Platform/Unicode.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "Render/Controls/RowControlPainter.hpp"
@@ -11,6 +12,8 @@
 #include "Render/Painters/PaintedText.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <variant>
 
 namespace tolvin::desktop {
@@ -34,7 +37,30 @@ void fillRect(cairo_t* cr, const Rect& rect, const Rgba& color)
     cairo_fill(cr);
 }
 
-// The image in `box`: cropped to fill it (the first image) or shown whole over the box.
+// Below this many device pixels per source pixel Cairo's good filter convolves over the
+// whole source (about 20 ms for a photo shrunk into a card); above it, it is bilinear.
+constexpr double bilinearReduction = 0.75;
+
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// `source` (ARGB32) at half its size (`halvePixels32`); null when the surface cannot be made.
+SurfacePtr halved(cairo_surface_t* source)
+{
+    cairo_surface_flush(source);
+    const int width = cairo_image_surface_get_width(source);
+    const int height = cairo_image_surface_get_height(source);
+    SurfacePtr half(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, (width + 1) / 2, (height + 1) / 2), cairo_surface_destroy);
+    if (cairo_surface_status(half.get()) != CAIRO_STATUS_SUCCESS)
+        return { nullptr, cairo_surface_destroy };
+    halvePixels32(cairo_image_surface_get_data(source), cairo_image_surface_get_stride(source), width, height,
+        cairo_image_surface_get_data(half.get()), cairo_image_surface_get_stride(half.get()));
+    cairo_surface_mark_dirty(half.get());
+    return half;
+}
+
+// The image in `box`: cropped to fill it (the first image) or shown whole over the box. A
+// large reduction first halves the bitmap until the rest is bilinear, which gives the box
+// filter's picture for a small part of its cost.
 void drawBitmap(cairo_t* cr, const SnapshotBitmap& bitmap, const Rect& box, bool fill)
 {
     const double width = bitmap.pixelWidth();
@@ -42,12 +68,29 @@ void drawBitmap(cairo_t* cr, const SnapshotBitmap& bitmap, const Rect& box, bool
     if (width <= 0 || height <= 0)
         return;
     const double scale = fill ? std::max(box.width() / width, box.height() / height) : std::min(box.width() / width, box.height() / height);
+    double deviceX = scale;
+    double deviceY = 0;
+    cairo_user_to_device_distance(cr, &deviceX, &deviceY);
+    const double devicePixelsPerPixel = std::hypot(deviceX, deviceY);
+    SurfacePtr reduced(nullptr, cairo_surface_destroy);
+    double pixelSize = 1; // original pixels per pixel of the surface drawn
+    while (std::isfinite(devicePixelsPerPixel) && devicePixelsPerPixel > 0 && devicePixelsPerPixel * pixelSize < bilinearReduction) {
+        cairo_surface_t* current = reduced ? reduced.get() : bitmap.surface();
+        if (cairo_image_surface_get_format(current) != CAIRO_FORMAT_ARGB32 || cairo_image_surface_get_width(current) < 2
+            || cairo_image_surface_get_height(current) < 2)
+            break;
+        SurfacePtr next = halved(current);
+        if (!next)
+            break;
+        reduced = std::move(next);
+        pixelSize *= 2;
+    }
     cairo_save(cr);
     cairo_rectangle(cr, box.minX(), box.minY(), box.width(), box.height());
     cairo_clip(cr);
     cairo_translate(cr, box.midX() - width * scale / 2, box.midY() - height * scale / 2);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, bitmap.surface(), 0, 0);
+    cairo_scale(cr, scale * pixelSize, scale * pixelSize);
+    cairo_set_source_surface(cr, reduced ? reduced.get() : bitmap.surface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);

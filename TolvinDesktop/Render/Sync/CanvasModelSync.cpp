@@ -80,6 +80,7 @@ ModelSyncOutcome CanvasModelSync::sync(const ModelSyncInputs& model, CardFrameIn
         frames.rebuild(model.visibleCards);
         outcome.rebuiltIndex = true;
     }
+    m_hasSynced = true;
     return outcome;
 }
 

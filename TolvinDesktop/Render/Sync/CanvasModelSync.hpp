@@ -45,8 +45,15 @@ struct ModelSyncOutcome {
 class CanvasModelSync {
 public:
     ModelSyncOutcome sync(const ModelSyncInputs& model, CardFrameIndex& frames, SnapshotLayers& layers);
+    // Whether the last call saw this version and folder, so that the frame index holds
+    // the visible cards they give.
+    bool isInStepWith(int64_t cardsVersion, const std::optional<Uuid>& folderId) const
+    {
+        return m_hasSynced && cardsVersion == m_lastCardsVersion && folderId == m_lastFolderId;
+    }
 
 private:
+    bool m_hasSynced = false;
     int64_t m_lastCardsVersion = 0;
     CardIdSet m_lastAllCardIds;
     std::optional<Uuid> m_lastFolderId;

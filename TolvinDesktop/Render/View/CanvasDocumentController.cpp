@@ -158,6 +158,15 @@ std::optional<Rect> CanvasDocumentController::frameForCard(const Uuid& id) const
     return card ? std::optional(m_frames.frameForCard(*card)) : std::nullopt;
 }
 
+std::optional<CardIdSet> CanvasDocumentController::cardIdsMeeting(const Rect& rect) const
+{
+    if (!m_viewModel || !m_modelSync.isInStepWith(m_viewModel->cardsVersion(), m_viewModel->currentFolderId.get()))
+        return std::nullopt;
+    CardIdSet ids;
+    m_frames.forEachCardIn(rect, [&](const Uuid& id, const Rect&) { ids.insert(id); });
+    return ids;
+}
+
 void CanvasDocumentController::applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed)
 {
     m_frames.setFrameOverrides(frames);

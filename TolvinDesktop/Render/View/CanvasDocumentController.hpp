@@ -97,6 +97,7 @@ public:
     void beginEditTransition() override { m_isEditTransition = true; }
     void endEditTransition() override { m_isEditTransition = false; }
     std::optional<Rect> frameForCard(const Uuid& id) const override;
+    std::optional<CardIdSet> cardIdsMeeting(const Rect& rect) const override;
     void applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed) override;
     void setCardsOpacity(const std::set<Uuid>& ids, double opacity) override;
 

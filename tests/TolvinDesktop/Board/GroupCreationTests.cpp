@@ -456,6 +456,67 @@ TEST_F(LayoutGroupsTest, DraggedCardsLeaveGroupsWhoseContentAreaTheyLeave)
     EXPECT_EQ(model.frameForCard(at(G)), (Rect { 76, 52, 198, 158 })) << "fitted around B and C";
 }
 
+// A drop lays out the groups around the dropped cards inside its own undo step, where all
+// the containers' passes share one change of the cards. They must leave the board as the
+// passes do one by one (a column inside a row, the row above it, a second row) and
+// announce the same frames, after the change.
+TEST_F(LayoutGroupsTest, AReflowInsideOneStepLaysOutAsThePassesOneByOne)
+{
+    const Uuid R = fixedId(102);
+    place({ group(H, FolderLayout::horizontal), group(G, FolderLayout::vertical, H), member(A, G, { 0, 0 }, { 100, 80 }),
+        member(B, G, { 0, 116 }, { 100, 80 }), member(C, H, { 136, 0 }, { 120, 60 }), group(R, FolderLayout::horizontal),
+        member(D, R, { 0, 600 }, { 90, 90 }), member(E, R, { 126, 600 }, { 90, 90 }) });
+    model.reflowGroups({ A, D }, {}, std::nullopt);
+    const CanvasCardList laidOut = model.cards();
+    model.withHistorySuppressed([&] { model.setCards(laidOut); });
+    model.history().reset();
+
+    // A and D dropped somewhere else; E made taller.
+    std::vector<SharedCanvasCard> changed = laidOut;
+    for (auto& shared : changed) {
+        CanvasCard edited = *shared;
+        if (edited.id == A)
+            edited.position = { 300, 400 };
+        if (edited.id == D)
+            edited.position = { 700, 650 };
+        if (edited.id == E)
+            edited.actualHeight = 140;
+        shared = makeSharedCard(std::move(edited));
+    }
+    const auto frames = [&] {
+        std::map<Uuid, Rect> result;
+        for (const auto& card : model.cards())
+            result.emplace(card->id, model.frameForCard(*card));
+        return result;
+    };
+    std::vector<Uuid> announced;
+    std::set<int64_t> announcedAtVersions;
+    auto token = center.addObserver(CanvasNotifications::cardPositionChanged, nullptr, [&](const Notification& notification) {
+        announced.push_back(*notification.userInfo.get<Uuid>(CanvasNotifications::Key::cardId));
+        announcedAtVersions.insert(model.cardsVersion());
+    });
+
+    model.withHistorySuppressed([&] { model.setCards(changed); });
+    model.reflowGroups({ A, D, E }, { A }, A);
+    const auto onePassAtATime = frames();
+    const std::vector<Uuid> announcedOneByOne = std::exchange(announced, {});
+    EXPECT_GE(undoLabels().size(), 3u) << "each container's pass is a step of its own";
+
+    model.history().reset();
+    model.withHistorySuppressed([&] { model.setCards(changed); });
+    const int64_t version = model.cardsVersion();
+    announcedAtVersions.clear();
+    model.withHistoryTransaction("Drag Cards", std::nullopt, HistoryMergeMode::none(), [&] { model.reflowGroups({ A, D, E }, { A }, A); });
+    EXPECT_EQ(frames(), onePassAtATime);
+    EXPECT_EQ(announced, announcedOneByOne);
+    EXPECT_FALSE(announced.empty());
+    EXPECT_EQ(model.cardsVersion(), version + 1) << "one change of the cards";
+    EXPECT_EQ(announcedAtVersions, std::set<int64_t> { version + 1 }) << "announced once the change is made";
+    EXPECT_THAT(undoLabels(), ElementsAre("Drag Cards"));
+    model.undo();
+    EXPECT_EQ(at(A).position, (Point { 300, 400 }));
+}
+
 TEST_F(LayoutGroupsTest, GroupsOfOneDissolveAndUngroupingSelectsTheMembers)
 {
     place({ group(G, FolderLayout::freeform), member(A, G, { 0, 0 }, { 100, 100 }), member(B, G, { 200, 0 }, { 100, 100 }),

@@ -6,6 +6,7 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/MainLoopPump.hpp"
@@ -209,6 +210,57 @@ TEST_F(RenderViewController, AChangedBoardMovesLayersAddsNewCardsAndRedrawsEdite
     EXPECT_FALSE(view.forceImmediateSnapshotRender());
     pump.runPending();
     EXPECT_TRUE(hasBitmap(added));
+}
+
+// A drag asks for the drop target under the pointer at every step. Once the view is in
+// step with the model its frame index names the cards near the point; the answer must be
+// the one a look at every visible card gives (edge bands reaching outside the frames,
+// stacking ties in visible order, group middles, a dragged card left out). Out of step the
+// index is not asked.
+TEST_F(RenderViewController, DropTargetsFoundThroughTheIndexAreTheOnesEveryCardGives)
+{
+    CardData groupData = CardData::create(CardKind::folder, "Group");
+    groupData.setFolderNodeRole(FolderNodeRole::group);
+    groupData.setFolderLayout(FolderLayout::horizontal);
+    CanvasCard group(groupData, { 0, 0 });
+    group.actualWidth = 840;
+    group.actualHeight = 308;
+    const auto first = card({ 24, 48 }, CardKind::link, group.id);
+    const auto second = card({ 420, 48 }, CardKind::link, group.id);
+    // Two loose cards overlapping at one z-index, and one a little apart.
+    const auto lower = card({ 1000, 0 });
+    const auto upper = card({ 1150, 80 });
+    const auto apart = card({ 1000, 420 });
+    show({ makeSharedCard(group), first, second, lower, upper, apart });
+
+    CanvasPointerInteraction pointer(model, view);
+    const std::set<Uuid> dragged { apart->id };
+    const GroupDropTargetResolver::Callbacks everyCard {
+        .frameForCard = [&](const CanvasCard& shown) { return view.frameForCard(shown.id).value_or(Rect(shown.position, { 0, 0 })); },
+        .canAcceptFolderDrop = [](const CanvasCard& shown) { return shown.card.folderAppearance() == FolderAppearance::opaque; },
+        .isCardInSlideVisualGroup = [&](const Uuid& id) { return model.isCardInSlideVisualGroup(id); },
+    };
+    const auto expected = [&](Point p) {
+        return GroupDropTargetResolver::resolve(p, model.visibleCards(), dragged, model.ancestorGroupIds(model.selectedCardIds()), everyCard);
+    };
+    ASSERT_TRUE(view.cardIdsMeeting({ 0, 0, 10, 10 }));
+    int targets = 0;
+    for (double x = -100; x <= 1700; x += 13) {
+        for (double y = -100; y <= 760; y += 11) {
+            const auto found = pointer.groupDropTarget({ x, y }, dragged);
+            ASSERT_EQ(found, expected({ x, y })) << x << ", " << y;
+            targets += found.has_value();
+        }
+    }
+    EXPECT_GT(targets, 1000) << "the sweep hits bands, middles and the group";
+
+    // Moved in the model but not yet in the view: the index is not asked.
+    CanvasCard moved = *lower;
+    moved.position = { 1000, 200 };
+    model.setCards({ makeSharedCard(group), first, second, makeSharedCard(moved), upper, apart });
+    EXPECT_FALSE(view.cardIdsMeeting({ 0, 0, 10, 10 }));
+    EXPECT_EQ(pointer.groupDropTarget({ 1010, 390 }, dragged), expected({ 1010, 390 }));
+    EXPECT_TRUE(pointer.groupDropTarget({ 1010, 390 }, dragged)) << "the moved card's bottom band";
 }
 
 TEST_F(RenderViewController, ABitmapCoversTheFrameOfACardStoredBelowItsKindsMinimum)

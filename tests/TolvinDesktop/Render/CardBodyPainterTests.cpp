@@ -217,6 +217,45 @@ TEST_F(CardBodiesLinkCards, PaintersMatchTheirGoldens)
     }
 }
 
+// A photo far larger than its box is reduced before it is drawn; the picture must stay
+// the one Cairo's box filter draws from the whole photo (same place, same stripes).
+TEST_F(CardBodiesLinkCards, LargeImagesShrinkAsTheBoxFilterDrawsThem)
+{
+    const SharedSnapshotBitmap photo = stripes(1201, 801, 0.2, 0.4, 0.7);
+    const LinkCardPainter painter([&](const std::string&) { return photo; });
+    CanvasCard card = imageAndLinkCard(224, 1);
+    card.card.setIsLinkHidden(true);
+    const LinkCardLayout layout = painter.layout(card.card, 360);
+    ASSERT_TRUE(layout.image);
+    const double scale = 1.5;
+    const auto render = [&](bool direct) {
+        auto bitmap = SnapshotBitmap::create(540, int(std::ceil(layout.height * scale)), { 360, layout.height });
+        cairo_t* cr = cairo_create(bitmap->surface());
+        cairo_scale(cr, scale, scale);
+        painter.paint(cr, card, { 360, layout.height });
+        if (direct) {
+            // The photo drawn over its box from its full size.
+            const Rect box = *layout.image;
+            const double fill = std::max(box.width() / photo->pixelWidth(), box.height() / photo->pixelHeight());
+            cairo_rectangle(cr, box.minX(), box.minY(), box.width(), box.height());
+            cairo_clip(cr);
+            cairo_translate(cr, box.midX() - photo->pixelWidth() * fill / 2, box.midY() - photo->pixelHeight() * fill / 2);
+            cairo_scale(cr, fill, fill);
+            cairo_set_source_surface(cr, photo->surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+        }
+        cairo_destroy(cr);
+        bitmap->flush();
+        return bitmap;
+    };
+    double mean = 0;
+    const int maximum = testing::maximumChannelDifference(*render(false), *render(true), &mean);
+    EXPECT_LT(mean, 1.0);
+    EXPECT_LE(maximum, 40);
+}
+
 TEST_F(CardBodiesLinkCards, LinkPainterAsksOnlyForTheFirstAndTheVisibleImage)
 {
     std::multiset<std::string> asked;
@@ -237,6 +276,39 @@ TEST_F(CardBodiesLinkCards, LinkPainterAsksOnlyForTheFirstAndTheVisibleImage)
     card.card.setCurrentImageIndex(9);
     EXPECT_EQ(LinkCardPainter::visibleImageURL(card.card), "https://images.example/0.png");
     cairo_destroy(cr);
+}
+
+// A group's snapshot is its 56-point header strip; members start 48 points down, so the
+// title must be inked above that line (and from the 24-point inset), on a clear panel that
+// lets the group's own background layer show.
+TEST_F(CardBodiesLinkCards, GroupTitleRowStaysAboveTheFirstRowOfMembers)
+{
+    CardData titled = CardData::create(CardKind::folder, "Quarterly planning");
+    titled.setFolderNodeRole(FolderNodeRole::group);
+    titled.setFolderLayout(FolderLayout::grid);
+    CardData untitled = CardData::create(CardKind::folder, "");
+    untitled.setFolderNodeRole(FolderNodeRole::group);
+    const CardPainterRegistry painters;
+    for (const CardData& group : { titled, untitled }) {
+        const auto bitmap = painters.render(CanvasCard(group, { 0, 0 }), { 400, 56 }, 1.0);
+        ASSERT_TRUE(bitmap);
+        bitmap->flush();
+        int inked = 0;
+        int lowest = -1;
+        int leftmost = bitmap->pixelWidth();
+        for (int y = 0; y < bitmap->pixelHeight(); ++y) {
+            for (int x = 0; x < bitmap->pixelWidth(); ++x) {
+                if (bitmap->pixels()[y * bitmap->stride() + x * 4 + 3] == 0)
+                    continue;
+                ++inked;
+                lowest = std::max(lowest, y);
+                leftmost = std::min(leftmost, x);
+            }
+        }
+        EXPECT_GT(inked, 50) << "the title is drawn: " << group.groupChromeTitle();
+        EXPECT_LT(lowest, 48) << group.groupChromeTitle();
+        EXPECT_GE(leftmost, 22) << group.groupChromeTitle();
+    }
 }
 
 TEST(CardBodiesColorSwatches, TransparentColoursShowACheckerAndOthersTheirColour)

@@ -317,6 +317,9 @@ void CanvasPointerInteraction::onDrag(const CanvasPointerEvent& event)
 
 void CanvasPointerInteraction::beginCardDrag()
 {
+    // The press may have changed the cards (selection, stacking); in step, the view's
+    // index answers every step's drop-target query.
+    m_view.syncModelIfNeeded();
     clearFolderHighlight();
     m_liveCardDragDelta = {};
     m_dragOriginalFrames.clear();
@@ -398,7 +401,19 @@ std::optional<GroupDropTargetResolver::Target> CanvasPointerInteraction::groupDr
         .canAcceptFolderDrop = [this](const CanvasCard& card) { return isOpaqueFolderDropContainer(card); },
         .isCardInSlideVisualGroup = [this](const Uuid& id) { return m_model.isCardInSlideVisualGroup(id); },
     };
-    return GroupDropTargetResolver::resolve(point, m_model.visibleCards(), excluding, m_model.ancestorGroupIds(m_model.selectedCardIds()), callbacks);
+    // Only cards whose frames come within the edge bands' reach of the point can be hit;
+    // the view's index names them, in the visible order the resolver's ties follow.
+    const double reach = GroupDropTargetResolver::edgeBandReach + 1;
+    const auto near = m_view.cardIdsMeeting({ point.x - reach, point.y - reach, 2 * reach, 2 * reach });
+    if (!near)
+        return GroupDropTargetResolver::resolve(point, m_model.visibleCards(), excluding, m_model.ancestorGroupIds(m_model.selectedCardIds()), callbacks);
+    CanvasCardList candidates;
+    if (!near->empty()) {
+        for (const auto& card : m_model.visibleCards())
+            if (near->contains(card->id))
+                candidates.push_back(card);
+    }
+    return GroupDropTargetResolver::resolve(point, candidates, excluding, m_model.ancestorGroupIds(m_model.selectedCardIds()), callbacks);
 }
 
 void CanvasPointerInteraction::updateFolderHighlight(Point p)

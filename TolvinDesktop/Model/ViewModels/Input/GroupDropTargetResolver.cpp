@@ -12,7 +12,7 @@ namespace {
 constexpr double edgeInsetFraction = 0.18;
 constexpr double minimumEdgeInset = 18;
 constexpr double maximumEdgeInset = 40;
-constexpr double magnet = 60;
+constexpr double magnet = edgeBandReach;
 constexpr double equalDistanceTolerance = 0.5;
 
 struct Zones {

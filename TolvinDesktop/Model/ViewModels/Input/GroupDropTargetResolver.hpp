@@ -26,6 +26,9 @@ struct Target {
 
 // 0.18 × length, within 18…40.
 double clampedEdgeInset(double length);
+// How far outside a card's frame its edge bands reach: a card whose frame lies farther
+// from the cursor on either axis is never a target.
+inline constexpr double edgeBandReach = 60;
 
 struct Callbacks {
     std::function<Rect(const CanvasCard&)> frameForCard;

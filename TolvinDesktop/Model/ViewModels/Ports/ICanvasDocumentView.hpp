@@ -35,6 +35,14 @@ public:
     virtual void endEditTransition() = 0;
     // Where the card is drawn now; none when it is not among the visible cards.
     virtual std::optional<Rect> frameForCard(const Uuid& id) const = 0;
+    // The visible cards whose frames (as frameForCard gives them) meet `rect`, touching
+    // counts, from the view's spatial index; none when it cannot tell (no index, or one
+    // not in step with the model yet), and the caller looks at every card.
+    virtual std::optional<CardIdSet> cardIdsMeeting(const Rect& rect) const
+    {
+        (void)rect;
+        return std::nullopt;
+    }
     // Live previews of a drag or resize: the cards of `frames` are drawn, indexed and hit
     // at those frames rather than the model's until the next call; `changed` names the
     // cards whose draft frame came, moved or went.
