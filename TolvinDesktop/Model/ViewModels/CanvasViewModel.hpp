@@ -605,6 +605,13 @@ public:
     std::optional<DedicatedAgentAccentPreset> currentSelectionDedicatedAgentAccentPreset() const;
     // The composer's explicit choice of this chat becomes automatic (the chat was deleted).
     void forgetDedicatedAgentSelection(const Uuid& chatId);
+    // The composer's own choice: an agent (nothing for a chat that is no agent), a new
+    // handle (nothing for one that does not normalise), the visible agents it offers, and
+    // forgetting the agent of one scope.
+    void selectActionInputDedicatedAgent(const Uuid& chatId);
+    void setActionInputDedicatedAgentCreateCandidate(const std::string& handle);
+    std::vector<DedicatedAgentDescriptor> actionInputAvailableDedicatedAgents() const;
+    void clearDedicatedAgentAffinity(const std::string& scopeKey);
 
     // MARK: The board's agent guide (CanvasViewModelBoardAgentGuide.cpp): a text card whose
     // markdown new chats take as their standing instruction. A stored id that names no

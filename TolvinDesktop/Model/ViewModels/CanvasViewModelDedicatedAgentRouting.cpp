@@ -218,6 +218,30 @@ std::optional<DedicatedAgentAccentPreset> CanvasViewModel::currentSelectionDedic
     return agent ? std::optional(accentOf(*agent)) : std::nullopt;
 }
 
+void CanvasViewModel::selectActionInputDedicatedAgent(const Uuid& chatId)
+{
+    if (dedicatedAgentDescriptor(std::optional(chatId)))
+        actionInputDedicatedAgentSelectionMode = DedicatedAgentSelectionMode { DedicatedAgentSelectionMode::Explicit { chatId } };
+}
+
+void CanvasViewModel::setActionInputDedicatedAgentCreateCandidate(const std::string& handle)
+{
+    if (auto normalized = DedicatedAgentHandle::normalized(handle))
+        actionInputDedicatedAgentSelectionMode = DedicatedAgentSelectionMode { DedicatedAgentSelectionMode::Create { std::move(*normalized) } };
+}
+
+std::vector<DedicatedAgentDescriptor> CanvasViewModel::actionInputAvailableDedicatedAgents() const
+{
+    return dedicatedAgentDescriptors(false);
+}
+
+void CanvasViewModel::clearDedicatedAgentAffinity(const std::string& scopeKey)
+{
+    auto affinities = agentAffinityByScope();
+    if (affinities.erase(scopeKey) > 0)
+        setAgentAffinityByScope(std::move(affinities));
+}
+
 void CanvasViewModel::forgetDedicatedAgentSelection(const Uuid& chatId)
 {
     const auto* chosen = std::get_if<DedicatedAgentSelectionMode::Explicit>(&actionInputDedicatedAgentSelectionMode.get().value);

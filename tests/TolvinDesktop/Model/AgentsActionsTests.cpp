@@ -402,6 +402,14 @@ TEST_F(AgentsActionsRouting, TokensRouteBeforeTheMode)
     model.deleteChatPermanently(agentOne);
     EXPECT_EQ(model.actionInputDedicatedAgentSelectionMode.get(), DedicatedAgentSelectionMode {});
 
+    // The composer's own choices: a new handle (normalised) and an agent, never a plain chat.
+    model.setActionInputDedicatedAgentCreateCandidate(" New-One ");
+    EXPECT_EQ(model.actionInputDedicatedAgentRoutingRequest(), (std::optional<DedicatedAgentRoutingRequest>(DedicatedAgentCreateRequest { "new-one" })));
+    model.setActionInputDedicatedAgentCreateCandidate("new one");
+    model.selectActionInputDedicatedAgent(plain);
+    EXPECT_EQ(model.actionInputDedicatedAgentSelectionMode.get(),
+        (DedicatedAgentSelectionMode { DedicatedAgentSelectionMode::Create { "new-one" } }));
+
     // Completion: none without a token, else the rest of the first match's handle.
     agent("research");
     EXPECT_EQ(model.actionInputDedicatedAgentInlineAutocompleteSuffix("@Re"), "search");
@@ -443,6 +451,8 @@ TEST_F(AgentsActionsRouting, PreferredAgentAndAccents)
     EXPECT_EQ(model.currentSelectionDedicatedAgentAccentPreset(), DedicatedAgentAccentPreset::orange);
     model.rememberDedicatedAgent(a, model.dedicatedAgentScopeKey(std::nullopt, false));
     EXPECT_EQ(model.currentSelectionDedicatedAgentAccentPreset(), DedicatedAgentAccentPreset::blue);
+    model.clearDedicatedAgentAffinity(model.dedicatedAgentScopeKey(std::nullopt, false));
+    EXPECT_EQ(model.currentSelectionDedicatedAgentAccentPreset(), DedicatedAgentAccentPreset::orange);
     model.setSelectedCardIds({});
     EXPECT_EQ(model.currentSelectionDedicatedAgentAccentPreset(), std::nullopt);
 
