@@ -349,6 +349,29 @@ public:
         return toUTF8(icuText);
     }
 
+    // Decomposed, non-spacing marks dropped, case-folded, composed again.
+    std::string foldingCaseAndDiacritics(std::string_view text) const override
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* decomposition = icu::Normalizer2::getNFDInstance(status);
+        const icu::Normalizer2* composition = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status))
+            return lowercased(text);
+        const icu::UnicodeString decomposed = decomposition->normalize(toICU(text), status);
+        if (U_FAILURE(status))
+            return lowercased(text);
+        icu::UnicodeString stripped;
+        for (int32_t i = 0; i < decomposed.length();) {
+            const UChar32 c = decomposed.char32At(i);
+            if (u_charType(c) != U_NON_SPACING_MARK)
+                stripped.append(c);
+            i += U16_LENGTH(c);
+        }
+        stripped.foldCase();
+        const icu::UnicodeString composed = composition->normalize(stripped, status);
+        return toUTF8(U_FAILURE(status) ? stripped : composed);
+    }
+
     std::string uppercased(std::string_view text) const override
     {
         auto icuText = toICU(text);

@@ -79,6 +79,9 @@ public:
     virtual std::weak_ordering compareIgnoringCase(std::string_view a, std::string_view b) const = 0;
     virtual std::weak_ordering compareNumerically(std::string_view a, std::string_view b) const = 0;
 
+    // TextFolding::foldingCaseAndDiacritics for any text.
+    virtual std::string foldingCaseAndDiacritics(std::string_view text) const = 0;
+
     // TextDecoding::decode once the label is trimmed and lower-cased.
     virtual std::optional<std::u16string> decode(std::string_view bytes, std::string_view label, bool isComplete) const = 0;
 

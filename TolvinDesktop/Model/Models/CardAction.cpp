@@ -1,5 +1,6 @@
 #include "Model/Models/CardAction.hpp"
 
+#include "Model/Models/CardActionTexts.hpp"
 #include "Model/Models/CardData.hpp"
 #include "Model/ViewModels/CanvasImmediateActionSupport.hpp"
 #include "Platform/Unicode.hpp"
@@ -126,16 +127,7 @@ CardAction CardAction::runDocumentAction()
 CardAction CardAction::setBoardAgentGuideAction(bool isActive)
 {
     const auto execution = CardActionExecution::builtin(BuiltinCardActionExecution { BuiltinCardActionExecution::SetBoardAgentGuide { !isActive } });
-    if (isActive) {
-        return transformAction("transform:clear-board-agent-guide", "clear agent guide",
-            { "remove board instruction", "unset agent guide", "stop using as agent guide" },
-            "Clear the current board Agent Guide so new conversations no longer seed from this rich-text card.", execution);
-    }
-    return transformAction("transform:set-board-agent-guide", "use as agent guide",
-        { "agent guide", "board instruction", "agent instruction", "set as agent guide" },
-        "Use the selected rich-text card's markdown as the board Agent Guide. New conversations on this board seed from this pre-prompt, "
-        "and only one guide card can be active at a time.",
-        execution);
+    return CardActionTexts::action(isActive ? "transform:clear-board-agent-guide" : "transform:set-board-agent-guide", execution);
 }
 
 CardAction CardAction::fromField(const CardRowItem& row)

@@ -21,9 +21,16 @@ std::string lowercasedASCII(std::string_view text)
     return out;
 }
 
-bool isSpace(char c)
+bool isSurrogate(char16_t unit)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// A unit read on its own: blank when it is white space or a line break. A surrogate
+// reads as no character, which is neither blank nor part of a token.
+bool isBlankUnit(char16_t unit)
+{
+    return !isSurrogate(unit) && unicode::isWhitespaceOrNewline(unit);
 }
 
 } // namespace
@@ -38,21 +45,22 @@ std::optional<std::string> DedicatedAgentHandle::normalized(std::string_view han
 
 std::optional<DedicatedAgentLeadingTokenMatch> DedicatedAgentHandle::parseLeadingToken(std::string_view text)
 {
-    // Leading white space, as the trimming rules count it, ends at the first other character.
-    const auto trimmed = unicode::trimmingWhitespace(text);
-    if (trimmed.empty() || trimmed.front() != '@')
+    const std::u16string units = unicode::toUTF16(text);
+    size_t start = 0;
+    while (start < units.size() && isBlankUnit(units[start]))
+        ++start;
+    if (start == units.size() || units[start] != u'@')
         return std::nullopt;
-    const size_t start = text.find('@');
-    size_t end = start;
-    while (end < text.size() && !isSpace(text[end]))
+    size_t end = start + 1;
+    while (end < units.size() && !isSurrogate(units[end]) && !isBlankUnit(units[end]))
         ++end;
     DedicatedAgentLeadingTokenMatch match;
-    match.rawToken = std::string(text.substr(start, end - start));
+    match.rawToken = unicode::fromUTF16(std::u16string_view(units).substr(start, end - start));
     match.typedHandle = match.rawToken.substr(1);
     match.normalizedHandle = normalized(match.typedHandle);
-    match.location = unicode::utf16Length(text.substr(0, start));
-    match.length = unicode::utf16Length(match.rawToken);
-    match.remainderText = unicode::trimmingWhitespace(text.substr(end));
+    match.location = start;
+    match.length = end - start;
+    match.remainderText = unicode::trimmingWhitespace(unicode::fromUTF16(std::u16string_view(units).substr(end)));
     return match;
 }
 
@@ -62,19 +70,18 @@ std::string DedicatedAgentHandle::textByRemovingLeadingToken(std::string_view te
     return match ? match->remainderText : std::string(text);
 }
 
-std::optional<std::string> DedicatedAgentHandle::inlineAutocompleteSuffix(std::string_view text, const std::optional<std::string>& candidateHandle)
+std::string DedicatedAgentHandle::inlineAutocompleteSuffix(std::string_view text, const std::optional<std::string>& candidateHandle)
 {
     const auto match = parseLeadingToken(text);
     if (!match || !match->normalizedHandle || !candidateHandle)
-        return std::nullopt;
-    const size_t tokenEnd = text.find('@') + match->rawToken.size();
-    if (tokenEnd != text.size() || !normalized(*candidateHandle))
-        return std::nullopt;
-    const auto typed = lowercasedASCII(match->typedHandle);
-    const auto candidate = lowercasedASCII(*candidateHandle);
-    if (!candidate.starts_with(typed) || candidate == typed)
-        return std::nullopt;
-    return candidateHandle->substr(match->typedHandle.size());
+        return {};
+    const auto candidate = normalized(*candidateHandle);
+    if (!candidate || match->location + match->length != unicode::utf16Length(text))
+        return {};
+    const std::string& typed = *match->normalizedHandle;
+    if (!candidate->starts_with(typed) || *candidate == typed)
+        return {};
+    return candidate->substr(typed.size());
 }
 
 } // namespace tolvin::desktop

@@ -34,6 +34,28 @@ struct DedicatedAgentCreateRequest {
 };
 using DedicatedAgentRoutingRequest = std::variant<Uuid, DedicatedAgentCreateRequest>;
 
+// The action input's standing choice of agent: a chosen agent chat, a new agent to create,
+// the agent preferred for the selection or board (else a new automatic one), or none.
+struct DedicatedAgentSelectionMode {
+    struct Explicit {
+        Uuid chatId;
+        bool operator==(const Explicit&) const = default;
+    };
+    struct Create {
+        std::string handle;
+        bool operator==(const Create&) const = default;
+    };
+    struct Automatic {
+        bool operator==(const Automatic&) const = default;
+    };
+    struct None {
+        bool operator==(const None&) const = default;
+    };
+    std::variant<Explicit, Create, Automatic, None> value = Automatic {};
+
+    bool operator==(const DedicatedAgentSelectionMode&) const = default;
+};
+
 struct DedicatedAgentHandle {
     DedicatedAgentHandle() = delete;
 
@@ -41,13 +63,16 @@ struct DedicatedAgentHandle {
     // digits, "_" and "-".
     static std::optional<std::string> normalized(std::string_view handle);
     // None unless the first character after leading white space is "@"; the token runs
-    // to the next white space.
+    // to the next white space. The text is read in UTF-16 units: a unit of a surrogate pair
+    // (an emoji, say) is neither blank nor part of a token, so it ends the skipping (no
+    // match) or the token.
     static std::optional<DedicatedAgentLeadingTokenMatch> parseLeadingToken(std::string_view text);
     // The text after a leading token, trimmed; without a token the text unchanged.
     static std::string textByRemovingLeadingToken(std::string_view text);
-    // The rest of `candidateHandle` after the typed handle, while the token ends the text
-    // and the candidate extends it (case-insensitively); none otherwise.
-    static std::optional<std::string> inlineAutocompleteSuffix(std::string_view text, const std::optional<std::string>& candidateHandle);
+    // The rest of the normalised candidate after the typed handle's length, while the
+    // token ends the text and the candidate extends the normalised typed handle; empty
+    // when there is nothing to complete.
+    static std::string inlineAutocompleteSuffix(std::string_view text, const std::optional<std::string>& candidateHandle);
 };
 
 } // namespace tolvin::desktop

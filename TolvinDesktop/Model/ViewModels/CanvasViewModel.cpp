@@ -248,14 +248,5 @@ std::optional<Uuid> CanvasViewModel::latestChatCardId(bool includeInvisible) con
     return latest ? std::optional(latest->id) : std::nullopt;
 }
 
-std::set<Uuid> CanvasViewModel::currentDedicatedAgentChatIds() const
-{
-    std::set<Uuid> ids;
-    for (const auto& card : cards()) {
-        if (card->card.isDedicatedAgentChat())
-            ids.insert(card->id);
-    }
-    return ids;
-}
 
 } // namespace tolvin::desktop

@@ -9,7 +9,8 @@
 // CanvasViewModelCardGeometry.cpp (card sizes and predicates), CanvasViewModelPersistence.cpp
 // (loading, saving, autosave), CanvasViewModelExternalSync.cpp (changes made by other
 // programs), CanvasViewModelCardsForSave.cpp (group fields prepared for saving),
-// CanvasViewModelActionTargets.cpp (the cards actions on the selection apply to).
+// CanvasViewModelActionTargets.cpp (the cards actions on the selection apply to), and the
+// files its MARK lines name.
 #pragma once
 
 #include "Model/Document/BoardDocument.hpp"
@@ -19,8 +20,10 @@
 #include "Model/Layout/GroupDropSide.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/CardAction.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/Models/DedicatedAgentDescriptor.hpp"
+#include "Model/Models/DedicatedAgentHandle.hpp"
 #include "Model/Models/ExternalCardDelta.hpp"
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Models/TableEditOperation.hpp"
@@ -80,22 +83,12 @@ struct CanvasViewModelHooks {
     std::function<void(const CanvasCardList& cards, std::string_view reason)> indexCardsForOpenQuickly {};
     // The laid-out height of markdown at a content width, in canvas points.
     std::function<double(const std::string& markdown, double contentWidth)> measureRichTextHeight {};
-    // The board's agent guide text that new chats carry.
-    std::function<std::optional<std::string>()> boardAgentGuideMarkdown {};
-    // The accent of the dedicated agent that applies to the selection (the action input's
-    // agent, else the one remembered for or preferred by the selected cards); none when
-    // no agent applies.
-    std::function<std::optional<DedicatedAgentAccentPreset>()> currentSelectionDedicatedAgentAccentPreset {};
     // The project-relative resource paths the cards with these ids reference, and moving
     // those no card references any more to the deleted-resource tombstones.
     std::function<std::set<std::string>(const std::set<Uuid>& cardIds)> localResourcePathsReferenced {};
     std::function<void(const std::set<std::string>& paths)> pruneUnreferencedProjectResources {};
     // Open Quickly forgets these cards.
     std::function<void(const std::set<Uuid>& cardIds)> removeCardsFromOpenQuickly {};
-    // Cards that named the chat as their responsible agent lose that link.
-    std::function<void(const Uuid& chatId)> clearResponsibleAgentAssignments {};
-    // The action input's explicit choice of this dedicated agent chat becomes automatic.
-    std::function<void(const Uuid& chatId)> forgetDedicatedAgentSelection {};
     // Whether an LLM can serve link previews.
     std::function<bool()> hasLLMAccessForLinkPreview {};
     // Binds a file or folder inside the project folder in place; none when that gives no card.
@@ -103,6 +96,12 @@ struct CanvasViewModelHooks {
         ingestFilesystemNativeProjectPathURL {};
     // Clears the clipboard and puts the cards' JSON on it as its only type.
     std::function<void(const std::string& json)> writeCanvasCardsToPasteboard {};
+    // Clears the clipboard and puts the text on it as its plain-text string.
+    std::function<void(const std::string& text)> writePlainTextToPasteboard {};
+    // The files behind the cards that the file manager can show; none until set.
+    std::function<std::vector<std::filesystem::path>(const CanvasCardList& cards)> finderRevealTargets {};
+    // The action that saves the selection as files into the current folder; none until set.
+    std::function<std::optional<CardAction>()> saveSelectionActionForCurrentSelection {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -135,7 +134,8 @@ struct CanvasViewModelServices {
 
 class DesktopOpener;
 
-class CanvasViewModel final : public ObservableObject, public TaskOwner, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort {
+class CanvasViewModel final : public ObservableObject, public TaskOwner, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort,
+                              public ChatDedicatedAgentPort {
 public:
     static constexpr Point canvasCenter { 45000, 45000 };
     static constexpr Size canvasSize { 90000, 90000 };
@@ -343,6 +343,10 @@ public:
     // the selected cards in selection order, ids without a card skipped.
     CanvasCardList actionCardsForSelection() const;
     std::vector<Uuid> actionCardIdsForSelection() const;
+    // The one selected card; none with zero or several selected ids.
+    const CanvasCard* selectedSingleCardIfAny() const;
+    // That card's id when it is a group.
+    std::optional<Uuid> selectedGroupIdIfAny() const;
 
     // MARK: Published state without reactions of its own.
     Published<std::optional<Uuid>> editableCardId { *this };
@@ -532,13 +536,43 @@ public:
     // The accent of the first running task that holds the card; an accent that names no
     // preset is purple.
     std::optional<DedicatedAgentAccentPreset> delegatedActionTaskAccentPreset(const Uuid& cardId) const;
-    std::optional<DedicatedAgentAccentPreset> currentSelectionDedicatedAgentAccentPreset() const;
-    // The dedicated agent a chat card on the board runs; none for any other card or id.
-    std::optional<DedicatedAgentDescriptor> dedicatedAgentDescriptor(const Uuid& chatId) const;
+    // The chat's indicators give way to a new one in front, planning; a cursor point ties it
+    // to the folder shown.
+    void beginDelegatedActionTask(const Uuid& chatId, const std::string& query, const std::set<Uuid>& selectionIds,
+        const std::optional<Point>& cursorPoint, const std::optional<std::string>& accentID) override;
+    // The chat's first indicator takes the phase (done or failed); nothing without one.
+    void updateDelegatedActionTask(const Uuid& chatId, DelegatedActionTaskVisualState::Phase phase) override;
+    void finishDelegatedActionTask(const Uuid& chatId, bool succeeded) override;
+
+    // MARK: Dedicated agents (CanvasViewModelDedicatedAgents.cpp): the chat cards whose
+    // stored identity has a handle that normalises, derived from the cards on every call.
+    // Unknown ids, other kinds and invalid handles change nothing.
+    ChatDedicatedAgentPort* dedicatedAgents() override { return this; }
+    // In title order (case ignored, equal titles in board order); hidden agents only with
+    // `includeInvisible`. Every lookup below includes them.
+    std::vector<DedicatedAgentDescriptor> dedicatedAgentDescriptors(bool includeInvisible) const;
+    std::optional<DedicatedAgentDescriptor> dedicatedAgentDescriptor(const std::optional<Uuid>& chatId) const override;
+    std::optional<DedicatedAgentDescriptor> dedicatedAgentDescriptor(const std::optional<std::string>& handle) const override;
+    std::vector<DedicatedAgentDescriptor> dedicatedAgentPrefixMatches(const std::optional<std::string>& typedHandle) const override;
+    // "agent-" and one more than the highest number (1 or more) an "agent-" handle holds;
+    // a number without a successor is passed over.
+    std::string nextAutomaticDedicatedAgentHandle() const;
+    // The preset fewest agents wear, ties in the order blue, orange, mint, purple, yellow,
+    // pink, green, light blue (an unknown accent counts as purple).
+    DedicatedAgentAccentPreset nextDedicatedAgentAccentPreset() const;
+    bool ensureDedicatedAgentForRunningChat(const Uuid& chatId, const std::string& inputModeRawValue) override;
+    std::optional<Uuid> createDedicatedAgentChat(const std::string& handle, const std::optional<std::string>& displayName,
+        const std::string& inputModeRawValue, Point point, bool select, bool focus, bool placeAtCenter, bool openAfterCreation) override;
+    std::optional<Uuid> createAutomaticDedicatedAgentChat(const std::string& inputModeRawValue, Point point, bool select, bool focus,
+        bool placeAtCenter, bool openAfterCreation) override;
+    void updateDedicatedAgentInputMode(const Uuid& chatId, const std::string& inputModeRawValue) override;
+    // A blank name removes it; the card and its conversation take the name, else the handle.
+    void updateDedicatedAgentDisplayName(const Uuid& chatId, const std::optional<std::string>& displayName);
     // Runs of dedicated agents while they last, so that the cards a run's tools create are
-    // stamped with their agent. Registering a chat that runs no agent does nothing.
-    void registerDedicatedAgentRun(const Uuid& runID, const Uuid& chatId);
-    void clearDedicatedAgentRun(const Uuid& runID);
+    // stamped with their agent. Registering a chat that runs no agent does nothing; a run
+    // whose chat is no longer an agent looks up as none.
+    void registerDedicatedAgentRun(const Uuid& runID, const Uuid& chatId) override;
+    void clearDedicatedAgentRun(const Uuid& runID) override;
     std::optional<Uuid> dedicatedAgentChatId(const std::optional<Uuid>& runID) const;
     // Stamps the agent's chat as responsible on the cards (chat cards and cards stamped
     // already left alone), one write per changed card; nothing when the chat runs no agent.
@@ -547,7 +581,100 @@ public:
     {
         assignResponsibleAgentToSet(chatId, std::set<Uuid>(std::begin(cardIds), std::end(cardIds)));
     }
+    void assignResponsibleAgent(const Uuid& chatId, const std::set<Uuid>& cardIds) override { assignResponsibleAgentToSet(chatId, cardIds); }
     void assignResponsibleAgentToSet(const Uuid& chatId, const std::set<Uuid>& cardIds);
+    // Cards that named the chat as responsible lose the mark, one write per card.
+    void clearResponsibleAgentAssignments(const Uuid& chatId);
+
+    // MARK: Choosing the agent a request goes to (CanvasViewModelDedicatedAgentRouting.cpp).
+    // Scope keys: "board", "card:" or "group:" and the lower-case id, "selection:" and the
+    // sorted lower-case ids joined by ",". Missing ids and hidden chats count as unselected.
+    std::string dedicatedAgentScopeKey(const std::optional<std::set<Uuid>>& selectedIdsOverride, bool forceBoard) const override;
+    std::optional<DedicatedAgentDescriptor> rememberedDedicatedAgent(const std::optional<std::string>& scopeKey) const;
+    void rememberDedicatedAgent(const Uuid& chatId, const std::optional<std::string>& scopeKey) override;
+    void clearDedicatedAgentAffinities(const Uuid& chatId);
+    // The entries whose chat is among `validDedicatedChatIds`.
+    static std::map<std::string, Uuid> normalizedDedicatedAgentAffinities(std::map<std::string, Uuid> affinities,
+        const std::set<Uuid>& validDedicatedChatIds);
+    // The last updated of the selected agent chats and the cards' responsible agents; when
+    // there are none, of the agents remembered for the selection's scope and for each
+    // card's own. With nothing selected (or forced), the board's remembered agent.
+    std::optional<DedicatedAgentDescriptor> preferredDedicatedAgentForSelection(const std::optional<std::set<Uuid>>& selectedIdsOverride,
+        bool forceBoard) const override;
+    std::optional<DedicatedAgentRoutingRequest> dedicatedAgentRoutingRequest(
+        const std::optional<DedicatedAgentLeadingTokenMatch>& token) const override;
+    // The action input's text, where it was opened and its choice of agent (reset to
+    // automatic whenever it is shown or hidden).
+    Published<std::string> actionInputText { *this };
+    Published<std::optional<ActionInputContext>> actionInputContext { *this };
+    Published<DedicatedAgentSelectionMode> actionInputDedicatedAgentSelectionMode { *this };
+    std::optional<DedicatedAgentLeadingTokenMatch> actionInputLeadingDedicatedAgentToken() const;
+    // A typed token wins over the mode.
+    std::optional<DedicatedAgentRoutingRequest> actionInputDedicatedAgentRoutingRequest() const;
+    std::optional<DedicatedAgentDescriptor> actionInputResolvedDedicatedAgentDescriptor() const;
+    std::optional<DedicatedAgentAccentPreset> actionInputTokenAccentPreset() const;
+    // None without a leading token; else the completion, empty when there is none.
+    std::optional<std::string> actionInputDedicatedAgentInlineAutocompleteSuffix(const std::optional<std::string>& text) const;
+    // The composer's agent while it is shown, else the agent remembered for the exact
+    // selection, else the preferred one; none for the board.
+    std::optional<DedicatedAgentAccentPreset> currentSelectionDedicatedAgentAccentPreset() const;
+    // The composer's explicit choice of this chat becomes automatic (the chat was deleted).
+    void forgetDedicatedAgentSelection(const Uuid& chatId);
+    // The composer's own choice: an agent (nothing for a chat that is no agent), a new
+    // handle (nothing for one that does not normalise), the visible agents it offers, and
+    // forgetting the agent of one scope.
+    void selectActionInputDedicatedAgent(const Uuid& chatId);
+    void setActionInputDedicatedAgentCreateCandidate(const std::string& handle);
+    std::vector<DedicatedAgentDescriptor> actionInputAvailableDedicatedAgents() const;
+    void clearDedicatedAgentAffinity(const std::string& scopeKey);
+
+    // MARK: The board's agent guide (CanvasViewModelBoardAgentGuide.cpp): a text card whose
+    // markdown new chats take as their standing instruction. A stored id that names no
+    // text card resolves to no guide.
+    std::optional<CanvasCard> resolvedBoardAgentGuideCard() const;
+    bool hasBoardAgentGuide() const { return resolvedBoardAgentGuideCard().has_value(); }
+    // Whether the stored id is this one (not validated).
+    bool isBoardAgentGuideCard(const Uuid& cardId) const;
+    // The guide's markdown without blank-line markers, trimmed; none when empty.
+    std::optional<std::string> boardAgentGuideMarkdown() const;
+    std::optional<Uuid> resolvedBoardAgentGuideCardId(const std::optional<Uuid>& from) const;
+    // Stores the id when it names a text card, else clears the guide.
+    void setBoardAgentGuide(const std::optional<Uuid>& cardId);
+
+    // MARK: Hiding, showing and copying a card's parts (CanvasViewModelFieldActions.cpp for
+    // the offered actions and the copied texts, CanvasViewModelFieldVisibility.cpp for
+    // carrying them out). Rows are named by their label lower-cased.
+    static std::vector<CardAction> visibilityActions(const CardData& card);
+    static std::vector<CardAction> copyActions(const CardData& card);
+    // The text copying the part gives for one card; none when it has none.
+    static std::optional<std::string> fieldValue(const CardActionFieldTarget& target, const CardData& card);
+    static std::string rowContentString(const CardRowItem& row);
+    // "image", "images", "title", "description" and "link" name the flags, any other label
+    // the first row whose lower-cased label it is. True when the cards were written.
+    bool applyVisibilityAction(const std::string& label, bool hide, size_t index);
+    bool setFieldVisibility(const CardActionFieldTarget& target, bool visible, size_t index);
+    // The caller re-measures the changed cards afterwards with
+    // recalculateLayoutForVisibleContentMutations (CardLayoutUpdates.hpp).
+    // The part's values of the selection's cards in selection order, one per line, through
+    // hooks.writePlainTextToPasteboard; the clipboard is left alone when there are none.
+    void copyFieldValues(const CardActionFieldTarget& target, const std::vector<size_t>& from);
+
+    // MARK: The card action catalogue (CanvasViewModelActionCatalogue.cpp; every text is
+    // CardActionTexts'). Rebuilt on every call, each action with a new id; repeats of a
+    // lower-cased name and type are dropped, the first kept.
+    std::vector<CardAction> availableActionsForSelection() const;
+    // What the action input offers on the empty board; built once.
+    static const std::vector<CardAction>& boardActionInventory();
+    std::vector<CardAction> selectionContextActions() const;
+    std::vector<CardAction> linkTemplateContextActions(const CanvasCard& card) const;
+    std::vector<CardAction> groupContextActions(const CanvasCard& card) const;
+    static std::vector<CardAction> folderContextActions(const CanvasCard& card);
+    // A card's own actions; public functions of an HTML card only when their keys are in
+    // `allowedHTMLSemanticKeys` (all of them without a set).
+    static std::vector<CardAction> actions(const CardData& card, bool includeVisibilityActions,
+        const std::optional<std::set<std::string>>& allowedHTMLSemanticKeys);
+    // The public-function keys every card shares; empty unless all are HTML cards.
+    static std::set<std::string> sharedHTMLSemanticKeys(const CanvasCardList& cards);
 
     // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
     // the project's resources folder that cards point to are copied in through
@@ -563,7 +690,7 @@ public:
 
     // MARK: Chats.
     std::optional<Uuid> latestChatCardId(bool includeInvisible) const override;
-    // Chat cards run by a dedicated agent, hidden ones included.
+    // The chats of the listed dedicated agents, hidden ones included.
     std::set<Uuid> currentDedicatedAgentChatIds() const;
 
     // MARK: The chat side panel (CanvasViewModelChatPanel.cpp).

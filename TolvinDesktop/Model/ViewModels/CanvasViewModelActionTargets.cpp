@@ -21,4 +21,15 @@ std::vector<Uuid> CanvasViewModel::actionCardIdsForSelection() const
     return ids;
 }
 
+const CanvasCard* CanvasViewModel::selectedSingleCardIfAny() const
+{
+    return selectedCardIds().size() == 1 ? card(*selectedCardIds().begin()) : nullptr;
+}
+
+std::optional<Uuid> CanvasViewModel::selectedGroupIdIfAny() const
+{
+    const CanvasCard* single = selectedSingleCardIfAny();
+    return single && single->card.isGroupNode() ? std::optional(single->id) : std::nullopt;
+}
+
 } // namespace tolvin::desktop

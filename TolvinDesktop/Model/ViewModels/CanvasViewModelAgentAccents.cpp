@@ -1,5 +1,5 @@
-// Which agent colours a card: a running agent task whose selection holds it, and the
-// dedicated agent that applies to the current selection.
+// The indicators of agent tasks delegated from the action input, and which of them colours
+// a card.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include <algorithm>
@@ -34,9 +34,36 @@ std::optional<DedicatedAgentAccentPreset> CanvasViewModel::delegatedActionTaskAc
     return std::nullopt;
 }
 
-std::optional<DedicatedAgentAccentPreset> CanvasViewModel::currentSelectionDedicatedAgentAccentPreset() const
+void CanvasViewModel::beginDelegatedActionTask(const Uuid& chatId, const std::string& query, const std::set<Uuid>& selectionIds,
+    const std::optional<Point>& cursorPoint, const std::optional<std::string>& accentID)
 {
-    return hooks.currentSelectionDedicatedAgentAccentPreset ? hooks.currentSelectionDedicatedAgentAccentPreset() : std::nullopt;
+    auto tasks = delegatedActionTaskVisualStates.get();
+    std::erase_if(tasks, [&](const auto& task) { return task.chatId == chatId; });
+    tasks.insert(tasks.begin(),
+        DelegatedActionTaskVisualState { .chatId = chatId,
+            .query = query,
+            .selectionIds = selectionIds,
+            .cursorPoint = cursorPoint,
+            .cursorFolderId = cursorPoint ? currentFolderId.get() : std::nullopt,
+            .accentID = accentID,
+            .phase = DelegatedActionTaskVisualState::Phase::planning });
+    delegatedActionTaskVisualStates = std::move(tasks);
+}
+
+void CanvasViewModel::updateDelegatedActionTask(const Uuid& chatId, DelegatedActionTaskVisualState::Phase phase)
+{
+    auto tasks = delegatedActionTaskVisualStates.get();
+    const auto found = std::ranges::find_if(tasks, [&](const auto& task) { return task.chatId == chatId; });
+    if (found == tasks.end())
+        return;
+    found->phase = phase;
+    delegatedActionTaskVisualStates = std::move(tasks);
+}
+
+void CanvasViewModel::finishDelegatedActionTask(const Uuid& chatId, bool succeeded)
+{
+    using Phase = DelegatedActionTaskVisualState::Phase;
+    updateDelegatedActionTask(chatId, succeeded ? Phase::done : Phase::failed);
 }
 
 } // namespace tolvin::desktop

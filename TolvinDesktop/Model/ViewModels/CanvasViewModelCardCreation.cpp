@@ -42,8 +42,7 @@ Uuid CanvasViewModel::addChatCard(Point point, bool focus, bool select, bool pla
     const Point origin = placeAtCenter ? minus(point, { chatCardSize.width / 2, chatCardSize.height / 2 }) : findNonOverlappingChatPosition(point);
     CardData::Parameters parameters;
     parameters.chatIsInvisible = invisible;
-    if (hooks.boardAgentGuideMarkdown)
-        parameters.chatAgentGuideMarkdown = hooks.boardAgentGuideMarkdown();
+    parameters.chatAgentGuideMarkdown = boardAgentGuideMarkdown();
     CanvasCard placed(CardData::create(CardKind::chat, "Chat", std::move(parameters)), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = chatCardSize.width;
     placed.actualHeight = chatCardSize.height;

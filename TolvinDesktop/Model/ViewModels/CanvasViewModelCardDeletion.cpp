@@ -106,16 +106,9 @@ void CanvasViewModel::deleteCards(const std::set<Uuid>& ids)
         currentFolderId = *nextFolder;
     if (activeChatCardId.get() && deletion.contains(*activeChatCardId.get()))
         activeChatCardId = std::nullopt;
-    if (!removed.empty()) {
-        std::map<std::string, Uuid> affinities = agentAffinityByScope();
-        const size_t before = affinities.size();
-        std::erase_if(affinities, [&](const auto& entry) { return removed.contains(entry.second); });
-        if (affinities.size() != before)
-            setAgentAffinityByScope(std::move(affinities));
-        if (hooks.forgetDedicatedAgentSelection) {
-            for (const auto& id : removed)
-                hooks.forgetDedicatedAgentSelection(id);
-        }
+    for (const auto& id : removed) {
+        clearDedicatedAgentAffinities(id);
+        forgetDedicatedAgentSelection(id);
     }
     for (const auto& parent : affectedParents)
         applyFolderLayoutIfNeeded(parent);
@@ -145,13 +138,9 @@ void CanvasViewModel::deleteChatPermanently(const Uuid& chatId)
         setSelectedCardIds(std::move(selection));
         if (activeChatCardId.get() == chatId)
             activeChatCardId = std::nullopt;
-        std::map<std::string, Uuid> affinities = agentAffinityByScope();
-        std::erase_if(affinities, [&](const auto& entry) { return entry.second == chatId; });
-        setAgentAffinityByScope(std::move(affinities));
-        if (hooks.clearResponsibleAgentAssignments)
-            hooks.clearResponsibleAgentAssignments(chatId);
-        if (hooks.forgetDedicatedAgentSelection)
-            hooks.forgetDedicatedAgentSelection(chatId);
+        clearDedicatedAgentAffinities(chatId);
+        clearResponsibleAgentAssignments(chatId);
+        forgetDedicatedAgentSelection(chatId);
     });
     if (parent)
         applyFolderLayoutIfNeeded(parent);

@@ -26,9 +26,12 @@ void CanvasViewModel::setChatDraft(const Uuid& chatId, const std::string& text, 
     const CanvasCard* chat = card(chatId);
     if (!chat || !chat->card.isChat() || (chat->card.chatDraftText() == text && chat->card.chatDraftImagePaths() == imagePaths))
         return;
-    updateCard(chatId, [&](CardData& data) {
-        data.setChatDraftText(text);
-        data.setChatDraftImagePaths(imagePaths);
+    // Saved with the board, never an undo step.
+    withHistorySuppressed([&] {
+        updateCard(chatId, [&](CardData& data) {
+            data.setChatDraftText(text);
+            data.setChatDraftImagePaths(imagePaths);
+        });
     });
 }
 

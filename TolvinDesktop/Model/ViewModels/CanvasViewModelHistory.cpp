@@ -178,12 +178,7 @@ void CanvasViewModel::applySnapshot(const CanvasHistorySnapshot& snapshot)
     currentFolderId = snapshot.currentFolderId;
     setBackgroundStyle(snapshot.backgroundStyle);
     setBoardAgentGuideCardId(snapshot.boardAgentGuideCardId);
-    std::map<std::string, Uuid> affinities = snapshot.agentAffinityByScope;
-    if (!affinities.empty()) {
-        const std::set<Uuid> dedicated = currentDedicatedAgentChatIds();
-        std::erase_if(affinities, [&](const auto& entry) { return !dedicated.contains(entry.second); });
-    }
-    setAgentAffinityByScope(std::move(affinities));
+    setAgentAffinityByScope(normalizedDedicatedAgentAffinities(snapshot.agentAffinityByScope, currentDedicatedAgentChatIds()));
     if (hooks.reconcileProjectResourcesAfterSnapshot)
         hooks.reconcileProjectResourcesAfterSnapshot(previousCards);
 

@@ -679,17 +679,8 @@ void CanvasViewModel::applyDocument(const ProjectDocument& document, PlacedBoard
     setChatSidebarWidth(ui.chatSidebarWidth.value_or(defaultChatSidebarWidth));
     setChatSidebarOpenPreference(ui.chatSidebarOpen);
     if (!reuseExistingCards) {
-        std::optional<Uuid> guide = ui.boardAgentGuideCardId;
-        if (guide && !(card(*guide) && card(*guide)->card.kind == CardKind::richText))
-            guide.reset();
-        setBoardAgentGuideCardId(guide);
-        const std::set<Uuid> dedicated = currentDedicatedAgentChatIds();
-        std::map<std::string, Uuid> affinities;
-        for (const auto& [scope, chat] : ui.agentAffinityByScope) {
-            if (dedicated.contains(chat))
-                affinities.emplace(scope, chat);
-        }
-        setAgentAffinityByScope(std::move(affinities));
+        setBoardAgentGuideCardId(resolvedBoardAgentGuideCardId(ui.boardAgentGuideCardId));
+        setAgentAffinityByScope(normalizedDedicatedAgentAffinities(ui.agentAffinityByScope, currentDedicatedAgentChatIds()));
     }
 
     const std::string key = folderKey(currentFolderId.get());

@@ -1,3 +1,4 @@
+#include "Platform/TextFolding.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,15 @@ TEST(Unicode, CaseAndTrimming)
     EXPECT_EQ(unicode::trimmingHorizontalWhitespace("\u3000 \t"), "");
     EXPECT_FALSE(unicode::isHorizontalWhitespace(0x85));
     EXPECT_TRUE(unicode::isHorizontalWhitespace(0x202F));
+}
+
+TEST(Unicode, FoldingCaseAndDiacritics)
+{
+    EXPECT_EQ(foldingCaseAndDiacritics("Light BLUE_1"), "light blue_1");
+    EXPECT_EQ(foldingCaseAndDiacritics("R\u00e9sum\u00e9"), "resume");
+    EXPECT_EQ(foldingCaseAndDiacritics("Re\u0301SUME\u0301"), "resume");
+    EXPECT_EQ(foldingCaseAndDiacritics("Stra\u00dfe"), "strasse");
+    EXPECT_EQ(foldingCaseAndDiacritics("\u00c5ngstr\u00f6m \U0001F600"), "angstrom \U0001F600");
 }
 
 TEST(Unicode, UTF16Offsets)

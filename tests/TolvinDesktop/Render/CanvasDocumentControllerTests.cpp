@@ -341,7 +341,14 @@ TEST_F(RenderViewController, GroupColoursAgentTasksAndAccentsReachTheLayers)
 
     // The selection outline takes the accent of the selection's dedicated agent.
     model.delegatedActionTaskVisualStates = {};
-    model.hooks.currentSelectionDedicatedAgentAccentPreset = [] { return DedicatedAgentAccentPreset::green; };
+    const auto agentChat = model.createDedicatedAgentChat("ops", std::nullopt, "claude_agent", {}, false, false, true, false);
+    ASSERT_TRUE(agentChat);
+    model.updateCard(*agentChat, [](CardData& data) {
+        auto identity = *data.chatDedicatedAgent();
+        identity.accentID = "green";
+        data.setChatDedicatedAgent(identity);
+    });
+    model.rememberDedicatedAgent(*agentChat, model.dedicatedAgentScopeKey(std::set<Uuid> { other->id, live->id }, false));
     model.setSelectedCardIds({ other->id, live->id });
     view.onViewportChanged();
     EXPECT_EQ(layer(other)->borderColor, selectionOutlineColor(DedicatedAgentAccentPreset::green));

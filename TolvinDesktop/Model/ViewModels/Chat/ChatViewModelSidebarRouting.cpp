@@ -111,7 +111,8 @@ std::optional<std::string> ChatViewModel::sidebarDedicatedAgentInlineAutocomplet
         return std::nullopt;
     ChatDedicatedAgentPort* agents = m_canvasViewModel ? m_canvasViewModel->dedicatedAgents() : nullptr;
     const auto matches = agents ? agents->dedicatedAgentPrefixMatches(token->typedHandle) : std::vector<DedicatedAgentDescriptor> {};
-    return DedicatedAgentHandle::inlineAutocompleteSuffix(value, matches.empty() ? std::nullopt : std::optional(matches.front().handle));
+    std::string suffix = DedicatedAgentHandle::inlineAutocompleteSuffix(value, matches.empty() ? std::nullopt : std::optional(matches.front().handle));
+    return suffix.empty() ? std::nullopt : std::optional(std::move(suffix));
 }
 
 } // namespace tolvin::desktop

@@ -72,6 +72,7 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
         gdk_clipboard_set_content(clipboard->gobj(), provider);
         g_object_unref(provider);
     };
+    m_model.hooks.writePlainTextToPasteboard = [clipboard](const std::string& text) { clipboard->set_text(text); };
     m_clipboardChanged = clipboard->signal_changed().connect([this] { updateEnabledState(); });
     m_selectionObserver = m_model.document().selectedCardIdsPublisher().connect([this](const std::set<Uuid>&) {
         // The selection changes after this notice: look once the change is done.
@@ -93,6 +94,7 @@ CanvasClipboardActions::~CanvasClipboardActions()
     *m_self = nullptr;
     m_clipboardChanged.disconnect();
     m_model.hooks.writeCanvasCardsToPasteboard = nullptr;
+    m_model.hooks.writePlainTextToPasteboard = nullptr;
     m_group->remove_action("copy");
     m_group->remove_action("paste");
 }

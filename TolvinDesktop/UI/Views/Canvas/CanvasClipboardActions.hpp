@@ -1,7 +1,8 @@
 // The canvas's clipboard commands as actions of its "canvas" action group: "canvas.copy"
 // puts the selected cards on the clipboard as the application's card type alone;
 // "canvas.paste" reads what the clipboard offers into a PasteboardSnapshot and pastes it at
-// the viewport's centre. Copy follows the selection, paste the offered formats.
+// the viewport's centre. Copy follows the selection, paste the offered formats. It also
+// installs the plain-text writer through which the canvas model copies card fields.
 #pragma once
 
 #include "Model/ViewModels/CanvasViewModel.hpp"

@@ -238,5 +238,5 @@ TEST(ChatModelHandles, LeadingTokensAreParsedAndNormalised)
     EXPECT_EQ(DedicatedAgentHandle::parseLeadingToken("hi @scout"), std::nullopt);
     EXPECT_EQ(DedicatedAgentHandle::textByRemovingLeadingToken("no token "), "no token ");
     EXPECT_EQ(DedicatedAgentHandle::inlineAutocompleteSuffix("@SC", "scout"), "out");
-    EXPECT_EQ(DedicatedAgentHandle::inlineAutocompleteSuffix("@scout", "scout"), std::nullopt);
+    EXPECT_EQ(DedicatedAgentHandle::inlineAutocompleteSuffix("@scout", "scout"), "");
 }
