@@ -112,7 +112,8 @@ std::pair<std::vector<BrowserInboxItemRecord>, std::vector<Uuid>> BrowserInboxSt
 
 Task<void> BrowserInboxStore::restorePersistedItems()
 {
-    auto loaded = co_await onExecutor(m_diskStore->worker(), [disk = m_diskStore] { return disk->loadAllNow(); });
+    auto read = [disk = m_diskStore] { return disk->loadAllNow(); };
+    auto loaded = co_await onExecutor(m_diskStore->worker(), std::move(read));
     for (auto& item : loaded) {
         if (item.previewState == BrowserInboxPreviewState::materializing)
             item.previewState = derivedPreviewState(item);

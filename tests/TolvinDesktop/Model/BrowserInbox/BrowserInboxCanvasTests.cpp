@@ -259,7 +259,9 @@ TEST_F(BrowserInboxCanvasTest, ItemsWithoutPreviewAndVideoAddresses)
     EXPECT_FALSE(model.materializeBrowserInboxItem(readyItem("http://[bad"), Point { 10, 10 }, false, false, false));
     const Uuid group = placeGroup({ 100, 200 });
     EXPECT_FALSE(model.materializeBrowserInboxItem(loading, group, false));
-    EXPECT_TRUE(model.materializeBrowserInboxItems({ loading }, { 0, 0 }, 0).empty());
+    const auto selectedBefore = model.selectedCardIds();
+    EXPECT_TRUE(model.materializeBrowserInboxItems({ readyItem("http://[bad") }, { 0, 0 }, 0).empty());
+    EXPECT_EQ(model.selectedCardIds(), selectedBefore);
 }
 
 TEST_F(BrowserInboxCanvasTest, GroupInsertionGoesBelowTheChildren)

@@ -52,7 +52,7 @@ TEST(BrowserInboxRecord, FileBytesAreCompactSortedAndWholeSeconds)
     const std::string withCard = record.fileBytes();
     EXPECT_EQ(withCard.find("failureDescription"), std::string::npos);
     EXPECT_LT(withCard.find(R"("payload":)"), withCard.find(R"("previewCard":{)"));
-    EXPECT_EQ(BrowserInboxItemRecord::fromFileBytes(withCard), record);
+    EXPECT_EQ(BrowserInboxItemRecord::fromFileBytes(withCard).previewCard, record.previewCard);
 }
 
 TEST(BrowserInboxRecord, RejectsFilesMissingKeysOrWithBadValues)

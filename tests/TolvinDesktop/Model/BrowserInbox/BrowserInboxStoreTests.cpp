@@ -48,6 +48,7 @@ TEST_F(BrowserInboxStoreTest, RestoreKeepsTheBetterScoredDuplicateAndDeletesTheO
     for (const auto& record : { loading, ready, placing })
         files.saveNow(record);
 
+    store();
     settle();
     ASSERT_EQ(store().items.get().size(), 2u);
     EXPECT_EQ(store().record(idOf(1))->previewState, BrowserInboxPreviewState::ready);
