@@ -32,6 +32,10 @@ public:
     static constexpr std::string_view sharedDefaultsFileName = "shared-defaults.json";
     static constexpr std::string_view sharedDefaultsLockName = "shared-defaults.lock";
     static constexpr std::string_view notificationFolderName = "notify";
+    // Shared defaults keys: the board the hosts tag new captures with, and the older queue
+    // (an array of entry texts) the first hosts append to.
+    static constexpr std::string_view activeBoardKey = "browser_active_project";
+    static constexpr std::string_view legacyQueueKey = "browser_ingestion_queue";
 
     // $XDG_DATA_HOME/Tolvin/group ($HOME/.local/share when XDG_DATA_HOME is unset or not
     // absolute), created 0700 with its parents when missing; refused when it is not a

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     try {
         const AppGroupBridge group = AppGroupBridge::open();
         if (legacy) {
-            group.updateStringArray("browser_ingestion_queue", [&](std::vector<std::string>& queue) { queue.push_back(entry); });
+            group.updateStringArray(AppGroupBridge::legacyQueueKey, [&](std::vector<std::string>& queue) { queue.push_back(entry); });
         } else {
             std::cout << group.enqueueFile(board, entry).string() << "\n";
         }

@@ -28,7 +28,7 @@ class CanvasViewModel;
 
 class BrowserIngestionController final : public TaskOwner {
 public:
-    static constexpr std::string_view activeBoardKey = "browser_active_project";
+    static constexpr std::string_view activeBoardKey = bridge::AppGroupBridge::activeBoardKey;
 
     enum class DispatchTarget { browserTask, canvas, inbox };
 

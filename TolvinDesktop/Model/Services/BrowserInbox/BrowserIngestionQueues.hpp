@@ -56,7 +56,7 @@ private:
 
 // The legacy array under "browser_ingestion_queue".
 struct BrowserIngestionLegacyQueue {
-    static constexpr std::string_view key = "browser_ingestion_queue";
+    static constexpr std::string_view key = bridge::AppGroupBridge::legacyQueueKey;
 
     struct Drained {
         // The accepted entries' captures, in array order.

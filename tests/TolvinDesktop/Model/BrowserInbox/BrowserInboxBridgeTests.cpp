@@ -88,6 +88,14 @@ TEST(BrowserInboxBridge, SharedDefaultsKeepOtherKeysAndWriteAtomically)
     for (const auto& entry : fs::directory_iterator(folder.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".shared-defaults")) << entry.path();
 
+    // A file that is not an object is kept aside, not overwritten.
+    folder.write("shared-defaults.json", "[1, 2");
+    ::chmod((folder.path() / "shared-defaults.json").c_str(), 0600);
+    EXPECT_EQ(group.stringValue("browser_active_project"), std::nullopt);
+    group.setString("browser_active_project", "board 2");
+    EXPECT_EQ(group.stringValue("browser_active_project"), "board 2");
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "shared-defaults.json.unreadable"), "[1, 2");
+
     // A file others may write is not trusted.
     ::chmod((folder.path() / "shared-defaults.json").c_str(), 0666);
     EXPECT_EQ(group.stringValue("browser_active_project"), std::nullopt);

@@ -171,6 +171,24 @@ TEST_F(BrowserInboxControllerTest, PagesGoToTheInboxAndOtherSchemesAreRefused)
     EXPECT_EQ(analytics->count("browser_ingest_invalid_url"), 1u);
 }
 
+TEST_F(BrowserInboxControllerTest, ACaptureForABoardThatClosedGoesToTheInbox)
+{
+    settle();
+    tolvin::testing::TestFolder otherProject { "tolvin-inbox-closed" };
+    auto closing = std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(otherProject.path()), modelServices());
+    group().enqueueFile("B", selectionEntry("B", "kept"));
+    const auto controller = std::make_unique<BrowserIngestionController>(*closing, store(), "B", BrowserIngestionController::ViewportCenterProvider {},
+        BrowserIngestionController::BrowserTaskHandler {}, group(),
+        BrowserIngestionController::Services { .scheduler = &pump.scheduler(), .flushExecutor = &flusher, .watchFactory = [] {
+            return std::unique_ptr<FolderWatch>(new IdleWatch());
+        } });
+    flusher.runAll();
+    closing.reset();
+    finishPreviews();
+    ASSERT_EQ(store().badgeCount(), 1u);
+    EXPECT_EQ(store().items.get().front().payload.url, "https://e.com/kept");
+}
+
 TEST_F(BrowserInboxControllerTest, ABrowserTaskAsksBeforeStartingAnAgent)
 {
     settle();
