@@ -296,5 +296,33 @@ TEST_F(BrowserInboxCanvasTest, PreparationDecidesTheBackgroundWork)
     EXPECT_TRUE(model.browserInboxFinalizations().empty());
 }
 
+TEST_F(BrowserInboxCanvasTest, TheFinishingAppliesOnlyToACardWhoseDataIsUnchanged)
+{
+    // No rasteriser and no placeholder painter: the finishing drops the SVG image.
+    const auto item = readyItem("https://e.com/a", { "https://e.com/logo.svg" });
+    const Uuid moved = *model.materializeBrowserInboxItem(item, Point { 0, 0 }, false, false, false);
+    const Uuid retitled = *model.materializeBrowserInboxItem(item, Point { 900, 0 }, false, false, false);
+    ASSERT_EQ(model.browserInboxFinalizations().size(), 2u);
+    CanvasCardList cards = model.cards();
+    for (auto& card : cards) {
+        if (card->id == moved) {
+            CanvasCard copy = *card;
+            copy.position = { 50, 50 };
+            card = makeSharedCard(std::move(copy));
+        }
+    }
+    model.setCards(std::move(cards));
+    model.updateCard(retitled, [](CardData& card) { card.title = "Mine"; });
+    const size_t steps = model.history().undoStack().size();
+
+    pump.runUntil([&] {
+        return std::ranges::all_of(model.browserInboxFinalizations(), [](const TaskHandle& task) { return task.isDone(); });
+    });
+    EXPECT_TRUE(model.card(moved)->card.images().empty());
+    EXPECT_TRUE(model.card(moved)->card.isImageHidden());
+    EXPECT_THAT(model.card(retitled)->card.images(), ElementsAre("https://e.com/logo.svg"));
+    EXPECT_EQ(model.history().undoStack().size(), steps);
+}
+
 } // namespace
 } // namespace tolvin::desktop::testing
