@@ -131,9 +131,11 @@ Task<void> BrowserInboxStore::restorePersistedItems()
         keys.insert(item.eventDeduplicationKey());
     }
     for (auto& item : kept) {
-        if (!ids.contains(item.id) && !keys.contains(item.eventDeduplicationKey()))
+        if (!ids.contains(item.id) && !keys.contains(item.eventDeduplicationKey()) && !m_removedWhileRestoring.contains(item.id))
             merged.push_back(std::move(item));
     }
+    m_isRestored = true;
+    m_removedWhileRestoring.clear();
     sortBrowserInboxItems(merged);
     items = std::move(merged);
     for (const auto& id : removedIDs)
@@ -367,6 +369,8 @@ void BrowserInboxStore::cancelPreviewTask(const Uuid& id)
 
 void BrowserInboxStore::remove(const Uuid& id)
 {
+    if (!m_isRestored)
+        m_removedWhileRestoring.insert(id);
     m_routingDiagnosticsByItemID.erase(id);
     m_pendingInboxRevealItemIDs.erase(id);
     if (!record(id))
@@ -392,6 +396,8 @@ void BrowserInboxStore::discardAll()
     if (ids.empty())
         return;
     for (const auto& id : ids) {
+        if (!m_isRestored)
+            m_removedWhileRestoring.insert(id);
         cancelPreviewTask(id);
         m_routingDiagnosticsByItemID.erase(id);
         m_pendingInboxRevealItemIDs.erase(id);

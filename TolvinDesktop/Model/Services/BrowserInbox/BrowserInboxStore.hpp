@@ -111,6 +111,10 @@ private:
     std::map<Uuid, BrowserInboxAutomaticRoutingDiagnostics> m_routingDiagnosticsByItemID;
     std::set<Uuid> m_pendingInboxRevealItemIDs;
     TaskHandle m_restoreTask;
+    // Items that left the inbox before the saved ones were merged in: their files may
+    // still have been read, and must not bring them back.
+    bool m_isRestored = false;
+    std::set<Uuid> m_removedWhileRestoring;
 };
 
 } // namespace tolvin::desktop

@@ -61,6 +61,22 @@ TEST_F(BrowserInboxStoreTest, RestoreKeepsTheBetterScoredDuplicateAndDeletesTheO
     EXPECT_FALSE(store().lastInboxRevealEventID.get());
 }
 
+TEST_F(BrowserInboxStoreTest, AnItemDiscardedWhileTheSavedOnesAreReadStaysGone)
+{
+    previews.close();
+    store().enqueue(capture("https://e.com/gone"));
+    const Uuid id = store().items.get().front().id;
+    pump.runPending();
+    // The item's save, then the restore's read, which finds its file.
+    diskWorker.runAll();
+    store().discard(id);
+    previews.open();
+    pump.runUntil([&] { return store().runningPreviewBuildCount() == 0; });
+    settle();
+    EXPECT_EQ(store().badgeCount(), 0u);
+    EXPECT_TRUE(BrowserInboxDiskStore(inboxFolder(), nullptr).loadAllNow().empty());
+}
+
 TEST_F(BrowserInboxStoreTest, PreferenceScoresAndTies)
 {
     BrowserInboxItemRecord item;

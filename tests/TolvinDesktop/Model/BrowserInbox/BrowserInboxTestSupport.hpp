@@ -111,9 +111,11 @@ protected:
         return *m_store;
     }
 
-    // Runs the main loop, the disk store's and the drains' work until none is left.
+    // Makes the store (so its restore runs now), then runs the main loop, the disk store's
+    // and the drains' work until none is left.
     void settle()
     {
+        store();
         for (int round = 0; round < 1000; ++round) {
             pump.runPending();
             const size_t ran = diskWorker.runAll() + flusher.runAll();
