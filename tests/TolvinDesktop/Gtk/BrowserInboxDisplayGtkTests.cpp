@@ -68,7 +68,7 @@ TEST_F(BrowserInboxDisplay, AQueuedSelectionBecomesACardOnTheBoard)
     EXPECT_EQ(added.card.richText(), "A line worth keeping");
     ASSERT_TRUE(runMainLoopUntil([&] { return harness.document().snapshotLayers().layers().layer(added.id) != nullptr; }));
     ASSERT_TRUE(waitForFrame(harness.scrollView()));
-    WidgetCapture::writePNG(harness.scrollView(), canvasArtifact("capture.png"));
+    WidgetCapture::writePNG(harness.scrollView(), canvasArtifact("capture-pane.png"));
 }
 
 TEST_F(BrowserInboxDisplay, ATaskCaptureAsksBeforeItStarts)
