@@ -32,6 +32,8 @@
 #include "Model/ViewModels/CanvasClipboardCard.hpp"
 #include "Model/ViewModels/CardCreationRecords.hpp"
 #include "Model/ViewModels/LinkCardRecords.hpp"
+#include "Model/ViewModels/BrowserIngestionRecords.hpp"
+#include "Model/Services/BrowserInbox/BrowserInboxItemRecord.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/ViewModels/PasteboardSnapshot.hpp"
 #include "Model/ViewModels/MediaSizeProbe.hpp"
@@ -792,7 +794,7 @@ public:
         const std::optional<std::string>& methodOverride);
     // The link-card path: a placeholder "Loading..." ("Add Link") and its completion.
     Uuid addLinkCard(const Url& url, const std::optional<std::string>& selectionText, bool fromBrowser, Point point, bool useLLM,
-        bool setLoadingState, bool placeAtCenter);
+        bool setLoadingState, bool placeAtCenter, const std::optional<BrowserIngestionPayload>& browserPayload = std::nullopt);
     void insertLinkCardPlaceholder(const LinkCardPlaceholderContext& context, Point origin);
     bool hasLLMAccessForLinkPreview() const;
     // The image index within the images and the image hidden exactly when there is none.
@@ -801,6 +803,47 @@ public:
     static std::string browserPlaceholderTitle(const std::string& url);
     // The note a link placeholder starts with: the trimmed selection, else "".
     static std::string linkPlaceholderNote(const std::optional<std::string>& selectionNote);
+
+    // MARK: Browser captures (CanvasViewModelBrowserIngestion.cpp). A capture becomes a
+    // document of its selection, a video or image card, a jump to the link card of the
+    // same address in the folder shown, or a new link card completed in the background.
+    void ingestBrowserPayload(const BrowserIngestionPayload& payload, Point near, bool useLLM, bool placeAtCenter, bool focusOnLoad);
+    // A task prompt with the page's HTML: the page saved as a project resource and a file
+    // card for it; none (and nothing sent) without prompt or HTML or when it cannot be saved.
+    std::optional<BrowserTaskIngestionResult> ingestBrowserTaskPayload(const BrowserIngestionPayload& payload, Point near,
+        bool placeAtCenter, bool focusOnLoad);
+    static std::string browserTaskHTMLResourceBaseName(const std::optional<std::string>& capturedTitle, const std::string& normalizedURLString,
+        const std::optional<Url>& parsedURL);
+    static std::string browserTaskCardTitle(const std::optional<std::string>& capturedTitle, const std::string& normalizedURLString,
+        const std::optional<Url>& parsedURL);
+    // The path's extension is a supported image extension.
+    static bool isDirectImageIngestionURL(const Url& url);
+    // The link-card path for a page from the browser: a "Loading..." card carrying the
+    // capture's selection, completed with the capture; the loading state is left alone.
+    Uuid addBrowserLinkCard(const Url& url, const std::optional<BrowserIngestionPayload>& payload, Point point, bool useLLM, bool placeAtCenter);
+
+    // MARK: Browser inbox items (CanvasViewModelBrowserInbox.cpp). Every call makes new
+    // cards; the inbox itself is the caller's.
+    // At the point (none: the viewport centre): a video card, the item's preview card, or a
+    // loading link card while there is none.
+    std::optional<Uuid> materializeBrowserInboxItem(const BrowserInboxItemRecord& item, std::optional<Point> at, bool placeAtCenter,
+        bool focusOnLoad, bool selectInsertedCard);
+    // Below the group's children; only an item with a preview card.
+    std::optional<Uuid> materializeBrowserInboxItem(const BrowserInboxItemRecord& item, const Uuid& intoGroup, bool focusOnLoad);
+    std::map<Uuid, Uuid> materializeBrowserInboxItems(const std::vector<BrowserInboxItemRecord>& items, const Uuid& intoGroup);
+    // A row of centres 380 points apart, centred on the point; the placed cards become the
+    // selection. The offset is not used.
+    std::map<Uuid, Uuid> materializeBrowserInboxItems(const std::vector<BrowserInboxItemRecord>& items, Point near, double diagonalOffset);
+    std::optional<PreparedBrowserInboxMaterialization> preparedBrowserInboxMaterialization(const BrowserInboxItemRecord& item) const;
+    std::optional<Point> browserInboxInsertionOrigin(const Uuid& forGroup) const;
+    void scheduleMaterializedBrowserInboxFinalization(const Uuid& insertedId, const PreparedBrowserInboxMaterialization& prepared);
+    // Style from a similar card and raster images for SVGs, applied without an undo step
+    // only while the card's data is as it was inserted.
+    Task<void> finalizeMaterializedBrowserInboxCard(Uuid cardId, PreparedBrowserInboxMaterialization prepared);
+    // The finishings started; done once each has ended.
+    const std::vector<TaskHandle>& browserInboxFinalizations() const { return m_browserInboxFinalizations; }
+    // The hash of the whole card record, for telling within one run whether it changed.
+    static uint64_t cardSignature(const CardData& card);
 
     // MARK: Link-card templates (CanvasViewModelLinkCardTemplates.cpp). A link card marked
     // as its group's template gives its presentation (hidden parts, expanded images, rows
@@ -1507,6 +1550,7 @@ private:
     std::optional<bool> m_leftSidebarOpenPreference;
     std::optional<bool> m_chatSidebarOpenPreference;
     std::optional<Point> m_pendingViewportCenterOverride;
+    std::vector<TaskHandle> m_browserInboxFinalizations;
     bool m_disableNextViewportAnimation = false;
 
     // Saving: every write of the board goes through the one queue.

@@ -67,7 +67,7 @@ std::string CanvasViewModel::linkPlaceholderNote(const std::optional<std::string
 }
 
 Uuid CanvasViewModel::addLinkCard(const Url& url, const std::optional<std::string>& selectionText, bool fromBrowser, Point point, bool useLLM,
-    bool setLoadingState, bool placeAtCenter)
+    bool setLoadingState, bool placeAtCenter, const std::optional<BrowserIngestionPayload>& browserPayload)
 {
     if (setLoadingState) {
         isLoadingURLCard = true;
@@ -92,7 +92,7 @@ Uuid CanvasViewModel::addLinkCard(const Url& url, const std::optional<std::strin
     if (m_taskScheduler) {
         std::erase_if(m_linkCardCompletions, [](const TaskHandle& completion) { return completion.isDone(); });
         m_linkCardCompletions.push_back(m_taskScheduler->start(
-            completeLinkCard(context, std::nullopt, context.selectionNote, useLLM, hasLLMAccess, false, setLoadingState, false)));
+            completeLinkCard(context, browserPayload, context.selectionNote, useLLM, hasLLMAccess, false, setLoadingState, false)));
     }
     return context.id;
 }

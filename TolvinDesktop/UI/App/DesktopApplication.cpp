@@ -117,7 +117,9 @@ void DesktopApplication::tearDown()
     m_canvasBindings.reset();
     m_mainWindow.reset();
     m_shellModel.reset();
+    m_browserIngestion.reset();
     m_chatViewModel.reset();
+    m_browserInbox.reset();
     m_projectController.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
@@ -161,6 +163,8 @@ void DesktopApplication::on_startup()
                                                                                  : NotificationCenter::defaultCenter();
     m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
     m_saveBlockedNotice = std::make_unique<SaveBlockedNotice>(m_projectController->viewModel(), m_modalRunner.get(), &m_taskScheduler);
+    m_browserInbox = std::make_unique<BrowserInboxStore>(std::make_shared<BrowserInboxDiskStore>(BrowserInboxDiskStore::defaultDirectoryURL()),
+        BrowserInboxPreviewBuilder(), BrowserInboxStore::Services { .scheduler = &m_taskScheduler });
 
     m_terminationSignalSource = g_unix_signal_add(
         SIGTERM,
@@ -266,6 +270,12 @@ void DesktopApplication::presentMainWindow()
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
             if (m_options.makeChatViewModel)
                 presentChatColumn();
+            // A browser task's prompt goes to the chat, with the page's card selected.
+            BrowserIngestionController::BrowserTaskHandler startTask;
+            if (m_chatViewModel)
+                startTask = [chat = m_chatViewModel.get()](std::string prompt, Uuid, std::filesystem::path) { return chat->sendQuickPrompt(std::move(prompt)); };
+            m_browserIngestion = std::make_unique<BrowserIngestionBinding>(m_projectController->viewModel(), *m_browserInbox, std::move(startTask),
+                BrowserIngestionController::Services { .scheduler = &m_taskScheduler, .modalRunner = m_modalRunner.get() });
         }
         if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
             runner->setParent(m_mainWindow.get());

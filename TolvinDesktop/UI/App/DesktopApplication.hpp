@@ -12,6 +12,8 @@
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/Services/Analytics.hpp"
 #include "Model/Services/AppUpdateService.hpp"
+#include "Model/Services/BrowserInbox/BrowserIngestionBinding.hpp"
+#include "Model/Services/BrowserInbox/BrowserInboxStore.hpp"
 #include "Model/Services/Desktop/DesktopOpener.hpp"
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
@@ -145,6 +147,10 @@ private:
     std::unique_ptr<DesktopLauncher> m_desktopLauncher;
     std::unique_ptr<DesktopOpener> m_desktopOpener;
     std::unique_ptr<ProjectController> m_projectController;
+    // The browser inbox lives for the run; the captures of the board shown reach it
+    // through the binding's controller.
+    std::unique_ptr<BrowserInboxStore> m_browserInbox;
+    std::unique_ptr<BrowserIngestionBinding> m_browserIngestion;
     std::unique_ptr<AppShellModel> m_shellModel;
     std::unique_ptr<SaveBlockedNotice> m_saveBlockedNotice;
     std::unique_ptr<MainWindow> m_mainWindow;
