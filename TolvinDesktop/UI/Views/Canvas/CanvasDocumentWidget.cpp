@@ -163,6 +163,12 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
 
 void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const
 {
+    // The edited group's outline: 2 points wide in canvas points, corner radius 8.
+    if (const auto& outline = m_controller.groupEditOutline()) {
+        const Rgba blue = CardWrapperLayout::defaultSelectionColor;
+        const GdkRGBA color { float(blue.red), float(blue.green), float(blue.blue), 1 };
+        appendOutline(snapshot, roundedRect(*outline, CanvasDocumentController::groupOutlineCornerRadius), 2, color);
+    }
     if (!m_interaction)
         return;
     const double scale = std::max(m_scrollView.viewport().magnification(), 0.01);

@@ -1,0 +1,120 @@
+// One live card on the canvas: the body its kind calls for (`CardContentFraming`), framed
+// by the layout mode — a bounded live surface clipped to its size, an editor laid out at
+// the card's size and drawn scaled to the zoom (drawing and picking both follow the
+// transform), or an interactive view of natural size — with the 2-point selection border
+// drawn over it and, while a link card loads, the skeleton card instead. Editors measure
+// their content after each allocation and report sizes the board should take
+// ("cardHeightChanged", on the next main-loop turn so layout is never re-entered).
+#pragma once
+
+#include "Model/Components/CardContentFraming.hpp"
+#include "Model/Components/CardMeasurementReporter.hpp"
+#include "Model/Components/CardWrapperLayout.hpp"
+#include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/CardData.hpp"
+
+#include "Platform/Executor.hpp"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tolvin::desktop {
+
+class CanvasViewModel;
+
+// What a body is built and refreshed from.
+struct CardBodyInputs {
+    CardData card;
+    Uuid cardId;
+    CardContentFraming framing;
+    CardWrapperLayoutMode mode;
+    bool isEditable = false;
+    // The board the body's callbacks act on; may be absent.
+    CanvasViewModel* viewModel = nullptr;
+    // Writes the edited card back.
+    std::function<void(const CardData&)> write;
+};
+
+// The body of one kind of card, refreshed in place while the kind stays the same.
+class CardBody {
+public:
+    virtual ~CardBody() = default;
+    virtual Gtk::Widget& widget() = 0;
+    virtual void update(const CardBodyInputs& inputs) = 0;
+};
+
+// Builds the body of a kind. The default builds link and folder bodies, and a plain
+// placeholder for kinds whose views are given by their owners (through the canvas's
+// factory) or have none yet.
+using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
+std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
+
+class CardWrapper final : public Gtk::Widget {
+public:
+    struct Inputs {
+        CardData card;
+        Uuid cardId;
+        CardWrapperLayoutMode mode;
+        std::optional<Size> sizeOverride;
+        // The board's size of the card; none when the board does not hold it.
+        std::optional<Size> modelCardSize;
+        CanvasCardState state = CanvasCardState::deselected;
+        // The selection's dedicated-agent accent, when one applies.
+        std::optional<Rgba> accent;
+        // The zoom a viewport-scaled editor draws at.
+        double displayScale = 1;
+        CanvasViewModel* viewModel = nullptr;
+        std::function<void(const CardData&)> write;
+    };
+
+    CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCenter& notifications, CardBodyFactory factory = makeDefaultCardBody);
+    ~CardWrapper() override;
+
+    // Re-evaluates with new values; the body is kept while its kind stays.
+    void update(Inputs inputs);
+
+    const Inputs& inputs() const { return m_inputs; }
+    const CardContentFraming& framing() const { return m_framing; }
+    double borderWidth() const;
+    Rgba borderColor() const;
+    bool showsSkeleton() const { return m_skeleton != nullptr; }
+    Gtk::Widget* bodyWidget();
+    const CardMeasurementReporter& reporter() const { return m_reporter; }
+    // The size the content took in its last allocation (logical points, before scaling).
+    std::optional<Size> measuredContentSize() const { return m_measured; }
+
+protected:
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
+        int& naturalBaseline) const override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
+    void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+
+private:
+    Gtk::Widget* content() const;
+    void rebuildContent();
+    double scale() const;
+    // The logical size the content is laid out at in the sized modes.
+    Size logicalSize() const;
+    Size contentSize(Size offered) const;
+    void scheduleReport(Size measured);
+
+    Inputs m_inputs;
+    Executor& m_executor;
+    NotificationCenter& m_notifications;
+    CardBodyFactory m_factory;
+    CardContentFraming m_framing;
+    std::optional<CardBodyKind> m_bodyKind;
+    std::unique_ptr<CardBody> m_body;
+    std::unique_ptr<Gtk::Widget> m_skeleton;
+    CardMeasurementReporter m_reporter;
+    std::optional<Size> m_measured;
+    std::optional<Size> m_pendingReport;
+    std::shared_ptr<CardWrapper*> m_self;
+};
+
+} // namespace tolvin::desktop
