@@ -423,11 +423,14 @@ TEST_F(LiveCardsCanvas, ToolbarsFitTheViewportAndStayBelowItsTop)
     scroll.setViewSize({ 200, 1000 });
     EXPECT_EQ(view.measuredCardToolbarSize(Size { 300, 36 }), (Size { 184, 48 }));
 
-    // Link cards carry none; an HTML card does.
+    // Editing a link card after a text card removes the text card's toolbar.
     const auto link = card({ 100, 100, 360, 200 });
     show({ shown, link });
+    edit(shown->id);
+    ASSERT_TRUE(view.cardToolbar());
     edit(link->id);
     EXPECT_FALSE(view.cardToolbar());
+    EXPECT_TRUE(view.editor());
 }
 
 TEST_F(LiveCardsCanvas, EndingAnEditKeepsAClickThroughTransitionEditorUntilTheFreshSnapshotIsApplied)
