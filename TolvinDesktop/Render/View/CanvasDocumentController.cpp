@@ -668,6 +668,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             m_layers.ensure(card, cardSignature);
     }
     renderImmediateSnapshotsIfNeeded(target, signatures);
+    updateDebugOverlay();
     needsDisplay.emit();
 }
 

@@ -537,5 +537,34 @@ TEST_F(LiveCardsCanvas, AnEditForACardTheBoardNoLongerHoldsIsLoggedWithTheCardsI
     EXPECT_NE(lines[0].find(gone.lowercaseString()), std::string::npos);
 }
 
+TEST_F(LiveCardsCanvas, DebugRegionsFollowTheFlagAndPastesGoNearTheMouseOrTheVisibleCentre)
+{
+    const auto shown = card({ 100, 100, 360, 200 });
+    show({ shown });
+    view.updateDebugOverlay();
+    EXPECT_FALSE(view.debugRegions());
+    model.showInteractiveRegions = true;
+    view.updateDebugOverlay();
+    ASSERT_TRUE(view.debugRegions());
+    EXPECT_TRUE(view.debugRegions()->empty()) << "on, with nothing to show";
+    model.registerInteractiveZone(shown->id, Rect(10, 20, 30, 40), "open");
+    view.updateDebugOverlay();
+    ASSERT_EQ(view.debugRegions()->size(), 1u);
+    EXPECT_EQ((*view.debugRegions())[0].cardPosition, (Point { 100, 100 }));
+    EXPECT_EQ((*view.debugRegions())[0].rects, std::vector<Rect> { Rect(10, 20, 30, 40) });
+    model.showInteractiveRegions = false;
+    view.updateDebugOverlay();
+    EXPECT_FALSE(view.debugRegions());
+
+    view.setLastMousePoint(Point { 300, 400 });
+    EXPECT_EQ(view.pasteAnchorPoint(), (Point { 300, 400 }));
+    view.setLastMousePoint(Point { -5, 400 });
+    const Rect visible = scroll.documentVisibleRect();
+    EXPECT_EQ(view.pasteAnchorPoint(), (Point { visible.midX(), visible.midY() }));
+    CanvasDocumentController unscrolled { { pump.clock(), pump.executor(), center } };
+    unscrolled.setViewModel(&model);
+    EXPECT_EQ(unscrolled.pasteAnchorPoint(), (Point { 45000, 45000 }));
+}
+
 } // namespace
 } // namespace tolvin::desktop

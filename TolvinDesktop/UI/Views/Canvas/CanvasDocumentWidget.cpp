@@ -169,6 +169,14 @@ void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const
         const GdkRGBA color { float(blue.red), float(blue.green), float(blue.blue), 1 };
         appendOutline(snapshot, roundedRect(*outline, CanvasDocumentController::groupOutlineCornerRadius), 2, color);
     }
+    // The interactive zones cards reported, while they are shown for inspection.
+    if (const auto& regions = m_controller.debugRegions()) {
+        const GdkRGBA zoneColor { 1, 0, 0, 0.8f };
+        for (const auto& region : *regions) {
+            for (const auto& rect : region.rects)
+                appendOutline(snapshot, roundedRect(rect.offsetBy(region.cardPosition.x, region.cardPosition.y), 0), 1, zoneColor);
+        }
+    }
     if (!m_interaction)
         return;
     const double scale = std::max(m_scrollView.viewport().magnification(), 0.01);
