@@ -162,5 +162,33 @@ TEST(LiveCardsDisplay, ASelectedCardsBorderIsTheSelectionBlue)
     EXPECT_NE(std::lround(CapturedPixels::of(wrapper).at(1, pixels.height / 2).blue * 255), 247);
 }
 
+TEST(LiveCardsDisplay, AnEditorScaledToTheZoomIsLaidOutAtTheCardsSizeAndDrawnAtTheZoomsSize)
+{
+    NotificationCenter center { MainExecutor::instance() };
+    CardWrapper::Inputs inputs;
+    inputs.card = CardData::create(CardKind::link, "Quarterly planning notes");
+    inputs.card.setNote("Sharp text at every zoom: the editor is drawn scaled, not resampled.");
+    inputs.cardId = inputs.card.id;
+    inputs.mode = CardWrapperLayoutMode::viewportScaledEditor({ 360, 240 }, true);
+    inputs.modelCardSize = Size { 360, 240 };
+    inputs.state = CanvasCardState::editable;
+    for (const double zoom : { 0.5, 1.5 }) {
+        inputs.displayScale = zoom;
+        CardWrapper wrapper(inputs, MainExecutor::instance(), center);
+        WidgetWindow window(wrapper, 700, 500);
+        ASSERT_TRUE(window.waitUntilShown(wrapper));
+        EXPECT_EQ(wrapper.get_width(), int(std::ceil(360 * zoom)));
+        EXPECT_EQ(wrapper.get_height(), int(std::ceil(240 * zoom)));
+        Gtk::Widget* body = wrapper.bodyWidget();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->get_width(), 360) << "laid out at the card's own width";
+        graphene_rect_t bounds;
+        ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(body->gobj()), GTK_WIDGET(wrapper.gobj()), &bounds));
+        EXPECT_NEAR(bounds.size.width, 360 * zoom, 0.5) << "drawn at the zoom's size";
+        const std::string renderer = std::getenv("GSK_RENDERER") ? std::getenv("GSK_RENDERER") : "default";
+        WidgetCapture::writePNG(wrapper, canvasArtifact("live-card-editor-" + renderer + "-" + (zoom < 1 ? "0.5" : "1.5") + ".png"));
+    }
+}
+
 } // namespace
 } // namespace tolvin::desktop::testing
