@@ -151,7 +151,10 @@ void CanvasFloatingViews::sync()
             view->insert_before(m_parent, m_below);
         }
     }
-    m_parent.queue_allocate();
+    if (m_requestAllocation)
+        m_requestAllocation();
+    else
+        m_parent.queue_allocate();
 }
 
 void CanvasFloatingViews::allocate()

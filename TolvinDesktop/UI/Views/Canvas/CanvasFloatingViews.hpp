@@ -34,6 +34,8 @@ public:
     // Builds the bodies of the kinds whose live views live elsewhere (text, chat, HTML,
     // browser, …); the default factory stands in for them meanwhile.
     void setBodyFactory(CardBodyFactory factory) { m_factory = std::move(factory); }
+    // Asks the parent to place the views again (the parent knows when it is allocating).
+    void setRequestAllocation(std::function<void()> request) { m_requestAllocation = std::move(request); }
 
     // Brings the views in line with the records (creating, refreshing, removing them).
     void sync();
@@ -56,6 +58,7 @@ private:
     CanvasDocumentController& m_document;
     const CanvasScrollModel& m_scroll;
     CardBodyFactory m_factory = makeDefaultCardBody;
+    std::function<void()> m_requestAllocation;
     // Editor views by the record's view id: the editor's and the transition editor's.
     std::map<uint64_t, std::unique_ptr<CardWrapper>> m_editors;
     CardIdMap<std::unique_ptr<SkeletonCardWidget>> m_loading;

@@ -33,6 +33,11 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     setUpScrollbar(m_horizontalScrollbar, CanvasScrollers::Axis::horizontal);
     setUpScrollbar(m_verticalScrollbar, CanvasScrollers::Axis::vertical);
     m_floating = std::make_unique<CanvasFloatingViews>(*this, m_horizontalScrollbar, viewModel, m_document, m_scroll);
+    // Placed at the end of every allocation; asked for again only outside one.
+    m_floating->setRequestAllocation([this] {
+        if (!m_isAllocating)
+            queue_allocate();
+    });
 
     m_scroll.setMagnification(viewModel.zoomLevel.get(), m_scroll.effectiveViewportCenterInDocumentPoints());
     m_scroll.setDocumentView(&m_document);
@@ -47,7 +52,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
         m_documentWidget.queue_draw();
         updateScrollbars();
         // The floating views follow every pan and zoom frame.
-        queue_allocate();
+        if (!m_isAllocating)
+            queue_allocate();
     });
     m_scrollersObserver = m_scrollers.visibilityDidChange.connect([this] { updateScrollbarVisibility(); });
     m_displayObserver = m_document.needsDisplay.connect([this] { m_documentWidget.queue_draw(); });
@@ -207,6 +213,7 @@ void CanvasScrollView::measure_vfunc(Gtk::Orientation, int, int& minimum, int& n
 
 void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
 {
+    m_isAllocating = true;
     m_documentWidget.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     const Size size { double(width), double(height) };
     if (m_scroll.viewport().viewSize() != size || !m_hasLaidOut) {
@@ -222,6 +229,7 @@ void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
     allocateScrollbars(width, height);
     // The layout above may have moved the viewport.
     m_floating->allocate();
+    m_isAllocating = false;
 }
 
 void CanvasScrollView::allocateScrollbars(int width, int height)

@@ -102,6 +102,7 @@ private:
     double m_pinchStartMagnification = 1;
     bool m_updateScheduled = false;
     bool m_hasLaidOut = false;
+    bool m_isAllocating = false;
     Connection m_modelObserver;
     Connection m_viewportObserver;
     Connection m_displayObserver;
