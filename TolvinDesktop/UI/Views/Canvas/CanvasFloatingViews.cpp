@@ -18,6 +18,16 @@ int pointsUp(double value)
     return std::isfinite(value) ? std::max(0, int(std::ceil(value))) : 0;
 }
 
+// GTK wants a widget measured before it is allocated; the records decide the size.
+void measureBeforeAllocating(Gtk::Widget& widget)
+{
+    int minimum = 0;
+    int natural = 0;
+    int baseline = -1;
+    widget.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, baseline, baseline);
+    widget.measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, baseline, baseline);
+}
+
 } // namespace
 
 CanvasFloatingViews::CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below, CanvasViewModel& viewModel,
@@ -89,6 +99,7 @@ void CanvasFloatingViews::placeInDocument(Gtk::Widget& widget, const Rect& docum
     const double zoom = viewport.magnification();
     const Size allocated = size ? *size : documentFrame.size;
     const graphene_point_t at = GRAPHENE_POINT_INIT(float(origin.x), float(origin.y));
+    measureBeforeAllocating(widget);
     GskTransform* transform = gsk_transform_translate(nullptr, &at);
     transform = gsk_transform_scale(transform, float(zoom), float(zoom));
     gtk_widget_allocate(GTK_WIDGET(widget.gobj()), pointsUp(allocated.width), pointsUp(allocated.height), -1, transform);
@@ -102,6 +113,7 @@ void CanvasFloatingViews::place(Gtk::Widget& widget, const HostedEditorSurface& 
     }
     // Overlay points are the scroll view's own: its origin is the visible area's corner.
     const graphene_point_t at = GRAPHENE_POINT_INIT(float(surface.frame.minX()), float(surface.frame.minY()));
+    measureBeforeAllocating(widget);
     gtk_widget_allocate(GTK_WIDGET(widget.gobj()), pointsUp(surface.frame.width()), pointsUp(surface.frame.height()), -1,
         gsk_transform_translate(nullptr, &at));
 }

@@ -249,8 +249,7 @@ Size CardWrapper::contentSize(Size offered) const
     Gtk::Widget* child = content();
     if (!child)
         return offered;
-    if (!m_skeleton && m_framing.frame)
-        return *m_framing.frame;
+    // Measured in every case: GTK allocates only measured widgets.
     int minimum = 0;
     int naturalWidth = 0;
     int naturalHeight = 0;
@@ -260,6 +259,8 @@ Size CardWrapper::contentSize(Size offered) const
     if (!m_skeleton && m_framing.body == CardBodyKind::link)
         width = m_framing.linkFrameWidth.value_or(360);
     child->measure(Gtk::Orientation::VERTICAL, int(std::ceil(width)), minimum, naturalHeight, ignored, ignored);
+    if (!m_skeleton && m_framing.frame)
+        return *m_framing.frame;
     double height = naturalHeight;
     if (!m_skeleton && m_framing.linkFixedHeight)
         height = *m_framing.linkFixedHeight;
