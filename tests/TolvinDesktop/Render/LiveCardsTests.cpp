@@ -256,12 +256,11 @@ protected:
         pump.runPending();
     }
     const CanvasCard& stored(const SharedCanvasCard& shown) { return *model.cards()[*model.cardIndex(shown->id)]; }
+    // The board's edited card, set as the mode rules would (whose camera moves are not
+    // the subject here).
     void edit(const std::optional<Uuid>& id)
     {
-        if (id)
-            model.enterEditMode(*id);
-        else
-            model.exitEditMode();
+        model.editableCardId = id;
         view.syncModelIfNeeded();
         view.onViewportChanged();
     }
@@ -484,7 +483,12 @@ TEST_F(LiveCardsCanvas, GroupsGetATitleFieldAndOutlineAndNoCardEditor)
     group.actualWidth = 600;
     group.actualHeight = 400;
     const auto shown = makeSharedCard(std::move(group));
-    show({ shown });
+    // A group without members does not stay on the board.
+    CanvasCard member(CardData::create(CardKind::link, "Member"), { 1100, 1100 }, shown->id);
+    member.actualWidth = 360;
+    member.actualHeight = 200;
+    show({ shown, makeSharedCard(std::move(member)) });
+    ASSERT_TRUE(view.visibleIds().contains(shown->id));
     edit(shown->id);
     EXPECT_FALSE(view.editor());
     EXPECT_EQ(view.editorCardId(), shown->id);
