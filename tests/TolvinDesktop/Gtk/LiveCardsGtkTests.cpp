@@ -32,9 +32,9 @@ std::optional<Uuid> firstLinkCard(CanvasViewModel& model)
     return std::nullopt;
 }
 
-class LiveCardsDisplay : public ::testing::Test {
+class LiveCardsDisplayCanvas : public ::testing::Test {
 protected:
-    LiveCardsDisplay()
+    LiveCardsDisplayCanvas()
     {
         copyTwelveCardBoard(board);
         harness = std::make_unique<CanvasHarnessWindow>(board);
@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<CanvasHarnessWindow> harness;
 };
 
-TEST_F(LiveCardsDisplay, AnEditedLinkCardShowsItsEditorOverItsScreenRectangleAndEndingItWaitsForTheFreshSnapshot)
+TEST_F(LiveCardsDisplayCanvas, AnEditedLinkCardShowsItsEditorOverItsScreenRectangleAndEndingItWaitsForTheFreshSnapshot)
 {
     ASSERT_TRUE(harness->loaded());
     CanvasViewModel& model = harness->model();
@@ -168,6 +168,7 @@ TEST(LiveCardsDisplay, AnEditorScaledToTheZoomIsLaidOutAtTheCardsSizeAndDrawnAtT
     CardWrapper::Inputs inputs;
     inputs.card = CardData::create(CardKind::link, "Quarterly planning notes");
     inputs.card.setNote("Sharp text at every zoom: the editor is drawn scaled, not resampled.");
+    inputs.card.setIsImageHidden(true);
     inputs.cardId = inputs.card.id;
     inputs.mode = CardWrapperLayoutMode::viewportScaledEditor({ 360, 240 }, true);
     inputs.modelCardSize = Size { 360, 240 };
