@@ -88,6 +88,8 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     if (const auto preset = m_viewModel.currentSelectionDedicatedAgentAccentPreset())
         inputs.accent = selectionOutlineColor(preset);
     inputs.displayScale = m_document.viewportScaledEditorScaleState().scale();
+    inputs.background = surface.backgroundColor;
+    inputs.editShadow = surface.editShadow;
     inputs.write = editorCardBinding(m_viewModel, surface.cardId, inputs.card).set;
     return inputs;
 }

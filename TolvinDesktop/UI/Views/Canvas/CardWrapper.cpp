@@ -126,7 +126,8 @@ CardWrapper::CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCent
     , m_factory(factory ? std::move(factory) : CardBodyFactory(makeDefaultCardBody))
     , m_self(std::make_shared<CardWrapper*>(this))
 {
-    set_overflow(Gtk::Overflow::HIDDEN);
+    // The sized modes clip their body themselves; the edit shadow falls outside.
+    set_overflow(Gtk::Overflow::VISIBLE);
     rebuildContent();
 }
 
@@ -334,9 +335,21 @@ void CardWrapper::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
     Gtk::Widget* child = content();
     const double s = scale();
     const Size logical = m_inputs.mode.isInteractive() ? Size { double(get_width()), double(get_height()) } : logicalSize();
-    if (!m_inputs.mode.isInteractive()) {
-        const graphene_rect_t clip = GRAPHENE_RECT_INIT(0, 0, float(logical.width * s), float(logical.height * s));
-        gtk_snapshot_push_clip(snapshot->gobj(), &clip);
+    const graphene_rect_t plane = GRAPHENE_RECT_INIT(0, 0, float(logical.width * s), float(logical.height * s));
+    GskRoundedRect rounded;
+    gsk_rounded_rect_init_from_rect(&rounded, &plane, float(CardWrapperLayout::cornerRadius * s));
+    if (m_inputs.editShadow) {
+        const GdkRGBA shadow { 0, 0, 0, 0.14f };
+        gtk_snapshot_append_outset_shadow(snapshot->gobj(), &rounded, &shadow, 0, float(8 * s), 0, float(16 * s));
+    }
+    if (!m_inputs.mode.isInteractive())
+        gtk_snapshot_push_clip(snapshot->gobj(), &plane);
+    if (m_inputs.background && m_inputs.background->alpha > 0) {
+        const GdkRGBA color { float(m_inputs.background->red), float(m_inputs.background->green), float(m_inputs.background->blue),
+            float(m_inputs.background->alpha) };
+        gtk_snapshot_push_rounded_clip(snapshot->gobj(), &rounded);
+        gtk_snapshot_append_color(snapshot->gobj(), &color, &plane);
+        gtk_snapshot_pop(snapshot->gobj());
     }
     if (child)
         snapshot_child(*child, snapshot);

@@ -69,6 +69,10 @@ public:
         double displayScale = 1;
         CanvasViewModel* viewModel = nullptr;
         std::function<void(const CardData&)> write;
+        // Behind the body, as the canvas draws it behind an editor: the layer's background
+        // (radius 5) and the edit shadow (black at 14 %, radius 16, 8 points down).
+        std::optional<Rgba> background;
+        bool editShadow = false;
     };
 
     CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCenter& notifications, CardBodyFactory factory = makeDefaultCardBody);
