@@ -133,6 +133,7 @@ CardWrapper::CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCent
 
 CardWrapper::~CardWrapper()
 {
+    stopStateAnimation();
     if (Gtk::Widget* child = content())
         child->unparent();
 }
@@ -151,10 +152,53 @@ Gtk::Widget* CardWrapper::bodyWidget()
 
 void CardWrapper::update(Inputs inputs)
 {
+    const double fromWidth = borderWidth();
+    const Rgba fromColor = borderColor();
+    const bool stateChanged = inputs.state != m_inputs.state;
     m_inputs = std::move(inputs);
+    if (stateChanged)
+        animateStateChange(fromWidth, fromColor);
     rebuildContent();
     queue_resize();
     queue_draw();
+}
+
+void CardWrapper::stopStateAnimation()
+{
+    if (m_stateTick)
+        gtk_widget_remove_tick_callback(GTK_WIDGET(gobj()), m_stateTick);
+    m_stateTick = 0;
+    m_stateProgress = 1;
+    m_stateAnimationStart.reset();
+}
+
+void CardWrapper::animateStateChange(double fromWidth, Rgba fromColor)
+{
+    stopStateAnimation();
+    gboolean animations = TRUE;
+    g_object_get(gtk_widget_get_settings(GTK_WIDGET(gobj())), "gtk-enable-animations", &animations, nullptr);
+    if (!animations || !get_mapped() || !CardWrapperLayout::animatesStateChanges(m_inputs.card.kind))
+        return;
+    m_fromBorderWidth = fromWidth;
+    m_fromBorderColor = fromColor;
+    m_stateProgress = 0;
+    m_stateTick = gtk_widget_add_tick_callback(
+        GTK_WIDGET(gobj()),
+        [](GtkWidget* widget, GdkFrameClock* clock, gpointer data) -> gboolean {
+            auto* self = static_cast<CardWrapper*>(data);
+            const gint64 now = gdk_frame_clock_get_frame_time(clock);
+            if (!self->m_stateAnimationStart)
+                self->m_stateAnimationStart = now;
+            const double t = std::min(double(now - *self->m_stateAnimationStart) / (CardWrapperLayout::stateAnimationSeconds * 1e6), 1.0);
+            self->m_stateProgress = t * t * (3 - 2 * t);
+            gtk_widget_queue_draw(widget);
+            if (t < 1)
+                return G_SOURCE_CONTINUE;
+            self->m_stateTick = 0;
+            self->m_stateAnimationStart.reset();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
 }
 
 void CardWrapper::rebuildContent()
@@ -353,13 +397,22 @@ void CardWrapper::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
     }
     if (child)
         snapshot_child(*child, snapshot);
-    const double width = borderWidth();
+    // Mid-fade, the border runs from the previous state's towards this one's.
+    double width = borderWidth();
+    Rgba color = borderColor();
+    if (m_stateProgress < 1) {
+        const double from = m_fromBorderWidth;
+        width = from + (width - from) * m_stateProgress;
+        const Rgba start = m_fromBorderWidth > 0 ? m_fromBorderColor : color.withAlpha(0);
+        const Rgba end = borderWidth() > 0 ? color : start.withAlpha(0);
+        color = start.blended(m_stateProgress, end);
+    }
     if (width > 0 && !m_skeleton) {
         // Over the body and in its scaled space, as part of the card.
         const Size outline = m_framing.frame && !m_inputs.mode.isInteractive() ? logical : (m_measured ? *m_measured : logical);
         drawWithCairo(snapshot, Rect(0, 0, outline.width * s, outline.height * s), [&](cairo_t* cr) {
             cairo_scale(cr, s, s);
-            strokeContinuousRoundedRectInside(cr, Rect(0, 0, outline.width, outline.height), CardWrapperLayout::cornerRadius, width, borderColor());
+            strokeContinuousRoundedRectInside(cr, Rect(0, 0, outline.width, outline.height), CardWrapperLayout::cornerRadius, width, color);
         });
     }
     if (!m_inputs.mode.isInteractive())

@@ -85,6 +85,9 @@ public:
     const CardContentFraming& framing() const { return m_framing; }
     double borderWidth() const;
     Rgba borderColor() const;
+    // A change of the card's state fades the border over 0.15 s (at once for video cards
+    // and while animations are off).
+    bool isAnimatingState() const { return m_stateTick != 0; }
     bool showsSkeleton() const { return m_skeleton != nullptr; }
     Gtk::Widget* bodyWidget();
     const CardMeasurementReporter& reporter() const { return m_reporter; }
@@ -106,6 +109,8 @@ private:
     Size logicalSize() const;
     Size contentSize(Size offered) const;
     void scheduleReport(Size measured);
+    void animateStateChange(double fromWidth, Rgba fromColor);
+    void stopStateAnimation();
 
     Inputs m_inputs;
     Executor& m_executor;
@@ -118,6 +123,12 @@ private:
     CardMeasurementReporter m_reporter;
     std::optional<Size> m_measured;
     std::optional<Size> m_pendingReport;
+    // The border drawn while a state change fades: from these, towards the state's own.
+    double m_fromBorderWidth = 0;
+    Rgba m_fromBorderColor {};
+    double m_stateProgress = 1;
+    std::optional<gint64> m_stateAnimationStart;
+    guint m_stateTick = 0;
     std::shared_ptr<CardWrapper*> m_self;
 };
 
