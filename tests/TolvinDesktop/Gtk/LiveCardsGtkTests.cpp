@@ -100,6 +100,39 @@ TEST_F(LiveCardsDisplayCanvas, AnEditedLinkCardShowsItsEditorOverItsScreenRectan
     EXPECT_EQ(view.floatingViews().transitionEditorView(), nullptr);
 }
 
+TEST_F(LiveCardsDisplayCanvas, AnHTMLCardsEditorIsLaidOutInDocumentPointsAndMagnifiedWithTheCanvas)
+{
+    ASSERT_TRUE(harness->loaded());
+    CanvasViewModel& model = harness->model();
+    CanvasScrollView& view = harness->scrollView();
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.scrollModel().viewport().hasVisibleArea(); }));
+    const Rect visible = view.scrollModel().documentVisibleRect();
+    CanvasCard page(CardData::create(CardKind::html, "Page"), { visible.minX() + 40, visible.minY() + 40 });
+    page.actualWidth = 400;
+    page.actualHeight = 300;
+    const Uuid id = page.id;
+    CanvasCardList cards = model.cards();
+    cards.push_back(makeSharedCard(std::move(page)));
+    model.setCards(std::move(cards));
+    model.editableCardId = id;
+    view.updateFromModel();
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        CardWrapper* editor = view.floatingViews().editorView();
+        return editor && editor->get_mapped() && editor->get_width() > 0;
+    }));
+    ASSERT_TRUE(waitForFrame(view));
+    CardWrapper& editor = *view.floatingViews().editorView();
+    EXPECT_TRUE(editor.inputs().mode.isInteractive());
+    EXPECT_EQ(editor.get_width(), 400) << "laid out in document points";
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(editor.gobj()), GTK_WIDGET(view.gobj()), &bounds));
+    const Rect onScreen = viewRectOfCard(view, id);
+    EXPECT_NEAR(bounds.origin.x, onScreen.minX(), 1);
+    EXPECT_NEAR(bounds.origin.y, onScreen.minY(), 1);
+    EXPECT_NEAR(bounds.size.width, onScreen.width(), 1) << "magnified with the canvas";
+    EXPECT_NEAR(bounds.size.height, onScreen.height(), 1);
+}
+
 TEST(LiveCardsDisplay, TheSkeletonPlaceholderMatchesItsGolden)
 {
     SkeletonCardWidget skeleton;

@@ -90,7 +90,9 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     inputs.displayScale = m_document.viewportScaledEditorScaleState().scale();
     inputs.background = surface.backgroundColor;
     inputs.editShadow = surface.editShadow;
-    inputs.write = editorCardBinding(m_viewModel, surface.cardId, inputs.card).set;
+    auto binding = editorCardBinding(m_viewModel, surface.cardId, inputs.card);
+    inputs.write = std::move(binding.set);
+    inputs.read = std::move(binding.get);
     return inputs;
 }
 

@@ -1,10 +1,15 @@
 #include "UI/Views/Canvas/CardWrapper.hpp"
 
+#include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "UI/Kit/CairoSnapshot.hpp"
+
+#include "Platform/WebError.hpp"
 #include "UI/Views/Canvas/SkeletonCardWidget.hpp"
+#include "UI/Views/Cards/BrowserCardView.hpp"
 #include "UI/Views/Cards/CardView.hpp"
+#include "UI/Views/Cards/HTMLCardView.hpp"
 #include "UI/Views/Cards/FolderCardView.hpp"
 
 #include <algorithm>
@@ -82,6 +87,81 @@ private:
     FolderCardView m_view;
 };
 
+std::function<CardData()> reader(const CardBodyInputs& inputs)
+{
+    if (inputs.read)
+        return inputs.read;
+    return [card = inputs.card] { return card; };
+}
+
+// The page reads the card on every use, so a refresh has nothing to hand it.
+class HTMLBody final : public CardBody {
+public:
+    explicit HTMLBody(const CardBodyInputs& inputs)
+        : m_view(HTMLCardRuntimeRegistry::shared(), inputs.viewModel ? inputs.viewModel->notificationCenter() : NotificationCenter::defaultCenter(),
+              htmlInputs(inputs))
+    {
+    }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs&) override { }
+
+private:
+    static HTMLCardViewInputs htmlInputs(const CardBodyInputs& inputs)
+    {
+        HTMLCardViewInputs html;
+        html.card = reader(inputs);
+        html.writeCard = inputs.write;
+        html.cardId = inputs.cardId;
+        html.isEditable = inputs.isEditable;
+        html.frameSize = inputs.framing.size;
+        if (CanvasViewModel* model = inputs.viewModel) {
+            const Uuid id = inputs.cardId;
+            html.projectURL = model->projectURL();
+            html.onPersistedStateChange = [model, id](const std::optional<std::string>& json) { model->updateHTMLPersistedState(id, json); };
+            html.onHTMLSourceCommit = [model, id](const std::string& updated, const std::optional<std::string>& blockId) {
+                model->applyHTMLInlineTextCommit(id, updated, blockId);
+            };
+        }
+        return html;
+    }
+
+    HTMLCardView m_view;
+};
+
+class BrowserBody final : public CardBody {
+public:
+    explicit BrowserBody(const CardBodyInputs& inputs) : m_view(BrowserCardRuntimeRegistry::shared(), browserInputs(inputs)) { }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override
+    {
+        m_view.setEditable(inputs.isEditable);
+        m_view.cardDidChange();
+    }
+
+private:
+    static BrowserCardViewInputs browserInputs(const CardBodyInputs& inputs)
+    {
+        BrowserCardViewInputs browser;
+        browser.card = reader(inputs);
+        browser.writeCard = inputs.write;
+        browser.cardId = inputs.cardId;
+        browser.isEditable = inputs.isEditable;
+        browser.frameSize = inputs.framing.size.value_or(Size { 360, 260 });
+        if (CanvasViewModel* model = inputs.viewModel) {
+            const Uuid id = inputs.cardId;
+            browser.projectURL = model->projectURL();
+            // A new browser card beside this one, opened for editing; nothing when refused.
+            browser.onOpenNewCard = [model, id](const Url& url) {
+                if (const auto created = model->addBrowserCard(url.string(), std::nullopt, id, true, false))
+                    model->enterEditMode(*created);
+            };
+        }
+        return browser;
+    }
+
+    BrowserCardView m_view;
+};
+
 // A kind whose live view is not given: the card's white rounded plane with its title.
 class PlaceholderBody final : public CardBody {
 public:
@@ -113,6 +193,15 @@ std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyI
         return std::make_unique<LinkBody>(inputs);
     case CardBodyKind::folder:
         return std::make_unique<FolderBody>(inputs);
+    case CardBodyKind::html:
+    case CardBodyKind::browser:
+        try {
+            if (kind == CardBodyKind::html)
+                return std::make_unique<HTMLBody>(inputs);
+            return std::make_unique<BrowserBody>(inputs);
+        } catch (const WebError&) {
+            return std::make_unique<PlaceholderBody>(inputs);
+        }
     default:
         return std::make_unique<PlaceholderBody>(inputs);
     }
@@ -205,7 +294,7 @@ void CardWrapper::rebuildContent()
 {
     m_framing = CardContentFraming::make(m_inputs.card, m_inputs.mode, m_inputs.sizeOverride, m_inputs.modelCardSize);
     const CardBodyInputs bodyInputs { m_inputs.card, m_inputs.cardId, m_framing, m_inputs.mode,
-        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write };
+        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read };
     if (m_inputs.card.isLoading()) {
         if (m_body) {
             m_body->widget().unparent();

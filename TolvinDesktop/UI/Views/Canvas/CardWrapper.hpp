@@ -35,8 +35,10 @@ struct CardBodyInputs {
     bool isEditable = false;
     // The board the body's callbacks act on; may be absent.
     CanvasViewModel* viewModel = nullptr;
-    // Writes the edited card back.
+    // Writes the edited card back; reads it as the board holds it now (bodies that read
+    // on every use take this rather than `card`).
     std::function<void(const CardData&)> write;
+    std::function<CardData()> read;
 };
 
 // The body of one kind of card, refreshed in place while the kind stays the same.
@@ -47,9 +49,10 @@ public:
     virtual void update(const CardBodyInputs& inputs) = 0;
 };
 
-// Builds the body of a kind. The default builds link and folder bodies, and a plain
-// placeholder for kinds whose views are given by their owners (through the canvas's
-// factory) or have none yet.
+// Builds the body of a kind. The default builds link, folder, HTML and browser bodies (a
+// page the engine cannot make, without a display, falls back to the placeholder), and a
+// plain placeholder for kinds whose views are handed in through the canvas's factory or
+// have none yet (image, video, table, chat, group frame, the text card's editor).
 using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
 std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
 
@@ -69,6 +72,7 @@ public:
         double displayScale = 1;
         CanvasViewModel* viewModel = nullptr;
         std::function<void(const CardData&)> write;
+        std::function<CardData()> read;
         // Behind the body, as the canvas draws it behind an editor: the layer's background
         // (radius 5) and the edit shadow (black at 14 %, radius 16, 8 points down).
         std::optional<Rgba> background;
