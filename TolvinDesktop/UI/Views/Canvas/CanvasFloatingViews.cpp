@@ -143,7 +143,14 @@ void CanvasFloatingViews::sync()
             view->set_focusable(true);
             view->insert_before(m_parent, m_below);
         } else {
-            view->update(editorInputs(*editor));
+            // The records change on every pan and zoom frame; the card view is refreshed
+            // only when what it shows changed.
+            CardWrapper::Inputs inputs = editorInputs(*editor);
+            const CardWrapper::Inputs& shown = view->inputs();
+            if (!(inputs.card == shown.card) || inputs.state != shown.state || inputs.mode != shown.mode
+                || inputs.displayScale != shown.displayScale || inputs.modelCardSize != shown.modelCardSize || inputs.accent != shown.accent
+                || inputs.background != shown.background || inputs.editShadow != shown.editShadow)
+                view->update(std::move(inputs));
         }
         view->set_can_target(m_document.editorAcceptsHits());
     }
