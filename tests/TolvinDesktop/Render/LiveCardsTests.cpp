@@ -356,6 +356,24 @@ TEST_F(LiveCardsCanvas, ReportsThroughTheNotificationMoveTheCardAndIgnoreCardsNo
     EXPECT_EQ(view.snapshotLayers().layers().layer(shown->id)->frame, Rect(100, 100, 410, 322));
 }
 
+TEST_F(LiveCardsCanvas, AMeasurementOfTheCardBeingResizedRefreshesItsLiveResizeView)
+{
+    const auto shown = card({ 100, 100, 400, 200 }, CardKind::richText);
+    show({ shown });
+    std::vector<double> refreshed;
+    auto connection = view.resizeLiveViewNeedsRefresh.connect([&](const CanvasCard& resized) { refreshed.push_back(resized.actualHeight); });
+    view.setResizingCard(shown->id);
+    center.post(CanvasNotifications::cardHeightChanged, nullptr,
+        { { Key::cardId, shown->id }, { Key::height, 260.0 }, { Key::signature, int64_t(4) } });
+    EXPECT_EQ(refreshed, std::vector<double> { 260 });
+    EXPECT_EQ(stored(shown).actualHeight, 260);
+    view.setResizingCard(std::nullopt);
+    center.post(CanvasNotifications::cardHeightChanged, nullptr,
+        { { Key::cardId, shown->id }, { Key::height, 280.0 }, { Key::signature, int64_t(5) } });
+    EXPECT_EQ(refreshed.size(), 1u) << "no resize runs: the snapshot layer follows instead";
+    EXPECT_EQ(view.snapshotLayers().layers().layer(shown->id)->frame.height(), 280);
+}
+
 TEST_F(LiveCardsCanvas, AtHalfZoomAPinnedEditorCoversTheCardAsShownOnScreen)
 {
     const auto shown = card({ 1000, 1000, 400, 300 }, CardKind::richText);
