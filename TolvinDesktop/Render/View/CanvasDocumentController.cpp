@@ -56,6 +56,7 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
             view.updateLayerAppearance(copy, view.m_viewModel->selectedCardIds().contains(*chatId), std::nullopt);
             view.m_layers.ensure(copy);
         });
+    setUpHeightObservers();
     m_fullscreenCardPresentationObserver = m_notificationCenter.addObserver(CanvasNotifications::fullscreenCardPresentationChanged, nullptr,
         [weak](const Notification& note) {
             const auto self = weak.lock();
@@ -328,6 +329,8 @@ void CanvasDocumentController::onViewportChanged()
     if (!m_scrollView)
         return;
     zoomInteractionVisibilityChanged.emit(isZoomInteractionActive());
+    updateViewportPinnedEditorFramesIfNeeded();
+    updateCardToolbarFrameIfNeeded();
     const double margin = currentPrefetchMargin();
     updateVisible(m_scrollView->documentVisibleRect().insetBy(-margin, -margin));
 }
@@ -353,8 +356,11 @@ void CanvasDocumentController::onZoomChanged()
         deferSnapshotCaptureForZoom();
     else
         finishSnapshotCaptureDeferralForZoom();
+    updateEditorContentsScale();
     if (isZoomFlagSet()) {
-        // A step of a running zoom moves the picture only: no pass, no render.
+        // A step of a running zoom moves the picture only: no pass, no render; the
+        // editors pinned to the viewport follow it.
+        updateViewportPinnedEditorFramesIfNeeded();
         scheduleZoomSnapshotRefresh();
         needsDisplay.emit();
         return;
@@ -392,6 +398,8 @@ void CanvasDocumentController::refreshSnapshotForArrivedImage(const Uuid& id)
         return;
     const CanvasCard copy = *card;
     invalidateSnapshot(id);
+    // The picture with the image may measure differently: its size is taken in again.
+    invalidateHeightSignature(id);
     updateLayerAppearance(copy, m_viewModel->selectedCardIds().contains(id), std::nullopt);
     m_layers.ensure(copy);
 }
@@ -410,8 +418,14 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     m_deferredRecycleIds.erase(id);
     m_directLiveIds.erase(id);
     m_appearanceStates.erase(id);
+    m_heightSignatureById.erase(id);
     if (m_imageDependencies)
         m_imageDependencies->forgetCard(id);
+    removeLoadingView(id, false);
+    clearTransitionEditor(id);
+    clearCardToolbar(id);
+    clearGroupTitleEditor(id);
+    clearRichTextEditorSession(id);
 }
 
 void CanvasDocumentController::syncModelIfNeeded()
@@ -535,8 +549,11 @@ void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, boo
 
 void CanvasDocumentController::recycle(const Uuid& id)
 {
+    removeLoadingView(id, true);
+    clearTransitionEditor(id);
     m_directLiveIds.erase(id);
     m_appearanceStates.erase(id);
+    m_heightSignatureById.erase(id);
     if (m_imageDependencies)
         m_imageDependencies->forgetCard(id);
     m_layers.recycle(id);
@@ -557,6 +574,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
     const std::set<Uuid> selection = model.selectedCardIds();
     const LayerAppearanceContext context = makeLayerAppearanceContext();
     const std::optional<Uuid> editable = model.editableCardId.get();
+    handleEditorsInPass(editable);
 
     CardIdSet target;
     m_frames.forEachCardIn(targetRect, [&](const Uuid& id, const Rect&) { target.insert(id); });
@@ -613,8 +631,26 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         if (found == cardsById.end())
             continue;
         const CanvasCard& card = *found->second;
+        if (m_pendingPostEditSnapshotIds.contains(id)) {
+            // Waits for its post-edit snapshot: left alone but for its placeholder.
+            removeLoadingView(id, false);
+            continue;
+        }
         updateLayerAppearance(card, selection.contains(id), context);
-        if (editable == id || card.card.isLoading() || fullscreen == id) {
+        if (editable == id) {
+            m_directLiveIds.erase(id);
+            ensureEditor(card);
+            removeLoadingView(id, true);
+            continue;
+        }
+        if (card.card.isLoading()) {
+            m_directLiveIds.erase(id);
+            if (card.card.kind == CardKind::link)
+                ensureLoadingView(card);
+            continue;
+        }
+        removeLoadingView(id, true);
+        if (fullscreen == id) {
             m_directLiveIds.erase(id);
             continue;
         }
@@ -641,6 +677,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             m_layers.ensure(card, cardSignature);
     }
     renderImmediateSnapshotsIfNeeded(target, signatures);
+    updateDebugOverlay();
     needsDisplay.emit();
 }
 

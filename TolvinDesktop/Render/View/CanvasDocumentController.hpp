@@ -9,6 +9,7 @@
 // Times are read from the injected clock (monotonic), never from the wall clock.
 #pragma once
 
+#include "Model/Components/CardWrapperLayout.hpp"
 #include "Model/Document/CardIdHash.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
@@ -18,6 +19,7 @@
 #include "Render/Layers/LayerAppearance.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Sync/CanvasModelSync.hpp"
+#include "Render/View/FloatingEditorSurfaces.hpp"
 
 #include "Platform/Clock.hpp"
 #include "Platform/Executor.hpp"
@@ -48,8 +50,6 @@ struct CanvasDocumentServices {
     // The images card snapshots show; without a store, cards render without their images.
     std::shared_ptr<SnapshotImageStore> images {};
 };
-
-enum class FloatingOverlayPresentationMode { canvasScaled, viewportPinned };
 
 // Why a card may not show a snapshot bitmap now.
 enum class SnapshotSurfaceSuppressionReason { editable, liveResize, loading, pendingPostEdit };
@@ -140,6 +140,135 @@ public:
     // The area about to be shown, grown by the prefetch margin, gets its cards ready.
     void prepareContent(const Rect& rect);
 
+    // MARK: Measured sizes (CanvasDocumentControllerHeights.cpp)
+    struct CardHeightUpdateResult {
+        // The card after the call; with a deferred write-back still the old one.
+        CanvasCard card;
+        // The measurement differs from the model's size by more than half a point.
+        bool didChangeGeometry = false;
+    };
+    struct PendingSnapshotGeometryUpdate {
+        // As measured: not rounded or raised to the minimum.
+        double height = 0;
+        std::optional<double> width;
+        int64_t signature = 0;
+        bool suppressGroupLayout = false;
+        bool operator==(const PendingSnapshotGeometryUpdate&) const = default;
+    };
+    // Takes a measured size in: rounded to whole points (halves away from zero), the
+    // height at least 1 and the width at least the kind's minimum, written back when a side
+    // moves by more than 0.5 — at once, or with `deferModelWriteback` on the next turn's
+    // flush (one per turn, the newest measurement of a card winning). None when the board
+    // does not hold the card or a side is not finite.
+    std::optional<CardHeightUpdateResult> updateCardHeightIfNeeded(const Uuid& id, double height, std::optional<double> width,
+        int64_t signature, bool deferModelWriteback, std::optional<bool> suppressGroupLayoutOverride = std::nullopt);
+    // Forgets the signature of the card's last measurement, before a forced re-measure.
+    void invalidateHeightSignature(const Uuid& id);
+    void scheduleSnapshotGeometryUpdateFlushIfNeeded();
+    // Brings everything drawn for the card (index, layer, placeholders, editors) to its
+    // current frame; the same for the root and every card below it.
+    void refreshVisibleCanvasGeometry(const CanvasCard& card);
+    void refreshVisibleGroupSubtreeGeometry(const Uuid& rootGroupId);
+    // The card the user is resizing with the handle (none when no resize runs): its
+    // measurements refresh the live resize view and run no group layout.
+    void setResizingCard(std::optional<Uuid> id) { m_resizingCardId = std::move(id); }
+    const CardIdMap<int64_t>& heightSignatures() const { return m_heightSignatureById; }
+    const CardIdMap<PendingSnapshotGeometryUpdate>& pendingSnapshotGeometryUpdates() const { return m_pendingSnapshotGeometryUpdatesById; }
+    bool isSnapshotGeometryFlushScheduled() const { return m_isSnapshotGeometryFlushScheduled; }
+    // A measurement changed the card being resized: its live resize view follows.
+    Signal<const CanvasCard&> resizeLiveViewNeedsRefresh;
+    // After a height report: the resize handle and the debug regions follow.
+    Signal<> resizeHandleNeedsUpdate;
+
+    // MARK: Floating editors (CanvasDocumentControllerEditors.cpp)
+    static constexpr Executor::Duration postEditSecondRefreshDelay = std::chrono::milliseconds(60);
+    static constexpr double groupTitleInset = 24;
+    static constexpr double groupTitleTop = 10;
+    static constexpr double groupTitleHeight = 24;
+    static constexpr double groupOutlineCornerRadius = 8;
+    static constexpr double toolbarMinimumHeight = 48;
+    static FloatingOverlayPresentationMode editorPresentationMode(const CanvasCard& card);
+    // Where elements of the mode live: the visible area in screen points for the viewport,
+    // the canvas otherwise (the canvas too for a view that is not scrolled).
+    Rect floatingOverlayBounds(FloatingOverlayPresentationMode mode) const;
+    Rect convertDocumentRect(const Rect& rect, FloatingOverlayPresentationMode mode) const;
+    Rect convertOverlayRectToDocument(const Rect& rect, FloatingOverlayPresentationMode mode) const;
+    // Backing scale × zoom (1…5) scaled with the canvas; the backing scale (1…5) pinned.
+    double floatingOverlayContentsScale(FloatingOverlayPresentationMode mode) const;
+    double editorSurfaceZPosition(const CanvasCard& card) const;
+
+    // Creates or refreshes the live editor of the edited card (a group gets its title
+    // field and outline instead).
+    void ensureEditor(const CanvasCard& card);
+    // Ends the edit of the card: its editor stays on screen, not taking clicks, until the
+    // fresh snapshot is applied on the next turn (and again 0.06 s later).
+    void removeEditorAndSnapshotRefresh(const Uuid& id);
+    void refreshSnapshotAfterEditorTeardown(const Uuid& id);
+    void clearTransitionEditor(const std::optional<Uuid>& ifMatches);
+    void clearGroupTitleEditor(const std::optional<Uuid>& ifMatches);
+    void ensureLoadingView(const CanvasCard& card);
+    void removeLoadingView(const Uuid& id, bool unhideLayer);
+    void updateViewportPinnedEditorFramesIfNeeded();
+    void updateActiveEditorGeometry(const CanvasCard& card);
+    void updateActiveGroupTitleEditorGeometry(const CanvasCard& card);
+    void updateGroupEditOutline(const CanvasCard& card);
+    void updateTransitionEditorGeometry(const CanvasCard& card);
+    // The title field over a group's header: 24 in from its sides, 10 below its top, 24 high.
+    Rect groupTitleEditorFrame(const CanvasCard& card) const;
+    // Whether clicks on the editor reach it: only while its card is the edited one, still
+    // on the board, and not a link card whose image is selected.
+    bool editorAcceptsHits() const;
+    bool groupTitleEditorAcceptsHits() const;
+    bool cardToolbarAcceptsHits() const;
+    // The document rectangles of an ongoing text edit (text, HTML and browser cards): the
+    // card, its toolbar and its palette.
+    std::vector<Rect> activeRichTextEditingFrames() const;
+
+    // Toolbar placement: text, table, image and HTML cards carry one.
+    static bool hasCardToolbar(CardKind kind);
+    Size measuredCardToolbarSize(std::optional<Size> fittingSize) const;
+    Rect cardToolbarFrame(const Rect& cardFrame, std::optional<Size> toolbarSize) const;
+    void ensureCardToolbar(const CanvasCard& card);
+    void clearCardToolbar(const std::optional<Uuid>& ifMatches);
+    void updateCardToolbarFrame(const CanvasCard& card);
+    void updateCardToolbarFrame(const Rect& cardFrame, const Uuid& cardId);
+    void updateCardToolbarFrameIfNeeded();
+    // The toolkit measured the toolbar's content.
+    void setCardToolbarFittingSize(Size size);
+    // After a zoom change: every hosted view's contents scale follows.
+    void updateEditorContentsScale();
+
+    const std::optional<HostedEditorSurface>& editor() const { return m_editor; }
+    const std::optional<Uuid>& editorCardId() const { return m_editorCardId; }
+    const std::optional<HostedEditorSurface>& transitionEditor() const { return m_transitionEditor; }
+    const std::optional<GroupTitleEditorSurface>& groupTitleEditor() const { return m_groupTitleEditor; }
+    // The group outline's frame in document points (corner radius 8); none while hidden.
+    const std::optional<Rect>& groupEditOutline() const { return m_groupEditOutline; }
+    const std::optional<CardToolbarSurface>& cardToolbar() const { return m_cardToolbar; }
+    const CardIdMap<Rect>& loadingViews() const { return m_loadingViews; }
+    const CardIdSet& pendingPostEditSnapshotIds() const { return m_pendingPostEditSnapshotIds; }
+    const ViewportScaledEditorScaleState& viewportScaledEditorScaleState() const { return m_editorScaleState; }
+    // The rich-text editing session (one card at a time): its generation changes whenever
+    // a new session starts, so the toolkit makes a new editor controller then.
+    std::optional<std::pair<Uuid, uint64_t>> richTextEditorSession() const { return m_richTextSession; }
+    uint64_t sharedRichTextEditorSession(const Uuid& cardId);
+    void clearRichTextEditorSession(const std::optional<Uuid>& ifMatches);
+    // Something floating came, went or moved.
+    Signal<> floatingSurfacesChanged;
+    // The editor wants the keyboard (on the turn after it was made).
+    Signal<const Uuid&> editorWantsFocus;
+
+    // MARK: Debug regions and the paste anchor
+    struct DebugRegion {
+        Point cardPosition;
+        std::vector<Rect> rects;
+    };
+    // Follows the model's showInteractiveRegions: the zones visible cards reported.
+    void updateDebugOverlay();
+    const std::optional<std::vector<DebugRegion>>& debugRegions() const { return m_debugRegions; }
+    void setLastMousePoint(std::optional<Point> point) { m_lastMousePoint = point; }
+    Point pasteAnchorPoint() const;
+
     // MARK: What is drawn
     bool isFrozen() const { return m_frozen; }
     bool isEditTransition() const { return m_isEditTransition; }
@@ -196,6 +325,20 @@ private:
     void cancelPendingViewportUpdate();
     void refreshSnapshotForArrivedImage(const Uuid& id);
 
+    void setUpHeightObservers();
+    void handleHeightNotification(const Notification& note);
+    void handlePositionNotification(const Notification& note);
+    void scheduleSnapshotGeometryUpdate(const Uuid& id, double height, std::optional<double> width, int64_t signature, bool suppressGroupLayout);
+    void flushPendingSnapshotGeometryUpdates();
+    void ensureSnapshotLayer(const CanvasCard& card);
+    void ensureGroupEditor(const CanvasCard& card);
+    void applyEditorStyling(HostedEditorSurface& surface, const CanvasCard& card) const;
+    Rect hostedEditorFrame(const Rect& documentFrame, FloatingOverlayPresentationMode mode) const;
+    void removeDirectLiveSurface(const Uuid& id);
+    void showSnapshotLayer(const Uuid& id);
+    void handleEditorsInPass(const std::optional<Uuid>& editable);
+    void surfacesChanged() { floatingSurfacesChanged.emit(); }
+
     Clock& m_clock;
     Executor& m_executor;
     NotificationCenter& m_notificationCenter;
@@ -226,6 +369,30 @@ private:
     TimerHandle m_zoomInteractionVisibilityWorkItem;
     size_t m_visiblePassCount = 0;
     std::unique_ptr<SnapshotImageDependencies> m_imageDependencies;
+
+    // Measured sizes.
+    CardIdMap<int64_t> m_heightSignatureById;
+    CardIdMap<PendingSnapshotGeometryUpdate> m_pendingSnapshotGeometryUpdatesById;
+    bool m_isSnapshotGeometryFlushScheduled = false;
+    std::optional<Uuid> m_resizingCardId;
+    NotificationToken m_heightChangeObserver;
+    NotificationToken m_positionChangeObserver;
+
+    // Floating editors.
+    ViewportScaledEditorScaleState m_editorScaleState { 1.0 };
+    std::optional<Uuid> m_editorCardId;
+    std::optional<HostedEditorSurface> m_editor;
+    std::optional<HostedEditorSurface> m_transitionEditor;
+    std::optional<GroupTitleEditorSurface> m_groupTitleEditor;
+    std::optional<Rect> m_groupEditOutline;
+    std::optional<CardToolbarSurface> m_cardToolbar;
+    std::optional<std::pair<Uuid, uint64_t>> m_richTextSession;
+    CardIdMap<Rect> m_loadingViews;
+    CardIdSet m_pendingPostEditSnapshotIds;
+    CardIdMap<TimerHandle> m_postEditRefreshTimers;
+    uint64_t m_nextViewId = 1;
+    std::optional<std::vector<DebugRegion>> m_debugRegions;
+    std::optional<Point> m_lastMousePoint;
 
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;

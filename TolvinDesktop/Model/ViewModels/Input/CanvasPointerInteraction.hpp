@@ -78,6 +78,8 @@ public:
     bool isPanning() const { return m_isPanning; }
     bool isSelectionDrag() const { return m_isSelectionDrag; }
     bool isResizing() const { return m_isResizingCard; }
+    // The card the resize handle is resizing; none when no resize runs.
+    std::optional<Uuid> resizingCardId() const { return m_isResizingCard ? m_resizingCardId : std::nullopt; }
     CanvasCursor cursor() const { return m_cursor; }
     const std::optional<Point>& lastMousePoint() const { return m_lastMousePoint; }
     const std::optional<Point>& dragStartPoint() const { return m_dragStartPoint; }

@@ -163,6 +163,20 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
 
 void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const
 {
+    // The edited group's outline: 2 points wide in canvas points, corner radius 8.
+    if (const auto& outline = m_controller.groupEditOutline()) {
+        const Rgba blue = CardWrapperLayout::defaultSelectionColor;
+        const GdkRGBA color { float(blue.red), float(blue.green), float(blue.blue), 1 };
+        appendOutline(snapshot, roundedRect(*outline, CanvasDocumentController::groupOutlineCornerRadius), 2, color);
+    }
+    // The interactive zones cards reported, while they are shown for inspection.
+    if (const auto& regions = m_controller.debugRegions()) {
+        const GdkRGBA zoneColor { 1, 0, 0, 0.8f };
+        for (const auto& region : *regions) {
+            for (const auto& rect : region.rects)
+                appendOutline(snapshot, roundedRect(rect.offsetBy(region.cardPosition.x, region.cardPosition.y), 0), 1, zoneColor);
+        }
+    }
     if (!m_interaction)
         return;
     const double scale = std::max(m_scrollView.viewport().magnification(), 0.01);

@@ -86,23 +86,27 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, CanvasViewMode
     // Presses of either button; the primary button's movement and release go to the drag.
     auto click = Gtk::GestureClick::create();
     click->set_button(0);
-    click->signal_pressed().connect([this, gesture = click.get()](int presses, double x, double y) {
+    click->signal_pressed().connect([this, &document, gesture = click.get()](int presses, double x, double y) {
         const CanvasPointerEvent event = pointerEvent(x, y, gesture->get_current_event_state(), presses);
         if (gesture->get_current_button() == GDK_BUTTON_SECONDARY)
             m_pointer.onSecondaryPress(event);
         else if (gesture->get_current_button() == GDK_BUTTON_PRIMARY)
             m_pointer.onPress(event);
+        document.setResizingCard(m_pointer.resizingCardId());
     });
     canvas.add_controller(click);
 
     m_drag = Gtk::GestureDrag::create();
     m_drag->set_button(GDK_BUTTON_PRIMARY);
     m_drag->signal_drag_begin().connect([this](double x, double y) { m_dragStartInView = { x, y }; });
-    m_drag->signal_drag_update().connect([this](double dx, double dy) {
+    // The document view knows the card being resized: its measurements run no group layout.
+    m_drag->signal_drag_update().connect([this, &document](double dx, double dy) {
         m_pointer.onDrag(pointerEvent(m_dragStartInView.x + dx, m_dragStartInView.y + dy, m_drag->get_current_event_state(), 1));
+        document.setResizingCard(m_pointer.resizingCardId());
     });
-    m_drag->signal_drag_end().connect([this](double dx, double dy) {
+    m_drag->signal_drag_end().connect([this, &document](double dx, double dy) {
         m_pointer.onRelease(pointerEvent(m_dragStartInView.x + dx, m_dragStartInView.y + dy, m_drag->get_current_event_state(), 1));
+        document.setResizingCard(m_pointer.resizingCardId());
     });
     canvas.add_controller(m_drag);
 

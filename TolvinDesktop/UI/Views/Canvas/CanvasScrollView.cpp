@@ -32,6 +32,12 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_documentWidget.set_parent(*this);
     setUpScrollbar(m_horizontalScrollbar, CanvasScrollers::Axis::horizontal);
     setUpScrollbar(m_verticalScrollbar, CanvasScrollers::Axis::vertical);
+    m_floating = std::make_unique<CanvasFloatingViews>(*this, m_horizontalScrollbar, viewModel, m_document, m_scroll);
+    // Placed at the end of every allocation; asked for again only outside one.
+    m_floating->setRequestAllocation([this] {
+        if (!m_isAllocating)
+            queue_allocate();
+    });
 
     m_scroll.setMagnification(viewModel.zoomLevel.get(), m_scroll.effectiveViewportCenterInDocumentPoints());
     m_scroll.setDocumentView(&m_document);
@@ -45,6 +51,9 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_viewportObserver = m_scroll.viewportDidChange.connect([this] {
         m_documentWidget.queue_draw();
         updateScrollbars();
+        // The floating views follow every pan and zoom frame.
+        if (!m_isAllocating)
+            queue_allocate();
     });
     m_scrollersObserver = m_scrollers.visibilityDidChange.connect([this] { updateScrollbarVisibility(); });
     m_displayObserver = m_document.needsDisplay.connect([this] { m_documentWidget.queue_draw(); });
@@ -61,6 +70,7 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     auto motion = Gtk::EventControllerMotion::create();
     motion->signal_motion().connect([this](double x, double y) {
         handlePointer(x, y);
+        m_document.setLastMousePoint(m_scroll.viewport().documentPoint({ x, y }));
         m_scrollers.reveal();
     });
     motion->signal_enter().connect([this](double x, double y) { handlePointer(x, y); });
@@ -87,6 +97,7 @@ CanvasScrollView::~CanvasScrollView()
 {
     m_documentWidget.setInteraction(nullptr);
     m_input.reset();
+    m_floating.reset();
     m_scroll.setDocumentView(nullptr);
     m_coordinator.reset();
     m_horizontalScrollbar.unparent();
@@ -202,6 +213,7 @@ void CanvasScrollView::measure_vfunc(Gtk::Orientation, int, int& minimum, int& n
 
 void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
 {
+    m_isAllocating = true;
     m_documentWidget.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     const Size size { double(width), double(height) };
     if (m_scroll.viewport().viewSize() != size || !m_hasLaidOut) {
@@ -215,6 +227,9 @@ void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
     // The bars go last: the layout above may move the viewport, and a bar whose
     // adjustment changes after its allocation would wait for one that never comes.
     allocateScrollbars(width, height);
+    // The layout above may have moved the viewport.
+    m_floating->allocate();
+    m_isAllocating = false;
 }
 
 void CanvasScrollView::allocateScrollbars(int width, int height)

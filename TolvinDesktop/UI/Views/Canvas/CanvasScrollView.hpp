@@ -18,6 +18,7 @@
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
+#include "UI/Views/Canvas/CanvasFloatingViews.hpp"
 #include "UI/Views/Canvas/CanvasInputController.hpp"
 
 #include <gtkmm.h>
@@ -39,6 +40,8 @@ public:
     CanvasDocumentController& documentController() { return m_document; }
     CanvasDocumentWidget& documentWidget() { return m_documentWidget; }
     CanvasScrollers& scrollers() { return m_scrollers; }
+    // The live editor, the transition editor and the loading placeholders over the cards.
+    CanvasFloatingViews& floatingViews() { return *m_floating; }
     // Keys, pointer gestures and the "canvas" actions.
     CanvasInputController& input() { return *m_input; }
     // "canvas.copy" and "canvas.paste".
@@ -99,11 +102,13 @@ private:
     double m_pinchStartMagnification = 1;
     bool m_updateScheduled = false;
     bool m_hasLaidOut = false;
+    bool m_isAllocating = false;
     Connection m_modelObserver;
     Connection m_viewportObserver;
     Connection m_displayObserver;
     Connection m_scrollersObserver;
     std::unique_ptr<CanvasClipboardActions> m_clipboardActions;
+    std::unique_ptr<CanvasFloatingViews> m_floating;
     std::shared_ptr<CanvasScrollView*> m_self;
 };
 

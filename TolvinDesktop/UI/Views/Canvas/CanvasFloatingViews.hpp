@@ -1,0 +1,70 @@
+// The views the canvas floats over its cards, following the document controller's
+// records: the live editor of the edited card (a CardWrapper, pinned to the viewport and
+// scaled to the zoom, or for an HTML card laid out in document points and magnified with
+// the canvas), the former editor kept click-through until its card's fresh snapshot is
+// applied, and the skeleton placeholders of loading link cards. They are children of the
+// canvas scroll view, above the document and below the scroll bars.
+#pragma once
+
+#include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CardWrapper.hpp"
+#include "UI/Views/Canvas/SkeletonCardWidget.hpp"
+
+#include "Platform/Signal.hpp"
+
+#include <gtkmm.h>
+
+#include <map>
+#include <memory>
+
+namespace tolvin::desktop {
+
+class CanvasScrollModel;
+class CanvasViewModel;
+
+class CanvasFloatingViews {
+public:
+    // `parent`: the widget the views are children of, inserted before `below`.
+    CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below, CanvasViewModel& viewModel, CanvasDocumentController& document,
+        const CanvasScrollModel& scroll);
+    ~CanvasFloatingViews();
+    CanvasFloatingViews(const CanvasFloatingViews&) = delete;
+    CanvasFloatingViews& operator=(const CanvasFloatingViews&) = delete;
+
+    // Builds the bodies of the kinds whose live views live elsewhere (text, chat, HTML,
+    // browser, …); the default factory stands in for them meanwhile.
+    void setBodyFactory(CardBodyFactory factory) { m_factory = std::move(factory); }
+    // Asks the parent to place the views again (the parent knows when it is allocating).
+    void setRequestAllocation(std::function<void()> request) { m_requestAllocation = std::move(request); }
+
+    // Brings the views in line with the records (creating, refreshing, removing them).
+    void sync();
+    // Places every view for the current viewport; called from the parent's allocation.
+    void allocate();
+
+    CardWrapper* editorView();
+    CardWrapper* transitionEditorView();
+    SkeletonCardWidget* loadingView(const Uuid& cardId);
+
+private:
+    CardWrapper::Inputs editorInputs(const HostedEditorSurface& surface) const;
+    void place(Gtk::Widget& widget, const HostedEditorSurface& surface) const;
+    void placeInDocument(Gtk::Widget& widget, const Rect& documentFrame, std::optional<Size> size) const;
+    void focusEditor(const Uuid& cardId);
+
+    Gtk::Widget& m_parent;
+    Gtk::Widget& m_below;
+    CanvasViewModel& m_viewModel;
+    CanvasDocumentController& m_document;
+    const CanvasScrollModel& m_scroll;
+    CardBodyFactory m_factory = makeDefaultCardBody;
+    std::function<void()> m_requestAllocation;
+    // Editor views by the record's view id: the editor's and the transition editor's.
+    std::map<uint64_t, std::unique_ptr<CardWrapper>> m_editors;
+    CardIdMap<std::unique_ptr<SkeletonCardWidget>> m_loading;
+    Connection m_surfacesObserver;
+    Connection m_focusObserver;
+    Connection m_modelObserver;
+};
+
+} // namespace tolvin::desktop
