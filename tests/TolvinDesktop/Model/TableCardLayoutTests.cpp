@@ -209,9 +209,9 @@ TEST(TableCardSnapshot, ManualSize)
     EXPECT_FALSE(tiny.needsScroll);
     expectConsistentGrid(tiny);
 
-    const TableLayoutSnapshot natural = snapshot(card, true, Size { 100, 50 });
-    const double w0 = natural.rowHeaderColumnWidth + sum(natural.rawColumnWidths);
-    const double h0 = 30 + sum(natural.rawRowHeights);
+    // The raw sizes do not depend on the frame.
+    const double w0 = tiny.rowHeaderColumnWidth + sum(tiny.rawColumnWidths);
+    const double h0 = 30 + sum(tiny.rawRowHeights);
 
     const TableLayoutSnapshot doubled = snapshot(card, true, Size { 2 * w0 + 24, 2 * h0 + 62 });
     EXPECT_DOUBLE_EQ(doubled.layoutScale.width, 2);
