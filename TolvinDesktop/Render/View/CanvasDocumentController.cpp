@@ -164,6 +164,12 @@ std::optional<Rect> CanvasDocumentController::frameForCard(const Uuid& id) const
     return card ? std::optional(m_frames.frameForCard(*card)) : std::nullopt;
 }
 
+std::vector<Uuid> CanvasDocumentController::cardsNear(const Rect& area) const
+{
+    const auto found = m_frames.index().query(area);
+    return { found.begin(), found.end() };
+}
+
 void CanvasDocumentController::applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed)
 {
     m_frames.setFrameOverrides(frames);

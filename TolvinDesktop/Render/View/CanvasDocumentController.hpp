@@ -97,6 +97,8 @@ public:
     void beginEditTransition() override { m_isEditTransition = true; }
     void endEditTransition() override { m_isEditTransition = false; }
     std::optional<Rect> frameForCard(const Uuid& id) const override;
+    // The cards of the index cells that `area` meets.
+    std::vector<Uuid> cardsNear(const Rect& area) const override;
     void applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed) override;
     void setCardsOpacity(const std::set<Uuid>& ids, double opacity) override;
 

@@ -59,6 +59,13 @@ public:
                                                 std::max(card->actualHeight, CanvasViewModel::minHeight(card->card)) });
         return std::nullopt;
     }
+    std::vector<Uuid> cardsNear(const Rect&) const override
+    {
+        std::vector<Uuid> ids;
+        for (const auto& card : m_model.visibleCards())
+            ids.push_back(card->id);
+        return ids;
+    }
     void applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>&) override
     {
         drafts = frames;

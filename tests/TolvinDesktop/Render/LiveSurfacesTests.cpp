@@ -1,6 +1,13 @@
 // The canvas's background tile against the pattern's formula, its layout key and when it
-// is drawn again.
+// is drawn again; the marquee's selection through the document view's index.
 #include "Render/Background/CanvasBackgroundTile.hpp"
+#include "Render/View/CanvasDocumentController.hpp"
+
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "support/TestFolder.hpp"
+#include "support/desktop/MainLoopPump.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +135,63 @@ TEST(LiveSurfacesBackground, TheTileIsDrawnAgainOnlyWhenItsLayoutKeyChanges)
     ASSERT_NE(background.update(CanvasBackgroundStyle::grid, 1), nullptr);
     EXPECT_EQ(background.regenerations(), 3u);
     EXPECT_EQ(background.layoutKey()->scaleKey, 128);
+}
+
+class LiveSurfacesMarquee : public ::testing::Test {
+protected:
+    LiveSurfacesMarquee()
+    {
+        scroll.setViewSize({ 1600, 1000 });
+        scroll.scrollTo({ -400, 0 });
+        scroll.setDocumentView(&view);
+        view.setScrollView(&scroll);
+        view.setViewModel(&model);
+        view.setBackingScale(1.0);
+    }
+
+    SharedCanvasCard card(Point position, Size size, CardKind kind = CardKind::link, std::optional<Uuid> parent = std::nullopt)
+    {
+        CanvasCard made(CardData::create(kind, "Card"), position, parent);
+        made.actualWidth = size.width;
+        made.actualHeight = size.height;
+        return makeSharedCard(std::move(made));
+    }
+    static CanvasPointerEvent at(Point p) { return { .location = p, .locationInView = p }; }
+
+    testing::MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
+    CanvasScrollModel scroll { pump.executor(), center };
+    CanvasDocumentController view { { pump.clock(), pump.executor(), center } };
+    CanvasPointerInteraction pointer { model, view };
+};
+
+TEST_F(LiveSurfacesMarquee, SelectsTheVisibleCardsTheRectangleTouches)
+{
+    // The marquee will span (40, 100) to (100, 300).
+    const auto corner = card({ 90, 290 }, { 360, 200 }); // only its top-left corner inside
+    const auto left = card({ -320, 120 }, { 360, 60 }); // its right end reaches x 40
+    const auto beside = card({ 101, 100 }, { 360, 200 }); // a point right of the rectangle
+    const auto folderCard = card({ 2000, 2000 }, { 450, 300 }, CardKind::folder);
+    const auto inside = card({ 50, 150 }, { 360, 200 }, CardKind::link, folderCard->id); // in the closed folder
+    model.setCards({ corner, left, beside, folderCard, inside });
+    view.syncModelIfNeeded();
+    pump.runPending();
+
+    pointer.onPress(at({ 100, 100 }));
+    ASSERT_TRUE(pointer.isSelectionDrag());
+    pointer.onDrag(at({ 40, 300 }));
+    EXPECT_EQ(pointer.selectionRect(), Rect(40, 100, 60, 200));
+    EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { corner->id, left->id }));
+
+    // Shrinking it past a card drops that card at the next drag event.
+    pointer.onDrag(at({ 40, 250 }));
+    EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { left->id }));
+    pointer.onRelease(at({ 40, 250 }));
+    EXPECT_FALSE(pointer.selectionRect());
+    EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { left->id }));
 }
 
 } // namespace

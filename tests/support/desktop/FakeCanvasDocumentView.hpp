@@ -40,6 +40,7 @@ public:
     std::optional<Rect> frameForCard(const Uuid&) const override { return std::nullopt; }
     void applyInteractionDraftFrames(const CardIdMap<Rect>&, const std::set<Uuid>&) override { calls.push_back("applyInteractionDraftFrames"); }
     void setCardsOpacity(const std::set<Uuid>&, double) override { calls.push_back("setCardsOpacity"); }
+    std::vector<Uuid> cardsNear(const Rect&) const override { return {}; }
 
     size_t count(const std::string& call) const
     {

@@ -342,11 +342,13 @@ void CanvasPointerInteraction::updateMarquee(Point p)
 {
     m_selectionEnd = p;
     const Rect rect = *selectionRect();
+    // The index's candidates, kept when they are visible cards (the view gives no frame
+    // for others) drawn touching the rectangle: a corner is enough.
     std::set<Uuid> hit;
-    for (const auto& card : m_model.visibleCards()) {
-        const auto frame = frameForCard(card->id);
+    for (const auto& id : m_view.cardsNear(rect)) {
+        const auto frame = frameForCard(id);
         if (frame && frame->intersects(rect))
-            hit.insert(card->id);
+            hit.insert(id);
     }
     m_model.setSelectedCardIds(std::move(hit));
     feedbackChanged();

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -41,6 +42,9 @@ public:
     virtual void applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed) = 0;
     // The opacity the cards are drawn at (dragged cards over a drop target are dimmed).
     virtual void setCardsOpacity(const std::set<Uuid>& ids, double opacity) = 0;
+    // The cards filed where `area` lies: a superset of those drawn there, each once, for
+    // hit tests over an area (the caller checks each frame).
+    virtual std::vector<Uuid> cardsNear(const Rect& area) const = 0;
 };
 
 } // namespace tolvin::desktop
