@@ -1,6 +1,8 @@
 // The canvas's background tile against the pattern's formula, its layout key and when it
-// is drawn again; the marquee's selection through the document view's index.
+// is drawn again; the marquee's selection through the document view's index; which HTML
+// card runtimes are kept, on a recording registry port.
 #include "Render/Background/CanvasBackgroundTile.hpp"
+#include "Render/Live/HTMLRuntimeRetention.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
@@ -137,9 +139,9 @@ TEST(LiveSurfacesBackground, TheTileIsDrawnAgainOnlyWhenItsLayoutKeyChanges)
     EXPECT_EQ(background.layoutKey()->scaleKey, 128);
 }
 
-class LiveSurfacesMarquee : public ::testing::Test {
+class LiveSurfacesBoard : public ::testing::Test {
 protected:
-    LiveSurfacesMarquee()
+    LiveSurfacesBoard()
     {
         scroll.setViewSize({ 1600, 1000 });
         scroll.scrollTo({ -400, 0 });
@@ -167,6 +169,7 @@ protected:
     CanvasDocumentController view { { pump.clock(), pump.executor(), center } };
     CanvasPointerInteraction pointer { model, view };
 };
+using LiveSurfacesMarquee = LiveSurfacesBoard;
 
 TEST_F(LiveSurfacesMarquee, SelectsTheVisibleCardsTheRectangleTouches)
 {
@@ -192,6 +195,119 @@ TEST_F(LiveSurfacesMarquee, SelectsTheVisibleCardsTheRectangleTouches)
     pointer.onRelease(at({ 40, 250 }));
     EXPECT_FALSE(pointer.selectionRect());
     EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { left->id }));
+}
+
+class LiveSurfacesRetention : public LiveSurfacesBoard {
+protected:
+    // Five HTML cards at the top level, shown in order: stamps 1 to 5.
+    void showFiveHTMLCards()
+    {
+        for (int i = 0; i < 5; ++i)
+            html.push_back(card({ 500.0 * i, 0 }, { 300, 200 }, CardKind::html));
+        model.setCards(CanvasCardList(html.begin(), html.end()));
+        for (const auto& shown : html)
+            retention.noteAccess(shown->id);
+        retention.reconcile(ids(html), model);
+        preloads.clear();
+    }
+    static std::set<Uuid> ids(const std::vector<SharedCanvasCard>& cards)
+    {
+        std::set<Uuid> made;
+        for (const auto& each : cards)
+            made.insert(each->id);
+        return made;
+    }
+
+    std::vector<SharedCanvasCard> html;
+    std::vector<std::pair<Uuid, Size>> preloads;
+    std::vector<Uuid> removals;
+    HTMLRuntimeRetention retention { { .preload = [this](const CanvasCard& c, const std::filesystem::path&, Size size) { preloads.emplace_back(c.id, size); },
+        .remove = [this](const Uuid& id) { removals.push_back(id); } } };
+};
+
+TEST_F(LiveSurfacesRetention, RetentionStampsOneToFiveKeepFiveFourThreeTwo)
+{
+    showFiveHTMLCards();
+    EXPECT_EQ(*retention.accessStamp(html[4]->id), 5u);
+    retention.reconcile({}, model);
+    EXPECT_EQ(retention.retainedIds(), ids({ html[1], html[2], html[3], html[4] }));
+    EXPECT_EQ(removals, std::vector<Uuid> { html[0]->id });
+    EXPECT_FALSE(retention.accessStamp(html[0]->id)) << "a released card loses its stamp";
+    EXPECT_TRUE(preloads.empty()) << "kept runtimes are not loaded again";
+
+    // A new rounded size loads the kept runtime again; a fraction of a point does not.
+    CanvasCard wider = *html[2];
+    wider.actualWidth += 0.2;
+    CanvasCard taller = *html[3];
+    taller.actualHeight += 30;
+    model.setCards({ html[0], html[1], makeSharedCard(wider), makeSharedCard(taller), html[4] });
+    retention.reconcile({}, model);
+    ASSERT_EQ(preloads.size(), 1u);
+    EXPECT_EQ(preloads[0], (std::pair { html[3]->id, Size { 300, 230 } }));
+}
+
+TEST_F(LiveSurfacesRetention, AFolderSwitchReleasesEveryRuntime)
+{
+    showFiveHTMLCards();
+    const auto folderCard = card({ 0, 1000 }, { 450, 300 }, CardKind::folder);
+    CanvasCardList cards(html.begin(), html.end());
+    cards.push_back(folderCard);
+    model.setCards(cards);
+    model.currentFolderId = folderCard->id;
+    retention.reconcile({}, model);
+    EXPECT_TRUE(retention.retainedIds().empty());
+    EXPECT_EQ(std::set<Uuid>(removals.begin(), removals.end()), ids(html));
+}
+
+TEST_F(LiveSurfacesRetention, RequiredRuntimesAreNeverCappedAndTheFloorOnlyTopsUp)
+{
+    std::vector<SharedCanvasCard> cards;
+    for (int i = 0; i < 300; ++i)
+        cards.push_back(card({ 400.0 * (i % 20), 300.0 * (i / 20) }, { 20, 10 }, CardKind::html));
+    model.setCards(CanvasCardList(cards.begin(), cards.end()));
+    for (const auto& each : cards)
+        retention.noteAccess(each->id);
+    // Scrolling over the board six cards at a time: never more than the required six.
+    for (size_t start = 0; start + 6 <= cards.size(); start += 6) {
+        retention.reconcile(ids({ cards.begin() + start, cards.begin() + start + 6 }), model);
+        EXPECT_EQ(retention.retainedIds().size(), 6u);
+    }
+    EXPECT_EQ(preloads.size(), 300u);
+    EXPECT_EQ(preloads.front().second, (Size { 40, 40 })) << "runtimes are at least 40 × 40";
+    // Two required: the two most recently shown of the previous six top it up to four.
+    retention.reconcile({ cards[0]->id, cards[1]->id }, model);
+    EXPECT_EQ(retention.retainedIds(), ids({ cards[0], cards[1], cards[298], cards[299] }));
+    // Every step released the six before it (294), and now four of the last six go.
+    EXPECT_EQ(removals.size(), 294u + 4u);
+}
+
+TEST_F(LiveSurfacesRetention, SeedsAreLiveCardsInTheBandAndTheEditedCardAnywhere)
+{
+    const auto near = card({ 100, 100 }, { 300, 200 }, CardKind::html);
+    const auto far = card({ 9000, 9000 }, { 300, 200 }, CardKind::html);
+    const auto edited = card({ 20000, 0 }, { 300, 200 }, CardKind::html);
+    const auto browser = card({ 500, 100 }, { 300, 200 }, CardKind::browser);
+    const auto link = card({ 900, 100 }, { 300, 200 });
+    model.setCards({ near, far, edited, browser, link });
+    CardIdMap<const CanvasCard*> shown;
+    for (const auto& each : model.visibleCards())
+        shown.emplace(each->id, each.get());
+    HTMLRuntimeSeedInputs inputs { .candidateIds = { near->id, far->id, browser->id, link->id },
+        .shownCards = &shown,
+        .frameForCard = [](const CanvasCard& c) { return Rect(c.position, { c.actualWidth, c.actualHeight }); },
+        .directLiveSurfaceRect = Rect(-240, -240, 2080, 1480),
+        .editorCardId = edited->id };
+    // The browser card is a seed but retains no runtime of its own.
+    EXPECT_EQ(HTMLRuntimeRetention::resolveSeeds(inputs, &model), (std::set<Uuid> { near->id, edited->id }));
+    EXPECT_TRUE(HTMLRuntimeRetention::resolveSeeds(inputs, nullptr).empty());
+
+    // Leaving the band releases an unretained HTML card only.
+    retention.reconcile({ near->id }, model);
+    retention.releaseIfUnretained(near->id, near.get());
+    retention.releaseIfUnretained(link->id, link.get());
+    EXPECT_TRUE(removals.empty());
+    retention.releaseIfUnretained(far->id, far.get());
+    EXPECT_EQ(removals, std::vector<Uuid> { far->id });
 }
 
 } // namespace
