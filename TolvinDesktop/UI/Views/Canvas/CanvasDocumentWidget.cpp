@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvin::desktop {
 
@@ -170,9 +171,13 @@ void CanvasDocumentWidget::appendBackground(GtkSnapshot* snapshot, const Rect& v
     const CanvasBackgroundTile::Tile* tile = m_background.update(style, canvasBackgroundRenderScale(get_scale_factor(), magnification));
     if (!tile || visible.isEmpty())
         return;
-    // Tiles from the canvas origin, so the pattern stays on the canvas's multiples.
+    // The tile at a multiple of its side, so the pattern stays on the canvas's multiples;
+    // the one holding the visible area's corner (GSK 4.8 drops a repeat whose child lies
+    // far outside the repeated area when the transform is a pure translation).
     const graphene_rect_t area = graphicRect(visible);
-    const graphene_rect_t cell = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(tile->side), static_cast<float>(tile->side));
+    const double side = tile->side;
+    const graphene_rect_t cell = GRAPHENE_RECT_INIT(static_cast<float>(std::floor(visible.minX() / side) * side),
+        static_cast<float>(std::floor(visible.minY() / side) * side), static_cast<float>(side), static_cast<float>(side));
     gtk_snapshot_push_repeat(snapshot, &area, &cell);
     gtk_snapshot_append_texture(snapshot, texture(tile->bitmap), &cell);
     gtk_snapshot_pop(snapshot);
