@@ -63,6 +63,12 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
             if (self && (*self)->m_viewModel && note.object == (*self)->m_viewModel)
                 (*self)->onViewportChanged();
         });
+    // The background is drawn from the model's style each frame: a new style needs one.
+    m_backgroundStyleObserver = m_notificationCenter.addObserver(CanvasNotifications::backgroundStyleChanged, nullptr,
+        [weak](const Notification&) {
+            if (const auto self = weak.lock())
+                (*self)->needsDisplay.emit();
+        });
 }
 
 CanvasDocumentController::~CanvasDocumentController() = default;

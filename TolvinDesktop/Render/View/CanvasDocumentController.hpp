@@ -397,6 +397,7 @@ private:
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;
     NotificationToken m_fullscreenCardPresentationObserver;
+    NotificationToken m_backgroundStyleObserver;
     std::shared_ptr<CanvasDocumentController*> m_self;
 };
 

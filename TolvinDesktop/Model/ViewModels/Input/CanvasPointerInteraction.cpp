@@ -345,11 +345,20 @@ void CanvasPointerInteraction::updateMarquee(Point p)
 {
     m_selectionEnd = p;
     const Rect rect = *selectionRect();
+    // The visible cards drawn touching the rectangle (a corner is enough), from the view's
+    // index when it can tell, else from every visible card.
     std::set<Uuid> hit;
-    for (const auto& card : m_model.visibleCards()) {
-        const auto frame = frameForCard(card->id);
+    const auto consider = [&](const Uuid& id) {
+        const auto frame = frameForCard(id);
         if (frame && frame->intersects(rect))
-            hit.insert(card->id);
+            hit.insert(id);
+    };
+    if (const auto near = m_view.cardIdsMeeting(rect)) {
+        for (const auto& id : *near)
+            consider(id);
+    } else {
+        for (const auto& card : m_model.visibleCards())
+            consider(card->id);
     }
     m_model.setSelectedCardIds(std::move(hit));
     feedbackChanged();

@@ -1,10 +1,12 @@
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 
+#include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Kit/ToolkitColor.hpp"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvin::desktop {
 
@@ -96,6 +98,7 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
     gtk_snapshot_scale(snapshot, static_cast<float>(scale), static_cast<float>(scale));
     const graphene_point_t offset = GRAPHENE_POINT_INIT(static_cast<float>(-viewport.origin().x), static_cast<float>(-viewport.origin().y));
     gtk_snapshot_translate(snapshot, &offset);
+    appendBackground(snapshot, viewport.documentVisibleRect(), scale);
 
     for (const auto& drawn : m_controller.drawnLayers(viewport.documentVisibleRect())) {
         const CardLayer& layer = *drawn.layer;
@@ -159,6 +162,25 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             ++it;
         }
     }
+}
+
+void CanvasDocumentWidget::appendBackground(GtkSnapshot* snapshot, const Rect& visible, double magnification)
+{
+    const CanvasViewModel* model = m_controller.viewModel();
+    const CanvasBackgroundStyle style = model ? model->backgroundStyle() : CanvasBackgroundStyle::dots;
+    const CanvasBackgroundTile::Tile* tile = m_background.update(style, canvasBackgroundRenderScale(get_scale_factor(), magnification));
+    if (!tile || visible.isEmpty())
+        return;
+    // The tile at a multiple of its side, so the pattern stays on the canvas's multiples;
+    // the one holding the visible area's corner (GSK 4.8 drops a repeat whose child lies
+    // far outside the repeated area when the transform is a pure translation).
+    const graphene_rect_t area = graphicRect(visible);
+    const double side = tile->side;
+    const graphene_rect_t cell = GRAPHENE_RECT_INIT(static_cast<float>(std::floor(visible.minX() / side) * side),
+        static_cast<float>(std::floor(visible.minY() / side) * side), static_cast<float>(side), static_cast<float>(side));
+    gtk_snapshot_push_repeat(snapshot, &area, &cell);
+    gtk_snapshot_append_texture(snapshot, texture(tile->bitmap), &cell);
+    gtk_snapshot_pop(snapshot);
 }
 
 void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const

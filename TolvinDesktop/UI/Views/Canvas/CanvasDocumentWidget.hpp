@@ -7,6 +7,7 @@
 
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
+#include "Render/Background/CanvasBackgroundTile.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 
 #include <gtkmm.h>
@@ -23,6 +24,8 @@ public:
 
     // Frames drawn so far, for tests and the benchmark.
     size_t frameCount() const { return m_frameCount; }
+    // The background pattern's tile and how often it was drawn.
+    const CanvasBackgroundTile& background() const { return m_background; }
     // The gestures whose feedback is drawn over the cards (the marquee, the resize grip,
     // the drop highlights); none draws none.
     void setInteraction(const CanvasPointerInteraction* interaction) { m_interaction = interaction; }
@@ -33,6 +36,7 @@ protected:
 private:
     GdkTexture* texture(const SharedSnapshotBitmap& bitmap);
     void appendFeedback(GtkSnapshot* snapshot) const;
+    void appendBackground(GtkSnapshot* snapshot, const Rect& visible, double magnification);
 
     CanvasDocumentController& m_controller;
     const CanvasScrollModel& m_scrollView;
@@ -44,6 +48,7 @@ private:
     std::unordered_map<const SnapshotBitmap*, CachedTexture> m_textures;
     size_t m_frameCount = 0;
     const CanvasPointerInteraction* m_interaction = nullptr;
+    CanvasBackgroundTile m_background;
 };
 
 } // namespace tolvin::desktop

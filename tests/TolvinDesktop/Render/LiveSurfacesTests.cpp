@@ -1,0 +1,314 @@
+// The canvas's background tile against the pattern's formula, its layout key and when it
+// is drawn again; the marquee's selection through the document view's index; which HTML
+// card runtimes are kept, on a recording registry port.
+#include "Render/Background/CanvasBackgroundTile.hpp"
+#include "Render/Live/HTMLRuntimeRetention.hpp"
+#include "Render/View/CanvasDocumentController.hpp"
+
+#include "Model/ViewModels/CanvasViewModel.hpp"
+#include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "support/TestFolder.hpp"
+#include "support/desktop/MainLoopPump.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tolvin::desktop {
+namespace {
+
+// The pattern as written down for the canvas: white, darkened towards black near the
+// multiples of the spacing (lines for the grid, round dots for the dots).
+double expectedShade(CanvasBackgroundStyle style, double x, double y, double scale)
+{
+    const auto near = [](double v, double p) {
+        const double o = v - std::floor(v / p) * p;
+        return std::min(o, p - o);
+    };
+    const auto smooth = [](double e0, double e1, double v) {
+        const double t = std::clamp((v - e0) / (e1 - e0), 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    const double a = std::max(0.75 / scale, 0.05);
+    if (style == CanvasBackgroundStyle::grid && 50 * scale >= 4) {
+        const double h = std::max(0.5 / scale, 0.125);
+        return 1 - (1 - smooth(h - a, h + a, std::min(near(x, 50), near(y, 50)))) * 0.032;
+    }
+    if (style == CanvasBackgroundStyle::dots && 25 * scale >= 4)
+        return 1 - (1 - smooth(1.5 - a, 1.5 + a, std::hypot(near(x, 25), near(y, 25)))) * 0.075;
+    return 1;
+}
+
+uint32_t pixel(const SnapshotBitmap& bitmap, int x, int y)
+{
+    uint32_t value;
+    std::memcpy(&value, bitmap.pixels() + static_cast<ptrdiff_t>(y) * bitmap.stride() + x * 4, 4);
+    return value;
+}
+
+TEST(LiveSurfacesBackground, TilePixelsEqualTheFormulaForGridAndDotsAtThreeScales)
+{
+    for (const auto style : { CanvasBackgroundStyle::grid, CanvasBackgroundStyle::dots }) {
+        for (const double scale : { 0.25, 1.0, 4.0 }) {
+            SCOPED_TRACE(std::string(rawValue(style)) + " at " + std::to_string(scale));
+            const auto tile = CanvasBackgroundTile::make({ style, canvasBackgroundScaleKey(scale) });
+            ASSERT_TRUE(tile);
+            const SnapshotBitmap& bitmap = *tile->bitmap;
+            const double period = style == CanvasBackgroundStyle::grid ? 50 : 25;
+            // Whole periods from the canvas origin, so repeating the tile continues the
+            // pattern; whole pixels at (nearly) the requested scale.
+            EXPECT_DOUBLE_EQ(std::fmod(tile->side, period), 0);
+            EXPECT_GE(bitmap.pixelWidth(), 256);
+            EXPECT_EQ(bitmap.pixelWidth(), bitmap.pixelHeight());
+            EXPECT_NEAR(tile->pixelScale, scale, 0.5 / tile->side + 1e-9);
+            int darkest = 255;
+            int mismatches = 0;
+            for (int y = 0; y < bitmap.pixelHeight(); ++y) {
+                for (int x = 0; x < bitmap.pixelWidth(); ++x) {
+                    const uint32_t value = pixel(bitmap, x, y);
+                    const int grey = static_cast<int>(value & 0xFF);
+                    const double s = tile->pixelScale;
+                    const int expected = static_cast<int>(std::lround(255 * expectedShade(style, (x + 0.5) / s, (y + 0.5) / s, s)));
+                    if ((value >> 24) != 0xFF || ((value >> 8) & 0xFF) != static_cast<uint32_t>(grey) || std::abs(grey - expected) > 1)
+                        ++mismatches;
+                    darkest = std::min(darkest, grey);
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+            // A dot wider than a pixel is at full strength at its centre.
+            if (style == CanvasBackgroundStyle::dots && scale >= 1)
+                EXPECT_EQ(darkest, static_cast<int>(std::lround(255 * (1 - 0.075))));
+            else
+                EXPECT_LT(darkest, 255) << "the pattern shows";
+        }
+    }
+}
+
+TEST(LiveSurfacesBackground, ThePatternIsSkippedBelowFourDevicePixelsOfSpacing)
+{
+    struct Case {
+        CanvasBackgroundStyle style;
+        double scale;
+        bool drawn;
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { CanvasBackgroundStyle::grid, 0.1, true }, // 5 pixels between lines
+             { CanvasBackgroundStyle::dots, 0.1, false }, // 2.5 pixels between dots
+             { CanvasBackgroundStyle::dots, 0.16, true },
+             { CanvasBackgroundStyle::grid, 0.07, false },
+             { CanvasBackgroundStyle::plain, 4, false },
+         }) {
+        SCOPED_TRACE(std::string(rawValue(c.style)) + " at " + std::to_string(c.scale));
+        EXPECT_EQ(canvasBackgroundPatternDrawn(c.style, c.scale), c.drawn);
+        EXPECT_EQ(CanvasBackgroundTile().update(c.style, c.scale) != nullptr, c.drawn);
+    }
+    // Zoomed out to 0.005 on a 2× display: the scale floors at 0.01 (key 1) and shows nothing.
+    EXPECT_DOUBLE_EQ(canvasBackgroundRenderScale(2, 0.005), 0.01);
+    EXPECT_EQ(canvasBackgroundScaleKey(canvasBackgroundRenderScale(2, 0.005)), 1);
+    EXPECT_DOUBLE_EQ(canvasBackgroundRenderScale(1, std::nan("")), 0.01);
+    CanvasBackgroundTile background;
+    EXPECT_EQ(background.update(CanvasBackgroundStyle::grid, canvasBackgroundRenderScale(2, 0.005)), nullptr);
+    EXPECT_EQ(background.regenerations(), 0u);
+}
+
+TEST(LiveSurfacesBackground, TheTileIsDrawnAgainOnlyWhenItsLayoutKeyChanges)
+{
+    CanvasBackgroundTile background;
+    const auto* first = background.update(CanvasBackgroundStyle::dots, 2);
+    ASSERT_NE(first, nullptr);
+    const SnapshotBitmap* bitmap = first->bitmap.get();
+    EXPECT_EQ(background.regenerations(), 1u);
+
+    // The same key (a scale within half a step of 1/128) keeps the tile.
+    EXPECT_EQ(background.update(CanvasBackgroundStyle::dots, 2.003)->bitmap.get(), bitmap);
+    EXPECT_EQ(background.regenerations(), 1u);
+
+    // A new style or a new backing scale draws it again; plain draws nothing and the same
+    // style set again does nothing.
+    EXPECT_EQ(background.update(CanvasBackgroundStyle::plain, 2), nullptr);
+    EXPECT_EQ(background.update(CanvasBackgroundStyle::plain, 2), nullptr);
+    EXPECT_EQ(background.regenerations(), 1u);
+    EXPECT_EQ(background.layoutKey(), (CanvasBackgroundTile::LayoutKey { CanvasBackgroundStyle::dots, 256 }));
+    ASSERT_NE(background.update(CanvasBackgroundStyle::grid, 2), nullptr);
+    EXPECT_EQ(background.regenerations(), 2u);
+    ASSERT_NE(background.update(CanvasBackgroundStyle::grid, 1), nullptr);
+    EXPECT_EQ(background.regenerations(), 3u);
+    EXPECT_EQ(background.layoutKey()->scaleKey, 128);
+}
+
+class LiveSurfacesBoard : public ::testing::Test {
+protected:
+    LiveSurfacesBoard()
+    {
+        scroll.setViewSize({ 1600, 1000 });
+        scroll.scrollTo({ -400, 0 });
+        scroll.setDocumentView(&view);
+        view.setScrollView(&scroll);
+        view.setViewModel(&model);
+        view.setBackingScale(1.0);
+    }
+
+    SharedCanvasCard card(Point position, Size size, CardKind kind = CardKind::link, std::optional<Uuid> parent = std::nullopt)
+    {
+        CanvasCard made(CardData::create(kind, "Card"), position, parent);
+        made.actualWidth = size.width;
+        made.actualHeight = size.height;
+        return makeSharedCard(std::move(made));
+    }
+    static CanvasPointerEvent at(Point p) { return { .location = p, .locationInView = p }; }
+
+    testing::MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
+    CanvasScrollModel scroll { pump.executor(), center };
+    CanvasDocumentController view { { pump.clock(), pump.executor(), center } };
+    CanvasPointerInteraction pointer { model, view };
+};
+using LiveSurfacesMarquee = LiveSurfacesBoard;
+
+TEST_F(LiveSurfacesMarquee, SelectsTheVisibleCardsTheRectangleTouches)
+{
+    // The marquee will span (40, 100) to (100, 300).
+    const auto corner = card({ 90, 290 }, { 360, 200 }); // only its top-left corner inside
+    const auto left = card({ -320, 120 }, { 360, 60 }); // its right end reaches x 40
+    const auto beside = card({ 101, 100 }, { 360, 200 }); // a point right of the rectangle
+    const auto folderCard = card({ 2000, 2000 }, { 450, 300 }, CardKind::folder);
+    const auto inside = card({ 50, 150 }, { 360, 200 }, CardKind::link, folderCard->id); // in the closed folder
+    model.setCards({ corner, left, beside, folderCard, inside });
+    view.syncModelIfNeeded();
+    pump.runPending();
+
+    pointer.onPress(at({ 100, 100 }));
+    ASSERT_TRUE(pointer.isSelectionDrag());
+    pointer.onDrag(at({ 40, 300 }));
+    EXPECT_EQ(pointer.selectionRect(), Rect(40, 100, 60, 200));
+    EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { corner->id, left->id }));
+
+    // Shrinking it past a card drops that card at the next drag event.
+    pointer.onDrag(at({ 40, 250 }));
+    EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { left->id }));
+    pointer.onRelease(at({ 40, 250 }));
+    EXPECT_FALSE(pointer.selectionRect());
+    EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { left->id }));
+}
+
+class LiveSurfacesRetention : public LiveSurfacesBoard {
+protected:
+    // Five HTML cards at the top level, shown in order: stamps 1 to 5.
+    void showFiveHTMLCards()
+    {
+        for (int i = 0; i < 5; ++i)
+            html.push_back(card({ 500.0 * i, 0 }, { 300, 200 }, CardKind::html));
+        model.setCards(CanvasCardList(html.begin(), html.end()));
+        for (const auto& shown : html)
+            retention.noteAccess(shown->id);
+        retention.reconcile(ids(html), model);
+        preloads.clear();
+    }
+    static std::set<Uuid> ids(const std::vector<SharedCanvasCard>& cards)
+    {
+        std::set<Uuid> made;
+        for (const auto& each : cards)
+            made.insert(each->id);
+        return made;
+    }
+
+    std::vector<SharedCanvasCard> html;
+    std::vector<std::pair<Uuid, Size>> preloads;
+    std::vector<Uuid> removals;
+    HTMLRuntimeRetention retention { { .preload = [this](const CanvasCard& c, const std::filesystem::path&, Size size) { preloads.emplace_back(c.id, size); },
+        .remove = [this](const Uuid& id) { removals.push_back(id); } } };
+};
+
+TEST_F(LiveSurfacesRetention, RetentionStampsOneToFiveKeepFiveFourThreeTwo)
+{
+    showFiveHTMLCards();
+    EXPECT_EQ(*retention.accessStamp(html[4]->id), 5u);
+    retention.reconcile({}, model);
+    EXPECT_EQ(retention.retainedIds(), ids({ html[1], html[2], html[3], html[4] }));
+    EXPECT_EQ(removals, std::vector<Uuid> { html[0]->id });
+    EXPECT_FALSE(retention.accessStamp(html[0]->id)) << "a released card loses its stamp";
+    EXPECT_TRUE(preloads.empty()) << "kept runtimes are not loaded again";
+
+    // A new rounded size loads the kept runtime again; a fraction of a point does not.
+    CanvasCard wider = *html[2];
+    wider.actualWidth += 0.2;
+    CanvasCard taller = *html[3];
+    taller.actualHeight += 30;
+    model.setCards({ html[0], html[1], makeSharedCard(wider), makeSharedCard(taller), html[4] });
+    retention.reconcile({}, model);
+    ASSERT_EQ(preloads.size(), 1u);
+    EXPECT_EQ(preloads[0], (std::pair { html[3]->id, Size { 300, 230 } }));
+}
+
+TEST_F(LiveSurfacesRetention, AFolderSwitchReleasesEveryRuntime)
+{
+    showFiveHTMLCards();
+    const auto folderCard = card({ 0, 1000 }, { 450, 300 }, CardKind::folder);
+    CanvasCardList cards(html.begin(), html.end());
+    cards.push_back(folderCard);
+    model.setCards(cards);
+    model.currentFolderId = folderCard->id;
+    retention.reconcile({}, model);
+    EXPECT_TRUE(retention.retainedIds().empty());
+    EXPECT_EQ(std::set<Uuid>(removals.begin(), removals.end()), ids(html));
+}
+
+TEST_F(LiveSurfacesRetention, RequiredRuntimesAreNeverCappedAndTheFloorOnlyTopsUp)
+{
+    std::vector<SharedCanvasCard> cards;
+    for (int i = 0; i < 300; ++i)
+        cards.push_back(card({ 400.0 * (i % 20), 300.0 * (i / 20) }, { 20, 10 }, CardKind::html));
+    model.setCards(CanvasCardList(cards.begin(), cards.end()));
+    for (const auto& each : cards)
+        retention.noteAccess(each->id);
+    // Scrolling over the board six cards at a time: never more than the required six.
+    for (size_t start = 0; start + 6 <= cards.size(); start += 6) {
+        retention.reconcile(ids({ cards.begin() + start, cards.begin() + start + 6 }), model);
+        EXPECT_EQ(retention.retainedIds().size(), 6u);
+    }
+    EXPECT_EQ(preloads.size(), 300u);
+    EXPECT_EQ(preloads.front().second, (Size { 40, 40 })) << "runtimes are at least 40 × 40";
+    // Two required: the two most recently shown of the previous six top it up to four.
+    retention.reconcile({ cards[0]->id, cards[1]->id }, model);
+    EXPECT_EQ(retention.retainedIds(), ids({ cards[0], cards[1], cards[298], cards[299] }));
+    // Every step released the six before it (294), and now four of the last six go.
+    EXPECT_EQ(removals.size(), 294u + 4u);
+}
+
+TEST_F(LiveSurfacesRetention, SeedsAreLiveCardsInTheBandAndTheEditedCardAnywhere)
+{
+    const auto near = card({ 100, 100 }, { 300, 200 }, CardKind::html);
+    const auto far = card({ 9000, 9000 }, { 300, 200 }, CardKind::html);
+    const auto edited = card({ 20000, 0 }, { 300, 200 }, CardKind::html);
+    const auto browser = card({ 500, 100 }, { 300, 200 }, CardKind::browser);
+    const auto link = card({ 900, 100 }, { 300, 200 });
+    model.setCards({ near, far, edited, browser, link });
+    CardIdMap<const CanvasCard*> shown;
+    for (const auto& each : model.visibleCards())
+        shown.emplace(each->id, each.get());
+    HTMLRuntimeSeedInputs inputs { .candidateIds = { near->id, far->id, browser->id, link->id },
+        .shownCards = &shown,
+        .frameForCard = [](const CanvasCard& c) { return Rect(c.position, { c.actualWidth, c.actualHeight }); },
+        .directLiveSurfaceRect = Rect(-240, -240, 2080, 1480),
+        .editorCardId = edited->id };
+    // The browser card is a seed but retains no runtime of its own.
+    EXPECT_EQ(HTMLRuntimeRetention::resolveSeeds(inputs, &model), (std::set<Uuid> { near->id, edited->id }));
+    EXPECT_TRUE(HTMLRuntimeRetention::resolveSeeds(inputs, nullptr).empty());
+
+    // Leaving the band releases an unretained HTML card only.
+    retention.reconcile({ near->id }, model);
+    retention.releaseIfUnretained(near->id, near.get());
+    retention.releaseIfUnretained(link->id, link.get());
+    EXPECT_TRUE(removals.empty());
+    retention.releaseIfUnretained(far->id, far.get());
+    EXPECT_EQ(removals, std::vector<Uuid> { far->id });
+}
+
+} // namespace
+} // namespace tolvin::desktop
