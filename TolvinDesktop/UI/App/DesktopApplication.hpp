@@ -101,7 +101,8 @@ public:
 
     // Created on first use (the launch uses it), kept for the application's life.
     AppUpdateService& appUpdateService();
-    // Enables "Check for Updates…" (the "check-for-updates" action); false on Linux.
+    // Enables "Check for Updates…" (the "check-for-updates" action): the installed
+    // app-info.json names an update feed and key.
     bool isUpdaterAvailable() { return appUpdateService().isConfigured(); }
     void checkForUpdates() { appUpdateService().checkForUpdates(); }
 
