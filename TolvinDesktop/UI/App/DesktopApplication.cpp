@@ -118,6 +118,7 @@ void DesktopApplication::tearDown()
     m_mainWindow.reset();
     m_shellModel.reset();
     m_chatViewModel.reset();
+    m_menuActions.reset();
     m_projectController.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
@@ -182,6 +183,12 @@ void DesktopApplication::on_startup()
     checkForUpdates->signal_activate().connect([this](const Glib::VariantBase&) { this->checkForUpdates(); });
     checkForUpdates->set_enabled(isUpdaterAvailable());
     add_action(checkForUpdates);
+    m_menuActions = std::make_unique<ApplicationMenuActions>(*this,
+        ApplicationMenuActions::Services { .projects = *m_projectController,
+            .updates = appUpdateService(),
+            .notificationCenter = center,
+            .scheduler = m_taskScheduler,
+            .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main() });
     logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
 }
 
@@ -258,6 +265,8 @@ void DesktopApplication::presentMainWindow()
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<MainWindow>(*m_shellModel, m_defaults, m_shouldApplyInitialWindowSize, [this] { requestQuit(); });
         add_window(*m_mainWindow);
+        if (m_menuActions)
+            m_menuActions->installWindowActions(*m_mainWindow);
         if (m_projectController) {
             m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
             m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);

@@ -19,6 +19,7 @@
 #include "Model/Shell/RightSidebarModel.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 #include "Model/Shell/SaveBlockedNotice.hpp"
+#include "UI/App/ApplicationMenuActions.hpp"
 #include "UI/App/TerminationDeadline.hpp"
 #include "UI/Shell/MainWindow.hpp"
 #include "UI/Shell/RightSidebarView.hpp"
@@ -75,6 +76,7 @@ public:
     // Why the board is not being saved, while it is not; the bar over the canvas shows it.
     SaveBlockedNotice* saveBlockedNotice() { return m_saveBlockedNotice.get(); }
     SaveNoticeBar* saveNoticeBar() { return m_saveNoticeBar.get(); }
+    ApplicationMenuActions* menuActions() { return m_menuActions.get(); }
     MainWindow* mainWindow() { return m_mainWindow.get(); }
     // The board on screen: the canvas pane in the main window's middle column.
     CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
@@ -157,6 +159,8 @@ private:
     std::unique_ptr<RightSidebarView> m_rightSidebar;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
     std::unique_ptr<AppUpdateService> m_appUpdateService;
+    // The menu bar and its actions; gone before the project controller.
+    std::unique_ptr<ApplicationMenuActions> m_menuActions;
     // Runs the launch's background installs, one after another; joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
     bool m_onboardingIsActive = false;
