@@ -12,6 +12,7 @@
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/Services/Analytics.hpp"
 #include "Model/Services/AppUpdateService.hpp"
+#include "Model/Services/ChromeExtension/ChromeExtensionOffer.hpp"
 #include "Model/Services/Desktop/DesktopOpener.hpp"
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
@@ -77,6 +78,7 @@ public:
     SaveBlockedNotice* saveBlockedNotice() { return m_saveBlockedNotice.get(); }
     SaveNoticeBar* saveNoticeBar() { return m_saveNoticeBar.get(); }
     ApplicationMenuActions* menuActions() { return m_menuActions.get(); }
+    ChromeExtensionOffer* chromeExtensionOffer() { return m_chromeExtensionOffer.get(); }
     MainWindow* mainWindow() { return m_mainWindow.get(); }
     // The board on screen: the canvas pane in the main window's middle column.
     CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
@@ -159,6 +161,8 @@ private:
     std::unique_ptr<RightSidebarView> m_rightSidebar;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
     std::unique_ptr<AppUpdateService> m_appUpdateService;
+    // The browser-extension offer, evaluated once the window is up.
+    std::unique_ptr<ChromeExtensionOffer> m_chromeExtensionOffer;
     // The menu bar and its actions; gone before the project controller.
     std::unique_ptr<ApplicationMenuActions> m_menuActions;
     // Runs the launch's background installs, one after another; joined at the end.
