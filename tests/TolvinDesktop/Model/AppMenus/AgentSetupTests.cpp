@@ -4,6 +4,7 @@
 
 #include "Model/ViewModels/AgentSetup/AgentSetupGateController.hpp"
 #include "Model/ViewModels/AgentSetup/AgentSetupViewModel.hpp"
+#include "Model/ViewModels/AgentSetup/TerminalLauncher.hpp"
 
 #include "Platform/ManualExecutor.hpp"
 
@@ -11,6 +12,7 @@
 
 using namespace tolvin;
 using namespace tolvin::desktop;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -201,4 +203,36 @@ TEST(AgentSetup, GatePresentsUntilAcknowledged)
     gate.present();
     EXPECT_TRUE(gate.isPresented.get());
     EXPECT_TRUE(defaults.boolValue(AgentSetupGateController::acknowledgedKey));
+}
+
+TEST(AgentSetup, OpenTerminalStartsTheFirstInstalledTerminal)
+{
+    tolvin::testing::TestFolder folder { "tolvin-terminals" };
+    const auto install = [&](const std::string& name) {
+        const auto file = folder.write(fs::path("bin") / name, "#!/bin/sh\n");
+        fs::permissions(file, fs::perms::owner_all);
+        return file;
+    };
+    const auto konsole = install("konsole");
+    const auto xterm = install("xterm");
+    folder.write(fs::path("bin") / "gnome-terminal", "not executable");
+    const auto mine = install("my term");
+    const std::string path = (folder.path() / "bin").string();
+
+    struct Case {
+        const char* name;
+        EnvironmentMap environment;
+        std::optional<fs::path> expected;
+    };
+    const Case cases[] = {
+        { "the fallbacks in order, skipping what cannot run", { { "PATH", path } }, konsole },
+        { "$TERMINAL first, one program even with a space", { { "PATH", path }, { "TERMINAL", "my term" } }, mine },
+        { "$TERMINAL is never a command line", { { "PATH", path }, { "TERMINAL", "xterm -e sh" } }, konsole },
+        { "an absolute $TERMINAL", { { "PATH", "" }, { "TERMINAL", xterm.string() } }, xterm },
+        { "none installed", { { "PATH", (folder.path() / "empty").string() } }, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TerminalLauncher::terminal(c.environment), c.expected);
+    }
 }
