@@ -9,7 +9,6 @@
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppMenuModel.hpp"
 
-#include <giomm.h>
 #include <gtkmm.h>
 
 #include <functional>

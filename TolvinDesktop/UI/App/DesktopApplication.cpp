@@ -16,7 +16,6 @@
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
 
-#include <giomm/desktopappinfo.h>
 #include <glib-unix.h>
 
 #include <csignal>
