@@ -4,6 +4,7 @@
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
 #include "Model/Kit/UserStrings.hpp"
+#include "Data/Capture/ChromeNativeHostConfiguration.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
@@ -57,6 +58,25 @@ Task<void> quitAfterAsking(DesktopApplication& application)
     }
     application.m_isQuitting = false;
 }
+
+namespace {
+
+// Chrome's own desktop entry opens the page in Chrome; without one the default browser does.
+bool openInBrowser(const Url& url, const std::optional<std::filesystem::path>& desktopEntry)
+{
+    const std::string uri = url.string();
+    try {
+        if (!desktopEntry)
+            return Gio::AppInfo::launch_default_for_uri(uri);
+        const auto chrome = Gio::DesktopAppInfo::create_from_filename(desktopEntry->string());
+        return chrome && chrome->launch_uri(uri);
+    } catch (const Glib::Error& error) {
+        logger().error("browser_open_failed", { { "uri", uri }, { "error", std::string(error.what()) } });
+        return false;
+    }
+}
+
+} // namespace
 
 Glib::RefPtr<DesktopApplication> DesktopApplication::create(DesktopApplicationOptions options)
 {
@@ -120,6 +140,8 @@ void DesktopApplication::tearDown()
     m_browserIngestion.reset();
     m_chatViewModel.reset();
     m_browserInbox.reset();
+    m_menuActions.reset();
+    m_chromeExtensionOffer.reset();
     m_projectController.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
@@ -186,6 +208,20 @@ void DesktopApplication::on_startup()
     checkForUpdates->signal_activate().connect([this](const Glib::VariantBase&) { this->checkForUpdates(); });
     checkForUpdates->set_enabled(isUpdaterAvailable());
     add_action(checkForUpdates);
+    m_chromeExtensionOffer = std::make_unique<ChromeExtensionOffer>(ChromeExtensionOffer::Services {
+        .defaults = &m_defaults,
+        .modalRunner = m_modalRunner.get(),
+        .scheduler = &m_taskScheduler,
+        .installation = ChromeInstallation::fromEnvironment(ProcessEnvironment::snapshot()),
+        .openURL = openInBrowser,
+        .extensionID = std::string(ChromeNativeHostConfiguration::publishedExtensionID),
+        .webStoreURL = ChromeNativeHostConfiguration::publishedWebStoreURLString() });
+    m_menuActions = std::make_unique<ApplicationMenuActions>(*this,
+        ApplicationMenuActions::Services { .projects = *m_projectController,
+            .updates = appUpdateService(),
+            .notificationCenter = center,
+            .scheduler = m_taskScheduler,
+            .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main() });
     logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
 }
 
@@ -262,6 +298,8 @@ void DesktopApplication::presentMainWindow()
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<MainWindow>(*m_shellModel, m_defaults, m_shouldApplyInitialWindowSize, [this] { requestQuit(); });
         add_window(*m_mainWindow);
+        if (m_menuActions)
+            m_menuActions->installWindowActions(*m_mainWindow);
         if (m_projectController) {
             m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
             m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);
@@ -282,6 +320,9 @@ void DesktopApplication::presentMainWindow()
         m_shellModel->appear();
         // Onboarding is switched off: the window takes the normal chrome.
         setOnboardingLifecycleState(false, false);
+        // The agent set-up gate is not shown over this window yet.
+        if (m_chromeExtensionOffer)
+            m_chromeExtensionOffer->runOfferStep(m_onboardingIsActive, false);
         logger().info("main_window_presented", { { "title", m_shellModel->windowTitle() } });
     }
     m_mainWindow->present();

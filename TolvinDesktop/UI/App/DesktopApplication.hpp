@@ -14,6 +14,7 @@
 #include "Model/Services/AppUpdateService.hpp"
 #include "Model/Services/BrowserInbox/BrowserIngestionBinding.hpp"
 #include "Model/Services/BrowserInbox/BrowserInboxStore.hpp"
+#include "Model/Services/ChromeExtension/ChromeExtensionOffer.hpp"
 #include "Model/Services/Desktop/DesktopOpener.hpp"
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
@@ -21,6 +22,7 @@
 #include "Model/Shell/RightSidebarModel.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 #include "Model/Shell/SaveBlockedNotice.hpp"
+#include "UI/App/ApplicationMenuActions.hpp"
 #include "UI/App/TerminationDeadline.hpp"
 #include "UI/Shell/MainWindow.hpp"
 #include "UI/Shell/RightSidebarView.hpp"
@@ -77,6 +79,8 @@ public:
     // Why the board is not being saved, while it is not; the bar over the canvas shows it.
     SaveBlockedNotice* saveBlockedNotice() { return m_saveBlockedNotice.get(); }
     SaveNoticeBar* saveNoticeBar() { return m_saveNoticeBar.get(); }
+    ApplicationMenuActions* menuActions() { return m_menuActions.get(); }
+    ChromeExtensionOffer* chromeExtensionOffer() { return m_chromeExtensionOffer.get(); }
     MainWindow* mainWindow() { return m_mainWindow.get(); }
     // The board on screen: the canvas pane in the main window's middle column.
     CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
@@ -103,7 +107,8 @@ public:
 
     // Created on first use (the launch uses it), kept for the application's life.
     AppUpdateService& appUpdateService();
-    // Enables "Check for Updates…" (the "check-for-updates" action); false on Linux.
+    // Enables "Check for Updates…" (the "check-for-updates" action): the installed
+    // app-info.json names an update feed and key.
     bool isUpdaterAvailable() { return appUpdateService().isConfigured(); }
     void checkForUpdates() { appUpdateService().checkForUpdates(); }
 
@@ -162,6 +167,10 @@ private:
     std::unique_ptr<RightSidebarView> m_rightSidebar;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
     std::unique_ptr<AppUpdateService> m_appUpdateService;
+    // The browser-extension offer, evaluated once the window is up.
+    std::unique_ptr<ChromeExtensionOffer> m_chromeExtensionOffer;
+    // The menu bar and its actions; gone before the project controller.
+    std::unique_ptr<ApplicationMenuActions> m_menuActions;
     // Runs the launch's background installs, one after another; joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
     bool m_onboardingIsActive = false;

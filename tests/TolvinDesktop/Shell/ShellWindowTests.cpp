@@ -256,14 +256,25 @@ TEST(ShellWindow, LaunchStartsTheInstallsInOrderWithoutWaitingForThem)
     })) << ::testing::PrintToString(log.lines());
     EXPECT_THAT(ranJobs(), ::testing::ElementsAre("python", "skills", "chrome"));
 
-    // Linux has no update framework: the service is there, inert, and the command disabled.
-    EXPECT_TRUE(log.contains("[com.tolvin.desktop:AppUpdateService] info app_updates_disabled reason=no_update_framework"));
+    // No app-info.json names an update feed: the service is there, inert, and the command disabled.
+    EXPECT_TRUE(log.contains("[com.tolvin.desktop:AppUpdateService] info app_updates_disabled reason=feed_url_or_public_key_missing"));
     EXPECT_FALSE(app->application->isUpdaterAvailable());
     auto checkForUpdates = std::dynamic_pointer_cast<Gio::SimpleAction>(app->application->lookup_action("check-for-updates"));
     ASSERT_TRUE(checkForUpdates);
     EXPECT_FALSE(checkForUpdates->get_enabled());
     app->application->checkForUpdates();
     EXPECT_TRUE(log.contains("error app_update_check_requested_while_unconfigured"));
+
+    // The menu bar: its five menus, the window's own commands, enabled states from the model.
+    const auto menubar = app->application->get_menubar();
+    ASSERT_TRUE(menubar);
+    EXPECT_EQ(menubar->get_n_items(), 5);
+    for (const char* action : { "toggle-projects-sidebar", "toggle-focus-mode", "toggle-right-sidebar" })
+        EXPECT_TRUE(app->application->mainWindow()->lookup_action(action)) << action;
+    auto rename = std::dynamic_pointer_cast<Gio::SimpleAction>(app->application->lookup_action("rename-project"));
+    ASSERT_TRUE(rename);
+    EXPECT_EQ(rename->get_enabled(), app->application->projectController()->currentRecentProjectItem().has_value());
+    EXPECT_EQ(app->application->get_accels_for_action("app.save-as"), std::vector<Glib::ustring> { "<Shift><Control>s" });
 }
 
 TEST(ShellWindow, TheWindowStaysLightAndTakesTheOnboardingChrome)
