@@ -47,12 +47,19 @@ private:
     FakeWatchControl& m_control;
 };
 
+// The board tests' ids differ from the card samples' (Model/CardSamples.hpp), and both
+// headers go into one test executable: the inline namespace gives this one a name of its own,
+// so the linker never takes one definition for the other.
+inline namespace board_ids {
+
 inline Uuid fixedId(int n)
 {
     char text[37];
     std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", n);
     return *Uuid::fromString(text);
 }
+
+} // namespace board_ids
 
 struct CardSpec {
     Uuid id = Uuid::random();
