@@ -17,16 +17,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-PangoContext* measuringContext()
-{
-    thread_local const GObjectPtr<PangoContext> context = [] {
-        PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        configurePangoContext(created);
-        return GObjectPtr<PangoContext>(created);
-    }();
-    return context.get();
-}
-
 double lineHeight(const TextFont& font)
 {
     return FontService::shared().metrics(font).lineHeight();
@@ -64,7 +54,7 @@ double KeyValueRowMetrics::textWidth(double cardWidth)
 
 double KeyValueRowMetrics::measuredTextHeight(const std::string& text, const TextFont& font, double width)
 {
-    const GObjectPtr<PangoLayout> layout(pango_layout_new(measuringContext()));
+    const GObjectPtr<PangoLayout> layout(pango_layout_new(measuringPangoContext()));
     const PangoFontDescriptionPtr description = makePangoFontDescription(font);
     pango_layout_set_font_description(layout.get(), description.get());
     const double clamped = std::max(width, 1.0);

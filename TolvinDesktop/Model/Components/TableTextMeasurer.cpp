@@ -12,20 +12,6 @@
 
 namespace tolvin::desktop {
 
-namespace {
-
-PangoContext* measuringContext()
-{
-    thread_local const GObjectPtr<PangoContext> context = [] {
-        PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        configurePangoContext(created);
-        return GObjectPtr<PangoContext>(created);
-    }();
-    return context.get();
-}
-
-} // namespace
-
 TableTextMeasurer::TableTextMeasurer() : TableTextMeasurer(&TableTextMeasurer::pangoLineCount) { }
 
 TableTextMeasurer::TableTextMeasurer(LineCounter counter) : m_counter(std::move(counter)) { }
@@ -57,7 +43,7 @@ int64_t TableTextMeasurer::pangoLineCount(std::string_view text, double width, d
 {
     if (!unicode::isValidUTF8(text) || text.size() > size_t(std::numeric_limits<int>::max()))
         return 1;
-    const GObjectPtr<PangoLayout> layout(pango_layout_new(measuringContext()));
+    const GObjectPtr<PangoLayout> layout(pango_layout_new(measuringPangoContext()));
     const PangoFontDescriptionPtr description = makePangoFontDescription(TextFont::system(fontSize));
     pango_layout_set_font_description(layout.get(), description.get());
     const double clamped = std::max(width, 1.0);

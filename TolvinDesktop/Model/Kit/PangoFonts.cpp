@@ -1,5 +1,7 @@
 #include "Model/Kit/PangoFonts.hpp"
 
+#include "Model/Kit/GObjectPtr.hpp"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -27,6 +29,16 @@ void configurePangoContext(PangoContext* context)
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+PangoContext* measuringPangoContext()
+{
+    thread_local const GObjectPtr<PangoContext> context = [] {
+        PangoContext* created = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        configurePangoContext(created);
+        return GObjectPtr<PangoContext>(created);
+    }();
+    return context.get();
 }
 
 } // namespace tolvin::desktop

@@ -24,4 +24,8 @@ PangoFontDescriptionPtr makePangoFontDescription(const TextFont& font);
 // context) whose text must agree with `FontService`.
 void configurePangoContext(PangoContext* context);
 
+// A context of the default Cairo font map configured as above, for measuring text off
+// screen: one per thread, as Pango's font maps are, kept for the thread's life.
+PangoContext* measuringPangoContext();
+
 } // namespace tolvin::desktop
