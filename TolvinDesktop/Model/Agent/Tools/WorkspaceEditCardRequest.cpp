@@ -1,6 +1,5 @@
 #include "Model/Agent/Tools/WorkspaceEditCardRequest.hpp"
 
-#include "Model/Agent/Tools/WorkspaceCreateCardRequest.hpp"
 
 #include "Agent/AgentError.hpp"
 #include "Platform/JsonCoding.hpp"
@@ -52,28 +51,6 @@ SourceEdit SourceEdit::fromJSON(const AnyCodableValue& json)
         .replaceAll = reader.decodeIfPresent<bool>("replace_all"),
         .expectedMatches = reader.decodeIfPresent<int64_t>("expected_matches"),
     };
-}
-
-AnyCodableValue Size::toJSON() const
-{
-    return JsonKeyedWriter().encode("width", width).encode("height", height).finish();
-}
-
-Size Size::fromJSON(const AnyCodableValue& json)
-{
-    const JsonKeyedReader reader(json);
-    return { .width = reader.decode<double>("width"), .height = reader.decode<double>("height") };
-}
-
-AnyCodableValue Coordinates::toJSON() const
-{
-    return JsonKeyedWriter().encode("x", x).encode("y", y).finish();
-}
-
-Coordinates Coordinates::fromJSON(const AnyCodableValue& json)
-{
-    const JsonKeyedReader reader(json);
-    return { .x = reader.decode<double>("x"), .y = reader.decode<double>("y") };
 }
 
 AnyCodableValue RichTextStyleEdit::BackgroundEdit::toJSON() const

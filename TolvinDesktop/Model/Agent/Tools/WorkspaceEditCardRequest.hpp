@@ -5,6 +5,7 @@
 // itself back in the same form, optional fields left out when unset.
 #pragma once
 
+#include "Model/Agent/Tools/WorkspaceCreateCardRequest.hpp"
 #include "Model/Agent/Tools/WorkspaceMutationCheckpointReporter.hpp"
 #include "Model/Services/HTMLCard/HTMLCardCompileResult.hpp"
 
@@ -52,24 +53,9 @@ struct SourceEdit {
     static SourceEdit fromJSON(const AnyCodableValue& json);
 };
 
-struct Size {
-    double width = 0;
-    double height = 0;
-
-    bool operator==(const Size&) const = default;
-    AnyCodableValue toJSON() const;
-    static Size fromJSON(const AnyCodableValue& json);
-};
-
-// The point for the card's centre.
-struct Coordinates {
-    double x = 0;
-    double y = 0;
-
-    bool operator==(const Coordinates&) const = default;
-    AnyCodableValue toJSON() const;
-    static Coordinates fromJSON(const AnyCodableValue& json);
-};
+// A requested size and the point for the card's centre, read as create_cards reads them.
+using Size = createcards::RequestedSize;
+using Coordinates = createcards::Coordinates;
 
 struct RichTextStyleEdit {
     struct BackgroundEdit {
