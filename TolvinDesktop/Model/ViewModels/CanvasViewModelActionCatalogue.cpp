@@ -179,7 +179,7 @@ std::vector<CardAction> CanvasViewModel::groupContextActions(const CanvasCard& c
     if (group.groupDisplayMode() != GroupDisplayMode::slider)
         offered.push_back(CardActionTexts::action("group:presentation:slider", builtin(Builtin::SetGroupPresentation { GroupDisplayMode::slider })));
     const FolderLayout layout = group.folderLayout();
-    for (const auto [other, key] : { std::pair { FolderLayout::horizontal, "group:layout:horizontal" },
+    for (const auto& [other, key] : { std::pair { FolderLayout::horizontal, "group:layout:horizontal" },
              std::pair { FolderLayout::vertical, "group:layout:vertical" }, std::pair { FolderLayout::freeform, "group:layout:freeform" } }) {
         if (layout != other)
             offered.push_back(CardActionTexts::action(key, builtin(Builtin::SetGroupLayout { other, std::nullopt })));
