@@ -215,9 +215,11 @@ void SnapshotLayers::evict(int64_t reserving, const Uuid& protectedId)
     if (m_ledger.fits(reserving))
         return;
     const Rect screen = m_host.screenRect();
+    bool onScreenEvicted = false;
     m_ledger.evictIfNeeded(
         reserving, CardIdSet { protectedId }, [&](const Uuid& id) { return isOnScreen(id, screen); },
         [&](const Uuid& id) {
+            onScreenEvicted = onScreenEvicted || isOnScreen(id, screen);
             CardLayer* layer = m_layers.layer(id);
             if (!layer)
                 return;
@@ -227,6 +229,8 @@ void SnapshotLayers::evict(int64_t reserving, const Uuid& protectedId)
             if (!card || !card->card.isGroupNode())
                 layer->hidden = true;
         });
+    if (onScreenEvicted && m_host.onScreenSurfacesEvicted)
+        m_host.onScreenSurfacesEvicted();
 }
 
 void SnapshotLayers::dropSurface(const Uuid& id)

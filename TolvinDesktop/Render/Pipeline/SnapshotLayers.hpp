@@ -41,6 +41,9 @@ struct SnapshotHost {
     // Starts loading the images a snapshot of the card shows, before any render of it, so
     // that a render finds them when they are at hand; optional.
     std::function<void(const CanvasCard&)> prepareImages {};
+    // Told once an eviction has ended that took the surface of at least one card on
+    // screen, which shows blank until its snapshot is ensured again; optional.
+    std::function<void()> onScreenSurfacesEvicted {};
 };
 
 struct SnapshotMemorySettings {

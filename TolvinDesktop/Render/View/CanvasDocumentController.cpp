@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -89,6 +90,7 @@ SnapshotHost CanvasDocumentController::makeHost()
                 if (m_imageDependencies)
                     m_imageDependencies->prepareSnapshotImageDependencies(card);
             },
+        .onScreenSurfacesEvicted = [this] { scheduleEvictionRecoveryPass(); },
     };
 }
 
@@ -355,6 +357,19 @@ void CanvasDocumentController::scheduleViewportChanged()
     });
 }
 
+// Cards on screen lost their surfaces to the budget: one pass ensures their snapshots again
+// (from the cache, or by a render) so they do not stay blank until the next scroll. That
+// pass, and every eviction until a pass of another cause, schedules no other: when the
+// cards on screen do not fit the budget together, each pass would evict one of them again
+// and the passes would follow each other on every turn of the main loop.
+void CanvasDocumentController::scheduleEvictionRecoveryPass()
+{
+    if (!std::exchange(m_evictionRecoveryArmed, false))
+        return;
+    m_evictionRecoveryPending = true;
+    scheduleViewportChanged();
+}
+
 void CanvasDocumentController::onZoomChanged()
 {
     noteZoomInteraction();
@@ -567,6 +582,9 @@ void CanvasDocumentController::recycle(const Uuid& id)
 
 void CanvasDocumentController::updateVisible(const Rect& targetRect)
 {
+    // Any pass brings back what an eviction blanked; only one of another cause re-arms.
+    if (!std::exchange(m_evictionRecoveryPending, false))
+        m_evictionRecoveryArmed = true;
     if (!m_viewModel)
         return;
     ++m_visiblePassCount;

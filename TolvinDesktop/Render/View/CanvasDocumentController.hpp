@@ -335,6 +335,7 @@ private:
     void applyEditorStyling(HostedEditorSurface& surface, const CanvasCard& card) const;
     Rect hostedEditorFrame(const Rect& documentFrame, FloatingOverlayPresentationMode mode) const;
     void removeDirectLiveSurface(const Uuid& id);
+    void scheduleEvictionRecoveryPass();
     void showSnapshotLayer(const Uuid& id);
     void handleEditorsInPass(const std::optional<Uuid>& editable);
     void surfacesChanged() { floatingSurfacesChanged.emit(); }
@@ -364,6 +365,10 @@ private:
     bool m_forceImmediateSnapshotRender = false;
     bool m_viewportUpdatePending = false;
     uint64_t m_viewportUpdateGeneration = 0;
+    // One pass may follow an eviction of on-screen surfaces; it is spent until a pass of
+    // another cause (see scheduleEvictionRecoveryPass).
+    bool m_evictionRecoveryArmed = true;
+    bool m_evictionRecoveryPending = false;
     std::optional<Clock::TimePoint> m_lastZoomInteraction;
     std::optional<Clock::TimePoint> m_snapshotCaptureDeferredUntil;
     TimerHandle m_zoomInteractionVisibilityWorkItem;

@@ -1,6 +1,7 @@
 // The canvas's background tile against the pattern's formula, its layout key and when it
 // is drawn again; the marquee's selection through the document view's index; which HTML
-// card runtimes are kept, on a recording registry port.
+// card runtimes are kept, on a recording registry port; the pass that brings back cards on
+// screen whose surfaces the budget took.
 #include "Render/Background/CanvasBackgroundTile.hpp"
 #include "Render/Live/HTMLRuntimeRetention.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
@@ -195,6 +196,89 @@ TEST_F(LiveSurfacesMarquee, SelectsTheVisibleCardsTheRectangleTouches)
     pointer.onRelease(at({ 40, 250 }));
     EXPECT_FALSE(pointer.selectionRect());
     EXPECT_EQ(model.selectedCardIds(), (std::set<Uuid> { left->id }));
+}
+
+// Snapshot cards on screen under an applied-surface budget set from their own costs.
+class LiveSurfacesEviction : public LiveSurfacesBoard {
+protected:
+    // Shows `count` cards of 360 × 200 on screen and lets their snapshots render.
+    void showCards(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            shown.push_back(card({ 500.0 * (i % 2), 100.0 + 400 * (i / 2) }, { 360, 200 }));
+        model.setCards(CanvasCardList(shown.begin(), shown.end()));
+        view.syncModelIfNeeded();
+        ASSERT_TRUE(settles());
+        for (const auto& each : shown)
+            ASSERT_TRUE(hasSurface(each->id));
+    }
+    // Room for `count` of the shown surfaces (they cost the same) and a few bytes.
+    void budgetFor(int count)
+    {
+        const auto cost = view.snapshotLayers().ledger().cost(shown.front()->id);
+        ASSERT_TRUE(cost);
+        view.snapshotLayers().applySettings({ .appliedSurfaceBudget = *cost * count + 10 });
+    }
+    bool hasSurface(const Uuid& id)
+    {
+        const CardLayer* layer = view.snapshotLayers().layers().layer(id);
+        return layer && layer->contents && !layer->hidden;
+    }
+    size_t surfacesShown()
+    {
+        return std::ranges::count_if(shown, [&](const auto& each) { return hasSurface(each->id); });
+    }
+    // Runs the main loop until it is idle, or gives up after far more turns than the work
+    // asked of it takes: a pass that schedules the next one would never go idle.
+    bool settles()
+    {
+        for (int turn = 0; turn < 200; ++turn) {
+            if (!g_main_context_iteration(pump.context(), false))
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<SharedCanvasCard> shown;
+};
+
+TEST_F(LiveSurfacesEviction, AnEvictionOfAnOnScreenCardSchedulesExactlyOnePass)
+{
+    showCards(2);
+    budgetFor(2);
+    const Uuid edited = shown[0]->id;
+    const Uuid other = shown[1]->id;
+
+    // The edited card's new render reserves its bytes while its old bitmap still counts,
+    // which takes the other card's surface; the two fit again once the new one is applied.
+    view.invalidateSnapshot(edited);
+    view.onViewportChanged();
+    const size_t passes = view.visiblePassCount();
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(view.visiblePassCount(), passes + 1);
+    EXPECT_TRUE(hasSurface(edited));
+    EXPECT_TRUE(hasSurface(other)) << "back from the cache at once, not at the next scroll";
+    EXPECT_EQ(view.snapshotLayers().renderCount(), 3u) << "the first two and the edited card";
+    EXPECT_LE(view.snapshotLayers().ledger().totalCost(), view.snapshotLayers().ledger().budget());
+}
+
+TEST_F(LiveSurfacesEviction, CardsOnScreenThatDoNotFitTheBudgetScheduleNoEndlessPasses)
+{
+    showCards(3);
+    const size_t passes = view.visiblePassCount();
+    budgetFor(2);
+    ASSERT_TRUE(settles()) << "each recovery pass evicts another card on screen";
+    EXPECT_EQ(view.visiblePassCount(), passes + 1);
+    EXPECT_EQ(surfacesShown(), 2u);
+    EXPECT_LE(view.snapshotLayers().ledger().totalCost(), view.snapshotLayers().ledger().budget());
+
+    // A pass of another cause (a scroll step) brings the blank card back and may again be
+    // followed by one pass, never more.
+    view.onViewportChanged();
+    const size_t afterScroll = view.visiblePassCount();
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(view.visiblePassCount(), afterScroll + 1);
+    EXPECT_EQ(surfacesShown(), 2u);
 }
 
 class LiveSurfacesRetention : public LiveSurfacesBoard {

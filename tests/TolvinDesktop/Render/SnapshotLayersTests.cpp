@@ -99,7 +99,10 @@ TEST_F(RenderCoreSnapshotLayers, BudgetEvictsOffScreenSurfacesAndRefusesOversize
 {
     // Room for about two 360 × 200 bitmaps at 1.5.
     const int64_t oneBitmap = int64_t(540) * 4 * 300;
-    SnapshotLayers layers(host(), executor, { .appliedSurfaceBudget = oneBitmap * 2 + 10 });
+    int onScreenEvictions = 0;
+    SnapshotHost counting = host();
+    counting.onScreenSurfacesEvicted = [&] { ++onScreenEvictions; };
+    SnapshotLayers layers(counting, executor, { .appliedSurfaceBudget = oneBitmap * 2 + 10 });
     const CanvasCard& offScreen = addCard({ -700, 10 });
     const CanvasCard& onScreenA = addCard({ 10, 10 });
     const CanvasCard& onScreenB = addCard({ 400, 10 });
@@ -112,11 +115,16 @@ TEST_F(RenderCoreSnapshotLayers, BudgetEvictsOffScreenSurfacesAndRefusesOversize
     EXPECT_TRUE(layers.layers().layer(onScreenA.id)->contents);
     EXPECT_TRUE(layers.layers().layer(onScreenB.id)->contents);
     EXPECT_LE(layers.ledger().totalCost(), layers.ledger().budget());
+    EXPECT_EQ(onScreenEvictions, 0) << "an off-screen eviction blanks nothing the user sees";
 
     CanvasCard huge = addCard({ 0, 0 });
     huge.actualWidth = 4000;
     huge.actualHeight = 4000;
     EXPECT_FALSE(layers.prepareRenderBudget(huge, 1.0));
+
+    layers.applySettings({ .appliedSurfaceBudget = oneBitmap });
+    EXPECT_FALSE(layers.layers().layer(onScreenA.id)->contents);
+    EXPECT_EQ(onScreenEvictions, 1) << "told once the eviction has ended";
 }
 
 TEST_F(RenderCoreSnapshotLayers, EveryRenderIsPrecededByPreparingTheCardsImages)
