@@ -1,5 +1,7 @@
 #include "UI/App/DesktopApplication.hpp"
 
+#include "Model/Shell/WelcomeDefaults.hpp"
+
 #include "Render/Media/SvgRasterizer.hpp"
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
@@ -320,6 +322,8 @@ void DesktopApplication::presentMainWindow()
         m_shellModel->appear();
         // Onboarding is switched off: the window takes the normal chrome.
         setOnboardingLifecycleState(false, false);
+        if (m_projectController)
+            WelcomeDefaults::deliverIfNeeded(m_defaults, *m_projectController, *m_browserInbox, std::chrono::system_clock::now());
         // The agent set-up gate is not shown over this window yet.
         if (m_chromeExtensionOffer)
             m_chromeExtensionOffer->runOfferStep(m_onboardingIsActive, false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Model/Services/ProjectController/ProjectController.hpp"
+#include "Model/Shell/WelcomeDefaults.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -19,6 +20,8 @@ public:
         : m_root("tolvin-shell")
         , m_defaults(std::make_unique<UserDefaults>(m_root.path() / "config" / "settings.json"))
     {
+        // The welcome sample would fetch its preview from the internet.
+        m_defaults->set(WelcomeDefaults::deliveredKey, AnyCodableValue(true));
     }
 
     const std::filesystem::path& root() const { return m_root.path(); }

@@ -9,8 +9,11 @@
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppMenuBar.hpp"
 #include "Model/Shell/AppMenuModel.hpp"
+#include "Model/Shell/WelcomeDefaults.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tolvin;
 using namespace tolvin::desktop;
@@ -110,7 +113,80 @@ protected:
     UserDefaults defaults { scratch.path() / "config" / "Tolvin" / "settings.json" };
 };
 
+// The browser inbox over a folder of the scratch area; previews fail at once, offline.
+class WelcomeDefaultsTest : public AppMenusTest {
+protected:
+    BrowserInboxStore& inbox()
+    {
+        if (!m_inbox) {
+            BrowserInboxPreviewBuilder::Services previews;
+            previews.makePreviewService = [](const LinkPreviewService::Config&) -> LinkCardServices::PreviewFetch {
+                return [](const std::string&, const std::optional<BrowserIngestionPayload>&, auto, auto) -> std::optional<LinkPreview> { return std::nullopt; };
+            };
+            previews.validateImages = [](const std::vector<Url>& urls) { return urls; };
+            m_inbox = std::make_unique<BrowserInboxStore>(std::make_shared<BrowserInboxDiskStore>(scratch.path() / "inbox"),
+                BrowserInboxPreviewBuilder(previews), BrowserInboxStore::Services { .scheduler = &pump.scheduler() });
+        }
+        return *m_inbox;
+    }
+
+    void settle()
+    {
+        pump.runUntil([&] {
+            return inbox().restoreTask().isDone()
+                && std::ranges::none_of(inbox().items.get(), [&](const auto& item) { return inbox().hasPreviewTask(item.id); });
+        });
+    }
+
+    bool recentsHoldWelcome(const ProjectController& controller) const
+    {
+        const fs::path welcome = scratch.path() / "data" / "Tolvin" / "Welcome to Tolvin";
+        return std::ranges::any_of(controller.recentProjects.get(), [&](const auto& item) { return item.path == welcome.string(); });
+    }
+
+    std::unique_ptr<BrowserInboxStore> m_inbox;
+};
+
 } // namespace
+
+TEST_F(WelcomeDefaultsTest, WelcomeDefaultsOnce)
+{
+    auto controller = start();
+    pump.runPending();
+    ASSERT_TRUE(controller->open(ProjectController::OpenRequest { .projectURL = folder("Alpha") }));
+    controller->recentProjects = RecentProjectList {};
+    settle();
+    const Date now = Date(std::chrono::seconds(1'800'000'000));
+
+    WelcomeDefaults::deliverIfNeeded(defaults, *controller, inbox(), now);
+    settle();
+    EXPECT_TRUE(recentsHoldWelcome(*controller));
+    ASSERT_EQ(inbox().items.get().size(), 1u);
+    const BrowserIngestionPayload& sample = inbox().items.get()[0].payload;
+    EXPECT_EQ(sample.title, "Follow Tolvin on X");
+    EXPECT_EQ(sample.sourceApplication, "tolvin-welcome");
+    EXPECT_EQ(sample.url, WelcomeDefaults::sampleURL);
+    EXPECT_EQ(sample.capturedAt, now);
+    EXPECT_FALSE(sample.html || sample.mode || sample.requestId || sample.selection);
+    EXPECT_TRUE(defaults.boolValue("didDeliverWelcomeDefaults_v0_0_40"));
+
+    // Both items gone again: the flag keeps them from coming back, in this run and the next.
+    controller->recentProjects = RecentProjectList {};
+    inbox().discardAll();
+    WelcomeDefaults::deliverIfNeeded(defaults, *controller, inbox(), now);
+    UserDefaults reread(defaults.file());
+    WelcomeDefaults::deliverIfNeeded(reread, *controller, inbox(), now);
+    settle();
+    EXPECT_FALSE(recentsHoldWelcome(*controller));
+    EXPECT_TRUE(inbox().items.get().empty());
+
+    // A fresh settings file receives them again.
+    UserDefaults fresh(scratch.path() / "config" / "other" / "settings.json");
+    WelcomeDefaults::deliverIfNeeded(fresh, *controller, inbox(), now);
+    settle();
+    EXPECT_TRUE(recentsHoldWelcome(*controller));
+    EXPECT_EQ(inbox().items.get().size(), 1u);
+}
 
 TEST(AppMenuBar, DumpOfTheDefaultStateMatchesTheGolden)
 {
