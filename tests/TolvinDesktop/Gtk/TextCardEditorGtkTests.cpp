@@ -128,9 +128,16 @@ TEST_F(TextCardWidgets, EditorPageRoundTripsRunsCommandsAndStaysWhereItWasLoaded
 
     // toggleBold through the controller changes the markdown, and the change reaches the card.
     controller.bindText("plain words");
-    evaluate(page, "(function(){ const v = document.querySelector('.ProseMirror'); v.focus(); "
-                   "const s = window.getSelection(); s.selectAllChildren(v); return 'selected'; })()");
-    ASSERT_TRUE(runMainLoopUntil([&] { return controller.webHasSelectedTextRange(); }));
+    // The editor hears of a selection made from a script only through the page's
+    // "selectionchange", which a busy machine can let pass before the editor takes the
+    // focus: the selection is made again until the controller has heard of it.
+    bool selected = false;
+    for (int attempt = 0; attempt < 20 && !selected; ++attempt) {
+        evaluate(page, "(function(){ const v = document.querySelector('.ProseMirror'); v.focus(); "
+                       "const s = window.getSelection(); s.removeAllRanges(); s.selectAllChildren(v); return 'selected'; })()");
+        selected = MainExecutor::instance().runUntil([&] { return controller.webHasSelectedTextRange(); }, std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(selected);
     controller.toggleBold();
     ASSERT_TRUE(runMainLoopUntil([&] { return card.richText() == "**plain words**"; })) << card.richText();
 
