@@ -12,52 +12,13 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace tolvin::desktop::testing {
 namespace {
 
-// Ids whose text ends in the number: "00000000-0000-0000-0000-000000000042".
-Uuid cardId(int n)
-{
-    char text[37];
-    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012d", n);
-    return *Uuid::fromString(text);
-}
-
 // A canvas model with cards placed as a loaded board places them.
-class AgentsActionsBoard : public BoardModelTest {
-protected:
-    // No undo step.
-    void place(std::vector<CanvasCard> cards)
-    {
-        CanvasCardList list;
-        for (auto& card : cards)
-            list.push_back(makeSharedCard(std::move(card)));
-        model.withHistorySuppressed([&] { model.setCards(std::move(list)); });
-        model.syncMaxZIndex();
-    }
-
-    static CanvasCard member(const Uuid& id, std::optional<Uuid> parent, Point position, Size size)
-    {
-        CanvasCard card = makeCard({ .id = id, .position = position, .parent = parent });
-        card.actualWidth = size.width;
-        card.actualHeight = size.height;
-        return card;
-    }
-
-    static CanvasCard group(const Uuid& id, FolderLayout layout, std::optional<Uuid> parent = std::nullopt, bool slider = false)
-    {
-        CanvasCard card = makeCard({ .id = id, .parent = parent, .group = true, .slider = slider });
-        card.card.setFolderLayout(layout);
-        card.actualWidth = 1;
-        card.actualHeight = 1;
-        return card;
-    }
-
-    const Uuid G = cardId(100), H = cardId(101);
-};
+using AgentsActionsBoard = LayoutBoardTest;
 
 // MARK: Handles
 
@@ -119,7 +80,7 @@ TEST(AgentsActionsHandles, NormalisingCompletingAndTitles)
     EXPECT_EQ(DedicatedAgentHandle::inlineAutocompleteSuffix("@re", "re search"), "");
     EXPECT_EQ(DedicatedAgentHandle::inlineAutocompleteSuffix("@", "research"), "");
 
-    DedicatedAgentDescriptor agent { .chatId = cardId(1), .handle = "ana", .displayName = "   " };
+    DedicatedAgentDescriptor agent { .chatId = fixedId(1), .handle = "ana", .displayName = "   " };
     EXPECT_EQ(agent.title(), "ana");
     agent.displayName = " Ana ";
     EXPECT_EQ(agent.title(), " Ana ");
@@ -219,7 +180,7 @@ TEST_F(AgentsActionsAgents, ListingAndLookups)
 
     EXPECT_EQ(model.dedicatedAgentDescriptor(std::optional<std::string>(" ZED ")).value().chatId, visible);
     EXPECT_EQ(model.dedicatedAgentDescriptor(std::optional<std::string>("@zed")), std::nullopt);
-    EXPECT_EQ(model.dedicatedAgentDescriptor(std::optional(cardId(77))), std::nullopt);
+    EXPECT_EQ(model.dedicatedAgentDescriptor(std::optional(fixedId(77))), std::nullopt);
 
     const auto ids = [](const std::vector<DedicatedAgentDescriptor>& agents) {
         std::vector<Uuid> out;
@@ -259,7 +220,7 @@ TEST_F(AgentsActionsAgents, CreatingEnsuringAndRenaming)
     EXPECT_EQ(data(invalid), before);
     const Uuid link = model.addCardData(CardData::create(CardKind::link, "Link"), Point { 0, 0 }, false, true);
     EXPECT_FALSE(model.ensureDedicatedAgentForRunningChat(link, "claude_agent"));
-    EXPECT_FALSE(model.ensureDedicatedAgentForRunningChat(cardId(99), "claude_agent"));
+    EXPECT_FALSE(model.ensureDedicatedAgentForRunningChat(fixedId(99), "claude_agent"));
 
     // Renaming to blanks drops the name; the same name again changes nothing.
     setUpdatedAt(ops, 10);
@@ -285,7 +246,7 @@ TEST_F(AgentsActionsAgents, RunsAndResponsibleCardsFollowTheAgent)
 
     const Uuid ops = agent("ops");
     const Uuid plain = model.addChatCard({ 0, 0 }, false, false, true, false);
-    const Uuid run = cardId(500), otherRun = cardId(501);
+    const Uuid run = fixedId(500), otherRun = fixedId(501);
     model.registerDedicatedAgentRun(run, ops);
     model.registerDedicatedAgentRun(otherRun, plain);
     EXPECT_EQ(model.dedicatedAgentChatId(run), ops);
@@ -326,7 +287,7 @@ class AgentsActionsRouting : public AgentsActionsAgents {
 protected:
     Uuid note(int n)
     {
-        CanvasCard placed = makeCard({ .id = cardId(n), .kind = CardKind::richText });
+        CanvasCard placed = makeCard({ .id = fixedId(n), .kind = CardKind::richText });
         model.setCards([&] {
             auto list = model.cards();
             list.push_back(makeSharedCard(placed));
@@ -337,7 +298,7 @@ protected:
 
     Uuid groupCard(int n)
     {
-        CanvasCard placed = makeCard({ .id = cardId(n), .group = true });
+        CanvasCard placed = makeCard({ .id = fixedId(n), .group = true });
         auto list = model.cards();
         list.push_back(makeSharedCard(placed));
         model.setCards(std::move(list));
@@ -363,7 +324,7 @@ TEST_F(AgentsActionsRouting, ScopeKeys)
     model.selectCard(b, true);
     EXPECT_EQ(model.dedicatedAgentScopeKey(std::nullopt, false), three);
     EXPECT_EQ(model.dedicatedAgentScopeKey(std::nullopt, true), "board");
-    EXPECT_EQ(model.dedicatedAgentScopeKey(std::set<Uuid> { cardId(90) }, false), "board");
+    EXPECT_EQ(model.dedicatedAgentScopeKey(std::set<Uuid> { fixedId(90) }, false), "board");
     EXPECT_EQ(model.dedicatedAgentScopeKey(std::set<Uuid> {}, false), "board");
     // A hidden chat does not count as selected.
     EXPECT_EQ(model.dedicatedAgentScopeKey(std::set<Uuid> { agent("ops"), a }, false), "card:" + lower + "3");
@@ -478,7 +439,7 @@ TEST_F(AgentsActionsRouting, BoardAgentGuide)
     const Uuid link = model.addCardData(CardData::create(CardKind::link, "Link"), Point { 0, 0 }, false, true);
     model.setBoardAgentGuide(link);
     EXPECT_EQ(model.boardAgentGuideCardId(), std::nullopt);
-    model.setBoardAgentGuide(cardId(99));
+    model.setBoardAgentGuide(fixedId(99));
     EXPECT_FALSE(model.hasBoardAgentGuide());
 
     model.updateCard(guide, [](CardData& data) { data.setRichText("<!--tolvin:blank-line:v1-->\n  \n<!--tolvin:blank-line:v1-->"); });
@@ -502,7 +463,7 @@ TEST_F(AgentsActionsRouting, BoardAgentGuide)
 
 CardRowItem row(int id, std::string label, CardRowContent::KeyValue value)
 {
-    return { cardId(id), std::move(label), { std::move(value) }, std::nullopt };
+    return { fixedId(id), std::move(label), { std::move(value) }, std::nullopt };
 }
 
 CardData linkCard(int id, std::string title)
@@ -513,7 +474,7 @@ CardData linkCard(int id, std::string title)
     link.note = "Note " + std::to_string(id);
     link.rowItems = { row(id * 10 + 1, "Due Date", { "May" }), row(id * 10 + 2, "Price", { "12" }) };
     link.hiddenRowItems = { row(id * 10 + 3, "Owner", { "Ada" }) };
-    return CardData(cardId(id), std::move(title), true, std::nullopt, link);
+    return CardData(fixedId(id), std::move(title), true, std::nullopt, link);
 }
 
 std::vector<std::string> keys(const std::vector<CardAction>& actions)
@@ -562,12 +523,12 @@ TEST(AgentsActionsFields, FieldValues)
     content.url = " https://example.com ";
     content.images = { "https://example.com/a.png", "https://example.com/b.png" };
     content.currentImageIndex = 1;
-    content.rowItems = { CardRowItem { cardId(1), "Done", { CardRowContent::Todo { true } }, std::nullopt },
-        CardRowItem { cardId(2), "Stars", { CardRowContent::Rating { 4 } }, std::nullopt },
-        CardRowItem { cardId(3), "Items", { CardRowContent::ExpandableList { { "a", "b" }, false } }, std::nullopt },
-        CardRowItem { cardId(4), "Empty", { CardRowContent::KeyValue { "" } }, std::nullopt } };
-    content.hiddenRowItems = { CardRowItem { cardId(5), "Secret", { CardRowContent::KeyValue { "x" } }, std::nullopt } };
-    const CardData link(cardId(9), "   ", true, std::nullopt, content);
+    content.rowItems = { CardRowItem { fixedId(1), "Done", { CardRowContent::Todo { true } }, std::nullopt },
+        CardRowItem { fixedId(2), "Stars", { CardRowContent::Rating { 4 } }, std::nullopt },
+        CardRowItem { fixedId(3), "Items", { CardRowContent::ExpandableList { { "a", "b" }, false } }, std::nullopt },
+        CardRowItem { fixedId(4), "Empty", { CardRowContent::KeyValue { "" } }, std::nullopt } };
+    content.hiddenRowItems = { CardRowItem { fixedId(5), "Secret", { CardRowContent::KeyValue { "x" } }, std::nullopt } };
+    const CardData link(fixedId(9), "   ", true, std::nullopt, content);
     const CardData note = CardData::create(CardKind::richText, "Note");
 
     struct Case {
@@ -614,9 +575,9 @@ TEST_F(AgentsActionsFieldBoard, HidingAndShowing)
     card.setRowItems({ row(11, "Price", { "1" }), row(12, "Size", { "M" }), row(13, "Price", { "2" }) });
     card.setHiddenRowItems({});
     card.setIsImageHidden(true);
-    CanvasCard note = makeCard({ .id = cardId(2), .kind = CardKind::richText });
+    CanvasCard note = makeCard({ .id = fixedId(2), .kind = CardKind::richText });
     place({ CanvasCard(card, {}, std::nullopt, Date {}), note });
-    const size_t link = indexOf(cardId(1)), text = indexOf(cardId(2));
+    const size_t link = indexOf(fixedId(1)), text = indexOf(fixedId(2));
 
     struct Case {
         std::string label;
@@ -640,28 +601,28 @@ TEST_F(AgentsActionsFieldBoard, HidingAndShowing)
         EXPECT_EQ(model.applyVisibilityAction(c.label, c.hide, c.index), c.written) << c.label << " " << c.hide;
         EXPECT_EQ(model.cardsVersion() > version, c.written) << c.label;
     }
-    EXPECT_FALSE(data(cardId(1)).isImageHidden());
+    EXPECT_FALSE(data(fixedId(1)).isImageHidden());
     const auto labels = [](const std::vector<CardRowItem>& rows) {
         std::vector<std::string> out;
         for (const auto& item : rows)
             out.push_back(item.label + "=" + std::get<CardRowContent::KeyValue>(item.content.value).value);
         return out;
     };
-    EXPECT_EQ(labels(data(cardId(1)).rowItems()), (std::vector<std::string> { "Size=M", "Price=2" }));
-    EXPECT_EQ(labels(data(cardId(1)).hiddenRowItems()), std::vector<std::string> { "Price=1" });
+    EXPECT_EQ(labels(data(fixedId(1)).rowItems()), (std::vector<std::string> { "Size=M", "Price=2" }));
+    EXPECT_EQ(labels(data(fixedId(1)).hiddenRowItems()), std::vector<std::string> { "Price=1" });
     EXPECT_TRUE(model.setFieldVisibility({ CardActionFieldTarget::Row { "price" } }, true, link));
-    EXPECT_EQ(labels(data(cardId(1)).rowItems()), (std::vector<std::string> { "Size=M", "Price=2", "Price=1" }));
+    EXPECT_EQ(labels(data(fixedId(1)).rowItems()), (std::vector<std::string> { "Size=M", "Price=2", "Price=1" }));
     EXPECT_TRUE(model.setFieldVisibility({ CardActionFieldTarget::Link {} }, false, link));
-    EXPECT_TRUE(data(cardId(1)).isLinkHidden());
+    EXPECT_TRUE(data(fixedId(1)).isLinkHidden());
 }
 
 TEST_F(AgentsActionsFieldBoard, CopyingFromTheSelection)
 {
     place({ CanvasCard(linkCard(1, "First"), {}, std::nullopt, Date {}), CanvasCard(linkCard(2, " "), {}, std::nullopt, Date {}),
         CanvasCard(linkCard(3, "Third"), {}, std::nullopt, Date {}) });
-    model.selectCard(cardId(3), false);
-    model.selectCard(cardId(2), true);
-    model.selectCard(cardId(1), true);
+    model.selectCard(fixedId(3), false);
+    model.selectCard(fixedId(2), true);
+    model.selectCard(fixedId(1), true);
     model.copyFieldValues({ CardActionFieldTarget::Title {} }, {});
     EXPECT_EQ(pasteboard, "Third\nFirst");
     model.copyFieldValues({ CardActionFieldTarget::Row { "price" } }, { 0 });
@@ -721,12 +682,12 @@ TEST(AgentsActionsArguments, ColoursAndSizes)
 
 TEST_F(AgentsActionsFieldBoard, ActionTargets)
 {
-    place({ member(cardId(1), std::nullopt, {}, { 100, 100 }), member(cardId(2), std::nullopt, {}, { 100, 100 }),
-        member(cardId(3), std::nullopt, {}, { 100, 100 }), group(G, FolderLayout::grid) });
-    model.selectCard(cardId(3), false);
-    model.selectCard(cardId(1), true);
-    model.selectCard(cardId(2), true);
-    EXPECT_EQ(model.actionCardIdsForSelection(), (std::vector<Uuid> { cardId(3), cardId(1), cardId(2) }));
+    place({ member(fixedId(1), std::nullopt, {}, { 100, 100 }), member(fixedId(2), std::nullopt, {}, { 100, 100 }),
+        member(fixedId(3), std::nullopt, {}, { 100, 100 }), group(G, FolderLayout::grid) });
+    model.selectCard(fixedId(3), false);
+    model.selectCard(fixedId(1), true);
+    model.selectCard(fixedId(2), true);
+    EXPECT_EQ(model.actionCardIdsForSelection(), (std::vector<Uuid> { fixedId(3), fixedId(1), fixedId(2) }));
     EXPECT_EQ(model.selectedSingleCardIfAny(), nullptr);
     EXPECT_EQ(model.selectedGroupIdIfAny(), std::nullopt);
     model.selectCard(G, false);
@@ -872,24 +833,24 @@ TEST_F(AgentsActionsCatalogue, EightSelectionsMatchTheirGolden)
     ImageCardContent image;
     image.url = "file:///board/resources/photo.png";
 
-    const Uuid grid = cardId(40), vertical = cardId(41), slider = cardId(42);
+    const Uuid grid = fixedId(40), vertical = fixedId(41), slider = fixedId(42);
     CanvasCard gridGroup = group(grid, FolderLayout::grid);
     CanvasCard verticalGroup = group(vertical, FolderLayout::vertical);
     verticalGroup.card.setIsDropbox(true);
     CanvasCard sliderGroup = group(slider, FolderLayout::horizontal, std::nullopt, true);
     place({ placedLink(waiting), placedLink(second), gridGroup, verticalGroup, sliderGroup,
-        member(cardId(50), grid, {}, { 100, 100 }), member(cardId(51), grid, { 200, 0 }, { 100, 100 }),
-        placedLink(CardData(cardId(60), "Widget", true, std::nullopt, html)), placedLink(CardData(cardId(61), "Photo", true, std::nullopt, image)) });
+        member(fixedId(50), grid, {}, { 100, 100 }), member(fixedId(51), grid, { 200, 0 }, { 100, 100 }),
+        placedLink(CardData(fixedId(60), "Widget", true, std::nullopt, html)), placedLink(CardData(fixedId(61), "Photo", true, std::nullopt, image)) });
 
     const std::vector<std::pair<std::string, std::vector<Uuid>>> selections {
         { "nothing", {} },
-        { "link card with three waiting images", { cardId(1) } },
-        { "two link cards", { cardId(1), cardId(2) } },
+        { "link card with three waiting images", { fixedId(1) } },
+        { "two link cards", { fixedId(1), fixedId(2) } },
         { "grid group", { grid } },
         { "vertical group", { vertical } },
         { "slider group", { slider } },
         { "two groups", { grid, vertical } },
-        { "html card with an image card", { cardId(60), cardId(61) } },
+        { "html card with an image card", { fixedId(60), fixedId(61) } },
     };
     AnyCodableValue::Object golden;
     for (const auto& [name, ids] : selections) {
@@ -931,16 +892,16 @@ TEST_F(AgentsActionsCatalogue, RulesTheGoldensDoNotShow)
     CanvasCard freeform = group(G, FolderLayout::freeform);
     CanvasCard grid7 = group(H, FolderLayout::grid);
     grid7.card.setGridColumnCount(7);
-    CanvasCard slide = group(cardId(70), FolderLayout::freeform);
+    CanvasCard slide = group(fixedId(70), FolderLayout::freeform);
     slide.card.setGroupKind(GroupKind::slide);
-    CanvasCard text = makeCard({ .id = cardId(71), .kind = CardKind::richText });
+    CanvasCard text = makeCard({ .id = fixedId(71), .kind = CardKind::richText });
     HTMLCardContent html;
     html.publicFunctions = { HTMLCardPublicFunction { .id = "Zoom_In", .name = "zoom in" } };
     HTMLCardContent html2;
     html2.publicFunctions = { HTMLCardPublicFunction { .id = "zoom in", .name = "Zoom In" } };
-    place({ freeform, grid7, slide, text, member(cardId(72), G, {}, { 10, 10 }), member(cardId(73), G, {}, { 10, 10 }),
-        placedLink(CardData(cardId(80), "A", true, std::nullopt, html)), placedLink(CardData(cardId(81), "B", true, std::nullopt, html2)),
-        placedLink(CardData(cardId(82), "C", true, std::nullopt, HTMLCardContent {})) });
+    place({ freeform, grid7, slide, text, member(fixedId(72), G, {}, { 10, 10 }), member(fixedId(73), G, {}, { 10, 10 }),
+        placedLink(CardData(fixedId(80), "A", true, std::nullopt, html)), placedLink(CardData(fixedId(81), "B", true, std::nullopt, html2)),
+        placedLink(CardData(fixedId(82), "C", true, std::nullopt, HTMLCardContent {})) });
     const auto offeredKeys = [&](std::vector<Uuid> ids) {
         model.deselectAll();
         for (size_t i = 0; i < ids.size(); ++i)
@@ -954,17 +915,17 @@ TEST_F(AgentsActionsCatalogue, RulesTheGoldensDoNotShow)
     const auto gridKeys = offeredKeys({ H });
     EXPECT_TRUE(has(gridKeys, "group:layout:grid:4"));
     EXPECT_FALSE(has(gridKeys, "group:layout:grid:5")) << "7 columns count as 5";
-    EXPECT_FALSE(has(offeredKeys({ H, cardId(70) }), "selection:create-group:horizontal"));
+    EXPECT_FALSE(has(offeredKeys({ H, fixedId(70) }), "selection:create-group:horizontal"));
 
-    EXPECT_TRUE(has(offeredKeys({ cardId(71) }), "transform:set-board-agent-guide"));
-    model.setBoardAgentGuide(cardId(71));
-    EXPECT_TRUE(has(offeredKeys({ cardId(71) }), "transform:clear-board-agent-guide"));
-    EXPECT_FALSE(has(offeredKeys({ cardId(71), G }), "transform:clear-board-agent-guide"));
+    EXPECT_TRUE(has(offeredKeys({ fixedId(71) }), "transform:set-board-agent-guide"));
+    model.setBoardAgentGuide(fixedId(71));
+    EXPECT_TRUE(has(offeredKeys({ fixedId(71) }), "transform:clear-board-agent-guide"));
+    EXPECT_FALSE(has(offeredKeys({ fixedId(71), G }), "transform:clear-board-agent-guide"));
 
     // Keys that differ in case, "_" and blanks are one key; the first card's action stays.
-    const auto shared = offeredKeys({ cardId(80), cardId(81) });
+    const auto shared = offeredKeys({ fixedId(80), fixedId(81) });
     EXPECT_EQ(std::ranges::count(shared, "html-public:zoom-in"), 1);
-    EXPECT_FALSE(has(offeredKeys({ cardId(80), cardId(81), cardId(82) }), "html-public:zoom-in"));
+    EXPECT_FALSE(has(offeredKeys({ fixedId(80), fixedId(81), fixedId(82) }), "html-public:zoom-in"));
 }
 
 } // namespace
