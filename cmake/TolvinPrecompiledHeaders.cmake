@@ -8,6 +8,11 @@
 #
 # Builds without the option compile each file from its own includes only, so a file that
 # forgets one still fails there; the option is meant for builds that are thrown away.
+#
+# ccache caches these compiles too: GCC's -fpch-preprocess leaves the header's #include in
+# the preprocessed text ccache hashes (and ccache hashes the .gch itself), and the top-level
+# CMakeLists.txt gives ccache the pch_defines,time_macros sloppiness it needs for them.
+set(TOLVIN_PRECOMPILED_HEADER_OPTIONS $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fpch-preprocess>)
 
 set(TOLVIN_PRECOMPILED_STANDARD_HEADERS
   <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <mutex>
@@ -31,6 +36,7 @@ function(tolvin_add_core_precompiled_headers)
   add_library(TolvinCorePrecompiledHeaders OBJECT "${anchor}")
   target_include_directories(TolvinCorePrecompiledHeaders PRIVATE "${PROJECT_SOURCE_DIR}/TolvinCore")
   target_link_libraries(TolvinCorePrecompiledHeaders PRIVATE Threads::Threads)
+  target_compile_options(TolvinCorePrecompiledHeaders PRIVATE ${TOLVIN_PRECOMPILED_HEADER_OPTIONS})
   target_precompile_headers(TolvinCorePrecompiledHeaders PRIVATE
     ${TOLVIN_PRECOMPILED_STANDARD_HEADERS} ${TOLVIN_PRECOMPILED_CORE_HEADERS})
 endfunction()
@@ -53,5 +59,5 @@ function(tolvin_use_precompiled_headers target kind)
       ${TOLVIN_PRECOMPILED_TEST_HEADERS})
   endif()
   # A precompiled header that does not fit the file's flags is dropped silently otherwise.
-  target_compile_options(${target} PRIVATE -Winvalid-pch)
+  target_compile_options(${target} PRIVATE -Winvalid-pch ${TOLVIN_PRECOMPILED_HEADER_OPTIONS})
 endfunction()
