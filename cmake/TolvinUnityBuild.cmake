@@ -1,0 +1,23 @@
+# Unity builds for cold builds (the `ci` preset: CMAKE_UNITY_BUILD, batches of
+# CMAKE_UNITY_BUILD_BATCH_SIZE files of one target compiled as one translation unit).
+#
+# A sanitizer build spends most of its time on what every file repeats: the headers, and
+# the standard library's templates instantiated over the same types. In a batch both are
+# done once. The batches hold files of one target in the order CMake lists them, so a new
+# file joins a batch by itself; files with their own compile definitions or options are
+# compiled alone by CMake already.
+#
+# Files of one batch share a translation unit, so two helpers of the same name in
+# anonymous namespaces clash there (a redefinition, or an ambiguous call when their
+# parameters differ). Such a file is compiled alone, listed in the CMakeLists.txt that
+# creates its target:
+#   tolvin_compile_alone(<file>...)   paths relative to that CMakeLists.txt's folder
+# Builds without unity batches (`debug`, `release`) compile every file on its own, so a
+# file that only compiles beside the files of its batch (an include it forgot) still fails
+# there.
+
+# Source properties belong to the folder whose CMakeLists.txt creates the target: call
+# this from there.
+function(tolvin_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
