@@ -21,3 +21,11 @@
 function(tolvin_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# GCC's -Wsubobject-linkage takes every file a translation unit includes for a header, so
+# in a batch each file's own classes with members of anonymous-namespace types (coroutine
+# frames among them) would be reported as if several files could see them. Builds without
+# batches keep the warning for real headers.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
