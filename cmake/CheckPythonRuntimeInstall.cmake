@@ -3,12 +3,6 @@
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component PythonRuntime --prefix "${PREFIX}"
   COMMAND_ERROR_IS_FATAL ANY)
-# The runtime ships once, as its archive; the tree it was packed from stays in the build.
-file(GLOB installed RELATIVE "${PREFIX}/share/tolvin/PythonRuntime" "${PREFIX}/share/tolvin/PythonRuntime/*")
-if(NOT installed MATCHES "^managed-python-[^;/]+\\.tar\\.gz$")
-  file(REMOVE_RECURSE "${PREFIX}")
-  message(FATAL_ERROR "the installed Python runtime folder holds ${installed}, not only the runtime's archive")
-endif()
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "TOLVIN_PYTHON_RUNTIME_INSTALLED_RESOURCES=${PREFIX}/share/tolvin"
     "${TEST_EXECUTABLE}" "--gtest_filter=BundledRuntime.InstalledTreeIsReadyOnTheBundledRoad"

@@ -1,9 +1,9 @@
 # The Python runtime the core library ships: a virtual environment of the system's own
-# Python (with its Debian modules), made in <build>/share/tolvin/PythonRuntime and packed
-# beside it, and a generated source file with the signed manifest that describes the
-# archive and the public key that checks it. `cmake --install` puts the archive alone under
+# Python (with its Debian modules), left unpacked in <build>/share/tolvin/PythonRuntime and
+# packed beside it, and a generated source file with the signed manifest that describes
+# the archive and the public key that checks it. `cmake --install` puts both under
 # <prefix>/share/tolvin/PythonRuntime (component PythonRuntime), where the runtime
-# manager's bundled road finds it beside the installed library, whatever the prefix.
+# manager's bundled road finds them beside the installed library, whatever the prefix.
 #
 # Signing: TOLVIN_PYTHON_RUNTIME_SIGNING_KEY (cache or environment) names the release key
 # of a packaging environment, a P-256 private key in PEM form. Without one, the build signs
@@ -66,8 +66,6 @@ const std::string_view PythonRuntimeBuildConstants::buildTreeResourcesDirectory 
     VERBATIM)
   target_sources(${target} PRIVATE "${generated}")
 
-  # Only the archive: the runtime manager unpacks it into the user's folder, and the
-  # unpacked tree beside it in the build is what the archive was packed from.
-  install(FILES "${archive}" DESTINATION "${CMAKE_INSTALL_DATADIR}/tolvin/PythonRuntime"
-    COMPONENT PythonRuntime)
+  install(DIRECTORY "${resources}/PythonRuntime/" DESTINATION "${CMAKE_INSTALL_DATADIR}/tolvin/PythonRuntime"
+    USE_SOURCE_PERMISSIONS COMPONENT PythonRuntime)
 endfunction()
