@@ -8,7 +8,10 @@
 #include "Model/Kit/UserStrings.hpp"
 #include "Data/Capture/ChromeNativeHostConfiguration.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
+#include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
+#include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
+#include "Model/Shell/AppMenuBar.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
 #include "UI/Kit/LightAppearance.hpp"
@@ -122,6 +125,13 @@ void DesktopApplication::tearDown()
         g_source_remove(std::exchange(m_terminationSignalSource, 0));
     // The installs finish what they are doing before the application goes.
     m_launchWorker.reset();
+    m_agentSetupConnections.clear();
+    if (m_mainWindow && m_agentSetupGateView)
+        m_mainWindow->removeOverlayLayer(*m_agentSetupGateView);
+    m_agentSetupGateView.reset();
+    m_agentSetup.reset();
+    m_claudeCheckWorker.reset();
+    m_codexCheckWorker.reset();
     if (m_mainWindow) {
         m_mainWindow->shell().setRightSidebarContent(nullptr);
         m_mainWindow->shell().setCanvasWorkspace(nullptr);
@@ -145,6 +155,7 @@ void DesktopApplication::tearDown()
     m_menuActions.reset();
     m_chromeExtensionOffer.reset();
     m_projectController.reset();
+    m_agentSetupGate.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
 }
@@ -218,6 +229,7 @@ void DesktopApplication::on_startup()
         .openURL = openInBrowser,
         .extensionID = std::string(ChromeNativeHostConfiguration::publishedExtensionID),
         .webStoreURL = ChromeNativeHostConfiguration::publishedWebStoreURLString() });
+    m_agentSetupGate = std::make_unique<AgentSetupGateController>(m_defaults);
     m_menuActions = std::make_unique<ApplicationMenuActions>(*this,
         ApplicationMenuActions::Services { .projects = *m_projectController,
             .updates = appUpdateService(),
@@ -268,6 +280,7 @@ void DesktopApplication::setOnboardingLifecycleState(bool isActive, bool isBoots
     m_onboardingIsActive = isActive || isBootstrapping;
     if (m_mainWindow)
         m_mainWindow->applyChromeStyle(m_onboardingIsActive);
+    updateAgentSetupGate();
 }
 
 void DesktopApplication::on_activate()
@@ -310,6 +323,8 @@ void DesktopApplication::presentMainWindow()
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
             if (m_options.makeChatViewModel)
                 presentChatColumn();
+            if (m_chatViewModel)
+                installAgentSetupGate();
             // A browser task's prompt goes to the chat, with the page's card selected.
             BrowserIngestionController::BrowserTaskHandler startTask;
             if (m_chatViewModel)
@@ -324,9 +339,8 @@ void DesktopApplication::presentMainWindow()
         setOnboardingLifecycleState(false, false);
         if (m_projectController)
             WelcomeDefaults::deliverIfNeeded(m_defaults, *m_projectController, *m_browserInbox, std::chrono::system_clock::now());
-        // The agent set-up gate is not shown over this window yet.
         if (m_chromeExtensionOffer)
-            m_chromeExtensionOffer->runOfferStep(m_onboardingIsActive, false);
+            m_chromeExtensionOffer->runOfferStep(m_onboardingIsActive, m_agentSetupGateView && m_agentSetupGateView->get_visible());
         logger().info("main_window_presented", { { "title", m_shellModel->windowTitle() } });
     }
     m_mainWindow->present();
@@ -354,6 +368,58 @@ void DesktopApplication::presentChatColumn()
     m_rightSidebarModel->captureWindowImage = [this] { return m_mainWindow ? m_mainWindow->captureImage() : std::optional<ScreenImage>(); };
     m_rightSidebar = std::make_unique<RightSidebarView>(*m_rightSidebarModel, m_taskScheduler, m_desktopLauncher.get(), m_modalRunner.get());
     m_mainWindow->shell().setRightSidebarContent(m_rightSidebar.get());
+}
+
+void DesktopApplication::installAgentSetupGate()
+{
+    NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
+                                                                                 : NotificationCenter::defaultCenter();
+    Executor& main = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main();
+    m_claudeCheckWorker = std::make_unique<SerialExecutor>();
+    m_codexCheckWorker = std::make_unique<SerialExecutor>();
+    m_agentSetup = std::make_unique<AgentSetupViewModel>(AgentSetupViewModel::Services {
+        .claudeChecker = m_chatViewModel->claudeService()->availabilityChecker,
+        .codexChecker = m_chatViewModel->codexService()->availabilityChecker,
+        .claudeWorker = m_claudeCheckWorker.get(),
+        .codexWorker = m_codexCheckWorker.get(),
+        .mainExecutor = &main,
+        .notificationCenter = &center });
+    AgentInstallGuideSheet::Services guide { .timers = &main,
+        .openTerminal = m_options.openTerminal ? m_options.openTerminal : std::function<void()>(openDefaultTerminal) };
+    if (const auto address = m_defaults.string(AgentInstallGuides::claudeInstallScriptKey); address && !address->empty())
+        guide.claudeInstallScriptURL = *address;
+    m_agentSetupGateView = std::make_unique<AgentSetupGateView>(*m_agentSetup, [this] { m_agentSetupGate->acknowledgeAndDismiss(); }, std::move(guide));
+    m_agentSetupGateView->set_visible(false);
+    m_mainWindow->addOverlayLayer(*m_agentSetupGateView);
+    // The publisher speaks before the value is stored: the new value is the one to show.
+    m_agentSetupConnections.push_back(m_agentSetupGate->isPresented.publisher.connect([this](bool presented) { showAgentSetupGate(presented); }));
+    // Back from a terminal in which the user installed or signed in to an agent.
+    m_mainWindow->property_is_active().signal_changed().connect([this, &center] {
+        if (m_mainWindow && m_mainWindow->is_active())
+            center.post(AgentSetupViewModel::applicationDidBecomeActive);
+    });
+    auto setUpAgents = Gio::SimpleAction::create(std::string(AppMenuBar::setUpAgentsAction.substr(4)));
+    setUpAgents->signal_activate().connect([this](const Glib::VariantBase&) { m_agentSetupGate->present(); });
+    add_action(setUpAgents);
+    updateAgentSetupGate();
+}
+
+void DesktopApplication::updateAgentSetupGate()
+{
+    if (m_agentSetupGate)
+        showAgentSetupGate(m_agentSetupGate->isPresented.get());
+}
+
+void DesktopApplication::showAgentSetupGate(bool presented)
+{
+    if (!m_agentSetupGateView || !m_mainWindow)
+        return;
+    const bool shown = presented && !m_onboardingIsActive;
+    if (m_shellModel->isAgentSetupGatePresented.get() != shown)
+        m_shellModel->isAgentSetupGatePresented = shown;
+    // Nothing under the gate takes the keyboard while it is up.
+    m_mainWindow->shell().set_can_focus(!shown);
+    m_agentSetupGateView->set_visible(shown);
 }
 
 void DesktopApplication::exitWhenDrawn()
