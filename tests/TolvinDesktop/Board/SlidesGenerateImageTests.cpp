@@ -338,6 +338,47 @@ TEST_F(SlidesGenerateImageBoard, ABoundCardThatVanishesBeforeItsUpdateIsAConflic
     EXPECT_EQ(model.card(*Uuid::fromString(groupId))->card.slideSlotBindings().at("title"), titleCard) << "the group is as it was";
 }
 
+TEST_F(SlidesGenerateImageBoard, UpdatesReuseBoundCardsReplaceDropsUnmentionedOnesAndExistingCardsMoveIn)
+{
+    placeSaved({ textCard("Loose", { 20000, 20000 }) });
+    const Uuid loose = model.cards().front()->id;
+    Slide tool(model, slideServices());
+    std::string request(newSlide);
+    request.insert(request.rfind(']'), R"(,{"slot_id":"facts_table","type":"table","table_columns":["K","V"],"table_rows":[["a","1"]]})");
+    const AnyCodableValue created = answered(tool, request);
+    const std::string groupText = text(created["group_id"]);
+    const Uuid groupId = *Uuid::fromString(groupText);
+    const auto bindings = model.card(groupId)->card.slideSlotBindings();
+    const size_t cardCount = model.cards().size();
+
+    // Upsert writes into the bound card of the same kind.
+    const AnyCodableValue upserted
+        = answered(tool, R"({"group_id":")" + groupText + R"(","slots":[{"slot_id":"title","type":"rich_text","markdown":"# Renamed"}]})");
+    EXPECT_EQ(*upserted["slot_results"], AnyCodableValue::parse(R"([{"slot_id":"title","action":"updated","card_id":")"
+                                              + bindings.at("title").uppercaseString() + R"(","card_type":"rich_text"}])"));
+    EXPECT_EQ(model.card(bindings.at("title"))->card.richText(), "# Renamed");
+    EXPECT_EQ(model.cards().size(), cardCount);
+
+    // Replace drops the bindings it does not mention and lets their cards go to the board.
+    const AnyCodableValue replaced = answered(tool, R"({"group_id":")" + groupText + R"(","operation_mode":"replace","slots":[)"
+        R"({"slot_id":"title","type":"rich_text"},{"slot_id":"body","type":"rich_text"}]})");
+    const AnyCodableValue& last = replaced["slot_results"]->arrayValue()->back();
+    EXPECT_EQ(text(last["action"]), "removed");
+    EXPECT_EQ(text(last["slot_id"]), "facts_table");
+    EXPECT_EQ(text(last["message"]), "Removed slot binding.");
+    EXPECT_FALSE(model.card(bindings.at("facts_table"))->parentID);
+    EXPECT_FALSE(model.card(groupId)->card.slideSlotBindings().contains("facts_table"));
+
+    // An existing card moves into the first free slot of its type; sent again it is reused.
+    const AnyCodableValue moved = answered(tool, R"({"card_ids":[")" + loose.uppercaseString() + R"("],"size":{"width":1000,"height":800}})");
+    EXPECT_EQ(text((*moved["slot_results"])[0]->operator[]("action")), "moved");
+    EXPECT_EQ(text((*moved["slot_results"])[0]->operator[]("slot_id")), "body");
+    const Uuid second = *Uuid::fromString(text(moved["group_id"]));
+    EXPECT_EQ(model.card(loose)->parentID, second);
+    const AnyCodableValue reused = answered(tool, R"({"group_id":")" + second.uppercaseString() + R"(","card_ids":[")" + loose.uppercaseString() + R"("]})");
+    EXPECT_EQ(text((*reused["slot_results"])[0]->operator[]("action")), "reused");
+}
+
 TEST_F(SlidesGenerateImageBoard, TheGroupSitsDirectlyBelowItsLowestSlotCard)
 {
     placeSaved({ textCard("A", { 0, 0 }, 10), textCard("B", { 400, 0 }, 4), textCard("C", { 800, 0 }, 7) });
