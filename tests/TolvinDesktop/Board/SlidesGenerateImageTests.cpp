@@ -336,6 +336,21 @@ TEST_F(SlidesGenerateImageBoard, ABoundCardThatVanishesBeforeItsUpdateIsAConflic
     EXPECT_EQ(refusal(tool, upsert), "Invalid plan: slot_conflict_policy=error: slot 'title' is already bound to card " + titleCard.uppercaseString() + ".");
     EXPECT_FALSE(model.card(titleCard));
     EXPECT_EQ(model.card(*Uuid::fromString(groupId))->card.slideSlotBindings().at("title"), titleCard) << "the group is as it was";
+
+    // With "overwrite" the slot gets a new card instead.
+    const Uuid bodyCard = model.card(*Uuid::fromString(groupId))->card.slideSlotBindings().at("body");
+    hops = 0;
+    onHop = [&](int hop) {
+        if (hop == 4)
+            model.deleteCardsWithHistory({ bodyCard });
+    };
+    const AnyCodableValue overwritten = answered(tool, R"({"group_id":")" + groupId + R"(","slot_conflict_policy":"overwrite",)"
+        R"("slots":[{"slot_id":"body","type":"rich_text","markdown":"New body."}]})");
+    const AnyCodableValue& result = (*overwritten["slot_results"]->arrayValue())[0];
+    EXPECT_EQ(text(result["action"]), "created");
+    const Uuid replacement = model.card(*Uuid::fromString(groupId))->card.slideSlotBindings().at("body");
+    EXPECT_NE(replacement, bodyCard);
+    EXPECT_EQ(model.card(replacement)->card.richText(), "New body.");
 }
 
 TEST_F(SlidesGenerateImageBoard, UpdatesReuseBoundCardsReplaceDropsUnmentionedOnesAndExistingCardsMoveIn)
