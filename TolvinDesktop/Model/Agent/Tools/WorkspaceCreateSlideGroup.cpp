@@ -14,21 +14,6 @@ namespace {
 
 using createslide::LayoutMode;
 
-// Reads the board as it is, changes one card and assigns the list back; false when the
-// card is not there.
-bool writeCard(CanvasViewModel& viewModel, const Uuid& id, const std::function<void(CanvasCard&)>& change)
-{
-    const auto index = viewModel.cardIndex(id);
-    if (!index)
-        return false;
-    CanvasCardList cards = viewModel.cards();
-    CanvasCard card = *cards[*index];
-    change(card);
-    cards[*index] = makeSharedCard(std::move(card));
-    viewModel.setCards(std::move(cards));
-    return true;
-}
-
 SlideLayoutMode slideLayoutMode(LayoutMode mode)
 {
     return fromRawValue<SlideLayoutMode>(rawValue(mode)).value_or(SlideLayoutMode::adaptive);

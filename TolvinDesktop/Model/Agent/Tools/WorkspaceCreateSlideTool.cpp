@@ -42,19 +42,6 @@ AgentToolSpec defaultSpec()
     };
 }
 
-bool writeCard(CanvasViewModel& viewModel, const Uuid& id, const std::function<void(CanvasCard&)>& change)
-{
-    const auto index = viewModel.cardIndex(id);
-    if (!index)
-        return false;
-    CanvasCardList cards = viewModel.cards();
-    CanvasCard card = *cards[*index];
-    change(card);
-    cards[*index] = makeSharedCard(std::move(card));
-    viewModel.setCards(std::move(cards));
-    return true;
-}
-
 bool kindMatches(CardKind kind, createslide::SlotCardType type)
 {
     switch (type) {
@@ -131,6 +118,19 @@ WorkspaceCreateSlideTool::WorkspaceCreateSlideTool(AgentToolSpec spec, CanvasVie
     , m_viewModel(viewModel)
     , m_services(std::move(services))
 {
+}
+
+bool WorkspaceCreateSlideTool::writeCard(CanvasViewModel& viewModel, const Uuid& id, const std::function<void(CanvasCard&)>& change)
+{
+    const auto index = viewModel.cardIndex(id);
+    if (!index)
+        return false;
+    CanvasCardList cards = viewModel.cards();
+    CanvasCard card = *cards[*index];
+    change(card);
+    cards[*index] = makeSharedCard(std::move(card));
+    viewModel.setCards(std::move(cards));
+    return true;
 }
 
 Task<void> WorkspaceCreateSlideTool::hop()

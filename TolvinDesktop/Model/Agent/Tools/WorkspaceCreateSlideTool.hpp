@@ -171,6 +171,10 @@ public:
 private:
     struct Run;
 
+    // Reads the board as it is, changes one card and assigns the list back (one ordinary
+    // card-list change); false when the card is not there.
+    static bool writeCard(CanvasViewModel& viewModel, const Uuid& id, const std::function<void(CanvasCard&)>& change);
+
     Task<void> hop();
     // The board after a hop; throws when it is gone.
     CanvasViewModel& board() const;
