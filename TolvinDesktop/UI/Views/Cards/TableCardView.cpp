@@ -276,7 +276,7 @@ void TableCardView::syncColumnFields()
         const int64_t column = int64_t(m_columnFields.size());
         field->signal_changed().connect([this, column, raw = field.get()] {
             if (!m_updatingChildren) {
-                m_model->updateColumnTitle(column, raw->get_text());
+                m_model->updateColumnTitle(column, std::string(raw->get_text()));
                 refresh();
             }
         });
@@ -286,7 +286,7 @@ void TableCardView::syncColumnFields()
     const Pango::AttrList attributes = textAttributes(TextFont::system(m_layout.headerFontSize, TextFont::semibold), Colors::cellText.withAlpha(0.85));
     for (size_t column = 0; column < m_columnFields.size(); ++column) {
         Gtk::Text& field = *m_columnFields[column];
-        if (field.get_text() != m_layout.columns[column])
+        if (std::string(field.get_text()) != m_layout.columns[column])
             field.set_text(m_layout.columns[column]);
         field.set_attributes(const_cast<Pango::AttrList&>(attributes));
     }
@@ -326,7 +326,7 @@ void TableCardView::syncCellEditor()
             changed->apply_tag_by_name("cell", changed->begin(), changed->end());
             if (m_updatingChildren)
                 return;
-            m_model->updateCell(at.row, at.column, changed->get_text());
+            m_model->updateCell(at.row, at.column, std::string(changed->get_text()));
             refresh();
         });
         // Return submits; Shift+Return breaks the line; Escape closes the editor.
@@ -353,7 +353,7 @@ void TableCardView::syncCellEditor()
     tag->property_font_desc() = fontDescription(TextFont::system(m_layout.cellFontSize));
     const auto buffer = m_cellEditor->get_buffer();
     const std::string& text = m_layout.rows[size_t(cell->row)][size_t(cell->column)];
-    if (buffer->get_text() != text)
+    if (std::string(buffer->get_text()) != text)
         buffer->set_text(text);
     buffer->apply_tag_by_name("cell", buffer->begin(), buffer->end());
     const int padH = int(std::round(m_layout.scaledCellPaddingH));
@@ -447,8 +447,9 @@ void TableCardView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
         snapshot_child(*m_titleField, snapshot);
     // The title fields and the editor are clipped to the viewport.
     const Point viewport = TableCardPainting::viewportOrigin();
-    snapshot->push_clip(Gdk::Graphene::Rect(float(viewport.x), float(viewport.y), float(m_layout.tableViewportSize.width),
-        float(m_layout.tableViewportSize.height)));
+    const graphene_rect_t clip = GRAPHENE_RECT_INIT(float(viewport.x), float(viewport.y), float(m_layout.tableViewportSize.width),
+        float(m_layout.tableViewportSize.height));
+    gtk_snapshot_push_clip(snapshot->gobj(), &clip);
     for (auto& field : m_columnFields)
         snapshot_child(*field, snapshot);
     if (m_cellEditor)
