@@ -201,10 +201,15 @@ void TableCardPainting::paintGrid(cairo_t* cr, const TableLayoutSnapshot& layout
         strokeRect(cr, cell, 1, Colors::gridLine);
     }
 
-    // The rows: the row colour behind everything, the row header, the cells.
+    // The rows: the row colour behind everything, the row header, the cells. Rows and
+    // cells outside the clip are not laid out at all (a long table shows a few of them).
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
     for (size_t row = 0; row < layout.rows.size(); ++row) {
         const double top = layout.rowOffsets[row];
         const double height = layout.rowHeights[row];
+        if (top > clipBottom + 2 || top + height < clipTop - 2)
+            continue;
         if (row < decorations.rowColors.size() && !decorations.rowColors[row].empty())
             fillRect(cr, { 0, top, layout.contentWidth, height }, CardToolbarColorPalette::parseColor(decorations.rowColors[row]));
         const Rect rowHeader { 0, top, leading, height };
@@ -217,6 +222,8 @@ void TableCardPainting::paintGrid(cairo_t* cr, const TableLayoutSnapshot& layout
             strokeRect(cr, rowHeader, 1, Colors::gridLine);
         for (size_t column = 0; column < layout.columns.size(); ++column) {
             const Rect cell { layout.columnOffsets[column], top, layout.columnWidths[column], height };
+            if (cell.origin.x > clipRight + 2 || cell.origin.x + cell.width() < clipLeft - 2)
+                continue;
             const CellCoordinate coordinate { int64_t(row), int64_t(column) };
             const bool active = decorations.activeCell == coordinate;
             if (active)

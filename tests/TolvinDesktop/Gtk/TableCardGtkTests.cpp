@@ -127,6 +127,16 @@ TEST(TableCardDisplay, ClickClickTypeAndReturnWritesTheCellIntoTheCardAndTheBoar
     const std::filesystem::path file = board / ".tolvin" / "workspace.json";
     EXPECT_TRUE(runMainLoopUntil([&] { return readFile(file).find("\"12\"") != std::string::npos; }));
     WidgetCapture::writePNG(canvas, canvasArtifact("table-card-edited.png"));
+
+    // In natural size the board takes the card's height from the snapshot, reported by
+    // the editor after its allocation.
+    CardData natural = model.card(id)->card;
+    natural.setTableUsesManualSize(false);
+    model.binding(id)->set(natural);
+    EXPECT_TRUE(runMainLoopUntil([&] {
+        const CanvasCard* placed = model.card(id);
+        return placed && std::abs(placed->actualHeight - table.layout().effectiveSize.height) < 1;
+    })) << table.layout().effectiveSize.height;
 }
 
 TEST(TableCardDisplay, AColumnEdgeDraggedFarLeftStores90AndFarRightStores1200)
