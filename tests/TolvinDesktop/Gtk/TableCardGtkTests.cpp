@@ -73,10 +73,14 @@ struct LocalTable {
     explicit LocalTable(CardData initial, bool isEditable = true, std::optional<Size> frame = std::nullopt)
         : card(std::make_shared<CardData>(std::move(initial)))
         , selection(std::make_shared<TableSelection>())
-        , view({ { [card = card] { return *card; }, [card = card](const CardData& value) { *card = value; } },
-            { [selection = selection] { return *selection; }, [selection = selection](const TableSelection& value) { *selection = value; } },
-            isEditable, frame })
+        , view(inputs(isEditable, frame))
     {
+    }
+    TableCardView::Inputs inputs(bool isEditable, std::optional<Size> frame) const
+    {
+        return { { [card = card] { return *card; }, [card = card](const CardData& value) { *card = value; } },
+            { [selection = selection] { return *selection; }, [selection = selection](const TableSelection& value) { *selection = value; } },
+            isEditable, frame };
     }
     std::shared_ptr<CardData> card;
     std::shared_ptr<TableSelection> selection;
@@ -182,6 +186,36 @@ TEST(TableCardDisplay, DraggingRowBPastCGivesACBDWithRow2Selected)
     EXPECT_EQ(local.card->tableRows(), (std::vector<std::vector<std::string>> { { "A" }, { "C" }, { "B" }, { "D" } }));
     EXPECT_EQ(*local.selection, (TableSelection { TableSelection::Row { 2 } }));
     EXPECT_FALSE(local.view.model().state().dragInsertRowIndex);
+}
+
+TEST(TableCardDisplay, RightClickMenusFollowTheSurfaceUnderThePointer)
+{
+    LocalTable local(tableCard({ "A", "B" }, { { "1", "2" }, { "3", "4" } }));
+    WidgetWindow window(local.view);
+    ASSERT_TRUE(window.waitUntilShown(local.view));
+    const TableLayoutSnapshot& layout = local.view.layout();
+    const Point origin = local.view.gridOrigin();
+    const auto firstTitle = [&](Point point) {
+        const auto items = local.view.menuItems(point);
+        return items.empty() ? std::string() : items.front().title;
+    };
+    const double headerMiddle = origin.y + layout.scaledHeaderHeight / 2;
+    const double firstRowMiddle = origin.y + layout.rowOffsets[0] + layout.rowHeights[0] / 2;
+    const double secondColumnMiddle = origin.x + layout.columnOffsets[1] + layout.columnWidths[1] / 2;
+    EXPECT_EQ(firstTitle({ origin.x + layout.scaledRowHeaderColumnWidth / 2, headerMiddle }), "Show Row Numbers");
+    EXPECT_EQ(firstTitle({ secondColumnMiddle, headerMiddle }), "Insert Column Left");
+    EXPECT_EQ(firstTitle({ origin.x + layout.scaledRowHeaderColumnWidth / 2, firstRowMiddle }), "Insert Row Above");
+    // The grid menu on a cell acts on the selection: a selected cell adds "Clear Cell".
+    local.view.model().selectCell({ 0, 1 });
+    const auto grid = local.view.menuItems({ secondColumnMiddle, firstRowMiddle });
+    ASSERT_FALSE(grid.empty());
+    EXPECT_EQ(grid.back().title, "Clear Cell");
+    grid.back().action();
+    EXPECT_EQ(local.card->tableRows()[0][1], "");
+    // The title row has no menu, and a read-only card none anywhere.
+    EXPECT_TRUE(local.view.menuItems({ 20, 20 }).empty());
+    local.view.update(local.inputs(false, std::nullopt));
+    EXPECT_TRUE(local.view.menuItems({ secondColumnMiddle, firstRowMiddle }).empty());
 }
 
 // The mean channel difference between the live widget and the painter at its size.

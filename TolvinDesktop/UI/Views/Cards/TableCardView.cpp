@@ -321,10 +321,9 @@ void TableCardView::syncCellEditor()
         m_editorCell = cell;
         const auto buffer = m_cellEditor->get_buffer();
         buffer->create_tag("cell");
-        buffer->signal_changed().connect([this, at = *cell] {
-            const auto changed = m_cellEditor->get_buffer();
+        buffer->signal_changed().connect([this, at = *cell, changed = buffer.get()] {
             changed->apply_tag_by_name("cell", changed->begin(), changed->end());
-            if (m_updatingChildren)
+            if (m_updatingChildren || m_editorCell != at)
                 return;
             m_model->updateCell(at.row, at.column, std::string(changed->get_text()));
             refresh();
