@@ -61,6 +61,10 @@ private:
 
     void loop()
     {
+        // A thread's first layout loads its font map and faces, far slower than any later
+        // one: done before joining any batch, so a batch never waits on a cold worker (the
+        // calling thread measures on alone until the workers are ready).
+        TableTextMeasurer::pangoLineCount(" ", 100, 15);
         uint64_t seen = 0;
         while (true) {
             {
@@ -108,6 +112,8 @@ private:
 TableTextMeasurer::TableTextMeasurer() : TableTextMeasurer(&TableTextMeasurer::pangoLineCount)
 {
     m_measuresConcurrently = true;
+    // The workers start warming up with the first measurer, ahead of its first batch.
+    MeasuringPool::shared();
 }
 
 TableTextMeasurer::TableTextMeasurer(LineCounter counter) : m_counter(std::move(counter)) { }
