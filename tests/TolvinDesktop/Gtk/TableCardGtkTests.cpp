@@ -218,6 +218,40 @@ TEST(TableCardDisplay, RightClickMenusFollowTheSurfaceUnderThePointer)
     EXPECT_TRUE(local.view.menuItems({ secondColumnMiddle, firstRowMiddle }).empty());
 }
 
+TEST(TableCardDisplay, KeysReachTheCommandsThroughTheCardsKeyHandler)
+{
+    LocalTable local(tableCard({ "A", "B" }, { { "x", "y" }, { "z", "" } }));
+    WidgetWindow window(local.view);
+    ASSERT_TRUE(window.waitUntilShown(local.view));
+    const auto ctrl = Gdk::ModifierType::CONTROL_MASK;
+    local.view.model().selectCell({ 0, 0 });
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_b, ctrl));
+    EXPECT_EQ(local.card->tableRows()[0][0], "**x**");
+    // Without Ctrl the letter is not the table's.
+    EXPECT_FALSE(pressKey(local.view, GDK_KEY_b));
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_Down));
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_Right));
+    EXPECT_EQ(*local.selection, (TableSelection { TableSelection::Cell { 1, 1 } }));
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_BackSpace));
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_Up));
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_Delete));
+    EXPECT_EQ(local.card->tableRows()[0][1], "");
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_equal, ctrl));
+    EXPECT_EQ(local.card->tableFontSize(), 16);
+    // Return opens the editor on the selected cell; typing there writes the card, Return
+    // submits and the keyboard comes back to the card.
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_Return));
+    ASSERT_TRUE(local.view.cellEditor());
+    local.view.cellEditor()->get_buffer()->set_text("typed");
+    EXPECT_EQ(local.card->tableRows()[0][1], "typed");
+    EXPECT_TRUE(pressKey(*local.view.cellEditor(), GDK_KEY_Return));
+    EXPECT_FALSE(local.view.model().state().editingCell);
+    EXPECT_FALSE(local.view.cellEditor());
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_a, ctrl));
+    EXPECT_EQ(*local.selection, (TableSelection { TableSelection::All {} }));
+    EXPECT_FALSE(pressKey(local.view, GDK_KEY_Escape));
+}
+
 // The mean channel difference between the live widget and the painter at its size.
 double meanDifferenceFromPainter(Gtk::Widget& widget, const CanvasCard& card)
 {
