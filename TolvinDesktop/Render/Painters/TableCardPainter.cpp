@@ -169,6 +169,12 @@ std::string TableCardPainting::displayedColumnTitle(const TableLayoutSnapshot& l
 
 void TableCardPainting::paintGrid(cairo_t* cr, const TableLayoutSnapshot& layout, const TableGridDecorations& decorations)
 {
+    paintCells(cr, layout, decorations);
+    paintOverlays(cr, layout, decorations);
+}
+
+void TableCardPainting::paintCells(cairo_t* cr, const TableLayoutSnapshot& layout, const TableGridDecorations& decorations)
+{
     cairo_save(cr);
     const double leading = layout.scaledRowHeaderColumnWidth;
     const double header = layout.scaledHeaderHeight;
@@ -246,7 +252,13 @@ void TableCardPainting::paintGrid(cairo_t* cr, const TableLayoutSnapshot& layout
         }
     }
 
-    // The overlays of an editable card: the insert indicator, then the highlight lines.
+    cairo_restore(cr);
+}
+
+void TableCardPainting::paintOverlays(cairo_t* cr, const TableLayoutSnapshot& layout, const TableGridDecorations& decorations)
+{
+    cairo_save(cr);
+    // The insert indicator, then the highlight lines.
     if (decorations.insertRowSlot) {
         const double y = TableReorder::rowBoundaryY(layout, *decorations.insertRowSlot);
         drawInsertDisc(cr, { 0, y });
@@ -263,8 +275,8 @@ void TableCardPainting::paintGrid(cairo_t* cr, const TableLayoutSnapshot& layout
     cairo_restore(cr);
 }
 
-void TableCardPainting::paintCard(
-    cairo_t* cr, const TableLayoutSnapshot& layout, const std::string& title, const TableGridDecorations& decorations, bool drawsTitle)
+void TableCardPainting::paintCard(cairo_t* cr, const TableLayoutSnapshot& layout, const std::string& title, const TableGridDecorations& decorations,
+    bool drawsTitle, Point scroll, bool withOverlays)
 {
     cairo_save(cr);
     const Size size = layout.effectiveSize;
@@ -282,8 +294,11 @@ void TableCardPainting::paintCard(
     cairo_rectangle(cr, origin.x, origin.y, viewport.width, viewport.height);
     cairo_clip(cr);
     fillRect(cr, { origin.x, origin.y, viewport.width, viewport.height }, { 1, 1, 1, 1 });
-    cairo_translate(cr, origin.x, origin.y);
-    paintGrid(cr, layout, decorations);
+    cairo_translate(cr, origin.x - scroll.x, origin.y - scroll.y);
+    if (withOverlays)
+        paintGrid(cr, layout, decorations);
+    else
+        paintCells(cr, layout, decorations);
     cairo_restore(cr);
 }
 

@@ -34,6 +34,15 @@ struct TableGridDecorations {
     std::optional<int64_t> insertRowSlot;
     std::optional<int64_t> insertColumnSlot;
 
+    // Equal in everything but the overlays (highlight lines, insert indicator).
+    bool sameCells(const TableGridDecorations& other) const
+    {
+        return isEditable == other.isEditable && selectedRows == other.selectedRows && selectedColumns == other.selectedColumns
+            && activeCell == other.activeCell && editingCell == other.editingCell && drawsColumnTitles == other.drawsColumnTitles
+            && rowColors == other.rowColors;
+    }
+    bool hasOverlays() const { return columnHighlight || rowHighlight || insertRowSlot || insertColumnSlot; }
+
     // The decorations of a card as the view model holds it now.
     static TableGridDecorations of(const TableCardViewModel& model, const TableLayoutSnapshot& layout, bool titleFieldsShown);
 };
@@ -43,12 +52,18 @@ struct TableCardPainting {
 
     // Where the grid's viewport lies in the card.
     static Point viewportOrigin();
-    // The grid in its own coordinates: the header row's leading cell at 0, 0.
+    // The grid in its own coordinates (the header row's leading cell at 0, 0): its cells,
+    // then the overlays.
     static void paintGrid(cairo_t* cr, const TableLayoutSnapshot& layout, const TableGridDecorations& decorations);
+    // The header row, row headers and cells with their texts, tints and outlines.
+    static void paintCells(cairo_t* cr, const TableLayoutSnapshot& layout, const TableGridDecorations& decorations);
+    // The insert indicator and the resize highlight lines.
+    static void paintOverlays(cairo_t* cr, const TableLayoutSnapshot& layout, const TableGridDecorations& decorations);
     // The card plane (edit tint or white, radius 5) and, unless a field shows it, the title
-    // ("Table" when empty), then the grid clipped to its viewport.
+    // ("Table" when empty), then the grid scrolled by `scroll` and clipped to its viewport,
+    // with or without its overlays.
     static void paintCard(cairo_t* cr, const TableLayoutSnapshot& layout, const std::string& title, const TableGridDecorations& decorations,
-        bool drawsTitle = true);
+        bool drawsTitle = true, Point scroll = {}, bool withOverlays = true);
     // The title row's text, as the read-only card shows it.
     static std::string displayedTitle(const std::string& title) { return title.empty() ? "Table" : title; }
     // The read-only header of a column: its title, or its letters when empty.

@@ -164,6 +164,8 @@ TableCardView::TableCardView(Inputs inputs, NotificationCenter& notifications)
 TableCardView::~TableCardView()
 {
     m_modelChanged.disconnect();
+    if (m_cachedCardNode)
+        gsk_render_node_unref(m_cachedCardNode);
     if (m_menu)
         m_menu->unparent();
     if (m_titleField)
@@ -186,6 +188,7 @@ void TableCardView::update(Inputs inputs)
 void TableCardView::refresh()
 {
     m_layout = m_model->makeLayoutSnapshot();
+    ++m_layoutGeneration;
     clampScroll();
     syncChildren();
     queue_resize();
@@ -399,49 +402,30 @@ void TableCardView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
 {
     const Size size = m_layout.effectiveSize;
     const TableGridDecorations decorations = TableGridDecorations::of(*m_model, m_layout, !m_columnFields.empty());
-    const bool showsHandle = m_model->showsResizeHandle();
-    drawWithCairo(snapshot, { 0, 0, size.width, size.height }, [&](cairo_t* cr) {
-        TableCardPainting::paintCard(cr, m_layout, m_model->card().title, decorations, !m_titleField);
-        // The grid again, scrolled, when it does not fit.
-        if (m_layout.needsScroll) {
-            const Point viewport = TableCardPainting::viewportOrigin();
-            cairo_save(cr);
-            cairo_rectangle(cr, viewport.x, viewport.y, m_layout.tableViewportSize.width, m_layout.tableViewportSize.height);
-            cairo_clip(cr);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_paint(cr);
+    // The card and its cells are drawn again only when they change; hovering an edge or a
+    // reorder step redraws the overlays alone.
+    CachedCard key { m_layoutGeneration, decorations, m_model->card().title, !m_titleField, m_scroll, m_model->showsResizeHandle() };
+    if (!m_cachedCardNode || !m_cachedCard || !m_cachedCard->sameDrawing(key)) {
+        GtkSnapshot* cardSnapshot = gtk_snapshot_new();
+        const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(size.width), float(size.height));
+        cairo_t* cr = gtk_snapshot_append_cairo(cardSnapshot, &bounds);
+        drawCard(cr, decorations);
+        cairo_destroy(cr);
+        if (m_cachedCardNode)
+            gsk_render_node_unref(m_cachedCardNode);
+        m_cachedCardNode = gtk_snapshot_free_to_node(cardSnapshot);
+        m_cachedCard = std::move(key);
+    }
+    if (m_cachedCardNode)
+        gtk_snapshot_append_node(snapshot->gobj(), m_cachedCardNode);
+    if (decorations.hasOverlays()) {
+        const Point viewport = TableCardPainting::viewportOrigin();
+        drawWithCairo(snapshot, { viewport.x, viewport.y, m_layout.tableViewportSize.width, m_layout.tableViewportSize.height }, [&](cairo_t* cr) {
             const Point origin = gridOrigin();
             cairo_translate(cr, origin.x, origin.y);
-            TableCardPainting::paintGrid(cr, m_layout, decorations);
-            cairo_restore(cr);
-            // Scroll indicators along the viewport's bottom and right edges.
-            const double vw = m_layout.tableViewportSize.width, vh = m_layout.tableViewportSize.height;
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
-            if (m_layout.contentWidth > vw + 0.5) {
-                const double length = vw * vw / m_layout.contentWidth;
-                cairo_rectangle(cr, viewport.x + m_scroll.x * vw / m_layout.contentWidth, viewport.y + vh - 4, length, 3);
-            }
-            if (m_layout.tableHeight > vh + 0.5) {
-                const double length = vh * vh / m_layout.tableHeight;
-                cairo_rectangle(cr, viewport.x + vw - 4, viewport.y + m_scroll.y * vh / m_layout.tableHeight, 3, length);
-            }
-            cairo_fill(cr);
-        }
-        if (showsHandle) {
-            const Rect handle { size.width - resizeHandleInset - resizeHandleSize, size.height - resizeHandleInset - resizeHandleSize,
-                resizeHandleSize, resizeHandleSize };
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.08);
-            cairo_rectangle(cr, handle.origin.x, handle.origin.y, handle.width(), handle.height());
-            cairo_fill(cr);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-            for (int row = 0; row < 2; ++row)
-                for (int column = 0; column < 2; ++column) {
-                    cairo_new_sub_path(cr);
-                    cairo_arc(cr, handle.midX() - 2.25 + column * 4.5, handle.midY() - 2.25 + row * 4.5, 1.25, 0, 2 * M_PI);
-                }
-            cairo_fill(cr);
-        }
-    });
+            TableCardPainting::paintOverlays(cr, m_layout, decorations);
+        });
+    }
     if (m_titleField)
         snapshot_child(*m_titleField, snapshot);
     // The title fields and the editor are clipped to the viewport.
@@ -454,6 +438,43 @@ void TableCardView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
     if (m_cellEditor)
         snapshot_child(*m_cellEditor, snapshot);
     snapshot->pop();
+}
+
+bool TableCardView::CachedCard::sameDrawing(const CachedCard& other) const
+{
+    return layoutGeneration == other.layoutGeneration && decorations.sameCells(other.decorations) && title == other.title
+        && drawsTitle == other.drawsTitle && scroll == other.scroll && showsHandle == other.showsHandle;
+}
+
+void TableCardView::drawCard(cairo_t* cr, const TableGridDecorations& decorations) const
+{
+    const Size size = m_layout.effectiveSize;
+    TableCardPainting::paintCard(cr, m_layout, m_model->card().title, decorations, !m_titleField, m_scroll, false);
+    if (m_layout.needsScroll) {
+        // Scroll indicators along the viewport's bottom and right edges.
+        const Point viewport = TableCardPainting::viewportOrigin();
+        const double vw = m_layout.tableViewportSize.width, vh = m_layout.tableViewportSize.height;
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        if (m_layout.contentWidth > vw + 0.5)
+            cairo_rectangle(cr, viewport.x + m_scroll.x * vw / m_layout.contentWidth, viewport.y + vh - 4, vw * vw / m_layout.contentWidth, 3);
+        if (m_layout.tableHeight > vh + 0.5)
+            cairo_rectangle(cr, viewport.x + vw - 4, viewport.y + m_scroll.y * vh / m_layout.tableHeight, 3, vh * vh / m_layout.tableHeight);
+        cairo_fill(cr);
+    }
+    if (m_model->showsResizeHandle()) {
+        const Rect handle { size.width - resizeHandleInset - resizeHandleSize, size.height - resizeHandleInset - resizeHandleSize, resizeHandleSize,
+            resizeHandleSize };
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.08);
+        cairo_rectangle(cr, handle.origin.x, handle.origin.y, handle.width(), handle.height());
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 2; ++column) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, handle.midX() - 2.25 + column * 4.5, handle.midY() - 2.25 + row * 4.5, 1.25, 0, 2 * M_PI);
+            }
+        cairo_fill(cr);
+    }
 }
 
 // MARK: Hit testing.

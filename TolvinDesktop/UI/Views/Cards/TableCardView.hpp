@@ -10,6 +10,7 @@
 #include "Model/Components/TableLayoutSnapshot.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/ViewModels/TableCard/TableCardViewModel.hpp"
+#include "Render/Painters/TableCardPainter.hpp"
 #include "UI/Views/Components/InlineTitleTextField.hpp"
 
 #include <gtkmm.h>
@@ -73,6 +74,19 @@ protected:
 private:
     enum class DragKind { none, corner, columnEdge, rowEdge, rowReorder, columnReorder, tap };
 
+    // What the cached picture of the card and its cells was drawn from.
+    struct CachedCard {
+        uint64_t layoutGeneration = 0;
+        TableGridDecorations decorations;
+        std::string title;
+        bool drawsTitle = true;
+        Point scroll;
+        bool showsHandle = false;
+        bool sameDrawing(const CachedCard& other) const;
+    };
+
+    void drawCard(cairo_t* cr, const TableGridDecorations& decorations) const;
+
     void syncChildren();
     void syncTitleField();
     void syncColumnFields();
@@ -91,6 +105,9 @@ private:
     Inputs m_inputs;
     std::unique_ptr<TableCardViewModel> m_model;
     TableLayoutSnapshot m_layout;
+    uint64_t m_layoutGeneration = 0;
+    std::optional<CachedCard> m_cachedCard;
+    GskRenderNode* m_cachedCardNode = nullptr;
     Connection m_modelChanged;
     Point m_scroll;
 
