@@ -283,6 +283,15 @@ TEST(TableCardDisplay, TheLiveCardMatchesThePainterAndPicturesShowBothSizes)
         ASSERT_TRUE(window.waitUntilShown(readOnly.view));
         EXPECT_EQ(readOnly.view.get_width(), int(std::ceil(readOnly.view.layout().effectiveSize.width)));
         EXPECT_LT(meanDifferenceFromPainter(readOnly.view, CanvasCard(card, Point {})), 0.5);
+        // Read-only: no fields, no edge strips or grips to hit, an empty title shows its letters.
+        EXPECT_FALSE(readOnly.view.titleField());
+        EXPECT_FALSE(readOnly.view.columnTitleField(0));
+        const TableLayoutSnapshot& layout = readOnly.view.layout();
+        const Point origin = readOnly.view.gridOrigin();
+        const Point rightEdge { origin.x + layout.columnOffsets[0] + layout.columnWidths[0] - 1, origin.y + layout.scaledHeaderHeight / 2 };
+        EXPECT_EQ(readOnly.view.hitTest(rightEdge), (TableCardView::Hit { TableCardView::Hit::Kind::columnHeader, -1, 0 }));
+        EXPECT_EQ(TableCardPainting::displayedColumnTitle(layout, 1), "B");
+        EXPECT_EQ(TableCardPainting::displayedTitle(""), "Table");
     }
     {
         LocalTable natural(card);
