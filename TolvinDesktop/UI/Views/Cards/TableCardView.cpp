@@ -112,8 +112,15 @@ TableCardView::TableCardView(Inputs inputs, NotificationCenter& notifications)
     add_css_class("tolvin-table-card");
     set_focusable(true);
     set_overflow(Gtk::Overflow::HIDDEN);
+    // View state changes (hover, drags, the editing cell) touch only the cell editor among
+    // the children; the card's own changes come through `refresh`.
     m_modelChanged = m_model->didChange.connect([this] {
-        syncChildren();
+        const std::optional<CellCoordinate> editing = m_editorCell;
+        m_updatingChildren = true;
+        syncCellEditor();
+        m_updatingChildren = false;
+        if (editing != m_editorCell)
+            queue_allocate();
         queue_draw();
     });
 
