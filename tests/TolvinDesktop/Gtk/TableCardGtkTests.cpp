@@ -188,6 +188,15 @@ TEST(TableCardDisplay, DraggingRowBPastCGivesACBDWithRow2Selected)
     EXPECT_FALSE(local.view.model().state().dragInsertRowIndex);
 }
 
+TEST(TableCardDisplay, ShowingARaggedCardWritesItBackNormalised)
+{
+    LocalTable local(tableCard({ "A", "B", "C" }, { { "1" }, { "1", "2", "3", "4" } }));
+    WidgetWindow window(local.view);
+    ASSERT_TRUE(window.waitUntilShown(local.view));
+    ASSERT_TRUE(runMainLoopUntil([&] { return local.card->tableRows()[0].size() == 3; }));
+    EXPECT_EQ(local.card->tableRows(), (std::vector<std::vector<std::string>> { { "1", "", "" }, { "1", "2", "3" } }));
+}
+
 TEST(TableCardDisplay, RightClickMenusFollowTheSurfaceUnderThePointer)
 {
     LocalTable local(tableCard({ "A", "B" }, { { "1", "2" }, { "3", "4" } }));

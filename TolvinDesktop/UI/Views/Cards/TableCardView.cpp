@@ -164,13 +164,23 @@ TableCardView::TableCardView(Inputs inputs, NotificationCenter& notifications)
         false);
     add_controller(scroll);
 
-    m_model->viewDidAppear();
+    // Each time the card comes on screen its table is normalised and written back: on the
+    // next main-loop turn, so the write never lands inside the canvas's own update.
+    signal_map().connect([this] {
+        m_appearance.disconnect();
+        m_appearance = Glib::signal_idle().connect([this] {
+            m_model->viewDidAppear();
+            refresh();
+            return false;
+        });
+    });
     refresh();
 }
 
 TableCardView::~TableCardView()
 {
     m_modelChanged.disconnect();
+    m_appearance.disconnect();
     if (m_cachedCardNode)
         gsk_render_node_unref(m_cachedCardNode);
     if (m_menu)

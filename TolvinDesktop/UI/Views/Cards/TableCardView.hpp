@@ -109,6 +109,7 @@ private:
     std::optional<CachedCard> m_cachedCard;
     GskRenderNode* m_cachedCardNode = nullptr;
     Connection m_modelChanged;
+    sigc::connection m_appearance;
     Point m_scroll;
 
     std::unique_ptr<InlineTitleTextField> m_titleField;
