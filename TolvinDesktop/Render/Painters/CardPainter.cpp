@@ -5,6 +5,7 @@
 #include "Render/Painters/GenericCardPainter.hpp"
 #include "Render/Painters/LinkCardPainter.hpp"
 #include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
+#include "Render/Painters/TableCardPainter.hpp"
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -20,6 +21,7 @@ CardPainterRegistry::CardPainterRegistry(CardPainterSources sources)
     setPainter(CardKind::link, std::make_shared<LinkCardPainter>(std::move(sources.images)));
     setPainter(CardKind::folder, std::make_shared<FolderCardPainter>(std::move(sources.folderItemCount)));
     setPainter(CardKind::chat, std::make_shared<ChatCardPainter>(std::move(sources.chatLivePreview)));
+    setPainter(CardKind::table, std::make_shared<TableCardPainter>());
 }
 
 void CardPainterRegistry::setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter)
