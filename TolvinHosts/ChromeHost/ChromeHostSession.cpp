@@ -33,7 +33,7 @@ std::string ChromeHostSession::handle(simdjson::dom::object message, std::string
             return R"({"ok":false,"error":"missing-payload"})";
         try {
             // The capture goes on exactly as received, not as re-encoded from its values.
-            const size_t count = enqueue(compactMemberJSON(body, "payload"));
+            const size_t count = enqueue(compactObjectJSON(body, "/payload"));
             return R"({"ok":true,"queued":true,"queueCount":)" + std::to_string(count) + "}";
         } catch (const std::exception& error) {
             return R"({"ok":false,"error":"enqueue-failed","message":)" + jsonString(error.what()) + "}";

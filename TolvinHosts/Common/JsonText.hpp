@@ -17,8 +17,12 @@ std::string jsonString(std::string_view text);
 // as received (numbers, escapes and member order included).
 std::string compactJSON(std::string_view text);
 
-// The raw text of the object under `key` in the object `document` (valid JSON, parsed
-// before), compact; empty when there is no such member or it is not an object.
-std::string compactMemberJSON(std::string_view document, std::string_view key);
+// The raw text of the object at the JSON pointer `pointer` ("/payload", "/0/userInfo") in
+// `document` (valid JSON, parsed before), compact; empty when there is no such value or
+// it is not an object.
+std::string compactObjectJSON(std::string_view document, std::string_view pointer);
+
+// A random UUID (version 4) in lower case, 36 characters with hyphens.
+std::string randomLowercaseUUID();
 
 } // namespace tolvin::hosts
