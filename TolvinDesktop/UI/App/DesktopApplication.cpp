@@ -200,6 +200,9 @@ void DesktopApplication::on_startup()
     m_saveBlockedNotice = std::make_unique<SaveBlockedNotice>(m_projectController->viewModel(), m_modalRunner.get(), &m_taskScheduler);
     m_browserInbox = std::make_unique<BrowserInboxStore>(std::make_shared<BrowserInboxDiskStore>(BrowserInboxDiskStore::defaultDirectoryURL()),
         BrowserInboxPreviewBuilder(), BrowserInboxStore::Services { .scheduler = &m_taskScheduler });
+    // A capture whose preview is ready goes into the open board's dropbox group it fits.
+    m_browserInbox->setAutomaticRoutingHandler(
+        [controller = m_projectController.get()](BrowserInboxItemRecord item) { return controller->autoRouteBrowserInboxItem(std::move(item)); });
 
     m_terminationSignalSource = g_unix_signal_add(
         SIGTERM,
