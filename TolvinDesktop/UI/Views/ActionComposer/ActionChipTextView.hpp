@@ -11,6 +11,7 @@
 
 #include "Platform/Geometry.hpp"
 
+#include <glibmm/extraclassinit.h>
 #include <gtkmm.h>
 
 #include <vector>
