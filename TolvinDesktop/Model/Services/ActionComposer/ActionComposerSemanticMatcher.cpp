@@ -13,7 +13,7 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cxxabi.h>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace tolvin::desktop {
@@ -89,14 +89,10 @@ int priorityBucket(std::string_view semanticKey)
     return 3;
 }
 
+// The provider's dynamic type as the compiler names it.
 std::string typeName(const SemanticSearchProvider& provider)
 {
-    const char* mangled = typeid(provider).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return name;
+    return typeid(provider).name();
 }
 
 } // namespace
