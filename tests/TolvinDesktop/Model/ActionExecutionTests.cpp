@@ -5,6 +5,8 @@
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Services/ActionComposer/ActionComposerSemanticMatcher.hpp"
 #include "Model/Services/ActionComposer/CardChunkEmbeddings.hpp"
+#include "Model/Services/Desktop/DesktopOpener.hpp"
+#include "Model/ViewModels/ActionInputPresentation.hpp"
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 #include "Model/Models/CardActionTexts.hpp"
 #include "Platform/Substrings.hpp"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 namespace tolvin::desktop::testing {
@@ -268,6 +271,49 @@ TEST_F(ActionExecTest, LegacyActionsByName)
     const auto version = model.cardsVersion();
     apply("Summary");
     EXPECT_EQ(model.cardsVersion(), version);
+}
+
+class RecordingLauncher final : public DesktopLauncher {
+public:
+    void launch(const Url& url) override { launched.push_back(url.string()); }
+    void showItems(const std::vector<std::filesystem::path>& items) override { shown.insert(shown.end(), items.begin(), items.end()); }
+
+    std::vector<std::string> launched;
+    std::vector<std::filesystem::path> shown;
+};
+
+TEST_F(ActionExecTest, OpenInBrowserGoesThroughTheDesktopOpener)
+{
+    RecordingLauncher launcher;
+    DesktopOpener opener(launcher, nullptr, nullptr);
+    model.setDesktopOpener(&opener);
+    std::filesystem::create_directories(folder.path() / "resources");
+    { std::ofstream(folder.path() / "resources" / "page.html") << "<p>"; }
+    const Uuid web = place(CardKind::link, {}, [](CardData& d) { d.setLink("https://example.com/a"); });
+    const Uuid resource = place(CardKind::link, {}, [](CardData& d) { d.setLink("resources/page.html"); });
+    const Uuid script = place(CardKind::link, {}, [](CardData& d) { d.setLink("javascript:alert(1)"); });
+    const Uuid text = place(CardKind::richText);
+    CardAction open;
+    open.name = "open in browser";
+    model.applyAction(open, {}, { web, resource, script, text });
+    model.applyBuiltinAction({ Plain::openInBrowser }, {}, { web });
+    ASSERT_EQ(launcher.launched.size(), 3U) << "the script address is never opened";
+    EXPECT_EQ(launcher.launched[0], "https://example.com/a");
+    EXPECT_NE(launcher.launched[1].find("/resources/page.html"), std::string::npos) << launcher.launched[1];
+    EXPECT_EQ(launcher.launched[2], "https://example.com/a");
+}
+
+TEST(ActionExecPresentation, ChipRunsFitTheTextAndTheTokenWins)
+{
+    ActionComposerAnalysis analysis = ActionComposerAnalysis::empty("@ana hide title");
+    analysis.highlights = { { { 3, 7 }, { ActionComposerHighlightKind::Local { "k" } } },
+        { { 11, 4 }, { ActionComposerHighlightKind::LocalArgument { "k", "p" } } }, { { 12, 9 }, { ActionComposerHighlightKind::Local { "k" } } },
+        { { TextRange::notFound, 1 }, { ActionComposerHighlightKind::Local { "k" } } } };
+    const Rgba local { 0, 0, 1, 1 }, argument { 1, 0, 0, 1 }, agent { 0, 1, 0, 1 };
+    EXPECT_EQ(ActionChipRuns::make(analysis.text, analysis, local, argument, TextRange { 0, 4 }, agent),
+        (std::vector<ActionChip> { { { 0, 4 }, agent }, { { 4, 6 }, local }, { { 11, 4 }, argument } }));
+    EXPECT_EQ(ActionChipRuns::make(analysis.text, analysis, local, argument, TextRange { 0, 4 }, std::nullopt).front(), (ActionChip { { 3, 7 }, local }));
+    EXPECT_EQ(analysis.highlights[1].id(), "local-argument:k:p:11:4");
 }
 
 // MARK: Requests for the canvas views
