@@ -166,6 +166,14 @@ TEST(ActionExecWidgets, ThePanelIsFortyEightHighAndShowsTheAgentPill)
     panel.onClearDedicatedAgent = [&] { ++cleared; };
     panel.update({ .createDedicatedAgentHandle = "scout", .panelWidth = 420 });
     EXPECT_EQ(panel.pillText(), "Create @scout");
+    int dismissed = 0;
+    int submitted = 0;
+    panel.onDismiss = [&] { ++dismissed; };
+    panel.onSubmit = [&] { ++submitted; };
+    EXPECT_TRUE(panel.handleKeyPress(GDK_KEY_Escape));
+    EXPECT_TRUE(panel.handleKeyPress(GDK_KEY_Return));
+    EXPECT_FALSE(panel.handleKeyPress(GDK_KEY_a));
+    EXPECT_EQ(std::pair(dismissed, submitted), std::pair(1, 1));
     panel.update({ .selectedDedicatedAgent = DedicatedAgentDescriptor { .handle = "ana", .displayName = "Research", .accentID = "nope" },
         .createDedicatedAgentHandle = "scout",
         .panelWidth = 420 });

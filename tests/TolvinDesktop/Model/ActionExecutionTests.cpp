@@ -668,6 +668,21 @@ TEST(ActionExecMatcher, PrewarmReportsAndTheCacheKeepsFortyEightSets)
     run(matcher.prewarm({ hide }));
     EXPECT_EQ(reported, (std::vector<std::string> { "Action composer semantic fallback: provider unavailable during prewarm" }));
 
+    // A provider that cannot keep embeddings is named by its type.
+    struct PlainSearch final : SemanticSearchProvider {
+        void loadModel(const Progress&, std::stop_token) override { }
+        void indexNodes(const std::vector<std::shared_ptr<Node>>&) override { }
+        void removeNodes(const std::set<Uuid>&) override { }
+        std::vector<Match> searchSimilar(std::string_view, int, float) override { return {}; }
+        std::vector<float> similarityScores(std::string_view, const std::vector<std::string>&) override { return {}; }
+    };
+    matcher.fillSearchProviderSlot(std::make_shared<PlainSearch>());
+    run(matcher.prewarm({ hide }));
+    ASSERT_EQ(reported.size(), 2U);
+    EXPECT_TRUE(reported[1].starts_with("Action composer semantic fallback: provider ")) << reported[1];
+    EXPECT_TRUE(reported[1].ends_with(" lacks reusable embedding capability during prewarm")) << reported[1];
+    reported.pop_back();
+
     auto provider = std::make_shared<FakeEmbeddings>();
     matcher.fillSearchProviderSlot(provider);
     provider->fails = true;
