@@ -20,6 +20,8 @@
 #include "Model/Layout/GroupDropSide.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/ActionComposerAnalysis.hpp"
+#include "Model/Models/ActionInputSubmission.hpp"
 #include "Model/Models/CardAction.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/Models/DedicatedAgentDescriptor.hpp"
@@ -28,6 +30,7 @@
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Models/TableEditOperation.hpp"
 #include "Model/Models/TableSelection.hpp"
+#include "Model/Services/ActionComposer/ActionComposerMatching.hpp"
 #include "Model/Services/PDF/PDFDocumentRecords.hpp"
 #include "Model/ViewModels/CanvasClipboardCard.hpp"
 #include "Model/ViewModels/CardCreationRecords.hpp"
@@ -104,6 +107,8 @@ struct CanvasViewModelHooks {
     std::function<std::vector<std::filesystem::path>(const CanvasCardList& cards)> finderRevealTargets {};
     // The action that saves the selection as files into the current folder; none until set.
     std::function<std::optional<CardAction>()> saveSelectionActionForCurrentSelection {};
+    // Saves the selection as files into the current folder; nothing until set.
+    std::function<void()> saveSelectionIntoCurrentFolder {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -135,6 +140,7 @@ struct CanvasViewModelServices {
 };
 
 class DesktopOpener;
+class HTMLCardRuntimeRegistry;
 
 class CanvasViewModel final : public ObservableObject, public TaskOwner, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort,
                               public ChatDedicatedAgentPort {
@@ -545,6 +551,18 @@ public:
     // The chat's first indicator takes the phase (done or failed); nothing without one.
     void updateDelegatedActionTask(const Uuid& chatId, DelegatedActionTaskVisualState::Phase phase) override;
     void finishDelegatedActionTask(const Uuid& chatId, bool succeeded) override;
+    // The chat's indicators go; with no chat, all of them.
+    void clearDelegatedActionTask(const std::optional<Uuid>& chatId);
+    // The tasks on a selection (board tasks left out), grouped by their set of cards in
+    // the order the sets first come, newest first within a group.
+    struct DelegatedActionTaskGroup {
+        std::set<Uuid> selectionIds;
+        std::vector<DelegatedActionTaskVisualState> tasks;
+        bool operator==(const DelegatedActionTaskGroup&) const = default;
+    };
+    std::vector<DelegatedActionTaskGroup> delegatedActionTaskGroups() const;
+    // The board tasks started in the folder shown (the root counting as one).
+    std::vector<DelegatedActionTaskVisualState> delegatedActionTaskCursorStates() const;
 
     // MARK: Dedicated agents (CanvasViewModelDedicatedAgents.cpp): the chat cards whose
     // stored identity has a handle that normalises, derived from the cards on every call.
@@ -677,6 +695,91 @@ public:
         const std::optional<std::set<std::string>>& allowedHTMLSemanticKeys);
     // The public-function keys every card shares; empty unless all are HTML cards.
     static std::set<std::string> sharedHTMLSemanticKeys(const CanvasCardList& cards);
+
+    // MARK: Carrying out card actions (CanvasViewModelActionApplying.cpp by name and kind,
+    // CanvasViewModelBuiltinActions.cpp for built-in executions). Targets are card ids,
+    // each looked up in the current card list when its turn comes: a card removed by an
+    // earlier action is skipped, and no action ever reaches the card that took its place.
+    // Nothing here reports an error; a precondition that fails changes nothing.
+    void applyAction(const CardAction& action, const std::vector<ActionComposerResolvedArgument>& arguments, const std::vector<Uuid>& targets);
+    void applyBuiltinAction(const BuiltinCardActionExecution& execution, const std::vector<ActionComposerResolvedArgument>& arguments,
+        const std::vector<Uuid>& targets);
+    // The link of a link card (or an image card's image) through the desktop opener.
+    void openCardInBrowser(const Uuid& cardId);
+
+    // MARK: Requests for the canvas views (CanvasViewModelActionRequests.cpp): each posts
+    // one notification when there is something to do, and nothing otherwise.
+    enum class GroupExportRequestFormat { image, pdf };
+    // The first text card's markdown, without blank-line markers and trimmed, as the prompt
+    // of a new chat at the card's position.
+    void dispatchRunDocumentAction(const std::vector<Uuid>& targets);
+    void requestHTMLPDFExport();
+    // Two or more selected cards that are all groups, in selection order; else none.
+    std::vector<Uuid> selectedGroupIdsForPDFExport() const;
+    void requestGroupExport(GroupExportRequestFormat format);
+    void requestSelectedGroupsPDFExport();
+    // Two or more selected cards become an opaque "Group", which is then the selection.
+    void createGroupFromSelection(FolderLayout layout, std::optional<int64_t> gridColumnCount);
+
+    // MARK: Public functions of HTML cards (CanvasViewModelHTMLPublicFunctions.cpp). Each
+    // target HTML card with a function of the action's key gets a call of its own in its
+    // live page; the page's persisted state is read back into the card. Failures are logged.
+    void invokeHTMLPublicFunction(const ActionInputSubmission::LocalActionInvocation& invocation, const std::vector<Uuid>& targets);
+    // The script that calls the page's function: the name enters only as a JSON string
+    // literal (and, for the error message, as that literal's content).
+    static std::string htmlPublicFunctionInvocationScript(const std::string& jsFunction, const std::string& argumentsJSON);
+    // The live pages the calls go to; null: the application's shared registry.
+    void setHTMLCardRuntimeRegistry(HTMLCardRuntimeRegistry* registry) { m_htmlRuntimeRegistry = registry; }
+    HTMLCardRuntimeRegistry& htmlCardRuntimeRegistry() const;
+
+    // MARK: The action composer (CanvasViewModelActionInput.cpp). Its text is analysed on
+    // the task scheduler after a debounce (none without a scheduler); only the newest
+    // analysis of the text still shown is published.
+    static constexpr uint64_t actionInputFastDebounceNanoseconds = 55'000'000;
+    static constexpr uint64_t actionInputStandardDebounceNanoseconds = 105'000'000;
+    static constexpr uint64_t actionInputSlowDebounceNanoseconds = 145'000'000;
+    Published<ActionComposerAnalysis> actionInputAnalysis { *this };
+    Point actionInputPosition {};
+    // The analyser; tests may put their own in its place before the composer opens.
+    std::shared_ptr<ActionComposerMatching> actionComposerMatcher;
+    // Stores the text and schedules its analysis (assigning actionInputText directly
+    // schedules nothing).
+    void setActionInputText(std::string text);
+    // On the selection: nothing with no card selected or a selected link still loading.
+    void showActionInput(const std::string& initialText, Point position);
+    void showBoardActionInput(Point point, const std::string& initialText);
+    void scheduleActionInputAnalysis(bool immediate);
+    // The composer's agent choice becomes none and the text is analysed again at once.
+    void clearActionInputDedicatedAgentSelection();
+    // None for a blank text, or when nothing was recognised and nothing is left to delegate.
+    Task<std::optional<ActionInputSubmission>> currentActionInputSubmission();
+    Task<ActionComposerAnalysis> resolvedActionInputSubmissionAnalysis(std::string text);
+    std::optional<ActionInputSubmission> buildActionInputSubmission(const std::string& trimmedText, const ActionComposerAnalysis& analysis) const;
+    // The actions the composer offers: the selection's, or the board's on the board.
+    std::vector<CardAction> currentActionInputActions() const;
+    static uint64_t actionInputDebounceNanoseconds(std::string_view text);
+    // The text without a leading valid agent handle and the blanks after it, and how many
+    // UTF-16 units went.
+    struct SemanticActionInputText {
+        std::string text;
+        size_t prefixLength = 0;
+        bool operator==(const SemanticActionInputText&) const = default;
+    };
+    static SemanticActionInputText semanticActionInputText(const std::string& text);
+    // Ranges moved right by the prefix, and the raw text as the analysis's text.
+    static ActionComposerAnalysis adjustedActionInputAnalysis(const std::string& rawText, const SemanticActionInputText& semanticInput,
+        ActionComposerAnalysis analysis);
+    // The first invocation of each semantic key, in order.
+    static std::vector<ActionInputSubmission::LocalActionInvocation> uniqueActionInvocationsPreservingOrder(
+        const std::vector<ActionInputSubmission::LocalActionInvocation>& invocations);
+    // Whether the action joins a submission's one undo step.
+    static bool requiresHistoryTransaction(const CardAction& action);
+
+    // MARK: Running a submission's actions (CanvasViewModelActionRunner.cpp): the board
+    // changes first as one undo step "Action: " and their names, then the other built-in
+    // actions, then the HTML calls, each kind in submitted order, all on the selection's
+    // cards as they were when the run began.
+    void executeActionInvocations(const std::vector<ActionInputSubmission::LocalActionInvocation>& invocations, bool hideActionInputAfter);
 
     // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
     // the project's resources folder that cards point to are copied in through
@@ -1529,6 +1632,14 @@ private:
     NotificationCenter& m_notificationCenter;
     std::map<Uuid, Uuid> m_dedicatedAgentChatByRunID;
     DesktopOpener* m_desktopOpener = nullptr;
+    HTMLCardRuntimeRegistry* m_htmlRuntimeRegistry = nullptr;
+    std::optional<TaskHandle> m_actionInputAnalysisTask;
+    std::optional<TaskHandle> m_actionInputPrewarmTask;
+    Task<void> runActionInputAnalysis(bool immediate, std::string text, std::vector<CardAction> actions);
+    Task<void> runActionInputPrewarm(std::vector<CardAction> actions);
+    Task<void> runActionInputUnload();
+    Task<void> runHTMLPublicFunction(Uuid cardId, CardData card, std::filesystem::path projectURL, Size preferredSize,
+        HTMLCardPublicFunction function, std::optional<std::string> argumentsJSON);
     // History dates: the wall time at creation moved on by the injected clock.
     Clock::TimePoint m_clockAnchor;
     Date m_dateAnchor;
