@@ -4,8 +4,6 @@
 #include "Platform/SafeFs.hpp"
 #include "Platform/Uuid.hpp"
 
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace tolvin::desktop {
 
@@ -102,10 +100,12 @@ fs::path ExportFileClaim::createDirectory(const fs::path& directory, std::string
             continue;
         if (observer)
             observer(target);
-        if (::mkdir(target.c_str(), 0755) == 0)
+        // One mkdir: false (or "exists") when another program took the name meanwhile.
+        std::error_code error;
+        if (fs::create_directory(target, error))
             return target;
-        if (errno != EEXIST)
-            throw FileSystemError("create the folder", target, std::error_code(errno, std::generic_category()));
+        if (error && error != std::errc::file_exists)
+            throw FileSystemError("create the folder", target, error);
     }
 }
 

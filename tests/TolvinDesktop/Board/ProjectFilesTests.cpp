@@ -447,6 +447,12 @@ TEST_F(ProjectFilesTest, HTMLCardsBecomeFoldersAndMediaKeepsItsExtensionCase)
     EXPECT_EQ(readAll(*exported / "index.html"), "<p>one</p>");
     EXPECT_FALSE(fs::exists(*exported / "styles.css"));
     EXPECT_EQ(readAll(*exported / "script.js"), "go()");
+    // A folder name taken between the look and the creation moves on too.
+    const auto claimed = ExportFileClaim::createDirectory(elsewhere.path(), "page", [](const fs::path& candidate) {
+        if (candidate.filename() == "page")
+            fs::create_directory(candidate);
+    });
+    EXPECT_EQ(claimed, elsewhere.path() / "page-1");
 
     tolvin::testing::TestFolder outside;
     const fs::path photo = outside.write("IMG 0042.JPG", "jpeg bytes");

@@ -249,5 +249,46 @@ TEST_F(ProjectFilesDisplay, ALinkImageDraggedOutLandsAsAnImageCardAtTheDropPoint
     EXPECT_EQ(model.cards().size(), 2u);
 }
 
+TEST_F(ProjectFilesDisplay, ALinkImageDraggedWithThePointerLandsWhereTheCanvasTookIt)
+{
+    const fs::path picture = folder.write("board/resources/hero.png", "png");
+    CanvasHarnessWindow harness(folder.path() / "board", 1200, 800, { .taskScheduler = &scheduler });
+    harness.window().set_title("canvas-link-image");
+    CanvasViewModel& model = harness.model();
+    CanvasScrollView& view = harness.scrollView();
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.get_mapped(); }));
+    ASSERT_TRUE(waitForFrame(view));
+    CardData::Parameters parameters;
+    parameters.link = "https://example.com";
+    parameters.images = { Url::fromFilePath(picture).string() };
+    const Point centre = view.scrollModel().viewport().documentPoint({ 300, 300 });
+    const Uuid link = model.addCardData(CardData::create(CardKind::link, "Link", parameters), centre, false, true);
+    model.editableCardId = link;
+    model.selectedImageCardId = link;
+    ASSERT_TRUE(waitForFrame(view));
+    const CanvasCard card = *model.card(link);
+    const Rect image = CanvasViewModel::linkCardImageRect(card);
+    const Point pressInView = view.scrollModel().viewport().viewPoint({ card.position.x + image.midX(), card.position.y + image.midY() });
+    ASSERT_TRUE(pressInView.x > 0 && pressInView.y > 0 && pressInView.x < 1000 && pressInView.y < 700) << pressInView.x << "," << pressInView.y;
+    ASSERT_TRUE(LinkImageDrag::candidate(model, view.scrollModel().viewport().documentPoint(pressInView)));
+    graphene_point_t origin {};
+    const graphene_point_t zero { 0, 0 };
+    ASSERT_TRUE(gtk_widget_compute_point(GTK_WIDGET(view.gobj()), GTK_WIDGET(harness.window().gobj()), &zero, &origin));
+    const int pressX = int(origin.x + pressInView.x), pressY = int(origin.y + pressInView.y);
+    const int dropX = int(origin.x + 800), dropY = int(origin.y + 500);
+    const std::string steps = "mousemove " + std::to_string(pressX) + " " + std::to_string(pressY) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove "
+        + std::to_string(pressX + 20) + " " + std::to_string(pressY) + " sleep 0.3 mousemove " + std::to_string(dropX - 30) + " "
+        + std::to_string(dropY) + " sleep 0.3 mousemove " + std::to_string(dropX) + " " + std::to_string(dropY) + " sleep 0.5 mouseup 1";
+    auto played = std::async(std::launch::async, [steps] { return xdotool(steps); });
+    ASSERT_TRUE(runMainLoopUntil([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(played.get()) << steps;
+    ASSERT_TRUE(runMainLoopUntil([&] { return model.cards().size() == 2 && !model.isDragging(); }));
+    const CanvasCard& made = *model.cards().back();
+    EXPECT_EQ(made.card.kind, CardKind::image);
+    const Point at = view.scrollModel().viewport().documentPoint({ 800, 500 });
+    EXPECT_NEAR(made.position.x + made.actualWidth / 2, at.x, 2);
+    EXPECT_NEAR(made.position.y + made.actualHeight / 2, at.y, 2);
+}
+
 } // namespace
 } // namespace tolvin::desktop::testing
