@@ -322,7 +322,8 @@ void CanvasPointerInteraction::onDrag(const CanvasPointerEvent& event)
 
     updateFolderHighlight(p);
     updateGroupDropIndicator(p);
-    setDragOpacity(m_groupDropTarget || m_highlightedFolderId ? dimmedOpacity : 1.0);
+    updateLinkImageDropHighlight(p);
+    setDragOpacity(m_groupDropTarget || m_highlightedFolderId || m_linkImageDropHighlight ? dimmedOpacity : 1.0);
     m_model.setIsDragging(true);
     feedbackChanged();
 }
@@ -501,6 +502,15 @@ void CanvasPointerInteraction::clearExternalDropHighlight()
         return;
     clearFolderHighlight();
     feedbackChanged();
+}
+
+void CanvasPointerInteraction::updateLinkImageDropHighlight(Point p)
+{
+    m_linkImageDropHighlight.reset();
+    if (!m_model.isDragging() || m_highlightedFolderId || !selectionContainsImageCard())
+        return;
+    if (const auto target = m_model.linkCardImageDropTargetInfo(p, m_model.expandedGroupOperationIds(m_model.selectedCardIds())))
+        m_linkImageDropHighlight = target->imageFrame.insetBy(1, 1);
 }
 
 void CanvasPointerInteraction::updateGroupDropIndicator(Point p)

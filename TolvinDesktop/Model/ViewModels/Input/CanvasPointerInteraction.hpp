@@ -110,6 +110,9 @@ public:
     // excluded) is highlighted, and the highlight goes when the drag leaves or drops.
     void updateExternalDropHighlight(Point p);
     void clearExternalDropHighlight();
+    // While image cards are dragged (and no folder is highlighted): the image of the link
+    // card that would take them, one point in, outlined with corners of 5.
+    const std::optional<Rect>& linkImageDropHighlight() const { return m_linkImageDropHighlight; }
     // The link image armed by a press, and the one a running system drag carries.
     const std::optional<SelectedLinkImageDragCandidate>& linkImageDragCandidate() const { return m_linkImageCandidate; }
     const std::optional<SelectedLinkImageDragCandidate>& linkImageDragSession() const { return m_linkImageDragSession; }
@@ -149,7 +152,12 @@ private:
     void updateMarquee(Point p);
     void updateFolderHighlight(Point p);
     void updateGroupDropIndicator(Point p);
-    void clearFolderHighlight() { m_highlightedFolderId.reset(); }
+    void clearFolderHighlight()
+    {
+        m_highlightedFolderId.reset();
+        m_linkImageDropHighlight.reset();
+    }
+    void updateLinkImageDropHighlight(Point p);
     void clearGroupDropIndicator() { m_groupDropTarget.reset(); }
     void replaceDraftFrames(CardIdMap<Rect> frames);
     void setDragOpacity(double opacity);
@@ -188,6 +196,7 @@ private:
     std::optional<Uuid> m_highlightedFolderId;
     std::optional<GroupDropTargetResolver::Target> m_groupDropTarget;
     std::optional<SelectedLinkImageDragCandidate> m_linkImageCandidate;
+    std::optional<Rect> m_linkImageDropHighlight;
     std::optional<SelectedLinkImageDragCandidate> m_linkImageDragSession;
 
     bool m_isResizingCard = false;
