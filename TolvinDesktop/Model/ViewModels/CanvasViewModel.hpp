@@ -96,9 +96,6 @@ struct CanvasViewModelHooks {
     std::function<void(const std::set<Uuid>& cardIds)> removeCardsFromOpenQuickly {};
     // Whether an LLM can serve link previews.
     std::function<bool()> hasLLMAccessForLinkPreview {};
-    // Binds a file or folder inside the project folder in place; none when that gives no card.
-    std::function<std::optional<Uuid>(const std::filesystem::path& path, Point point, bool focus, bool placeAtCenter)>
-        ingestFilesystemNativeProjectPathURL {};
     // Clears the clipboard and puts the cards' JSON on it as its only type.
     std::function<void(const std::string& json)> writeCanvasCardsToPasteboard {};
     // Clears the clipboard and puts the text on it as its plain-text string.
@@ -109,6 +106,8 @@ struct CanvasViewModelHooks {
     std::function<std::optional<CardAction>()> saveSelectionActionForCurrentSelection {};
     // Saves the selection as files into the current folder; nothing until set.
     std::function<void()> saveSelectionIntoCurrentFolder {};
+    // The desktop's alert sound, for a command that has nothing to act on.
+    std::function<void()> beep {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -141,6 +140,8 @@ struct CanvasViewModelServices {
 
 class DesktopOpener;
 class HTMLCardRuntimeRegistry;
+class BrowserInboxStore;
+class ModalRunner;
 
 class CanvasViewModel final : public ObservableObject, public TaskOwner, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort,
                               public ChatDedicatedAgentPort {
@@ -481,6 +482,94 @@ public:
     // store's state to the save queue so that the next background save writes it.
     void registerFilesystemBindingForQueuedSaves(const Uuid& cardID, std::string relativePath, CardKind kind,
         FilesystemCardFileOwnership ownership);
+    // The path without leading and trailing "/" (nothing else changes).
+    static std::string normalizedFilesystemRelativePath(std::string_view path);
+    // The paths bound to cards on the board.
+    std::set<std::string> filesystemPlacedRelativePaths() const;
+    // The cards on the board bound to the path, with `includeDescendants` also those bound
+    // below it ("a" covers "a/x", never "ab.md").
+    std::set<Uuid> filesystemBackedCardIDs(std::string_view relativePath, bool includeDescendants) const;
+    // Deletes those cards as one undo step ("a" covers "a/x" as above), saving the board at
+    // once when `persistImmediately`; the ids deleted (empty: nothing changed).
+    std::set<Uuid> deleteFilesystemBackedCards(std::string_view relativePath, bool includeDescendants, bool persistImmediately);
+    // A link-card file: the JSON form when the name ends in ".link.json" (any case) and it
+    // decodes, else the markdown form; none when neither reads.
+    static std::optional<LinkCardContent> readNativeFilesystemLinkCard(const std::filesystem::path& from);
+
+    // MARK: Saving the selection as files (CanvasViewModelSelectionSave.cpp, …MarkdownExport,
+    // …FileExport, …ExportNaming). Exports never replace a file: see ExportFileClaim.
+    enum class SelectionSaveKind { markdown, image, video, csv, html };
+    struct SelectionSaveActionDescriptor {
+        std::string menuTitle;
+        std::string actionName;
+        std::string semanticKey;
+        std::vector<std::string> aliases;
+        std::string description;
+        bool operator==(const SelectionSaveActionDescriptor&) const = default;
+    };
+    std::optional<SelectionSaveKind> saveKind(const CanvasCard& card) const;
+    CanvasCardList saveExportableCardsForSelection() const;
+    std::optional<SelectionSaveActionDescriptor> saveSelectionDescriptorForCurrentSelection() const;
+    std::optional<CardAction> saveSelectionActionForCurrentSelection() const;
+    // The folder bound to the current folder card, else the project folder.
+    std::filesystem::path currentFilesystemExportDirectoryURL() const;
+    std::optional<std::filesystem::path> existingBoundExportURL(const CanvasCard& card, const std::filesystem::path& in) const;
+    bool bindSavedExport(const CanvasCard& card, const std::filesystem::path& to);
+    // The files written (the markdown file first) or reused; empty (and a beep) for none.
+    std::vector<std::filesystem::path> saveSelectionIntoCurrentFolder();
+
+    std::optional<std::filesystem::path> saveMarkdownExport(const CanvasCardList& cards, const std::filesystem::path& to);
+    std::string markdownExportContent(const CanvasCardList& cards, const std::filesystem::path& destinationDirectoryURL) const;
+    std::optional<std::string> markdownExportSection(const CanvasCard& card, const std::filesystem::path& destinationDirectoryURL) const;
+    std::vector<std::string> markdownExportImageLines(const std::string& title, const std::vector<std::string>& imageURLs,
+        const std::filesystem::path& baseDirectoryURL) const;
+    // A file of the project relative to the base folder, another file by its absolute path,
+    // an address as it is; none for blank text.
+    std::optional<std::string> markdownExportLinkTarget(std::string_view text, const std::filesystem::path& baseDirectoryURL) const;
+    static bool isPathWithin(const std::filesystem::path& root, const std::filesystem::path& candidate);
+    static std::optional<std::string> relativePath(const std::filesystem::path& from, const std::filesystem::path& to);
+    static std::string markdownTableString(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows);
+
+    std::optional<std::filesystem::path> saveTableExport(const CanvasCard& card, const std::filesystem::path& to);
+    // Quoted on comma, quote, LF or CR; LF line ends; no byte-order mark, no final LF.
+    static std::string markdownTableCSVString(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows);
+    std::optional<std::filesystem::path> saveHTMLExport(const CanvasCard& card, const std::filesystem::path& to);
+    std::optional<std::filesystem::path> saveMediaExport(const CanvasCard& card, const std::filesystem::path& to);
+    std::optional<std::filesystem::path> primaryMediaExportSourceURL(const CanvasCard& card) const;
+
+    static std::string markdownExportPreferredTitle(const CanvasCard& card);
+    static std::string sanitizedExportBaseName(std::string_view name, std::string_view fallback);
+    static std::string preferredExportBaseName(const CanvasCardList& cards);
+    static std::string preferredMediaExportBaseName(const CanvasCard& card, const std::filesystem::path& sourceURL);
+    static std::filesystem::path uniquedExportURL(const std::filesystem::path& in, std::string_view preferredBaseName, std::string_view pathExtension);
+    static std::filesystem::path uniquedDirectoryExportURL(const std::filesystem::path& in, std::string_view preferredBaseName);
+    // Told of each name an export is about to claim (tests take a name there).
+    std::function<void(const std::filesystem::path& candidate)> exportClaimObserver {};
+
+    // MARK: Showing cards' files in the file manager (CanvasViewModelFinderReveal.cpp).
+    // Through the desktop opener; a beep when nothing of the selection is on disk.
+    void revealSelectionInFinder();
+    std::vector<std::filesystem::path> finderRevealTargets(const Uuid& forCardID) const;
+    std::vector<std::filesystem::path> finderRevealTargets(const CanvasCardList& cards) const;
+
+    // MARK: Drops from outside the board (CanvasViewModelExternalDrop.cpp).
+    // Performs a drop read beforehand, at `point` over `folderTarget` (the folder under the
+    // point, if any): a link image is the drag source's (accepted, nothing made here);
+    // inbox items (with a store) become cards; files are handled one after another by a
+    // task (PDFs as slide groups); an image becomes an image card of a project resource;
+    // text a table, link or markdown card. False refuses the drop: nothing readable, or
+    // only blank text. New cards go into the folder target.
+    bool performExternalDrop(const PasteboardSnapshot& pasteboard, Point point, const std::optional<Uuid>& folderTarget,
+        BrowserInboxStore* inboxStore, ModalRunner& modals);
+    // The width of a markdown card dropped while a chat is open beside the board: the chat
+    // column's width less 32; none without an open chat.
+    std::optional<double> preferredMarkdownDropCardWidth() const;
+
+    // MARK: Placing project files on the canvas (CanvasViewModelProjectFilePlacement.cpp).
+    // A file or folder inside the project becomes a card bound to it where it lies (or
+    // the card already bound to it is revealed); none outside the project, inside
+    // ".tolvin/", for the folder itself or for nothing at the path.
+    std::optional<Uuid> ingestFilesystemNativeProjectPathURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
     const std::optional<ProjectSaveBlockReason>& lastProjectSaveBlockReason() const { return m_lastProjectSaveBlockReason; }
     bool isAutosaveWriteInFlight() const { return m_isAutosaveWriteInFlight; }
     uint64_t projectSaveRevision() const { return m_projectSaveRevision; }
@@ -1356,6 +1445,10 @@ public:
     // and centre stored for that folder, the card selected, and a scroll to it posted
     // (next turn, or 0.05 s later after a folder switch). None when no card has the id.
     std::optional<CardRevealTarget> revealCard(const Uuid& id, std::optional<double> zoom, bool select, bool persistViewport);
+    // An animated camera move onto the card (animateZoomToDefault with its point and zoom):
+    // a group is fitted with `groupFitPadding` around its centre, other cards as entering
+    // edit mode aims at them. Nothing for an unknown id.
+    void focusCardUsingNativeCamera(const Uuid& id, double groupFitPadding, std::optional<EnterEditCameraBehavior::FocusTarget> focusTargetOverride);
     // The slider groups above the card with the child through which it is reached,
     // outermost first.
     std::vector<SliderSelection> sliderSelectionsForReveal(const CanvasCard& card) const;
@@ -1475,6 +1568,10 @@ public:
     };
     // Present candidates with "." and ".." resolved, each path once, first one kept.
     static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
+    std::vector<FinderRevealCandidate> explicitFinderReferenceCandidates(const CanvasCard& card) const;
+    std::optional<FinderRevealCandidate> filesystemBindingRevealCandidate(const CanvasCard& card) const;
+    std::optional<FinderRevealCandidate> finderRevealCandidate(const std::optional<std::string>& text) const;
+    std::optional<std::filesystem::path> cardResourceRevealURL(const CanvasCard& card) const;
 
 private:
     // Appends the card and selects it (with `select`) as one step under `label`.
@@ -1484,6 +1581,12 @@ private:
     Point creatorPosition(Point center, Size size, bool placeAtCenter) const;
     // A file card (a local link card with its type, size and badge) for the path.
     std::optional<Uuid> addLocalFileCard(const std::filesystem::path& target, Point point, bool focus, bool placeAtCenter, std::string_view source);
+    void dropBrowserInboxItems(const std::vector<Uuid>& ids, BrowserInboxStore& store, Point point, const std::optional<Uuid>& folderTarget);
+    // False when nothing was made (a link that is no URL sets urlCardLoadingError).
+    bool addDroppedTextCard(const std::string& untrimmed, const std::string& text, const std::optional<std::string>& rtfData, Point point);
+    void moveDroppedCardIntoFolder(const std::optional<Uuid>& folderTarget);
+    // An HTML card of a page folder of the project ("Add HTML"), 640 x 420, remote assets allowed.
+    Uuid addFilesystemHTMLCard(const std::string& title, NativeHTMLCard page, Point point, bool focus, bool placeAtCenter);
     void deleteCards(const std::set<Uuid>& ids);
     // Changes one card's size in a scope (table and link cards sized by hand, an HTML
     // card's size lock following) and announces it.
@@ -1701,6 +1804,8 @@ private:
     std::set<std::string> m_changesDuringReload;
     std::set<std::string> m_changesAfterWrite;
     TaskScheduler* m_taskScheduler = nullptr;
+    // File drops still being handled.
+    std::vector<TaskHandle> m_fileDrops;
     LinkCardServices m_linkCardServices;
     std::vector<TaskHandle> m_linkCardCompletions;
     bool m_isLinkCardTemplateSynchronizationScheduled = false;

@@ -194,6 +194,10 @@ void DesktopApplication::on_startup()
     m_desktopLauncher = DesktopLauncher::gio();
     m_desktopOpener = std::make_unique<DesktopOpener>(*m_desktopLauncher, m_modalRunner.get(), &m_taskScheduler);
     m_projectController->viewModel().setDesktopOpener(m_desktopOpener.get());
+    m_projectController->viewModel().hooks.beep = [] {
+        if (const auto display = Gdk::Display::get_default())
+            display->beep();
+    };
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
@@ -322,6 +326,8 @@ void DesktopApplication::presentMainWindow()
             m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
             m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
+            m_canvasWorkspace->scrollView().dropTarget().setBrowserInboxStore(m_browserInbox.get());
+            m_canvasWorkspace->scrollView().dropTarget().setModalRunner(m_modalRunner.get());
             m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
             if (m_options.makeChatViewModel)

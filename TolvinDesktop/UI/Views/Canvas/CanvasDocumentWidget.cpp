@@ -42,6 +42,9 @@ constexpr GdkRGBA gripBorder { 0, 0, 0, 0.08f };
 constexpr GdkRGBA gripDots { 0, 0, 0, 0.35f };
 constexpr GdkRGBA folderHighlight { 0, 0.48f, 1, 0.6f };
 constexpr GdkRGBA groupDropLine { 77 / 255.0f, 170 / 255.0f, 240 / 255.0f, 1 };
+// The system blue, as the folder highlight uses it.
+constexpr GdkRGBA linkImageDropFill { 0, 0.48f, 1, 0.16f };
+constexpr GdkRGBA linkImageDropBorder { 0, 0.48f, 1, 0.75f };
 
 void appendOutline(GtkSnapshot* snapshot, const GskRoundedRect& outline, float width, const GdkRGBA& color)
 {
@@ -210,6 +213,15 @@ void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const
     if (const auto folder = m_interaction->highlightedFolderId()) {
         if (const auto frame = m_controller.frameForCard(*folder))
             appendOutline(snapshot, roundedRect(frame->insetBy(1, 1), 4), 6, folderHighlight);
+    }
+    if (const auto image = m_interaction->linkImageDropHighlight()) {
+        // The link card that would take the dragged images: system blue, 16 % fill, 75 % line.
+        const GskRoundedRect rounded = roundedRect(*image, 5);
+        gtk_snapshot_push_rounded_clip(snapshot, &rounded);
+        const graphene_rect_t area = graphicRect(*image);
+        gtk_snapshot_append_color(snapshot, &linkImageDropFill, &area);
+        gtk_snapshot_pop(snapshot);
+        appendOutline(snapshot, rounded, 2, linkImageDropBorder);
     }
     if (const auto line = m_interaction->groupDropIndicatorLine()) {
         // The insertion line: six points wide with round ends.

@@ -63,6 +63,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_input = std::make_unique<CanvasInputController>(*this, viewModel, m_document, m_scroll);
     // Ctrl+C and Ctrl+V reach them through the input's shortcut table.
     m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel, m_input->actions());
+    m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
+    m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_input->pointer(), *m_dropTarget);
     m_documentWidget.setInteraction(&m_input->pointer());
 
     // Pointer movement over the canvas shows the scroll bars, as GTK's overlay
@@ -96,6 +98,9 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 CanvasScrollView::~CanvasScrollView()
 {
     m_documentWidget.setInteraction(nullptr);
+    // Both hold the input's pointer gestures.
+    m_linkImageDragSource.reset();
+    m_dropTarget.reset();
     m_input.reset();
     m_floating.reset();
     m_scroll.setDocumentView(nullptr);

@@ -17,6 +17,8 @@
 #include "Render/Images/SnapshotImageStore.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
+#include "UI/Views/Canvas/CanvasDropTarget.hpp"
+#include "UI/Views/Canvas/CanvasLinkImageDragSource.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 #include "UI/Views/Canvas/CanvasFloatingViews.hpp"
 #include "UI/Views/Canvas/CanvasInputController.hpp"
@@ -46,6 +48,7 @@ public:
     CanvasInputController& input() { return *m_input; }
     // "canvas.copy" and "canvas.paste".
     CanvasClipboardActions& clipboardActions() { return *m_clipboardActions; }
+    CanvasDropTarget& dropTarget() { return *m_dropTarget; }
     Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
     {
         return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
@@ -108,6 +111,8 @@ private:
     Connection m_displayObserver;
     Connection m_scrollersObserver;
     std::unique_ptr<CanvasClipboardActions> m_clipboardActions;
+    std::unique_ptr<CanvasDropTarget> m_dropTarget;
+    std::unique_ptr<CanvasLinkImageDragSource> m_linkImageDragSource;
     std::unique_ptr<CanvasFloatingViews> m_floating;
     std::shared_ptr<CanvasScrollView*> m_self;
 };
