@@ -35,6 +35,7 @@ public:
 
     CardIdMap<Rect> drafts;
     std::set<Uuid> dimmed;
+    std::vector<std::string> resizeCalls;
     int draftApplications = 0;
     int syncs = 0;
 
@@ -73,6 +74,9 @@ public:
                 dimmed.erase(id);
         }
     }
+    void ensureResizeLiveView(const Uuid&) override { resizeCalls.push_back("ensure"); }
+    void finalizeResizeSnapshot(const Uuid&) override { resizeCalls.push_back("finalize"); }
+    void removeResizeLiveView() override { resizeCalls.push_back("remove"); }
 
 private:
     const CanvasViewModel& m_model;

@@ -1,5 +1,7 @@
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
+#include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
+
 #include "Platform/Http.hpp"
 
 #include <gtk/gtk.h>
@@ -19,7 +21,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
           .mainExecutor = viewModel.mainExecutor(),
           .notificationCenter = viewModel.notificationCenter(),
           .memory = memory,
-          .images = m_images })
+          .images = m_images,
+          .htmlRuntimes = &HTMLCardRuntimeRegistry::shared() })
     , m_coordinator(std::make_unique<CanvasScrollCoordinator>(viewModel, m_scroll, viewModel.mainExecutor()))
     , m_documentWidget(m_document, m_scroll)
     , m_scrollers(m_scroll, viewModel.mainExecutor())
@@ -33,6 +36,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     setUpScrollbar(m_horizontalScrollbar, CanvasScrollers::Axis::horizontal);
     setUpScrollbar(m_verticalScrollbar, CanvasScrollers::Axis::vertical);
     m_floating = std::make_unique<CanvasFloatingViews>(*this, m_horizontalScrollbar, viewModel, m_document, m_scroll);
+    m_liveViews = std::make_unique<CanvasLiveSurfaceViews>(m_documentWidget, viewModel, m_document, m_scroll);
+    m_documentWidget.setLiveViews(m_liveViews.get());
     // Placed at the end of every allocation; asked for again only outside one.
     m_floating->setRequestAllocation([this] {
         if (!m_isAllocating)
@@ -50,6 +55,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 
     m_viewportObserver = m_scroll.viewportDidChange.connect([this] {
         m_documentWidget.queue_draw();
+        // The live views inside it follow every pan and zoom frame.
+        m_documentWidget.queue_allocate();
         updateScrollbars();
         // The floating views follow every pan and zoom frame.
         if (!m_isAllocating)
@@ -98,6 +105,8 @@ CanvasScrollView::~CanvasScrollView()
     m_documentWidget.setInteraction(nullptr);
     m_input.reset();
     m_floating.reset();
+    m_documentWidget.setLiveViews(nullptr);
+    m_liveViews.reset();
     m_scroll.setDocumentView(nullptr);
     m_coordinator.reset();
     m_horizontalScrollbar.unparent();
