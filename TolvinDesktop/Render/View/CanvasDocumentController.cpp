@@ -199,8 +199,11 @@ void CanvasDocumentController::applyInteractionDraftFrames(const CardIdMap<Rect>
         if (!card)
             continue;
         m_frames.update(*card);
+        const Rect frame = m_frames.frameForCard(*card);
         if (CardLayer* layer = m_layers.layers().layer(id))
-            layer->frame = m_frames.frameForCard(*card);
+            layer->frame = frame;
+        // A live card's view moves with it (its shadow plane is the layer above).
+        moveDirectLiveSurface(id, frame);
     }
     if (!changed.empty())
         needsDisplay.emit();
@@ -453,6 +456,8 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     m_visibleIds.erase(id);
     m_deferredRecycleIds.erase(id);
     removeDirectLiveSurface(id, false);
+    if (m_resizeLiveView && m_resizeLiveView->cardId == id)
+        clearResizeLiveView();
     m_appearanceStates.erase(id);
     m_heightSignatureById.erase(id);
     if (m_imageDependencies)
@@ -508,6 +513,8 @@ std::optional<SnapshotSurfaceSuppressionReason> CanvasDocumentController::snapsh
 {
     if (m_viewModel && m_viewModel->editableCardId.get() == card.id)
         return SnapshotSurfaceSuppressionReason::editable;
+    if (m_resizeLiveView && m_resizeLiveView->cardId == card.id)
+        return SnapshotSurfaceSuppressionReason::liveResize;
     if (card.card.isLoading())
         return SnapshotSurfaceSuppressionReason::loading;
     return std::nullopt;

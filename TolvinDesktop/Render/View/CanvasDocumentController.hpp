@@ -282,6 +282,8 @@ public:
     // With `unhideLayer` the card's layer shows again when it had a surface, unless an
     // editor or the live-resize view covers the card. The card's runtime stays (releaseHTMLRuntimeIfUnretained).
     void removeDirectLiveSurface(const Uuid& id, bool unhideLayer);
+    // Moves an existing surface with its card (drags, measured sizes, group layout).
+    void moveDirectLiveSurface(const Uuid& id, const Rect& frame);
     int64_t directLiveSurfaceSignature(const CanvasCard& card) const;
     // The shown card with the id, else any card of the board with it.
     const CanvasCard* renderedVisibleCard(const Uuid& id) const;

@@ -91,6 +91,16 @@ void CanvasDocumentController::removeDirectLiveSurface(const Uuid& id, bool unhi
     showSnapshotLayer(id);
 }
 
+void CanvasDocumentController::moveDirectLiveSurface(const Uuid& id, const Rect& frame)
+{
+    const auto found = m_directLiveSurfaces.find(id);
+    if (found == m_directLiveSurfaces.end() || found->second.frame == frame)
+        return;
+    found->second.frame = frame;
+    ++found->second.propertyWrites;
+    liveSurfacesChanged.emit();
+}
+
 const CanvasCard* CanvasDocumentController::renderedVisibleCard(const Uuid& id) const
 {
     if (!m_viewModel)
@@ -159,6 +169,9 @@ void CanvasDocumentController::ensureResizeLiveView(const CanvasCard& card)
     removeDirectLiveSurface(card.id, false);
     if (m_resizeLiveView && m_resizeLiveView->cardId != card.id)
         m_resizeLiveView.reset();
+    // Renders queued for the card would put its old picture back on the hidden layer.
+    if (!m_resizeLiveView && !isDrawnLiveKind(card.card.kind))
+        invalidateSnapshot(card.id);
     const Rect frame = m_frames.frameForCard(card);
     const bool isGroup = card.card.isGroupNode();
     const CardKind kind = card.card.kind;

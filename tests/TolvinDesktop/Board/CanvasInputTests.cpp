@@ -753,6 +753,26 @@ TEST_F(CanvasInput, AnImageKeepsItsRatioAndAFreeResizeSnapsToANeighbour)
     EXPECT_EQ(at(B).actualWidth, 200);
 }
 
+TEST_F(CanvasInput, AResizeShowsTheCardLiveUntilItsFreshPictureReplacesIt)
+{
+    board({ sized(A, CardKind::richText, { 0, 0 }, { 200, 100 }), sized(B, CardKind::richText, { 0, 300 }, { 200, 100 }) });
+    model.setSelectedCardIds({ A });
+    pointer.onPress(at({ 190, 90 }));
+    pointer.onDrag(at({ 240, 120 }));
+    pointer.onDrag(at({ 260, 130 }));
+    pointer.onRelease(at({ 260, 130 }));
+    EXPECT_EQ(view.resizeCalls, (std::vector<std::string> { "ensure", "ensure", "ensure", "finalize" }));
+
+    // A card being edited is live through its editor already.
+    view.resizeCalls.clear();
+    model.setSelectedCardIds({ B });
+    model.editableCardId = B;
+    pointer.onPress(at({ 190, 390 }));
+    pointer.onDrag(at({ 240, 420 }));
+    pointer.onRelease(at({ 240, 420 }));
+    EXPECT_TRUE(view.resizeCalls.empty());
+}
+
 // MARK: Board actions
 
 TEST_F(CanvasInput, BoardActionsMakeTheirCardAtThePointAndEditIt)
