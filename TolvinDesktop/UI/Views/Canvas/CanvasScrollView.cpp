@@ -55,12 +55,13 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 
     m_viewportObserver = m_scroll.viewportDidChange.connect([this] {
         m_documentWidget.queue_draw();
-        // The live views inside it follow every pan and zoom frame.
-        m_documentWidget.queue_allocate();
         updateScrollbars();
-        // The floating views follow every pan and zoom frame.
-        if (!m_isAllocating)
+        // The floating views and the live views inside the document follow every pan and
+        // zoom frame (an allocation under way places them itself).
+        if (!m_isAllocating) {
+            m_documentWidget.queue_allocate();
             queue_allocate();
+        }
     });
     m_scrollersObserver = m_scrollers.visibilityDidChange.connect([this] { updateScrollbarVisibility(); });
     m_displayObserver = m_document.needsDisplay.connect([this] { m_documentWidget.queue_draw(); });
@@ -223,7 +224,6 @@ void CanvasScrollView::measure_vfunc(Gtk::Orientation, int, int& minimum, int& n
 void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
 {
     m_isAllocating = true;
-    m_documentWidget.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     const Size size { double(width), double(height) };
     if (m_scroll.viewport().viewSize() != size || !m_hasLaidOut) {
         m_scroll.setViewSize(size);
@@ -233,6 +233,9 @@ void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
             m_document.scheduleViewportChanged();
         }
     }
+    // After the layout above, which may move the viewport: the live views inside the
+    // document are placed for the viewport they are drawn at.
+    m_documentWidget.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     // The bars go last: the layout above may move the viewport, and a bar whose
     // adjustment changes after its allocation would wait for one that never comes.
     allocateScrollbars(width, height);
