@@ -599,19 +599,48 @@ TEST_F(LiveSurfacesLive, RuntimeEventsRefreshLiveCardsUnlessTheyAreEdited)
     const uint64_t root = surface(html->id)->rootGeneration;
 
     post(CanvasNotifications::htmlCardRuntimeDidUpdate, {});
-    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { std::string(CanvasNotifications::Key::cardId), std::string("not an id") } });
-    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { std::string(CanvasNotifications::Key::cardId), hidden->id } });
+    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { CanvasNotifications::Key::cardId, std::string("not an id") } });
+    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { CanvasNotifications::Key::cardId, hidden->id } });
     EXPECT_EQ(view.visiblePassCount(), passes) << "no id, a text, a card in another folder: nothing";
 
-    post(CanvasNotifications::htmlCardReloadRequested, { { std::string(CanvasNotifications::Key::cardId), html->id } });
+    post(CanvasNotifications::htmlCardReloadRequested, { { CanvasNotifications::Key::cardId, html->id } });
     EXPECT_EQ(view.visiblePassCount(), passes + 1);
     EXPECT_EQ(surface(html->id)->rootGeneration, root) << "the same card builds no new view";
 
     model.editableCardId = html->id;
     view.syncModelIfNeeded();
     const size_t editing = view.visiblePassCount();
-    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { std::string(CanvasNotifications::Key::cardId), html->id } });
+    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { CanvasNotifications::Key::cardId, html->id } });
     EXPECT_EQ(view.visiblePassCount(), editing) << "the edited card's pictures go, nothing is redrawn";
+}
+
+TEST_F(LiveSurfacesLive, SelectionAndEditingEventsRefreshOnlyTheEditedCardsToolbar)
+{
+    const auto table = card({ 100, 100 }, CardKind::table);
+    const auto other = card({ 500, 100 }, CardKind::table);
+    const auto html = card({ 900, 100 }, CardKind::html);
+    show({ table, other, html });
+    model.editableCardId = table->id;
+    view.syncModelIfNeeded();
+    ASSERT_TRUE(view.cardToolbar());
+    int refreshes = 0;
+    const auto counting = view.floatingSurfacesChanged.connect([&] { ++refreshes; });
+    const auto id = [](const Uuid& value) { return UserInfo { { CanvasNotifications::Key::cardId, value } }; };
+
+    post(CanvasNotifications::tableCardSelectionChanged, id(other->id));
+    post(CanvasNotifications::tableCardSelectionChanged, { { CanvasNotifications::Key::cardId, std::string("x") } });
+    post(CanvasNotifications::htmlCardInlineEditStateChanged, id(html->id));
+    EXPECT_EQ(refreshes, 0) << "cards not being edited, or no id";
+    post(CanvasNotifications::tableCardSelectionChanged, id(table->id));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(view.cardToolbar()->cardId, table->id);
+
+    model.editableCardId = html->id;
+    view.syncModelIfNeeded();
+    refreshes = 0;
+    post(CanvasNotifications::htmlCardInlineEditStateChanged, id(html->id));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(view.cardToolbar()->cardId, html->id);
 }
 
 TEST_F(LiveSurfacesLive, ExportRequestsReachTheFlowsAsTheCardsTheyName)
@@ -625,7 +654,7 @@ TEST_F(LiveSurfacesLive, ExportRequestsReachTheFlowsAsTheCardsTheyName)
     groupCard = makeSharedCard(group);
     show({ first, second, table, groupCard });
     using Request = testing::RecordingCanvasExportFlows::Request;
-    const auto key = [](std::string_view name) { return std::string(name); };
+    const auto key = [](std::string_view name) { return name; };
     const std::filesystem::path project = model.projectURL();
 
     post(CanvasNotifications::htmlCardPDFExportRequested,
