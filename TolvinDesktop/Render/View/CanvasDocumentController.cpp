@@ -16,7 +16,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-
 // A margin divided by the zoom, which counts as at least 0.35 (also when it is NaN).
 double scaledMargin(double margin, double zoom)
 {

@@ -17,7 +17,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-
 constexpr double clampedScale(double scale)
 {
     return std::clamp(scale, 1.0, 5.0);
