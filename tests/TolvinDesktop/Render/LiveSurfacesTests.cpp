@@ -498,10 +498,14 @@ TEST_F(LiveSurfacesLive, SurfacesAreRebuiltOnlyWhenTheirSignatureChanges)
     show({ makeSharedCard(retitled), far });
     EXPECT_EQ(surface(html->id)->rootGeneration, before.rootGeneration + 2);
 
-    // Scrolled away, the surface goes and so does the runtime nobody retains any more
-    // (the floor keeps it while it is among the four most recently shown).
+    // During a live scroll (frozen) a surface stays although its card left the band; the
+    // first pass after it goes, while the floor keeps the runtime of a recently shown card.
     ASSERT_TRUE(registry.hasRuntime(html->id));
-    scroll.scrollTo({ 20000, 20000 });
+    view.setFrozen(true, false);
+    scroll.scrollTo({ 1200, 0 });
+    view.onViewportChanged();
+    EXPECT_TRUE(surface(html->id));
+    view.setFrozen(false, false);
     view.onViewportChanged();
     EXPECT_FALSE(surface(html->id));
     EXPECT_TRUE(registry.hasRuntime(html->id));
