@@ -27,10 +27,10 @@ protected:
     CanvasScrollView& view() { return harness.scrollView(); }
     CanvasDocumentController& document() { return harness.document(); }
     // A card of `kind` added at the visible area's top-left corner, offset by `at`.
-    Uuid add(CardKind kind, Point at, Size size = { 360, 260 })
+    Uuid add(CardKind kind, Point at, Size size = { 360, 260 }, CardData::Parameters parameters = {})
     {
         const Point corner = view().scrollModel().documentVisibleRect().origin;
-        CanvasCard card(CardData::create(kind, "Live"), { corner.x + at.x, corner.y + at.y });
+        CanvasCard card(CardData::create(kind, "Live", std::move(parameters)), { corner.x + at.x, corner.y + at.y });
         card.actualWidth = size.width;
         card.actualHeight = size.height;
         card.zIndex = ++harness.model().maxZIndex;
@@ -70,7 +70,8 @@ protected:
 
 TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
 {
-    const Uuid html = add(CardKind::html, { 40, 40 });
+    const Uuid html = add(CardKind::html, { 40, 40 }, { 360, 260 },
+        { .htmlDocument = "<p>Live page</p>", .htmlCSS = "body { margin: 0; background: rgb(40, 90, 200); } p { margin: 0; height: 260px; }" });
     const Uuid video = add(CardKind::video, { 440, 40 });
     const Uuid browser = add(CardKind::browser, { 840, 40 });
     ASSERT_TRUE(runMainLoopUntil([&] { return document().directLiveSurfaces().size() == 3; }));
@@ -89,6 +90,29 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
         EXPECT_NEAR(inView.x, rect.minX(), 0.5);
         EXPECT_NEAR(inView.y, rect.minY(), 0.5);
     }
+    // The page runs in place: its blue fills the card once it has loaded and drawn (the
+    // page is as tall as the card, so the card keeps its height).
+    const auto bluePixels = [&] {
+        const Rect page = viewRectOfCard(view(), html).insetBy(8, 8);
+        // Between frames the canvas may have nothing to capture: look again at the next.
+        if (!waitForFrame(view()))
+            return 0;
+        CapturedPixels pixels;
+        try {
+            pixels = CapturedPixels::of(view());
+        } catch (const std::exception&) {
+            return 0;
+        }
+        int count = 0;
+        for (int y = int(page.minY()); y < int(page.maxY()); y += 4) {
+            for (int x = int(page.minX()); x < int(page.maxX()); x += 4) {
+                const Rgba color = pixels.at(x, y);
+                count += color.blue > 0.7 && color.red < 0.25;
+            }
+        }
+        return count;
+    };
+    EXPECT_TRUE(runMainLoopUntil([&] { return bluePixels() > 1000; })) << "the page never drew";
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces.png"));
 
     // HTML and video views let clicks through to the canvas, which selects the card.
