@@ -8,6 +8,7 @@
 #include "support/desktop/CanvasHarnessWindow.hpp"
 
 #include "UI/Kit/WidgetCapture.hpp"
+#include "UI/Views/Cards/HTMLCardView.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,8 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
             return 0;
         }
         int count = 0;
-        for (int y = int(page.minY()); y < int(page.maxY()); y += 4) {
-            for (int x = int(page.minX()); x < int(page.maxX()); x += 4) {
+        for (int y = std::max(0, int(page.minY())); y < std::min(pixels.height, int(page.maxY())); y += 4) {
+            for (int x = std::max(0, int(page.minX())); x < std::min(pixels.width, int(page.maxX())); x += 4) {
                 const Rgba color = pixels.at(x, y);
                 count += color.blue > 0.7 && color.red < 0.25;
             }
@@ -114,6 +115,24 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
     };
     EXPECT_TRUE(runMainLoopUntil([&] { return bluePixels() > 1000; })) << "the page never drew";
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces.png"));
+
+    // Zoomed in to 2 and at rest, the page is drawn at twice the resolution: the same
+    // 360-point layout in a view twice as large, drawn back down.
+    auto* page = dynamic_cast<HTMLCardView*>(view().liveSurfaceViews().surfaceView(html)->bodyWidget());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->container().contentScale(), 1);
+    harness.model().zoomLevel = 2.0;
+    view().scrollModel().setMagnification(2, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        GtkWidget* engine = gtk_widget_get_first_child(GTK_WIDGET(page->container().gobj()));
+        return page->container().contentScale() == 2 && engine && gtk_widget_get_width(engine) == 720;
+    }));
+    EXPECT_EQ(view().liveSurfaceViews().surfaceView(html)->get_width(), 360);
+    EXPECT_TRUE(runMainLoopUntil([&] { return bluePixels() > 1000; }));
+    WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces-zoom-2.png"));
+    harness.model().zoomLevel = 1.0;
+    view().scrollModel().setMagnification(1, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
+    ASSERT_TRUE(runMainLoopUntil([&] { return page->container().contentScale() == 1; }));
 
     // HTML and video views let clicks through to the canvas, which selects the card.
     for (const Uuid& id : { html, video }) {

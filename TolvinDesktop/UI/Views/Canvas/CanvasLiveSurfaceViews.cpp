@@ -3,6 +3,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/EditorCardBinding.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "UI/Views/Cards/HTMLCardView.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,11 @@ CanvasLiveSurfaceViews::CanvasLiveSurfaceViews(Gtk::Widget& parent, CanvasViewMo
     , m_factory(std::move(factory))
 {
     m_surfacesObserver = m_document.liveSurfacesChanged.connect([this] { sync(); });
+    // The end of a zoom: pages are drawn again at the zoom it rests at.
+    m_zoomObserver = m_document.zoomInteractionVisibilityChanged.connect([this](bool active) {
+        if (!active)
+            m_parent.queue_allocate();
+    });
     // Whether a browser surface takes clicks follows the edited card; the model announces
     // the new value before it holds it, so the views look again once it does.
     m_modelObserver = m_viewModel.editableCardId.publisher.connect([this](const std::optional<Uuid>&) {
@@ -138,9 +144,16 @@ void CanvasLiveSurfaceViews::place(Gtk::Widget& widget, const Rect& frame) const
 
 void CanvasLiveSurfaceViews::allocate()
 {
+    // Pages are drawn at the zoom once it rests; while it moves they keep their last
+    // resolution and are scaled with the canvas (a new zoom level re-renders the page).
+    const bool atRest = !m_document.isZoomInteractionActive();
     for (const auto& [id, record] : m_document.directLiveSurfaces()) {
-        if (CardWrapper* view = surfaceView(id))
-            place(*view, record.frame);
+        CardWrapper* view = surfaceView(id);
+        if (!view)
+            continue;
+        if (auto* html = dynamic_cast<HTMLCardView*>(view->bodyWidget()); html && atRest)
+            html->container().setContentScale(m_scroll.viewport().magnification());
+        place(*view, record.frame);
     }
     if (const auto& resize = m_document.resizeLiveView(); resize && m_resize)
         place(*m_resize, resize->frame);

@@ -5,7 +5,8 @@
 // placed under the viewport's transform, so it moves and scales with the canvas. A view
 // is made again only when its record's root generation changes; frame and order follow
 // every pass. Only a browser card being edited takes clicks; a click on any other live
-// view reaches the canvas underneath (selection, drags).
+// view reaches the canvas underneath (selection, drags). Once a zoom rests, HTML pages are
+// drawn at its resolution (PageViewHost::setContentScale), so they stay sharp.
 #pragma once
 
 #include "Render/View/CanvasDocumentController.hpp"
@@ -60,6 +61,7 @@ private:
     uint64_t m_resizeGeneration = 0;
     Connection m_surfacesObserver;
     Connection m_modelObserver;
+    Connection m_zoomObserver;
     std::shared_ptr<CanvasLiveSurfaceViews*> m_alive = std::make_shared<CanvasLiveSurfaceViews*>(this);
 };
 
