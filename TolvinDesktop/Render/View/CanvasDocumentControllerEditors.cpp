@@ -17,11 +17,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-bool isDrawnLiveKind(CardKind kind)
-{
-    return kind == CardKind::html || kind == CardKind::browser || kind == CardKind::video;
-}
-
 constexpr double clampedScale(double scale)
 {
     return std::clamp(scale, 1.0, 5.0);
@@ -95,11 +90,6 @@ void CanvasDocumentController::applyEditorStyling(HostedEditorSurface& surface, 
     surface.editShadow = shouldRenderEditShadow(card);
 }
 
-void CanvasDocumentController::removeDirectLiveSurface(const Uuid& id)
-{
-    m_directLiveIds.erase(id);
-}
-
 void CanvasDocumentController::showSnapshotLayer(const Uuid& id)
 {
     if (CardLayer* layer = m_layers.layers().layer(id)) {
@@ -118,7 +108,7 @@ void CanvasDocumentController::ensureEditor(const CanvasCard& card)
     }
     const FloatingOverlayPresentationMode mode = editorPresentationMode(card);
     clearGroupTitleEditor(std::nullopt);
-    removeDirectLiveSurface(card.id);
+    removeDirectLiveSurface(card.id, false);
     clearTransitionEditor(std::nullopt);
     if (m_editorCardId != card.id)
         m_editor.reset();
@@ -162,7 +152,7 @@ void CanvasDocumentController::ensureGroupEditor(const CanvasCard& card)
     clearTransitionEditor(std::nullopt);
     clearCardToolbar(std::nullopt);
     clearRichTextEditorSession(std::nullopt);
-    removeDirectLiveSurface(card.id);
+    removeDirectLiveSurface(card.id, false);
     if (m_editorCardId != card.id)
         m_editor.reset();
     m_editorCardId = card.id;
@@ -402,8 +392,7 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
     const CanvasCard card = *shown;
     invalidateSnapshot(id);
     if (isDrawnLiveKind(card.card.kind)) {
-        m_directLiveIds.insert(id);
-        syncCardsLayerShadowPlane(card, m_frames.frameForCard(card), cardCornerRadius);
+        ensureDirectLiveSurface(card, std::nullopt, std::nullopt);
         finish();
         return;
     }

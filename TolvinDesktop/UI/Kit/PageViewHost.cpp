@@ -4,6 +4,9 @@
 
 #include "WebKitPageView.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tolvin::desktop {
 
 PageViewHost::PageViewHost()
@@ -47,9 +50,21 @@ void PageViewHost::attach(const std::shared_ptr<PageView>& view, OnBoundsSizeCha
 
 void PageViewHost::detach()
 {
-    if (isHosting())
+    if (isHosting()) {
+        if (webkit_web_view_get_zoom_level(engineView()->webView()) != 1)
+            webkit_web_view_set_zoom_level(engineView()->webView(), 1);
         engineView()->park();
+    }
     m_embedded.reset();
+}
+
+void PageViewHost::setContentScale(double scale)
+{
+    const double clamped = std::isfinite(scale) ? std::clamp(scale, 0.25, 5.0) : 1.0;
+    if (clamped == m_contentScale)
+        return;
+    m_contentScale = clamped;
+    queue_allocate();
 }
 
 void PageViewHost::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natural, int& minimumBaseline, int& naturalBaseline) const
@@ -60,8 +75,19 @@ void PageViewHost::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natur
 
 void PageViewHost::size_allocate_vfunc(int width, int height, int baseline)
 {
-    if (isHosting())
-        gtk_widget_allocate(engineView()->widget(), width, height, baseline, nullptr);
+    if (isHosting()) {
+        WebKitWebView* page = engineView()->webView();
+        // Set on every allocation: a snapshot of the page puts its zoom back to 1.
+        if (webkit_web_view_get_zoom_level(page) != m_contentScale)
+            webkit_web_view_set_zoom_level(page, m_contentScale);
+        if (m_contentScale == 1) {
+            gtk_widget_allocate(engineView()->widget(), width, height, baseline, nullptr);
+        } else {
+            const float down = float(1 / m_contentScale);
+            gtk_widget_allocate(engineView()->widget(), int(std::ceil(width * m_contentScale)), int(std::ceil(height * m_contentScale)), -1,
+                gsk_transform_scale(nullptr, down, down));
+        }
+    }
     reportCurrentBounds(false);
 }
 

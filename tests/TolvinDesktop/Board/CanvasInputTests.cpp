@@ -35,6 +35,7 @@ public:
 
     CardIdMap<Rect> drafts;
     std::set<Uuid> dimmed;
+    std::vector<std::string> resizeCalls;
     int draftApplications = 0;
     int syncs = 0;
 
@@ -73,6 +74,9 @@ public:
                 dimmed.erase(id);
         }
     }
+    void ensureResizeLiveView(const Uuid&) override { resizeCalls.push_back("ensure"); }
+    void finalizeResizeSnapshot(const Uuid&) override { resizeCalls.push_back("finalize"); }
+    void removeResizeLiveView() override { resizeCalls.push_back("remove"); }
 
 private:
     const CanvasViewModel& m_model;
@@ -795,6 +799,26 @@ TEST_F(CanvasInput, AnImageKeepsItsRatioAndAFreeResizeSnapsToANeighbour)
     EXPECT_EQ(undoLabels(), std::vector<std::string> { "Resize Cards" });
     model.undo();
     EXPECT_EQ(at(B).actualWidth, 200);
+}
+
+TEST_F(CanvasInput, AResizeShowsTheCardLiveUntilItsFreshPictureReplacesIt)
+{
+    board({ sized(A, CardKind::richText, { 0, 0 }, { 200, 100 }), sized(B, CardKind::richText, { 0, 300 }, { 200, 100 }) });
+    model.setSelectedCardIds({ A });
+    pointer.onPress(at({ 190, 90 }));
+    pointer.onDrag(at({ 240, 120 }));
+    pointer.onDrag(at({ 260, 130 }));
+    pointer.onRelease(at({ 260, 130 }));
+    EXPECT_EQ(view.resizeCalls, (std::vector<std::string> { "ensure", "ensure", "ensure", "finalize" }));
+
+    // A card being edited is live through its editor already.
+    view.resizeCalls.clear();
+    model.setSelectedCardIds({ B });
+    model.editableCardId = B;
+    pointer.onPress(at({ 190, 390 }));
+    pointer.onDrag(at({ 240, 420 }));
+    pointer.onRelease(at({ 240, 420 }));
+    EXPECT_TRUE(view.resizeCalls.empty());
 }
 
 // MARK: Board actions

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -731,6 +732,10 @@ void CanvasPointerInteraction::beginResize(const Uuid& id, Point start)
     m_resizeStartSize = { std::max(card->actualWidth, 1.0), std::max(card->actualHeight, 1.0) };
     // The first draft frame is the stored one; it is drawn from the first update on.
     m_draftFrames = { { id, Rect(card->position, m_resizeStartSize) } };
+    // A card being edited is live through its editor already.
+    m_hasResizeLiveView = m_model.editableCardId.get() != id;
+    if (m_hasResizeLiveView)
+        m_view.ensureResizeLiveView(id);
     if (card->card.kind == CardKind::image) {
         m_resizeMode = ResizeMode::aspect;
         const auto ratio = m_hooks.imageAspectRatio ? m_hooks.imageAspectRatio(*card) : std::nullopt;
@@ -787,6 +792,8 @@ void CanvasPointerInteraction::updateResize(const Uuid& id, Size delta)
     for (const auto& [each, frame] : preview)
         frames.emplace(each, frame);
     replaceDraftFrames(std::move(frames));
+    if (m_hasResizeLiveView)
+        m_view.ensureResizeLiveView(id);
     feedbackChanged();
 }
 
@@ -804,8 +811,14 @@ void CanvasPointerInteraction::releaseResize()
             commitResize(*id, *size);
     }
     replaceDraftFrames({});
-    if (id)
+    // The fresh picture at the new size replaces the live view (a card that had none is
+    // drawn again from its new size).
+    if (id && std::exchange(m_hasResizeLiveView, false))
+        m_view.finalizeResizeSnapshot(*id);
+    else if (id)
         m_view.invalidateSnapshot(*id);
+    else if (std::exchange(m_hasResizeLiveView, false))
+        m_view.removeResizeLiveView();
     m_isResizingCard = false;
     m_model.setCardInteractionActive(false);
     feedbackChanged();

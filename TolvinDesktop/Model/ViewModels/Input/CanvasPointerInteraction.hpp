@@ -201,6 +201,8 @@ private:
 
     bool m_isResizingCard = false;
     std::optional<Uuid> m_resizingCardId;
+    // The document view shows the resized card by its live-resize view.
+    bool m_hasResizeLiveView = false;
     Point m_resizeStartPoint {};
     Size m_resizeStartSize {};
     double m_resizeAspectRatio = 1;

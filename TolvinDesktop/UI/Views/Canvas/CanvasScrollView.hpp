@@ -22,6 +22,7 @@
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 #include "UI/Views/Canvas/CanvasFloatingViews.hpp"
 #include "UI/Views/Canvas/CanvasInputController.hpp"
+#include "UI/Views/Canvas/CanvasLiveSurfaceViews.hpp"
 
 #include <gtkmm.h>
 
@@ -44,6 +45,9 @@ public:
     CanvasScrollers& scrollers() { return m_scrollers; }
     // The live editor, the transition editor and the loading placeholders over the cards.
     CanvasFloatingViews& floatingViews() { return *m_floating; }
+    // The live views of HTML, browser and video cards and the live-resize view, inside the
+    // document widget.
+    CanvasLiveSurfaceViews& liveSurfaceViews() { return *m_liveViews; }
     // Keys, pointer gestures and the "canvas" actions.
     CanvasInputController& input() { return *m_input; }
     // "canvas.copy" and "canvas.paste".
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<CanvasDropTarget> m_dropTarget;
     std::unique_ptr<CanvasLinkImageDragSource> m_linkImageDragSource;
     std::unique_ptr<CanvasFloatingViews> m_floating;
+    std::unique_ptr<CanvasLiveSurfaceViews> m_liveViews;
     std::shared_ptr<CanvasScrollView*> m_self;
 };
 
