@@ -33,6 +33,11 @@ struct CardPainterSources {
     std::function<std::optional<int64_t>(const Uuid& folderId)> folderItemCount {};
     // The live turn a chat card shows; none when the chat is idle.
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
+    // Whether an image card lies in a slide's visual group (its picture is then fitted).
+    std::function<bool(const Uuid& cardId)> isInSlideVisualGroup {};
+    // A video card's still: the picture at its thumbnail URL, else the thumbnail store's
+    // cached frame; never starts a generation.
+    std::function<SharedSnapshotBitmap(const CardData& card)> videoThumbnail {};
 };
 
 class CardPainterRegistry {
