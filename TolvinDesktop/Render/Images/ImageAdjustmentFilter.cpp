@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace tolvin::desktop {
@@ -29,6 +31,25 @@ std::array<double, 3> multiply(const Matrix& a, const std::array<double, 3>& v)
     return out;
 }
 
+// Runs `work(begin, end)` over 0 … count split into a few ranges on threads of their own
+// (the calling thread takes the first); small counts run on the caller alone.
+void inParallel(int count, int minimumPerThread, const std::function<void(int begin, int end)>& work)
+{
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int parts = std::clamp(count / std::max(1, minimumPerThread), 1, std::min(4, hardware));
+    if (parts <= 1) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(parts - 1));
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back([&work, count, parts, part] { work(count * part / parts, count * (part + 1) / parts); });
+    work(0, count / parts);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // Three box widths whose passes approximate a Gaussian of `sigma` pixels.
 std::array<int, 3> boxRadii(double sigma)
 {
@@ -45,36 +66,94 @@ std::array<int, 3> boxRadii(double sigma)
     return radii;
 }
 
-// One box pass along rows (step 1) or columns (step = row pixels) over premultiplied
-// channels; what lies outside the picture counts as transparent.
-void boxPass(const uint32_t* in, uint32_t* out, int lines, int length, int lineStep, int step, int radius)
+// One box pass along each row over premultiplied channels; what lies outside the picture
+// counts as transparent.
+void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRow, int endRow, int radius)
 {
-    const int window = 2 * radius + 1;
-    const uint32_t half = uint32_t(window / 2);
-    for (int line = 0; line < lines; ++line) {
-        const uint32_t* src = in + ptrdiff_t(line) * lineStep;
-        uint32_t* dst = out + ptrdiff_t(line) * lineStep;
+    const uint32_t window = uint32_t(2 * radius + 1);
+    const uint32_t half = window / 2;
+    for (int y = firstRow; y < endRow; ++y) {
+        const uint32_t* src = in + ptrdiff_t(y) * width;
+        uint32_t* dst = out + ptrdiff_t(y) * width;
         uint32_t sum[4] = { 0, 0, 0, 0 };
-        const auto add = [&](int index, int sign) {
-            if (index < 0 || index >= length)
-                return;
-            const uint32_t p = src[ptrdiff_t(index) * step];
-            sum[0] += sign * int32_t(p >> 24);
-            sum[1] += sign * int32_t((p >> 16) & 0xff);
-            sum[2] += sign * int32_t((p >> 8) & 0xff);
-            sum[3] += sign * int32_t(p & 0xff);
+        const auto add = [&](int x) {
+            const uint32_t p = src[x];
+            sum[0] += p >> 24;
+            sum[1] += (p >> 16) & 0xff;
+            sum[2] += (p >> 8) & 0xff;
+            sum[3] += p & 0xff;
         };
-        for (int i = -radius; i < radius; ++i)
-            add(i, 1);
-        for (int i = 0; i < length; ++i) {
-            add(i + radius, 1);
-            const auto channel = [&](int c) { return std::min<uint32_t>(255, (sum[c] + half) / uint32_t(window)); };
-            dst[ptrdiff_t(i) * step] = channel(0) << 24 | channel(1) << 16 | channel(2) << 8 | channel(3);
-            add(i - radius, -1);
+        const auto remove = [&](int x) {
+            const uint32_t p = src[x];
+            sum[0] -= p >> 24;
+            sum[1] -= (p >> 16) & 0xff;
+            sum[2] -= (p >> 8) & 0xff;
+            sum[3] -= p & 0xff;
+        };
+        for (int x = 0; x < std::min(radius, width); ++x)
+            add(x);
+        for (int x = 0; x < width; ++x) {
+            if (x + radius < width)
+                add(x + radius);
+            dst[x] = ((sum[0] + half) / window) << 24 | ((sum[1] + half) / window) << 16 | ((sum[2] + half) / window) << 8 | ((sum[3] + half) / window);
+            if (x - radius >= 0)
+                remove(x - radius);
         }
     }
 }
 
+// The same down each column, row by row with a running sum per column, so memory is read
+// in order.
+void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, int firstColumn, int endColumn, int radius)
+{
+    const uint32_t window = uint32_t(2 * radius + 1);
+    const uint32_t half = window / 2;
+    std::vector<uint32_t> sums(size_t(endColumn - firstColumn) * 4, 0);
+    const auto addRow = [&](int y, bool subtract) {
+        const uint32_t* row = in + ptrdiff_t(y) * width;
+        uint32_t* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, sum += 4) {
+            const uint32_t p = row[x];
+            if (subtract) {
+                sum[0] -= p >> 24;
+                sum[1] -= (p >> 16) & 0xff;
+                sum[2] -= (p >> 8) & 0xff;
+                sum[3] -= p & 0xff;
+            } else {
+                sum[0] += p >> 24;
+                sum[1] += (p >> 16) & 0xff;
+                sum[2] += (p >> 8) & 0xff;
+                sum[3] += p & 0xff;
+            }
+        }
+    };
+    for (int y = 0; y < std::min(radius, height); ++y)
+        addRow(y, false);
+    for (int y = 0; y < height; ++y) {
+        if (y + radius < height)
+            addRow(y + radius, false);
+        uint32_t* dst = out + ptrdiff_t(y) * width;
+        const uint32_t* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, sum += 4)
+            dst[x] = ((sum[0] + half) / window) << 24 | ((sum[1] + half) / window) << 16 | ((sum[2] + half) / window) << 8 | ((sum[3] + half) / window);
+        if (y - radius >= 0)
+            addRow(y - radius, true);
+    }
+}
+
+void boxBlur(uint32_t* pixels, int width, int height, double sigma)
+{
+    std::vector<uint32_t> scratch(size_t(width) * size_t(height));
+    for (const int radius : boxRadii(sigma)) {
+        if (radius == 0)
+            continue;
+        inParallel(height, 64, [&](int begin, int end) { horizontalBoxPass(pixels, scratch.data(), width, begin, end, radius); });
+        inParallel(width, 64, [&](int begin, int end) { verticalBoxPass(scratch.data(), pixels, width, height, begin, end, radius); });
+    }
+}
+
+// A wide blur loses nothing visible when it runs on a picture reduced by `factor` (each
+// pixel the mean of factor × factor) and is drawn back up with a bilinear filter.
 void blurInPlace(SnapshotBitmap& bitmap, double sigma)
 {
     const int width = bitmap.pixelWidth();
@@ -83,13 +162,65 @@ void blurInPlace(SnapshotBitmap& bitmap, double sigma)
         return;
     bitmap.flush();
     auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bitmap.surface()));
-    std::vector<uint32_t> scratch(size_t(width) * size_t(height));
-    for (const int radius : boxRadii(sigma)) {
-        if (radius == 0)
-            continue;
-        boxPass(pixels, scratch.data(), height, width, width, 1, radius);
-        boxPass(scratch.data(), pixels, width, height, 1, width, radius);
+    int factor = 1;
+    while (sigma / (factor * 2) >= 3 && width / (factor * 2) >= 8 && height / (factor * 2) >= 8)
+        factor *= 2;
+    if (factor == 1) {
+        boxBlur(pixels, width, height, sigma);
+        cairo_surface_mark_dirty(bitmap.surface());
+        return;
     }
+    const int smallWidth = (width + factor - 1) / factor;
+    const int smallHeight = (height + factor - 1) / factor;
+    auto reduced = SnapshotBitmap::create(smallWidth, smallHeight);
+    if (!reduced || reduced->stride() != smallWidth * 4) {
+        boxBlur(pixels, width, height, sigma);
+        cairo_surface_mark_dirty(bitmap.surface());
+        return;
+    }
+    reduced->flush();
+    auto* small = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(reduced->surface()));
+    inParallel(smallHeight, 16, [&](int firstRow, int endRow) {
+    for (int sy = firstRow; sy < endRow; ++sy) {
+        for (int sx = 0; sx < smallWidth; ++sx) {
+            uint32_t sum[4] = { 0, 0, 0, 0 };
+            uint32_t count = 0;
+            for (int y = sy * factor; y < std::min(height, (sy + 1) * factor); ++y) {
+                const uint32_t* row = pixels + ptrdiff_t(y) * width;
+                for (int x = sx * factor; x < std::min(width, (sx + 1) * factor); ++x) {
+                    const uint32_t p = row[x];
+                    sum[0] += p >> 24;
+                    sum[1] += (p >> 16) & 0xff;
+                    sum[2] += (p >> 8) & 0xff;
+                    sum[3] += p & 0xff;
+                    ++count;
+                }
+            }
+            const uint32_t half = count / 2;
+            small[ptrdiff_t(sy) * smallWidth + sx] = ((sum[0] + half) / count) << 24 | ((sum[1] + half) / count) << 16
+                | ((sum[2] + half) / count) << 8 | ((sum[3] + half) / count);
+        }
+    }
+    });
+    boxBlur(small, smallWidth, smallHeight, sigma / factor);
+    cairo_surface_mark_dirty(reduced->surface());
+    // Back up to the full size with Cairo's bilinear filter, a band of rows per thread,
+    // each drawing into a surface of its own over its rows of the bitmap.
+    inParallel(height, 64, [&](int firstRow, int endRow) {
+        cairo_surface_t* band = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels + ptrdiff_t(firstRow) * width),
+            CAIRO_FORMAT_ARGB32, width, endRow - firstRow, width * 4);
+        cairo_t* cr = cairo_create(band);
+        cairo_translate(cr, 0, -firstRow);
+        cairo_scale(cr, double(factor), double(factor));
+        cairo_set_source_surface(cr, reduced->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(band);
+        cairo_surface_destroy(band);
+    });
     cairo_surface_mark_dirty(bitmap.surface());
 }
 
@@ -100,7 +231,23 @@ void colorInPlace(SnapshotBitmap& bitmap, const ImageColorMatrix& matrix)
     const int width = bitmap.pixelWidth();
     const int height = bitmap.pixelHeight();
     const int stride = bitmap.stride();
-    // Rows of the matrix in 1/255 units, so the inner loop works on bytes as floats.
+    // Opaque pixels (photos, mostly) through fixed-point tables, 1/256 of a byte: one
+    // look-up per input channel gives its share of all three outputs.
+    struct alignas(16) Share {
+        int32_t channel[4];
+    };
+    std::array<std::array<Share, 256>, 3> table;
+    std::array<int32_t, 3> offset;
+    for (int i = 0; i < 3; ++i)
+        offset[i] = int32_t(std::lround(matrix.offset[i] * 255 * 256)) + 128;
+    for (int j = 0; j < 3; ++j)
+        for (int v = 0; v < 256; ++v) {
+            for (int i = 0; i < 3; ++i)
+                table[j][v].channel[i] = int32_t(std::lround(matrix.m[i][j] * v * 256));
+            table[j][v].channel[3] = 0;
+        }
+    const auto clampByte = [](int32_t v) { return uint32_t(std::clamp(v >> 8, 0, 255)); };
+    // Translucent ones are unpremultiplied first.
     float m[3][3];
     float o[3];
     for (int i = 0; i < 3; ++i) {
@@ -108,28 +255,35 @@ void colorInPlace(SnapshotBitmap& bitmap, const ImageColorMatrix& matrix)
             m[i][j] = float(matrix.m[i][j]);
         o[i] = float(matrix.offset[i] * 255);
     }
-    const auto clampByte = [](float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); };
-    for (int y = 0; y < height; ++y) {
+    const auto roundByte = [](float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); };
+    inParallel(height, 64, [&](int firstRow, int endRow) {
+    for (int y = firstRow; y < endRow; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
         for (int x = 0; x < width; ++x) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
+            const uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (a == 255) {
+                const Share& sr = table[0][r];
+                const Share& sg = table[1][g];
+                const Share& sb = table[2][b];
+                row[x] = 0xff000000u | clampByte(sr.channel[0] + sg.channel[0] + sb.channel[0] + offset[0]) << 16
+                    | clampByte(sr.channel[1] + sg.channel[1] + sb.channel[1] + offset[1]) << 8
+                    | clampByte(sr.channel[2] + sg.channel[2] + sb.channel[2] + offset[2]);
+                continue;
+            }
             if (a == 0)
                 continue;
-            float r = float((p >> 16) & 0xff);
-            float g = float((p >> 8) & 0xff);
-            float b = float(p & 0xff);
-            const float unpremultiply = a == 255 ? 1.0f : 255.0f / float(a);
-            r *= unpremultiply;
-            g *= unpremultiply;
-            b *= unpremultiply;
-            const float premultiply = a == 255 ? 1.0f : float(a) / 255.0f;
-            const float nr = std::clamp(m[0][0] * r + m[0][1] * g + m[0][2] * b + o[0], 0.0f, 255.0f) * premultiply;
-            const float ng = std::clamp(m[1][0] * r + m[1][1] * g + m[1][2] * b + o[1], 0.0f, 255.0f) * premultiply;
-            const float nb = std::clamp(m[2][0] * r + m[2][1] * g + m[2][2] * b + o[2], 0.0f, 255.0f) * premultiply;
-            row[x] = a << 24 | clampByte(nr) << 16 | clampByte(ng) << 8 | clampByte(nb);
+            const float unpremultiply = 255.0f / float(a);
+            const float premultiply = float(a) / 255.0f;
+            const float fr = float(r) * unpremultiply, fg = float(g) * unpremultiply, fb = float(b) * unpremultiply;
+            const float nr = std::clamp(m[0][0] * fr + m[0][1] * fg + m[0][2] * fb + o[0], 0.0f, 255.0f) * premultiply;
+            const float ng = std::clamp(m[1][0] * fr + m[1][1] * fg + m[1][2] * fb + o[1], 0.0f, 255.0f) * premultiply;
+            const float nb = std::clamp(m[2][0] * fr + m[2][1] * fg + m[2][2] * fb + o[2], 0.0f, 255.0f) * premultiply;
+            row[x] = a << 24 | roundByte(nr) << 16 | roundByte(ng) << 8 | roundByte(nb);
         }
     }
+    });
     cairo_surface_mark_dirty(bitmap.surface());
 }
 

@@ -19,7 +19,7 @@ CardPainterRegistry::CardPainterRegistry(CardPainterSources sources)
 {
     m_painters.fill(std::make_shared<GenericCardPainter>());
     setPainter(CardKind::richText, std::make_shared<RichTextCardPainter>());
-    setPainter(CardKind::image, std::make_shared<ImageCardPainter>(sources.images, sources.isInSlideVisualGroup));
+    setPainter(CardKind::image, std::make_shared<ImageCardPainter>(sources.imageCardImages ? sources.imageCardImages : sources.images, sources.isInSlideVisualGroup));
     setPainter(CardKind::video, std::make_shared<VideoCardPainter>(sources.videoThumbnail));
     setPainter(CardKind::link, std::make_shared<LinkCardPainter>(std::move(sources.images)));
     setPainter(CardKind::folder, std::make_shared<FolderCardPainter>(std::move(sources.folderItemCount)));

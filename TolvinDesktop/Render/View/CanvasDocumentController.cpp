@@ -143,6 +143,9 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
         sources.images = [this](const std::string& url) -> SharedSnapshotBitmap {
             return m_imageDependencies ? m_imageDependencies->linkCardImage(url) : nullptr;
         };
+        sources.imageCardImages = [this](const std::string& url) -> SharedSnapshotBitmap {
+            return m_imageDependencies ? m_imageDependencies->imageCardImage(url) : nullptr;
+        };
     }
     sources.folderItemCount = [this](const Uuid& folderId) -> std::optional<int64_t> {
         if (!m_viewModel)

@@ -482,6 +482,19 @@ TEST(ImageVideoPainter, ThePictureIsTurnedFlippedAndFittedAsTheGeometrySays)
         cairo_destroy(cr);
         EXPECT_EQ(pixel(*target, int(c.probe.x), int(c.probe.y)), c.expected) << c.name;
     }
+
+    // Snapshots of image cards draw through the same function; a slide's member is fitted.
+    CanvasCard placed(imageCard(), Point { 0, 0 }, std::nullopt);
+    placed.card.setImageURL("file:///picture.png");
+    bool inSlide = false;
+    CardPainterRegistry painters({ .imageCardImages = [&](const std::string& url) { return url == "file:///picture.png" ? picture : nullptr; },
+        .isInSlideVisualGroup = [&](const Uuid&) { return inSlide; } });
+    const auto filled = painters.render(placed, { 120, 120 }, 1);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(pixel(*filled, 60, 10), 0xff0000ffu) << "filled: the picture reaches the top";
+    inSlide = true;
+    const auto fitted = painters.render(placed, { 120, 120 }, 1);
+    EXPECT_EQ(pixel(*fitted, 60, 10), 0u) << "fitted: a band above";
 }
 
 TEST(ImageVideoToolbar, ItemsFollowTheModesAndTheFiltersMark)

@@ -24,6 +24,8 @@ ImageCardView::ImageCardView(Configuration configuration)
     , m_self(std::make_shared<ImageCardView*>(this))
 {
     set_overflow(Gtk::Overflow::HIDDEN);
+    m_spinner.set_parent(*this);
+    m_spinner.set_can_target(false);
     auto click = Gtk::GestureClick::create();
     click->signal_released().connect([this](int presses, double, double) {
         if (presses == 1)
@@ -33,7 +35,10 @@ ImageCardView::ImageCardView(Configuration configuration)
     update(m_configuration);
 }
 
-ImageCardView::~ImageCardView() = default;
+ImageCardView::~ImageCardView()
+{
+    m_spinner.unparent();
+}
 
 void ImageCardView::update(Configuration configuration)
 {
@@ -47,6 +52,9 @@ void ImageCardView::update(Configuration configuration)
         m_requested = false;
     }
     loadIfNeeded();
+    const bool ownLoading = m_url && !m_configuration.images && !picture() && m_ownState == ImageCardDrawing::PictureState::loading;
+    m_spinner.set_visible(ownLoading);
+    m_spinner.set_spinning(ownLoading);
     queue_draw();
 }
 
@@ -120,6 +128,8 @@ void ImageCardView::loadIfNeeded()
                 return;
             (*self)->m_ownPicture = decoded ? decoded->bitmap : nullptr;
             (*self)->m_ownState = decoded ? ImageCardDrawing::PictureState::loaded : ImageCardDrawing::PictureState::failed;
+            (*self)->m_spinner.set_spinning(false);
+            (*self)->m_spinner.set_visible(false);
             (*self)->queue_draw();
         });
     }).detach();
@@ -130,6 +140,14 @@ void ImageCardView::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natu
     minimum = 0;
     natural = 120;
     minimumBaseline = naturalBaseline = -1;
+}
+
+void ImageCardView::size_allocate_vfunc(int width, int height, int baseline)
+{
+    int minimum = 0, natural = 0, ignored = 0;
+    m_spinner.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, ignored, ignored);
+    const int side = std::max(natural, 16);
+    m_spinner.size_allocate(Gtk::Allocation((width - side) / 2, (height - side) / 2, side, side), baseline);
 }
 
 void ImageCardView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
@@ -145,6 +163,7 @@ void ImageCardView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
     inputs.pixelsPerPoint = get_scale_factor();
     const CardData shown = card();
     drawWithCairo(snapshot, Rect(0, 0, size.width, size.height), [&](cairo_t* cr) { ImageCardDrawing::draw(cr, shown, size, inputs); });
+    snapshot_child(m_spinner, snapshot);
 }
 
 } // namespace tolvin::desktop

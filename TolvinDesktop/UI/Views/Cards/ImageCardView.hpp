@@ -46,6 +46,7 @@ public:
     void tap();
 
 protected:
+    void size_allocate_vfunc(int width, int height, int baseline) override;
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
         int& naturalBaseline) const override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
@@ -60,6 +61,8 @@ private:
     SharedSnapshotBitmap m_ownPicture;
     ImageCardDrawing::PictureState m_ownState = ImageCardDrawing::PictureState::loading;
     bool m_requested = false;
+    // Shown while the view reads its own picture.
+    Gtk::Spinner m_spinner;
     std::shared_ptr<ImageCardView*> m_self;
 };
 
