@@ -14,6 +14,7 @@
 #include "UI/Views/Cards/VideoCardView.hpp"
 #include "support/TestFolder.hpp"
 
+#include "Platform/ManualExecutor.hpp"
 #include "Platform/Url.hpp"
 
 #include <gst/gst.h>
@@ -208,6 +209,43 @@ TEST(ImageVideoDisplay, AVideoCardShowsItsStillWithTheBadgeAndThePlayerWhileInte
     view.update({ .read = [&] { return card; }, .frameSize = Size { 400, 300 }, .isInteractive = false });
     EXPECT_FALSE(view.hasPlayer());
     EXPECT_EQ(view.content(), VideoCardView::Content::still);
+}
+
+TEST(ImageVideoDisplay, AStillForAnEarlierAddressIsNeverShown)
+{
+    FakeClock clock;
+    ManualExecutor generation(clock);
+    std::vector<std::string> made;
+    VideoThumbnailStore store(Executor::main(), generation, clock, [&](const std::string& url, const VideoThumbnailStoreLimits&) {
+        made.push_back(url);
+        auto still = SnapshotBitmap::create(url == "first.mov" ? 10 : 20, 10);
+        return SharedSnapshotBitmap(still);
+    });
+    CardData card = CardData::create(CardKind::video, "Video");
+    card.payload.as<VideoCardContent>()->url = "first.mov";
+    const auto read = [&] { return card; };
+    VideoCardView view({ .read = read, .frameSize = Size { 200, 120 }, .thumbnails = &store });
+    WidgetWindow window(view);
+    ASSERT_TRUE(window.waitUntilShown(view));
+    card.payload.as<VideoCardContent>()->url = "second.mov";
+    view.update({ .read = read, .frameSize = Size { 200, 120 }, .thumbnails = &store });
+    // The first address's still arrives and is dropped; the old picture went at once.
+    EXPECT_FALSE(view.thumbnail());
+    ASSERT_TRUE(generation.runOne());
+    ASSERT_TRUE(runMainLoopUntil([&] { return store.cachedImage("first.mov") != nullptr; }));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(view.thumbnail());
+    generation.runAll();
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.thumbnail() != nullptr; }));
+    EXPECT_EQ(made, (std::vector<std::string> { "first.mov", "second.mov" }));
+    EXPECT_EQ(view.thumbnail()->pixelWidth(), 20) << "the second address's still";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view.thumbnail()->pixelWidth(), 20);
+    // Off screen and back: the still comes from the cache at once.
+    window.window().hide();
+    window.window().present();
+    ASSERT_TRUE(window.waitUntilShown(view));
+    EXPECT_EQ(made.size(), 2u);
 }
 
 TEST(ImageVideoDisplay, TheAdjustmentPanelReportsOnReleaseAndSurvivesARefresh)
