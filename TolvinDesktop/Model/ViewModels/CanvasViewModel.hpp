@@ -224,6 +224,8 @@ public:
     void selectCard(const Uuid& id, bool addToSelection);
     Published<bool> imagePencilModeActive { *this, false };
     Published<bool> imageCropModeActive { *this, false };
+    // The colour string of new pencil strokes on image cards.
+    Published<std::string> imagePencilColor { *this, std::string("#000000") };
     // Whether the action composer is shown.
     Published<bool> isActionInputVisible { *this, false };
     // Closes the action composer.

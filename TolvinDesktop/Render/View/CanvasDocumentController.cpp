@@ -1,5 +1,7 @@
 #include "Render/View/CanvasDocumentController.hpp"
 
+#include "Render/Media/VideoThumbnailStore.hpp"
+
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -155,6 +157,9 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
         sources.images = [this](const std::string& url) -> SharedSnapshotBitmap {
             return m_imageDependencies ? m_imageDependencies->linkCardImage(url) : nullptr;
         };
+        sources.imageCardImages = [this](const std::string& url) -> SharedSnapshotBitmap {
+            return m_imageDependencies ? m_imageDependencies->imageCardImage(url) : nullptr;
+        };
     }
     sources.folderItemCount = [this](const Uuid& folderId) -> std::optional<int64_t> {
         if (!m_viewModel)
@@ -163,6 +168,14 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
     };
     sources.chatLivePreview = [this](const Uuid& chatId) -> std::optional<ChatCardLivePreview> {
         return chatLivePreview ? chatLivePreview(chatId) : std::nullopt;
+    };
+    sources.isInSlideVisualGroup = [this](const Uuid& cardId) { return m_viewModel && m_viewModel->isCardInSlideVisualGroup(cardId); };
+    sources.videoThumbnail = [this](const CardData& card) -> SharedSnapshotBitmap {
+        if (const auto thumbnail = card.videoThumbnailURL(); thumbnail && m_imageDependencies)
+            if (auto picture = m_imageDependencies->linkCardImage(*thumbnail))
+                return picture;
+        const auto url = card.videoURL();
+        return url ? VideoThumbnailStore::shared().cachedImage(*url) : nullptr;
     };
     return std::make_shared<CardPainterRegistry>(std::move(sources));
 }

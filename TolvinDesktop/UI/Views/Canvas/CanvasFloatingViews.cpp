@@ -1,5 +1,7 @@
 #include "UI/Views/Canvas/CanvasFloatingViews.hpp"
 
+#include "Render/Images/SnapshotImageDependencies.hpp"
+
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/EditorCardBinding.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -93,6 +95,8 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     auto binding = editorCardBinding(m_viewModel, surface.cardId, inputs.card);
     inputs.write = std::move(binding.set);
     inputs.read = std::move(binding.get);
+    if (SnapshotImageDependencies* images = m_document.imageDependencies())
+        inputs.images = images->makeSnapshotImageProvider(surface.cardId);
     return inputs;
 }
 

@@ -14,6 +14,8 @@
 #include "UI/Views/Cards/HTMLCardView.hpp"
 #include "UI/Views/Cards/FolderCardView.hpp"
 #include "UI/Views/Cards/TableCardView.hpp"
+#include "UI/Views/Cards/ImageCardStack.hpp"
+#include "UI/Views/Cards/VideoCardView.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -240,6 +242,42 @@ private:
     TableCardView m_view;
 };
 
+class ImageBody final : public CardBody {
+public:
+    explicit ImageBody(const CardBodyInputs& inputs) : m_view(configuration(inputs)) { }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override { m_view.update(configuration(inputs)); }
+
+private:
+    static ImageCardStack::Configuration configuration(const CardBodyInputs& inputs)
+    {
+        return { inputs.cardId, reader(inputs), inputs.write ? inputs.write : [](const CardData&) { }, inputs.isEditable, inputs.viewModel,
+            inputs.images };
+    }
+
+    ImageCardStack m_view;
+};
+
+// The player while the card is edited (its wrapper's editable state), else the still.
+class VideoBody final : public CardBody {
+public:
+    explicit VideoBody(const CardBodyInputs& inputs) : m_view(configuration(inputs)) { }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override { m_view.update(configuration(inputs)); }
+
+private:
+    static VideoCardView::Configuration configuration(const CardBodyInputs& inputs)
+    {
+        VideoCardView::Configuration configuration;
+        configuration.read = reader(inputs);
+        configuration.frameSize = inputs.framing.size;
+        configuration.isInteractive = inputs.isEditable;
+        return configuration;
+    }
+
+    VideoCardView m_view;
+};
+
 // A kind whose live view is not given: the card's white rounded plane with its title.
 class PlaceholderBody final : public CardBody {
 public:
@@ -273,6 +311,10 @@ std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyI
         return std::make_unique<FolderBody>(inputs);
     case CardBodyKind::table:
         return std::make_unique<TableBody>(inputs);
+    case CardBodyKind::image:
+        return std::make_unique<ImageBody>(inputs);
+    case CardBodyKind::video:
+        return std::make_unique<VideoBody>(inputs);
     case CardBodyKind::html:
     case CardBodyKind::browser:
         try {
@@ -374,7 +416,7 @@ void CardWrapper::rebuildContent()
 {
     m_framing = CardContentFraming::make(m_inputs.card, m_inputs.mode, m_inputs.sizeOverride, m_inputs.modelCardSize);
     const CardBodyInputs bodyInputs { m_inputs.card, m_inputs.cardId, m_framing, m_inputs.mode,
-        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read };
+        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read, m_inputs.images };
     if (m_inputs.card.isLoading()) {
         if (m_body) {
             m_body->widget().unparent();
