@@ -2,8 +2,6 @@
 
 #include "Platform/MainExecutor.hpp"
 
-#include "WebKitPageView.hpp"
-
 namespace tolvin::desktop {
 
 PageViewHost::PageViewHost()
@@ -17,15 +15,15 @@ PageViewHost::~PageViewHost()
     detach();
 }
 
-WebKitPageView* PageViewHost::engineView() const
+GtkWidget* PageViewHost::pageWidget() const
 {
-    return dynamic_cast<WebKitPageView*>(m_embedded.get());
+    return m_embedded ? static_cast<GtkWidget*>(m_embedded->widgetHandle()) : nullptr;
 }
 
 bool PageViewHost::isHosting() const
 {
-    const WebKitPageView* view = engineView();
-    return view && gtk_widget_get_parent(view->widget()) == GTK_WIDGET(gobj());
+    GtkWidget* page = pageWidget();
+    return page && gtk_widget_get_parent(page) == GTK_WIDGET(gobj());
 }
 
 void PageViewHost::attach(const std::shared_ptr<PageView>& view, OnBoundsSizeChange onBoundsSizeChange)
@@ -34,8 +32,7 @@ void PageViewHost::attach(const std::shared_ptr<PageView>& view, OnBoundsSizeCha
     if (m_embedded != view || !isHosting()) {
         detach();
         m_embedded = view;
-        if (WebKitPageView* engine = engineView()) {
-            GtkWidget* widget = engine->widget();
+        if (GtkWidget* widget = pageWidget()) {
             if (gtk_widget_get_parent(widget))
                 gtk_widget_unparent(widget);
             gtk_widget_set_parent(widget, GTK_WIDGET(gobj()));
@@ -48,7 +45,7 @@ void PageViewHost::attach(const std::shared_ptr<PageView>& view, OnBoundsSizeCha
 void PageViewHost::detach()
 {
     if (isHosting())
-        engineView()->park();
+        m_embedded->park();
     m_embedded.reset();
 }
 
@@ -61,7 +58,7 @@ void PageViewHost::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natur
 void PageViewHost::size_allocate_vfunc(int width, int height, int baseline)
 {
     if (isHosting())
-        gtk_widget_allocate(engineView()->widget(), width, height, baseline, nullptr);
+        gtk_widget_allocate(pageWidget(), width, height, baseline, nullptr);
     reportCurrentBounds(false);
 }
 
