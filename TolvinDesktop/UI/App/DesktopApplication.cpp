@@ -399,6 +399,7 @@ void DesktopApplication::exitWhenDrawn()
         // Open requests of this launch have been handled by the first frame; once the board
         // has loaded, the canvas's first visible-set pass over it follows within a few turns
         // (bounded at five seconds). A pass made while the board was loading does not count.
+        // Looked for every 10 ms, so that the quit follows the pass closely.
         struct Polls {
             int count = 0;
             size_t passesBeforeLoad = 0;
@@ -412,12 +413,12 @@ void DesktopApplication::exitWhenDrawn()
                     return true;
                 }
                 const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
-                if (!passed && ++polls->count < 100)
+                if (!passed && ++polls->count < 500)
                     return true;
                 reportLoadedBoardAndQuit();
                 return false;
             },
-            50);
+            10);
         return false;
     });
 }
