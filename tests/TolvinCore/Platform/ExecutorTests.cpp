@@ -1,10 +1,15 @@
 #include "Platform/Clock.hpp"
 #include "Platform/MainExecutor.hpp"
 #include "Platform/ManualExecutor.hpp"
+#include "Platform/Process.hpp"
 #include "Platform/SerialExecutor.hpp"
+#include "Platform/ThreadStop.hpp"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <future>
 #include <numeric>
 #include <set>
@@ -214,6 +219,40 @@ TEST(SerialExecutor, DestructionDiscardsWorkNotStarted)
     }
     EXPECT_FALSE(queuedRan);
     EXPECT_THROW(discardedResult.get(), std::future_error);
+}
+
+// An executor made to stop its running work ends the child process that work waits on
+// instead of waiting for it; one made to let it finish gives its work no token to stop by.
+TEST(SerialExecutor, DestructionStopsTheChildOfRunningWorkWhenMadeTo)
+{
+    const auto marker = std::filesystem::temp_directory_path() / ("tolvin-serial-stop-" + std::to_string(::getpid()));
+    std::filesystem::remove(marker);
+    std::promise<ProcessResult> ended;
+    auto result = ended.get_future();
+    bool finishedWorkCanStop = true;
+    {
+        SerialExecutor finishing;
+        finishing.runAndWait([&] { finishedWorkCanStop = ThreadStop::current().stop_possible(); });
+
+        SerialExecutor executor(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+        executor.post([&] {
+            ProcessOptions options;
+            options.executable = "/bin/sh";
+            options.arguments = { "-c", "touch \"$0\"; exec sleep 600", marker.string() };
+            ended.set_value(Process::runToCompletion(options));
+        });
+        // The child is up; a destructor that waited for it would hold the test ten minutes.
+        for (int polls = 0; !std::filesystem::exists(marker) && polls < 60'000; ++polls)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(std::filesystem::exists(marker));
+    }
+    std::filesystem::remove(marker);
+    const ProcessResult stopped = result.get();
+    EXPECT_TRUE(stopped.timedOut);
+    EXPECT_FALSE(stopped.status.isSuccess());
+    EXPECT_FALSE(finishedWorkCanStop);
+    // Outside such work nothing stops a run.
+    EXPECT_FALSE(ThreadStop::current().stop_possible());
 }
 
 TEST(MainExecutor, RunsWorkPostedFromAnotherThreadInOrder)
