@@ -141,7 +141,9 @@ TEST_F(LeftSidebarFilesKeys, LeftAndRight)
         { Step::left, handled, "docs", docsOpen },
         { Step::left, handled, "docs", closed },
         { Step::left, handled, "", closed },
-        { Step::left, handled, "", closed }, // the project row: nothing to do
+        { Step::left, handled, "", Paths { "" } }, // the open project row closes like any folder
+        { Step::left, handled, "", Paths { "" } }, // and then has nothing to do
+        { Step::right, handled, "", closed },
     };
     state.selectOnly("docs");
     for (const auto& step : steps) {

@@ -246,7 +246,7 @@ TEST_F(LeftSidebarFilesTree, ReloadRestartsTheFilterAndAnotherFolderEndsIt)
     EXPECT_TRUE(model->isFiltering.get());
     EXPECT_TRUE(model->filteredNodesByParent.get().empty());
     finishScans();
-    EXPECT_EQ(model->filteredNodesByParent.get().at("docs").front().relativePath, "docs/changes.md");
+    EXPECT_EQ(relativePaths(model->filteredNodesByParent.get().at("docs")), (Paths { "docs/guide", "docs/changes.md", "docs/readme.md" }));
 
     model->updateFilterQuery("md");
     pump.runPending();
