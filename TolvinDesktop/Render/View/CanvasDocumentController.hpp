@@ -86,6 +86,8 @@ public:
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
     CanvasDocumentController(const CanvasDocumentController&) = delete;
     CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
+    // Empty once the controller is gone: what deferred work and toolbar callbacks hold.
+    std::weak_ptr<CanvasDocumentController*> weakReference() const { return m_self; }
 
     // The model shown; may be absent, and every operation that needs it then does nothing.
     void setViewModel(CanvasViewModel* viewModel);

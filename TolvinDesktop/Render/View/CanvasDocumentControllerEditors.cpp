@@ -490,6 +490,7 @@ void CanvasDocumentController::ensureCardToolbar(const CanvasCard& card)
     m_cardToolbar->contentsScale = floatingOverlayContentsScale(FloatingOverlayPresentationMode::viewportPinned);
     m_cardToolbar->zPosition = FloatingOverlayZ::cardToolbar;
     m_cardToolbar->frame = cardToolbarFrame(m_frames.frameForCard(card), measuredCardToolbarSize(m_cardToolbar->fittingSize));
+    ++m_cardToolbar->contentGeneration;
     surfacesChanged();
 }
 

@@ -68,6 +68,9 @@ struct CardToolbarSurface {
     std::optional<Size> fittingSize;
     double contentsScale = 1;
     double zPosition = FloatingOverlayZ::cardToolbar;
+    // Grows each time the toolbar is asked for again: its view builds its content anew
+    // from the card as it is then (a frame change alone keeps the content).
+    uint64_t contentGeneration = 0;
 
     bool operator==(const CardToolbarSurface&) const = default;
 };
