@@ -1,7 +1,9 @@
 // What the canvas floats over an edited card, without a display: the table and image
 // toolbars' values and callbacks on a real canvas model and document controller (a
 // private main loop with a fake clock), the crop-mode resizes they start, and the local
-// picture size the crop expansion reads.
+// picture size the crop expansion reads; the text card's background palette: its place
+// beside the toolbar, its size rules, its life with the toolbar and a pick, and its
+// hiding while the zoom changes.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
@@ -12,6 +14,8 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace tolvin::desktop {
 namespace {
@@ -227,6 +231,92 @@ TEST_F(OverlaysToolbar, ImageCallbacksEditTheCardKeepTheModesExclusiveAndRebuild
     EXPECT_FALSE(stored(id).card.imageCropRect());
     EXPECT_FALSE(model.imagePencilModeActive.get());
     EXPECT_EQ(size(id), Size(400, 300));
+}
+
+TEST_F(OverlaysToolbar, ThePaletteSitsAboveTheToolbarOrBelowItAndInsideTheViewport)
+{
+    const Uuid id = place(CardData::create(CardKind::richText, "Text"), { 400, 300 });
+    showToolbar(id);
+    view.setCardToolbarFittingSize({ 300, 36 }); // measured 300 × 48
+    const Size palette { 168, 136 };
+    struct Case {
+        const char* name;
+        Rect card;
+        Rect expected;
+    };
+    const std::vector<Case> cases {
+        // Toolbar (150, 432, 300, 48): the palette's right edge on the toolbar's, 8 above.
+        { "above", Rect(100, 500, 400, 300), Rect(282, 288, 168, 136) },
+        // Toolbar at y 32: above would leave the visible top, so 8 below it.
+        { "below", Rect(100, 100, 400, 300), Rect(282, 88, 168, 136) },
+        { "right edge", Rect(1400, 500, 400, 300), Rect(1424, 288, 168, 136) },
+        { "left edge", Rect(-500, 500, 400, 300), Rect(8, 288, 168, 136) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(view.richTextBackgroundPaletteFrame(c.card, palette), c.expected);
+    }
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(view.measuredRichTextBackgroundPaletteSize(std::nullopt), Size(168, 136));
+    EXPECT_EQ(view.measuredRichTextBackgroundPaletteSize(Size { 0, -4 }), Size(168, 136));
+    EXPECT_EQ(view.measuredRichTextBackgroundPaletteSize(Size { nan, 100 }), Size(168, 136)) << "never lower than 136";
+    EXPECT_EQ(view.measuredRichTextBackgroundPaletteSize(Size { 200, 150 }), Size(200, 150));
+    scroll.setViewSize({ 150, 1000 });
+    EXPECT_EQ(view.measuredRichTextBackgroundPaletteSize(Size { 200, 150 }), Size(134, 150)) << "the viewport less 16";
+    EXPECT_EQ(view.richTextBackgroundPaletteFrame(Rect(100, 500, 400, 300), Size { 134, 150 }).minX(), 8);
+}
+
+TEST_F(OverlaysToolbar, ThePaletteOpensClosesMovesAndClosesWithAPickOrTheToolbar)
+{
+    const Uuid a = place(CardData::create(CardKind::richText, "A"), { 400, 300 });
+    const Uuid b = place(CardData::create(CardKind::richText, "B"), { 400, 300 });
+    showToolbar(a);
+    view.toggleRichTextBackgroundPalette(stored(a));
+    EXPECT_EQ(view.richTextBackgroundPaletteCardId(), a);
+    view.toggleRichTextBackgroundPalette(stored(a));
+    EXPECT_FALSE(view.richTextBackgroundPaletteCardId());
+    view.toggleRichTextBackgroundPalette(stored(a));
+    view.toggleRichTextBackgroundPalette(stored(b));
+    EXPECT_EQ(view.richTextBackgroundPaletteCardId(), b) << "moved to the other card";
+
+    // A pick stores the colour (none: no background) and closes the palette, also for
+    // the colour already chosen.
+    view.selectRichTextBackgroundColor(stored(b), CodableColor { 1, 0, 0, 1 });
+    EXPECT_EQ(stored(b).card.richTextBackgroundColor(), (CodableColor { 1, 0, 0, 1 }));
+    EXPECT_FALSE(view.richTextBackgroundPaletteCardId());
+    view.toggleRichTextBackgroundPalette(stored(b));
+    view.selectRichTextBackgroundColor(stored(b), std::nullopt);
+    EXPECT_FALSE(stored(b).card.richTextBackgroundColor());
+    EXPECT_FALSE(view.richTextBackgroundPaletteCardId());
+
+    // The toolbar going, or going to a card of another kind, takes the palette along.
+    view.toggleRichTextBackgroundPalette(stored(b));
+    view.clearCardToolbar(b);
+    EXPECT_FALSE(view.richTextBackgroundPaletteCardId());
+    view.toggleRichTextBackgroundPalette(stored(b));
+    view.ensureCardToolbar(stored(place(table(2), { 300, 200 })));
+    EXPECT_FALSE(view.richTextBackgroundPaletteCardId());
+    const Uuid link = place(CardData::create(CardKind::link, "Link"), { 300, 200 });
+    view.ensureRichTextBackgroundPalette(stored(link));
+    EXPECT_FALSE(view.richTextBackgroundPaletteCardId()) << "only text cards have one";
+}
+
+TEST_F(OverlaysToolbar, ThePaletteHidesWhileTheZoomChanges)
+{
+    const Uuid id = place(CardData::create(CardKind::richText, "Text"), { 400, 300 });
+    model.editableCardId = id;
+    view.toggleRichTextBackgroundPalette(stored(id));
+    ASSERT_TRUE(view.richTextBackgroundPalette());
+    EXPECT_FALSE(view.richTextBackgroundPalette()->hidden);
+    EXPECT_TRUE(view.richTextBackgroundPaletteAcceptsHits());
+    view.onZoomChanged();
+    EXPECT_TRUE(view.richTextBackgroundPalette()->hidden);
+    pump.advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(view.richTextBackgroundPalette());
+    EXPECT_FALSE(view.richTextBackgroundPalette()->hidden) << "back once the zoom rests";
+    model.editableCardId = std::nullopt;
+    EXPECT_FALSE(view.richTextBackgroundPaletteAcceptsHits()) << "clicks pass through while the card is not edited";
 }
 
 TEST(OverlaysPictureSize, OnlyLocalPicturesAreRead)
