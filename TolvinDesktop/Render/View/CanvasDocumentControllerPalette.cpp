@@ -4,6 +4,7 @@
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/EditorCardBinding.hpp"
+#include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -298,6 +298,8 @@ TEST_F(OverlaysToolbar, ThePaletteOpensClosesMovesAndClosesWithAPickOrTheToolbar
     view.ensureCardToolbar(stored(place(table(2), { 300, 200 })));
     EXPECT_FALSE(view.richTextBackgroundPaletteCardId());
     const Uuid link = place(CardData::create(CardKind::link, "Link"), { 300, 200 });
+    view.toggleRichTextBackgroundPalette(stored(b));
+    ASSERT_EQ(view.richTextBackgroundPaletteCardId(), b);
     view.ensureRichTextBackgroundPalette(stored(link));
     EXPECT_FALSE(view.richTextBackgroundPaletteCardId()) << "only text cards have one";
 }
