@@ -1,4 +1,4 @@
-// The edited card's floating toolbar on a display: a table card's toolbar above the card
+// The edited card's floating toolbar on a display: a table card's toolbar over the card
 // at the controller's frame, taking clicks while the card is edited, following the board's
 // table selection and a delete made through it, and gone with the edit; an image card's
 // toolbar turning the card. Pictures in the test artefacts (overlays-*.png).
@@ -54,7 +54,7 @@ TEST_F(OverlaysDisplay, AnEditedTableCarriesItsToolbarAboveItUntilTheEditEnds)
     ASSERT_TRUE(waitForFrame(view));
     TableCardToolbarView& shown = *toolbar<TableCardToolbarView>();
 
-    // Placed where the controller says, with the size it measured, above the card.
+    // Placed where the controller says, with the size it measured, over the card.
     ASSERT_TRUE(document.cardToolbar());
     const Rect frame = document.cardToolbar()->frame;
     const Rect bounds = boundsInCanvas(shown);
@@ -62,7 +62,7 @@ TEST_F(OverlaysDisplay, AnEditedTableCarriesItsToolbarAboveItUntilTheEditEnds)
     EXPECT_NEAR(bounds.minY(), frame.minY(), 1);
     EXPECT_GE(frame.height(), CanvasDocumentController::toolbarMinimumHeight);
     EXPECT_LT(frame.width(), 1000) << "measured, not the whole viewport";
-    EXPECT_LT(frame.maxY(), viewRectOfCard(view, id).minY());
+    EXPECT_NEAR(frame.midX(), viewRectOfCard(view, id).midX(), 1) << "centred over the card";
     EXPECT_TRUE(shown.get_can_target());
     bool picked = false;
     for (Gtk::Widget* widget = view.pick(frame.midX(), frame.midY()); widget; widget = widget->get_parent())
