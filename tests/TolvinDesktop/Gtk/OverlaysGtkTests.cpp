@@ -76,6 +76,7 @@ TEST_F(OverlaysDisplay, AnEditedTableCarriesItsToolbarAboveItUntilTheEditEnds)
     model.tableSelectionByCardId = std::map<Uuid, TableSelection> { { id, TableSelection { TableSelection::Rows { { 1, 3 } } } } };
     ASSERT_TRUE(runMainLoopUntil([&] { return toolbar<TableCardToolbarView>() && toolbar<TableCardToolbarView>()->rowControls().size() != defaultControls; }));
     EXPECT_EQ(toolbar<TableCardToolbarView>(), &shown);
+    ASSERT_TRUE(waitForFrame(view));
     WidgetCapture::writePNG(view, canvasArtifact("overlays-table-rows-toolbar.png"));
     const auto values = CardToolbarContent::table(model, document, *model.card(id));
     values->callbacks.onDeleteRows({ 1, 3 });
