@@ -109,7 +109,8 @@ Task<void> CanvasQuickAddController::createLinkCardFromClipboard()
         co_return;
     }
     m_viewModel.addCard(*url, m_viewModel.currentViewportCenter(), true, true, true, std::nullopt);
-    bringCardsToFront(m_viewModel.selectedCardIds());
+    const std::set<Uuid> selected = m_viewModel.selectedCardIds();
+    bringCardsToFront(selected);
 }
 
 Task<void> CanvasQuickAddController::showBrowserExtensionGuide()
@@ -147,7 +148,8 @@ Uuid CanvasQuickAddController::createRichTextCard(const std::optional<CodableCol
 void CanvasQuickAddController::createFolderCard()
 {
     m_viewModel.addFolder(m_viewModel.currentViewportCenter(), true, true);
-    const auto& selected = m_viewModel.selectedCardIds();
+    // A copy: raising and editing change the selection.
+    const std::set<Uuid> selected = m_viewModel.selectedCardIds();
     if (!selected.empty())
         editNewCard(*selected.begin());
 }
