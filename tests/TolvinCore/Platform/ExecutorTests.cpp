@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <numeric>
 #include <set>
@@ -225,8 +227,10 @@ TEST(SerialExecutor, DestructionDiscardsWorkNotStarted)
 // instead of waiting for it; one made to let it finish gives its work no token to stop by.
 TEST(SerialExecutor, DestructionStopsTheChildOfRunningWorkWhenMadeTo)
 {
+    // A pipe the child writes to once it runs: opening it for reading waits for the child.
     const auto marker = std::filesystem::temp_directory_path() / ("tolvin-serial-stop-" + std::to_string(::getpid()));
     std::filesystem::remove(marker);
+    ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
     std::promise<ProcessResult> ended;
     auto result = ended.get_future();
     bool finishedWorkCanStop = true;
@@ -238,13 +242,14 @@ TEST(SerialExecutor, DestructionStopsTheChildOfRunningWorkWhenMadeTo)
         executor.post([&] {
             ProcessOptions options;
             options.executable = "/bin/sh";
-            options.arguments = { "-c", "touch \"$0\"; exec sleep 600", marker.string() };
+            options.arguments = { "-c", "echo up > \"$0\"; exec sleep 600", marker.string() };
             ended.set_value(Process::runToCompletion(options));
         });
         // The child is up; a destructor that waited for it would hold the test ten minutes.
-        for (int polls = 0; !std::filesystem::exists(marker) && polls < 60'000; ++polls)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_TRUE(std::filesystem::exists(marker));
+        std::ifstream up(marker);
+        std::string word;
+        up >> word;
+        ASSERT_EQ(word, "up");
     }
     std::filesystem::remove(marker);
     const ProcessResult stopped = result.get();
