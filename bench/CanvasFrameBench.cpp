@@ -8,7 +8,10 @@
 // frames, after a warm-up that fills the snapshot cache. Three runs: panning at zoom 1,
 // zooming out and in about 1, and panning at zoom 0.3 (cards drawn from mipmap levels).
 // `--mipmaps off` draws every card from its full bitmap. `--cards 0` gives the floor: the same window and frames with nothing but the background,
-// which is what presenting the window costs the platform.
+// which is what presenting the window costs the platform. `--live 12` turns the twelve
+// cards nearest the panned path into live HTML and video cards (their views inside the
+// canvas, the pages in real web views); `--background grid|dots|plain` picks the board's
+// pattern (dots by default), and each line counts the pattern tiles drawn.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
@@ -17,6 +20,7 @@
 #include <gtkmm/init.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,8 @@ struct Options {
     int frames = 600;
     std::string renderer = "gl";
     bool mipmaps = true;
+    int live = 0;
+    CanvasBackgroundStyle background = CanvasBackgroundStyle::dots;
 };
 
 Options parse(int argc, char** argv)
@@ -54,12 +60,19 @@ Options parse(int argc, char** argv)
             options.renderer = argv[i + 1];
         else if (name == "--mipmaps")
             options.mipmaps = std::string(argv[i + 1]) != "off";
+        else if (name == "--live")
+            options.live = std::atoi(argv[i + 1]);
+        else if (name == "--background") {
+            const std::string style = argv[i + 1];
+            options.background = style == "grid" ? CanvasBackgroundStyle::grid : style == "plain" ? CanvasBackgroundStyle::plain : CanvasBackgroundStyle::dots;
+        }
     }
     return options;
 }
 
-// Link cards in a square grid around the canvas centre, 420 × 260 points apart.
-CanvasCardList board(int count)
+// Link cards in a square grid around the canvas centre, 420 × 260 points apart; the `live`
+// cards nearest the middle of the panned path are HTML and video cards, in turn.
+CanvasCardList board(int count, int live)
 {
     const int columns = std::max(1, int(std::ceil(std::sqrt(double(count)))));
     const Point start { CanvasViewModel::canvasCenter.x - columns * 210.0, CanvasViewModel::canvasCenter.y - columns * 130.0 };
@@ -73,6 +86,22 @@ CanvasCardList board(int count)
         card.actualHeight = 200;
         card.zIndex = index;
         cards.push_back(makeSharedCard(std::move(card)));
+    }
+    const Point path { CanvasViewModel::canvasCenter.x + 720, CanvasViewModel::canvasCenter.y + 720 };
+    std::vector<size_t> nearest(cards.size());
+    for (size_t index = 0; index < nearest.size(); ++index)
+        nearest[index] = index;
+    const auto distance = [&](size_t index) { return std::hypot(cards[index]->position.x - path.x, cards[index]->position.y - path.y); };
+    std::sort(nearest.begin(), nearest.end(), [&](size_t a, size_t b) { return distance(a) < distance(b); });
+    for (size_t made = 0; made < std::min(nearest.size(), size_t(std::max(live, 0))); ++made) {
+        CanvasCard card = *cards[nearest[made]];
+        if (made % 2 == 0) {
+            card.card = CardData::create(CardKind::html, card.card.title,
+                { .htmlDocument = "<h1>" + card.card.title + "</h1><p>A live page on the canvas.</p>", .htmlCSS = "h1 { color: #335; }" });
+        } else {
+            card.card = CardData::create(CardKind::video, card.card.title);
+        }
+        cards[nearest[made]] = makeSharedCard(std::move(card));
     }
     return cards;
 }
@@ -99,7 +128,8 @@ public:
         , m_model(std::make_unique<ProjectStore>("/nonexistent/tolvin-canvas-bench-board"))
     {
         m_model.isLoadingProject = true;
-        m_model.setCards(board(options.cards));
+        m_model.setCards(board(options.cards, options.live));
+        m_model.setBackgroundStyle(options.background);
         m_model.isLoadingProject = false;
         m_model.savedViewportCenter = CanvasViewModel::canvasCenter;
         m_view = std::make_unique<CanvasScrollView>(m_model, SnapshotMemorySettings { .mipmaps = options.mipmaps });
@@ -140,10 +170,12 @@ public:
         }
         const double total = std::chrono::duration<double>(Clock::now() - start).count();
         const Figures result = figures(times, total);
-        std::printf("%-6s cards=%-6d mipmaps=%s renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu\n", name,
-            m_options.cards, m_options.mipmaps ? "on" : "off", rendererName().c_str(), result.fps, result.p50, result.p90, result.p99, result.max,
-            m_view->documentController().snapshotLayers().renderCount(),
-            m_view->documentController().snapshotLayers().layers().layersById().size());
+        std::printf("%-6s cards=%-6d live=%d mipmaps=%s renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu "
+                    "surfaces=%zu tiles=%zu\n",
+            name, m_options.cards, m_options.live, m_options.mipmaps ? "on" : "off", rendererName().c_str(), result.fps, result.p50, result.p90,
+            result.p99, result.max, m_view->documentController().snapshotLayers().renderCount(),
+            m_view->documentController().snapshotLayers().layers().layersById().size(), m_view->documentController().directLiveSurfaces().size(),
+            m_view->documentWidget().background().regenerations());
         return result;
     }
 

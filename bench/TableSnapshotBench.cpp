@@ -3,6 +3,8 @@
 // (every text measured with Pango), a snapshot again (a view pass or a reorder step: all
 // answers from the cache) and a step of a column-resize drag (the dragged column's texts
 // measured at the new width). `hit_rate` is the share of cell texts answered from the cache.
+// The first snapshot measures its texts on the measurer's worker threads; the one-thread
+// variant shows what that saves.
 #include "Model/Components/TableLayoutSnapshot.hpp"
 #include "Model/Components/TableTextMeasurer.hpp"
 #include "Model/Models/CardData.hpp"
@@ -57,6 +59,18 @@ void BM_FirstSnapshot(benchmark::State& state)
     state.counters["hit_rate"] = lookups ? double(hits) / double(lookups) : 0;
 }
 
+// The same with every text measured on the calling thread, one at a time (a measurer
+// with a line counter of its own never hands texts to the workers).
+void BM_FirstSnapshotOneThread(benchmark::State& state)
+{
+    const CardData card = generatedTable(state.range(0));
+    for (auto _ : state) {
+        TableTextMeasurer measurer(
+            [](std::string_view text, double width, double fontSize) { return TableTextMeasurer::pangoLineCount(text, width, fontSize); });
+        benchmark::DoNotOptimize(TableLayoutSnapshot::make(card, true, std::nullopt, measurer));
+    }
+}
+
 void BM_SnapshotAgain(benchmark::State& state)
 {
     const CardData card = generatedTable(state.range(0));
@@ -85,6 +99,7 @@ void BM_ColumnResizeStep(benchmark::State& state)
 }
 
 BENCHMARK(BM_FirstSnapshot)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSnapshotOneThread)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotAgain)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnResizeStep)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 

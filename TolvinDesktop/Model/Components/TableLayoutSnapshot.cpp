@@ -34,6 +34,25 @@ double lineHeight(double fontSize)
     return std::max(fontSize * 1.3, 14.0);
 }
 
+// Calls `piece(column, text, width)` for each line of each cell of `row` (an empty cell
+// is one space), with the width its column wraps at.
+template <typename Piece>
+void forEachPiece(const std::vector<std::string>& row, const std::vector<double>& rawColumnWidths, Piece&& piece)
+{
+    for (size_t column = 0; column < row.size(); ++column) {
+        const std::string_view text = row[column].empty() ? std::string_view(" ") : std::string_view(row[column]);
+        const double width = TableLayoutSnapshot::measuringWidth(column < rawColumnWidths.size() ? std::optional(rawColumnWidths[column]) : std::nullopt);
+        size_t start = 0;
+        while (true) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            piece(column, text.substr(start, end - start), width);
+            if (end == text.size())
+                break;
+            start = end + 1;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> TableLayoutSnapshot::effectiveColumns(const CardData& card)
@@ -95,22 +114,13 @@ double TableLayoutSnapshot::cellRowHeight(const std::vector<std::string>& row, c
     double fontSize, TableTextMeasurer& measurer)
 {
     const double line = lineHeight(fontSize);
+    std::vector<int64_t> cellLines(row.size(), 0);
+    forEachPiece(row, rawColumnWidths, [&](size_t column, std::string_view piece, double width) {
+        cellLines[column] += piece.empty() ? 1 : measurer.lineCount(piece, width, fontSize);
+    });
     int64_t rowLines = 1;
-    for (size_t column = 0; column < row.size(); ++column) {
-        const std::string_view text = row[column].empty() ? std::string_view(" ") : std::string_view(row[column]);
-        const double width = measuringWidth(column < rawColumnWidths.size() ? std::optional(rawColumnWidths[column]) : std::nullopt);
-        int64_t cellLines = 0;
-        size_t start = 0;
-        while (true) {
-            const size_t end = std::min(text.find('\n', start), text.size());
-            const std::string_view piece = text.substr(start, end - start);
-            cellLines += piece.empty() ? 1 : measurer.lineCount(piece, width, fontSize);
-            if (end == text.size())
-                break;
-            start = end + 1;
-        }
-        rowLines = std::max(rowLines, cellLines);
-    }
+    for (const int64_t lines : cellLines)
+        rowLines = std::max(rowLines, lines);
     return std::max(line * double(rowLines) + 2 * M::cellPaddingV, M::minRowHeight);
 }
 
@@ -130,6 +140,14 @@ TableLayoutSnapshot TableLayoutSnapshot::make(const CardData& card, bool isEdita
     s.layoutFontSize = s.usesManualSize ? M::manualLayoutFontSize : s.baseFontSize;
     s.rawColumnWidths = rawColumnWidthsFor(card, s.columns, s.rows, s.layoutFontSize);
     const std::vector<double> storedHeights = card.tableRowHeights();
+    // Every text the rows without a stored height need, measured ahead as one batch.
+    std::vector<TableTextMeasurer::Request> requests;
+    for (size_t index = storedHeights.size(); index < s.rows.size(); ++index)
+        forEachPiece(s.rows[index], s.rawColumnWidths, [&](size_t, std::string_view piece, double width) {
+            if (!piece.empty())
+                requests.push_back({ piece, width, s.layoutFontSize });
+        });
+    measurer.prefetch(requests);
     s.rawRowHeights.reserve(s.rows.size());
     for (size_t index = 0; index < s.rows.size(); ++index) {
         if (index < storedHeights.size())

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,18 @@ public:
 
     // The cached or newly measured line count, at least 1.
     int64_t lineCount(std::string_view text, double width, double fontSize);
+
+    struct Request {
+        std::string_view text;
+        double width = 0;
+        double fontSize = 0;
+    };
+    // Measures the requests the cache lacks ahead of their lookups: with Pango, many texts
+    // at once on a few worker threads (each lays out in its own context, configured as the
+    // main one), so the first snapshot of a large table does not wait on one core. The
+    // answers are those `lineCount` would give; the lookups that follow count a miss for
+    // each text measured here, as they would have without it.
+    void prefetch(std::span<const Request> requests);
 
     uint64_t hits() const { return m_hits; }
     uint64_t misses() const { return m_misses; }
@@ -64,8 +77,19 @@ private:
         }
     };
 
+    struct Answer {
+        int64_t lines = 1;
+        // Measured by `prefetch` and not looked up yet: its first lookup is the miss.
+        bool prefetched = false;
+    };
+
+    void store(Key key, Answer answer);
+
     LineCounter m_counter;
-    std::unordered_map<Key, int64_t, KeyHash, KeyEqual> m_cache;
+    // Only Pango's own counter is run on several threads; a counter handed in runs on the
+    // calling thread.
+    bool m_measuresConcurrently = false;
+    std::unordered_map<Key, Answer, KeyHash, KeyEqual> m_cache;
     uint64_t m_hits = 0;
     uint64_t m_misses = 0;
 };

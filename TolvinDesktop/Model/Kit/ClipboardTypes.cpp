@@ -1,5 +1,6 @@
 #include "Model/Kit/ClipboardTypes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -50,6 +51,35 @@ std::span<const std::string_view> ClipboardTypes::mimeTypes(std::string_view pla
             return mapping.mimeTypes;
     }
     return {};
+}
+
+std::span<const std::string_view> ClipboardTypes::supportedPasteboardTypes()
+{
+    using T = ClipboardTypes;
+    static constexpr std::array<std::string_view, 19> types { T::tolvinMarkdown, T::tolvinBrowserInboxItem, T::tolvinFilesystemSidebarFiles,
+        "public.file-url", "public.utf8-plain-text", "public.rtf", "com.apple.flat-rtfd", "public.html", "public.png", "public.tiff",
+        "public.jpeg", "public.heic", "public.heif", "public.data", "public.item", "public.plain-text", "public.utf8-plain-text",
+        "public.text", T::linkImageDragPasteboardType };
+    return types;
+}
+
+std::span<const std::string_view> ClipboardTypes::supportedTextPasteboardTypes()
+{
+    static constexpr std::array<std::string_view, 9> types { ClipboardTypes::tolvinMarkdown, "public.utf8-plain-text", "public.rtf",
+        "com.apple.flat-rtfd", "public.html", "public.data", "public.plain-text", "public.utf8-plain-text", "public.text" };
+    return types;
+}
+
+std::vector<std::string_view> ClipboardTypes::mimeTypes(std::span<const std::string_view> platformTypes)
+{
+    std::vector<std::string_view> names;
+    for (const auto type : platformTypes) {
+        for (const auto name : mimeTypes(type)) {
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    }
+    return names;
 }
 
 } // namespace tolvin::desktop

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -39,6 +40,13 @@ struct ClipboardTypes {
     // which matches anything and so names no type of its own; the application's own
     // identifiers map to themselves, unknown identifiers to nothing.
     static std::span<const std::string_view> mimeTypes(std::string_view platformType);
+
+    // The canvas's drop registration, as platform identifiers (19, in order), and the
+    // identifiers among them that count as text (9, in order).
+    static std::span<const std::string_view> supportedPasteboardTypes();
+    static std::span<const std::string_view> supportedTextPasteboardTypes();
+    // The distinct MIME names of the identifiers, in order: what a drop target asks for.
+    static std::vector<std::string_view> mimeTypes(std::span<const std::string_view> platformTypes);
 };
 
 } // namespace tolvin::desktop

@@ -2,6 +2,7 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
+#include "Model/Services/ActionComposer/ActionComposerSemanticMatcher.hpp"
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 
 #include <cmath>
@@ -24,6 +25,7 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
     , m_linkCardServices(std::move(services.linkCards))
 {
     projectId = Uuid::random().uppercaseString();
+    actionComposerMatcher = std::make_shared<ActionComposerSemanticMatcher>();
     mediaSizeProbe = std::move(services.mediaSizeProbe);
     makeFileExtensionThumbnailPNG = std::move(services.makeFileExtensionThumbnailPNG);
     hooks.measureRichTextHeight = [](const std::string& markdown, double contentWidth) {

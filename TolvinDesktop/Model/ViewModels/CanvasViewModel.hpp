@@ -20,6 +20,8 @@
 #include "Model/Layout/GroupDropSide.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
+#include "Model/Models/ActionComposerAnalysis.hpp"
+#include "Model/Models/ActionInputSubmission.hpp"
 #include "Model/Models/CardAction.hpp"
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/Models/DedicatedAgentDescriptor.hpp"
@@ -28,6 +30,7 @@
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Models/TableEditOperation.hpp"
 #include "Model/Models/TableSelection.hpp"
+#include "Model/Services/ActionComposer/ActionComposerMatching.hpp"
 #include "Model/Services/PDF/PDFDocumentRecords.hpp"
 #include "Model/ViewModels/CanvasClipboardCard.hpp"
 #include "Model/ViewModels/CardCreationRecords.hpp"
@@ -93,17 +96,12 @@ struct CanvasViewModelHooks {
     std::function<void(const std::set<Uuid>& cardIds)> removeCardsFromOpenQuickly {};
     // Whether an LLM can serve link previews.
     std::function<bool()> hasLLMAccessForLinkPreview {};
-    // Binds a file or folder inside the project folder in place; none when that gives no card.
-    std::function<std::optional<Uuid>(const std::filesystem::path& path, Point point, bool focus, bool placeAtCenter)>
-        ingestFilesystemNativeProjectPathURL {};
     // Clears the clipboard and puts the cards' JSON on it as its only type.
     std::function<void(const std::string& json)> writeCanvasCardsToPasteboard {};
     // Clears the clipboard and puts the text on it as its plain-text string.
     std::function<void(const std::string& text)> writePlainTextToPasteboard {};
-    // The files behind the cards that the file manager can show; none until set.
-    std::function<std::vector<std::filesystem::path>(const CanvasCardList& cards)> finderRevealTargets {};
-    // The action that saves the selection as files into the current folder; none until set.
-    std::function<std::optional<CardAction>()> saveSelectionActionForCurrentSelection {};
+    // The desktop's alert sound, for a command that has nothing to act on.
+    std::function<void()> beep {};
 };
 
 // How the undo-history file is written: while the caller waits, or later on the history
@@ -135,6 +133,9 @@ struct CanvasViewModelServices {
 };
 
 class DesktopOpener;
+class HTMLCardRuntimeRegistry;
+class BrowserInboxStore;
+class ModalRunner;
 
 class CanvasViewModel final : public ObservableObject, public TaskOwner, public ICanvasDocument, public ChatBoardPort, public ChatResourceImporting, public ToolBoardPort,
                               public ChatDedicatedAgentPort {
@@ -217,6 +218,8 @@ public:
     void selectCard(const Uuid& id, bool addToSelection);
     Published<bool> imagePencilModeActive { *this, false };
     Published<bool> imageCropModeActive { *this, false };
+    // The colour string of new pencil strokes on image cards.
+    Published<std::string> imagePencilColor { *this, std::string("#000000") };
     // Whether the action composer is shown.
     Published<bool> isActionInputVisible { *this, false };
     // Closes the action composer.
@@ -475,6 +478,94 @@ public:
     // store's state to the save queue so that the next background save writes it.
     void registerFilesystemBindingForQueuedSaves(const Uuid& cardID, std::string relativePath, CardKind kind,
         FilesystemCardFileOwnership ownership);
+    // The path without leading and trailing "/" (nothing else changes).
+    static std::string normalizedFilesystemRelativePath(std::string_view path);
+    // The paths bound to cards on the board.
+    std::set<std::string> filesystemPlacedRelativePaths() const;
+    // The cards on the board bound to the path, with `includeDescendants` also those bound
+    // below it ("a" covers "a/x", never "ab.md").
+    std::set<Uuid> filesystemBackedCardIDs(std::string_view relativePath, bool includeDescendants) const;
+    // Deletes those cards as one undo step ("a" covers "a/x" as above), saving the board at
+    // once when `persistImmediately`; the ids deleted (empty: nothing changed).
+    std::set<Uuid> deleteFilesystemBackedCards(std::string_view relativePath, bool includeDescendants, bool persistImmediately);
+    // A link-card file: the JSON form when the name ends in ".link.json" (any case) and it
+    // decodes, else the markdown form; none when neither reads.
+    static std::optional<LinkCardContent> readNativeFilesystemLinkCard(const std::filesystem::path& from);
+
+    // MARK: Saving the selection as files (CanvasViewModelSelectionSave.cpp, …MarkdownExport,
+    // …FileExport, …ExportNaming). Exports never replace a file: see ExportFileClaim.
+    enum class SelectionSaveKind { markdown, image, video, csv, html };
+    struct SelectionSaveActionDescriptor {
+        std::string menuTitle;
+        std::string actionName;
+        std::string semanticKey;
+        std::vector<std::string> aliases;
+        std::string description;
+        bool operator==(const SelectionSaveActionDescriptor&) const = default;
+    };
+    std::optional<SelectionSaveKind> saveKind(const CanvasCard& card) const;
+    CanvasCardList saveExportableCardsForSelection() const;
+    std::optional<SelectionSaveActionDescriptor> saveSelectionDescriptorForCurrentSelection() const;
+    std::optional<CardAction> saveSelectionActionForCurrentSelection() const;
+    // The folder bound to the current folder card, else the project folder.
+    std::filesystem::path currentFilesystemExportDirectoryURL() const;
+    std::optional<std::filesystem::path> existingBoundExportURL(const CanvasCard& card, const std::filesystem::path& in) const;
+    bool bindSavedExport(const CanvasCard& card, const std::filesystem::path& to);
+    // The files written (the markdown file first) or reused; empty (and a beep) for none.
+    std::vector<std::filesystem::path> saveSelectionIntoCurrentFolder();
+
+    std::optional<std::filesystem::path> saveMarkdownExport(const CanvasCardList& cards, const std::filesystem::path& to);
+    std::string markdownExportContent(const CanvasCardList& cards, const std::filesystem::path& destinationDirectoryURL) const;
+    std::optional<std::string> markdownExportSection(const CanvasCard& card, const std::filesystem::path& destinationDirectoryURL) const;
+    std::vector<std::string> markdownExportImageLines(const std::string& title, const std::vector<std::string>& imageURLs,
+        const std::filesystem::path& baseDirectoryURL) const;
+    // A file of the project relative to the base folder, another file by its absolute path,
+    // an address as it is; none for blank text.
+    std::optional<std::string> markdownExportLinkTarget(std::string_view text, const std::filesystem::path& baseDirectoryURL) const;
+    static bool isPathWithin(const std::filesystem::path& root, const std::filesystem::path& candidate);
+    static std::optional<std::string> relativePath(const std::filesystem::path& from, const std::filesystem::path& to);
+    static std::string markdownTableString(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows);
+
+    std::optional<std::filesystem::path> saveTableExport(const CanvasCard& card, const std::filesystem::path& to);
+    // Quoted on comma, quote, LF or CR; LF line ends; no byte-order mark, no final LF.
+    static std::string markdownTableCSVString(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows);
+    std::optional<std::filesystem::path> saveHTMLExport(const CanvasCard& card, const std::filesystem::path& to);
+    std::optional<std::filesystem::path> saveMediaExport(const CanvasCard& card, const std::filesystem::path& to);
+    std::optional<std::filesystem::path> primaryMediaExportSourceURL(const CanvasCard& card) const;
+
+    static std::string markdownExportPreferredTitle(const CanvasCard& card);
+    static std::string sanitizedExportBaseName(std::string_view name, std::string_view fallback);
+    static std::string preferredExportBaseName(const CanvasCardList& cards);
+    static std::string preferredMediaExportBaseName(const CanvasCard& card, const std::filesystem::path& sourceURL);
+    static std::filesystem::path uniquedExportURL(const std::filesystem::path& in, std::string_view preferredBaseName, std::string_view pathExtension);
+    static std::filesystem::path uniquedDirectoryExportURL(const std::filesystem::path& in, std::string_view preferredBaseName);
+    // Told of each name an export is about to claim (tests take a name there).
+    std::function<void(const std::filesystem::path& candidate)> exportClaimObserver {};
+
+    // MARK: Showing cards' files in the file manager (CanvasViewModelFinderReveal.cpp).
+    // Through the desktop opener; a beep when nothing of the selection is on disk.
+    void revealSelectionInFinder();
+    std::vector<std::filesystem::path> finderRevealTargets(const Uuid& forCardID) const;
+    std::vector<std::filesystem::path> finderRevealTargets(const CanvasCardList& cards) const;
+
+    // MARK: Drops from outside the board (CanvasViewModelExternalDrop.cpp).
+    // Performs a drop read beforehand, at `point` over `folderTarget` (the folder under the
+    // point, if any): a link image is the drag source's (accepted, nothing made here);
+    // inbox items (with a store) become cards; files are handled one after another by a
+    // task (PDFs as slide groups); an image becomes an image card of a project resource;
+    // text a table, link or markdown card. False refuses the drop: nothing readable, or
+    // only blank text. New cards go into the folder target.
+    bool performExternalDrop(const PasteboardSnapshot& pasteboard, Point point, const std::optional<Uuid>& folderTarget,
+        BrowserInboxStore* inboxStore, ModalRunner& modals);
+    // The width of a markdown card dropped while a chat is open beside the board: the chat
+    // column's width less 32; none without an open chat.
+    std::optional<double> preferredMarkdownDropCardWidth() const;
+
+    // MARK: Placing project files on the canvas (CanvasViewModelProjectFilePlacement.cpp).
+    // A file or folder inside the project becomes a card bound to it where it lies (or
+    // the card already bound to it is revealed); none outside the project, inside
+    // ".tolvin/", for the folder itself or for nothing at the path.
+    std::optional<Uuid> ingestFilesystemNativeProjectPathURL(const std::filesystem::path& url, Point point, bool focus, bool placeAtCenter);
     const std::optional<ProjectSaveBlockReason>& lastProjectSaveBlockReason() const { return m_lastProjectSaveBlockReason; }
     bool isAutosaveWriteInFlight() const { return m_isAutosaveWriteInFlight; }
     uint64_t projectSaveRevision() const { return m_projectSaveRevision; }
@@ -545,6 +636,18 @@ public:
     // The chat's first indicator takes the phase (done or failed); nothing without one.
     void updateDelegatedActionTask(const Uuid& chatId, DelegatedActionTaskVisualState::Phase phase) override;
     void finishDelegatedActionTask(const Uuid& chatId, bool succeeded) override;
+    // The chat's indicators go; with no chat, all of them.
+    void clearDelegatedActionTask(const std::optional<Uuid>& chatId);
+    // The tasks on a selection (board tasks left out), grouped by their set of cards in
+    // the order the sets first come, newest first within a group.
+    struct DelegatedActionTaskGroup {
+        std::set<Uuid> selectionIds;
+        std::vector<DelegatedActionTaskVisualState> tasks;
+        bool operator==(const DelegatedActionTaskGroup&) const = default;
+    };
+    std::vector<DelegatedActionTaskGroup> delegatedActionTaskGroups() const;
+    // The board tasks started in the folder shown (the root counting as one).
+    std::vector<DelegatedActionTaskVisualState> delegatedActionTaskCursorStates() const;
 
     // MARK: Dedicated agents (CanvasViewModelDedicatedAgents.cpp): the chat cards whose
     // stored identity has a handle that normalises, derived from the cards on every call.
@@ -677,6 +780,91 @@ public:
         const std::optional<std::set<std::string>>& allowedHTMLSemanticKeys);
     // The public-function keys every card shares; empty unless all are HTML cards.
     static std::set<std::string> sharedHTMLSemanticKeys(const CanvasCardList& cards);
+
+    // MARK: Carrying out card actions (CanvasViewModelActionApplying.cpp by name and kind,
+    // CanvasViewModelBuiltinActions.cpp for built-in executions). Targets are card ids,
+    // each looked up in the current card list when its turn comes: a card removed by an
+    // earlier action is skipped, and no action ever reaches the card that took its place.
+    // Nothing here reports an error; a precondition that fails changes nothing.
+    void applyAction(const CardAction& action, const std::vector<ActionComposerResolvedArgument>& arguments, const std::vector<Uuid>& targets);
+    void applyBuiltinAction(const BuiltinCardActionExecution& execution, const std::vector<ActionComposerResolvedArgument>& arguments,
+        const std::vector<Uuid>& targets);
+    // The link of a link card (or an image card's image) through the desktop opener.
+    void openCardInBrowser(const Uuid& cardId);
+
+    // MARK: Requests for the canvas views (CanvasViewModelActionRequests.cpp): each posts
+    // one notification when there is something to do, and nothing otherwise.
+    enum class GroupExportRequestFormat { image, pdf };
+    // The first text card's markdown, without blank-line markers and trimmed, as the prompt
+    // of a new chat at the card's position.
+    void dispatchRunDocumentAction(const std::vector<Uuid>& targets);
+    void requestHTMLPDFExport();
+    // Two or more selected cards that are all groups, in selection order; else none.
+    std::vector<Uuid> selectedGroupIdsForPDFExport() const;
+    void requestGroupExport(GroupExportRequestFormat format);
+    void requestSelectedGroupsPDFExport();
+    // Two or more selected cards become an opaque "Group", which is then the selection.
+    void createGroupFromSelection(FolderLayout layout, std::optional<int64_t> gridColumnCount);
+
+    // MARK: Public functions of HTML cards (CanvasViewModelHTMLPublicFunctions.cpp). Each
+    // target HTML card with a function of the action's key gets a call of its own in its
+    // live page; the page's persisted state is read back into the card. Failures are logged.
+    void invokeHTMLPublicFunction(const ActionInputSubmission::LocalActionInvocation& invocation, const std::vector<Uuid>& targets);
+    // The script that calls the page's function: the name enters only as a JSON string
+    // literal (and, for the error message, as that literal's content).
+    static std::string htmlPublicFunctionInvocationScript(const std::string& jsFunction, const std::string& argumentsJSON);
+    // The live pages the calls go to; null: the application's shared registry.
+    void setHTMLCardRuntimeRegistry(HTMLCardRuntimeRegistry* registry) { m_htmlRuntimeRegistry = registry; }
+    HTMLCardRuntimeRegistry& htmlCardRuntimeRegistry() const;
+
+    // MARK: The action composer (CanvasViewModelActionInput.cpp). Its text is analysed on
+    // the task scheduler after a debounce (none without a scheduler); only the newest
+    // analysis of the text still shown is published.
+    static constexpr uint64_t actionInputFastDebounceNanoseconds = 55'000'000;
+    static constexpr uint64_t actionInputStandardDebounceNanoseconds = 105'000'000;
+    static constexpr uint64_t actionInputSlowDebounceNanoseconds = 145'000'000;
+    Published<ActionComposerAnalysis> actionInputAnalysis { *this };
+    Point actionInputPosition {};
+    // The analyser; tests may put their own in its place before the composer opens.
+    std::shared_ptr<ActionComposerMatching> actionComposerMatcher;
+    // Stores the text and schedules its analysis (assigning actionInputText directly
+    // schedules nothing).
+    void setActionInputText(std::string text);
+    // On the selection: nothing with no card selected or a selected link still loading.
+    void showActionInput(const std::string& initialText, Point position);
+    void showBoardActionInput(Point point, const std::string& initialText);
+    void scheduleActionInputAnalysis(bool immediate);
+    // The composer's agent choice becomes none and the text is analysed again at once.
+    void clearActionInputDedicatedAgentSelection();
+    // None for a blank text, or when nothing was recognised and nothing is left to delegate.
+    Task<std::optional<ActionInputSubmission>> currentActionInputSubmission();
+    Task<ActionComposerAnalysis> resolvedActionInputSubmissionAnalysis(std::string text);
+    std::optional<ActionInputSubmission> buildActionInputSubmission(const std::string& trimmedText, const ActionComposerAnalysis& analysis) const;
+    // The actions the composer offers: the selection's, or the board's on the board.
+    std::vector<CardAction> currentActionInputActions() const;
+    static uint64_t actionInputDebounceNanoseconds(std::string_view text);
+    // The text without a leading valid agent handle and the blanks after it, and how many
+    // UTF-16 units went.
+    struct SemanticActionInputText {
+        std::string text;
+        size_t prefixLength = 0;
+        bool operator==(const SemanticActionInputText&) const = default;
+    };
+    static SemanticActionInputText semanticActionInputText(const std::string& text);
+    // Ranges moved right by the prefix, and the raw text as the analysis's text.
+    static ActionComposerAnalysis adjustedActionInputAnalysis(const std::string& rawText, const SemanticActionInputText& semanticInput,
+        ActionComposerAnalysis analysis);
+    // The first invocation of each semantic key, in order.
+    static std::vector<ActionInputSubmission::LocalActionInvocation> uniqueActionInvocationsPreservingOrder(
+        const std::vector<ActionInputSubmission::LocalActionInvocation>& invocations);
+    // Whether the action joins a submission's one undo step.
+    static bool requiresHistoryTransaction(const CardAction& action);
+
+    // MARK: Running a submission's actions (CanvasViewModelActionRunner.cpp): the board
+    // changes first as one undo step "Action: " and their names, then the other built-in
+    // actions, then the HTML calls, each kind in submitted order, all on the selection's
+    // cards as they were when the run began.
+    void executeActionInvocations(const std::vector<ActionInputSubmission::LocalActionInvocation>& invocations, bool hideActionInputAfter);
 
     // MARK: Making the board self-contained (CanvasViewModelInternalize.cpp): files outside
     // the project's resources folder that cards point to are copied in through
@@ -1253,6 +1441,10 @@ public:
     // and centre stored for that folder, the card selected, and a scroll to it posted
     // (next turn, or 0.05 s later after a folder switch). None when no card has the id.
     std::optional<CardRevealTarget> revealCard(const Uuid& id, std::optional<double> zoom, bool select, bool persistViewport);
+    // An animated camera move onto the card (animateZoomToDefault with its point and zoom):
+    // a group is fitted with `groupFitPadding` around its centre, other cards as entering
+    // edit mode aims at them. Nothing for an unknown id.
+    void focusCardUsingNativeCamera(const Uuid& id, double groupFitPadding, std::optional<EnterEditCameraBehavior::FocusTarget> focusTargetOverride);
     // The slider groups above the card with the child through which it is reached,
     // outermost first.
     std::vector<SliderSelection> sliderSelectionsForReveal(const CanvasCard& card) const;
@@ -1372,6 +1564,10 @@ public:
     };
     // Present candidates with "." and ".." resolved, each path once, first one kept.
     static std::vector<FinderRevealCandidate> compactFinderReferenceCandidates(const std::vector<std::optional<FinderRevealCandidate>>& candidates);
+    std::vector<FinderRevealCandidate> explicitFinderReferenceCandidates(const CanvasCard& card) const;
+    std::optional<FinderRevealCandidate> filesystemBindingRevealCandidate(const CanvasCard& card) const;
+    std::optional<FinderRevealCandidate> finderRevealCandidate(const std::optional<std::string>& text) const;
+    std::optional<std::filesystem::path> cardResourceRevealURL(const CanvasCard& card) const;
 
 private:
     // Appends the card and selects it (with `select`) as one step under `label`.
@@ -1381,6 +1577,12 @@ private:
     Point creatorPosition(Point center, Size size, bool placeAtCenter) const;
     // A file card (a local link card with its type, size and badge) for the path.
     std::optional<Uuid> addLocalFileCard(const std::filesystem::path& target, Point point, bool focus, bool placeAtCenter, std::string_view source);
+    void dropBrowserInboxItems(const std::vector<Uuid>& ids, BrowserInboxStore& store, Point point, const std::optional<Uuid>& folderTarget);
+    // False when nothing was made (a link that is no URL sets urlCardLoadingError).
+    bool addDroppedTextCard(const std::string& untrimmed, const std::string& text, const std::optional<std::string>& rtfData, Point point);
+    void moveDroppedCardIntoFolder(const std::optional<Uuid>& folderTarget);
+    // An HTML card of a page folder of the project ("Add HTML"), 640 x 420, remote assets allowed.
+    Uuid addFilesystemHTMLCard(const std::string& title, NativeHTMLCard page, Point point, bool focus, bool placeAtCenter);
     void deleteCards(const std::set<Uuid>& ids);
     // Changes one card's size in a scope (table and link cards sized by hand, an HTML
     // card's size lock following) and announces it.
@@ -1529,6 +1731,14 @@ private:
     NotificationCenter& m_notificationCenter;
     std::map<Uuid, Uuid> m_dedicatedAgentChatByRunID;
     DesktopOpener* m_desktopOpener = nullptr;
+    HTMLCardRuntimeRegistry* m_htmlRuntimeRegistry = nullptr;
+    std::optional<TaskHandle> m_actionInputAnalysisTask;
+    std::optional<TaskHandle> m_actionInputPrewarmTask;
+    Task<void> runActionInputAnalysis(bool immediate, std::string text, std::vector<CardAction> actions);
+    Task<void> runActionInputPrewarm(std::vector<CardAction> actions);
+    Task<void> runActionInputUnload();
+    Task<void> runHTMLPublicFunction(Uuid cardId, CardData card, std::filesystem::path projectURL, Size preferredSize,
+        HTMLCardPublicFunction function, std::optional<std::string> argumentsJSON);
     // History dates: the wall time at creation moved on by the injected clock.
     Clock::TimePoint m_clockAnchor;
     Date m_dateAnchor;
@@ -1590,6 +1800,8 @@ private:
     std::set<std::string> m_changesDuringReload;
     std::set<std::string> m_changesAfterWrite;
     TaskScheduler* m_taskScheduler = nullptr;
+    // File drops still being handled.
+    std::vector<TaskHandle> m_fileDrops;
     LinkCardServices m_linkCardServices;
     std::vector<TaskHandle> m_linkCardCompletions;
     bool m_isLinkCardTemplateSynchronizationScheduled = false;

@@ -144,12 +144,10 @@ std::vector<CardAction> CanvasViewModel::selectionContextActions() const
         offered.push_back(*shadow ? CardActionTexts::action("transform:hide-shadow", builtin(Builtin::SetShadow { false }))
                                   : CardActionTexts::action("transform:show-shadow", builtin(Builtin::SetShadow { true })));
     }
-    if (hooks.finderRevealTargets && !hooks.finderRevealTargets(actionCards).empty())
+    if (!finderRevealTargets(actionCards).empty())
         offered.push_back(CardActionTexts::action("transform:show-in-finder", plain(Plain::showInFinder)));
-    if (hooks.saveSelectionActionForCurrentSelection) {
-        if (auto save = hooks.saveSelectionActionForCurrentSelection())
-            offered.push_back(std::move(*save));
-    }
+    if (auto save = saveSelectionActionForCurrentSelection())
+        offered.push_back(std::move(*save));
     offered.push_back(CardActionTexts::action("transform:remove-selection", plain(Plain::removeSelection)));
     return offered;
 }

@@ -66,4 +66,38 @@ void CanvasViewModel::finishDelegatedActionTask(const Uuid& chatId, bool succeed
     updateDelegatedActionTask(chatId, succeeded ? Phase::done : Phase::failed);
 }
 
+void CanvasViewModel::clearDelegatedActionTask(const std::optional<Uuid>& chatId)
+{
+    auto tasks = delegatedActionTaskVisualStates.get();
+    if (chatId)
+        std::erase_if(tasks, [&](const auto& task) { return task.chatId == *chatId; });
+    else
+        tasks.clear();
+    delegatedActionTaskVisualStates = std::move(tasks);
+}
+
+std::vector<CanvasViewModel::DelegatedActionTaskGroup> CanvasViewModel::delegatedActionTaskGroups() const
+{
+    std::vector<DelegatedActionTaskGroup> groups;
+    for (const auto& task : delegatedActionTaskVisualStates.get()) {
+        if (task.cursorPoint)
+            continue;
+        const auto found = std::ranges::find_if(groups, [&](const auto& group) { return group.selectionIds == task.selectionIds; });
+        if (found == groups.end())
+            groups.push_back({ task.selectionIds, { task } });
+        else
+            found->tasks.push_back(task);
+    }
+    return groups;
+}
+
+std::vector<DelegatedActionTaskVisualState> CanvasViewModel::delegatedActionTaskCursorStates() const
+{
+    std::vector<DelegatedActionTaskVisualState> states;
+    for (const auto& task : delegatedActionTaskVisualStates.get())
+        if (task.cursorPoint && task.cursorFolderId == currentFolderId.get())
+            states.push_back(task);
+    return states;
+}
+
 } // namespace tolvin::desktop

@@ -2,11 +2,51 @@
 // rather than inside the board file alone, and each file is bound to one card at most.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
+#include "Agent/Workspace/Cards/LegacyFilesystemLinkCardDocument.hpp"
+#include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
+#include "Platform/AnyCodableValue.hpp"
+#include "Platform/SafeFs.hpp"
 #include "Platform/Unicode.hpp"
+
+#include <algorithm>
+#include <array>
 
 namespace tolvin::desktop {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Link-card files are small; anything larger is no card of ours.
+constexpr size_t maximumLinkDocumentBytes = size_t(16) << 20;
+
+// The JSON form names every key but four; a document missing one, or holding null for
+// it, is not of that form.
+bool hasRequiredLegacyLinkKeys(const AnyCodableValue& json)
+{
+    static constexpr std::array<std::string_view, 11> required { "source", "url", "note", "richText", "rowItems", "availableFields",
+        "hiddenRowItems", "images", "currentImageIndex", "availableImages", "isTemplate" };
+    if (!json.isObject())
+        return false;
+    return std::ranges::all_of(required, [&](std::string_view key) {
+        const AnyCodableValue* value = json[key];
+        return value && !value->isNull();
+    });
+}
+
+std::optional<LinkCardContent> readLegacyLinkDocument(std::string_view bytes)
+{
+    try {
+        const AnyCodableValue json = AnyCodableValue::parse(bytes);
+        if (!hasRequiredLegacyLinkKeys(json))
+            return std::nullopt;
+        return DesktopFilesystemMarkdownLinkBridge::content(LegacyFilesystemLinkCardDocument::fromJSON(json).markdownDocument());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 std::optional<std::string> CanvasViewModel::nativeProjectRelativePath(const fs::path& file) const
 {
@@ -63,6 +103,77 @@ void CanvasViewModel::registerFilesystemBindingForQueuedSaves(const Uuid& cardID
 {
     m_projectStore->registerFilesystemBinding(cardID, std::move(relativePath), kind, ownership);
     syncQueuedProjectSaveSessionStateFromProjectStore();
+}
+
+std::string CanvasViewModel::normalizedFilesystemRelativePath(std::string_view path)
+{
+    while (path.starts_with('/'))
+        path.remove_prefix(1);
+    while (path.ends_with('/'))
+        path.remove_suffix(1);
+    return std::string(path);
+}
+
+std::set<std::string> CanvasViewModel::filesystemPlacedRelativePaths() const
+{
+    std::set<std::string> paths;
+    const auto& bindings = m_projectStore->filesystemBindingsByCardID();
+    for (const auto& card : cards()) {
+        if (const auto binding = bindings.find(card->id); binding != bindings.end())
+            paths.insert(binding->second.relativePath);
+    }
+    return paths;
+}
+
+std::set<Uuid> CanvasViewModel::filesystemBackedCardIDs(std::string_view relativePath, bool includeDescendants) const
+{
+    const std::string target = normalizedFilesystemRelativePath(relativePath);
+    if (target.empty())
+        return {};
+    const std::string descendantPrefix = target + "/";
+    std::set<Uuid> ids;
+    const auto& bindings = m_projectStore->filesystemBindingsByCardID();
+    for (const auto& card : cards()) {
+        const auto binding = bindings.find(card->id);
+        if (binding == bindings.end())
+            continue;
+        const std::string candidate = normalizedFilesystemRelativePath(binding->second.relativePath);
+        if (candidate == target || (includeDescendants && candidate.starts_with(descendantPrefix)))
+            ids.insert(card->id);
+    }
+    return ids;
+}
+
+std::set<Uuid> CanvasViewModel::deleteFilesystemBackedCards(std::string_view relativePath, bool includeDescendants, bool persistImmediately)
+{
+    const std::set<Uuid> ids = filesystemBackedCardIDs(relativePath, includeDescendants);
+    if (ids.empty())
+        return ids;
+    deleteCardsWithHistory(ids);
+    if (persistImmediately)
+        saveProject(true, true, HistoryPersistenceMode::synchronous);
+    return ids;
+}
+
+std::optional<LinkCardContent> CanvasViewModel::readNativeFilesystemLinkCard(const fs::path& from)
+{
+    std::string bytes;
+    try {
+        bytes = SafeFs::readRegularFile(from, maximumLinkDocumentBytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (ProjectStore::isFilesystemLinkDocumentURL(from)) {
+        if (auto content = readLegacyLinkDocument(bytes))
+            return content;
+    }
+    if (!unicode::isValidUTF8(bytes))
+        return std::nullopt;
+    try {
+        return DesktopFilesystemMarkdownLinkBridge::content(FilesystemMarkdownLinkCardCodec::decode(bytes));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace tolvin::desktop

@@ -76,10 +76,8 @@ std::optional<Uuid> CanvasViewModel::ingestLocalFileURL(const fs::path& url, Poi
     const fs::path path = url.lexically_normal();
     if (!isExistingFile(path))
         return std::nullopt;
-    if (hooks.ingestFilesystemNativeProjectPathURL) {
-        if (const auto bound = hooks.ingestFilesystemNativeProjectPathURL(path, point, focus, placeAtCenter))
-            return bound;
-    }
+    if (const auto bound = ingestFilesystemNativeProjectPathURL(path, point, focus, placeAtCenter))
+        return bound;
     std::set<Uuid> before;
     for (const auto& card : cards())
         before.insert(card->id);
@@ -155,10 +153,8 @@ std::optional<Uuid> CanvasViewModel::ingestDroppedLocalPathURL(const fs::path& u
     std::error_code error;
     if (!fs::exists(path, error))
         return std::nullopt;
-    if (hooks.ingestFilesystemNativeProjectPathURL) {
-        if (const auto bound = hooks.ingestFilesystemNativeProjectPathURL(path, point, focus, placeAtCenter))
-            return bound;
-    }
+    if (const auto bound = ingestFilesystemNativeProjectPathURL(path, point, focus, placeAtCenter))
+        return bound;
     if (fs::is_directory(path, error))
         return addLocalFileCard(path, point, focus, placeAtCenter, "local_folder_link");
     switch (classify(path)) {

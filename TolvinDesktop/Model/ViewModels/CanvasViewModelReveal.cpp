@@ -100,3 +100,28 @@ void CanvasViewModel::activateSliderAncestorsForReveal(const std::vector<SliderS
 }
 
 } // namespace tolvin::desktop
+
+namespace tolvin::desktop {
+
+void CanvasViewModel::focusCardUsingNativeCamera(const Uuid& id, double groupFitPadding,
+    std::optional<EnterEditCameraBehavior::FocusTarget> focusTargetOverride)
+{
+    const CanvasCard* found = card(id);
+    if (!found)
+        return;
+    const EnterEditCardType type = enterEditCardType(*found);
+    EnterEditCameraBehavior camera { EnterEditCameraBehavior::FocusTarget::cardCenter, EnterEditCameraBehavior::FitCard { groupFitPadding } };
+    if (type != EnterEditCardType::group) {
+        const auto overridden = enterEditBehaviorOverrides.find(type);
+        camera = (overridden != enterEditBehaviorOverrides.end() ? overridden->second : defaultEnterEditBehavior(type)).camera;
+    }
+    if (focusTargetOverride)
+        camera.focusTarget = *focusTargetOverride;
+    const Point point = camera.focusTarget == EnterEditCameraBehavior::FocusTarget::cardOrigin ? found->position : centerForCard(*found);
+    UserInfo info { { CanvasNotifications::Key::point, point } };
+    if (const auto zoom = resolvedEnterEditZoom(camera.zoomTarget, found))
+        info.set(CanvasNotifications::Key::targetZoom, *zoom);
+    m_notificationCenter.post(CanvasNotifications::animateZoomToDefault, nullptr, std::move(info));
+}
+
+} // namespace tolvin::desktop

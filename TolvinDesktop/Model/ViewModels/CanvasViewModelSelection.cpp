@@ -37,13 +37,6 @@ void CanvasViewModel::selectCard(const Uuid& id, bool addToSelection)
     setSelectionAnchorCardId(id);
 }
 
-void CanvasViewModel::hideActionInput()
-{
-    isActionInputVisible = false;
-    if (hooks.hideActionInput)
-        hooks.hideActionInput();
-}
-
 void CanvasViewModel::endCardToolModes()
 {
     editableCardId = std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "Platform/Unicode.hpp"
 
+#include <set>
 #include <system_error>
 
 namespace tolvin::desktop {
@@ -64,10 +65,12 @@ Point PDFSliderImport::gridPoint(Point drop, size_t index)
     return { drop.x + static_cast<double>(index % filesPerRow) * fileSpacing, drop.y + static_cast<double>(index / filesPerRow) * fileSpacing };
 }
 
-Task<void> PDFSliderImport::handleFileDrop(std::vector<fs::path> urls, Point point, CanvasViewModel& model, ModalRunner& modals)
+Task<void> PDFSliderImport::handleFileDrop(std::vector<fs::path> urls, Point point, CanvasViewModel& model, ModalRunner& modals,
+    std::optional<Uuid> folderTarget)
 {
     const std::weak_ptr<CanvasViewModel*> board = model.weakReference();
     std::vector<std::string> failures;
+    std::set<Uuid> created;
     for (size_t i = 0; i < urls.size(); ++i) {
         CanvasViewModel* current = nullptr;
         if (const auto alive = board.lock())
@@ -76,18 +79,29 @@ Task<void> PDFSliderImport::handleFileDrop(std::vector<fs::path> urls, Point poi
             co_return;
         const Point at = gridPoint(point, i);
         if (unicode::lowercased(urls[i].extension().string()) != ".pdf") {
-            current->ingestDroppedLocalPathURL(urls[i], at, false, true);
+            if (const auto id = current->ingestDroppedLocalPathURL(urls[i], at, false, true))
+                created.insert(*id);
             continue;
         }
         std::string failure;
         try {
             auto import = importPDFAsSliderGroup(*current, urls[i], at, false, true, std::nullopt, canvasLongestSide);
-            [[maybe_unused]] auto imported = co_await std::move(import);
+            auto imported = co_await std::move(import);
+            created.insert(imported.groupId);
         } catch (const std::exception& error) {
             failure = urls[i].filename().string() + ": " + error.what();
         }
         if (!failure.empty())
             failures.push_back(std::move(failure));
+    }
+    if (folderTarget && !created.empty()) {
+        CanvasViewModel* current = nullptr;
+        if (const auto alive = board.lock())
+            current = *alive;
+        if (current) {
+            current->setSelectedCardIds(created);
+            current->moveSelectedCards(folderTarget, true);
+        }
     }
     if (failures.empty())
         co_return;

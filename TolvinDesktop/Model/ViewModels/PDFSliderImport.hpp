@@ -7,6 +7,7 @@
 #include "Model/Services/PDF/PDFDocumentRecords.hpp"
 
 #include "Platform/Geometry.hpp"
+#include "Platform/Uuid.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -38,8 +39,10 @@ struct PDFSliderImport {
 
     // The files in order, one after another: a ".pdf" (any case) imported as a slider
     // group, anything else as a dropped local path. The failed PDFs are listed in one
-    // "PDF Import Failed" alert at the end, one "<file name>: <error>" line each.
-    static Task<void> handleFileDrop(std::vector<std::filesystem::path> urls, Point point, CanvasViewModel& model, ModalRunner& modals);
+    // "PDF Import Failed" alert at the end, one "<file name>: <error>" line each. With a
+    // folder target, the cards made become the selection and move into that folder.
+    static Task<void> handleFileDrop(std::vector<std::filesystem::path> urls, Point point, CanvasViewModel& model, ModalRunner& modals,
+        std::optional<Uuid> folderTarget = std::nullopt);
 };
 
 } // namespace tolvin::desktop

@@ -2,6 +2,7 @@
 
 #include "Model/Kit/ClipboardTypes.hpp"
 #include "Model/Kit/RTFText.hpp"
+#include "Model/Utilities/DragTypes.hpp"
 #include "Model/ViewModels/ChatPanel/ImagePayloads.hpp"
 #include "Platform/HtmlDocument.hpp"
 #include "Platform/Regex.hpp"
@@ -157,6 +158,64 @@ std::vector<std::string> PasteboardSnapshot::typesToRead(std::span<const std::st
     return types;
 }
 
+std::vector<std::string> PasteboardSnapshot::dropTypesToRead(std::span<const std::string> offered)
+{
+    std::vector<std::string> types;
+    for (const auto type : { T::tolvinBrowserInboxItem, T::tolvinFilesystemSidebarFiles }) {
+        if (contains(offered, type))
+            types.emplace_back(type);
+    }
+    for (auto& type : typesToRead(offered)) {
+        if (type != T::tolvinCanvasCards)
+            types.push_back(std::move(type));
+    }
+    // Text offered only as bytes of the generic type.
+    if (contains(offered, T::octetStream) && !offersText(offered))
+        types.emplace_back(T::octetStream);
+    return types;
+}
+
+bool PasteboardSnapshot::isAcceptedDrop(std::span<const std::string> offered)
+{
+    const auto offersAny = [&](std::span<const std::string_view> types) {
+        return std::ranges::any_of(types, [&](std::string_view type) { return contains(offered, type); });
+    };
+    static constexpr std::array<std::string_view, 4> ownTypes { T::linkImageDragPasteboardType, T::tolvinBrowserInboxItem,
+        T::tolvinFilesystemSidebarFiles, T::uriList };
+    if (offersAny(ownTypes))
+        return true;
+    if (std::ranges::any_of(offered, [](const std::string& type) { return type.starts_with("image/") || type.starts_with("text/"); }))
+        return true;
+    return offersAny(ClipboardTypes::mimeTypes(ClipboardTypes::supportedTextPasteboardTypes()));
+}
+
+bool PasteboardSnapshot::offersLinkImageDrag() const
+{
+    return contains(offeredTypes, T::linkImageDragPasteboardType);
+}
+
+std::optional<std::vector<Uuid>> PasteboardSnapshot::browserInboxItemIDs() const
+{
+    const std::string* bytes = data(T::tolvinBrowserInboxItem);
+    return bytes ? BrowserInboxDragPayloadCodec::ids(*bytes) : std::nullopt;
+}
+
+std::vector<std::filesystem::path> PasteboardSnapshot::readFileURLs() const
+{
+    if (const std::string* bytes = data(T::tolvinFilesystemSidebarFiles)) {
+        if (const auto paths = FilesystemSidebarDragPayloadCodec::urls(*bytes)) {
+            std::vector<std::filesystem::path> resolved;
+            for (const auto& path : *paths) {
+                std::error_code error;
+                auto real = std::filesystem::weakly_canonical(path, error);
+                resolved.push_back(error ? path : std::move(real));
+            }
+            return resolved;
+        }
+    }
+    return fileURLs();
+}
+
 bool PasteboardSnapshot::offersText(std::span<const std::string> offered)
 {
     return std::ranges::any_of(textTypes, [&](std::string_view type) { return contains(offered, type); });
@@ -209,6 +268,8 @@ std::optional<std::string> PasteboardSnapshot::readText() const
         return *markdown;
     if (plainText)
         return plainText;
+    if (const std::string* bytes = data(T::octetStream); bytes && unicode::isValidUTF8(*bytes))
+        return *bytes;
     for (const auto type : rtfTypes) {
         if (const std::string* rtf = data(type)) {
             if (auto text = RTFText::plainText(*rtf))

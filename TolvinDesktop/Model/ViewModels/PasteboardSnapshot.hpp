@@ -4,6 +4,8 @@
 // form. Which types to read is decided from the offered types alone.
 #pragma once
 
+#include "Platform/Uuid.hpp"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -49,6 +51,21 @@ struct PasteboardSnapshot {
     // key handler's decision for Ctrl+V, before anything is read.
     static bool isCanvasPaste(std::span<const std::string> offeredTypes);
     static bool offersText(std::span<const std::string> offeredTypes);
+
+    // MARK: What a drop on the canvas reads.
+    // The offered types a drop reads before it is performed: the application's own drag
+    // payloads, then what a paste reads.
+    static std::vector<std::string> dropTypesToRead(std::span<const std::string> offeredTypes);
+    // Whether the canvas takes a drag of these types (decided from the types alone while
+    // the drag hovers): a link image, inbox items, files, an image or any text.
+    static bool isAcceptedDrop(std::span<const std::string> offeredTypes);
+    bool offersLinkImageDrag() const;
+    // The inbox ids of the application's inbox drag; none when absent or undecodable.
+    std::optional<std::vector<Uuid>> browserInboxItemIDs() const;
+    // The files of a drop: the files sidebar's payload when it decodes to any, else the
+    // local files of "text/uri-list". Each path of the sidebar's payload has its symbolic
+    // links resolved, so a link inside the project stands for the file it leads to.
+    std::vector<std::filesystem::path> readFileURLs() const;
 
     // The local files of "text/uri-list", in order.
     std::vector<std::filesystem::path> fileURLs() const;

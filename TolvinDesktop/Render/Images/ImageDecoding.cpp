@@ -36,6 +36,8 @@ void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
         std::max(int(std::lround(ratio * height)), 1));
 }
 
+} // namespace
+
 // Premultiplies the pixbuf's RGB(A) rows into a Cairo ARGB32 bitmap.
 SharedSnapshotBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf)
 {
@@ -65,6 +67,8 @@ SharedSnapshotBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf)
     cairo_surface_mark_dirty(bitmap->surface());
     return bitmap;
 }
+
+namespace {
 
 // Draws `source` scaled to fill `target`, replacing what was there.
 void drawScaled(const SnapshotBitmap& source, const SnapshotBitmap& target)

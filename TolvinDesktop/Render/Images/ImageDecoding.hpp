@@ -8,7 +8,12 @@
 #include <optional>
 #include <string_view>
 
+using GdkPixbuf = struct _GdkPixbuf;
+
 namespace tolvin::desktop {
+
+// Premultiplies an 8-bit RGB(A) pixbuf into a bitmap; null for another layout.
+SharedSnapshotBitmap bitmapFromPixbuf(GdkPixbuf* pixbuf);
 
 // A decoded image in the render core's ARGB32 form, and whether its source had alpha (an
 // opaque source is never sampled for transparency).

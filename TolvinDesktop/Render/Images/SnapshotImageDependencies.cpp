@@ -71,6 +71,11 @@ SharedSnapshotBitmap SnapshotImageDependencies::linkCardImage(const std::string&
     return m_store->image(normalized);
 }
 
+SharedSnapshotBitmap SnapshotImageDependencies::imageCardImage(const std::string& url)
+{
+    return m_store->image(normalizedSnapshotImageURL(url));
+}
+
 SnapshotImageDependencies::SnapshotImageDependencies(
     std::shared_ptr<SnapshotImageStore> store, Executor& main, std::function<void(const Uuid&)> refreshCard)
     : m_store(std::move(store))

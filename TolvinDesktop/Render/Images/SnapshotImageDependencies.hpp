@@ -54,6 +54,9 @@ public:
     // The cached image a link card's snapshot draws for `url`, as the card names it; null
     // when not cached, or for a local file outside the project (never read).
     SharedSnapshotBitmap linkCardImage(const std::string& url);
+    // The cached picture an image card names, wherever its file lies (as its live view and
+    // the provider read it); null when not cached.
+    SharedSnapshotBitmap imageCardImage(const std::string& url);
     // The provider a card's views use while drawn into a snapshot.
     SnapshotImageProvider makeSnapshotImageProvider(const Uuid& cardId);
     // The card's layer was retired: its subscriptions are forgotten.

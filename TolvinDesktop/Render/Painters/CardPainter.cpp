@@ -3,8 +3,11 @@
 #include "Render/Painters/FolderCardPainter.hpp"
 #include "Render/Painters/ChatCardPainter.hpp"
 #include "Render/Painters/GenericCardPainter.hpp"
+#include "Render/Painters/ImageCardPainter.hpp"
 #include "Render/Painters/LinkCardPainter.hpp"
+#include "Render/Painters/VideoCardPainter.hpp"
 #include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
+#include "Render/Painters/TableCardPainter.hpp"
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -17,9 +20,12 @@ CardPainterRegistry::CardPainterRegistry(CardPainterSources sources)
 {
     m_painters.fill(std::make_shared<GenericCardPainter>());
     setPainter(CardKind::richText, std::make_shared<RichTextCardPainter>());
+    setPainter(CardKind::image, std::make_shared<ImageCardPainter>(sources.imageCardImages ? sources.imageCardImages : sources.images, sources.isInSlideVisualGroup));
+    setPainter(CardKind::video, std::make_shared<VideoCardPainter>(sources.videoThumbnail));
     setPainter(CardKind::link, std::make_shared<LinkCardPainter>(std::move(sources.images)));
     setPainter(CardKind::folder, std::make_shared<FolderCardPainter>(std::move(sources.folderItemCount)));
     setPainter(CardKind::chat, std::make_shared<ChatCardPainter>(std::move(sources.chatLivePreview)));
+    setPainter(CardKind::table, std::make_shared<TableCardPainter>());
 }
 
 void CardPainterRegistry::setPainter(CardKind kind, std::shared_ptr<const CardPainter> painter)

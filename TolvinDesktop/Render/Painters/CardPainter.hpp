@@ -33,6 +33,13 @@ struct CardPainterSources {
     std::function<std::optional<int64_t>(const Uuid& folderId)> folderItemCount {};
     // The live turn a chat card shows; none when the chat is idle.
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
+    // An image card's picture by the URL it names (null when not ready); `images` when unset.
+    std::function<SharedSnapshotBitmap(const std::string& url)> imageCardImages {};
+    // Whether an image card lies in a slide's visual group (its picture is then fitted).
+    std::function<bool(const Uuid& cardId)> isInSlideVisualGroup {};
+    // A video card's still: the picture at its thumbnail URL, else the thumbnail store's
+    // cached frame; never starts a generation.
+    std::function<SharedSnapshotBitmap(const CardData& card)> videoThumbnail {};
 };
 
 class CardPainterRegistry {

@@ -1,5 +1,7 @@
 #include "Render/View/CanvasDocumentController.hpp"
 
+#include "Render/Media/VideoThumbnailStore.hpp"
+
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -16,11 +18,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-bool isDrawnLive(CardKind kind)
-{
-    return kind == CardKind::html || kind == CardKind::browser || kind == CardKind::video;
-}
-
 // A margin divided by the zoom, which counts as at least 0.35 (also when it is NaN).
 double scaledMargin(double margin, double zoom)
 {
@@ -34,6 +31,20 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
     , m_executor(services.mainExecutor)
     , m_notificationCenter(services.notificationCenter)
     , m_layers(makeHost(), services.mainExecutor, services.memory, services.painters ? std::move(services.painters) : makePainters(services.images))
+    , m_htmlCardCoordinator(services.htmlRuntimes ? std::make_unique<HTMLCardCanvasCoordinator>(*services.htmlRuntimes, services.notificationCenter) : nullptr)
+    , m_htmlRuntimes(HTMLRuntimePort {
+          .preload =
+              [this](const CanvasCard& card, const std::filesystem::path& projectURL, Size) {
+                  if (m_htmlCardCoordinator)
+                      m_htmlCardCoordinator->preloadRuntime(card, projectURL);
+              },
+          .remove =
+              [this](const Uuid& id) {
+                  if (m_htmlCardCoordinator)
+                      m_htmlCardCoordinator->removeRuntime(id);
+              },
+      })
+    , m_exportFlows(services.exportFlows)
     , m_self(std::make_shared<CanvasDocumentController*>(this))
 {
     const auto weak = std::weak_ptr(m_self);
@@ -64,6 +75,7 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
             if (self && (*self)->m_viewModel && note.object == (*self)->m_viewModel)
                 (*self)->onViewportChanged();
         });
+    setUpCanvasObservers();
     // The background is drawn from the model's style each frame: a new style needs one.
     m_backgroundStyleObserver = m_notificationCenter.addObserver(CanvasNotifications::backgroundStyleChanged, nullptr,
         [weak](const Notification&) {
@@ -72,7 +84,11 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
         });
 }
 
-CanvasDocumentController::~CanvasDocumentController() = default;
+CanvasDocumentController::~CanvasDocumentController()
+{
+    if (m_htmlCardCoordinator)
+        m_htmlCardCoordinator->removeObservers();
+}
 
 SnapshotHost CanvasDocumentController::makeHost()
 {
@@ -141,6 +157,9 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
         sources.images = [this](const std::string& url) -> SharedSnapshotBitmap {
             return m_imageDependencies ? m_imageDependencies->linkCardImage(url) : nullptr;
         };
+        sources.imageCardImages = [this](const std::string& url) -> SharedSnapshotBitmap {
+            return m_imageDependencies ? m_imageDependencies->imageCardImage(url) : nullptr;
+        };
     }
     sources.folderItemCount = [this](const Uuid& folderId) -> std::optional<int64_t> {
         if (!m_viewModel)
@@ -149,6 +168,14 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
     };
     sources.chatLivePreview = [this](const Uuid& chatId) -> std::optional<ChatCardLivePreview> {
         return chatLivePreview ? chatLivePreview(chatId) : std::nullopt;
+    };
+    sources.isInSlideVisualGroup = [this](const Uuid& cardId) { return m_viewModel && m_viewModel->isCardInSlideVisualGroup(cardId); };
+    sources.videoThumbnail = [this](const CardData& card) -> SharedSnapshotBitmap {
+        if (const auto thumbnail = card.videoThumbnailURL(); thumbnail && m_imageDependencies)
+            if (auto picture = m_imageDependencies->linkCardImage(*thumbnail))
+                return picture;
+        const auto url = card.videoURL();
+        return url ? VideoThumbnailStore::shared().cachedImage(*url) : nullptr;
     };
     return std::make_shared<CardPainterRegistry>(std::move(sources));
 }
@@ -184,8 +211,11 @@ void CanvasDocumentController::applyInteractionDraftFrames(const CardIdMap<Rect>
         if (!card)
             continue;
         m_frames.update(*card);
+        const Rect frame = m_frames.frameForCard(*card);
         if (CardLayer* layer = m_layers.layers().layer(id))
-            layer->frame = m_frames.frameForCard(*card);
+            layer->frame = frame;
+        // A live card's view moves with it (its shadow plane is the layer above).
+        moveDirectLiveSurface(id, frame);
     }
     if (!changed.empty())
         needsDisplay.emit();
@@ -437,7 +467,9 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
 {
     m_visibleIds.erase(id);
     m_deferredRecycleIds.erase(id);
-    m_directLiveIds.erase(id);
+    removeDirectLiveSurface(id, false);
+    if (m_resizeLiveView && m_resizeLiveView->cardId == id)
+        clearResizeLiveView();
     m_appearanceStates.erase(id);
     m_heightSignatureById.erase(id);
     if (m_imageDependencies)
@@ -461,6 +493,12 @@ void CanvasDocumentController::syncModelIfNeeded()
         removeCardState(id);
     for (const auto& id : outcome.leftIds)
         removeCardState(id);
+    // A folder switch releases every runtime; a change within the folder releases those of
+    // removed cards and loads changed ones again.
+    if (outcome.folderChanged)
+        m_htmlRuntimes.reconcile({}, model);
+    else if (outcome.versionChanged)
+        m_htmlRuntimes.reconcile(m_htmlRuntimes.retainedIds(), model);
     if (outcome.forceImmediateSnapshotRender)
         m_forceImmediateSnapshotRender = true;
     if (outcome.rebuiltIndex)
@@ -487,6 +525,8 @@ std::optional<SnapshotSurfaceSuppressionReason> CanvasDocumentController::snapsh
 {
     if (m_viewModel && m_viewModel->editableCardId.get() == card.id)
         return SnapshotSurfaceSuppressionReason::editable;
+    if (m_resizeLiveView && m_resizeLiveView->cardId == card.id)
+        return SnapshotSurfaceSuppressionReason::liveResize;
     if (card.card.isLoading())
         return SnapshotSurfaceSuppressionReason::loading;
     return std::nullopt;
@@ -572,7 +612,7 @@ void CanvasDocumentController::recycle(const Uuid& id)
 {
     removeLoadingView(id, true);
     clearTransitionEditor(id);
-    m_directLiveIds.erase(id);
+    removeDirectLiveSurface(id, false);
     m_appearanceStates.erase(id);
     m_heightSignatureById.erase(id);
     if (m_imageDependencies)
@@ -595,6 +635,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
     const auto& cardsById = visibleCardsById();
     CardIdMap<int64_t> signatures;
     signatures.reserve(cardsById.size());
+    CardIdMap<int64_t> directLiveSignatures;
     const std::set<Uuid> selection = model.selectedCardIds();
     const LayerAppearanceContext context = makeLayerAppearanceContext();
     const std::optional<Uuid> editable = model.editableCardId.get();
@@ -605,7 +646,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
     CardIdSet retained;
     m_frames.forEachCardIn(currentSnapshotLayerRetentionRect(), [&](const Uuid& id, const Rect&) {
         const auto found = cardsById.find(id);
-        if (found == cardsById.end() || isDrawnLive(found->second->card.kind) || snapshotSurfaceSuppressionReason(*found->second))
+        if (found == cardsById.end() || isDrawnLiveKind(found->second->card.kind) || snapshotSurfaceSuppressionReason(*found->second))
             return;
         if (m_layers.ledger().appliedKey(id))
             retained.insert(id);
@@ -649,6 +690,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
     const Rect liveRect = currentDirectLiveSurfaceRect();
     const bool captureDeferred = isSnapshotCaptureDeferredForZoom();
     const std::optional<Uuid> fullscreen = model.fullscreenCardId.get();
+    reconcileHTMLRuntimesInPass(target, liveRect);
 
     for (const auto& id : target) {
         const auto found = cardsById.find(id);
@@ -660,35 +702,39 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             removeLoadingView(id, false);
             continue;
         }
+        if (m_resizeLiveView && m_resizeLiveView->cardId == id) {
+            ensureResizeLiveView(card);
+            continue;
+        }
         updateLayerAppearance(card, selection.contains(id), context);
         if (editable == id) {
-            m_directLiveIds.erase(id);
+            removeDirectLiveSurface(id, false);
             ensureEditor(card);
             removeLoadingView(id, true);
             continue;
         }
         if (card.card.isLoading()) {
-            m_directLiveIds.erase(id);
+            removeDirectLiveSurface(id, false);
             if (card.card.kind == CardKind::link)
                 ensureLoadingView(card);
             continue;
         }
         removeLoadingView(id, true);
         if (fullscreen == id) {
-            m_directLiveIds.erase(id);
+            removeDirectLiveSurface(id, true);
             continue;
         }
         const Rect frame = m_frames.frameForCard(card);
-        if (isDrawnLive(card.card.kind)) {
+        if (isDrawnLiveKind(card.card.kind)) {
             if ((m_frozen && m_directLiveIds.contains(id)) || frame.intersects(liveRect)) {
-                m_directLiveIds.insert(id);
-                syncCardsLayerShadowPlane(card, frame, cardCornerRadius);
+                ensureDirectLiveSurface(card, directLiveSignatures.try_emplace(id, directLiveSurfaceSignature(card)).first->second, context);
             } else {
-                m_directLiveIds.erase(id);
+                removeDirectLiveSurface(id, false);
+                releaseHTMLRuntimeIfUnretained(id);
             }
             continue;
         }
-        m_directLiveIds.erase(id);
+        removeDirectLiveSurface(id, true);
         const int64_t cardSignature = signatures.try_emplace(id, signature(card)).first->second;
         const auto scale = snapshotRenderScale(card, m_backingScale);
         const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
@@ -721,8 +767,8 @@ void CanvasDocumentController::renderImmediateSnapshotsIfNeeded(const CardIdSet&
         const CanvasCard& card = *found->second;
         if (snapshotSurfaceSuppressionReason(card) || !m_frames.frameForCard(card).intersects(visible))
             continue;
-        if (isDrawnLive(card.card.kind)) {
-            m_directLiveIds.insert(id);
+        if (isDrawnLiveKind(card.card.kind)) {
+            ensureDirectLiveSurface(card, std::nullopt, std::nullopt);
             continue;
         }
         const int64_t cardSignature = signatures.try_emplace(id, signature(card)).first->second;

@@ -12,11 +12,17 @@
 #include "Model/Components/CardWrapperLayout.hpp"
 #include "Model/Document/CardIdHash.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Models/CodableColor.hpp"
 #include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
 #include "Render/Frames/CardFrameIndex.hpp"
+#include "Model/Kit/Task.hpp"
+#include "Model/ViewModels/Ports/ICanvasExportFlows.hpp"
 #include "Render/Images/SnapshotImageDependencies.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
+#include "Render/Live/DirectLiveSurface.hpp"
+#include "Render/Live/HTMLCardCanvasCoordinator.hpp"
+#include "Render/Live/HTMLRuntimeRetention.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Sync/CanvasModelSync.hpp"
 #include "Render/View/FloatingEditorSurfaces.hpp"
@@ -38,6 +44,7 @@ namespace tolvin::desktop {
 
 class CanvasScrollModel;
 class CanvasViewModel;
+class HTMLCardRuntimeRegistry;
 
 struct CanvasDocumentServices {
     Clock& clock;
@@ -49,6 +56,12 @@ struct CanvasDocumentServices {
     std::shared_ptr<const CardPainterRegistry> painters {};
     // The images card snapshots show; without a store, cards render without their images.
     std::shared_ptr<SnapshotImageStore> images {};
+    // The runtimes of HTML cards; without a registry none are kept (a canvas without a web
+    // engine), and the retention only keeps its books.
+    HTMLCardRuntimeRegistry* htmlRuntimes = nullptr;
+    // Where the board's export requests go once resolved to cards; without flows they are
+    // dropped.
+    ICanvasExportFlows* exportFlows = nullptr;
 };
 
 // Why a card may not show a snapshot bitmap now.
@@ -74,6 +87,8 @@ public:
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
     CanvasDocumentController(const CanvasDocumentController&) = delete;
     CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
+    // Empty once the controller is gone: what deferred work and toolbar callbacks hold.
+    std::weak_ptr<CanvasDocumentController*> weakReference() const { return m_self; }
 
     // The model shown; may be absent, and every operation that needs it then does nothing.
     void setViewModel(CanvasViewModel* viewModel);
@@ -100,6 +115,9 @@ public:
     std::optional<CardIdSet> cardIdsMeeting(const Rect& rect) const override;
     void applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed) override;
     void setCardsOpacity(const std::set<Uuid>& ids, double opacity) override;
+    void ensureResizeLiveView(const Uuid& id) override;
+    void removeResizeLiveView() override;
+    void finalizeResizeSnapshot(const Uuid& id) override;
 
     // MARK: Zoom predicates and scales
     // A magnification changed less than 0.22 s ago, or a zoom is running.
@@ -238,6 +256,34 @@ public:
     // After a zoom change: every hosted view's contents scale follows.
     void updateEditorContentsScale();
 
+    // The text card's background palette (CanvasDocumentControllerPalette.cpp): one at a
+    // time, beside the card's toolbar, closed with the toolbar, the edit or a pick.
+    static constexpr double richTextBackgroundPaletteFallbackWidth = 168;
+    static constexpr double richTextBackgroundPaletteMinimumHeight = 136;
+    static constexpr double richTextBackgroundPaletteInset = 8;
+    void toggleRichTextBackgroundPalette(const CanvasCard& card);
+    // Shows the card's palette or brings the shown one up to date; a card that is not a
+    // text card closes any palette instead.
+    void ensureRichTextBackgroundPalette(const CanvasCard& card);
+    void clearRichTextBackgroundPalette(const std::optional<Uuid>& ifMatches);
+    void updateRichTextBackgroundPaletteFrame(const Rect& cardFrame, const Uuid& cardId);
+    // A bad fitting size (none, zero, negative, not finite) counts as 168 × 136; never
+    // wider than the viewport less 16 (at least 1), never lower than 136.
+    Size measuredRichTextBackgroundPaletteSize(std::optional<Size> fittingSize) const;
+    // Above the card's toolbar (8 apart, its right edge on the toolbar's), below it when
+    // above would come within 8 of the visible top, kept 8 inside the viewport.
+    Rect richTextBackgroundPaletteFrame(const Rect& cardFrame, std::optional<Size> paletteSize) const;
+    void setRichTextBackgroundPaletteFittingSize(Size size);
+    // A swatch picked (none: no background): the colour is written, the palette closes
+    // and the card's toolbar is built again.
+    void selectRichTextBackgroundColor(const CanvasCard& card, std::optional<CodableColor> color);
+    const std::optional<RichTextBackgroundPaletteSurface>& richTextBackgroundPalette() const { return m_richTextBackgroundPalette; }
+    std::optional<Uuid> richTextBackgroundPaletteCardId() const
+    {
+        return m_richTextBackgroundPalette ? std::optional(m_richTextBackgroundPalette->cardId) : std::nullopt;
+    }
+    bool richTextBackgroundPaletteAcceptsHits() const;
+
     const std::optional<HostedEditorSurface>& editor() const { return m_editor; }
     const std::optional<Uuid>& editorCardId() const { return m_editorCardId; }
     const std::optional<HostedEditorSurface>& transitionEditor() const { return m_transitionEditor; }
@@ -258,6 +304,40 @@ public:
     // The editor wants the keyboard (on the turn after it was made).
     Signal<const Uuid&> editorWantsFocus;
 
+    // MARK: Direct live surfaces (CanvasDocumentControllerLive.cpp)
+    // Creates the card's surface, or brings it to the card's frame, scale, z and border,
+    // writing only what differs; the card's view is built again only when the signature
+    // (computed here when none is given) changed. The card's layer becomes its shadow plane.
+    void ensureDirectLiveSurface(const CanvasCard& card, std::optional<int64_t> signature,
+        const std::optional<LayerAppearanceContext>& context);
+    // With `unhideLayer` the card's layer shows again when it had a surface, unless an
+    // editor or the live-resize view covers the card. The card's runtime stays (releaseHTMLRuntimeIfUnretained).
+    void removeDirectLiveSurface(const Uuid& id, bool unhideLayer);
+    // Moves an existing surface with its card (drags, measured sizes, group layout).
+    void moveDirectLiveSurface(const Uuid& id, const Rect& frame);
+    int64_t directLiveSurfaceSignature(const CanvasCard& card) const;
+    // The shown card with the id, else any card of the board with it.
+    const CanvasCard* renderedVisibleCard(const Uuid& id) const;
+    // Only a browser card being edited takes clicks; HTML and video surfaces never do, so a
+    // click there reaches the canvas (selection, drags).
+    bool directLiveSurfaceAcceptsHits(const Uuid& id) const;
+    const CardIdMap<DirectLiveSurface>& directLiveSurfaces() const { return m_directLiveSurfaces; }
+    // A surface or the live-resize view came, went or changed.
+    Signal<> liveSurfacesChanged;
+
+    // MARK: HTML card runtimes
+    const HTMLRuntimeRetention& htmlRuntimeRetention() const { return m_htmlRuntimes; }
+    // Absent without a runtime registry.
+    HTMLCardCanvasCoordinator* htmlCardCoordinator() { return m_htmlCardCoordinator.get(); }
+    void releaseHTMLRuntimeIfUnretained(const Uuid& id);
+    // A picture of the HTML card from its runtime (for the group export); a runtime made
+    // for it goes again unless the canvas retains the card by then. None without a registry.
+    Task<std::optional<RasterImage>> snapshotHTMLCard(CanvasCard card, double scale);
+
+    // MARK: Live resize (CanvasDocumentControllerLive.cpp)
+    const std::optional<ResizeLiveSurface>& resizeLiveView() const { return m_resizeLiveView; }
+    void finalizeGroupLayoutAfterResize(const Uuid& id);
+
     // MARK: Debug regions and the paste anchor
     struct DebugRegion {
         Point cardPosition;
@@ -276,8 +356,8 @@ public:
     bool hasPendingViewportUpdate() const { return m_viewportUpdatePending; }
     const CardIdSet& visibleIds() const { return m_visibleIds; }
     const CardIdSet& deferredRecycleIds() const { return m_deferredRecycleIds; }
-    // Live-mode cards (HTML, browser, video) near the viewport that get a live surface;
-    // the widget draws a placeholder there until the live views arrive.
+    // The cards with a direct live surface (the keys of directLiveSurfaces); the widget
+    // draws their layers as placeholders under the live views.
     const CardIdSet& directLiveCardIds() const { return m_directLiveIds; }
     struct DrawnLayer {
         Uuid id;
@@ -334,8 +414,15 @@ private:
     void ensureGroupEditor(const CanvasCard& card);
     void applyEditorStyling(HostedEditorSurface& surface, const CanvasCard& card) const;
     Rect hostedEditorFrame(const Rect& documentFrame, FloatingOverlayPresentationMode mode) const;
-    void removeDirectLiveSurface(const Uuid& id);
     void scheduleEvictionRecoveryPass();
+    void ensureResizeLiveView(const CanvasCard& card);
+    void clearResizeLiveView();
+    void reconcileHTMLRuntimesInPass(const CardIdSet& target, const Rect& liveRect);
+    void setUpCanvasObservers();
+    void handleHTMLRuntimeUpdate(const Uuid& id);
+    void handleHTMLInlineEditStateChange(const Uuid& id);
+    void handleTableSelectionChange(const Notification& note);
+    void handleExportRequest(const Notification& note, const NotificationName& name);
     void showSnapshotLayer(const Uuid& id);
     void handleEditorsInPass(const std::optional<Uuid>& editable);
     void surfacesChanged() { floatingSurfacesChanged.emit(); }
@@ -391,6 +478,8 @@ private:
     std::optional<GroupTitleEditorSurface> m_groupTitleEditor;
     std::optional<Rect> m_groupEditOutline;
     std::optional<CardToolbarSurface> m_cardToolbar;
+    std::optional<RichTextBackgroundPaletteSurface> m_richTextBackgroundPalette;
+    Connection m_paletteZoomObserver;
     std::optional<std::pair<Uuid, uint64_t>> m_richTextSession;
     CardIdMap<Rect> m_loadingViews;
     CardIdSet m_pendingPostEditSnapshotIds;
@@ -398,6 +487,19 @@ private:
     uint64_t m_nextViewId = 1;
     std::optional<std::vector<DebugRegion>> m_debugRegions;
     std::optional<Point> m_lastMousePoint;
+
+    // Live views and the runtimes behind HTML cards.
+    CardIdMap<DirectLiveSurface> m_directLiveSurfaces;
+    std::optional<ResizeLiveSurface> m_resizeLiveView;
+    uint64_t m_resizeRootGenerations = 0;
+    std::unique_ptr<HTMLCardCanvasCoordinator> m_htmlCardCoordinator;
+    HTMLRuntimeRetention m_htmlRuntimes;
+    ICanvasExportFlows* m_exportFlows = nullptr;
+    NotificationToken m_htmlCardPDFExportObserver;
+    NotificationToken m_groupCardImageExportObserver;
+    NotificationToken m_groupCardPDFExportObserver;
+    NotificationToken m_selectedGroupsPDFExportObserver;
+    NotificationToken m_tableSelectionObserver;
 
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;

@@ -17,11 +17,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-bool isDrawnLiveKind(CardKind kind)
-{
-    return kind == CardKind::html || kind == CardKind::browser || kind == CardKind::video;
-}
-
 constexpr double clampedScale(double scale)
 {
     return std::clamp(scale, 1.0, 5.0);
@@ -95,11 +90,6 @@ void CanvasDocumentController::applyEditorStyling(HostedEditorSurface& surface, 
     surface.editShadow = shouldRenderEditShadow(card);
 }
 
-void CanvasDocumentController::removeDirectLiveSurface(const Uuid& id)
-{
-    m_directLiveIds.erase(id);
-}
-
 void CanvasDocumentController::showSnapshotLayer(const Uuid& id)
 {
     if (CardLayer* layer = m_layers.layers().layer(id)) {
@@ -118,7 +108,7 @@ void CanvasDocumentController::ensureEditor(const CanvasCard& card)
     }
     const FloatingOverlayPresentationMode mode = editorPresentationMode(card);
     clearGroupTitleEditor(std::nullopt);
-    removeDirectLiveSurface(card.id);
+    removeDirectLiveSurface(card.id, false);
     clearTransitionEditor(std::nullopt);
     if (m_editorCardId != card.id)
         m_editor.reset();
@@ -160,9 +150,10 @@ void CanvasDocumentController::ensureEditor(const CanvasCard& card)
 void CanvasDocumentController::ensureGroupEditor(const CanvasCard& card)
 {
     clearTransitionEditor(std::nullopt);
+    clearRichTextBackgroundPalette(std::nullopt);
     clearCardToolbar(std::nullopt);
     clearRichTextEditorSession(std::nullopt);
-    removeDirectLiveSurface(card.id);
+    removeDirectLiveSurface(card.id, false);
     if (m_editorCardId != card.id)
         m_editor.reset();
     m_editorCardId = card.id;
@@ -402,8 +393,7 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
     const CanvasCard card = *shown;
     invalidateSnapshot(id);
     if (isDrawnLiveKind(card.card.kind)) {
-        m_directLiveIds.insert(id);
-        syncCardsLayerShadowPlane(card, m_frames.frameForCard(card), cardCornerRadius);
+        ensureDirectLiveSurface(card, std::nullopt, std::nullopt);
         finish();
         return;
     }
@@ -501,6 +491,9 @@ void CanvasDocumentController::ensureCardToolbar(const CanvasCard& card)
     m_cardToolbar->contentsScale = floatingOverlayContentsScale(FloatingOverlayPresentationMode::viewportPinned);
     m_cardToolbar->zPosition = FloatingOverlayZ::cardToolbar;
     m_cardToolbar->frame = cardToolbarFrame(m_frames.frameForCard(card), measuredCardToolbarSize(m_cardToolbar->fittingSize));
+    ++m_cardToolbar->contentGeneration;
+    if (richTextBackgroundPaletteCardId() == card.id)
+        ensureRichTextBackgroundPalette(card);
     surfacesChanged();
 }
 
@@ -508,6 +501,7 @@ void CanvasDocumentController::clearCardToolbar(const std::optional<Uuid>& ifMat
 {
     if (!m_cardToolbar || (ifMatches && *ifMatches != m_cardToolbar->cardId))
         return;
+    clearRichTextBackgroundPalette(m_cardToolbar->cardId);
     m_cardToolbar.reset();
     surfacesChanged();
 }
@@ -526,6 +520,7 @@ void CanvasDocumentController::updateCardToolbarFrame(const Rect& cardFrame, con
         m_cardToolbar->frame = frame;
         surfacesChanged();
     }
+    updateRichTextBackgroundPaletteFrame(cardFrame, cardId);
 }
 
 void CanvasDocumentController::updateCardToolbarFrameIfNeeded()

@@ -201,6 +201,7 @@ void CanvasDocumentController::refreshVisibleCanvasGeometry(const CanvasCard& ca
         loading->second = frame;
         surfacesChanged();
     }
+    moveDirectLiveSurface(card.id, frame);
     if (m_editorCardId == card.id)
         updateActiveEditorGeometry(card);
     if (m_groupTitleEditor && m_groupTitleEditor->cardId == card.id)

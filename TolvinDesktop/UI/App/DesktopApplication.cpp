@@ -8,7 +8,10 @@
 #include "Model/Kit/UserStrings.hpp"
 #include "Data/Capture/ChromeNativeHostConfiguration.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
+#include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
+#include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
+#include "Model/Shell/AppMenuBar.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
 #include "UI/Kit/LightAppearance.hpp"
@@ -17,6 +20,7 @@
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
+#include "Platform/ThreadPriority.hpp"
 
 #include <glib-unix.h>
 
@@ -120,8 +124,18 @@ void DesktopApplication::tearDown()
 {
     if (m_terminationSignalSource != 0)
         g_source_remove(std::exchange(m_terminationSignalSource, 0));
-    // The installs finish what they are doing before the application goes.
+    // The installs finish what they are doing before the application goes; those not
+    // started yet never start.
+    m_launchTasksFallback.disconnect();
+    m_hasStartedLaunchTasks = true;
     m_launchWorker.reset();
+    m_agentSetupConnections.clear();
+    if (m_mainWindow && m_agentSetupGateView)
+        m_mainWindow->removeOverlayLayer(*m_agentSetupGateView);
+    m_agentSetupGateView.reset();
+    m_agentSetup.reset();
+    m_claudeCheckWorker.reset();
+    m_codexCheckWorker.reset();
     if (m_mainWindow) {
         m_mainWindow->shell().setRightSidebarContent(nullptr);
         m_mainWindow->shell().setCanvasWorkspace(nullptr);
@@ -145,6 +159,7 @@ void DesktopApplication::tearDown()
     m_menuActions.reset();
     m_chromeExtensionOffer.reset();
     m_projectController.reset();
+    m_agentSetupGate.reset();
     if (m_analyticsSender)
         Analytics::setClient(nullptr);
 }
@@ -183,12 +198,19 @@ void DesktopApplication::on_startup()
     m_desktopLauncher = DesktopLauncher::gio();
     m_desktopOpener = std::make_unique<DesktopOpener>(*m_desktopLauncher, m_modalRunner.get(), &m_taskScheduler);
     m_projectController->viewModel().setDesktopOpener(m_desktopOpener.get());
+    m_projectController->viewModel().hooks.beep = [] {
+        if (const auto display = Gdk::Display::get_default())
+            display->beep();
+    };
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     m_shellModel = std::make_unique<AppShellModel>(m_projectController->viewModel(), center, m_options.controller.canvas.mainExecutor);
     m_saveBlockedNotice = std::make_unique<SaveBlockedNotice>(m_projectController->viewModel(), m_modalRunner.get(), &m_taskScheduler);
     m_browserInbox = std::make_unique<BrowserInboxStore>(std::make_shared<BrowserInboxDiskStore>(BrowserInboxDiskStore::defaultDirectoryURL()),
         BrowserInboxPreviewBuilder(), BrowserInboxStore::Services { .scheduler = &m_taskScheduler });
+    // A capture whose preview is ready goes into the open board's dropbox group it fits.
+    m_browserInbox->setAutomaticRoutingHandler(
+        [controller = m_projectController.get()](BrowserInboxItemRecord item) { return controller->autoRouteBrowserInboxItem(std::move(item)); });
 
     m_terminationSignalSource = g_unix_signal_add(
         SIGTERM,
@@ -218,6 +240,7 @@ void DesktopApplication::on_startup()
         .openURL = openInBrowser,
         .extensionID = std::string(ChromeNativeHostConfiguration::publishedExtensionID),
         .webStoreURL = ChromeNativeHostConfiguration::publishedWebStoreURLString() });
+    m_agentSetupGate = std::make_unique<AgentSetupGateController>(m_defaults);
     m_menuActions = std::make_unique<ApplicationMenuActions>(*this,
         ApplicationMenuActions::Services { .projects = *m_projectController,
             .updates = appUpdateService(),
@@ -246,8 +269,35 @@ void DesktopApplication::runLaunchSequence()
     LightAppearance::force(Gtk::Settings::get_default());
     SymbolIcons::install(Gdk::Display::get_default());
     // GTK windows have no tabs, and the desktop's Services menu has no counterpart here.
+    // The background installs follow the main window's first frame.
+}
 
+void DesktopApplication::startLaunchTasksAfterFirstFrame()
+{
+    const auto start = [this] {
+        startLaunchTasks();
+        return false;
+    };
+    m_mainWindow->add_tick_callback([this, start](const Glib::RefPtr<Gdk::FrameClock>&) {
+        // After this frame is out, not inside it.
+        if (!m_hasStartedLaunchTasks) {
+            m_launchTasksFallback.disconnect();
+            m_launchTasksFallback = Glib::signal_idle().connect(start);
+        }
+        return false;
+    });
+    m_launchTasksFallback = Glib::signal_timeout().connect_seconds(start, 10);
+}
+
+void DesktopApplication::startLaunchTasks()
+{
+    if (std::exchange(m_hasStartedLaunchTasks, true))
+        return;
+    m_launchTasksFallback.disconnect();
     m_launchWorker = std::make_unique<SerialExecutor>();
+    // Everything the installs start (the runtime's preparation thread, its interpreter
+    // checks) inherits the worker's priority.
+    m_launchWorker->post(ThreadPriority::lowerCallingThreadToBackground);
     LaunchBackgroundTasks::start(m_options.makeLaunchJobs ? m_options.makeLaunchJobs() : LaunchBackgroundJobs::standard(), *m_launchWorker,
         MainExecutor::instance());
 }
@@ -268,6 +318,7 @@ void DesktopApplication::setOnboardingLifecycleState(bool isActive, bool isBoots
     m_onboardingIsActive = isActive || isBootstrapping;
     if (m_mainWindow)
         m_mainWindow->applyChromeStyle(m_onboardingIsActive);
+    updateAgentSetupGate();
 }
 
 void DesktopApplication::on_activate()
@@ -306,10 +357,14 @@ void DesktopApplication::presentMainWindow()
             m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
             m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
+            m_canvasWorkspace->scrollView().dropTarget().setBrowserInboxStore(m_browserInbox.get());
+            m_canvasWorkspace->scrollView().dropTarget().setModalRunner(m_modalRunner.get());
             m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
             if (m_options.makeChatViewModel)
                 presentChatColumn();
+            if (m_chatViewModel)
+                installAgentSetupGate();
             // A browser task's prompt goes to the chat, with the page's card selected.
             BrowserIngestionController::BrowserTaskHandler startTask;
             if (m_chatViewModel)
@@ -322,11 +377,11 @@ void DesktopApplication::presentMainWindow()
         m_shellModel->appear();
         // Onboarding is switched off: the window takes the normal chrome.
         setOnboardingLifecycleState(false, false);
+        startLaunchTasksAfterFirstFrame();
         if (m_projectController)
             WelcomeDefaults::deliverIfNeeded(m_defaults, *m_projectController, *m_browserInbox, std::chrono::system_clock::now());
-        // The agent set-up gate is not shown over this window yet.
         if (m_chromeExtensionOffer)
-            m_chromeExtensionOffer->runOfferStep(m_onboardingIsActive, false);
+            m_chromeExtensionOffer->runOfferStep(m_onboardingIsActive, m_agentSetupGateView && m_agentSetupGateView->get_visible());
         logger().info("main_window_presented", { { "title", m_shellModel->windowTitle() } });
     }
     m_mainWindow->present();
@@ -356,6 +411,58 @@ void DesktopApplication::presentChatColumn()
     m_mainWindow->shell().setRightSidebarContent(m_rightSidebar.get());
 }
 
+void DesktopApplication::installAgentSetupGate()
+{
+    NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
+                                                                                 : NotificationCenter::defaultCenter();
+    Executor& main = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main();
+    m_claudeCheckWorker = std::make_unique<SerialExecutor>();
+    m_codexCheckWorker = std::make_unique<SerialExecutor>();
+    m_agentSetup = std::make_unique<AgentSetupViewModel>(AgentSetupViewModel::Services {
+        .claudeChecker = m_chatViewModel->claudeService()->availabilityChecker,
+        .codexChecker = m_chatViewModel->codexService()->availabilityChecker,
+        .claudeWorker = m_claudeCheckWorker.get(),
+        .codexWorker = m_codexCheckWorker.get(),
+        .mainExecutor = &main,
+        .notificationCenter = &center });
+    AgentInstallGuideSheet::Services guide { .timers = &main,
+        .openTerminal = m_options.openTerminal ? m_options.openTerminal : std::function<void()>(openDefaultTerminal) };
+    if (const auto address = m_defaults.string(AgentInstallGuides::claudeInstallScriptKey); address && !address->empty())
+        guide.claudeInstallScriptURL = *address;
+    m_agentSetupGateView = std::make_unique<AgentSetupGateView>(*m_agentSetup, [this] { m_agentSetupGate->acknowledgeAndDismiss(); }, std::move(guide));
+    m_agentSetupGateView->set_visible(false);
+    m_mainWindow->addOverlayLayer(*m_agentSetupGateView);
+    // The publisher speaks before the value is stored: the new value is the one to show.
+    m_agentSetupConnections.push_back(m_agentSetupGate->isPresented.publisher.connect([this](bool presented) { showAgentSetupGate(presented); }));
+    // Back from a terminal in which the user installed or signed in to an agent.
+    m_mainWindow->property_is_active().signal_changed().connect([this, &center] {
+        if (m_mainWindow && m_mainWindow->is_active())
+            center.post(AgentSetupViewModel::applicationDidBecomeActive);
+    });
+    auto setUpAgents = Gio::SimpleAction::create(std::string(AppMenuBar::setUpAgentsAction.substr(4)));
+    setUpAgents->signal_activate().connect([this](const Glib::VariantBase&) { m_agentSetupGate->present(); });
+    add_action(setUpAgents);
+    updateAgentSetupGate();
+}
+
+void DesktopApplication::updateAgentSetupGate()
+{
+    if (m_agentSetupGate)
+        showAgentSetupGate(m_agentSetupGate->isPresented.get());
+}
+
+void DesktopApplication::showAgentSetupGate(bool presented)
+{
+    if (!m_agentSetupGateView || !m_mainWindow)
+        return;
+    const bool shown = presented && !m_onboardingIsActive;
+    if (m_shellModel->isAgentSetupGatePresented.get() != shown)
+        m_shellModel->isAgentSetupGatePresented = shown;
+    // Nothing under the gate takes the keyboard while it is up.
+    m_mainWindow->shell().set_can_focus(!shown);
+    m_agentSetupGateView->set_visible(shown);
+}
+
 void DesktopApplication::exitWhenDrawn()
 {
     if (m_isExitScheduled)
@@ -367,6 +474,7 @@ void DesktopApplication::exitWhenDrawn()
         // Open requests of this launch have been handled by the first frame; once the board
         // has loaded, the canvas's first visible-set pass over it follows within a few turns
         // (bounded at five seconds). A pass made while the board was loading does not count.
+        // Looked for every 10 ms, so that the quit follows the pass closely.
         struct Polls {
             int count = 0;
             size_t passesBeforeLoad = 0;
@@ -380,12 +488,12 @@ void DesktopApplication::exitWhenDrawn()
                     return true;
                 }
                 const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
-                if (!passed && ++polls->count < 100)
+                if (!passed && ++polls->count < 500)
                     return true;
                 reportLoadedBoardAndQuit();
                 return false;
             },
-            50);
+            10);
         return false;
     });
 }

@@ -20,6 +20,8 @@
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
 #include "Model/Shell/RightSidebarModel.hpp"
+#include "Model/ViewModels/AgentSetup/AgentSetupGateController.hpp"
+#include "Model/ViewModels/AgentSetup/AgentSetupViewModel.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 #include "Model/Shell/SaveBlockedNotice.hpp"
 #include "UI/App/ApplicationMenuActions.hpp"
@@ -27,6 +29,7 @@
 #include "UI/Shell/MainWindow.hpp"
 #include "UI/Shell/RightSidebarView.hpp"
 #include "UI/Shell/SaveNoticeBar.hpp"
+#include "UI/Views/AgentSetup/AgentSetupGateView.hpp"
 #include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
 
 #include "Platform/Http.hpp"
@@ -64,6 +67,8 @@ struct DesktopApplicationOptions {
     // How long ending on SIGTERM may take (the board's write included) before the process
     // exits regardless.
     std::chrono::milliseconds terminationSaveLimit = std::chrono::seconds(8);
+    // What the agent guides' "Open Terminal" does; by default the user's terminal starts.
+    std::function<void()> openTerminal {};
 };
 
 class DesktopApplication final : public Gtk::Application, public TaskOwner {
@@ -87,6 +92,10 @@ public:
     // The right column's chat and its view; null without a chat model.
     ChatViewModel* chatViewModel() { return m_chatViewModel.get(); }
     RightSidebarView* rightSidebar() { return m_rightSidebar.get(); }
+    // Whether the agent set-up gate is wanted; from start-up to shutdown.
+    AgentSetupGateController* agentSetupGateController() { return m_agentSetupGate.get(); }
+    // The gate over the main window, made with the chat model (whose agents it checks).
+    AgentSetupGateView* agentSetupGate() { return m_agentSetupGateView.get(); }
     ModalRunner* modalRunner() { return m_modalRunner.get(); }
     TaskScheduler& taskScheduler() { return m_taskScheduler; }
 
@@ -133,10 +142,19 @@ private:
     std::unique_ptr<TerminationDeadline> m_terminationDeadline;
 
     void runLaunchSequence();
+    // The launch's background installs wait for the main window's first frame (or a few
+    // seconds, for a window that is never drawn), so that they do not compete with it.
+    void startLaunchTasksAfterFirstFrame();
+    void startLaunchTasks();
     void tearDown();
     void presentMainWindow();
     // The chat model and the right column's content.
     void presentChatColumn();
+    // The gate's view over the main window, with the chat's agent checkers.
+    void installAgentSetupGate();
+    // Shows the gate while it is wanted and onboarding is not running.
+    void updateAgentSetupGate();
+    void showAgentSetupGate(bool presented);
     void finishQuit();
     void exitWhenDrawn();
     void reportLoadedBoardAndQuit();
@@ -166,13 +184,24 @@ private:
     std::unique_ptr<RightSidebarModel> m_rightSidebarModel;
     std::unique_ptr<RightSidebarView> m_rightSidebar;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
+    std::unique_ptr<AgentSetupGateController> m_agentSetupGate;
+    // One worker per agent check, so that both run at once.
+    std::unique_ptr<SerialExecutor> m_claudeCheckWorker;
+    std::unique_ptr<SerialExecutor> m_codexCheckWorker;
+    std::unique_ptr<AgentSetupViewModel> m_agentSetup;
+    std::unique_ptr<AgentSetupGateView> m_agentSetupGateView;
+    std::vector<Connection> m_agentSetupConnections;
     std::unique_ptr<AppUpdateService> m_appUpdateService;
     // The browser-extension offer, evaluated once the window is up.
     std::unique_ptr<ChromeExtensionOffer> m_chromeExtensionOffer;
     // The menu bar and its actions; gone before the project controller.
     std::unique_ptr<ApplicationMenuActions> m_menuActions;
-    // Runs the launch's background installs, one after another; joined at the end.
+    // Runs the launch's background installs, one after another, at background priority;
+    // joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
+    bool m_hasStartedLaunchTasks = false;
+    // The idle after the first frame, or the time-out before it.
+    sigc::connection m_launchTasksFallback;
     bool m_onboardingIsActive = false;
     bool m_shouldApplyInitialWindowSize = false;
     bool m_exitAfterLoad = false;

@@ -16,10 +16,6 @@
 #include <functional>
 #include <memory>
 
-namespace tolvin {
-class WebKitPageView;
-}
-
 namespace tolvin::desktop {
 
 class PageViewHost final : public Gtk::Widget {
@@ -35,6 +31,12 @@ public:
     const std::shared_ptr<PageView>& embeddedWebView() const { return m_embedded; }
     // Whether the page's widget is this host's child now.
     bool isHosting() const;
+    // How much finer than the host's points the page is drawn: it is laid out at the
+    // host's size all the same (zoomed by `scale` in a widget `scale` times larger, drawn
+    // back down), so a canvas that magnifies the host by `scale` shows it sharp. 1 by
+    // default; a page that goes back to the parking host goes at 1.
+    void setContentScale(double scale);
+    double contentScale() const { return m_contentScale; }
 
 protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
@@ -42,12 +44,14 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
-    WebKitPageView* engineView() const;
+    // The embedded page's widget; null without a page or for a page that has none.
+    GtkWidget* pageWidget() const;
     void reportCurrentBounds(bool force);
 
     std::shared_ptr<PageView> m_embedded;
     OnBoundsSizeChange m_onBoundsSizeChange;
     HTMLCardBoundsReporter m_reporter;
+    double m_contentScale = 1;
     std::shared_ptr<bool> m_isAlive = std::make_shared<bool>(true);
 };
 

@@ -37,6 +37,9 @@ public:
     // Writes only what differs, so a repeated pass changes nothing.
     void applyChromeStyle(bool isOnboardingActive);
     bool isOnboardingChrome() const { return m_isOnboardingChrome; }
+    // A layer over the whole content (the agent set-up gate), until removed.
+    void addOverlayLayer(Gtk::Widget& layer) { m_overlay.add_overlay(layer); }
+    void removeOverlayLayer(Gtk::Widget& layer) { m_overlay.remove_overlay(layer); }
 
 private:
     AppShellModel& m_model;

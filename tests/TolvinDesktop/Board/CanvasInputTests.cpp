@@ -35,6 +35,7 @@ public:
 
     CardIdMap<Rect> drafts;
     std::set<Uuid> dimmed;
+    std::vector<std::string> resizeCalls;
     int draftApplications = 0;
     int syncs = 0;
 
@@ -73,6 +74,9 @@ public:
                 dimmed.erase(id);
         }
     }
+    void ensureResizeLiveView(const Uuid&) override { resizeCalls.push_back("ensure"); }
+    void finalizeResizeSnapshot(const Uuid&) override { resizeCalls.push_back("finalize"); }
+    void removeResizeLiveView() override { resizeCalls.push_back("remove"); }
 
 private:
     const CanvasViewModel& m_model;
@@ -581,6 +585,54 @@ TEST_F(CanvasInput, DroppingBesideALooseCardMakesAGroupAndDimsTheDraggedCards)
     EXPECT_TRUE(view.dimmed.empty());
 }
 
+TEST_F(CanvasInput, DraggedImageCardsOutlineTheLinkCardThatWouldTakeThem)
+{
+    CanvasCard link = sized(A, CardKind::link, { 0, 0 }, { 300, 300 });
+    link.card.setImages({ "https://example.com/a.png" });
+    board({ link, sized(B, CardKind::image, { 1000, 1000 }, { 200, 200 }) });
+    pointer.onPress(at({ 1100, 1100 }));
+    pointer.onDrag(at({ 150, 100 }));
+    const auto target = model.linkCardImageDropTargetInfo({ 150, 100 }, { B });
+    ASSERT_TRUE(target);
+    EXPECT_EQ(pointer.linkImageDropHighlight(), target->imageFrame.insetBy(1, 1));
+    EXPECT_EQ(view.dimmed, std::set { B });
+    pointer.onDrag(at({ 2000, 2000 }));
+    EXPECT_FALSE(pointer.linkImageDropHighlight());
+    pointer.onRelease(at({ 2000, 2000 }));
+    EXPECT_FALSE(pointer.linkImageDropHighlight());
+}
+
+TEST_F(CanvasInput, APressOnTheEditedLinkImageArmsItsDragButNotNearAnArrow)
+{
+    CanvasCard link = sized(A, CardKind::link, { 0, 0 }, { 300, 300 });
+    link.card.setImages({ "https://example.com/a.png" });
+    board({ link });
+    model.interactiveZoneRegistry[A] = { { Rect(12, 100, 20, 20), "image-arrow-left" } };
+    model.editableCardId = A;
+    model.selectedImageCardId = A;
+    std::vector<Point> starts;
+    pointer.hooks().beginLinkImageDrag = [&](const SelectedLinkImageDragCandidate& candidate, Point start) {
+        EXPECT_EQ(candidate.imageURL, "https://example.com/a.png");
+        starts.push_back(start);
+        return true;
+    };
+    EXPECT_FALSE(LinkImageDrag::candidate(model, { 40, 110 })) << "within 16 points of an arrow";
+    pointer.onPress(at({ 150, 110 }));
+    ASSERT_TRUE(pointer.linkImageDragCandidate());
+    pointer.onDrag(at({ 155, 110 }));
+    EXPECT_TRUE(starts.empty());
+    pointer.onDrag(at({ 156, 110 }));
+    EXPECT_EQ(starts, (std::vector<Point> { Point { 150, 110 } }));
+    EXPECT_TRUE(model.isDragging());
+    EXPECT_FALSE(pointer.endLinkImageDrag(std::nullopt)) << "a drag that ends elsewhere adds nothing";
+    EXPECT_FALSE(model.isDragging());
+    EXPECT_EQ(model.cards().size(), 1u);
+
+    // A link card that is selected but not being edited arms nothing.
+    model.editableCardId = std::nullopt;
+    EXPECT_FALSE(LinkImageDrag::candidate(model, { 150, 110 }));
+}
+
 TEST_F(CanvasInput, AGestureWhoseCardVanishesEndsWithoutAChange)
 {
     board({ sized(A, CardKind::richText, { 0, 0 }, { 200, 100 }), sized(B, CardKind::richText, { 500, 0 }, { 200, 100 }) });
@@ -747,6 +799,26 @@ TEST_F(CanvasInput, AnImageKeepsItsRatioAndAFreeResizeSnapsToANeighbour)
     EXPECT_EQ(undoLabels(), std::vector<std::string> { "Resize Cards" });
     model.undo();
     EXPECT_EQ(at(B).actualWidth, 200);
+}
+
+TEST_F(CanvasInput, AResizeShowsTheCardLiveUntilItsFreshPictureReplacesIt)
+{
+    board({ sized(A, CardKind::richText, { 0, 0 }, { 200, 100 }), sized(B, CardKind::richText, { 0, 300 }, { 200, 100 }) });
+    model.setSelectedCardIds({ A });
+    pointer.onPress(at({ 190, 90 }));
+    pointer.onDrag(at({ 240, 120 }));
+    pointer.onDrag(at({ 260, 130 }));
+    pointer.onRelease(at({ 260, 130 }));
+    EXPECT_EQ(view.resizeCalls, (std::vector<std::string> { "ensure", "ensure", "ensure", "finalize" }));
+
+    // A card being edited is live through its editor already.
+    view.resizeCalls.clear();
+    model.setSelectedCardIds({ B });
+    model.editableCardId = B;
+    pointer.onPress(at({ 190, 390 }));
+    pointer.onDrag(at({ 240, 420 }));
+    pointer.onRelease(at({ 240, 420 }));
+    EXPECT_TRUE(view.resizeCalls.empty());
 }
 
 // MARK: Board actions

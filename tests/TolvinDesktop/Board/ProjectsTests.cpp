@@ -17,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sys/stat.h>
 
 using namespace tolvin;
@@ -48,6 +50,7 @@ protected:
         services.documentsDirectory = [this] { return std::optional(scratch.path() / "Documents"); };
         services.welcomeWorkspaceResource = [this] { return welcomeWorkspace; };
         services.welcomeLogoResource = [this] { return welcomeLogo; };
+        services.semanticSearchProviderFactory = semanticSearchProvider;
         return std::make_unique<ProjectController>(std::move(services));
     }
 
@@ -69,8 +72,11 @@ protected:
     T run(Task<T> task)
     {
         std::optional<T> result;
-        pump.scheduler().start(std::move(task), [&](T value) { result = std::move(value); });
-        pump.runUntil([&] { return result.has_value(); });
+        std::exception_ptr failure;
+        pump.scheduler().start(std::move(task), [&](T value) { result = std::move(value); }, [&](std::exception_ptr error) { failure = error; });
+        pump.runUntil([&] { return result.has_value() || failure; });
+        if (failure)
+            std::rethrow_exception(failure);
         return std::move(*result);
     }
     void run(Task<void> task)
@@ -100,6 +106,7 @@ protected:
     Date now = DateTime::parseISO8601("2026-12-18T10:00:00Z").value();
     std::optional<std::string> welcomeWorkspace {};
     std::optional<std::string> welcomeLogo {};
+    std::function<std::shared_ptr<SemanticSearchProvider>()> semanticSearchProvider {};
 };
 
 CardData richText(const std::string& title, const std::string& markdown)
@@ -618,6 +625,150 @@ TEST_F(ProjectsTest, ProjectsUndoWorksAfterClosingAndReopening)
     ASSERT_TRUE(model.canUndo.get());
     model.undo();
     EXPECT_EQ(model.cards().size(), 1u);
+}
+
+} // namespace
+
+// MARK: Browser inbox items through the controller
+
+namespace {
+
+// Scores each text by a table.
+class TitleScores final : public SemanticSearchProvider {
+public:
+    std::map<std::string, float> scores;
+    int calls = 0;
+    void loadModel(const Progress&, std::stop_token) override { }
+    void indexNodes(const std::vector<std::shared_ptr<Node>>&) override { }
+    void removeNodes(const std::set<Uuid>&) override { }
+    std::vector<Match> searchSimilar(std::string_view, int, float) override { return {}; }
+    std::vector<float> similarityScores(std::string_view, const std::vector<std::string>& texts) override
+    {
+        ++calls;
+        std::vector<float> row;
+        for (const auto& text : texts)
+            row.push_back(scores[text]);
+        return row;
+    }
+};
+
+class DropboxRoutingProjectsTest : public ProjectsTest {
+protected:
+    std::shared_ptr<TitleScores> provider = std::make_shared<TitleScores>();
+
+    DropboxRoutingProjectsTest()
+    {
+        semanticSearchProvider = [this] { return provider; };
+    }
+
+    static CanvasCard groupCard(const std::string& title, bool dropbox, FolderNodeRole role = FolderNodeRole::group)
+    {
+        CardData data = CardData::create(CardKind::folder, title);
+        data.setFolderNodeRole(role);
+        data.setIsDropbox(dropbox);
+        return CanvasCard(std::move(data), { 100, 100 });
+    }
+
+    // Runs the routing, its comparison on the pump's worker included.
+    BrowserInboxAutomaticRoutingOutcome route(ProjectController& controller, BrowserInboxItemRecord item)
+    {
+        std::optional<BrowserInboxAutomaticRoutingOutcome> outcome;
+        pump.scheduler().start(controller.autoRouteBrowserInboxItem(std::move(item)),
+            [&](BrowserInboxAutomaticRoutingOutcome value) { outcome = std::move(value); });
+        for (int turn = 0; turn < 100 && !outcome; ++turn)
+            pump.runWorkersAndPending();
+        EXPECT_TRUE(outcome);
+        return outcome.value_or(BrowserInboxAutomaticRoutingOutcome::notRouted());
+    }
+
+    static BrowserInboxItemRecord capture(std::string title, CardKind kind = CardKind::link)
+    {
+        BrowserInboxItemRecord item;
+        item.payload.url = "https://gear.example/" + title;
+        item.previewCard = CardData::create(kind, std::move(title), { .link = "https://gear.example/page" });
+        item.previewState = BrowserInboxPreviewState::ready;
+        return item;
+    }
+};
+
+TEST_F(DropboxRoutingProjectsTest, RoutesIntoTheDropboxGroupThatFitsAndReportsEveryAttempt)
+{
+    const CanvasCard gear = groupCard("  Gear  ", true);
+    const CanvasCard untitled = groupCard(" ", true);
+    const CanvasCard plainGroup = groupCard("Reading", false);
+    const CanvasCard dropboxFolder = groupCard("Folder", true, FolderNodeRole::folder);
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(board("Climbing"))));
+    controller->viewModel().setCards({ makeSharedCard(gear), makeSharedCard(untitled), makeSharedCard(plainGroup), makeSharedCard(dropboxFolder) });
+    const auto groups = controller->currentProjectDropboxGroups();
+    ASSERT_EQ(groups.size(), 2u) << "groups marked as dropboxes only";
+    EXPECT_EQ(groups[0].groupTitle, "Gear");
+    EXPECT_EQ(groups[1].groupTitle, "Untitled Group");
+    EXPECT_EQ(groups[0].projectName, "Climbing");
+
+    // Only link cards are routed; nothing is asked of the provider for the others.
+    BrowserInboxItemRecord withoutPreview = capture("none");
+    withoutPreview.previewCard.reset();
+    EXPECT_FALSE(route(*controller, (withoutPreview)).diagnostics);
+    const auto image = route(*controller, (capture("photo", CardKind::image)));
+    ASSERT_TRUE(image.diagnostics);
+    EXPECT_EQ(image.diagnostics->status, BrowserInboxAutomaticRoutingStatus::unsupportedCard);
+    EXPECT_EQ(provider->calls, 0);
+
+    // Too close to call: the two groups are reported, best first.
+    provider->scores = { { "Gear", 0.60f }, { "Untitled Group", 0.55f } };
+    const auto close = route(*controller, (capture("shoes")));
+    EXPECT_FALSE(close.didRoute);
+    ASSERT_TRUE(close.diagnostics);
+    EXPECT_EQ(close.diagnostics->status, BrowserInboxAutomaticRoutingStatus::ambiguous);
+    ASSERT_EQ(close.diagnostics->topCandidates.size(), 2u);
+    EXPECT_EQ(close.diagnostics->topCandidates[0].dropboxTitle, "Gear");
+    EXPECT_TRUE(close.diagnostics->topCandidates[0].isCurrentProject);
+    EXPECT_FLOAT_EQ(*close.diagnostics->secondBestAdjustedScore, 0.58f);
+
+    // A clear winner: the capture becomes a card inside it.
+    provider->scores = { { "Gear", 0.70f }, { "Untitled Group", 0.20f } };
+    const size_t before = controller->viewModel().cards().size();
+    const auto routed = route(*controller, (capture("rope")));
+    EXPECT_TRUE(routed.didRoute);
+    ASSERT_TRUE(routed.diagnostics);
+    EXPECT_EQ(routed.diagnostics->status, BrowserInboxAutomaticRoutingStatus::matched);
+    EXPECT_EQ(routed.diagnostics->matchedDropboxTitle, "Gear");
+    ASSERT_EQ(controller->viewModel().cards().size(), before + 1);
+    EXPECT_EQ(controller->viewModel().cards().back()->parentID, gear.id);
+}
+
+TEST_F(DropboxRoutingProjectsTest, AddingToAnotherProjectLeavesTheOpenBoardAsItWas)
+{
+    const fs::path open = board("Open", cardsOf({ richText("Note", "text") }));
+    const fs::path other = board("Other", cardsOf({ richText("Existing", "text") }));
+    auto controller = start();
+    ASSERT_TRUE(controller->open(Url::fromFilePath(other)));
+    ASSERT_TRUE(controller->open(Url::fromFilePath(open)));
+    const auto entry = std::find_if(controller->recentProjects.get().begin(), controller->recentProjects.get().end(),
+        [&](const RecentProjectItem& item) { return item.path == other.string(); });
+    ASSERT_NE(entry, controller->recentProjects.get().end());
+    const RecentProjectItem target = *entry;
+    const std::string openBoardFile = FileSystem::readFile(open / ".tolvin" / "workspace.json");
+
+    EXPECT_TRUE(controller->addBrowserInboxItems({}, target).empty());
+    const std::vector items { capture("a"), capture("b"), capture("c") };
+    const auto added = controller->addBrowserInboxItems(items, target);
+    EXPECT_EQ(added, (std::set<Uuid> { items[0].id, items[1].id, items[2].id }));
+    EXPECT_EQ(controller->viewModel().cards().size(), 1u);
+    EXPECT_EQ(controller->viewModel().projectURL(), open);
+    EXPECT_EQ(FileSystem::readFile(open / ".tolvin" / "workspace.json"), openBoardFile);
+    CanvasViewModel reread(std::make_unique<ProjectStore>(other), CanvasViewModelServices { .clock = &pump.clock(), .mainExecutor = &pump.executor(),
+                                                                       .notificationCenter = &center,
+                                                                       .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } });
+    ASSERT_TRUE(reread.loadProject());
+    EXPECT_EQ(reread.cards().size(), 4u);
+
+    // A project whose folder is gone leaves the recents.
+    fs::remove_all(other);
+    EXPECT_TRUE(controller->addBrowserInboxItems(items, target).empty());
+    EXPECT_TRUE(std::none_of(controller->recentProjects.get().begin(), controller->recentProjects.get().end(),
+        [&](const RecentProjectItem& item) { return item.path == other.string(); }));
 }
 
 } // namespace

@@ -19,26 +19,6 @@ namespace {
 
 bool xdotool(const std::string& arguments) { return std::system(("timeout 60 xdotool " + arguments).c_str()) == 0; }
 
-// A command's output, read on a thread while the main loop serves the clipboard.
-std::optional<std::string> outputOf(const std::string& command)
-{
-    auto output = std::async(std::launch::async, [command] {
-        std::string text;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return text;
-        char buffer[4096];
-        size_t count = 0;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, count);
-        pclose(pipe);
-        return text;
-    });
-    if (!runMainLoopUntil([&] { return output.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
-        return std::nullopt;
-    return output.get();
-}
-
 bool offers(CanvasScrollView& view, std::string_view type)
 {
     const auto formats = view.get_clipboard()->get_formats();

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,26 @@ inline void copyTwelveCardBoard(const std::filesystem::path& destination)
 inline bool runMainLoopUntil(const std::function<bool()>& isDone)
 {
     return MainExecutor::instance().runUntil(isDone, std::chrono::seconds(60));
+}
+
+// A command's output, read on a thread while the main loop serves the clipboard.
+inline std::optional<std::string> outputOf(const std::string& command)
+{
+    auto output = std::async(std::launch::async, [command] {
+        std::string text;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return text;
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, count);
+        pclose(pipe);
+        return text;
+    });
+    if (!runMainLoopUntil([&] { return output.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+        return std::nullopt;
+    return output.get();
 }
 
 // Asks for a frame and waits until the canvas has drawn it, so captures show what the

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -333,6 +334,30 @@ TEST(TableCardSnapshot, EachTextIsMeasuredOncePerSnapshot)
     EXPECT_EQ((*counter.calls)[huge], 2);
     EXPECT_EQ((*counter.calls)["same"], 2);
     EXPECT_EQ((*counter.calls)["other"], 1);
+}
+
+// A large first snapshot measures its texts on several threads; the answers, row heights
+// and cache counts are those of measuring one text at a time.
+TEST(TableCardSnapshot, ConcurrentMeasuringMatchesOneAtATime)
+{
+    Rows rows;
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda";
+    for (int row = 0; row < 400; ++row)
+        rows.push_back({ std::to_string(row * 7919), words.substr(0, size_t(row % 60)) + " #" + std::to_string(row),
+            std::string(size_t(row % 40), 'm') + "\n" + std::to_string(row), row % 5 ? "" : "same" });
+    const CardData card = table({ .columns = { "Id", "Words", "Wide", "Note" }, .rows = rows, .widths = { 90, 150, 120 } });
+    TableTextMeasurer concurrent;
+    TableTextMeasurer oneAtATime([](std::string_view text, double width, double fontSize) {
+        return TableTextMeasurer::pangoLineCount(text, width, fontSize);
+    });
+    const TableLayoutSnapshot fast = TableLayoutSnapshot::make(card, true, std::nullopt, concurrent);
+    const TableLayoutSnapshot slow = TableLayoutSnapshot::make(card, true, std::nullopt, oneAtATime);
+    EXPECT_EQ(fast, slow);
+    EXPECT_EQ(concurrent.misses(), oneAtATime.misses());
+    EXPECT_EQ(concurrent.hits(), oneAtATime.hits());
+    EXPECT_GT(concurrent.misses(), 1000u);
+    // Rows that wrap are there, so the comparison covers more than single lines.
+    EXPECT_GT(*std::max_element(fast.rawRowHeights.begin(), fast.rawRowHeights.end()), fast.rawRowHeights.front());
 }
 
 TEST(TableCardSnapshot, PangoLineCounts)

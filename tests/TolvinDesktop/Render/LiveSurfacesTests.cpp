@@ -1,16 +1,22 @@
 // The canvas's background tile against the pattern's formula, its layout key and when it
 // is drawn again; the marquee's selection through the document view's index; which HTML
-// card runtimes are kept, on a recording registry port; the pass that brings back cards on
-// screen whose surfaces the budget took.
+// card runtimes are kept, on a recording registry port and end to end on pages that load
+// nothing; the pass that brings back cards on screen whose surfaces the budget took; the
+// live surfaces of HTML, browser and video cards, live resize, and the observers that
+// refresh live cards or hand export requests on.
 #include "Render/Background/CanvasBackgroundTile.hpp"
 #include "Render/Live/HTMLRuntimeRetention.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "support/TestFolder.hpp"
+#include "support/desktop/FakePageView.hpp"
 #include "support/desktop/MainLoopPump.hpp"
+#include "support/desktop/RecordingCanvasExportFlows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +399,341 @@ TEST_F(LiveSurfacesRetention, SeedsAreLiveCardsInTheBandAndTheEditedCardAnywhere
     retention.releaseIfUnretained(far->id, far.get());
     EXPECT_EQ(removals, std::vector<Uuid> { far->id });
 }
+
+// A canvas with live cards: a runtime registry on pages that load nothing, and recorded
+// export flows.
+class LiveSurfacesLive : public ::testing::Test {
+protected:
+    LiveSurfacesLive()
+    {
+        scroll.setViewSize({ 1600, 1000 });
+        scroll.scrollTo({ -400, 0 });
+        scroll.setDocumentView(&view);
+        view.setScrollView(&scroll);
+        view.setViewModel(&model);
+        view.setBackingScale(1.0);
+    }
+
+    SharedCanvasCard card(Point position, CardKind kind, std::optional<Uuid> parent = std::nullopt)
+    {
+        CanvasCard made(CardData::create(kind, "Card"), position, parent);
+        made.actualWidth = 300;
+        made.actualHeight = 200;
+        return makeSharedCard(std::move(made));
+    }
+    void show(CanvasCardList cards)
+    {
+        model.setCards(std::move(cards));
+        view.syncModelIfNeeded();
+        view.onViewportChanged();
+    }
+    const DirectLiveSurface* surface(const Uuid& id) const
+    {
+        const auto found = view.directLiveSurfaces().find(id);
+        return found == view.directLiveSurfaces().end() ? nullptr : &found->second;
+    }
+    const CardLayer* layer(const Uuid& id) { return view.snapshotLayers().layers().layer(id); }
+    size_t runtimes(const std::vector<SharedCanvasCard>& cards) const
+    {
+        return std::ranges::count_if(cards, [&](const auto& each) { return registry.hasRuntime(each->id); });
+    }
+    void post(const NotificationName& name, UserInfo info) { center.post(name, nullptr, std::move(info)); }
+    // The main loop until it is idle (a bounded number of turns).
+    bool settles()
+    {
+        for (int turn = 0; turn < 200; ++turn) {
+            if (!g_main_context_iteration(pump.context(), false))
+                return true;
+        }
+        return false;
+    }
+
+    testing::MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    tolvin::testing::TestFolder folder;
+    testing::FakePageViewFactory pages { pump.executor() };
+    HTMLCardRuntimeRegistry registry { { .pageViews = &pages, .notificationCenter = &center, .mainExecutor = &pump.executor() } };
+    testing::RecordingCanvasExportFlows exports;
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path()),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
+    CanvasScrollModel scroll { pump.executor(), center };
+    CanvasDocumentController view { { .clock = pump.clock(),
+        .mainExecutor = pump.executor(),
+        .notificationCenter = center,
+        .htmlRuntimes = &registry,
+        .exportFlows = &exports } };
+};
+
+TEST_F(LiveSurfacesLive, SurfacesAreRebuiltOnlyWhenTheirSignatureChanges)
+{
+    const auto html = card({ 100, 100 }, CardKind::html);
+    const auto far = card({ 5000, 100 }, CardKind::video);
+    show({ html, far });
+    const DirectLiveSurface* shown = surface(html->id);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(surface(far->id)) << "only cards meeting the band around the visible area are live";
+    EXPECT_EQ(shown->frame, Rect(100, 100, 300, 200));
+    EXPECT_DOUBLE_EQ(shown->contentsScale, 1.0);
+    EXPECT_EQ(layer(html->id)->contents, nullptr) << "the card's layer is the surface's shadow plane";
+    EXPECT_GT(layer(html->id)->shadow.opacity, 0);
+
+    // The same card again writes nothing and builds no view.
+    const DirectLiveSurface before = *shown;
+    view.ensureDirectLiveSurface(*html, std::nullopt, std::nullopt);
+    EXPECT_EQ(surface(html->id)->propertyWrites, before.propertyWrites);
+    EXPECT_EQ(surface(html->id)->rootGeneration, before.rootGeneration);
+
+    // A move follows on the same view; new data or a new measured size builds it again.
+    CanvasCard moved = *html;
+    moved.position = { 160, 120 };
+    show({ makeSharedCard(moved), far });
+    EXPECT_EQ(surface(html->id)->frame, Rect(160, 120, 300, 200));
+    EXPECT_EQ(surface(html->id)->rootGeneration, before.rootGeneration);
+    CanvasCard taller = moved;
+    taller.actualHeight = 260;
+    show({ makeSharedCard(taller), far });
+    EXPECT_EQ(surface(html->id)->rootGeneration, before.rootGeneration + 1);
+    CanvasCard retitled = taller;
+    retitled.card.title = "Renamed";
+    show({ makeSharedCard(retitled), far });
+    EXPECT_EQ(surface(html->id)->rootGeneration, before.rootGeneration + 2);
+
+    // During a live scroll (frozen) a surface stays although its card left the band; the
+    // first pass after it goes, while the floor keeps the runtime of a recently shown card.
+    ASSERT_TRUE(registry.hasRuntime(html->id));
+    view.setFrozen(true, false);
+    scroll.scrollTo({ 1200, 0 });
+    view.onViewportChanged();
+    EXPECT_TRUE(surface(html->id));
+    view.setFrozen(false, false);
+    view.onViewportChanged();
+    EXPECT_FALSE(surface(html->id));
+    EXPECT_TRUE(registry.hasRuntime(html->id));
+}
+
+TEST_F(LiveSurfacesLive, OnlyABrowserCardBeingEditedTakesClicks)
+{
+    const auto html = card({ 0, 0 }, CardKind::html);
+    const auto video = card({ 400, 0 }, CardKind::video);
+    const auto browser = card({ 800, 0 }, CardKind::browser);
+    const auto other = card({ 1200, 0 }, CardKind::html, Uuid::random()); // in a folder that is not shown
+    show({ html, video, browser, other });
+    for (const auto& each : { html, video, browser })
+        ASSERT_TRUE(surface(each->id));
+    EXPECT_FALSE(view.directLiveSurfaceAcceptsHits(browser->id));
+    model.editableCardId = browser->id;
+    EXPECT_TRUE(view.directLiveSurfaceAcceptsHits(browser->id));
+    model.editableCardId = html->id;
+    EXPECT_FALSE(view.directLiveSurfaceAcceptsHits(html->id));
+    EXPECT_FALSE(view.directLiveSurfaceAcceptsHits(video->id));
+    model.editableCardId = std::nullopt;
+
+    // Cards of the board outside the shown folder are still found as rendered.
+    EXPECT_EQ(view.renderedVisibleCard(other->id), model.card(other->id));
+    // A group's editor sits exactly 1000 above any other card's.
+    CanvasCard group(CardData::create(CardKind::folder, "Group"), { 0, 0 });
+    group.card.setFolderNodeRole(FolderNodeRole::group);
+    ASSERT_TRUE(group.card.isGroupNode());
+    EXPECT_DOUBLE_EQ(view.editorSurfaceZPosition(group) - view.editorSurfaceZPosition(*html), 1000);
+}
+
+TEST_F(LiveSurfacesLive, AFolderSwitchReleasesEveryRuntimeAndThreeHundredCardsKeepFewRuntimes)
+{
+    std::vector<SharedCanvasCard> cards;
+    for (int i = 0; i < 300; ++i)
+        cards.push_back(card({ 400.0 * (i % 30), 300.0 * (i / 30) }, CardKind::html));
+    const auto folderCard = card({ 0, 5000 }, CardKind::folder);
+    CanvasCardList all(cards.begin(), cards.end());
+    all.push_back(folderCard);
+    show(all);
+    const size_t seeds = view.htmlRuntimeRetention().retainedIds().size();
+    EXPECT_EQ(runtimes(cards), seeds) << "the cards in the band around the visible area";
+    EXPECT_LT(seeds, 40u);
+    // Panning across the board: the runtimes are those retained (the band, the surfaces
+    // the pass found, and up to four recently shown), never more; once the view rests,
+    // the live surfaces and at most four others.
+    for (int step = 1; step <= 10; ++step) {
+        scroll.scrollTo({ -400.0 + 1200 * step, 300.0 * step });
+        view.onViewportChanged();
+        EXPECT_EQ(runtimes(cards), view.htmlRuntimeRetention().retainedIds().size());
+        view.onViewportChanged();
+        EXPECT_LE(runtimes(cards), view.directLiveSurfaces().size() + HTMLRuntimeRetention::retentionFloor);
+    }
+    EXPECT_GT(pages.views.size(), seeds) << "pages were made for the cards scrolled to";
+
+    model.enterFolder(folderCard->id);
+    view.syncModelIfNeeded();
+    EXPECT_EQ(runtimes(cards), 0u);
+    EXPECT_TRUE(view.htmlRuntimeRetention().retainedIds().empty());
+}
+
+TEST_F(LiveSurfacesLive, AnExportSnapshotOfAnUnretainedCardLeavesNoRuntimeBehind)
+{
+    const auto shown = card({ 100, 100 }, CardKind::html);
+    const auto far = card({ 30000, 30000 }, CardKind::html);
+    show({ shown, far });
+    ASSERT_TRUE(registry.hasRuntime(shown->id));
+    ASSERT_FALSE(registry.hasRuntime(far->id));
+
+    std::vector<std::optional<RasterImage>> pictures;
+    const auto take = [&](const CanvasCard& each) {
+        pump.scheduler().start(view.snapshotHTMLCard(each, 2),
+            std::function<void(std::optional<RasterImage>)>([&](std::optional<RasterImage> image) { pictures.push_back(std::move(image)); }),
+            [](std::exception_ptr) { FAIL() << "a picture never throws"; });
+    };
+    take(*far);
+    take(*shown);
+    pump.runPending();
+    pump.advance(std::chrono::seconds(1));
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const auto& picture : pictures) {
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 600u);
+    }
+    EXPECT_FALSE(registry.hasRuntime(far->id)) << "its page went with the export";
+    EXPECT_TRUE(registry.hasRuntime(shown->id)) << "a retained runtime stays";
+}
+
+TEST_F(LiveSurfacesLive, RuntimeEventsRefreshLiveCardsUnlessTheyAreEdited)
+{
+    const auto html = card({ 100, 100 }, CardKind::html);
+    const auto hidden = card({ 500, 100 }, CardKind::html, Uuid::random());
+    show({ html, hidden });
+    const size_t passes = view.visiblePassCount();
+    const uint64_t root = surface(html->id)->rootGeneration;
+
+    post(CanvasNotifications::htmlCardRuntimeDidUpdate, {});
+    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { CanvasNotifications::Key::cardId, std::string("not an id") } });
+    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { CanvasNotifications::Key::cardId, hidden->id } });
+    EXPECT_EQ(view.visiblePassCount(), passes) << "no id, a text, a card in another folder: nothing";
+
+    post(CanvasNotifications::htmlCardReloadRequested, { { CanvasNotifications::Key::cardId, html->id } });
+    EXPECT_EQ(view.visiblePassCount(), passes + 1);
+    EXPECT_EQ(surface(html->id)->rootGeneration, root) << "the same card builds no new view";
+
+    model.editableCardId = html->id;
+    view.syncModelIfNeeded();
+    const size_t editing = view.visiblePassCount();
+    post(CanvasNotifications::htmlCardRuntimeDidUpdate, { { CanvasNotifications::Key::cardId, html->id } });
+    EXPECT_EQ(view.visiblePassCount(), editing) << "the edited card's pictures go, nothing is redrawn";
+}
+
+TEST_F(LiveSurfacesLive, SelectionAndEditingEventsRefreshOnlyTheEditedCardsToolbar)
+{
+    const auto table = card({ 100, 100 }, CardKind::table);
+    const auto other = card({ 500, 100 }, CardKind::table);
+    const auto html = card({ 900, 100 }, CardKind::html);
+    show({ table, other, html });
+    model.editableCardId = table->id;
+    view.syncModelIfNeeded();
+    ASSERT_TRUE(view.cardToolbar());
+    int refreshes = 0;
+    const auto counting = view.floatingSurfacesChanged.connect([&] { ++refreshes; });
+    const auto id = [](const Uuid& value) { return UserInfo { { CanvasNotifications::Key::cardId, value } }; };
+
+    post(CanvasNotifications::tableCardSelectionChanged, id(other->id));
+    post(CanvasNotifications::tableCardSelectionChanged, { { CanvasNotifications::Key::cardId, std::string("x") } });
+    post(CanvasNotifications::htmlCardInlineEditStateChanged, id(html->id));
+    EXPECT_EQ(refreshes, 0) << "cards not being edited, or no id";
+    post(CanvasNotifications::tableCardSelectionChanged, id(table->id));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(view.cardToolbar()->cardId, table->id);
+
+    model.editableCardId = html->id;
+    view.syncModelIfNeeded();
+    refreshes = 0;
+    post(CanvasNotifications::htmlCardInlineEditStateChanged, id(html->id));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(view.cardToolbar()->cardId, html->id);
+}
+
+TEST_F(LiveSurfacesLive, ExportRequestsReachTheFlowsAsTheCardsTheyName)
+{
+    const auto first = card({ 0, 0 }, CardKind::html);
+    const auto second = card({ 400, 0 }, CardKind::html);
+    const auto table = card({ 800, 0 }, CardKind::table);
+    auto groupCard = card({ 0, 400 }, CardKind::folder);
+    CanvasCard group = *groupCard;
+    group.card.setFolderNodeRole(FolderNodeRole::group);
+    groupCard = makeSharedCard(group);
+    show({ first, second, table, groupCard });
+    using Request = testing::RecordingCanvasExportFlows::Request;
+    const auto key = [](std::string_view name) { return name; };
+    const std::filesystem::path project = model.projectURL();
+
+    post(CanvasNotifications::htmlCardPDFExportRequested,
+        { { key(CanvasNotifications::Key::cardIds), UuidList { table->id, second->id, Uuid::random(), first->id } } });
+    post(CanvasNotifications::htmlCardPDFExportRequested, { { key(CanvasNotifications::Key::cardIds), UuidList { table->id } } });
+    post(CanvasNotifications::htmlCardPDFExportRequested, { { key(CanvasNotifications::Key::cardIds), first->id } });
+    post(CanvasNotifications::groupCardPDFExportRequested, { { key(CanvasNotifications::Key::groupId), Uuid::random() } });
+    post(CanvasNotifications::groupCardImageExportRequested, { { key(CanvasNotifications::Key::groupId), table->id } });
+    post(CanvasNotifications::selectedGroupsPDFExportRequested,
+        { { key(CanvasNotifications::Key::groupIds), UuidList { groupCard->id, first->id } } });
+    post(CanvasNotifications::selectedGroupsPDFExportRequested,
+        { { key(CanvasNotifications::Key::groupIds), UuidList { groupCard->id, groupCard->id } } });
+    EXPECT_EQ(exports.requests, (std::vector<Request> {
+                                    { Request::Kind::htmlPDF, { second->id, first->id }, std::nullopt, project },
+                                    { Request::Kind::group, { table->id }, GroupExportFormat::image, project },
+                                    { Request::Kind::selectedGroupsPDF, { groupCard->id, groupCard->id }, std::nullopt, project },
+                                }));
+}
+
+TEST_F(LiveSurfacesLive, ALiveResizeKeepsTheCardDrawnUntilItsNewPictureIsOn)
+{
+    const auto html = card({ 100, 100 }, CardKind::html);
+    const auto link = card({ 600, 100 }, CardKind::link);
+    show({ html, link });
+    ASSERT_TRUE(settles());
+    ASSERT_TRUE(layer(link->id)->contents);
+    const size_t renders = view.snapshotLayers().renderCount();
+
+    // An HTML card: its layer stays as the shadow plane, the view casts none, and at the end
+    // a new surface at the new size replaces it without a snapshot.
+    view.applyInteractionDraftFrames({ { html->id, Rect(100, 100, 420, 260) } }, { html->id });
+    view.ensureResizeLiveView(html->id);
+    ASSERT_TRUE(view.resizeLiveView());
+    EXPECT_FALSE(surface(html->id));
+    EXPECT_FALSE(view.resizeLiveView()->drawsShadow);
+    EXPECT_EQ(view.resizeLiveView()->backgroundColor, LayerPalette::clear);
+    EXPECT_EQ(view.resizeLiveView()->sizeOverride, (Size { 420, 260 }));
+    EXPECT_FALSE(layer(html->id)->hidden);
+    view.onViewportChanged();
+    EXPECT_FALSE(surface(html->id)) << "a pass routes the resized card to its live view";
+    CanvasCard resized = *html;
+    resized.actualWidth = 420;
+    resized.actualHeight = 260;
+    model.setCards({ makeSharedCard(resized), link });
+    view.applyInteractionDraftFrames({}, { html->id });
+    view.syncModelIfNeeded();
+    view.finalizeResizeSnapshot(html->id);
+    EXPECT_FALSE(view.resizeLiveView());
+    ASSERT_TRUE(surface(html->id));
+    EXPECT_EQ(surface(html->id)->frame, Rect(100, 100, 420, 260));
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders);
+
+    // A link card: hidden under a white view casting the card's shadow; at the end the
+    // fresh picture is on the visible layer when the view goes.
+    view.ensureResizeLiveView(link->id);
+    ASSERT_TRUE(view.resizeLiveView());
+    EXPECT_TRUE(layer(link->id)->hidden);
+    EXPECT_TRUE(view.resizeLiveView()->drawsShadow);
+    EXPECT_EQ(view.resizeLiveView()->backgroundColor, (Rgba { 1, 1, 1, 1 }));
+    CanvasCard wider = *link;
+    wider.actualWidth = 500;
+    model.setCards({ makeSharedCard(resized), makeSharedCard(wider) });
+    view.syncModelIfNeeded();
+    bool pictureWasOn = false;
+    const auto watching = view.liveSurfacesChanged.connect([&] {
+        if (!view.resizeLiveView()) {
+            const CardLayer* shown = layer(link->id);
+            pictureWasOn = shown && !shown->hidden && shown->contents && shown->contents->pointSize().width == 500;
+        }
+    });
+    view.finalizeResizeSnapshot(link->id);
+    EXPECT_TRUE(pictureWasOn) << "never a blank frame between the live view and the picture";
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders + 1);
+}
+
 
 } // namespace
 } // namespace tolvin::desktop

@@ -208,7 +208,7 @@ TEST(ChromeNativeHostInstaller, InstallsTheHostAndBothManifestsThenLeavesThemAlo
     EXPECT_TRUE(home.leftovers().empty()) << ::testing::PrintToString(home.leftovers());
 }
 
-TEST(ChromeNativeHostInstaller, KeepsOtherWellFormedOriginsOfAnEarlierManifest)
+TEST(ChromeNativeHostInstaller, LeavesOnlyThePublishedOriginInAnEarlierManifest)
 {
     HostHome home;
     const std::string other = "chrome-extension://abcdefghijklmnopabcdefghijklmnop/";
@@ -222,7 +222,8 @@ TEST(ChromeNativeHostInstaller, KeepsOtherWellFormedOriginsOfAnEarlierManifest)
     const auto report = home.run();
     EXPECT_EQ(report.manifests[0].manifestAction, ChromeNativeHostInstallAction::updated);
     EXPECT_EQ(report.manifests[1].manifestAction, ChromeNativeHostInstallAction::updated);
-    EXPECT_THAT(HostHome::origins(home.manifest(0)), ElementsAre(std::string(ChromeNativeHostConfiguration::publishedAllowedOrigin), other));
+    // Another extension another program allowed may not start our host.
+    EXPECT_THAT(HostHome::origins(home.manifest(0)), ElementsAre(std::string(ChromeNativeHostConfiguration::publishedAllowedOrigin)));
     EXPECT_THAT(HostHome::origins(home.manifest(1)), ElementsAre(std::string(ChromeNativeHostConfiguration::publishedAllowedOrigin)));
 }
 

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,7 +29,9 @@ struct RunningApplication {
     bool isShutDown = false;
 
     // The launch's installs do nothing unless `launchJobs` says otherwise.
-    explicit RunningApplication(const std::string& id, LaunchBackgroundJobs launchJobs = {})
+    // `configure` changes the options last, before the application starts.
+    explicit RunningApplication(const std::string& id, LaunchBackgroundJobs launchJobs = {},
+        const std::function<void(DesktopApplicationOptions&)>& configure = {})
     {
         DesktopApplicationOptions options;
         options.makeLaunchJobs = [launchJobs] { return launchJobs; };
@@ -44,6 +47,8 @@ struct RunningApplication {
         options.controller.welcomeProjectSelection = scratch.welcomeSelection();
         // A test that ends the application by SIGTERM must not be cut short by a busy machine.
         options.terminationSaveLimit = std::chrono::minutes(10);
+        if (configure)
+            configure(options);
         application = DesktopApplication::create(std::move(options));
         application->register_application();
     }

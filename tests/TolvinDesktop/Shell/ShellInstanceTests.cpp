@@ -130,12 +130,14 @@ TEST(ShellInstance, GioOpenOfATolvinLinkReachesTheRunningInstance)
     auto exited = [&] { return hasExited(primary.get()); };
     ASSERT_TRUE(eventually([&] { return logContains(log, "main_window_presented") || exited(); })) << FileSystem::readFileIfExists(log).value_or("");
     ASSERT_FALSE(exited()) << FileSystem::readFileIfExists(log).value_or("");
-    // The launch's installs, for real, into this home: the skills, and the Chrome host,
-    // which no build ships yet.
+    // The launch's installs, for real, into this home: the skills, and the Chrome host the
+    // build puts beside the program.
     ASSERT_TRUE(eventually([&] {
-        return logContains(log, "chrome_native_host_install_failed") && logContains(log, "bundled_skill_install_complete source=");
+        return logContains(log, "chrome_native_host_install_complete") && logContains(log, "bundled_skill_install_complete source=");
     })) << FileSystem::readFileIfExists(log).value_or("");
     EXPECT_TRUE(fs::exists(home.scratch.root() / "home" / ".claude" / "skills" / "tolvin-research" / "SKILL.md"));
+    EXPECT_TRUE(fs::exists(home.scratch.root() / "data" / "Tolvin" / "ChromeNativeHost" / "TolvinChromeHost"));
+    EXPECT_TRUE(fs::exists(home.scratch.root() / "config" / "google-chrome" / "NativeMessagingHosts" / "com.merisandu.tolvin.json"));
     EXPECT_TRUE(logContains(log, "app_updates_disabled"));
 
     gioOpen(home, TolvinCardDeepLink::urlString(Url::fromFilePath(board)), home.scratch.root() / "gio-board.log");

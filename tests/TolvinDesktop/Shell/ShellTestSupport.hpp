@@ -4,6 +4,7 @@
 
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/WelcomeDefaults.hpp"
+#include "Model/ViewModels/AgentSetup/AgentSetupGateController.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -22,6 +23,8 @@ public:
     {
         // The welcome sample would fetch its preview from the internet.
         m_defaults->set(WelcomeDefaults::deliveredKey, AnyCodableValue(true));
+        // The agent set-up gate would stand over the window and check the real agents.
+        m_defaults->set(AgentSetupGateController::acknowledgedKey, AnyCodableValue(true));
     }
 
     const std::filesystem::path& root() const { return m_root.path(); }

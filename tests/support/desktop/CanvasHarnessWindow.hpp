@@ -16,8 +16,8 @@ namespace tolvin::desktop::testing {
 
 class CanvasHarnessWindow {
 public:
-    explicit CanvasHarnessWindow(const std::filesystem::path& project, int width = 1200, int height = 800)
-        : m_model(std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(project)))
+    explicit CanvasHarnessWindow(const std::filesystem::path& project, int width = 1200, int height = 800, CanvasViewModelServices services = {})
+        : m_model(std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(project), std::move(services)))
     {
         m_loaded = m_model->loadProject();
         m_pane = std::make_unique<CanvasWorkspacePane>(*m_model, m_bindings);

@@ -40,6 +40,9 @@ public:
     std::optional<Rect> frameForCard(const Uuid&) const override { return std::nullopt; }
     void applyInteractionDraftFrames(const CardIdMap<Rect>&, const std::set<Uuid>&) override { calls.push_back("applyInteractionDraftFrames"); }
     void setCardsOpacity(const std::set<Uuid>&, double) override { calls.push_back("setCardsOpacity"); }
+    void ensureResizeLiveView(const Uuid&) override { calls.push_back("ensureResizeLiveView"); }
+    void finalizeResizeSnapshot(const Uuid&) override { calls.push_back("finalizeResizeSnapshot"); }
+    void removeResizeLiveView() override { calls.push_back("removeResizeLiveView"); }
 
     size_t count(const std::string& call) const
     {

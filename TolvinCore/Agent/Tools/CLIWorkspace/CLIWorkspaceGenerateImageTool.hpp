@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Agent/AgentTool.hpp"
+#include "Agent/Tools/GenerateImageCards/GenerateImageCardsFlow.hpp"
 #include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
 
 #include <cstddef>
@@ -49,14 +50,10 @@ public:
     // "Research/Week 1"); absent for a blank or absolute path, no parts, a first part
     // ".tolvin", or any "." or ".." part.
     static std::optional<std::string> normalizedFolderRelativePath(const std::optional<std::string>& path);
-    // The AgentMutationOutcome (as JSON) that a mutation summary and a checkpoint reference
-    // imply for the given cards, used when the application's reply carries none.
-    static AnyCodableValue defaultMutationOutcome(const std::optional<AnyCodableValue>& mutation,
-        const std::optional<AnyCodableValue>& projectCheckpointRef, const std::vector<std::string>& targetCardIDs);
 
 private:
     class ReplayStore;
-    struct WrapperOptions;
+    using WrapperOptions = GenerateImageCardsFlow::WrapperOptions;
 
     WrapperOptions parseWrapperOptions(const JsonObject& input) const;
     AnyCodableValue generationInput(const JsonObject& input, std::stop_token stopToken) const;

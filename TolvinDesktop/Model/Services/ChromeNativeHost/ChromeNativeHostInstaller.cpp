@@ -4,11 +4,9 @@
 
 #include "Data/Capture/ChromeNativeHostConfiguration.hpp"
 #include "Data/Capture/ChromeNativeHostManifest.hpp"
-#include "Platform/AnyCodableValue.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Paths.hpp"
 #include "Platform/Uuid.hpp"
-#include "Resources/TolvinCoreResourceLocator.hpp"
 
 namespace tolvin::desktop {
 
@@ -85,35 +83,11 @@ Action synchronizeHelper(const fs::path& source, const fs::path& destination)
     }
 }
 
-// The origins an earlier manifest allowed; empty for anything that is not a readable
-// manifest with a list of texts under "allowed_origins".
-std::vector<std::string> readExistingAllowedOrigins(const fs::path& manifestURL)
-{
-    const auto bytes = readIfPossible(manifestURL, manifestReadLimit);
-    if (!bytes)
-        return {};
-    std::vector<std::string> origins;
-    try {
-        const AnyCodableValue json = AnyCodableValue::parse(*bytes);
-        const AnyCodableValue* list = json["allowed_origins"];
-        const auto* elements = list ? list->arrayValue() : nullptr;
-        if (!elements)
-            return {};
-        for (const auto& element : *elements) {
-            const std::string* origin = element.stringValue();
-            if (!origin)
-                return {};
-            origins.push_back(*origin);
-        }
-    } catch (const Error&) {
-        return {};
-    }
-    return origins;
-}
-
 Action synchronizeManifest(const fs::path& manifestURL, const fs::path& installedHelper)
 {
-    const std::string bytes = ChromeNativeHostManifest::make(installedHelper.string(), readExistingAllowedOrigins(manifestURL)).jsonData();
+    // Only our published extension may start the host: origins another program added to
+    // the manifest are not carried over.
+    const std::string bytes = ChromeNativeHostManifest::make(installedHelper.string()).jsonData();
     FileSystem::createDirectories(manifestURL.parent_path());
     if (readIfPossible(manifestURL, manifestReadLimit) == bytes)
         return Action::unchanged;
@@ -127,8 +101,8 @@ Action synchronizeManifest(const fs::path& manifestURL, const fs::path& installe
 ChromeNativeHostLocations ChromeNativeHostLocations::current()
 {
     ChromeNativeHostLocations locations;
-    const std::string shipped = std::string(ChromeNativeHostInstaller::helperFolderName) + "/" + std::string(ChromeNativeHostInstaller::helperFileName);
-    locations.bundledHelper = TolvinCoreResourceLocator::resourceURL(shipped, {});
+    if (const auto executable = Paths::runningExecutable())
+        locations.bundledHelper = shippedHelperURL(*executable);
     try {
         locations.applicationSupportDirectory = Paths::applicationSupportDirectory();
         locations.manifestDirectories = ChromeNativeHostConfiguration::manifestDirectories();
@@ -141,6 +115,11 @@ ChromeNativeHostLocations ChromeNativeHostLocations::current()
 ChromeNativeHostInstaller::ChromeNativeHostInstaller(ChromeNativeHostLocations locations)
     : m_locations(std::move(locations))
 {
+}
+
+fs::path ChromeNativeHostLocations::shippedHelperURL(const fs::path& executable)
+{
+    return FileSystem::standardized(executable.parent_path() / ".." / "libexec" / "tolvin" / ChromeNativeHostInstaller::helperFileName);
 }
 
 fs::path ChromeNativeHostInstaller::installedHelperURL(const fs::path& applicationSupportDirectory)

@@ -25,9 +25,12 @@ struct ChromeNativeHostLocations {
     // The browsers' host-manifest folders, Google Chrome's first.
     std::vector<std::filesystem::path> manifestDirectories {};
 
-    // This process's: "ChromeNativeHost/TolvinChromeHost" among the resources,
-    // $XDG_DATA_HOME/Tolvin, and google-chrome and chromium under $XDG_CONFIG_HOME.
+    // This process's: the shipped host beside the running program, $XDG_DATA_HOME/Tolvin,
+    // and google-chrome and chromium under $XDG_CONFIG_HOME.
     static ChromeNativeHostLocations current();
+    // <executable's folder>/../libexec/tolvin/TolvinChromeHost, where an installation and
+    // the build tree both put it.
+    static std::filesystem::path shippedHelperURL(const std::filesystem::path& executable);
 };
 
 class ChromeNativeHostInstaller {

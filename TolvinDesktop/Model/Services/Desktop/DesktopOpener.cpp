@@ -103,4 +103,10 @@ bool DesktopOpener::reveal(const Url& fileUrl)
     return true;
 }
 
+void DesktopOpener::reveal(const std::vector<std::filesystem::path>& items)
+{
+    if (!items.empty())
+        m_launcher.showItems(items);
+}
+
 } // namespace tolvin::desktop

@@ -52,6 +52,8 @@ public:
     // Shows a local file or folder selected in the file manager; false for an address
     // that names no local file.
     bool reveal(const Url& fileUrl);
+    // Shows the local files and folders selected in the file manager (nothing for none).
+    void reveal(const std::vector<std::filesystem::path>& items);
 
 private:
     DesktopLauncher& m_launcher;

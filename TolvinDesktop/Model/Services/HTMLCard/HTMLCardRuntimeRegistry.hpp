@@ -194,6 +194,9 @@ public:
     Task<void> waitForRuntimeReadyIfNeeded(Uuid cardId, std::chrono::nanoseconds timeout);
     // The script's value (undefined as null); throws the engine's WebError.
     static Task<AnyCodableValue> evaluateJavaScriptAsync(std::string script, std::shared_ptr<PageView> webView);
+    // The value of a script that is one expression statement, a promise it yields awaited
+    // (so a rejection is the error, with the thrown error's message).
+    static Task<AnyCodableValue> evaluateJavaScriptAwaitingPromise(std::string script, std::shared_ptr<PageView> webView);
     // window.TolvinState.get() as JSON text; absent without a state or a state bridge.
     static Task<std::optional<std::string>> currentPersistedStateJSON(std::shared_ptr<PageView> webView);
     // The page at max(size, 1) points, drawn at `scale` (below 1 counts as 1).

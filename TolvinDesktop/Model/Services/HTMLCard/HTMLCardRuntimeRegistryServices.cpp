@@ -78,6 +78,19 @@ Task<AnyCodableValue> HTMLCardRuntimeRegistry::evaluateJavaScriptAsync(std::stri
     co_return std::get<AnyCodableValue>(std::move(result));
 }
 
+Task<AnyCodableValue> HTMLCardRuntimeRegistry::evaluateJavaScriptAwaitingPromise(std::string script, std::shared_ptr<PageView> webView)
+{
+    // The engine's plain evaluation hands back a promise unresolved; the body of an async
+    // function that returns the awaited expression settles it first.
+    auto start = [webView, body = "return await " + script](std::function<void(PageView::ScriptResult)> done) {
+        webView->callAsyncJavaScript(body, std::move(done));
+    };
+    auto result = co_await completionOf<PageView::ScriptResult>(std::move(start));
+    if (auto* error = std::get_if<WebError>(&result))
+        throw *error;
+    co_return std::get<AnyCodableValue>(std::move(result));
+}
+
 Task<std::optional<std::string>> HTMLCardRuntimeRegistry::currentPersistedStateJSON(std::shared_ptr<PageView> webView)
 {
     auto evaluation = evaluateJavaScriptAsync(std::string(persistedStateScript), std::move(webView));

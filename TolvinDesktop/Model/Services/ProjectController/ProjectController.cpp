@@ -70,6 +70,7 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
     , m_welcomeWorkspaceResource(std::move(services.welcomeWorkspaceResource))
     , m_welcomeLogoResource(std::move(services.welcomeLogoResource))
     , m_loadsInBackground(services.loadsInBackground)
+    , m_semanticSearchProviderFactory(services.semanticSearchProviderFactory)
 {
     m_hasManualRecentProjectsOrder = m_defaults.boolValue(RecentProjects::manualOrderKey);
     auto makeModel = [&](const fs::path& folder) {

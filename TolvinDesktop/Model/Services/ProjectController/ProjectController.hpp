@@ -8,6 +8,9 @@
 #include "Model/Kit/ModalRunner.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
+#include "Model/Services/BrowserInbox/BrowserInboxItemRecord.hpp"
+#include "Model/Services/BrowserInbox/BrowserInboxRouting.hpp"
+#include "Model/Services/BrowserInbox/DropboxRoutingService.hpp"
 #include "Model/Services/ProjectController/RecentProjects.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,9 @@ struct ProjectControllerServices {
     // shows before the board has loaded; open() then reports only that the load started.
     // Otherwise the constructor and open() load them before they return.
     bool loadsInBackground = false;
+    // The semantic-search provider the dropbox routing uses; by default the registry's
+    // (none while no plug-in is installed).
+    std::function<std::shared_ptr<SemanticSearchProvider>()> semanticSearchProviderFactory {};
 };
 
 class ProjectController final : public ObservableObject {
@@ -169,6 +176,19 @@ public:
     static Alert projectSaveBlockedAlert(size_t count);
     static Alert openRefusedAlert(const std::string& subject);
 
+    // MARK: Browser inbox items (ProjectControllerBrowserInbox.cpp).
+    // The open board's groups marked as dropboxes, in card order.
+    std::vector<ProjectDropboxGroup> currentProjectDropboxGroups() const;
+    // Routes an item whose preview is ready into the dropbox group its capture fits, when
+    // one fits clearly; every attempt on an item with a preview card gives diagnostics.
+    Task<BrowserInboxAutomaticRoutingOutcome> autoRouteBrowserInboxItem(BrowserInboxItemRecord item);
+    // Adds the items as cards to another project's board (into one of its groups, or in a
+    // row around its view's centre) and saves it, without opening it: the ids of the items
+    // that were added and saved.
+    std::set<Uuid> addBrowserInboxItems(const std::vector<BrowserInboxItemRecord>& items, const RecentProjectItem& project,
+        std::optional<Uuid> dropboxGroupID = std::nullopt, double diagonalOffset = 32);
+    DropboxRoutingService& dropboxRoutingService();
+
 private:
     struct ProjectOpenTarget {
         std::filesystem::path projectURL;
@@ -183,6 +203,7 @@ private:
     void addRecentProject(const std::filesystem::path& url);
     void refreshRecentProjects(const std::filesystem::path& url);
     void removeRecentProject(const RecentProjectItem& item);
+
     // Shows the newest chat in the sidebar when the board was saved with the sidebar open
     // and no chat is active; a board without chats gets a hidden one.
     void ensureChatOpen();
@@ -218,6 +239,8 @@ private:
     bool m_hasManualRecentProjectsOrder = false;
     std::vector<NotificationToken> m_notificationObservers;
     std::unique_ptr<ProjectAgentControlPort> m_agentControlService;
+    std::function<std::shared_ptr<SemanticSearchProvider>()> m_semanticSearchProviderFactory;
+    std::unique_ptr<DropboxRoutingService> m_dropboxRouting;
     std::shared_ptr<ProjectController*> m_self = std::make_shared<ProjectController*>(this);
 };
 

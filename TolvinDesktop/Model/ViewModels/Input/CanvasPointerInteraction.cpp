@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -140,6 +141,12 @@ void CanvasPointerInteraction::onPress(const CanvasPointerEvent& event)
         setCursor(CanvasCursor::grabbing);
         return;
     }
+    // A press on the selected image of the edited link card may become a drag of the image.
+    if (auto candidate = LinkImageDrag::candidate(m_model, p)) {
+        m_linkImageCandidate = std::move(candidate);
+        m_dragStartPoint = p;
+        return;
+    }
     if (const CanvasCard* hit = m_model.cardAt(p)) {
         const Uuid id = hit->id;
         if (m_model.handleInteractiveClick(p)) {
@@ -261,6 +268,12 @@ void CanvasPointerInteraction::onSecondaryPress(const CanvasPointerEvent& event)
 
 void CanvasPointerInteraction::onDrag(const CanvasPointerEvent& event)
 {
+    if (m_linkImageCandidate && m_dragStartPoint) {
+        const Point p = event.location;
+        if (!m_linkImageDragSession && std::hypot(p.x - m_dragStartPoint->x, p.y - m_dragStartPoint->y) >= dragStartThreshold)
+            beginLinkImageDrag();
+        return;
+    }
     if (m_isResizingCard && m_resizingCardId) {
         if (!m_model.card(*m_resizingCardId)) {
             // The card went away under the grip: the resize ends without a change.
@@ -310,7 +323,8 @@ void CanvasPointerInteraction::onDrag(const CanvasPointerEvent& event)
 
     updateFolderHighlight(p);
     updateGroupDropIndicator(p);
-    setDragOpacity(m_groupDropTarget || m_highlightedFolderId ? dimmedOpacity : 1.0);
+    updateLinkImageDropHighlight(p);
+    setDragOpacity(m_groupDropTarget || m_highlightedFolderId || m_linkImageDropHighlight ? dimmedOpacity : 1.0);
     m_model.setIsDragging(true);
     feedbackChanged();
 }
@@ -440,6 +454,66 @@ void CanvasPointerInteraction::updateFolderHighlight(Point p)
         m_highlightedFolderId = folder;
 }
 
+void CanvasPointerInteraction::beginLinkImageDrag()
+{
+    const SelectedLinkImageDragCandidate candidate = *m_linkImageCandidate;
+    const Point start = *m_dragStartPoint;
+    m_linkImageCandidate.reset();
+    m_dragStartPoint.reset();
+    if (!m_hooks.beginLinkImageDrag || !m_hooks.beginLinkImageDrag(candidate, start))
+        return;
+    m_linkImageDragSession = candidate;
+    m_model.setIsDragging(true);
+}
+
+std::optional<Uuid> CanvasPointerInteraction::endLinkImageDrag(std::optional<Point> dropPoint)
+{
+    if (!m_linkImageDragSession)
+        return std::nullopt;
+    const SelectedLinkImageDragCandidate candidate = *std::exchange(m_linkImageDragSession, std::nullopt);
+    m_linkImageCandidate.reset();
+    m_dragStartPoint.reset();
+    m_model.setIsDragging(false);
+    clearFolderHighlight();
+    clearGroupDropIndicator();
+    const auto added = LinkImageDrag::finish(m_model, candidate, dropPoint);
+    feedbackChanged();
+    m_view.onViewportChanged();
+    return added;
+}
+
+void CanvasPointerInteraction::updateExternalDropHighlight(Point p)
+{
+    const std::optional<Uuid> before = m_highlightedFolderId;
+    clearFolderHighlight();
+    if (const auto folder = folderDropTarget(p, {}); folder && frameForCard(*folder)) {
+        const Rect frame = *frameForCard(*folder);
+        const Rect inner = frame.insetBy(GroupDropTargetResolver::clampedEdgeInset(frame.width()),
+            GroupDropTargetResolver::clampedEdgeInset(frame.height()));
+        if (inner.contains(p))
+            m_highlightedFolderId = folder;
+    }
+    if (m_highlightedFolderId != before)
+        feedbackChanged();
+}
+
+void CanvasPointerInteraction::clearExternalDropHighlight()
+{
+    if (!m_highlightedFolderId)
+        return;
+    clearFolderHighlight();
+    feedbackChanged();
+}
+
+void CanvasPointerInteraction::updateLinkImageDropHighlight(Point p)
+{
+    m_linkImageDropHighlight.reset();
+    if (!m_model.isDragging() || m_highlightedFolderId || !selectionContainsImageCard())
+        return;
+    if (const auto target = m_model.linkCardImageDropTargetInfo(p, m_model.expandedGroupOperationIds(m_model.selectedCardIds())))
+        m_linkImageDropHighlight = target->imageFrame.insetBy(1, 1);
+}
+
 void CanvasPointerInteraction::updateGroupDropIndicator(Point p)
 {
     clearGroupDropIndicator();
@@ -498,6 +572,11 @@ bool CanvasPointerInteraction::selectionContainsImageCard() const
 
 void CanvasPointerInteraction::onRelease(const CanvasPointerEvent& event)
 {
+    if (m_linkImageCandidate) {
+        m_linkImageCandidate.reset();
+        m_dragStartPoint.reset();
+        return;
+    }
     const Point p = event.location;
     if (m_isResizingCard) {
         releaseResize();
@@ -653,6 +732,10 @@ void CanvasPointerInteraction::beginResize(const Uuid& id, Point start)
     m_resizeStartSize = { std::max(card->actualWidth, 1.0), std::max(card->actualHeight, 1.0) };
     // The first draft frame is the stored one; it is drawn from the first update on.
     m_draftFrames = { { id, Rect(card->position, m_resizeStartSize) } };
+    // A card being edited is live through its editor already.
+    m_hasResizeLiveView = m_model.editableCardId.get() != id;
+    if (m_hasResizeLiveView)
+        m_view.ensureResizeLiveView(id);
     if (card->card.kind == CardKind::image) {
         m_resizeMode = ResizeMode::aspect;
         const auto ratio = m_hooks.imageAspectRatio ? m_hooks.imageAspectRatio(*card) : std::nullopt;
@@ -709,6 +792,8 @@ void CanvasPointerInteraction::updateResize(const Uuid& id, Size delta)
     for (const auto& [each, frame] : preview)
         frames.emplace(each, frame);
     replaceDraftFrames(std::move(frames));
+    if (m_hasResizeLiveView)
+        m_view.ensureResizeLiveView(id);
     feedbackChanged();
 }
 
@@ -726,8 +811,14 @@ void CanvasPointerInteraction::releaseResize()
             commitResize(*id, *size);
     }
     replaceDraftFrames({});
-    if (id)
+    // The fresh picture at the new size replaces the live view (a card that had none is
+    // drawn again from its new size).
+    if (id && std::exchange(m_hasResizeLiveView, false))
+        m_view.finalizeResizeSnapshot(*id);
+    else if (id)
         m_view.invalidateSnapshot(*id);
+    else if (std::exchange(m_hasResizeLiveView, false))
+        m_view.removeResizeLiveView();
     m_isResizingCard = false;
     m_model.setCardInteractionActive(false);
     feedbackChanged();

@@ -16,6 +16,7 @@
 #include "Model/ViewModels/Input/CanvasCursor.hpp"
 #include "Model/ViewModels/Input/CanvasPointerEvent.hpp"
 #include "Model/ViewModels/Input/GroupDropTargetResolver.hpp"
+#include "Model/ViewModels/Input/LinkImageDrag.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -46,6 +47,9 @@ struct CanvasPointerHooks {
     std::function<std::optional<double>(const CanvasCard&)> imageAspectRatio {};
     // The marquee, the drop highlights or the grip changed: redraw the feedback.
     std::function<void()> feedbackChanged {};
+    // Starts the system drag of a link card's image from the canvas point; false when it
+    // could not start. The widget reports its end through endLinkImageDrag.
+    std::function<bool(const SelectedLinkImageDragCandidate&, Point startPoint)> beginLinkImageDrag {};
 };
 
 class CanvasPointerInteraction {
@@ -61,6 +65,9 @@ public:
     CanvasPointerInteraction(CanvasViewModel& model, ICanvasDocumentView& view, CanvasPointerHooks hooks = {});
     CanvasPointerInteraction(const CanvasPointerInteraction&) = delete;
     CanvasPointerInteraction& operator=(const CanvasPointerInteraction&) = delete;
+
+    // Hooks set after construction by the widget's other parts (the link-image drag).
+    CanvasPointerHooks& hooks() { return m_hooks; }
 
     // The scroll model panned by Space drags and read for the snapping zoom; none: no pan.
     void setScrollModel(CanvasScrollModel* scroll) { m_scroll = scroll; }
@@ -99,6 +106,19 @@ public:
     std::optional<Uuid> folderDropTarget(Point point, const std::set<Uuid>& excluding) const;
     std::optional<GroupDropTargetResolver::Target> groupDropTarget(Point point, const std::set<Uuid>& excluding) const;
     const std::optional<Uuid>& highlightedFolderId() const { return m_highlightedFolderId; }
+    // A drag from outside the board over the canvas: the folder under the point (none
+    // excluded) is highlighted, and the highlight goes when the drag leaves or drops.
+    void updateExternalDropHighlight(Point p);
+    void clearExternalDropHighlight();
+    // While image cards are dragged (and no folder is highlighted): the image of the link
+    // card that would take them, one point in, outlined with corners of 5.
+    const std::optional<Rect>& linkImageDropHighlight() const { return m_linkImageDropHighlight; }
+    // The link image armed by a press, and the one a running system drag carries.
+    const std::optional<SelectedLinkImageDragCandidate>& linkImageDragCandidate() const { return m_linkImageCandidate; }
+    const std::optional<SelectedLinkImageDragCandidate>& linkImageDragSession() const { return m_linkImageDragSession; }
+    // The system drag of a link image ended: an image card centred on `dropPoint` when the
+    // canvas took the drop there (none: it went elsewhere or was cancelled). The new card.
+    std::optional<Uuid> endLinkImageDrag(std::optional<Point> dropPoint);
     const std::optional<GroupDropTargetResolver::Target>& groupDropIndicatorTarget() const { return m_groupDropTarget; }
     // The insertion line beside the target, as its two ends; none while hidden.
     std::optional<std::pair<Point, Point>> groupDropIndicatorLine() const;
@@ -132,7 +152,12 @@ private:
     void updateMarquee(Point p);
     void updateFolderHighlight(Point p);
     void updateGroupDropIndicator(Point p);
-    void clearFolderHighlight() { m_highlightedFolderId.reset(); }
+    void clearFolderHighlight()
+    {
+        m_highlightedFolderId.reset();
+        m_linkImageDropHighlight.reset();
+    }
+    void updateLinkImageDropHighlight(Point p);
     void clearGroupDropIndicator() { m_groupDropTarget.reset(); }
     void replaceDraftFrames(CardIdMap<Rect> frames);
     void setDragOpacity(double opacity);
@@ -145,6 +170,7 @@ private:
     void commitResize(const Uuid& id, Size size);
     Size snappedFreeResizeSize(Size size, const CanvasCard& card);
     void feedbackChanged();
+    void beginLinkImageDrag();
 
     CanvasViewModel& m_model;
     ICanvasDocumentView& m_view;
@@ -169,9 +195,14 @@ private:
     double m_dragOpacity = 1;
     std::optional<Uuid> m_highlightedFolderId;
     std::optional<GroupDropTargetResolver::Target> m_groupDropTarget;
+    std::optional<SelectedLinkImageDragCandidate> m_linkImageCandidate;
+    std::optional<Rect> m_linkImageDropHighlight;
+    std::optional<SelectedLinkImageDragCandidate> m_linkImageDragSession;
 
     bool m_isResizingCard = false;
     std::optional<Uuid> m_resizingCardId;
+    // The document view shows the resized card by its live-resize view.
+    bool m_hasResizeLiveView = false;
     Point m_resizeStartPoint {};
     Size m_resizeStartSize {};
     double m_resizeAspectRatio = 1;

@@ -49,6 +49,12 @@ public:
     virtual void applyInteractionDraftFrames(const CardIdMap<Rect>& frames, const std::set<Uuid>& changed) = 0;
     // The opacity the cards are drawn at (dragged cards over a drop target are dimmed).
     virtual void setCardsOpacity(const std::set<Uuid>& ids, double opacity) = 0;
+    // Live resize: the card is shown by its own live view at its draft frame from the
+    // start of the drag (and refreshed on each step); at the end a fresh picture at the
+    // new size replaces it before the view goes, or, without a resize, it just goes.
+    virtual void ensureResizeLiveView(const Uuid& id) = 0;
+    virtual void finalizeResizeSnapshot(const Uuid& id) = 0;
+    virtual void removeResizeLiveView() = 0;
 };
 
 } // namespace tolvin::desktop

@@ -125,10 +125,18 @@ void CanvasClipboardActions::paste(std::function<void(bool)> done)
 
 void CanvasClipboardActions::readSnapshot(const Glib::RefPtr<Gdk::Clipboard>& clipboard, std::function<void(PasteboardSnapshot)> done)
 {
+    auto content = OfferedContent::clipboard(clipboard);
+    auto types = PasteboardSnapshot::typesToRead(content->mimeTypes());
+    readSnapshot(std::move(content), std::move(types), std::move(done));
+}
+
+void CanvasClipboardActions::readSnapshot(std::shared_ptr<OfferedContent> content, std::vector<std::string> types,
+    std::function<void(PasteboardSnapshot)> done)
+{
     auto read = std::make_shared<SnapshotRead>();
-    read->content = OfferedContent::clipboard(clipboard);
+    read->content = std::move(content);
     read->snapshot.offeredTypes = read->content->mimeTypes();
-    read->pending = PasteboardSnapshot::typesToRead(read->snapshot.offeredTypes);
+    read->pending = std::move(types);
     read->readsText = PasteboardSnapshot::offersText(read->snapshot.offeredTypes);
     read->readsDecodedImage = read->content->offersDecodedImage()
         && std::ranges::none_of(read->pending, [](const std::string& type) { return type.starts_with("image/"); });

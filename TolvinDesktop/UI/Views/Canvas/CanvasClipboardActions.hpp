@@ -8,11 +8,14 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/PasteboardSnapshot.hpp"
 #include "Platform/Signal.hpp"
+#include "UI/Views/Chat/ImageContentReader.hpp"
 
 #include <gtkmm.h>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -31,6 +34,9 @@ public:
     void paste(std::function<void(bool)> done = {});
     // Reads what a clipboard offers for a paste on the canvas.
     static void readSnapshot(const Glib::RefPtr<Gdk::Clipboard>& clipboard, std::function<void(PasteboardSnapshot)> done);
+    // Reads the listed types of what a clipboard or a drop offers, then its text, then a
+    // decoded image when no image bytes are among the types.
+    static void readSnapshot(std::shared_ptr<OfferedContent> content, std::vector<std::string> types, std::function<void(PasteboardSnapshot)> done);
 
 private:
     void updateEnabledState();

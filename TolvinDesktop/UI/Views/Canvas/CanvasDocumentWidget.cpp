@@ -2,6 +2,7 @@
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Kit/ToolkitColor.hpp"
+#include "UI/Views/Canvas/CanvasLiveSurfaceViews.hpp"
 
 #include <gtk/gtk.h>
 
@@ -42,6 +43,9 @@ constexpr GdkRGBA gripBorder { 0, 0, 0, 0.08f };
 constexpr GdkRGBA gripDots { 0, 0, 0, 0.35f };
 constexpr GdkRGBA folderHighlight { 0, 0.48f, 1, 0.6f };
 constexpr GdkRGBA groupDropLine { 77 / 255.0f, 170 / 255.0f, 240 / 255.0f, 1 };
+// The system blue, as the folder highlight uses it.
+constexpr GdkRGBA linkImageDropFill { 0, 0.48f, 1, 0.16f };
+constexpr GdkRGBA linkImageDropBorder { 0, 0.48f, 1, 0.75f };
 
 void appendOutline(GtkSnapshot* snapshot, const GskRoundedRect& outline, float width, const GdkRGBA& color)
 {
@@ -100,7 +104,8 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
     gtk_snapshot_translate(snapshot, &offset);
     appendBackground(snapshot, viewport.documentVisibleRect(), scale);
 
-    for (const auto& drawn : m_controller.drawnLayers(viewport.documentVisibleRect())) {
+    const auto drawnLayers = m_controller.drawnLayers(viewport.documentVisibleRect());
+    for (const auto& drawn : drawnLayers) {
         const CardLayer& layer = *drawn.layer;
         const GskRoundedRect outline = roundedRect(layer.frame, layer.cornerRadius);
         if (layer.shadow.opacity > 0 && layer.shadow.color) {
@@ -132,16 +137,9 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             gtk_snapshot_append_texture(snapshot, texture(m_controller.snapshotLayers().drawnContents(drawn.id, drawnScale)), &area);
         }
         gtk_snapshot_pop(snapshot);
-        // A live card's border is its live surface's (selection or agent task); without
-        // one, the placeholder gets a faint outline.
-        double borderWidth = layer.borderWidth;
-        GdkRGBA borderColor = toolkitColor(layer.borderColor.value_or(Rgba { 0, 0, 0, 0 }));
-        if (drawn.live) {
-            const bool hasBorder = drawn.liveBorder.width > 0 && drawn.liveBorder.color;
-            borderWidth = hasBorder ? drawn.liveBorder.width : 1.0;
-            borderColor = hasBorder ? toolkitColor(*drawn.liveBorder.color) : livePlaceholderBorder;
-        }
-        const float width = static_cast<float>(borderWidth);
+        // A live card's border goes around its live view, over it (appendLiveBorders).
+        const float width = drawn.live ? 0.0f : static_cast<float>(layer.borderWidth);
+        const GdkRGBA borderColor = toolkitColor(layer.borderColor.value_or(Rgba { 0, 0, 0, 0 }));
         if (width > 0 && borderColor.alpha > 0) {
             const float widths[4] = { width, width, width, width };
             const GdkRGBA colors[4] = { borderColor, borderColor, borderColor, borderColor };
@@ -150,6 +148,35 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
         if (dimmed)
             gtk_snapshot_pop(snapshot);
     }
+    // Under the live-resize view: its background and, for cards drawn from snapshots, the
+    // card's shadow (the snapshot layer is hidden meanwhile).
+    if (const auto& resize = m_controller.resizeLiveView()) {
+        const GskRoundedRect outline = roundedRect(resize->frame, resize->cornerRadius);
+        if (resize->drawsShadow) {
+            const ShadowStyle& style = CardShadows::canvas;
+            const GdkRGBA color = toolkitColor(LayerPalette::cardShadowColor, style.opacity);
+            gtk_snapshot_append_outset_shadow(snapshot, &outline, &color, static_cast<float>(style.canvasOffset().width),
+                static_cast<float>(style.canvasOffset().height), 0, static_cast<float>(style.radius));
+        }
+        if (resize->backgroundColor.alpha > 0) {
+            const GdkRGBA background = toolkitColor(resize->backgroundColor);
+            gtk_snapshot_push_rounded_clip(snapshot, &outline);
+            const graphene_rect_t frame = graphicRect(resize->frame);
+            gtk_snapshot_append_color(snapshot, &background, &frame);
+            gtk_snapshot_pop(snapshot);
+        }
+    }
+    gtk_snapshot_restore(snapshot);
+
+    // The live views carry the viewport's transform in their allocations.
+    if (m_liveViews) {
+        for (Gtk::Widget* view : m_liveViews->viewsInOrder())
+            snapshot_child(*view, snapshotRef);
+    }
+    gtk_snapshot_save(snapshot);
+    gtk_snapshot_scale(snapshot, static_cast<float>(scale), static_cast<float>(scale));
+    gtk_snapshot_translate(snapshot, &offset);
+    appendLiveBorders(snapshot, drawnLayers);
     appendFeedback(snapshot);
     gtk_snapshot_restore(snapshot);
 
@@ -161,6 +188,26 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
         } else {
             ++it;
         }
+    }
+}
+
+void CanvasDocumentWidget::size_allocate_vfunc(int, int, int)
+{
+    if (m_liveViews)
+        m_liveViews->allocate();
+}
+
+// A live surface's border is the card's (selection or agent task); without one, a faint
+// outline, which also frames a live card whose view has not been made yet.
+void CanvasDocumentWidget::appendLiveBorders(GtkSnapshot* snapshot, const std::vector<CanvasDocumentController::DrawnLayer>& drawn) const
+{
+    for (const auto& each : drawn) {
+        if (!each.live)
+            continue;
+        const bool hasBorder = each.liveBorder.width > 0 && each.liveBorder.color;
+        const float width = static_cast<float>(hasBorder ? each.liveBorder.width : 1.0);
+        const GdkRGBA color = hasBorder ? toolkitColor(*each.liveBorder.color) : livePlaceholderBorder;
+        appendOutline(snapshot, roundedRect(each.layer->frame, each.layer->cornerRadius), width, color);
     }
 }
 
@@ -210,6 +257,15 @@ void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const
     if (const auto folder = m_interaction->highlightedFolderId()) {
         if (const auto frame = m_controller.frameForCard(*folder))
             appendOutline(snapshot, roundedRect(frame->insetBy(1, 1), 4), 6, folderHighlight);
+    }
+    if (const auto image = m_interaction->linkImageDropHighlight()) {
+        // The link card that would take the dragged images: system blue, 16 % fill, 75 % line.
+        const GskRoundedRect rounded = roundedRect(*image, 5);
+        gtk_snapshot_push_rounded_clip(snapshot, &rounded);
+        const graphene_rect_t area = graphicRect(*image);
+        gtk_snapshot_append_color(snapshot, &linkImageDropFill, &area);
+        gtk_snapshot_pop(snapshot);
+        appendOutline(snapshot, rounded, 2, linkImageDropBorder);
     }
     if (const auto line = m_interaction->groupDropIndicatorLine()) {
         // The insertion line: six points wide with round ends.

@@ -1,8 +1,10 @@
 // Draws the canvas document: the layer records the document controller keeps, as GSK
 // render nodes in snapshot_vfunc (snapshot bitmaps as textures wrapped without copying,
 // a halved mipmap level of the bitmap below half size, rounded clips, borders, outset
-// shadows), scaled and moved by the scroll view's viewport. Live-mode cards show a
-// placeholder until their live views exist.
+// shadows), scaled and moved by the scroll view's viewport. The live views of HTML,
+// browser and video cards (CanvasLiveSurfaceViews) are its children, drawn above every
+// card layer in the order of their cards' z and framed by their surfaces' borders; a
+// live card's layer under its view casts the shadow.
 #pragma once
 
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -14,8 +16,11 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace tolvin::desktop {
+
+class CanvasLiveSurfaceViews;
 
 class CanvasDocumentWidget final : public Gtk::Widget {
 public:
@@ -29,14 +34,18 @@ public:
     // The gestures whose feedback is drawn over the cards (the marquee, the resize grip,
     // the drop highlights); none draws none.
     void setInteraction(const CanvasPointerInteraction* interaction) { m_interaction = interaction; }
+    // The live views that are this widget's children; none draws and places none.
+    void setLiveViews(CanvasLiveSurfaceViews* views) { m_liveViews = views; }
 
 protected:
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+    void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
     GdkTexture* texture(const SharedSnapshotBitmap& bitmap);
     void appendFeedback(GtkSnapshot* snapshot) const;
     void appendBackground(GtkSnapshot* snapshot, const Rect& visible, double magnification);
+    void appendLiveBorders(GtkSnapshot* snapshot, const std::vector<CanvasDocumentController::DrawnLayer>& drawn) const;
 
     CanvasDocumentController& m_controller;
     const CanvasScrollModel& m_scrollView;
@@ -48,6 +57,7 @@ private:
     std::unordered_map<const SnapshotBitmap*, CachedTexture> m_textures;
     size_t m_frameCount = 0;
     const CanvasPointerInteraction* m_interaction = nullptr;
+    CanvasLiveSurfaceViews* m_liveViews = nullptr;
     CanvasBackgroundTile m_background;
 };
 

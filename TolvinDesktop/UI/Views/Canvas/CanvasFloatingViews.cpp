@@ -1,5 +1,7 @@
 #include "UI/Views/Canvas/CanvasFloatingViews.hpp"
 
+#include "Render/Images/SnapshotImageDependencies.hpp"
+
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/EditorCardBinding.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -37,6 +39,7 @@ CanvasFloatingViews::CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below
     , m_viewModel(viewModel)
     , m_document(document)
     , m_scroll(scroll)
+    , m_toolbar(parent, below, viewModel, document)
 {
     m_surfacesObserver = m_document.floatingSurfacesChanged.connect([this] { sync(); });
     m_focusObserver = m_document.editorWantsFocus.connect([this](const Uuid& id) { focusEditor(id); });
@@ -93,6 +96,8 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     auto binding = editorCardBinding(m_viewModel, surface.cardId, inputs.card);
     inputs.write = std::move(binding.set);
     inputs.read = std::move(binding.get);
+    if (SnapshotImageDependencies* images = m_document.imageDependencies())
+        inputs.images = images->makeSnapshotImageProvider(surface.cardId);
     return inputs;
 }
 
@@ -174,6 +179,7 @@ void CanvasFloatingViews::sync()
             view->insert_before(m_parent, m_below);
         }
     }
+    m_toolbar.sync();
     if (m_requestAllocation)
         m_requestAllocation();
     else
@@ -201,6 +207,7 @@ void CanvasFloatingViews::allocate()
             place(*view, *editor);
         }
     }
+    m_toolbar.allocate();
 }
 
 void CanvasFloatingViews::focusEditor(const Uuid& cardId)

@@ -1,5 +1,7 @@
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
+#include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
+
 #include "Platform/Http.hpp"
 
 #include <gtk/gtk.h>
@@ -19,7 +21,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
           .mainExecutor = viewModel.mainExecutor(),
           .notificationCenter = viewModel.notificationCenter(),
           .memory = memory,
-          .images = m_images })
+          .images = m_images,
+          .htmlRuntimes = &HTMLCardRuntimeRegistry::shared() })
     , m_coordinator(std::make_unique<CanvasScrollCoordinator>(viewModel, m_scroll, viewModel.mainExecutor()))
     , m_documentWidget(m_document, m_scroll)
     , m_scrollers(m_scroll, viewModel.mainExecutor())
@@ -33,6 +36,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     setUpScrollbar(m_horizontalScrollbar, CanvasScrollers::Axis::horizontal);
     setUpScrollbar(m_verticalScrollbar, CanvasScrollers::Axis::vertical);
     m_floating = std::make_unique<CanvasFloatingViews>(*this, m_horizontalScrollbar, viewModel, m_document, m_scroll);
+    m_liveViews = std::make_unique<CanvasLiveSurfaceViews>(m_documentWidget, viewModel, m_document, m_scroll);
+    m_documentWidget.setLiveViews(m_liveViews.get());
     // Placed at the end of every allocation; asked for again only outside one.
     m_floating->setRequestAllocation([this] {
         if (!m_isAllocating)
@@ -51,9 +56,12 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_viewportObserver = m_scroll.viewportDidChange.connect([this] {
         m_documentWidget.queue_draw();
         updateScrollbars();
-        // The floating views follow every pan and zoom frame.
-        if (!m_isAllocating)
+        // The floating views and the live views inside the document follow every pan and
+        // zoom frame (an allocation under way places them itself).
+        if (!m_isAllocating) {
+            m_documentWidget.queue_allocate();
             queue_allocate();
+        }
     });
     m_scrollersObserver = m_scrollers.visibilityDidChange.connect([this] { updateScrollbarVisibility(); });
     m_displayObserver = m_document.needsDisplay.connect([this] { m_documentWidget.queue_draw(); });
@@ -63,6 +71,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_input = std::make_unique<CanvasInputController>(*this, viewModel, m_document, m_scroll);
     // Ctrl+C and Ctrl+V reach them through the input's shortcut table.
     m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel, m_input->actions());
+    m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
+    m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_input->pointer(), *m_dropTarget);
     m_documentWidget.setInteraction(&m_input->pointer());
 
     // Pointer movement over the canvas shows the scroll bars, as GTK's overlay
@@ -96,8 +106,13 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 CanvasScrollView::~CanvasScrollView()
 {
     m_documentWidget.setInteraction(nullptr);
+    // Both hold the input's pointer gestures.
+    m_linkImageDragSource.reset();
+    m_dropTarget.reset();
     m_input.reset();
     m_floating.reset();
+    m_documentWidget.setLiveViews(nullptr);
+    m_liveViews.reset();
     m_scroll.setDocumentView(nullptr);
     m_coordinator.reset();
     m_horizontalScrollbar.unparent();
@@ -214,7 +229,6 @@ void CanvasScrollView::measure_vfunc(Gtk::Orientation, int, int& minimum, int& n
 void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
 {
     m_isAllocating = true;
-    m_documentWidget.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     const Size size { double(width), double(height) };
     if (m_scroll.viewport().viewSize() != size || !m_hasLaidOut) {
         m_scroll.setViewSize(size);
@@ -224,6 +238,9 @@ void CanvasScrollView::size_allocate_vfunc(int width, int height, int)
             m_document.scheduleViewportChanged();
         }
     }
+    // After the layout above, which may move the viewport: the live views inside the
+    // document are placed for the viewport they are drawn at.
+    m_documentWidget.size_allocate(Gtk::Allocation(0, 0, width, height), -1);
     // The bars go last: the layout above may move the viewport, and a bar whose
     // adjustment changes after its allocation would wait for one that never comes.
     allocateScrollbars(width, height);

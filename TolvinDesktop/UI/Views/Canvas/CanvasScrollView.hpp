@@ -17,9 +17,12 @@
 #include "Render/Images/SnapshotImageStore.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
+#include "UI/Views/Canvas/CanvasDropTarget.hpp"
+#include "UI/Views/Canvas/CanvasLinkImageDragSource.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 #include "UI/Views/Canvas/CanvasFloatingViews.hpp"
 #include "UI/Views/Canvas/CanvasInputController.hpp"
+#include "UI/Views/Canvas/CanvasLiveSurfaceViews.hpp"
 
 #include <gtkmm.h>
 
@@ -42,10 +45,14 @@ public:
     CanvasScrollers& scrollers() { return m_scrollers; }
     // The live editor, the transition editor and the loading placeholders over the cards.
     CanvasFloatingViews& floatingViews() { return *m_floating; }
+    // The live views of HTML, browser and video cards and the live-resize view, inside the
+    // document widget.
+    CanvasLiveSurfaceViews& liveSurfaceViews() { return *m_liveViews; }
     // Keys, pointer gestures and the "canvas" actions.
     CanvasInputController& input() { return *m_input; }
     // "canvas.copy" and "canvas.paste".
     CanvasClipboardActions& clipboardActions() { return *m_clipboardActions; }
+    CanvasDropTarget& dropTarget() { return *m_dropTarget; }
     Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
     {
         return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
@@ -108,7 +115,10 @@ private:
     Connection m_displayObserver;
     Connection m_scrollersObserver;
     std::unique_ptr<CanvasClipboardActions> m_clipboardActions;
+    std::unique_ptr<CanvasDropTarget> m_dropTarget;
+    std::unique_ptr<CanvasLinkImageDragSource> m_linkImageDragSource;
     std::unique_ptr<CanvasFloatingViews> m_floating;
+    std::unique_ptr<CanvasLiveSurfaceViews> m_liveViews;
     std::shared_ptr<CanvasScrollView*> m_self;
 };
 

@@ -1,5 +1,7 @@
 #include "UI/Views/Canvas/CardWrapper.hpp"
 
+#include "Model/Components/TableCardContainerInputs.hpp"
+#include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
@@ -11,6 +13,9 @@
 #include "UI/Views/Cards/CardView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 #include "UI/Views/Cards/FolderCardView.hpp"
+#include "UI/Views/Cards/TableCardView.hpp"
+#include "UI/Views/Cards/ImageCardStack.hpp"
+#include "UI/Views/Cards/VideoCardView.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +167,117 @@ private:
     BrowserCardView m_view;
 };
 
+// The table's container: the grid is evaluated again only when the render token (card
+// content, table selection, frame size), editability, frame size or title auto-focus
+// differ from the last evaluation; a repaint or a change elsewhere on the board leaves it.
+class TableBody final : public CardBody {
+public:
+    explicit TableBody(const CardBodyInputs& inputs)
+        : m_last(containerInputs(inputs))
+        , m_view(viewInputs(inputs), inputs.viewModel ? inputs.viewModel->notificationCenter() : NotificationCenter::defaultCenter())
+    {
+        m_view.set_halign(Gtk::Align::CENTER);
+        m_view.set_valign(Gtk::Align::CENTER);
+    }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override
+    {
+        TableCardContainerInputs next = containerInputs(inputs);
+        if (next == m_last)
+            return;
+        m_last = next;
+        m_view.update(viewInputs(inputs));
+    }
+
+private:
+    static TableSelection selectionOf(const CardBodyInputs& inputs)
+    {
+        if (!inputs.viewModel)
+            return {};
+        const auto& selections = inputs.viewModel->tableSelectionByCardId.get();
+        const auto found = selections.find(inputs.cardId);
+        return found == selections.end() ? TableSelection {} : found->second;
+    }
+
+    static bool autoFocusesTitle(const CardBodyInputs& inputs)
+    {
+        return inputs.isEditable && inputs.viewModel && inputs.viewModel->pendingTitleFocusCardId.get() == inputs.cardId;
+    }
+
+    static TableCardContainerInputs containerInputs(const CardBodyInputs& inputs)
+    {
+        const CardData card = inputs.read ? inputs.read() : inputs.card;
+        return { TableCardContainerInputs::makeRenderToken(card, selectionOf(inputs), inputs.framing.size), inputs.isEditable, inputs.framing.size,
+            autoFocusesTitle(inputs) };
+    }
+
+    static TableCardView::Inputs viewInputs(const CardBodyInputs& inputs)
+    {
+        TableCardView::Inputs view;
+        view.card = { reader(inputs), inputs.write ? inputs.write : std::function<void(const CardData&)>([](const CardData&) { }) };
+        CanvasViewModel* model = inputs.viewModel;
+        const Uuid id = inputs.cardId;
+        view.selection.read = [model, id] {
+            if (!model)
+                return TableSelection {};
+            const auto& selections = model->tableSelectionByCardId.get();
+            const auto found = selections.find(id);
+            return found == selections.end() ? TableSelection {} : found->second;
+        };
+        view.selection.write = [model, id](const TableSelection& selection) {
+            if (!model)
+                return;
+            model->tableSelectionByCardId.modify([&](std::map<Uuid, TableSelection>& selections) { selections[id] = selection; });
+            model->notificationCenter().post(CanvasNotifications::tableCardSelectionChanged, nullptr, { { "cardId", id } });
+        };
+        view.isEditable = inputs.isEditable;
+        view.frameSize = inputs.framing.size;
+        view.shouldAutoFocusTitle = autoFocusesTitle(inputs);
+        if (model)
+            view.callbacks.onTitleFocused = [model, id] { model->clearPendingTitleFocus(id); };
+        return view;
+    }
+
+    TableCardContainerInputs m_last;
+    TableCardView m_view;
+};
+
+class ImageBody final : public CardBody {
+public:
+    explicit ImageBody(const CardBodyInputs& inputs) : m_view(configuration(inputs)) { }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override { m_view.update(configuration(inputs)); }
+
+private:
+    static ImageCardStack::Configuration configuration(const CardBodyInputs& inputs)
+    {
+        return { inputs.cardId, reader(inputs), inputs.write ? inputs.write : [](const CardData&) { }, inputs.isEditable, inputs.viewModel,
+            inputs.images };
+    }
+
+    ImageCardStack m_view;
+};
+
+// The player while the card is edited (its wrapper's editable state), else the still.
+class VideoBody final : public CardBody {
+public:
+    explicit VideoBody(const CardBodyInputs& inputs) : m_view(configuration(inputs)) { }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override { m_view.update(configuration(inputs)); }
+
+private:
+    static VideoCardView::Configuration configuration(const CardBodyInputs& inputs)
+    {
+        VideoCardView::Configuration configuration;
+        configuration.read = reader(inputs);
+        configuration.frameSize = inputs.framing.size;
+        configuration.isInteractive = inputs.isEditable;
+        return configuration;
+    }
+
+    VideoCardView m_view;
+};
+
 // A kind whose live view is not given: the card's white rounded plane with its title.
 class PlaceholderBody final : public CardBody {
 public:
@@ -193,6 +309,12 @@ std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyI
         return std::make_unique<LinkBody>(inputs);
     case CardBodyKind::folder:
         return std::make_unique<FolderBody>(inputs);
+    case CardBodyKind::table:
+        return std::make_unique<TableBody>(inputs);
+    case CardBodyKind::image:
+        return std::make_unique<ImageBody>(inputs);
+    case CardBodyKind::video:
+        return std::make_unique<VideoBody>(inputs);
     case CardBodyKind::html:
     case CardBodyKind::browser:
         try {
@@ -294,7 +416,7 @@ void CardWrapper::rebuildContent()
 {
     m_framing = CardContentFraming::make(m_inputs.card, m_inputs.mode, m_inputs.sizeOverride, m_inputs.modelCardSize);
     const CardBodyInputs bodyInputs { m_inputs.card, m_inputs.cardId, m_framing, m_inputs.mode,
-        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read };
+        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read, m_inputs.images };
     if (m_inputs.card.isLoading()) {
         if (m_body) {
             m_body->widget().unparent();

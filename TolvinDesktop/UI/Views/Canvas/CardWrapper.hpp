@@ -13,6 +13,7 @@
 #include "Model/Kit/NotificationCenter.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/CardData.hpp"
+#include "Render/Images/SnapshotImageProvider.hpp"
 
 #include "Platform/Executor.hpp"
 
@@ -39,6 +40,8 @@ struct CardBodyInputs {
     // on every use take this rather than `card`).
     std::function<void(const CardData&)> write;
     std::function<CardData()> read;
+    // Where pictures come from (image cards); none: the body reads its own.
+    std::optional<SnapshotImageProvider> images {};
 };
 
 // The body of one kind of card, refreshed in place while the kind stays the same.
@@ -49,10 +52,10 @@ public:
     virtual void update(const CardBodyInputs& inputs) = 0;
 };
 
-// Builds the body of a kind. The default builds link, folder, HTML and browser bodies (a
-// page the engine cannot make, without a display, falls back to the placeholder), and a
-// plain placeholder for kinds whose views are handed in through the canvas's factory or
-// have none yet (image, video, table, chat, group frame, the text card's editor).
+// Builds the body of a kind. The default builds link, folder, table, image, video, HTML
+// and browser bodies (a page the engine cannot make, without a display, falls back to the
+// placeholder), and a plain placeholder for kinds whose views are handed in through the
+// canvas's factory or have none yet (chat, group frame, the text card's editor).
 using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
 std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
 
@@ -77,6 +80,8 @@ public:
         // (radius 5) and the edit shadow (black at 14 %, radius 16, 8 points down).
         std::optional<Rgba> background;
         bool editShadow = false;
+        // Where the body's pictures come from (the canvas's image store).
+        std::optional<SnapshotImageProvider> images {};
     };
 
     CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCenter& notifications, CardBodyFactory factory = makeDefaultCardBody);

@@ -69,7 +69,6 @@ ChatInputTextView::ChatInputTextView()
     set_left_margin(0);
     set_right_margin(0);
     set_hexpand(true);
-    m_chipTag = get_buffer()->create_tag("agent-chip");
 
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -150,22 +149,12 @@ void ChatInputTextView::setDedicatedAgentChip(std::optional<std::pair<size_t, si
 
 void ChatInputTextView::applyChip()
 {
-    const auto buffer = get_buffer();
-    buffer->remove_tag(m_chipTag, buffer->begin(), buffer->end());
     if (!m_chipRange || !m_chipColor)
-        return;
-    const std::string current = text();
+        return setActionChips({});
     const auto [location, length] = *m_chipRange;
-    if (location + length > unicode::utf16Length(current))
-        return;
-    const auto start = unicode::utf8Offset(current, location);
-    const auto end = unicode::utf8Offset(current, location + length);
-    if (!start || !end)
-        return;
-    const GdkRGBA rgba = toolkitColor(*m_chipColor);
-    g_object_set(m_chipTag->gobj(), "background-rgba", &rgba, nullptr);
-    const auto characterOffset = [&](size_t byteOffset) { return static_cast<int>(g_utf8_strlen(current.data(), static_cast<gssize>(byteOffset))); };
-    buffer->apply_tag(m_chipTag, buffer->get_iter_at_offset(characterOffset(*start)), buffer->get_iter_at_offset(characterOffset(*end)));
+    if (location + length > unicode::utf16Length(text()))
+        return setActionChips({});
+    setActionChips({ ActionChip { { location, length }, *m_chipColor } });
 }
 
 void ChatInputTextView::bufferDidChange()

@@ -1,7 +1,7 @@
 // The chat composer: a text view that sends on Return, breaks the line with Ctrl or Shift,
 // accepts the inline completion with Tab or Right, reports a held space bar, turns pasted
 // and dropped images into callbacks, draws the completion's ghost text after the caret
-// and a chip behind a leading agent token, and reports its content height. Key decisions
+// and a chip behind a leading agent token (drawn as the action composer draws its chips), and reports its content height. Key decisions
 // are `chatComposerKeyAction`'s. GDK reports no repeat flag, so a space press while our
 // space-down flag is set is the key repeating: release, focus loss or 0.14 s without a
 // repeat ends the hold.
@@ -9,6 +9,7 @@
 
 #include "Model/Models/Rgba.hpp"
 #include "Model/ViewModels/ChatPanel/ChatComposerKeyMap.hpp"
+#include "UI/Views/ActionComposer/ActionChipTextView.hpp"
 #include "UI/Views/Chat/ImageContentReader.hpp"
 
 #include <gtkmm.h>
@@ -22,7 +23,7 @@
 
 namespace tolvin::desktop {
 
-class ChatInputTextView final : public Gtk::TextView {
+class ChatInputTextView final : public ActionChipTextView {
 public:
     static constexpr std::chrono::milliseconds spaceHoldFallback { 140 };
 
@@ -86,7 +87,6 @@ private:
     double m_lastReportedHeight = 24;
     std::optional<std::pair<size_t, size_t>> m_chipRange;
     std::optional<Rgba> m_chipColor;
-    Glib::RefPtr<Gtk::TextTag> m_chipTag;
     std::vector<Glib::RefPtr<Gtk::EventController>> m_controllers;
     sigc::connection m_spaceHoldFallback;
     sigc::connection m_heightIdle;

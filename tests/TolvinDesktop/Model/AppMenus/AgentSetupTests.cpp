@@ -2,6 +2,7 @@
 // both checks published together, activations, and the acknowledgement key.
 #include "support/TestFolder.hpp"
 
+#include "Model/ViewModels/AgentSetup/AgentInstallGuide.hpp"
 #include "Model/ViewModels/AgentSetup/AgentSetupGateController.hpp"
 #include "Model/ViewModels/AgentSetup/AgentSetupViewModel.hpp"
 #include "Model/ViewModels/AgentSetup/TerminalLauncher.hpp"
@@ -235,4 +236,26 @@ TEST(AgentSetup, OpenTerminalStartsTheFirstInstalledTerminal)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TerminalLauncher::terminal(c.environment), c.expected);
     }
+}
+
+TEST(AgentSetup, InstallGuidesAreFixedCommandsToCopy)
+{
+    EXPECT_EQ(AgentInstallGuides::title(AgentInstallGuide::claude), "Install Claude Code");
+    EXPECT_EQ(AgentInstallGuides::title(AgentInstallGuide::codex), "Sign in with ChatGPT subscription");
+    for (const AgentInstallGuide guide : { AgentInstallGuide::claude, AgentInstallGuide::codex }) {
+        const auto steps = AgentInstallGuides::steps(guide);
+        ASSERT_EQ(steps.size(), 3u);
+        for (size_t index = 0; index < steps.size(); ++index) {
+            EXPECT_EQ(steps[index].number, static_cast<int>(index) + 1);
+            EXPECT_EQ(steps[index].command.find('\n'), std::string::npos);
+        }
+    }
+    const auto claude = AgentInstallGuides::steps(AgentInstallGuide::claude);
+    EXPECT_EQ(AgentInstallGuides::numberedHeading(claude[1]), "2. Start Claude Code");
+    EXPECT_EQ(claude[0].command, "curl -fsSL https://claude.ai/install.sh | bash");
+    EXPECT_EQ(claude[2].command, "claude /login");
+    EXPECT_EQ(AgentInstallGuides::steps(AgentInstallGuide::codex)[2].command, "codex auth login");
+    // The script's address is a setting; the command keeps its form.
+    EXPECT_EQ(AgentInstallGuides::steps(AgentInstallGuide::claude, "https://mirror.example/install.sh")[0].command,
+        "curl -fsSL https://mirror.example/install.sh | bash");
 }

@@ -383,12 +383,12 @@ TEST_F(GenerateImage, DefaultMutationOutcomeFollowsTheSummary)
         { R"({"attempted":2})", "no_effect", { "checkpoint_unavailable", "same_value" } },
     };
     for (const auto& testCase : cases) {
-        const auto outcome = CLIWorkspaceGenerateImageTool::defaultMutationOutcome(AnyCodableValue::parse(testCase.mutation), std::nullopt, { "A" });
+        const auto outcome = GenerateImageCardsFlow::defaultMutationOutcome(AnyCodableValue::parse(testCase.mutation), std::nullopt, { "A" });
         EXPECT_EQ(*outcome["status"], testCase.status) << testCase.mutation;
         EXPECT_EQ(*outcome["reason_codes"], AnyCodableValue(JsonArray(testCase.reasons.begin(), testCase.reasons.end()))) << testCase.mutation;
     }
 
-    const auto withCheckpoint = CLIWorkspaceGenerateImageTool::defaultMutationOutcome(
+    const auto withCheckpoint = GenerateImageCardsFlow::defaultMutationOutcome(
         AnyCodableValue::parse(R"({"attempted":1,"succeeded":1,"failed":0,"changed_count":1,"changed_any":true})"),
         AnyCodableValue::parse(R"({"status":"ok","checkpoint":{"checkpoint_id":"c","command":"create_cards","before_state_hash":"h",
             "after_state_hash":"h","changed_any":true},"message":null})"),

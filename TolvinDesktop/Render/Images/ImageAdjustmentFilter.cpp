@@ -1,0 +1,414 @@
+#include "Render/Images/ImageAdjustmentFilter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace tolvin::desktop {
+
+namespace {
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+Matrix multiply(const Matrix& a, const Matrix& b)
+{
+    Matrix out {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                out[i][j] += a[i][k] * b[k][j];
+    return out;
+}
+
+std::array<double, 3> multiply(const Matrix& a, const std::array<double, 3>& v)
+{
+    std::array<double, 3> out {};
+    for (int i = 0; i < 3; ++i)
+        out[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
+    return out;
+}
+
+// Runs `work(begin, end)` over 0 … count split into a few ranges on threads of their own
+// (the calling thread takes the first); small counts run on the caller alone.
+void inParallel(int count, int minimumPerThread, const std::function<void(int begin, int end)>& work)
+{
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int parts = std::clamp(count / std::max(1, minimumPerThread), 1, std::min(4, hardware));
+    if (parts <= 1) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(parts - 1));
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back([&work, count, parts, part] { work(count * part / parts, count * (part + 1) / parts); });
+    work(0, count / parts);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Three box widths whose passes approximate a Gaussian of `sigma` pixels.
+std::array<int, 3> boxRadii(double sigma)
+{
+    const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double m = (12 * sigma * sigma - 3.0 * lower * lower - 4.0 * 3 * lower - 3 * 3) / (-4.0 * lower - 4);
+    const int lowerCount = int(std::round(m));
+    std::array<int, 3> radii {};
+    for (int i = 0; i < 3; ++i)
+        radii[i] = std::max(0, ((i < lowerCount ? lower : upper) - 1) / 2);
+    return radii;
+}
+
+// One box pass along each row over premultiplied channels; what lies outside the picture
+// counts as transparent.
+void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRow, int endRow, int radius)
+{
+    const uint32_t window = uint32_t(2 * radius + 1);
+    const uint32_t half = window / 2;
+    for (int y = firstRow; y < endRow; ++y) {
+        const uint32_t* src = in + ptrdiff_t(y) * width;
+        uint32_t* dst = out + ptrdiff_t(y) * width;
+        uint32_t sum[4] = { 0, 0, 0, 0 };
+        const auto add = [&](int x) {
+            const uint32_t p = src[x];
+            sum[0] += p >> 24;
+            sum[1] += (p >> 16) & 0xff;
+            sum[2] += (p >> 8) & 0xff;
+            sum[3] += p & 0xff;
+        };
+        const auto remove = [&](int x) {
+            const uint32_t p = src[x];
+            sum[0] -= p >> 24;
+            sum[1] -= (p >> 16) & 0xff;
+            sum[2] -= (p >> 8) & 0xff;
+            sum[3] -= p & 0xff;
+        };
+        for (int x = 0; x < std::min(radius, width); ++x)
+            add(x);
+        for (int x = 0; x < width; ++x) {
+            if (x + radius < width)
+                add(x + radius);
+            dst[x] = ((sum[0] + half) / window) << 24 | ((sum[1] + half) / window) << 16 | ((sum[2] + half) / window) << 8 | ((sum[3] + half) / window);
+            if (x - radius >= 0)
+                remove(x - radius);
+        }
+    }
+}
+
+// The same down each column, row by row with a running sum per column, so memory is read
+// in order.
+void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, int firstColumn, int endColumn, int radius)
+{
+    const uint32_t window = uint32_t(2 * radius + 1);
+    const uint32_t half = window / 2;
+    std::vector<uint32_t> sums(size_t(endColumn - firstColumn) * 4, 0);
+    const auto addRow = [&](int y, bool subtract) {
+        const uint32_t* row = in + ptrdiff_t(y) * width;
+        uint32_t* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, sum += 4) {
+            const uint32_t p = row[x];
+            if (subtract) {
+                sum[0] -= p >> 24;
+                sum[1] -= (p >> 16) & 0xff;
+                sum[2] -= (p >> 8) & 0xff;
+                sum[3] -= p & 0xff;
+            } else {
+                sum[0] += p >> 24;
+                sum[1] += (p >> 16) & 0xff;
+                sum[2] += (p >> 8) & 0xff;
+                sum[3] += p & 0xff;
+            }
+        }
+    };
+    for (int y = 0; y < std::min(radius, height); ++y)
+        addRow(y, false);
+    for (int y = 0; y < height; ++y) {
+        if (y + radius < height)
+            addRow(y + radius, false);
+        uint32_t* dst = out + ptrdiff_t(y) * width;
+        const uint32_t* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, sum += 4)
+            dst[x] = ((sum[0] + half) / window) << 24 | ((sum[1] + half) / window) << 16 | ((sum[2] + half) / window) << 8 | ((sum[3] + half) / window);
+        if (y - radius >= 0)
+            addRow(y - radius, true);
+    }
+}
+
+void boxBlur(uint32_t* pixels, int width, int height, double sigma)
+{
+    std::vector<uint32_t> scratch(size_t(width) * size_t(height));
+    for (const int radius : boxRadii(sigma)) {
+        if (radius == 0)
+            continue;
+        inParallel(height, 64, [&](int begin, int end) { horizontalBoxPass(pixels, scratch.data(), width, begin, end, radius); });
+        inParallel(width, 64, [&](int begin, int end) { verticalBoxPass(scratch.data(), pixels, width, height, begin, end, radius); });
+    }
+}
+
+// A wide blur loses nothing visible when it runs on a picture reduced by `factor` (each
+// pixel the mean of factor × factor) and is drawn back up with a bilinear filter.
+void blurInPlace(SnapshotBitmap& bitmap, double sigma)
+{
+    const int width = bitmap.pixelWidth();
+    const int height = bitmap.pixelHeight();
+    if (!(sigma >= 0.5) || width <= 0 || height <= 0 || bitmap.stride() != width * 4)
+        return;
+    bitmap.flush();
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bitmap.surface()));
+    int factor = 1;
+    while (sigma / (factor * 2) >= 3 && width / (factor * 2) >= 8 && height / (factor * 2) >= 8)
+        factor *= 2;
+    if (factor == 1) {
+        boxBlur(pixels, width, height, sigma);
+        cairo_surface_mark_dirty(bitmap.surface());
+        return;
+    }
+    const int smallWidth = (width + factor - 1) / factor;
+    const int smallHeight = (height + factor - 1) / factor;
+    auto reduced = SnapshotBitmap::create(smallWidth, smallHeight);
+    if (!reduced || reduced->stride() != smallWidth * 4) {
+        boxBlur(pixels, width, height, sigma);
+        cairo_surface_mark_dirty(bitmap.surface());
+        return;
+    }
+    reduced->flush();
+    auto* small = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(reduced->surface()));
+    inParallel(smallHeight, 16, [&](int firstRow, int endRow) {
+    for (int sy = firstRow; sy < endRow; ++sy) {
+        for (int sx = 0; sx < smallWidth; ++sx) {
+            uint32_t sum[4] = { 0, 0, 0, 0 };
+            uint32_t count = 0;
+            for (int y = sy * factor; y < std::min(height, (sy + 1) * factor); ++y) {
+                const uint32_t* row = pixels + ptrdiff_t(y) * width;
+                for (int x = sx * factor; x < std::min(width, (sx + 1) * factor); ++x) {
+                    const uint32_t p = row[x];
+                    sum[0] += p >> 24;
+                    sum[1] += (p >> 16) & 0xff;
+                    sum[2] += (p >> 8) & 0xff;
+                    sum[3] += p & 0xff;
+                    ++count;
+                }
+            }
+            const uint32_t half = count / 2;
+            small[ptrdiff_t(sy) * smallWidth + sx] = ((sum[0] + half) / count) << 24 | ((sum[1] + half) / count) << 16
+                | ((sum[2] + half) / count) << 8 | ((sum[3] + half) / count);
+        }
+    }
+    });
+    boxBlur(small, smallWidth, smallHeight, sigma / factor);
+    cairo_surface_mark_dirty(reduced->surface());
+    // Back up to the full size with Cairo's bilinear filter, a band of rows per thread,
+    // each drawing into a surface of its own over its rows of the bitmap.
+    inParallel(height, 64, [&](int firstRow, int endRow) {
+        cairo_surface_t* band = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels + ptrdiff_t(firstRow) * width),
+            CAIRO_FORMAT_ARGB32, width, endRow - firstRow, width * 4);
+        cairo_t* cr = cairo_create(band);
+        cairo_translate(cr, 0, -firstRow);
+        cairo_scale(cr, double(factor), double(factor));
+        cairo_set_source_surface(cr, reduced->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(band);
+        cairo_surface_destroy(band);
+    });
+    cairo_surface_mark_dirty(bitmap.surface());
+}
+
+void colorInPlace(SnapshotBitmap& bitmap, const ImageColorMatrix& matrix)
+{
+    bitmap.flush();
+    unsigned char* data = cairo_image_surface_get_data(bitmap.surface());
+    const int width = bitmap.pixelWidth();
+    const int height = bitmap.pixelHeight();
+    const int stride = bitmap.stride();
+    // Opaque pixels (photos, mostly) through fixed-point tables, 1/256 of a byte: one
+    // look-up per input channel gives its share of all three outputs.
+    struct alignas(16) Share {
+        int32_t channel[4];
+    };
+    std::array<std::array<Share, 256>, 3> table;
+    std::array<int32_t, 3> offset;
+    for (int i = 0; i < 3; ++i)
+        offset[i] = int32_t(std::lround(matrix.offset[i] * 255 * 256)) + 128;
+    for (int j = 0; j < 3; ++j)
+        for (int v = 0; v < 256; ++v) {
+            for (int i = 0; i < 3; ++i)
+                table[j][v].channel[i] = int32_t(std::lround(matrix.m[i][j] * v * 256));
+            table[j][v].channel[3] = 0;
+        }
+    const auto clampByte = [](int32_t v) { return uint32_t(std::clamp(v >> 8, 0, 255)); };
+    // Translucent ones are unpremultiplied first.
+    float m[3][3];
+    float o[3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            m[i][j] = float(matrix.m[i][j]);
+        o[i] = float(matrix.offset[i] * 255);
+    }
+    const auto roundByte = [](float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); };
+    inParallel(height, 64, [&](int firstRow, int endRow) {
+    for (int y = firstRow; y < endRow; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            const uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (a == 255) {
+                const Share& sr = table[0][r];
+                const Share& sg = table[1][g];
+                const Share& sb = table[2][b];
+                row[x] = 0xff000000u | clampByte(sr.channel[0] + sg.channel[0] + sb.channel[0] + offset[0]) << 16
+                    | clampByte(sr.channel[1] + sg.channel[1] + sb.channel[1] + offset[1]) << 8
+                    | clampByte(sr.channel[2] + sg.channel[2] + sb.channel[2] + offset[2]);
+                continue;
+            }
+            if (a == 0)
+                continue;
+            const float unpremultiply = 255.0f / float(a);
+            const float premultiply = float(a) / 255.0f;
+            const float fr = float(r) * unpremultiply, fg = float(g) * unpremultiply, fb = float(b) * unpremultiply;
+            const float nr = std::clamp(m[0][0] * fr + m[0][1] * fg + m[0][2] * fb + o[0], 0.0f, 255.0f) * premultiply;
+            const float ng = std::clamp(m[1][0] * fr + m[1][1] * fg + m[1][2] * fb + o[1], 0.0f, 255.0f) * premultiply;
+            const float nb = std::clamp(m[2][0] * fr + m[2][1] * fg + m[2][2] * fb + o[2], 0.0f, 255.0f) * premultiply;
+            row[x] = a << 24 | roundByte(nr) << 16 | roundByte(ng) << 8 | roundByte(nb);
+        }
+    }
+    });
+    cairo_surface_mark_dirty(bitmap.surface());
+}
+
+} // namespace
+
+ImageColorMatrix ImageColorMatrix::forAdjustments(const ImageCardContent::Adjustments& adjustments)
+{
+    // Contrast about 0.5: c·x + 0.5·(1 − c).
+    const double c = adjustments.contrast + 1;
+    Matrix contrast { { { c, 0, 0 }, { 0, c, 0 }, { 0, 0, c } } };
+    const std::array<double, 3> contrastOffset { 0.5 * (1 - c), 0.5 * (1 - c), 0.5 * (1 - c) };
+    // Saturation about the luminance: s·x + (1 − s)·lum.
+    const double s = adjustments.saturation + 1;
+    constexpr double wr = 0.2126, wg = 0.7152, wb = 0.0722;
+    Matrix saturation {};
+    const std::array<double, 3> weights { wr, wg, wb };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            saturation[i][j] = (1 - s) * weights[j] + (i == j ? s : 0);
+    ImageColorMatrix result;
+    result.m = multiply(saturation, contrast);
+    result.offset = multiply(saturation, contrastOffset);
+    const double brightness = adjustments.exposure * 0.5;
+    for (double& value : result.offset)
+        value += brightness;
+    return result;
+}
+
+bool ImageColorMatrix::isIdentity() const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(offset[i]) > 1e-9)
+            return false;
+        for (int j = 0; j < 3; ++j)
+            if (std::abs(m[i][j] - (i == j ? 1 : 0)) > 1e-9)
+                return false;
+    }
+    return true;
+}
+
+bool ImageAdjustmentFilter::isNeutral(const ImageCardContent::Adjustments& adjustments)
+{
+    return ImageColorMatrix::forAdjustments(adjustments).isIdentity() && !(blurRadius(adjustments) > 0);
+}
+
+void ImageAdjustmentFilter::filterInPlace(SnapshotBitmap& bitmap, const ImageCardContent::Adjustments& adjustments, double pixelsPerPoint)
+{
+    const ImageColorMatrix matrix = ImageColorMatrix::forAdjustments(adjustments);
+    if (!matrix.isIdentity())
+        colorInPlace(bitmap, matrix);
+    const double radius = blurRadius(adjustments) * pixelsPerPoint;
+    if (std::isfinite(radius) && radius > 0)
+        blurInPlace(bitmap, radius);
+}
+
+SharedSnapshotBitmap ImageAdjustmentFilter::apply(const SharedSnapshotBitmap& source, const ImageCardContent::Adjustments& adjustments,
+    int pixelWidth, int pixelHeight, double pixelsPerPoint)
+{
+    if (!source || pixelWidth <= 0 || pixelHeight <= 0)
+        return nullptr;
+    const bool sameSize = source->pixelWidth() == pixelWidth && source->pixelHeight() == pixelHeight;
+    if (sameSize && isNeutral(adjustments))
+        return source;
+    auto bitmap = SnapshotBitmap::create(pixelWidth, pixelHeight, source->pointSize());
+    if (!bitmap)
+        return nullptr;
+    cairo_t* cr = cairo_create(bitmap->surface());
+    cairo_scale(cr, double(pixelWidth) / source->pixelWidth(), double(pixelHeight) / source->pixelHeight());
+    cairo_set_source_surface(cr, source->surface(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    filterInPlace(*bitmap, adjustments, pixelsPerPoint);
+    return bitmap;
+}
+
+ImageAdjustmentCache& ImageAdjustmentCache::shared()
+{
+    static ImageAdjustmentCache* cache = new ImageAdjustmentCache();
+    return *cache;
+}
+
+SharedSnapshotBitmap ImageAdjustmentCache::filtered(const std::string& imageKey, const SharedSnapshotBitmap& source,
+    const ImageCardContent::Adjustments& adjustments, int pixelWidth, int pixelHeight, const std::function<SharedSnapshotBitmap()>& make)
+{
+    if (!source)
+        return nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->imageKey == imageKey && it->adjustments == adjustments && it->width == pixelWidth && it->height == pixelHeight
+                && it->source.lock() == source) {
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                return it->bitmap;
+            }
+        }
+    }
+    SharedSnapshotBitmap bitmap = make();
+    if (!bitmap)
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    ++m_filterCount;
+    if (bitmap == source)
+        return bitmap;
+    m_entries.push_front(Entry { imageKey, source, adjustments, pixelWidth, pixelHeight, bitmap });
+    m_total += bitmap->estimatedByteSize();
+    while (m_total > m_budget && m_entries.size() > 1) {
+        m_total -= m_entries.back().bitmap->estimatedByteSize();
+        m_entries.pop_back();
+    }
+    return bitmap;
+}
+
+size_t ImageAdjustmentCache::count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+uint64_t ImageAdjustmentCache::filterCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_filterCount;
+}
+
+} // namespace tolvin::desktop

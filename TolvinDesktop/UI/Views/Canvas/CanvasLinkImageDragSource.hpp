@@ -1,0 +1,43 @@
+// Starts the system drag of a link card's image that the pointer gestures ask for: one
+// content of the link-image type holding the image's address, copy only, its picture (or
+// a placeholder) as the drag icon. GTK tells a drag source no screen point where a drag
+// ended, so the canvas's drop target records where it took the drop, and the drag's end
+// makes the image card there; a drag that ends anywhere else adds nothing.
+#pragma once
+
+#include "Model/ViewModels/Input/LinkImageDrag.hpp"
+
+#include <gtkmm.h>
+
+#include <memory>
+
+namespace tolvin::desktop {
+
+class CanvasDropTarget;
+class CanvasPointerInteraction;
+class CanvasViewModel;
+
+class CanvasLinkImageDragSource {
+public:
+    CanvasLinkImageDragSource(Gtk::Widget& canvas, CanvasViewModel& model, CanvasPointerInteraction& pointer, CanvasDropTarget& dropTarget);
+    ~CanvasLinkImageDragSource();
+    CanvasLinkImageDragSource(const CanvasLinkImageDragSource&) = delete;
+    CanvasLinkImageDragSource& operator=(const CanvasLinkImageDragSource&) = delete;
+
+    // The content a link-image drag carries.
+    static Glib::RefPtr<Gdk::ContentProvider> content(const SelectedLinkImageDragCandidate& candidate);
+    // The drag ended: accepted by the canvas or not.
+    void finish();
+
+private:
+    bool begin(const SelectedLinkImageDragCandidate& candidate, Point startPoint);
+
+    Gtk::Widget& m_canvas;
+    CanvasViewModel& m_model;
+    CanvasPointerInteraction& m_pointer;
+    CanvasDropTarget& m_dropTarget;
+    GdkDrag* m_drag = nullptr;
+    std::shared_ptr<CanvasLinkImageDragSource*> m_self;
+};
+
+} // namespace tolvin::desktop
