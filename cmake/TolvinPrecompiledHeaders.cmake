@@ -10,9 +10,13 @@
 # forgets one still fails there; the option is meant for builds that are thrown away.
 #
 # ccache caches these compiles too: GCC's -fpch-preprocess leaves the header's #include in
-# the preprocessed text ccache hashes (and ccache hashes the .gch itself), and the top-level
+# the preprocessed text ccache hashes (and ccache hashes the .gch itself; Clang's
+# -include-pch names the .pch, which ccache hashes likewise), and the top-level
 # CMakeLists.txt gives ccache the pch_defines,time_macros sloppiness it needs for them.
-set(TOLVIN_PRECOMPILED_HEADER_OPTIONS $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fpch-preprocess>)
+# Clang writes the header's time stamp into its .pch, which would give every build other
+# bytes to hash: -fno-pch-timestamp leaves it out.
+set(TOLVIN_PRECOMPILED_HEADER_OPTIONS $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fpch-preprocess>
+  "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:SHELL:-Xclang -fno-pch-timestamp>")
 
 set(TOLVIN_PRECOMPILED_STANDARD_HEADERS
   <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <mutex>
