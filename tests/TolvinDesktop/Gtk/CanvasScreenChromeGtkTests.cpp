@@ -325,9 +325,91 @@ TEST(CanvasScreenDisplay, AClickOnTheBlurHeaderReachesTheCardBeneath)
     EXPECT_TRUE(picks(screen.overlay, target, view));
     WidgetCapture::writePNG(screen.overlay, canvasArtifact("chrome-blur-header.png"));
 
+    // Near the header's top edge the canvas is washed and blurred (its dots lose their
+    // contrast); at its bottom edge it is what the canvas alone shows.
+    const CapturedPixels covered = CapturedPixels::of(screen.overlay);
+    const CapturedPixels bare = CapturedPixels::of(screen.harness->pane());
+    const int width = std::min(covered.width, bare.width);
+    const auto spread = [width](const CapturedPixels& pixels, int y) {
+        double lightest = 0;
+        double darkest = 1;
+        for (int x = 0; x < width; ++x) {
+            lightest = std::max(lightest, pixels.at(x, y).red);
+            darkest = std::min(darkest, pixels.at(x, y).red);
+        }
+        return lightest - darkest;
+    };
+    int textured = 0;
+    for (int y = 0; y < int(ProgressiveBlurHeader::defaultHeight) / 4; ++y) {
+        if (spread(bare, y) > spread(bare, textured))
+            textured = y;
+    }
+    ASSERT_GT(spread(bare, textured), 0.02) << "the canvas's dots lie under the header's top";
+    EXPECT_LT(spread(covered, textured), spread(bare, textured) / 2);
+    const int bottom = header.get_height() - 1;
+    double bottomChange = 0;
+    for (int x = 0; x < width; ++x)
+        bottomChange = std::max(bottomChange, std::abs(covered.at(x, bottom).red - bare.at(x, bottom).red));
+    EXPECT_LE(bottomChange, 0.03) << "the bottom edge leaves the canvas as it is";
+
     const Point inWindow = screen.inWindow(screen.overlay, target);
     ASSERT_TRUE(xdotool("search --sync --name 'chrome-blur-header' windowfocus --sync mousemove --window %1 " + xy(inWindow) + " click 1"));
     ASSERT_TRUE(runMainLoopUntil([&] { return model.selectedCardIds() == std::set<Uuid> { *topmost }; }));
+}
+
+TEST(CanvasScreenDisplay, ResultRowsBadgesThumbnailsAndTheClickOrder)
+{
+    ChromeWindow host("open-quickly-rows", 800, 600);
+    SerialExecutor worker;
+    TaskScheduler scheduler { MainExecutor::instance(), worker };
+    OpenQuicklyViewModel search(scheduler, [] { return std::shared_ptr<SemanticSearchProvider>(); });
+    CanvasCardList cards;
+    for (const char* title : { "Red one", "Red two", "Red three" })
+        cards.push_back(makeSharedCard(CanvasCard(CardData::create(CardKind::richText, title, { .richText = "" }), {})));
+    search.indexCards(cards, "test", false);
+    std::vector<std::string> calls;
+    auto recorded = search.changed.connect([&] {
+        if (!search.isVisible() && (calls.empty() || calls.back() != "hide"))
+            calls.push_back("hide");
+    });
+    search.show();
+    OpenQuicklyView panel(search, [&](const Uuid& id) { calls.push_back(id.uppercaseString()); });
+    host.add(panel);
+    search.setSearchText("red");
+    ASSERT_TRUE(runMainLoopUntil([&] { return panel.rows().size() == 3 && isLaidOut(*panel.rows()[2]); }));
+
+    // A click on the third row: its highlight is asked for, its card opened, the panel hidden.
+    SearchResultRow& third = *panel.rows()[2];
+    const std::string thirdId = third.resultId().uppercaseString();
+    third.click();
+    EXPECT_EQ(calls, (std::vector<std::string> { thirdId, "hide" }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return search.selectedIndex() == 2; })) << "the highlight lands on the next turn";
+    EXPECT_EQ(panel.shownTexts().size(), 3u);
+
+    // Rows without a subtitle or domain show the title alone; badges and thumbnails.
+    SearchResultItem result;
+    result.title = "Alone";
+    result.score = 0.456F;
+    SearchResultRow alone(result, false);
+    EXPECT_EQ(alone.badgeText(), "46%");
+    EXPECT_FALSE(alone.showsSubtitle());
+    EXPECT_FALSE(alone.showsDomain());
+    EXPECT_EQ(alone.thumbnail().phase(), SearchResultThumbnail::Phase::placeholder);
+    result.score = std::nanf("");
+    result.domain = "example.com";
+    result.subtitle = "More";
+    result.imageURL = Url::fromFilePath(std::filesystem::path(TOLVIN_FIXTURES_DIR) / "Desktop" / "Render" / "badge-pdf.png").string();
+    SearchResultRow pictured(result, true);
+    EXPECT_EQ(pictured.badgeText(), "0%");
+    EXPECT_TRUE(pictured.showsSubtitle());
+    EXPECT_TRUE(pictured.showsDomain());
+    EXPECT_EQ(pictured.thumbnail().phase(), SearchResultThumbnail::Phase::loading);
+    result.imageURL = Url::fromFilePath(std::filesystem::path(TOLVIN_FIXTURES_DIR) / "no-such-picture.png").string();
+    SearchResultRow broken(result, false);
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        return pictured.thumbnail().phase() == SearchResultThumbnail::Phase::loaded
+            && broken.thumbnail().phase() == SearchResultThumbnail::Phase::placeholder;
+    }));
 }
 
 // Loads after the test lets it, reporting half way, then fails.
