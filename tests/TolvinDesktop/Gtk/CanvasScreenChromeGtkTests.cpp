@@ -502,6 +502,12 @@ TEST(CanvasScreenDisplay, TheSearchPanelsStatesAndKeys)
     ASSERT_TRUE(shows(OpenQuicklyPanelContent::noResults));
     EXPECT_EQ(panel->shownAccessory(), OpenQuicklySearchAccessory::clearButton);
     capture("no-results");
+    // Return without results is taken and does nothing: the panel stays, the typing goes on.
+    ASSERT_TRUE(xdotool(keys + "key Return"));
+    ASSERT_TRUE(xdotool(keys + "type x"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return search.searchText() == "zzzx"; }));
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_TRUE(opened.empty());
     panel->clearButton().click();
     EXPECT_EQ(panel->searchField().get_text(), "");
     ASSERT_TRUE(shows(OpenQuicklyPanelContent::emptyState));
@@ -523,6 +529,19 @@ TEST(CanvasScreenDisplay, TheSearchPanelsStatesAndKeys)
     EXPECT_EQ(opened, std::vector<Uuid> { second });
     EXPECT_FALSE(search.isVisible());
     EXPECT_EQ(board.selectedCardIds(), std::set<Uuid> { second });
+
+    // Escape hides it whatever the query. (With cards selected, the window's shortcut
+    // monitor takes Escape first, to clear the selection, whatever has the keyboard.)
+    board.setSelectedCardIds({});
+    search.show();
+    showPanel();
+    ASSERT_TRUE(runMainLoopUntil([&] { return panel && panel->searchField().has_focus(); }));
+    ASSERT_TRUE(xdotool(keys + "type --delay 20 red"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return search.searchText() == "red"; }));
+    ASSERT_TRUE(xdotool(keys + "key Escape"));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !panel; }));
+    EXPECT_FALSE(search.isVisible());
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 } // namespace

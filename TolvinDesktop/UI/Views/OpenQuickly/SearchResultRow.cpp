@@ -10,6 +10,22 @@ namespace {
 constexpr int thumbnailSide = 48;
 constexpr double thumbnailCornerRadius = 6;
 constexpr Rgba white { 1, 1, 1, 1 };
+constexpr int subtitleLineLimit = 2;
+
+// The text's first lines, "…" after them when more follows. GTK limits wrapped lines of
+// one paragraph, not the paragraphs of a text with line breaks.
+std::string firstLines(const std::string& text, int limit)
+{
+    size_t end = 0;
+    for (int line = 0; line < limit; ++line) {
+        end = text.find('\n', end);
+        if (end == std::string::npos)
+            return text;
+        if (line + 1 < limit)
+            ++end;
+    }
+    return text.substr(0, end) + "\u2026";
+}
 
 } // namespace
 
@@ -96,10 +112,10 @@ SearchResultRow::SearchResultRow(const SearchResultItem& result, bool isSelected
     m_title.set_xalign(0);
     m_title.set_ellipsize(Pango::EllipsizeMode::END);
     m_title.set_single_line_mode(true);
-    m_subtitle.set_text(result.subtitle);
+    m_subtitle.set_text(firstLines(result.subtitle, subtitleLineLimit));
     m_subtitle.set_xalign(0);
     m_subtitle.set_wrap(true);
-    m_subtitle.set_lines(2);
+    m_subtitle.set_lines(subtitleLineLimit);
     m_subtitle.set_ellipsize(Pango::EllipsizeMode::END);
     m_subtitle.set_visible(!result.subtitle.empty());
     m_domain.set_text(result.domain.value_or(""));
@@ -140,7 +156,7 @@ void SearchResultRow::setSelected(bool isSelected)
     styleChromeLabel(m_title, TextFont::system(14, TextFont::medium), isSelected ? white : CanvasChromeStyle::primaryLabel);
     styleLabel(m_subtitle, TextFont::system(12), isSelected ? white.withAlpha(0.8) : secondary);
     m_subtitle.set_wrap(true);
-    m_subtitle.set_lines(2);
+    m_subtitle.set_lines(subtitleLineLimit);
     m_subtitle.set_ellipsize(Pango::EllipsizeMode::END);
     const Rgba domainColor = isSelected ? white.withAlpha(0.7) : secondary.withAlpha(secondary.alpha * 0.6);
     styleChromeLabel(m_domain, TextFont::system(11), domainColor);
