@@ -252,6 +252,33 @@ TEST(CanvasScreenDisplay, ChipsAndPickersOfTheBottomRow)
         row.remove(*chip);
 }
 
+TEST(CanvasScreenDisplay, PanelsFadeInAndOutWhileAnimationsAreOn)
+{
+    ChromeWindow host("chrome-fade", 500, 400);
+    ZoomControlPicker zoom(1.0, {});
+    zoom.set_halign(Gtk::Align::END);
+    zoom.set_valign(Gtk::Align::END);
+    host.add(zoom);
+    ASSERT_TRUE(runMainLoopUntil([&] { return isLaidOut(zoom.trigger()); }));
+    GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(zoom.gobj()));
+    gboolean animations = FALSE;
+    g_object_get(settings, "gtk-enable-animations", &animations, nullptr);
+    g_object_set(settings, "gtk-enable-animations", TRUE, nullptr);
+
+    Gtk::Widget& panel = zoom.optionsPanel();
+    zoom.trigger().click();
+    EXPECT_TRUE(panel.get_visible());
+    EXPECT_LT(panel.get_opacity(), 1.0) << "it fades in";
+    EXPECT_TRUE(runMainLoopUntil([&] { return panel.get_opacity() == 1.0; }));
+    zoom.trigger().click();
+    EXPECT_TRUE(panel.get_visible()) << "it fades out";
+    EXPECT_FALSE(panel.get_can_target()) << "a fading panel takes no clicks";
+    EXPECT_TRUE(runMainLoopUntil([&] { return !panel.get_visible(); }));
+    EXPECT_TRUE(panel.get_can_target());
+    EXPECT_EQ(panel.get_opacity(), 1.0);
+    g_object_set(settings, "gtk-enable-animations", animations, nullptr);
+}
+
 class CanvasOnScreen {
 public:
     explicit CanvasOnScreen(const std::string& title)

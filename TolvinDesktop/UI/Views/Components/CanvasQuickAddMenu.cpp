@@ -99,6 +99,8 @@ void CanvasQuickAddMenu::build()
         panel.box->setShadow(ChromeShadow::panel());
         panel.box->setClipsChildren(true);
         panel.box->set_size_request(int(m_configuration.panelWidth), -1);
+        panel.box->set_visible(false);
+        panel.fade = std::make_unique<ChromeFade>(*panel.box, std::chrono::milliseconds(120));
         for (size_t index = 0; index < submenu->actions.size(); ++index) {
             const CanvasQuickAddAction action = submenu->actions[index];
             ChromeButtonBox& row = addRow(*panel.box, panel.parts, action.title, action.iconName, false, index + 1 == submenu->actions.size());
@@ -201,10 +203,10 @@ void CanvasQuickAddMenu::select(const CanvasQuickAddAction& action)
 void CanvasQuickAddMenu::refresh()
 {
     m_chevron.setSymbol(m_isExpanded ? "chevron.down" : "chevron.up");
-    m_topLevelPanel.set_visible(m_isExpanded);
+    m_topLevelFade.setShown(m_isExpanded);
     const CanvasQuickAddSubmenu* active = m_configuration.submenu(m_controller.activeSubmenuID());
     for (auto& [id, panel] : m_submenuPanels)
-        panel.box->set_visible(m_isExpanded && active && active->id == id);
+        panel.fade->setShown(m_isExpanded && active && active->id == id);
     const Rgba highlight = CanvasChromeStyle::rowHighlight.withAlpha(m_configuration.rowHoverOpacity);
     for (auto& [id, row] : m_topLevelRows)
         row->setFill(m_controller.hoveredTopLevelEntryID() == id ? highlight : Rgba { 0, 0, 0, 0 });

@@ -12,6 +12,7 @@
 #include "Model/ViewModels/CanvasScreen/CanvasQuickAddMenuConfiguration.hpp"
 #include "Model/ViewModels/CanvasScreen/CanvasQuickAddMenuController.hpp"
 #include "UI/Views/Components/CanvasChromeStyle.hpp"
+#include "UI/Views/Components/ChromeFade.hpp"
 #include "UI/Views/Components/ChromeMenuLayout.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
 
@@ -54,6 +55,7 @@ private:
     struct Panel {
         std::unique_ptr<ChromeSurfaceBox> box;
         std::vector<std::unique_ptr<Gtk::Widget>> parts;
+        std::unique_ptr<ChromeFade> fade;
     };
 
     void build();
@@ -72,6 +74,7 @@ private:
     SymbolView m_plus;
     SymbolView m_chevron;
     ChromeSurfaceBox m_topLevelPanel { Gtk::Orientation::VERTICAL };
+    ChromeFade m_topLevelFade { m_topLevelPanel, std::chrono::milliseconds(150) };
     std::vector<std::unique_ptr<Gtk::Widget>> m_topLevelParts;
     int m_topLevelDividers = 0;
     std::map<std::string, ChromeButtonBox*> m_topLevelRows;

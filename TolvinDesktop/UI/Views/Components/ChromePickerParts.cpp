@@ -24,6 +24,7 @@ ChromePicker::ChromePicker()
     m_panel.setShadow(ChromeShadow::panel());
     m_panel.setClipsChildren(true);
     m_panel.set_visible(false);
+    m_panelFade = std::make_unique<ChromeFade>(m_panel, std::chrono::milliseconds(150));
     addFloatingPanel(m_panel, [](const Frames& frames, const Size& size) {
         return Point { frames.trigger.maxX() - size.width, frames.trigger.minY() - stackedPanelGap - size.height };
     });
@@ -67,7 +68,7 @@ void ChromePicker::setExpanded(bool isExpanded)
     if (!isExpanded)
         clearHover();
     m_chevron.setSymbol(isExpanded ? "chevron.down" : "chevron.up");
-    m_panel.set_visible(isExpanded);
+    m_panelFade->setShown(isExpanded);
     refreshRows();
     queue_resize();
 }

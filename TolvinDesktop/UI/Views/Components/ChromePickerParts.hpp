@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UI/Views/Components/CanvasChromeStyle.hpp"
+#include "UI/Views/Components/ChromeFade.hpp"
 #include "UI/Views/Components/ChromeMenuLayout.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
 
@@ -53,6 +54,7 @@ private:
     ChromeButtonBox m_trigger;
     SymbolView m_chevron;
     ChromeSurfaceBox m_panel { Gtk::Orientation::VERTICAL };
+    std::unique_ptr<ChromeFade> m_panelFade;
     std::vector<std::unique_ptr<Gtk::Widget>> m_parts;
     std::vector<ChromeButtonBox*> m_rows;
     int m_dividers = 0;

@@ -224,9 +224,9 @@ void OpenQuicklyView::refresh()
     }
     const OpenQuicklyPanelState state = OpenQuicklyPanelState::of(m_viewModel);
     m_shownAccessory = state.accessory();
-    m_spinner.set_visible(m_shownAccessory == OpenQuicklySearchAccessory::spinner);
+    m_spinnerFade.setShown(m_shownAccessory == OpenQuicklySearchAccessory::spinner);
     m_spinner.set_spinning(m_shownAccessory == OpenQuicklySearchAccessory::spinner);
-    m_clearButton.set_visible(m_shownAccessory == OpenQuicklySearchAccessory::clearButton);
+    m_clearButtonFade.setShown(m_shownAccessory == OpenQuicklySearchAccessory::clearButton);
 
     m_shownContent = state.content();
     m_content.set_visible_child(pageName(m_shownContent));

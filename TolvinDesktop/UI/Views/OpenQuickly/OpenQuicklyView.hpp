@@ -13,6 +13,7 @@
 
 #include "Model/ViewModels/OpenQuickly/OpenQuicklyPanelState.hpp"
 #include "UI/Views/Components/CanvasChromeStyle.hpp"
+#include "UI/Views/Components/ChromeFade.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
 #include "UI/Views/OpenQuickly/SearchResultRow.hpp"
 
@@ -76,6 +77,8 @@ private:
     Gtk::Spinner m_spinner;
     ChromeButtonBox m_clearButton;
     SymbolView m_clearSymbol;
+    ChromeFade m_spinnerFade { m_spinner, std::chrono::milliseconds(100) };
+    ChromeFade m_clearButtonFade { m_clearButton, std::chrono::milliseconds(100) };
     Gtk::Separator m_divider { Gtk::Orientation::HORIZONTAL };
     Gtk::Stack m_content;
 
