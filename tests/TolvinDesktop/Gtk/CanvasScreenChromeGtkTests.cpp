@@ -433,6 +433,9 @@ TEST(CanvasScreenDisplay, ResultRowsBadgesThumbnailsAndTheClickOrder)
     EXPECT_EQ(pictured.thumbnail().phase(), SearchResultThumbnail::Phase::loading);
     result.imageURL = Url::fromFilePath(std::filesystem::path(TOLVIN_FIXTURES_DIR) / "no-such-picture.png").string();
     SearchResultRow broken(result, false);
+    result.imageURL = "smb://server/share/picture.png";
+    SearchResultRow elsewhere(result, false);
+    EXPECT_EQ(elsewhere.thumbnail().phase(), SearchResultThumbnail::Phase::placeholder) << "only web addresses and files are read";
     ASSERT_TRUE(runMainLoopUntil([&] {
         return pictured.thumbnail().phase() == SearchResultThumbnail::Phase::loaded
             && broken.thumbnail().phase() == SearchResultThumbnail::Phase::placeholder;

@@ -3,6 +3,12 @@
 #include "Model/ViewModels/OpenQuickly/OpenQuicklyPanelState.hpp"
 #include "UI/Kit/TextAttributes.hpp"
 
+#include "Platform/Url.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 namespace tolvin::desktop {
 
 namespace {
@@ -25,6 +31,27 @@ std::string firstLines(const std::string& text, int limit)
             ++end;
     }
     return text.substr(0, end) + "\u2026";
+}
+
+// Pictures larger than this are not thumbnails worth reading whole.
+constexpr uintmax_t maximumImageBytes = 32 * 1024 * 1024;
+
+// Card images are web addresses or files; any other scheme (a network share a page named,
+// say) is never opened. A file must be a regular file of a sensible size.
+bool isLoadableImageAddress(const std::string& address)
+{
+    const auto url = Url::parse(address);
+    if (!url || !url->scheme())
+        return false;
+    std::string scheme = *url->scheme();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (scheme == "http" || scheme == "https")
+        return true;
+    if (scheme != "file")
+        return false;
+    const auto path = url->path();
+    std::error_code error;
+    return path && std::filesystem::is_regular_file(*path, error) && std::filesystem::file_size(*path, error) <= maximumImageBytes && !error;
 }
 
 } // namespace
@@ -54,6 +81,10 @@ SearchResultThumbnail::SearchResultThumbnail(const std::optional<std::string>& i
     m_picture.set_can_shrink(true);
     m_picture.set_size_request(thumbnailSide, thumbnailSide);
     if (!imageURL || imageURL->empty()) {
+        show(Phase::placeholder);
+        return;
+    }
+    if (!isLoadableImageAddress(*imageURL)) {
         show(Phase::placeholder);
         return;
     }
