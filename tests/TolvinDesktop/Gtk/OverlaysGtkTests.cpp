@@ -227,20 +227,30 @@ TEST_F(OverlaysDisplay, ABrowserCardShownFullScreenFillsTheViewportAndEscapeLeav
     ASSERT_TRUE(waitForFrame(view));
     WidgetCapture::writePNG(view, canvasArtifact("overlays-fullscreen-card.png"));
 
-    // Escape, as the key controller hears it from the focused overlay.
-    gboolean handled = FALSE;
-    GListModel* controllers = gtk_widget_observe_controllers(shown.gobj());
-    for (guint index = 0; index < g_list_model_get_n_items(controllers) && !handled; ++index) {
-        GObject* controller = G_OBJECT(g_list_model_get_item(controllers, index));
-        if (GTK_IS_EVENT_CONTROLLER_KEY(controller))
-            g_signal_emit_by_name(controller, "key-pressed", guint(GDK_KEY_Escape), guint(9), GdkModifierType(0), &handled);
-        g_object_unref(controller);
-    }
-    g_object_unref(controllers);
-    EXPECT_TRUE(handled);
+    // The exit keys, as the overlay's key controller hears them.
+    const auto press = [](Gtk::Widget& widget, guint keyval, GdkModifierType modifiers) {
+        gboolean handled = FALSE;
+        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+        for (guint index = 0; index < g_list_model_get_n_items(controllers) && !handled; ++index) {
+            GObject* controller = G_OBJECT(g_list_model_get_item(controllers, index));
+            if (GTK_IS_EVENT_CONTROLLER_KEY(controller))
+                g_signal_emit_by_name(controller, "key-pressed", keyval, guint(0), modifiers, &handled);
+            g_object_unref(controller);
+        }
+        g_object_unref(controllers);
+        return bool(handled);
+    };
+    EXPECT_FALSE(press(shown, GDK_KEY_period, GdkModifierType(0))) << "a plain full stop reaches the page";
+    EXPECT_TRUE(press(shown, GDK_KEY_Escape, GdkModifierType(0)));
     EXPECT_FALSE(model.fullscreenCardId.get());
     ASSERT_TRUE(runMainLoopUntil([&] { return view.floatingViews().fullscreenCardView() == nullptr; }));
     EXPECT_FALSE(document.fullscreenCardOverlay());
+
+    document.enterFullscreenCardMode(id);
+    ASSERT_TRUE(runMainLoopUntil([&] { return overlay() != nullptr; }));
+    EXPECT_TRUE(press(*overlay(), GDK_KEY_period, GDK_CONTROL_MASK));
+    EXPECT_FALSE(model.fullscreenCardId.get());
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.floatingViews().fullscreenCardView() == nullptr; }));
 }
 
 // Group frames as the widget draws them, against goldens; the panel's own colour is
@@ -291,6 +301,32 @@ TEST_F(OverlaysDisplay, GroupFramesMatchTheirGoldens)
         expectMatchesGolden(*captured, test.name);
         window.unset_child();
     }
+
+    // Editable: the field takes the title's place after the dropbox arrow, shows the
+    // placeholder for an empty title and writes every change.
+    CardData group = CardData::create(CardKind::folder, "");
+    group.setFolderNodeRole(FolderNodeRole::group);
+    group.setIsDropbox(true);
+    std::string written;
+    GroupFrameView editable({ .card = group, .onTitleChange = [&](const std::string& title) { written = title; }, .isEditable = true,
+        .size = { 320, 160 } });
+    editable.set_halign(Gtk::Align::START);
+    editable.set_valign(Gtk::Align::START);
+    window.set_child(editable);
+    ASSERT_TRUE(runMainLoopUntil([&] { return editable.get_mapped() && editable.get_width() == 320; }));
+    ASSERT_TRUE(editable.titleField());
+    EXPECT_TRUE(editable.titleField()->isPlaceholderShown());
+    graphene_rect_t field;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(editable.titleField()->gobj()), GTK_WIDGET(editable.gobj()), &field));
+    EXPECT_GT(field.origin.x, 24 + 6) << "after the arrow";
+    EXPECT_NEAR(field.origin.x + field.size.width, 320 - 24, 1) << "to the row's end";
+    editable.titleField()->field().set_text("Inbox");
+    EXPECT_EQ(written, "Inbox");
+    int frames = 0;
+    editable.add_tick_callback([&](const Glib::RefPtr<Gdk::FrameClock>&) { return ++frames < 2; });
+    ASSERT_TRUE(runMainLoopUntil([&] { return frames >= 2; }));
+    WidgetCapture::writePNG(editable, canvasArtifact("group-frame-editable.png"));
+    window.unset_child();
     window.hide();
 }
 
