@@ -149,6 +149,7 @@ CanvasCardState CanvasViewModel::state(const Uuid& cardId) const
 
 void CanvasViewModel::resetProject()
 {
+    m_savedContentCameFromDisk = false;
     m_history.isRecordingEnabled = false;
     isLoadingProject = true;
     setCards({});

@@ -418,8 +418,10 @@ public:
     // nothing.
     void setProjectURL(std::filesystem::path url);
     // Writes the board now and waits; unless `force`, only when something changed since the
-    // last load or save. After a successful write, `persistHistoryState` also stores the
-    // undo history. False when refused or failed.
+    // last load or save. A forced save of a board the folder already holds as it stands
+    // (unchanged here since it was loaded or written, its board file unchanged on disk)
+    // writes nothing. After a successful save, `persistHistoryState` also stores the undo
+    // history. False when refused or failed.
     bool saveProject(bool force = false, bool persistHistoryState = false,
         HistoryPersistenceMode historyPersistenceMode = HistoryPersistenceMode::synchronous);
     bool forceSaveProject() override { return saveProject(true, false); }
@@ -448,6 +450,10 @@ public:
     // A hash of the prepared cards and the saved canvas state; compared within one run.
     int64_t contentSignatureForSave(const CanvasCardList* cards = nullptr) const;
     bool hasUnsavedChanges() const;
+    // Whether the folder holds exactly what a save would write now: the content last loaded
+    // from it or written to it, no edit, outside change or write pending since, and the
+    // board file on disk the one last read or written.
+    bool isSavedContentOnDisk() const;
     // Records the current content as saved (after a load, or a save the owner made).
     void markLoaded();
     void markUserSaved();
@@ -1766,6 +1772,10 @@ private:
     // Saving: every write of the board goes through the one queue.
     std::unique_ptr<ProjectSaveQueue> m_saveQueue;
     std::optional<int64_t> m_lastSavedContentSignature;
+    // Whether what m_lastSavedContentSignature describes was loaded from the folder or
+    // written to it (not merely taken as saved, as after a reset, or left behind by a
+    // failed write or a change of folder).
+    bool m_savedContentCameFromDisk = false;
     TimerHandle m_pendingSaveWork;
     int m_autosaveDeferralDepth = 0;
     bool m_hasDeferredAutosaveRequest = false;
