@@ -148,7 +148,8 @@ Task<OnboardingAgentExecutor::RunOutcome> OnboardingAgentExecutor::run(std::stri
     // that never ends.
     const auto sent = std::make_shared<bool>(false);
     const auto deadline = m_clock.now() + runTimeLimit;
-    m_scheduler.start(m_chat->sendQuickPrompt(std::move(prompt)), [sent] { *sent = true; }, [sent](std::exception_ptr) { *sent = true; });
+    Task<void> send = m_chat->sendQuickPrompt(std::move(prompt));
+    m_scheduler.start(std::move(send), [sent] { *sent = true; }, [sent](std::exception_ptr) { *sent = true; });
     std::optional<std::string> abandoned;
     while (!*sent || m_chat->isSending()) {
         if (Task<>::isCancelled()) {

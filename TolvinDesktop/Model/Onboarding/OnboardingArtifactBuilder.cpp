@@ -220,14 +220,16 @@ Task<std::optional<OnboardingArtifactBuilder::TeamImageAsset>> OnboardingArtifac
     std::vector<std::string> references;
     if (hint)
         references.push_back(*hint);
-    const GenerationOutcome primary
-        = co_await generateTeamImageAsset(companyName, teamImagePrompt(companyName, hint), idempotencyKey, references, onThinking);
+    const std::string primaryPrompt = teamImagePrompt(companyName, hint);
+    const GenerationOutcome primary = co_await generateTeamImageAsset(companyName, primaryPrompt, idempotencyKey, references, onThinking);
     if (primary.asset)
         co_return primary.asset;
     debugLog("buildTeamImageAsset primary_failed idempotency=" + idempotencyKey + " code=" + valueOrNil(primary.errorCode)
         + " message=" + valueOrNil(primary.message));
     const std::string safeKey = idempotencyKey + "-safe";
-    const GenerationOutcome safe = co_await generateTeamImageAsset(companyName, teamImageFallbackPrompt(companyName), safeKey, {}, onThinking);
+    const std::string safePrompt = teamImageFallbackPrompt(companyName);
+    const std::vector<std::string> noReferences;
+    const GenerationOutcome safe = co_await generateTeamImageAsset(companyName, safePrompt, safeKey, noReferences, onThinking);
     if (safe.asset)
         co_return safe.asset;
     debugLog("buildTeamImageAsset safe_failed idempotency=" + safeKey + " code=" + valueOrNil(safe.errorCode) + " message=" + valueOrNil(safe.message));
@@ -254,13 +256,16 @@ Task<OnboardingArtifactBuilder::GenerationOutcome> OnboardingArtifactBuilder::ge
             return;
         main->post([onThinking, trimmed] { onThinking(trimmed); });
     };
-    const std::optional<AnyCodableValue> output = co_await onWorker([tool, input, thinking]() -> std::optional<AnyCodableValue> {
+    // Awaiter and function as locals: GCC 12 mishandles temporaries in a co_await expression.
+    auto runTool = [tool, input, thinking]() -> std::optional<AnyCodableValue> {
         try {
             return tool->run(input, AgentToolContext(Uuid::random(), 0, 0, std::chrono::system_clock::now(), thinking), {});
         } catch (...) {
             return std::nullopt;
         }
-    });
+    };
+    auto toolRun = onWorker(std::move(runTool));
+    const std::optional<AnyCodableValue> output = co_await toolRun;
     if (!output) {
         debugLog("generateTeamImageAsset tool_run_failed idempotency=" + idempotencyKey);
         co_return GenerationOutcome { {}, "tool_run_failed", "Image generation request failed before response." };
@@ -270,7 +275,8 @@ Task<OnboardingArtifactBuilder::GenerationOutcome> OnboardingArtifactBuilder::ge
     if (!file)
         co_return toolFailure(*output, idempotencyKey);
     debugLog("generateTeamImageAsset output_file idempotency=" + idempotencyKey + " path=" + file->string());
-    const std::optional<fs::path> raster = co_await rasterizedImageURLIfNeeded(*file, sanitizedFilenamePrefix(idempotencyKey));
+    const std::string baseName = sanitizedFilenamePrefix(idempotencyKey);
+    const std::optional<fs::path> raster = co_await rasterizedImageURLIfNeeded(*file, baseName);
     std::optional<TeamImageAsset> asset;
     if (!raster || hasExtension(*raster, "svg")) {
         asset = fallbackTeamImageAsset(companyName);
@@ -324,7 +330,7 @@ Task<std::optional<fs::path>> OnboardingArtifactBuilder::convertSVGToPNGResource
         std::optional<std::string> png;
     };
     const auto rasterize = m_rasterizeSVG;
-    const Rendering rendering = co_await onWorker([sourceSVGURL, rasterize]() {
+    auto render = [sourceSVGURL, rasterize]() {
         Rendering rendering;
         const auto bytes = FileSystem::readFileIfExists(sourceSVGURL);
         const auto text = bytes ? SVGSnapshotSizing::decodeText(*bytes) : std::nullopt;
@@ -335,7 +341,9 @@ Task<std::optional<fs::path>> OnboardingArtifactBuilder::convertSVGToPNGResource
         if (text && rendering.size.width > 1 && rendering.size.height > 1)
             rendering.png = rasterize(*text, rendering.size);
         return rendering;
-    });
+    };
+    auto rendered = onWorker(std::move(render));
+    const Rendering rendering = co_await rendered;
     if (!rendering.png || !m_canvasViewModel)
         co_return std::nullopt;
     const auto stored = m_canvasViewModel->importResource(*rendering.png, suggestedBaseName, "png");

@@ -70,7 +70,9 @@ Task<void> OnboardingFlowCoordinator::handleCompanySubmission(std::string name)
     }
     const std::set<Uuid> before = boardCardIDs();
     startCompanyCardCreationWatcher(before, name);
-    const OnboardingAgentExecutor::RunOutcome outcome = co_await m_agentExecutor->run(companyResearchPrompt(name), thinkingPublisher());
+    const std::string prompt = companyResearchPrompt(name);
+    const auto onThinking = thinkingPublisher();
+    const OnboardingAgentExecutor::RunOutcome outcome = co_await m_agentExecutor->run(prompt, onThinking);
     stopCompanyCardCreationWatcher();
     if (const auto* error = std::get_if<OnboardingAgentExecutor::RunError>(&outcome)) {
         appendTranscript(Role::assistant,
@@ -107,8 +109,9 @@ Task<void> OnboardingFlowCoordinator::handleExploreCompetition()
     isPerformingAction.set(true);
     liveThinkingTrace.set("Researching competitor landscape...");
     const std::set<Uuid> before = boardCardIDs();
-    const OnboardingAgentExecutor::RunOutcome outcome
-        = co_await m_agentExecutor->run(competitorResearchPrompt(*m_snapshot.companyName), thinkingPublisher());
+    const std::string prompt = competitorResearchPrompt(*m_snapshot.companyName);
+    const auto onThinking = thinkingPublisher();
+    const OnboardingAgentExecutor::RunOutcome outcome = co_await m_agentExecutor->run(prompt, onThinking);
     if (const auto* error = std::get_if<OnboardingAgentExecutor::RunError>(&outcome)) {
         appendTranscript(Role::assistant, "I couldn\u2019t generate the competition landscape yet. " + error->description() + "\n\nYou can retry.");
     } else {

@@ -74,7 +74,8 @@ void OnboardingFlowCoordinator::launchTeamImageJob(const std::string& companyNam
 Task<void> OnboardingFlowCoordinator::runTeamImageJob(uint64_t token, std::string companyName, std::string idempotencyKey,
     std::optional<std::string> logoHint)
 {
-    const auto asset = co_await m_artifactBuilder.buildTeamImageAsset(companyName, logoHint, idempotencyKey, {});
+    const std::function<void(std::string)> noThinking;
+    const auto asset = co_await m_artifactBuilder.buildTeamImageAsset(companyName, logoHint, idempotencyKey, noThinking);
     if (!Task<>::isCancelled() && m_snapshot.teamImageIdempotencyKey == idempotencyKey) {
         updateSnapshot([&](OnboardingProgressSnapshot& snapshot) {
             snapshot.teamImageFilePath = asset ? std::optional(asset->fileURL.string()) : std::nullopt;
@@ -349,8 +350,9 @@ Task<void> OnboardingFlowCoordinator::runStageTwoNarration(uint64_t token)
                 anchor = std::max(m_stageTwoEnteredAt.value_or(now), m_stageTwoImageReadyAt.value_or(now));
             }
             const auto wait = anchor + slideBreak - m_now();
+            const auto delay = std::chrono::duration_cast<Executor::Duration>(wait);
             if (wait > Date::duration::zero())
-                co_await after(std::chrono::duration_cast<Executor::Duration>(wait));
+                co_await after(delay);
         }
         if (stillPreparing()) {
             materializeStageTwoArtifactsIfPossible();
