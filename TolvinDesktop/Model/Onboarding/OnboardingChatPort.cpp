@@ -1,5 +1,9 @@
 #include "Model/Onboarding/OnboardingChatPort.hpp"
 
+#include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
+#include "Claude/CoreClaudeFallbackKeyStore.hpp"
+#include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
+#include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 
@@ -13,6 +17,14 @@ ChatViewModelOnboardingChat::ChatViewModelOnboardingChat(std::unique_ptr<ChatVie
 ChatViewModelOnboardingChat::~ChatViewModelOnboardingChat()
 {
     m_chat->setCanvasViewModel(nullptr);
+}
+
+std::unique_ptr<ChatViewModelOnboardingChat> ChatViewModelOnboardingChat::makeStandard(UserDefaults& defaults, TaskScheduler& scheduler)
+{
+    auto claude = ClaudeAgentService::make(nullptr, std::make_shared<CoreCodexCLIProcessRunner>(), nullptr, std::make_shared<CoreClaudeFallbackKeyStore>());
+    auto chat = std::make_unique<ChatViewModel>(nullptr, std::move(claude), defaults, ChatInputMode::claudeAgent, false, false,
+        ChatViewModelServices { .scheduler = &scheduler });
+    return std::make_unique<ChatViewModelOnboardingChat>(std::move(chat));
 }
 
 void ChatViewModelOnboardingChat::attach(CanvasViewModel* board)

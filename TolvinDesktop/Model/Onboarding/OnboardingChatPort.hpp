@@ -5,8 +5,10 @@
 #pragma once
 
 #include "Model/Kit/Task.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
 
 #include "Platform/Signal.hpp"
+#include "Platform/UserDefaults.hpp"
 
 #include <memory>
 #include <optional>
@@ -43,6 +45,9 @@ public:
 class ChatViewModelOnboardingChat final : public OnboardingChatPort {
 public:
     explicit ChatViewModelOnboardingChat(std::unique_ptr<ChatViewModel> chat);
+    // Over a Claude Code agent service of its own (the default resolver and installer, a
+    // new fallback key store) and no Codex service.
+    static std::unique_ptr<ChatViewModelOnboardingChat> makeStandard(UserDefaults& defaults, TaskScheduler& scheduler);
     ~ChatViewModelOnboardingChat() override;
 
     void attach(CanvasViewModel* board) override;
