@@ -146,6 +146,7 @@ void DesktopApplication::tearDown()
     }
     // The tour's views hand the board back, then its coordinator goes before the board.
     m_onboardingConnections.clear();
+    m_onboardingPresentationIdle.disconnect();
     if (m_onboardingCanvas)
         m_onboardingCanvas->setBoard(nullptr);
     m_onboardingShell.reset();

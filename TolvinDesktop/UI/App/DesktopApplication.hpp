@@ -229,6 +229,7 @@ private:
     std::unique_ptr<OnboardingLoadingView> m_onboardingLoading;
     std::vector<Connection> m_onboardingConnections;
     bool m_isOnboardingPresentationScheduled = false;
+    sigc::connection m_onboardingPresentationIdle;
     // Runs the launch's background installs, one after another, at background priority;
     // joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;

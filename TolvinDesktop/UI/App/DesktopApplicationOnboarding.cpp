@@ -55,6 +55,8 @@ void DesktopApplication::createOnboarding()
     });
     guidedSetup->set_enabled(isEnabled);
     add_action(guidedSetup);
+    if (m_menuActions)
+        m_menuActions->setGuidedSetupEnabled(isEnabled);
 }
 
 void DesktopApplication::startOnboarding()
@@ -69,9 +71,10 @@ void DesktopApplication::startOnboarding()
         if (m_isOnboardingPresentationScheduled)
             return;
         m_isOnboardingPresentationScheduled = true;
-        Glib::signal_idle().connect_once([this] {
+        m_onboardingPresentationIdle = Glib::signal_idle().connect([this] {
             m_isOnboardingPresentationScheduled = false;
             updateOnboardingPresentation();
+            return false;
         });
     };
     m_onboardingConnections.push_back(m_onboarding->isActive.publisher.connect(schedule));
