@@ -320,6 +320,10 @@ TEST_F(OnboardingTest, RunsPromptsInOneInvisibleChatCardAndAnswersTheLastReply)
     executor.deleteOperationalChatCardIfPresent();
     EXPECT_FALSE(model.card(chatId));
     EXPECT_TRUE(executor.operationalChatIDByProjectID().empty());
+    run("fifth", thinking);
+    const auto remade = executor.operationalChatIDByProjectID().at(model.projectId.get());
+    EXPECT_NE(remade, chatId) << "a deleted card is made again";
+    EXPECT_TRUE(model.card(remade));
 }
 
 TEST_F(OnboardingTest, GivesUpOnAHungAgentAfterTenMinutes)
@@ -551,6 +555,55 @@ TEST_F(OnboardingTest, ShowsTheSlideFiveSecondsAfterTheImageAndItsNarration)
     EXPECT_GE(*slideShown, imageReady + std::chrono::milliseconds(5200));
     EXPECT_LE(*slideShown, imageReady + std::chrono::milliseconds(5400));
     EXPECT_EQ(coordinator->snapshot().stage, OnboardingStage::stageTwoActions);
+}
+
+TEST_F(OnboardingTest, ResumesStageTwoOnItsCardsWithoutDuplicates)
+{
+    {
+        auto coordinator = makeCoordinator();
+        coordinator->startIfNeeded();
+        chat->onTurn = [&](const std::string&) { addAgentLinkCard("Acme"); };
+        finish(coordinator->submitText("Acme"));
+        finish(coordinator->performAction(OnboardingAction::continueFromStageOne));
+        for (int i = 0; i < 40 && coordinator->snapshot().stage == OnboardingStage::stageTwoPreparing; ++i) {
+            pump.runWorkersAndPending();
+            advance(0.5);
+        }
+        ASSERT_EQ(coordinator->snapshot().stage, OnboardingStage::stageTwoActions);
+    }
+    // The application stopped while both jobs were running again.
+    auto saved = *store.load();
+    saved.stage = OnboardingStage::stageTwoPreparing;
+    saved.teamImageJobState = BackgroundJobState::running;
+    saved.slideJobState = BackgroundJobState::running;
+    store.save(saved);
+    const size_t cardCount = model.cards().size();
+    const Date introducedAt = std::find_if(saved.transcript.begin(), saved.transcript.end(), [](const auto& entry) {
+        return entry.text == OnboardingFlowCoordinator::stageTwoIntroduction;
+    })->createdAt;
+
+    advance(60);
+    auto resumed = makeCoordinator();
+    resumed->startIfNeeded();
+    EXPECT_EQ(resumed->stageTwoEnteredAt(), introducedAt) << "the narration counts from the introduction";
+    EXPECT_TRUE(resumed->hasTeamImageTask() && resumed->hasSlideTask() && resumed->hasStageTwoNarrationTask());
+    for (int i = 0; i < 40 && resumed->snapshot().stage == OnboardingStage::stageTwoPreparing; ++i) {
+        pump.runWorkersAndPending();
+        advance(0.5);
+    }
+    EXPECT_EQ(resumed->snapshot().stage, OnboardingStage::stageTwoActions);
+    EXPECT_EQ(resumed->snapshot().teamImageCardID, saved.teamImageCardID) << "no second image card";
+    EXPECT_EQ(resumed->snapshot().slideCardID, saved.slideCardID) << "the slide rewritten in place";
+    EXPECT_EQ(model.cards().size(), cardCount);
+    const auto texts = transcriptTexts(*resumed);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(OnboardingFlowCoordinator::slideNarration)), 1);
+
+    // Another company name gives new keys: both jobs start over.
+    resumed->updateSnapshot([](OnboardingProgressSnapshot& snapshot) { snapshot.companyName = "Globex"; });
+    resumed->startBackgroundArtifactsIfNeeded();
+    EXPECT_EQ(resumed->snapshot().slideIdempotencyKey, model.projectId.get() + "|globex|slide");
+    EXPECT_FALSE(resumed->snapshot().slideCardID);
+    EXPECT_EQ(resumed->snapshot().teamImageJobState, BackgroundJobState::running);
 }
 
 TEST_F(OnboardingTest, FallsBackToACompanyCardOfItsOwnAndReportsFailedResearch)
