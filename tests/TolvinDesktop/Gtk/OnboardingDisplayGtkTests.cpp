@@ -7,6 +7,7 @@
 #include "Platform/SerialExecutor.hpp"
 #include "TolvinDesktop/Board/BoardTestSupport.hpp"
 #include "UI/Kit/WidgetCapture.hpp"
+#include "UI/Views/Chat/ThinkingLine.hpp"
 #include "UI/Views/Onboarding/OnboardingChatView.hpp"
 #include "UI/Views/Onboarding/OnboardingShellView.hpp"
 #include "support/desktop/OnboardingFakes.hpp"
@@ -119,7 +120,9 @@ TEST(OnboardingDisplay, SplitsTheWindowIntoChatDividerAndBoard)
 
     // Narrow widths keep the 2 : 3 ratio and the divider's point.
     window.shell->size_allocate(Gtk::Allocation(0, 0, 501, 700), -1);
+    EXPECT_EQ(window.shell->chatColumn().get_width(), 200);
     EXPECT_EQ(window.shell->divider().get_width(), 1);
+    EXPECT_EQ(window.shell->boardColumn().get_width(), 300);
     EXPECT_EQ(OnboardingShellLayout::forWidth(1), (OnboardingShellLayout { 0, 0 }));
     EXPECT_EQ(OnboardingShellLayout::forWidth(0), (OnboardingShellLayout { 0, 0 }));
 }
@@ -195,8 +198,12 @@ TEST(OnboardingDisplay, ShowsEachComposerModeInItsFixedHeight)
             EXPECT_FALSE(buttons[0]->get_sensitive()) << "no company card yet";
             EXPECT_TRUE(buttons[1]->get_sensitive());
         }
-        if (mode.stage == OnboardingStage::stageTwoPreparing)
-            EXPECT_TRUE(window.chat->stageTwoLoaderRow());
+        if (mode.stage == OnboardingStage::stageTwoPreparing) {
+            ASSERT_TRUE(window.chat->stageTwoLoaderRow());
+            EXPECT_EQ(window.chat->stageTwoLoaderRow()->detailText(), "Preparing your artifacts...");
+            EXPECT_FALSE(window.chat->sendButton());
+            EXPECT_TRUE(window.chat->actionButtons().empty());
+        }
     }
 }
 
