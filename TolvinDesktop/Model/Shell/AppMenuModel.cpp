@@ -20,6 +20,12 @@ AppMenuModel::AppMenuModel(ProjectController& projects, bool isUpdaterAvailable,
     });
 }
 
+void AppMenuModel::setGuidedSetupEnabled(bool enabled)
+{
+    m_state.isGuidedSetupEnabled = enabled;
+    refresh();
+}
+
 void AppMenuModel::refresh()
 {
     m_isRefreshScheduled = false;

@@ -29,6 +29,8 @@ public:
 
     // Derives the menus now.
     void refresh();
+    // "Guided Setup" follows whether the first-run tour may run.
+    void setGuidedSetupEnabled(bool enabled);
 
 private:
     ProjectController& m_projects;

@@ -35,6 +35,7 @@ public:
     void installWindowActions(Gtk::ApplicationWindow& window);
 
     const AppMenuModel& model() const { return m_model; }
+    void setGuidedSetupEnabled(bool enabled) { m_model.setGuidedSetupEnabled(enabled); }
     static Glib::RefPtr<Gio::Menu> makeMenu(const std::vector<AppMenu>& menus);
 
 private:

@@ -7,6 +7,8 @@
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
 #include "Model/Kit/UserStrings.hpp"
 #include "Data/Capture/ChromeNativeHostConfiguration.hpp"
+#include "UI/Views/Onboarding/OnboardingChatView.hpp"
+#include "UI/Views/Onboarding/OnboardingShellView.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
@@ -142,6 +144,17 @@ void DesktopApplication::tearDown()
         if (m_saveNoticeBar)
             m_mainWindow->shell().canvasWorkspaceHost().remove(*m_saveNoticeBar);
     }
+    // The tour's views hand the board back, then its coordinator goes before the board.
+    m_onboardingConnections.clear();
+    m_onboardingPresentationIdle.disconnect();
+    if (m_onboardingCanvas)
+        m_onboardingCanvas->setBoard(nullptr);
+    m_onboardingShell.reset();
+    m_onboardingChat.reset();
+    m_onboardingCanvas.reset();
+    m_onboardingLoading.reset();
+    m_onboarding.reset();
+    m_onboardingAccess.reset();
     m_saveNoticeBar.reset();
     m_rightSidebar.reset();
     m_rightSidebarModel.reset();
@@ -247,6 +260,7 @@ void DesktopApplication::on_startup()
             .notificationCenter = center,
             .scheduler = m_taskScheduler,
             .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main() });
+    createOnboarding();
     logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
 }
 
@@ -375,8 +389,9 @@ void DesktopApplication::presentMainWindow()
         if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
             runner->setParent(m_mainWindow.get());
         m_shellModel->appear();
-        // Onboarding is switched off: the window takes the normal chrome.
+        // The window takes the normal chrome unless the tour starts.
         setOnboardingLifecycleState(false, false);
+        startOnboarding();
         startLaunchTasksAfterFirstFrame();
         if (m_projectController)
             WelcomeDefaults::deliverIfNeeded(m_defaults, *m_projectController, *m_browserInbox, std::chrono::system_clock::now());

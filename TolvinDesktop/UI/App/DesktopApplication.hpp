@@ -23,6 +23,7 @@
 #include "Model/ViewModels/AgentSetup/AgentSetupGateController.hpp"
 #include "Model/ViewModels/AgentSetup/AgentSetupViewModel.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
+#include "Model/Onboarding/OnboardingFlowCoordinator.hpp"
 #include "Model/Shell/SaveBlockedNotice.hpp"
 #include "UI/App/ApplicationMenuActions.hpp"
 #include "UI/App/TerminationDeadline.hpp"
@@ -69,7 +70,19 @@ struct DesktopApplicationOptions {
     std::chrono::milliseconds terminationSaveLimit = std::chrono::seconds(8);
     // What the agent guides' "Open Terminal" does; by default the user's terminal starts.
     std::function<void()> openTerminal {};
+    // Whether the first-run tour may run; none: only with the developer switch
+    // TOLVIN_ONBOARDING_FORCE_ENABLED=1 in the environment (it ships switched off).
+    std::optional<bool> onboardingEnabled {};
+    // The tour's own chat model; none: one over a Claude Code agent service of its own.
+    std::function<std::unique_ptr<OnboardingChatPort>(UserDefaults&, TaskScheduler&)> makeOnboardingChat {};
+    // The tour's team image services (tests give a fake transport); none: the defaults.
+    OnboardingArtifactBuilder::Services onboardingArtifacts {};
 };
+
+class OnboardingCanvasView;
+class OnboardingChatView;
+class OnboardingLoadingView;
+class OnboardingShellView;
 
 class DesktopApplication final : public Gtk::Application, public TaskOwner {
 public:
@@ -91,6 +104,10 @@ public:
     CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
     // The right column's chat and its view; null without a chat model.
     ChatViewModel* chatViewModel() { return m_chatViewModel.get(); }
+    // The first-run tour; its shell while it shows.
+    OnboardingFlowCoordinator* onboardingCoordinator() { return m_onboarding.get(); }
+    OnboardingShellView* onboardingShell() { return m_onboardingShell.get(); }
+    OnboardingChatView* onboardingChat() { return m_onboardingChat.get(); }
     RightSidebarView* rightSidebar() { return m_rightSidebar.get(); }
     // Whether the agent set-up gate is wanted; from start-up to shutdown.
     AgentSetupGateController* agentSetupGateController() { return m_agentSetupGate.get(); }
@@ -155,6 +172,13 @@ private:
     // Shows the gate while it is wanted and onboarding is not running.
     void updateAgentSetupGate();
     void showAgentSetupGate(bool presented);
+    // The tour's coordinator and "Guided Setup" (DesktopApplicationOnboarding.cpp).
+    void createOnboarding();
+    // Hands the coordinator the project and starts it once the window shows.
+    void startOnboarding();
+    // The detail area after the coordinator's flags changed: the workspace, the loading
+    // view or the onboarding shell with the board lent to it.
+    void updateOnboardingPresentation();
     void finishQuit();
     void exitWhenDrawn();
     void reportLoadedBoardAndQuit();
@@ -196,6 +220,16 @@ private:
     std::unique_ptr<ChromeExtensionOffer> m_chromeExtensionOffer;
     // The menu bar and its actions; gone before the project controller.
     std::unique_ptr<ApplicationMenuActions> m_menuActions;
+    std::unique_ptr<OnboardingProgressStore> m_onboardingStore;
+    std::shared_ptr<ProjectControllerOnboardingAccess> m_onboardingAccess;
+    std::unique_ptr<OnboardingFlowCoordinator> m_onboarding;
+    std::unique_ptr<OnboardingChatView> m_onboardingChat;
+    std::unique_ptr<OnboardingCanvasView> m_onboardingCanvas;
+    std::unique_ptr<OnboardingShellView> m_onboardingShell;
+    std::unique_ptr<OnboardingLoadingView> m_onboardingLoading;
+    std::vector<Connection> m_onboardingConnections;
+    bool m_isOnboardingPresentationScheduled = false;
+    sigc::connection m_onboardingPresentationIdle;
     // Runs the launch's background installs, one after another, at background priority;
     // joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
