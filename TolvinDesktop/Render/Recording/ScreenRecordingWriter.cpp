@@ -6,6 +6,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -94,12 +95,26 @@ ScreenRecordingWriter::ScreenRecordingWriter(std::filesystem::path output, Video
 
     if (!gst_element_link_many(source, convert, encoder, profile, parser, muxer, sink, nullptr))
         throw ScreenRecordingError(ScreenRecordingError::Code::writerSetupFailed);
+    // Frames that left the source's queue: what the movie will hold.
+    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
+    gst_pad_add_probe(
+        sourcePad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer counter) {
+            static_cast<std::atomic<std::uint64_t>*>(counter)->fetch_add(1);
+            return GST_PAD_PROBE_OK;
+        },
+        &m_written, nullptr);
+    gst_object_unref(sourcePad);
     m_pipeline->bus = gst_element_get_bus(m_pipeline->pipeline);
     if (gst_element_set_state(m_pipeline->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         throw ScreenRecordingError(ScreenRecordingError::Code::writerSetupFailed);
 }
 
-ScreenRecordingWriter::~ScreenRecordingWriter() = default;
+ScreenRecordingWriter::~ScreenRecordingWriter()
+{
+    // Stops the streaming threads before the counter they touch goes away.
+    m_pipeline.reset();
+}
 
 void ScreenRecordingWriter::storeFailure(std::string message)
 {
@@ -158,10 +173,9 @@ void ScreenRecordingWriter::appendFrame(const RecordingFrame& frame)
         ++m_frames;
 }
 
-std::uint64_t ScreenRecordingWriter::framesAppended() const
+std::uint64_t ScreenRecordingWriter::framesWritten() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_frames;
+    return m_written.load();
 }
 
 void ScreenRecordingWriter::finish(std::chrono::milliseconds timeout)

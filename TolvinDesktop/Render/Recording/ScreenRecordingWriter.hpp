@@ -8,6 +8,7 @@
 
 #include "Model/Services/ScreenRecording/ScreenRecordingSupport.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,8 @@ public:
     // and hands it on; the movie's time line starts at the first frame. A frame the
     // encoder cannot take at once is dropped. Any thread, one at a time.
     void appendFrame(const RecordingFrame& frame);
-    std::uint64_t framesAppended() const;
+    // Frames handed to the encoder so far (after finish(), the frames in the movie).
+    std::uint64_t framesWritten() const;
 
     // Ends the stream and waits, at most `timeout`, until the movie is complete. Throws
     // the first failure of the pipeline, captureDidNotProduceFrames when no frame was
@@ -63,7 +65,9 @@ private:
     std::unique_ptr<Pipeline> m_pipeline;
     mutable std::mutex m_mutex;
     std::optional<std::chrono::nanoseconds> m_firstTimestamp;
+    // Frames accepted by the source; some may still be dropped when its queue is full.
     std::uint64_t m_frames = 0;
+    std::atomic<std::uint64_t> m_written = 0;
     std::optional<std::string> m_failure;
     bool m_finished = false;
 };

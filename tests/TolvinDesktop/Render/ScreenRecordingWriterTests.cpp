@@ -116,15 +116,15 @@ TEST_F(ScreenRecordingWriterTest, WritesHighProfileH264AtTheVideoSize)
         const auto frame = solidFrame(160, 120, 0, static_cast<std::uint8_t>(i * 20), 200);
         writer.appendFrame({ frame.data(), 160, 120, 160 * 4, 1s + i * 16ms });
     }
-    EXPECT_GT(writer.framesAppended(), 0u);
     writer.finish(60s);
+    EXPECT_GT(writer.framesWritten(), 0u);
 
     const MovieProbe probe = probeMovie(movie);
     EXPECT_EQ(probe.caps, "video/x-h264");
     EXPECT_EQ(probe.profile, "high");
     EXPECT_EQ(probe.width, 160);
     EXPECT_EQ(probe.height, 120);
-    EXPECT_EQ(probe.samples, static_cast<int>(writer.framesAppended()));
+    EXPECT_EQ(probe.samples, static_cast<int>(writer.framesWritten()));
 }
 
 TEST_F(ScreenRecordingWriterTest, LargerFramesKeepTheFirstSizeTopLeftAndSmallerOnesAreFilledBlack)
@@ -211,6 +211,7 @@ TEST_F(ScreenRecordingExportTest, QuickTimeCopiesOverAnExistingFile)
 TEST_F(ScreenRecordingExportTest, MPEG4RemuxKeepsTheVideo)
 {
     const fs::path movie = recordMovie();
+    const int recorded = probeMovie(movie).samples;
     const fs::path destination = folder.path() / "Demo.mp4";
     RecordingFileExporter::persist(movie, destination, ScreenRecordingOutputFormat::mp4);
     EXPECT_FALSE(fs::exists(movie));
@@ -221,7 +222,8 @@ TEST_F(ScreenRecordingExportTest, MPEG4RemuxKeepsTheVideo)
     const MovieProbe probe = probeMovie(destination);
     EXPECT_EQ(probe.caps, "video/x-h264");
     EXPECT_EQ(probe.width, 96);
-    EXPECT_EQ(probe.samples, 5);
+    EXPECT_EQ(probe.samples, recorded);
+    EXPECT_GT(recorded, 0);
 }
 
 TEST_F(ScreenRecordingExportTest, FailedSaveLeavesTheExistingFileAndTheMovie)
