@@ -95,8 +95,8 @@ ScreenRecordingWriter::ScreenRecordingWriter(std::filesystem::path output, Video
 
     if (!gst_element_link_many(source, convert, encoder, profile, parser, muxer, sink, nullptr))
         throw ScreenRecordingError(ScreenRecordingError::Code::writerSetupFailed);
-    // Frames that left the source's queue: what the movie will hold.
-    GstPad* sourcePad = gst_element_get_static_pad(source, "src");
+    // Encoded frames handed to the muxer: what the movie will hold.
+    GstPad* sourcePad = gst_element_get_static_pad(parser, "src");
     gst_pad_add_probe(
         sourcePad, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo*, gpointer counter) {
@@ -168,6 +168,8 @@ void ScreenRecordingWriter::appendFrame(const RecordingFrame& frame)
         std::memcpy(map.data + row * rowBytes, frame.pixels + row * static_cast<size_t>(frame.stride), copyBytes);
     gst_buffer_unmap(buffer, &map);
     GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(offset.count());
+    // One frame at the top rate; the muxer needs it for the last frame.
+    GST_BUFFER_DURATION(buffer) = GST_SECOND / 60;
 
     if (gst_app_src_push_buffer(GST_APP_SRC(m_pipeline->source), buffer) == GST_FLOW_OK)
         ++m_frames;

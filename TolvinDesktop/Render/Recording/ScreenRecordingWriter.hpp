@@ -42,7 +42,7 @@ public:
     // and hands it on; the movie's time line starts at the first frame. A frame the
     // encoder cannot take at once is dropped. Any thread, one at a time.
     void appendFrame(const RecordingFrame& frame);
-    // Frames handed to the encoder so far (after finish(), the frames in the movie).
+    // Encoded frames handed to the muxer so far; none means the movie would be empty.
     std::uint64_t framesWritten() const;
 
     // Ends the stream and waits, at most `timeout`, until the movie is complete. Throws
