@@ -153,7 +153,7 @@ public:
 };
 
 class ScreenRecordingControllerTest : public ::testing::Test {
-protected:
+public:
     ScreenRecordingControllerTest()
     {
         controller = std::make_unique<ScreenRecordingController>(ScreenRecordingController::Services {
