@@ -584,6 +584,13 @@ void AppGroupBridge::postNotification(std::string_view name) const
         std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "\n");
 }
 
+std::string AppGroupBridge::quotedJSON(std::string_view text)
+{
+    std::string out;
+    appendQuoted(out, text);
+    return out;
+}
+
 std::string AppGroupBridge::boardToken(std::string_view boardId)
 {
     return base64url(trimmed(boardId));

@@ -67,6 +67,10 @@ public:
     void postNotification(std::string_view name) const;
 
     // MARK: The capture queue.
+    // `text` as a JSON string literal, quotes included, "/" written "\/" as the platform's
+    // serialiser writes it; for the hosts' entries and replies too.
+    static std::string quotedJSON(std::string_view text);
+
     // The board id trimmed of white space, its UTF-8 bytes in base64url without padding.
     static std::string boardToken(std::string_view boardId);
     // "<token>--": the start of every queue file of the board.

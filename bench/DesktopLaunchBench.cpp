@@ -2,7 +2,7 @@
 // display: run it under scripts/xvfb-test, which also gives it a scratch home):
 // - BM_BareWindow: a process that shows a window and quits at its first frame;
 // - BM_OpenLargeBoard: `TolvinDesktop --exit-after-load` on a generated 10,000-card
-//   folder: the time to its first frame (`first_frame_s`), to its exit (the iteration's
+//   folder (and on an empty board, the application's own start-up): the time to its first frame (`first_frame_s`), to its exit (the iteration's
 //   time), the files the run wrote in the folder (`files_written`, quitting without
 //   edits), and its memory: the peak resident set (`peak_resident_mb`) and what it holds
 //   beyond the bare window's, per card (`resident_bytes_per_card`);
@@ -102,11 +102,12 @@ void BM_OpenLargeBoard(benchmark::State& state)
     // The desktop's peak is the largest of the processes run.
     const double peak = childrenPeakResidentBytes();
     state.counters["peak_resident_mb"] = peak / (1 << 20);
-    state.counters["resident_bytes_per_card"] = (peak - bareWindowPeakResidentBytes) / double(state.range(0));
+    if (state.range(0) > 0)
+        state.counters["resident_bytes_per_card"] = (peak - bareWindowPeakResidentBytes) / double(state.range(0));
 }
 
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenLargeBoard)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLargeBoard)->Arg(0)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -31,8 +31,11 @@ public:
     WebKitWebView* webView() const { return m_view.get(); }
     // The widget a container shows; it returns to the parking host with park().
     GtkWidget* widget() const { return GTK_WIDGET(m_view.get()); }
+    void* widgetHandle() const override { return widget(); }
     // Back in the parking host at the view's frame (nothing without a host).
-    void park();
+    void park() override;
+    void setZoomLevel(double zoom) override { webkit_web_view_set_zoom_level(webView(), zoom); }
+    double zoomLevel() const override { return webkit_web_view_get_zoom_level(webView()); }
 
     void setDelegate(PageViewDelegate* delegate) override { m_delegate = delegate; }
     void addScriptMessageHandler(const std::string& channel, std::shared_ptr<WebScriptMessageHandler> handler) override;

@@ -20,8 +20,36 @@ GtkWidget* WebKitPageViewFactory::parking()
     if (!m_parking) {
         WebKitEngine::startToolkit();
         m_parking.reset(GTK_WIDGET(g_object_ref_sink(WebViewParking::create())));
+        placeParking();
     }
     return m_parking.get();
+}
+
+void WebKitPageViewFactory::setParkingHolder(void* holder)
+{
+    m_holder = holder ? GTK_OVERLAY(holder) : nullptr;
+    if (m_parking)
+        placeParking();
+}
+
+void WebKitPageViewFactory::withdrawParkingHolder(void* holder)
+{
+    if (!holder || GTK_OVERLAY(holder) != m_holder)
+        return;
+    if (m_parking && gtk_widget_get_parent(m_parking.get()) == GTK_WIDGET(m_holder))
+        gtk_overlay_remove_overlay(m_holder, m_parking.get());
+    m_holder = nullptr;
+}
+
+void WebKitPageViewFactory::placeParking()
+{
+    GtkWidget* parking = m_parking.get();
+    if (!m_holder || gtk_widget_get_parent(parking) == GTK_WIDGET(m_holder))
+        return;
+    if (GtkWidget* previous = gtk_widget_get_parent(parking); previous && GTK_IS_OVERLAY(previous))
+        gtk_overlay_remove_overlay(GTK_OVERLAY(previous), parking);
+    if (!gtk_widget_get_parent(parking))
+        gtk_overlay_add_overlay(m_holder, parking);
 }
 
 WebKitWebView* WebKitPageViewFactory::relatedView(PageViewKind kind) const

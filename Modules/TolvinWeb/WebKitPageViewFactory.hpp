@@ -26,14 +26,23 @@ public:
     std::shared_ptr<PageView> makePageView(const PageViewConfiguration& configuration) override;
 
     // The parking host, created on first use: the main window must hold it (as a child
-    // that is mapped) for parked pages to get frames. Borrowed.
+    // that is mapped) for parked pages to get frames; the holder, when one is set, takes
+    // it as an overlay. Borrowed.
     GtkWidget* parking();
 
+    // `holder` is a GtkOverlay*.
+    void setParkingHolder(void* holder) override;
+    void withdrawParkingHolder(void* holder) override;
+
 private:
+    // Into the holder's overlays, out of the overlay that held it before.
+    void placeParking();
+
     // A live view whose web process a new view of `kind` shares; null for the first.
     WebKitWebView* relatedView(PageViewKind kind) const;
 
     GObjectPtr<GtkWidget> m_parking;
+    GtkOverlay* m_holder = nullptr;
     std::vector<std::weak_ptr<WebKitPageView>> m_views;
 };
 

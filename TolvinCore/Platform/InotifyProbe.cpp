@@ -6,15 +6,29 @@
 
 namespace tolvin {
 
-bool InotifyProbe::watchAvailable(const std::filesystem::path& folder)
+InotifyProbe::InotifyProbe()
+    : m_instance(inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
 {
-    const int instance = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (instance < 0)
-        return errno != EMFILE && errno != ENFILE && errno != ENOMEM;
-    const int watch = inotify_add_watch(instance, folder.c_str(), IN_MODIFY | IN_ONLYDIR);
-    const int error = errno;
-    ::close(instance);
-    return watch >= 0 || (error != ENOSPC && error != ENOMEM);
+    if (m_instance < 0)
+        m_instanceError = errno;
+}
+
+InotifyProbe::~InotifyProbe()
+{
+    if (m_instance >= 0)
+        ::close(m_instance);
+}
+
+bool InotifyProbe::watchAvailable(const std::filesystem::path& folder) const
+{
+    if (m_instance < 0)
+        return m_instanceError != EMFILE && m_instanceError != ENFILE && m_instanceError != ENOMEM;
+    const int watch = inotify_add_watch(m_instance, folder.c_str(), IN_MODIFY | IN_ONLYDIR);
+    if (watch >= 0) {
+        inotify_rm_watch(m_instance, watch);
+        return true;
+    }
+    return errno != ENOSPC && errno != ENOMEM;
 }
 
 } // namespace tolvin

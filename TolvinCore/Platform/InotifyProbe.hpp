@@ -7,10 +7,24 @@
 
 namespace tolvin {
 
-struct InotifyProbe {
+// One inotify instance for all the folders asked about: closing an instance waits for the
+// kernel's grace period, several milliseconds, so a watcher of a hundred folders asks one
+// probe rather than making one per folder.
+class InotifyProbe {
+public:
+    InotifyProbe();
+    ~InotifyProbe();
+    InotifyProbe(const InotifyProbe&) = delete;
+    InotifyProbe& operator=(const InotifyProbe&) = delete;
+
     // Adds and removes one watch on `folder`; false when the kernel refuses it for want
     // of watches or instances, true otherwise (other failures are the watcher's to find).
-    static bool watchAvailable(const std::filesystem::path& folder);
+    bool watchAvailable(const std::filesystem::path& folder) const;
+
+private:
+    int m_instance;
+    // Why the instance could not be made, when it could not.
+    int m_instanceError = 0;
 };
 
 } // namespace tolvin

@@ -152,6 +152,16 @@ public:
     // The page laid out at `size` points and printed as one PDF page of that size in
     // points; absent when printing failed.
     virtual void createPDF(const Size& size, std::function<void(std::optional<std::string>)> completion) = 0;
+
+    // The toolkit's widget that shows the page (a GtkWidget* for the WebKit engine), for
+    // the application's containers to hold; null for views without one.
+    virtual void* widgetHandle() const { return nullptr; }
+    // Back where views wait while no container shows them, still running.
+    virtual void park() { }
+    // The page drawn `zoom` times larger (its layout in points unchanged, as a container
+    // that allocates it larger and scales it back down needs); 1 is normal.
+    virtual void setZoomLevel(double zoom) { (void)zoom; }
+    virtual double zoomLevel() const { return 1; }
 };
 
 class PageViewFactory {
@@ -162,8 +172,16 @@ public:
     // cannot start (no display).
     virtual std::shared_ptr<PageView> makePageView(const PageViewConfiguration& configuration) = 0;
 
-    // The web engine module's factory (WebEngineLoader); without the module, one whose
-    // views cannot be made.
+    // Where the views no container shows wait, so that they still get frames: `holder`
+    // (for the WebKit engine a GtkOverlay*, the main window's) takes the engine's parking
+    // host as an overlay, now or once the engine has started; a newer holder takes it
+    // over. withdrawParkingHolder lets it go when `holder` still has it.
+    virtual void setParkingHolder(void* holder) { (void)holder; }
+    virtual void withdrawParkingHolder(void* holder) { (void)holder; }
+
+    // The web engine module's factory, loaded (WebEngineLoader) when the first view is
+    // made, so that a program that shows no page never loads the engine; without the
+    // module, its views cannot be made. Main executor only.
     static PageViewFactory& shared();
 };
 

@@ -1,5 +1,7 @@
 #include "Platform/Process.hpp"
 
+#include "Platform/ThreadStop.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -700,16 +702,33 @@ ProcessStatus Process::terminate(Duration grace)
 
 ProcessResult Process::runToCompletion(const ProcessOptions& options, std::optional<Duration> timeout, std::stop_token stop)
 {
+    // Without a token of its own, the run follows the work it belongs to; a stop of that
+    // work ends it as its time limit would, which every such caller already handles.
+    const bool followsThreadStop = !stop.stop_possible();
+    if (followsThreadStop)
+        stop = ThreadStop::current();
+    ProcessResult result;
+    if (followsThreadStop && stop.stop_requested()) {
+        result.status = ProcessStatus::signalled(SIGKILL);
+        result.timedOut = true;
+        return result;
+    }
     auto process = spawn(options);
     ProcessRunLimits limits;
     limits.timeout = timeout;
-    ProcessResult result;
-    const auto outcome = process.run(
-        [&](std::string_view chunk) { result.standardOutput.append(chunk); },
-        [&](std::string_view chunk) { result.standardError.append(chunk); },
-        std::move(stop), limits);
-    result.status = outcome.status;
-    result.timedOut = outcome.timedOut;
+    try {
+        const auto outcome = process.run(
+            [&](std::string_view chunk) { result.standardOutput.append(chunk); },
+            [&](std::string_view chunk) { result.standardError.append(chunk); },
+            std::move(stop), limits);
+        result.status = outcome.status;
+        result.timedOut = outcome.timedOut;
+    } catch (const CancellationError&) {
+        if (!followsThreadStop)
+            throw;
+        result.status = process.status().value_or(ProcessStatus::signalled(SIGKILL));
+        result.timedOut = true;
+    }
     return result;
 }
 

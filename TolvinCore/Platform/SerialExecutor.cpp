@@ -1,5 +1,7 @@
 #include "Platform/SerialExecutor.hpp"
 
+#include "Platform/ThreadStop.hpp"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,8 +39,9 @@ struct SerialExecutor::Queue {
     }
 };
 
-SerialExecutor::SerialExecutor(Clock& clock)
+SerialExecutor::SerialExecutor(Clock& clock, RunningWork runningWork)
     : m_clock(clock)
+    , m_runningWork(runningWork)
     , m_queue(std::make_shared<Queue>())
     , m_thread([this] { run(); })
 {
@@ -53,6 +56,8 @@ SerialExecutor::~SerialExecutor()
         discarded.swap(m_queue->items);
     }
     m_queue->changed.notify_all();
+    if (m_runningWork == RunningWork::stopped)
+        m_stop.request_stop();
     // Dropped before the join, so that runAndWait() callers blocked on discarded work
     // learn of it without waiting for the running item; outside the lock, as their
     // captures may post or cancel timers as they go.
@@ -76,6 +81,8 @@ TimerHandle SerialExecutor::schedule(Duration interval, bool repeats, std::funct
 
 void SerialExecutor::run() const
 {
+    // Only work that is stopped at the end sees a token that can be.
+    const ThreadStop::Scope stop(m_runningWork == RunningWork::stopped ? m_stop.get_token() : std::stop_token());
     while (const auto work = m_queue->take())
         runAsCurrent(*work);
 }

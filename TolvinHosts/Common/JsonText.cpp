@@ -1,5 +1,7 @@
 #include "TolvinHosts/Common/JsonText.hpp"
 
+#include "TolvinBridge/AppGroupBridge.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,30 +11,7 @@ namespace tolvin::hosts {
 
 std::string jsonString(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return out;
+    return tolvin::bridge::AppGroupBridge::quotedJSON(text);
 }
 
 std::string compactJSON(std::string_view text)

@@ -9,8 +9,8 @@
 
 namespace tolvin::hosts {
 
-// `text` as a JSON string literal, quotes included; control characters, quotes and
-// backslashes escaped, everything else (UTF-8 included) kept.
+// `text` as a JSON string literal, quotes included, written as the app group's files
+// write their texts (control characters, quotes, backslashes and "/" escaped).
 std::string jsonString(std::string_view text);
 
 // Valid JSON `text` without its white space outside strings: every value written exactly

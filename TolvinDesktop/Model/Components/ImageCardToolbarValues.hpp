@@ -6,6 +6,8 @@
 
 #include "Model/Models/ImageCardContent.hpp"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,29 @@ struct ImageAdjustmentRow {
     std::string_view key;
     double minimum;
     double maximum;
+};
+
+// What the host hands the toolbar: the card's and the board's values and one callback a
+// control.
+struct ImageCardToolbarContent {
+    int64_t rotation = 0;
+    bool flipHorizontal = false;
+    bool flipVertical = false;
+    bool isPencilMode = false;
+    std::string pencilColor = "#000000";
+    bool isCropMode = false;
+    ImageCardContent::Adjustments adjustments;
+    std::function<void()> onRotateLeft;
+    std::function<void()> onRotateRight;
+    std::function<void()> onFlipHorizontal;
+    std::function<void()> onFlipVertical;
+    std::function<void()> onTogglePencilMode;
+    std::function<void(const std::string&)> onSetPencilColor;
+    std::function<void()> onClearDrawings;
+    std::function<void()> onToggleCropMode;
+    std::function<void()> onResetCrop;
+    std::function<void(const std::string& key, double value)> onSetAdjustment;
+    std::function<void()> onResetAdjustments;
 };
 
 struct ImageCardToolbarValues {

@@ -92,6 +92,8 @@ struct OpenFilesPanel {
     std::string title;
     std::string prompt = "Open";
     bool allowsMultipleSelection = true;
+    // MIME types (wildcards such as "image/*" too) the panel offers; empty: any file.
+    std::vector<std::string> allowedContentTypes {};
 
     bool operator==(const OpenFilesPanel&) const = default;
 };

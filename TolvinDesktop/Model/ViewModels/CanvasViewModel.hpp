@@ -100,12 +100,6 @@ struct CanvasViewModelHooks {
     std::function<void(const std::string& json)> writeCanvasCardsToPasteboard {};
     // Clears the clipboard and puts the text on it as its plain-text string.
     std::function<void(const std::string& text)> writePlainTextToPasteboard {};
-    // The files behind the cards that the file manager can show; none until set.
-    std::function<std::vector<std::filesystem::path>(const CanvasCardList& cards)> finderRevealTargets {};
-    // The action that saves the selection as files into the current folder; none until set.
-    std::function<std::optional<CardAction>()> saveSelectionActionForCurrentSelection {};
-    // Saves the selection as files into the current folder; nothing until set.
-    std::function<void()> saveSelectionIntoCurrentFolder {};
     // The desktop's alert sound, for a command that has nothing to act on.
     std::function<void()> beep {};
 };

@@ -177,13 +177,9 @@ void CanvasViewModel::applyBuiltinAction(const BuiltinCardActionExecution& execu
                         ungroupCards(*group);
                     return;
                 case Plain::showInFinder:
-                    if (hooks.finderRevealTargets && m_desktopOpener)
-                        for (const auto& path : hooks.finderRevealTargets(actionCardsForSelection()))
-                            m_desktopOpener->reveal(Url::fromFilePath(path));
-                    return;
+                    return revealSelectionInFinder();
                 case Plain::saveSelectionToCurrentFolder:
-                    if (hooks.saveSelectionIntoCurrentFolder)
-                        hooks.saveSelectionIntoCurrentFolder();
+                    saveSelectionIntoCurrentFolder();
                     return;
                 case Plain::removeSelection:
                     return deleteCardsWithHistory(filteredDeletionIds(selectedCardIds()));

@@ -74,16 +74,22 @@ PlatformMediaSizeProbe::~PlatformMediaSizeProbe() = default;
 
 std::optional<Size> PlatformMediaSizeProbe::readImageSize(const Url& url, const HttpClient& http)
 {
-    if (url.isFileURL()) {
-        const auto path = url.filePath();
-        int width = 0, height = 0;
-        if (!path || !gdk_pixbuf_get_file_info(path->c_str(), &width, &height))
-            return std::nullopt;
-        return positiveSize(width, height);
-    }
+    if (url.isFileURL())
+        return readLocalImageSize(url);
     if (!isWebURL(url))
         return std::nullopt;
     return remoteImageSize(url, http);
+}
+
+std::optional<Size> PlatformMediaSizeProbe::readLocalImageSize(const Url& url)
+{
+    if (!url.isFileURL())
+        return std::nullopt;
+    const auto path = url.filePath();
+    int width = 0, height = 0;
+    if (!path || !gdk_pixbuf_get_file_info(path->c_str(), &width, &height))
+        return std::nullopt;
+    return positiveSize(width, height);
 }
 
 std::optional<Size> PlatformMediaSizeProbe::readVideoSize(const Url& url)

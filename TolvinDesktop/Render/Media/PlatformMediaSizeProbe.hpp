@@ -32,6 +32,9 @@ public:
 
     // The work itself, blocking (what the worker runs).
     static std::optional<Size> readImageSize(const Url& url, const HttpClient& http);
+    // A local picture's size from its file's header, quick enough for the main loop; none
+    // for any other address, an unreadable file or a size that is not positive both ways.
+    static std::optional<Size> readLocalImageSize(const Url& url);
     static std::optional<Size> readVideoSize(const Url& url);
 
 private:

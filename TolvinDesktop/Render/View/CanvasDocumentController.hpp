@@ -12,6 +12,7 @@
 #include "Model/Components/CardWrapperLayout.hpp"
 #include "Model/Document/CardIdHash.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Models/CodableColor.hpp"
 #include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
 #include "Model/ViewModels/Ports/ICanvasDocumentView.hpp"
 #include "Render/Frames/CardFrameIndex.hpp"
@@ -86,6 +87,8 @@ public:
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
     CanvasDocumentController(const CanvasDocumentController&) = delete;
     CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
+    // Empty once the controller is gone: what deferred work and toolbar callbacks hold.
+    std::weak_ptr<CanvasDocumentController*> weakReference() const { return m_self; }
 
     // The model shown; may be absent, and every operation that needs it then does nothing.
     void setViewModel(CanvasViewModel* viewModel);
@@ -252,6 +255,34 @@ public:
     void setCardToolbarFittingSize(Size size);
     // After a zoom change: every hosted view's contents scale follows.
     void updateEditorContentsScale();
+
+    // The text card's background palette (CanvasDocumentControllerPalette.cpp): one at a
+    // time, beside the card's toolbar, closed with the toolbar, the edit or a pick.
+    static constexpr double richTextBackgroundPaletteFallbackWidth = 168;
+    static constexpr double richTextBackgroundPaletteMinimumHeight = 136;
+    static constexpr double richTextBackgroundPaletteInset = 8;
+    void toggleRichTextBackgroundPalette(const CanvasCard& card);
+    // Shows the card's palette or brings the shown one up to date; a card that is not a
+    // text card closes any palette instead.
+    void ensureRichTextBackgroundPalette(const CanvasCard& card);
+    void clearRichTextBackgroundPalette(const std::optional<Uuid>& ifMatches);
+    void updateRichTextBackgroundPaletteFrame(const Rect& cardFrame, const Uuid& cardId);
+    // A bad fitting size (none, zero, negative, not finite) counts as 168 × 136; never
+    // wider than the viewport less 16 (at least 1), never lower than 136.
+    Size measuredRichTextBackgroundPaletteSize(std::optional<Size> fittingSize) const;
+    // Above the card's toolbar (8 apart, its right edge on the toolbar's), below it when
+    // above would come within 8 of the visible top, kept 8 inside the viewport.
+    Rect richTextBackgroundPaletteFrame(const Rect& cardFrame, std::optional<Size> paletteSize) const;
+    void setRichTextBackgroundPaletteFittingSize(Size size);
+    // A swatch picked (none: no background): the colour is written, the palette closes
+    // and the card's toolbar is built again.
+    void selectRichTextBackgroundColor(const CanvasCard& card, std::optional<CodableColor> color);
+    const std::optional<RichTextBackgroundPaletteSurface>& richTextBackgroundPalette() const { return m_richTextBackgroundPalette; }
+    std::optional<Uuid> richTextBackgroundPaletteCardId() const
+    {
+        return m_richTextBackgroundPalette ? std::optional(m_richTextBackgroundPalette->cardId) : std::nullopt;
+    }
+    bool richTextBackgroundPaletteAcceptsHits() const;
 
     const std::optional<HostedEditorSurface>& editor() const { return m_editor; }
     const std::optional<Uuid>& editorCardId() const { return m_editorCardId; }
@@ -447,6 +478,8 @@ private:
     std::optional<GroupTitleEditorSurface> m_groupTitleEditor;
     std::optional<Rect> m_groupEditOutline;
     std::optional<CardToolbarSurface> m_cardToolbar;
+    std::optional<RichTextBackgroundPaletteSurface> m_richTextBackgroundPalette;
+    Connection m_paletteZoomObserver;
     std::optional<std::pair<Uuid, uint64_t>> m_richTextSession;
     CardIdMap<Rect> m_loadingViews;
     CardIdSet m_pendingPostEditSnapshotIds;

@@ -150,6 +150,7 @@ void CanvasDocumentController::ensureEditor(const CanvasCard& card)
 void CanvasDocumentController::ensureGroupEditor(const CanvasCard& card)
 {
     clearTransitionEditor(std::nullopt);
+    clearRichTextBackgroundPalette(std::nullopt);
     clearCardToolbar(std::nullopt);
     clearRichTextEditorSession(std::nullopt);
     removeDirectLiveSurface(card.id, false);
@@ -490,6 +491,9 @@ void CanvasDocumentController::ensureCardToolbar(const CanvasCard& card)
     m_cardToolbar->contentsScale = floatingOverlayContentsScale(FloatingOverlayPresentationMode::viewportPinned);
     m_cardToolbar->zPosition = FloatingOverlayZ::cardToolbar;
     m_cardToolbar->frame = cardToolbarFrame(m_frames.frameForCard(card), measuredCardToolbarSize(m_cardToolbar->fittingSize));
+    ++m_cardToolbar->contentGeneration;
+    if (richTextBackgroundPaletteCardId() == card.id)
+        ensureRichTextBackgroundPalette(card);
     surfacesChanged();
 }
 
@@ -497,6 +501,7 @@ void CanvasDocumentController::clearCardToolbar(const std::optional<Uuid>& ifMat
 {
     if (!m_cardToolbar || (ifMatches && *ifMatches != m_cardToolbar->cardId))
         return;
+    clearRichTextBackgroundPalette(m_cardToolbar->cardId);
     m_cardToolbar.reset();
     surfacesChanged();
 }
@@ -515,6 +520,7 @@ void CanvasDocumentController::updateCardToolbarFrame(const Rect& cardFrame, con
         m_cardToolbar->frame = frame;
         surfacesChanged();
     }
+    updateRichTextBackgroundPaletteFrame(cardFrame, cardId);
 }
 
 void CanvasDocumentController::updateCardToolbarFrameIfNeeded()

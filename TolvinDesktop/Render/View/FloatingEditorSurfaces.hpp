@@ -68,8 +68,28 @@ struct CardToolbarSurface {
     std::optional<Size> fittingSize;
     double contentsScale = 1;
     double zPosition = FloatingOverlayZ::cardToolbar;
+    // Grows each time the toolbar is asked for again: its view builds its content anew
+    // from the card as it is then (a frame change alone keeps the content).
+    uint64_t contentGeneration = 0;
 
     bool operator==(const CardToolbarSurface&) const = default;
+};
+
+// The background colour palette of an edited text card, pinned to the viewport beside the
+// card's toolbar.
+struct RichTextBackgroundPaletteSurface {
+    Uuid cardId;
+    uint64_t viewId = 0;
+    Rect frame;
+    std::optional<Size> fittingSize;
+    double contentsScale = 1;
+    double zPosition = FloatingOverlayZ::richTextBackgroundPalette;
+    // Hidden while the zoom changes.
+    bool hidden = false;
+    // Grows whenever the palette is shown again: its content is built anew.
+    uint64_t contentGeneration = 0;
+
+    bool operator==(const RichTextBackgroundPaletteSurface&) const = default;
 };
 
 } // namespace tolvin::desktop

@@ -20,6 +20,7 @@
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
+#include "Platform/ThreadPriority.hpp"
 
 #include <glib-unix.h>
 
@@ -123,7 +124,10 @@ void DesktopApplication::tearDown()
 {
     if (m_terminationSignalSource != 0)
         g_source_remove(std::exchange(m_terminationSignalSource, 0));
-    // The installs finish what they are doing before the application goes.
+    // The installs finish what they are doing before the application goes; those not
+    // started yet never start.
+    m_launchTasksFallback.disconnect();
+    m_hasStartedLaunchTasks = true;
     m_launchWorker.reset();
     m_agentSetupConnections.clear();
     if (m_mainWindow && m_agentSetupGateView)
@@ -265,8 +269,35 @@ void DesktopApplication::runLaunchSequence()
     LightAppearance::force(Gtk::Settings::get_default());
     SymbolIcons::install(Gdk::Display::get_default());
     // GTK windows have no tabs, and the desktop's Services menu has no counterpart here.
+    // The background installs follow the main window's first frame.
+}
 
+void DesktopApplication::startLaunchTasksAfterFirstFrame()
+{
+    const auto start = [this] {
+        startLaunchTasks();
+        return false;
+    };
+    m_mainWindow->add_tick_callback([this, start](const Glib::RefPtr<Gdk::FrameClock>&) {
+        // After this frame is out, not inside it.
+        if (!m_hasStartedLaunchTasks) {
+            m_launchTasksFallback.disconnect();
+            m_launchTasksFallback = Glib::signal_idle().connect(start);
+        }
+        return false;
+    });
+    m_launchTasksFallback = Glib::signal_timeout().connect_seconds(start, 10);
+}
+
+void DesktopApplication::startLaunchTasks()
+{
+    if (std::exchange(m_hasStartedLaunchTasks, true))
+        return;
+    m_launchTasksFallback.disconnect();
     m_launchWorker = std::make_unique<SerialExecutor>();
+    // Everything the installs start (the runtime's preparation thread, its interpreter
+    // checks) inherits the worker's priority.
+    m_launchWorker->post(ThreadPriority::lowerCallingThreadToBackground);
     LaunchBackgroundTasks::start(m_options.makeLaunchJobs ? m_options.makeLaunchJobs() : LaunchBackgroundJobs::standard(), *m_launchWorker,
         MainExecutor::instance());
 }
@@ -346,6 +377,7 @@ void DesktopApplication::presentMainWindow()
         m_shellModel->appear();
         // Onboarding is switched off: the window takes the normal chrome.
         setOnboardingLifecycleState(false, false);
+        startLaunchTasksAfterFirstFrame();
         if (m_projectController)
             WelcomeDefaults::deliverIfNeeded(m_defaults, *m_projectController, *m_browserInbox, std::chrono::system_clock::now());
         if (m_chromeExtensionOffer)
@@ -442,6 +474,7 @@ void DesktopApplication::exitWhenDrawn()
         // Open requests of this launch have been handled by the first frame; once the board
         // has loaded, the canvas's first visible-set pass over it follows within a few turns
         // (bounded at five seconds). A pass made while the board was loading does not count.
+        // Looked for every 10 ms, so that the quit follows the pass closely.
         struct Polls {
             int count = 0;
             size_t passesBeforeLoad = 0;
@@ -455,12 +488,12 @@ void DesktopApplication::exitWhenDrawn()
                     return true;
                 }
                 const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
-                if (!passed && ++polls->count < 100)
+                if (!passed && ++polls->count < 500)
                     return true;
                 reportLoadedBoardAndQuit();
                 return false;
             },
-            50);
+            10);
         return false;
     });
 }

@@ -142,6 +142,10 @@ private:
     std::unique_ptr<TerminationDeadline> m_terminationDeadline;
 
     void runLaunchSequence();
+    // The launch's background installs wait for the main window's first frame (or a few
+    // seconds, for a window that is never drawn), so that they do not compete with it.
+    void startLaunchTasksAfterFirstFrame();
+    void startLaunchTasks();
     void tearDown();
     void presentMainWindow();
     // The chat model and the right column's content.
@@ -192,8 +196,12 @@ private:
     std::unique_ptr<ChromeExtensionOffer> m_chromeExtensionOffer;
     // The menu bar and its actions; gone before the project controller.
     std::unique_ptr<ApplicationMenuActions> m_menuActions;
-    // Runs the launch's background installs, one after another; joined at the end.
+    // Runs the launch's background installs, one after another, at background priority;
+    // joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
+    bool m_hasStartedLaunchTasks = false;
+    // The idle after the first frame, or the time-out before it.
+    sigc::connection m_launchTasksFallback;
     bool m_onboardingIsActive = false;
     bool m_shouldApplyInitialWindowSize = false;
     bool m_exitAfterLoad = false;

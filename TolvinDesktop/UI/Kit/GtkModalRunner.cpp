@@ -168,6 +168,7 @@ public:
         std::optional<std::filesystem::path> directory {};
         std::optional<std::string> checkBoxTitle {};
         bool checkBoxState = false;
+        std::vector<std::string> mimeTypes {};
     };
     using Answer = std::function<void(std::vector<std::filesystem::path>, bool checkBoxState)>;
 
@@ -183,6 +184,12 @@ public:
             m_chooser->set_current_folder(Gio::File::create_for_path(options.directory->string()));
         if (!options.proposedName.empty())
             m_chooser->set_current_name(options.proposedName);
+        if (!options.mimeTypes.empty()) {
+            const auto filter = Gtk::FileFilter::create();
+            for (const auto& type : options.mimeTypes)
+                filter->add_mime_type(type);
+            m_chooser->set_filter(filter);
+        }
         if (options.checkBoxTitle) {
             m_chooser->add_choice(checkBoxId, *options.checkBoxTitle);
             m_chooser->set_choice(checkBoxId, options.checkBoxState ? "true" : "false");
@@ -278,7 +285,10 @@ std::unique_ptr<ModalPresentation> GtkModalRunner::presentSavePanel(const SavePa
 std::unique_ptr<ModalPresentation> GtkModalRunner::presentOpenFilesPanel(const OpenFilesPanel& panel,
     std::function<void(std::vector<std::filesystem::path>)> answer)
 {
-    const FileChooser::Options options { .title = panel.title, .prompt = panel.prompt, .multiple = panel.allowsMultipleSelection };
+    const FileChooser::Options options { .title = panel.title,
+        .prompt = panel.prompt,
+        .multiple = panel.allowsMultipleSelection,
+        .mimeTypes = panel.allowedContentTypes };
     return std::make_unique<FileChooser>(options, m_parent,
         [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool) { answer(std::move(paths)); });
 }

@@ -2,8 +2,6 @@
 
 #include "Platform/MainExecutor.hpp"
 
-#include "WebKitPageView.hpp"
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,15 +18,15 @@ PageViewHost::~PageViewHost()
     detach();
 }
 
-WebKitPageView* PageViewHost::engineView() const
+GtkWidget* PageViewHost::pageWidget() const
 {
-    return dynamic_cast<WebKitPageView*>(m_embedded.get());
+    return m_embedded ? static_cast<GtkWidget*>(m_embedded->widgetHandle()) : nullptr;
 }
 
 bool PageViewHost::isHosting() const
 {
-    const WebKitPageView* view = engineView();
-    return view && gtk_widget_get_parent(view->widget()) == GTK_WIDGET(gobj());
+    GtkWidget* page = pageWidget();
+    return page && gtk_widget_get_parent(page) == GTK_WIDGET(gobj());
 }
 
 void PageViewHost::attach(const std::shared_ptr<PageView>& view, OnBoundsSizeChange onBoundsSizeChange)
@@ -37,8 +35,7 @@ void PageViewHost::attach(const std::shared_ptr<PageView>& view, OnBoundsSizeCha
     if (m_embedded != view || !isHosting()) {
         detach();
         m_embedded = view;
-        if (WebKitPageView* engine = engineView()) {
-            GtkWidget* widget = engine->widget();
+        if (GtkWidget* widget = pageWidget()) {
             if (gtk_widget_get_parent(widget))
                 gtk_widget_unparent(widget);
             gtk_widget_set_parent(widget, GTK_WIDGET(gobj()));
@@ -51,9 +48,9 @@ void PageViewHost::attach(const std::shared_ptr<PageView>& view, OnBoundsSizeCha
 void PageViewHost::detach()
 {
     if (isHosting()) {
-        if (webkit_web_view_get_zoom_level(engineView()->webView()) != 1)
-            webkit_web_view_set_zoom_level(engineView()->webView(), 1);
-        engineView()->park();
+        if (m_embedded->zoomLevel() != 1)
+            m_embedded->setZoomLevel(1);
+        m_embedded->park();
     }
     m_embedded.reset();
 }
@@ -76,15 +73,14 @@ void PageViewHost::measure_vfunc(Gtk::Orientation, int, int& minimum, int& natur
 void PageViewHost::size_allocate_vfunc(int width, int height, int baseline)
 {
     if (isHosting()) {
-        WebKitWebView* page = engineView()->webView();
         // Set on every allocation: a snapshot of the page puts its zoom back to 1.
-        if (webkit_web_view_get_zoom_level(page) != m_contentScale)
-            webkit_web_view_set_zoom_level(page, m_contentScale);
+        if (m_embedded->zoomLevel() != m_contentScale)
+            m_embedded->setZoomLevel(m_contentScale);
         if (m_contentScale == 1) {
-            gtk_widget_allocate(engineView()->widget(), width, height, baseline, nullptr);
+            gtk_widget_allocate(pageWidget(), width, height, baseline, nullptr);
         } else {
             const float down = float(1 / m_contentScale);
-            gtk_widget_allocate(engineView()->widget(), int(std::ceil(width * m_contentScale)), int(std::ceil(height * m_contentScale)), -1,
+            gtk_widget_allocate(pageWidget(), int(std::ceil(width * m_contentScale)), int(std::ceil(height * m_contentScale)), -1,
                 gsk_transform_scale(nullptr, down, down));
         }
     }

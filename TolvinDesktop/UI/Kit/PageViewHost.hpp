@@ -16,10 +16,6 @@
 #include <functional>
 #include <memory>
 
-namespace tolvin {
-class WebKitPageView;
-}
-
 namespace tolvin::desktop {
 
 class PageViewHost final : public Gtk::Widget {
@@ -48,7 +44,8 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
-    WebKitPageView* engineView() const;
+    // The embedded page's widget; null without a page or for a page that has none.
+    GtkWidget* pageWidget() const;
     void reportCurrentBounds(bool force);
 
     std::shared_ptr<PageView> m_embedded;

@@ -1,7 +1,6 @@
 #include "UI/Kit/TextInputFocus.hpp"
 
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
 namespace tolvin::desktop {
 
@@ -25,8 +24,13 @@ Gtk::Widget* TextInputFocus::focusedWidget(Gtk::Root& root)
 
 bool TextInputFocus::isWebContentFocused(Gtk::Root& root)
 {
+    // By name: the web engine is loaded with the first page, and until it has registered
+    // its view type no page can have the focus.
+    const GType webView = g_type_from_name("WebKitWebView");
+    if (webView == 0)
+        return false;
     for (GtkWidget* widget = GTK_WIDGET(gtk_root_get_focus(root.gobj())); widget; widget = gtk_widget_get_parent(widget)) {
-        if (WEBKIT_IS_WEB_VIEW(widget))
+        if (G_TYPE_CHECK_INSTANCE_TYPE(widget, webView))
             return true;
     }
     return false;

@@ -5,7 +5,7 @@
 #include "UI/Kit/WidgetCapture.hpp"
 #include "UI/Views/Cards/HTMLCardImageMenu.hpp"
 
-#include "WebKitPageViewFactory.hpp"
+#include "Platform/PageView.hpp"
 
 namespace tolvin::desktop {
 
@@ -17,11 +17,9 @@ MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximi
     set_name("main-window");
     set_titlebar(m_shell.headerBar());
     m_overlay.set_child(m_shell);
-    // One parking host for the process: a newer main window takes it over.
-    GtkWidget* parking = WebKitPageViewFactory::shared().parking();
-    if (GtkWidget* previous = gtk_widget_get_parent(parking); previous && GTK_IS_OVERLAY(previous))
-        gtk_overlay_remove_overlay(GTK_OVERLAY(previous), parking);
-    gtk_overlay_add_overlay(m_overlay.gobj(), parking);
+    // One parking host for the process, over the shell once the web engine has started
+    // (with the first page): a newer main window takes it over.
+    PageViewFactory::shared().setParkingHolder(m_overlay.gobj());
     // Image menus of HTML card pages pop up over the page that asked.
     HTMLCardRuntimeRegistry::shared().setImageContextMenuHandler(
         [](const HTMLCardImageMenuRequest& request) { HTMLCardImageMenu::show(HTMLCardRuntimeRegistry::shared(), request); });
@@ -65,6 +63,7 @@ MainWindow::MainWindow(AppShellModel& model, UserDefaults& defaults, bool maximi
 MainWindow::~MainWindow()
 {
     m_idleTitle.disconnect();
+    PageViewFactory::shared().withdrawParkingHolder(m_overlay.gobj());
 }
 
 void MainWindow::applyChromeStyle(bool isOnboardingActive)

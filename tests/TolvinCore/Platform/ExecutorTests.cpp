@@ -1,10 +1,17 @@
 #include "Platform/Clock.hpp"
 #include "Platform/MainExecutor.hpp"
 #include "Platform/ManualExecutor.hpp"
+#include "Platform/Process.hpp"
 #include "Platform/SerialExecutor.hpp"
+#include "Platform/ThreadStop.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <numeric>
 #include <set>
@@ -214,6 +221,43 @@ TEST(SerialExecutor, DestructionDiscardsWorkNotStarted)
     }
     EXPECT_FALSE(queuedRan);
     EXPECT_THROW(discardedResult.get(), std::future_error);
+}
+
+// An executor made to stop its running work ends the child process that work waits on
+// instead of waiting for it; one made to let it finish gives its work no token to stop by.
+TEST(SerialExecutor, DestructionStopsTheChildOfRunningWorkWhenMadeTo)
+{
+    // A pipe the child writes to once it runs: opening it for reading waits for the child.
+    const auto marker = std::filesystem::temp_directory_path() / ("tolvin-serial-stop-" + std::to_string(::getpid()));
+    std::filesystem::remove(marker);
+    ASSERT_EQ(::mkfifo(marker.c_str(), 0600), 0);
+    std::promise<ProcessResult> ended;
+    auto result = ended.get_future();
+    bool finishedWorkCanStop = true;
+    {
+        SerialExecutor finishing;
+        finishing.runAndWait([&] { finishedWorkCanStop = ThreadStop::current().stop_possible(); });
+
+        SerialExecutor executor(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+        executor.post([&] {
+            ProcessOptions options;
+            options.executable = "/bin/sh";
+            options.arguments = { "-c", "echo up > \"$0\"; exec sleep 600", marker.string() };
+            ended.set_value(Process::runToCompletion(options));
+        });
+        // The child is up; a destructor that waited for it would hold the test ten minutes.
+        std::ifstream up(marker);
+        std::string word;
+        up >> word;
+        ASSERT_EQ(word, "up");
+    }
+    std::filesystem::remove(marker);
+    const ProcessResult stopped = result.get();
+    EXPECT_TRUE(stopped.timedOut);
+    EXPECT_FALSE(stopped.status.isSuccess());
+    EXPECT_FALSE(finishedWorkCanStop);
+    // Outside such work nothing stops a run.
+    EXPECT_FALSE(ThreadStop::current().stop_possible());
 }
 
 TEST(MainExecutor, RunsWorkPostedFromAnotherThreadInOrder)

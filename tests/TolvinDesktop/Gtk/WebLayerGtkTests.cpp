@@ -405,6 +405,28 @@ document.querySelector("#b").style.left + " " + shown;
     }
 }
 
+// The main window's overlay holds the parking host through the shared factory, which
+// hands the holder to the engine when it makes its first page: the host goes into the
+// holder, over to a newer one, and out again only when its own holder withdraws.
+TEST(WebLayerParking, TheSharedFactoryPutsTheParkingHostInItsHolder)
+{
+    PageViewFactory& pages = PageViewFactory::shared();
+    GtkWidget* parking = WebKitPageViewFactory::shared().parking();
+    ASSERT_FALSE(gtk_widget_get_parent(parking));
+    Gtk::Overlay first, second;
+    pages.setParkingHolder(first.gobj());
+    const auto view = pages.makePageView({ .kind = PageViewKind::htmlCompile });
+    EXPECT_EQ(gtk_widget_get_parent(parking), GTK_WIDGET(first.gobj()));
+    EXPECT_EQ(gtk_widget_get_parent(static_cast<GtkWidget*>(view->widgetHandle())), parking);
+
+    pages.setParkingHolder(second.gobj());
+    EXPECT_EQ(gtk_widget_get_parent(parking), GTK_WIDGET(second.gobj()));
+    pages.withdrawParkingHolder(first.gobj());
+    EXPECT_EQ(gtk_widget_get_parent(parking), GTK_WIDGET(second.gobj()));
+    pages.withdrawParkingHolder(second.gobj());
+    EXPECT_FALSE(gtk_widget_get_parent(parking));
+}
+
 TEST_F(WebLayer, AWebViewMovesBetweenContainersAndKeepsItsPage)
 {
     const Uuid cardId = Uuid::random();

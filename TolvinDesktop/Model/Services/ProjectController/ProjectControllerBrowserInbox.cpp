@@ -5,11 +5,9 @@
 #include "Model/Kit/Awaiters.hpp"
 
 #include "Platform/Log.hpp"
-#include "Platform/Unicode.hpp"
 
 namespace tolvin::desktop {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -74,18 +72,7 @@ DropboxRoutingService& ProjectController::dropboxRoutingService()
 
 std::vector<ProjectDropboxGroup> ProjectController::currentProjectDropboxGroups() const
 {
-    const fs::path url = m_viewModel->projectURL();
-    const std::string projectPath = url.string();
-    const std::string projectName = url.stem().string();
-    std::vector<ProjectDropboxGroup> groups;
-    for (const auto& placed : m_viewModel->cards()) {
-        const CardData& card = placed->card;
-        if (card.kind != CardKind::folder || card.folderNodeRole() != FolderNodeRole::group || !card.isDropbox())
-            continue;
-        std::string title = unicode::trimmingWhitespace(card.title);
-        groups.push_back({ projectPath, projectName, card.id, title.empty() ? "Untitled Group" : std::move(title), Date::max() });
-    }
-    return groups;
+    return dropboxGroupsOf(m_viewModel->cards(), m_viewModel->projectURL());
 }
 
 Task<BrowserInboxAutomaticRoutingOutcome> ProjectController::autoRouteBrowserInboxItem(BrowserInboxItemRecord item)

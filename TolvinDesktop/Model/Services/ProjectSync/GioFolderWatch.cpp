@@ -34,11 +34,12 @@ bool GioFolderWatch::start(const fs::path& folder, Handler handler)
         }
         folders.push_back(it->path());
     }
+    const InotifyProbe probe;
     for (const auto& each : folders) {
         if (!fs::is_directory(each, error))
             continue;
         // GLib hides a watch the kernel refused; without it a board would never be told.
-        if (!InotifyProbe::watchAvailable(each) || !watch(each)) {
+        if (!probe.watchAvailable(each) || !watch(each)) {
             stop();
             return false;
         }

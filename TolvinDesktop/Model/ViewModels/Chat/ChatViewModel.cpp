@@ -2,6 +2,7 @@
 
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
+#include "Platform/ThreadPriority.hpp"
 
 #include <stdexcept>
 
@@ -58,8 +59,13 @@ Executor& ChatViewModel::agentWorker(ChatInputMode agent)
     if (m_injectedAgentWorker)
         return *m_injectedAgentWorker;
     auto& worker = agent == ChatInputMode::claudeAgent ? m_claudeWorker : m_codexWorker;
-    if (!worker)
-        worker = std::make_unique<SerialExecutor>();
+    // Probes and catalog loads only: their children are ended when the chat goes (at
+    // quit) rather than waited for.
+    if (!worker) {
+        worker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+        // Their shells and interpreters yield to the window.
+        worker->post(ThreadPriority::lowerCallingThreadToBackground);
+    }
     return *worker;
 }
 

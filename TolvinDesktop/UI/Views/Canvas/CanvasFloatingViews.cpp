@@ -39,6 +39,7 @@ CanvasFloatingViews::CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below
     , m_viewModel(viewModel)
     , m_document(document)
     , m_scroll(scroll)
+    , m_toolbar(parent, below, viewModel, document)
 {
     m_surfacesObserver = m_document.floatingSurfacesChanged.connect([this] { sync(); });
     m_focusObserver = m_document.editorWantsFocus.connect([this](const Uuid& id) { focusEditor(id); });
@@ -178,6 +179,7 @@ void CanvasFloatingViews::sync()
             view->insert_before(m_parent, m_below);
         }
     }
+    m_toolbar.sync();
     if (m_requestAllocation)
         m_requestAllocation();
     else
@@ -205,6 +207,7 @@ void CanvasFloatingViews::allocate()
             place(*view, *editor);
         }
     }
+    m_toolbar.allocate();
 }
 
 void CanvasFloatingViews::focusEditor(const Uuid& cardId)

@@ -2,11 +2,13 @@
 // records: the live editor of the edited card (a CardWrapper, pinned to the viewport and
 // scaled to the zoom, or for an HTML card laid out in document points and magnified with
 // the canvas), the former editor kept click-through until its card's fresh snapshot is
-// applied, and the skeleton placeholders of loading link cards. They are children of the
+// applied, the card's floating toolbar above them and the skeleton placeholders of
+// loading link cards. They are children of the
 // canvas scroll view, above the document and below the scroll bars.
 #pragma once
 
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CanvasCardToolbarHost.hpp"
 #include "UI/Views/Canvas/CardWrapper.hpp"
 #include "UI/Views/Canvas/SkeletonCardWidget.hpp"
 
@@ -45,6 +47,7 @@ public:
     CardWrapper* editorView();
     CardWrapper* transitionEditorView();
     SkeletonCardWidget* loadingView(const Uuid& cardId);
+    Gtk::Widget* cardToolbarView() const { return m_toolbar.toolbarView(); }
 
 private:
     CardWrapper::Inputs editorInputs(const HostedEditorSurface& surface) const;
@@ -62,6 +65,7 @@ private:
     // Editor views by the record's view id: the editor's and the transition editor's.
     std::map<uint64_t, std::unique_ptr<CardWrapper>> m_editors;
     CardIdMap<std::unique_ptr<SkeletonCardWidget>> m_loading;
+    CanvasCardToolbarHost m_toolbar;
     Connection m_surfacesObserver;
     Connection m_focusObserver;
     Connection m_modelObserver;

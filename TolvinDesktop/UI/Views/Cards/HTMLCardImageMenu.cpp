@@ -1,6 +1,5 @@
 #include "UI/Views/Cards/HTMLCardImageMenu.hpp"
 
-#include "WebKitPageView.hpp"
 
 #include <gtkmm.h>
 
@@ -50,10 +49,10 @@ void chooseReplacement(const std::shared_ptr<ImageMenuTarget>& target, Gtk::Widg
 
 void HTMLCardImageMenu::show(HTMLCardRuntimeRegistry& registry, const HTMLCardImageMenuRequest& request)
 {
-    auto* engine = dynamic_cast<WebKitPageView*>(request.webView.get());
-    if (!engine)
+    auto* widget = request.webView ? static_cast<GtkWidget*>(request.webView->widgetHandle()) : nullptr;
+    if (!widget)
         return;
-    Gtk::Widget* page = Glib::wrap(engine->widget());
+    Gtk::Widget* page = Glib::wrap(widget);
     auto target = std::make_shared<ImageMenuTarget>(ImageMenuTarget { &registry, request.cardId, request.blockId, request.projectPath });
 
     const auto actions = Gio::SimpleActionGroup::create();

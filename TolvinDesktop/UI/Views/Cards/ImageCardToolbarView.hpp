@@ -22,27 +22,6 @@
 
 namespace tolvin::desktop {
 
-struct ImageCardToolbarContent {
-    int64_t rotation = 0;
-    bool flipHorizontal = false;
-    bool flipVertical = false;
-    bool isPencilMode = false;
-    std::string pencilColor = "#000000";
-    bool isCropMode = false;
-    ImageCardContent::Adjustments adjustments;
-    std::function<void()> onRotateLeft;
-    std::function<void()> onRotateRight;
-    std::function<void()> onFlipHorizontal;
-    std::function<void()> onFlipVertical;
-    std::function<void()> onTogglePencilMode;
-    std::function<void(const std::string&)> onSetPencilColor;
-    std::function<void()> onClearDrawings;
-    std::function<void()> onToggleCropMode;
-    std::function<void()> onResetCrop;
-    std::function<void(const std::string& key, double value)> onSetAdjustment;
-    std::function<void()> onResetAdjustments;
-};
-
 // The four sliders, their values and "Reset All".
 class ImageAdjustmentPanel final : public Gtk::Box {
 public:

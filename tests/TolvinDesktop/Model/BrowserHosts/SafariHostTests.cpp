@@ -229,7 +229,7 @@ TEST(SafariHost, OpenAndCaptureReachesThePageScriptRetryingForThePage)
     EXPECT_EQ(browser.delays, std::vector<std::chrono::milliseconds> { std::chrono::milliseconds(400) });
     EXPECT_EQ(browser.sent,
         std::vector<std::string> { R"(tolvin-open-and-capture {"command":"tolvin-open-and-capture","messageName":"tolvin-open-and-capture",)"
-                                   R"("type":"tolvin-open-and-capture","url":"https://example.com/a","mode":"page","closeTab":true,"requestId":"r1"})" });
+                                   R"("type":"tolvin-open-and-capture","url":"https:\/\/example.com\/a","mode":"page","closeTab":true,"requestId":"r1"})" });
 
     // A window: a new tab in it; a page that never comes is asked three times, 0.4 s apart.
     browser = {};
