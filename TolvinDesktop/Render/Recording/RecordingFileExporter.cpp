@@ -83,11 +83,11 @@ void RecordingFileExporter::persist(const std::filesystem::path& temporaryMovie,
             std::filesystem::copy_file(temporaryMovie, staging);
         } else {
             std::optional<std::string> failure
-                = runToCompletion("filesrc name=src ! qtdemux ! h264parse ! mp4mux ! filesink name=sink", temporaryMovie, staging);
+                = runToCompletion("filesrc name=src ! qtdemux ! mp4mux ! filesink name=sink", temporaryMovie, staging);
             if (failure) {
                 removeQuietly(staging);
-                failure = runToCompletion("filesrc name=src ! decodebin ! videoconvert ! x264enc ! video/x-h264,profile=high ! "
-                                          "h264parse ! mp4mux ! filesink name=sink",
+                failure = runToCompletion("filesrc name=src ! decodebin ! videoconvert ! x264enc ! "
+                                          "video/x-h264,stream-format=avc,alignment=au,profile=high ! mp4mux ! filesink name=sink",
                     temporaryMovie, staging);
             }
             if (failure)

@@ -59,10 +59,9 @@ ScreenRecordingWriter::ScreenRecordingWriter(std::filesystem::path output, Video
     GstElement* convert = makeElement("videoconvert");
     GstElement* encoder = makeElement("x264enc");
     GstElement* profile = makeElement("capsfilter");
-    GstElement* parser = makeElement("h264parse");
     GstElement* muxer = makeElement("qtmux");
     GstElement* sink = makeElement("filesink");
-    GstElement* elements[] = { source, convert, encoder, profile, parser, muxer, sink };
+    GstElement* elements[] = { source, convert, encoder, profile, muxer, sink };
     if (std::any_of(std::begin(elements), std::end(elements), [](GstElement* e) { return e == nullptr; })) {
         for (GstElement* element : elements) {
             if (element)
@@ -73,7 +72,7 @@ ScreenRecordingWriter::ScreenRecordingWriter(std::filesystem::path output, Video
 
     m_pipeline->pipeline = gst_pipeline_new("screen-recording");
     m_pipeline->source = source;
-    gst_bin_add_many(GST_BIN(m_pipeline->pipeline), source, convert, encoder, profile, parser, muxer, sink, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline->pipeline), source, convert, encoder, profile, muxer, sink, nullptr);
 
     GstCaps* rawCaps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", G_TYPE_INT,
         static_cast<int>(m_size.width), "height", G_TYPE_INT, static_cast<int>(m_size.height), "framerate", GST_TYPE_FRACTION, 0, 1,
@@ -87,16 +86,18 @@ ScreenRecordingWriter::ScreenRecordingWriter(std::filesystem::path output, Video
     gst_util_set_object_arg(G_OBJECT(encoder), "tune", "zerolatency");
     gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", "superfast");
     g_object_set(encoder, "bitrate", static_cast<guint>(bitRate / 1000), "key-int-max", 60, "bframes", 0, nullptr);
-    GstCaps* h264Caps = gst_caps_new_simple("video/x-h264", "profile", G_TYPE_STRING, "high", nullptr);
+    // The muxer's own form (length-prefixed access units), so no parser sits between.
+    GstCaps* h264Caps = gst_caps_new_simple("video/x-h264", "stream-format", G_TYPE_STRING, "avc", "alignment", G_TYPE_STRING,
+        "au", "profile", G_TYPE_STRING, "high", nullptr);
     g_object_set(profile, "caps", h264Caps, nullptr);
     gst_caps_unref(h264Caps);
     // Set as a property, never parsed: any path is taken as it stands.
     g_object_set(sink, "location", m_output.c_str(), nullptr);
 
-    if (!gst_element_link_many(source, convert, encoder, profile, parser, muxer, sink, nullptr))
+    if (!gst_element_link_many(source, convert, encoder, profile, muxer, sink, nullptr))
         throw ScreenRecordingError(ScreenRecordingError::Code::writerSetupFailed);
     // Encoded frames handed to the muxer: what the movie will hold.
-    GstPad* sourcePad = gst_element_get_static_pad(parser, "src");
+    GstPad* sourcePad = gst_element_get_static_pad(profile, "src");
     gst_pad_add_probe(
         sourcePad, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo*, gpointer counter) {

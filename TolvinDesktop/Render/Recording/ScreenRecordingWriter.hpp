@@ -1,5 +1,5 @@
 // Real-time H.264 into a QuickTime movie: BGRA frames in, through GStreamer's
-// appsrc ! videoconvert ! x264enc ! h264parse ! qtmux ! filesink.
+// appsrc ! videoconvert ! x264enc ! qtmux ! filesink.
 //
 //     ScreenRecordingWriter writer(path, { 1440, 900 });
 //     writer.appendFrame(frame);          // each changed frame, at most 60 a second

@@ -60,7 +60,7 @@ MovieProbe probeMovie(const fs::path& movie, const char* demuxer = "qtdemux")
 // The first decoded frame as BGRA.
 std::vector<std::uint8_t> firstDecodedFrame(const fs::path& movie, int& width, int& height)
 {
-    GstElement* pipeline = gst_parse_launch("filesrc name=src ! qtdemux ! h264parse ! avdec_h264 ! videoconvert ! "
+    GstElement* pipeline = gst_parse_launch("filesrc name=src ! qtdemux ! avdec_h264 ! videoconvert ! "
                                             "video/x-raw,format=BGRA ! appsink name=sink sync=false",
         nullptr);
     std::vector<std::uint8_t> pixels;
