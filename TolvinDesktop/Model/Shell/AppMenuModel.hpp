@@ -29,6 +29,9 @@ public:
 
     // Derives the menus now.
     void refresh();
+    // The recording command's title and whether it can be chosen; the menus are derived
+    // again when either changed.
+    void setRecordingState(std::string title, bool canToggle);
 
 private:
     ProjectController& m_projects;

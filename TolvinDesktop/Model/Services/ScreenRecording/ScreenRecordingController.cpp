@@ -274,6 +274,22 @@ Task<void> ScreenRecordingController::stopRecording()
         m_stopOverlay->hide();
 }
 
+void ScreenRecordingController::finishForQuit(std::chrono::milliseconds limit)
+{
+    // A stop under way has already ended the capture; its save dialog goes with the run.
+    if (!m_session || !m_isRecording || m_isStopping)
+        return;
+    const std::filesystem::path movie = m_session->outputURL();
+    try {
+        m_session->stopNow(limit);
+        logger().notice("app_recording_finished_on_quit", { { "path", movie.string() } });
+    } catch (const std::exception& error) {
+        logger().error("app_recording_quit_failed", { { "path", movie.string() }, { "error", error.what() } });
+    }
+    if (m_stopOverlay)
+        m_stopOverlay->hide();
+}
+
 Task<void> ScreenRecordingController::showError(std::exception_ptr error)
 {
     Alert alert;

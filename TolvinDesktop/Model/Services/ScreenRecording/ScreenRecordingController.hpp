@@ -60,8 +60,12 @@ public:
     Task<void> startRecording();
     Task<void> stopRecording();
 
-    // The running session, if any (for the application's quit path).
+    // The running session, if any.
     ScreenRecordingSession* session() const { return m_session.get(); }
+    // For an application that is quitting: a running recording is finished within `limit`
+    // and the stop control hidden; the movie stays in
+    // the temporary folder, its path logged. Nothing is asked.
+    void finishForQuit(std::chrono::milliseconds limit);
 
 private:
     std::optional<RecordingAppWindow> captureTargetWindow(const RecordingWindowState& state) const;

@@ -5,6 +5,7 @@
 #include "Model/Services/ScreenRecording/ScreenCaptureAccess.hpp"
 #include "Model/Services/ScreenRecording/ScreenRecordingSupport.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@ public:
     // Ends the capture and finishes the movie. Throws a failure kept from the capture,
     // captureDidNotProduceFrames (the file removed) or the writer's failure.
     virtual Task<void> stop() = 0;
+    // The same without waiting on the main loop, at most `limit`, for an application that
+    // is quitting: the movie stays complete. Throws as stop() does.
+    virtual void stopNow(std::chrono::milliseconds limit) = 0;
 };
 
 using ScreenRecordingSessionFactory = std::function<std::unique_ptr<ScreenRecordingSession>(ScreenRecordingSessionConfiguration)>;

@@ -1,6 +1,8 @@
 // The recording controller's sequences against fake windows, permission, session, stop
-// control, save dialog and exporter, on a private main loop with scripted alerts.
+// control, save dialog and exporter, on a private main loop with scripted alerts; the save
+// dialog's panel and answers.
 #include "Model/Services/ScreenRecording/ScreenRecordingController.hpp"
+#include "Model/Services/ScreenRecording/ScreenRecordingSaveDialog.hpp"
 
 #include "support/TestFolder.hpp"
 #include "support/desktop/MainLoopPump.hpp"
@@ -62,6 +64,7 @@ struct SessionScript {
     std::optional<ScreenRecordingError> stopFailure;
     std::vector<ScreenRecordingSessionConfiguration> made;
     int stops = 0;
+    std::vector<std::chrono::milliseconds> quitLimits;
 };
 
 class FakeSession final : public ScreenRecordingSession {
@@ -86,6 +89,7 @@ public:
             throw *m_script.stopFailure;
         co_return;
     }
+    void stopNow(std::chrono::milliseconds limit) override { m_script.quitLimits.push_back(limit); }
 
 private:
     ScreenRecordingSessionConfiguration m_configuration;
@@ -406,6 +410,69 @@ TEST_F(ScreenRecordingControllerTest, OverlayStaysInItsStoppingLookWhileSaving)
     toggle();
     EXPECT_TRUE(stoppingWhileAsked);
     EXPECT_FALSE(overlay.shown);
+}
+
+TEST_F(ScreenRecordingControllerTest, QuittingFinishesARunningRecordingWithinTheLimitAndAsksNothing)
+{
+    controller->finishForQuit(std::chrono::seconds(5));
+    EXPECT_TRUE(sessions.quitLimits.empty()) << "nothing is recording";
+
+    toggle();
+    ASSERT_TRUE(controller->isRecording());
+    controller->finishForQuit(std::chrono::seconds(5));
+    EXPECT_EQ(sessions.quitLimits, (std::vector<std::chrono::milliseconds> { std::chrono::seconds(5) }));
+    EXPECT_FALSE(overlay.shown);
+    EXPECT_TRUE(fs::exists(temporaryMovie())) << "the finished movie stays where it was written";
+    EXPECT_TRUE(savePanel.suggested.empty());
+    EXPECT_TRUE(dialogs.presented().empty());
+}
+
+Task<void> askWhereToSave(ScreenRecordingSaveDialog& dialog, std::optional<ScreenRecordingSaveChoice>& result)
+{
+    auto answer = co_await dialog.presentSavePanel("Tolvin Recording 2024-03-05 14.07.09", std::nullopt);
+    result = std::move(answer);
+}
+
+TEST(ScreenRecordingSaveDialog, OffersMPEG4FirstAndTakesTheExtensionOfTheChosenFormat)
+{
+    MainLoopPump pump;
+    ScriptedModalRunner dialogs;
+    ScreenRecordingSaveDialog dialog(dialogs);
+    struct Case {
+        std::optional<SavePanelAnswer> answer;
+        std::optional<ScreenRecordingSaveChoice> expected;
+    };
+    const fs::path folder = "/home/user/Videos";
+    const std::vector<Case> cases {
+        { SavePanelAnswer { folder / "Tolvin Recording 2024-03-05 14.07.09.mp4", false, "mp4" },
+            ScreenRecordingSaveChoice { folder / "Tolvin Recording 2024-03-05 14.07.09.mp4", ScreenRecordingOutputFormat::mp4 } },
+        { SavePanelAnswer { folder / "Clip.MOV", false, "mp4" }, ScreenRecordingSaveChoice { folder / "Clip.mp4", ScreenRecordingOutputFormat::mp4 } },
+        { SavePanelAnswer { folder / "Demo.mp4", false, "mov" }, ScreenRecordingSaveChoice { folder / "Demo.mov", ScreenRecordingOutputFormat::mov } },
+        { SavePanelAnswer { folder / "Demo.final", false, "mov" }, ScreenRecordingSaveChoice { folder / "Demo.final.mov", ScreenRecordingOutputFormat::mov } },
+        { std::nullopt, std::nullopt },
+    };
+    for (const Case& entry : cases) {
+        dialogs.scriptSave(entry.answer);
+        std::optional<ScreenRecordingSaveChoice> result = ScreenRecordingSaveChoice {};
+        pump.scheduler().start(askWhereToSave(dialog, result));
+        pump.runPending();
+        EXPECT_EQ(result, entry.expected) << (entry.answer ? entry.answer->url.string() : "cancelled");
+    }
+
+    // Each presentation starts over with MPEG-4, whatever was chosen before.
+    ASSERT_EQ(dialogs.presentedSavePanels().size(), cases.size());
+    for (const SavePanel& panel : dialogs.presentedSavePanels()) {
+        EXPECT_EQ(panel.title, "Save App Recording");
+        EXPECT_EQ(panel.message, "Choose where to save the recording.");
+        EXPECT_EQ(panel.prompt, "Save");
+        EXPECT_EQ(panel.proposedName, "Tolvin Recording 2024-03-05 14.07.09.mp4");
+        EXPECT_EQ(panel.allowedContentTypes, std::vector<std::string> { "video/mp4" });
+        ASSERT_TRUE(panel.choice);
+        EXPECT_EQ(panel.choice->label, "Format:");
+        EXPECT_EQ(panel.choice->selected, "mp4");
+        EXPECT_EQ(panel.choice->options, (std::vector<std::pair<std::string, std::string>> {
+                                             { "mp4", "MPEG-4 (.mp4)" }, { "mov", "QuickTime Movie (.mov)" } }));
+    }
 }
 
 } // namespace
