@@ -104,16 +104,9 @@ void RecordingFileExporter::persist(const std::filesystem::path& temporaryMovie,
 Task<void> RecordingFileExporter::persistTemporaryRecording(std::filesystem::path temporaryMovie, std::filesystem::path destination,
     ScreenRecordingOutputFormat format)
 {
-    std::exception_ptr failure = co_await onWorker([temporaryMovie, destination, format]() -> std::exception_ptr {
-        try {
-            persist(temporaryMovie, destination, format);
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
+    // The awaiter is a local: GCC 12 destroys a temporary one twice.
+    auto saving = onWorker([temporaryMovie, destination, format] { persist(temporaryMovie, destination, format); });
+    co_await std::move(saving);
 }
 
 } // namespace tolvin::desktop

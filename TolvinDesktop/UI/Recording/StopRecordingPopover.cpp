@@ -69,6 +69,10 @@ void StopRecordingPopover::followWindowSize(bool follow)
 
 void StopRecordingPopover::place()
 {
+    // Presenting lays the window out again: only a new width moves the control.
+    if (m_popover.get_visible() && m_anchor.get_width() == m_placedWidth)
+        return;
+    m_placedWidth = m_anchor.get_width();
     const Gdk::Rectangle point(m_anchor.get_width() / 2, topInset, 1, 1);
     m_popover.set_pointing_to(point);
     if (m_popover.get_visible())

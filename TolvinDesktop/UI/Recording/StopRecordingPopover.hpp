@@ -44,6 +44,7 @@ private:
     bool m_isStopping = false;
     Glib::RefPtr<Gdk::Surface> m_layoutSurface;
     gulong m_layoutHandler = 0;
+    int m_placedWidth = -1;
 };
 
 } // namespace tolvin::desktop

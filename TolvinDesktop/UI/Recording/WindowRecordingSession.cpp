@@ -172,8 +172,9 @@ Task<void> WindowRecordingSession::stop()
     if (!m_writer)
         co_return;
     detach();
-    std::shared_ptr<ScreenRecordingWriter> writer = std::exchange(m_writer, nullptr);
-    co_await onWorker([writer] { writer->finish(finishLimit); });
+    // The awaiter is a local (GCC 12 destroys a temporary one twice); the work owns the writer.
+    auto finishing = onWorker([writer = std::exchange(m_writer, nullptr)] { writer->finish(finishLimit); });
+    co_await std::move(finishing);
 }
 
 void WindowRecordingSession::stopNow(std::chrono::milliseconds limit)
