@@ -154,6 +154,8 @@ void CanvasDocumentController::ensureGroupEditor(const CanvasCard& card)
     clearCardToolbar(std::nullopt);
     clearRichTextEditorSession(std::nullopt);
     removeDirectLiveSurface(card.id, false);
+    // An edited group shows no slider control.
+    clearGroupSliderControls(card.id);
     if (m_editorCardId != card.id)
         m_editor.reset();
     m_editorCardId = card.id;

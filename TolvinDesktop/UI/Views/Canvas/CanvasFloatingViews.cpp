@@ -40,6 +40,8 @@ CanvasFloatingViews::CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below
     , m_document(document)
     , m_scroll(scroll)
     , m_toolbar(parent, below, viewModel, document)
+    , m_sliderControls(parent, below, document, [this](Gtk::Widget& widget, const Rect& frame) { placeInDocument(widget, frame, std::nullopt); })
+    , m_fullscreen(parent, below, viewModel, document)
 {
     m_surfacesObserver = m_document.floatingSurfacesChanged.connect([this] { sync(); });
     m_focusObserver = m_document.editorWantsFocus.connect([this](const Uuid& id) { focusEditor(id); });
@@ -179,7 +181,9 @@ void CanvasFloatingViews::sync()
             view->insert_before(m_parent, m_below);
         }
     }
+    m_sliderControls.sync();
     m_toolbar.sync();
+    m_fullscreen.sync();
     if (m_requestAllocation)
         m_requestAllocation();
     else
@@ -207,7 +211,9 @@ void CanvasFloatingViews::allocate()
             place(*view, *editor);
         }
     }
+    m_sliderControls.allocate();
     m_toolbar.allocate();
+    m_fullscreen.allocate();
 }
 
 void CanvasFloatingViews::focusEditor(const Uuid& cardId)

@@ -36,6 +36,7 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     setUpScrollbar(m_horizontalScrollbar, CanvasScrollers::Axis::horizontal);
     setUpScrollbar(m_verticalScrollbar, CanvasScrollers::Axis::vertical);
     m_floating = std::make_unique<CanvasFloatingViews>(*this, m_horizontalScrollbar, viewModel, m_document, m_scroll);
+    m_floating->setFullscreenBackdrop(&m_documentWidget);
     m_liveViews = std::make_unique<CanvasLiveSurfaceViews>(m_documentWidget, viewModel, m_document, m_scroll);
     m_documentWidget.setLiveViews(m_liveViews.get());
     // Placed at the end of every allocation; asked for again only outside one.
