@@ -26,6 +26,15 @@ void AppMenuModel::setGuidedSetupEnabled(bool enabled)
     refresh();
 }
 
+void AppMenuModel::setRecordingState(std::string title, bool canToggle)
+{
+    if (m_state.recordingTitle == title && m_state.canToggleRecording == canToggle)
+        return;
+    m_state.recordingTitle = std::move(title);
+    m_state.canToggleRecording = canToggle;
+    refresh();
+}
+
 void AppMenuModel::refresh()
 {
     m_isRefreshScheduled = false;

@@ -67,6 +67,12 @@ ApplicationMenuActions::ApplicationMenuActions(Gtk::Application& application, Se
     });
     m_application.add_action(openRecent);
     m_actions.push_back(openRecent);
+    if (ScreenRecordingController* recording = m_services.recording) {
+        add(AppMenuBar::toggleRecordingAction, [recording] { recording->handleMenuAction(); });
+        const auto follow = [this, recording] { m_model.setRecordingState(recording->menuItemTitle(), recording->canToggleRecording()); };
+        recording->setChangeHandler(follow);
+        follow();
+    }
     // The update check, "app.check-for-updates", and "app.open" are the application's own.
 
     for (const AppMenu& menu : m_model.menus()) {
@@ -84,6 +90,8 @@ ApplicationMenuActions::ApplicationMenuActions(Gtk::Application& application, Se
 
 ApplicationMenuActions::~ApplicationMenuActions()
 {
+    if (m_services.recording)
+        m_services.recording->setChangeHandler(nullptr);
     for (const auto& action : m_actions)
         m_application.remove_action(action->get_name());
 }

@@ -7,6 +7,7 @@
 
 #include "Model/Services/AppUpdateService.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
+#include "Model/Services/ScreenRecording/ScreenRecordingController.hpp"
 #include "Model/Shell/AppMenuModel.hpp"
 
 #include <gtkmm.h>
@@ -24,6 +25,8 @@ public:
         NotificationCenter& notificationCenter;
         TaskScheduler& scheduler;
         Executor& mainExecutor;
+        // "Start App Recording…"; none leaves the item disabled. Outlives the actions.
+        ScreenRecordingController* recording = nullptr;
     };
 
     ApplicationMenuActions(Gtk::Application& application, Services services);

@@ -138,6 +138,9 @@ void DesktopApplication::tearDown()
     m_agentSetup.reset();
     m_claudeCheckWorker.reset();
     m_codexCheckWorker.reset();
+    // Its stop control floats over the window and its session draws the window.
+    m_menuActions.reset();
+    m_screenRecording.reset();
     if (m_mainWindow) {
         m_mainWindow->shell().setRightSidebarContent(nullptr);
         m_mainWindow->shell().setCanvasWorkspace(nullptr);
@@ -254,12 +257,15 @@ void DesktopApplication::on_startup()
         .extensionID = std::string(ChromeNativeHostConfiguration::publishedExtensionID),
         .webStoreURL = ChromeNativeHostConfiguration::publishedWebStoreURLString() });
     m_agentSetupGate = std::make_unique<AgentSetupGateController>(m_defaults);
+    m_screenRecording = std::make_unique<ApplicationScreenRecording>(*this, [this]() -> Gtk::Window* { return m_mainWindow.get(); },
+        *m_modalRunner, m_taskScheduler);
     m_menuActions = std::make_unique<ApplicationMenuActions>(*this,
         ApplicationMenuActions::Services { .projects = *m_projectController,
             .updates = appUpdateService(),
             .notificationCenter = center,
             .scheduler = m_taskScheduler,
-            .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main() });
+            .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main(),
+            .recording = &m_screenRecording->controller() });
     createOnboarding();
     logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
 }
@@ -567,6 +573,9 @@ void DesktopApplication::finishQuit()
 {
     m_hasQuit = true;
     m_isQuitting = false;
+    // A recording ends with a complete movie, however the run ends.
+    if (m_screenRecording)
+        m_screenRecording->finishForQuit();
     if (m_mainWindow)
         m_mainWindow->set_visible(false);
     quit();

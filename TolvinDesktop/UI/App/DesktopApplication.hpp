@@ -27,6 +27,7 @@
 #include "Model/Shell/SaveBlockedNotice.hpp"
 #include "UI/App/ApplicationMenuActions.hpp"
 #include "UI/App/TerminationDeadline.hpp"
+#include "UI/Recording/ApplicationScreenRecording.hpp"
 #include "UI/Shell/MainWindow.hpp"
 #include "UI/Shell/RightSidebarView.hpp"
 #include "UI/Shell/SaveNoticeBar.hpp"
@@ -98,6 +99,7 @@ public:
     SaveBlockedNotice* saveBlockedNotice() { return m_saveBlockedNotice.get(); }
     SaveNoticeBar* saveNoticeBar() { return m_saveNoticeBar.get(); }
     ApplicationMenuActions* menuActions() { return m_menuActions.get(); }
+    ApplicationScreenRecording* screenRecording() { return m_screenRecording.get(); }
     ChromeExtensionOffer* chromeExtensionOffer() { return m_chromeExtensionOffer.get(); }
     MainWindow* mainWindow() { return m_mainWindow.get(); }
     // The board on screen: the canvas pane in the main window's middle column.
@@ -230,6 +232,8 @@ private:
     std::vector<Connection> m_onboardingConnections;
     bool m_isOnboardingPresentationScheduled = false;
     sigc::connection m_onboardingPresentationIdle;
+    // Recording the main window ("Start App Recording…"); gone before the window.
+    std::unique_ptr<ApplicationScreenRecording> m_screenRecording;
     // Runs the launch's background installs, one after another, at background priority;
     // joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
