@@ -40,7 +40,15 @@ CanvasFloatingViews::CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below
     , m_document(document)
     , m_scroll(scroll)
     , m_toolbar(parent, below, viewModel, document)
+    , m_taskBubbles(parent, below, viewModel, document)
+    , m_actionInput(parent, below, viewModel, document)
 {
+    m_taskBubbles.setRequestAllocation([this] {
+        if (m_requestAllocation)
+            m_requestAllocation();
+        else
+            m_parent.queue_allocate();
+    });
     m_surfacesObserver = m_document.floatingSurfacesChanged.connect([this] { sync(); });
     m_focusObserver = m_document.editorWantsFocus.connect([this](const Uuid& id) { focusEditor(id); });
 }
@@ -180,6 +188,9 @@ void CanvasFloatingViews::sync()
         }
     }
     m_toolbar.sync();
+    // The bubbles and the composer stay above the toolbar.
+    m_taskBubbles.sync();
+    m_actionInput.sync();
     if (m_requestAllocation)
         m_requestAllocation();
     else
@@ -208,6 +219,14 @@ void CanvasFloatingViews::allocate()
         }
     }
     m_toolbar.allocate();
+    m_taskBubbles.allocate();
+    m_actionInput.allocate();
+}
+
+void CanvasFloatingViews::setPointer(const CanvasPointerInteraction* pointer)
+{
+    m_taskBubbles.bubbles().setPointer(pointer);
+    m_actionInput.overlay().setPointer(pointer);
 }
 
 void CanvasFloatingViews::focusEditor(const Uuid& cardId)

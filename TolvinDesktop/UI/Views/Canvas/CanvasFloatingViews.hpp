@@ -8,7 +8,9 @@
 #pragma once
 
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CanvasActionInputHost.hpp"
 #include "UI/Views/Canvas/CanvasCardToolbarHost.hpp"
+#include "UI/Views/Canvas/CanvasDelegatedTaskBubbleHost.hpp"
 #include "UI/Views/Canvas/CardWrapper.hpp"
 #include "UI/Views/Canvas/SkeletonCardWidget.hpp"
 
@@ -48,6 +50,11 @@ public:
     CardWrapper* transitionEditorView();
     SkeletonCardWidget* loadingView(const Uuid& cardId);
     Gtk::Widget* cardToolbarView() const { return m_toolbar.toolbarView(); }
+    Gtk::Widget* richTextBackgroundPaletteView() const { return m_toolbar.paletteView(); }
+    CanvasActionInputHost& actionInput() { return m_actionInput; }
+    CanvasDelegatedTaskBubbleHost& taskBubbles() { return m_taskBubbles; }
+    // The composer and the bubbles anchor to cards being dragged at their dragged frames.
+    void setPointer(const CanvasPointerInteraction* pointer);
 
 private:
     CardWrapper::Inputs editorInputs(const HostedEditorSurface& surface) const;
@@ -66,6 +73,8 @@ private:
     std::map<uint64_t, std::unique_ptr<CardWrapper>> m_editors;
     CardIdMap<std::unique_ptr<SkeletonCardWidget>> m_loading;
     CanvasCardToolbarHost m_toolbar;
+    CanvasDelegatedTaskBubbleHost m_taskBubbles;
+    CanvasActionInputHost m_actionInput;
     Connection m_surfacesObserver;
     Connection m_focusObserver;
     Connection m_modelObserver;
