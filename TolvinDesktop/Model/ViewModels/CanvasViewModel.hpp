@@ -174,6 +174,8 @@ public:
     Clock& clock() const { return m_clock; }
     Executor& mainExecutor() const { return m_mainExecutor; }
     NotificationCenter& notificationCenter() const { return m_notificationCenter; }
+    // Null when the model was made without one.
+    TaskScheduler* taskScheduler() const { return m_taskScheduler; }
     const std::filesystem::path& projectURL() const override { return m_projectURL; }
     // Reads as null once the model is gone: for those who hold it weakly (the agents'
     // tools).

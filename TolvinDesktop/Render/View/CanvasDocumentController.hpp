@@ -45,6 +45,7 @@ namespace tolvin::desktop {
 class CanvasScrollModel;
 class CanvasViewModel;
 class HTMLCardRuntimeRegistry;
+class MarkdownEditorController;
 
 struct CanvasDocumentServices {
     Clock& clock;
@@ -298,6 +299,9 @@ public:
     // a new session starts, so the toolkit makes a new editor controller then.
     std::optional<std::pair<Uuid, uint64_t>> richTextEditorSession() const { return m_richTextSession; }
     uint64_t sharedRichTextEditorSession(const Uuid& cardId);
+    // The editor controller of the card's session (a new session, and controller, for
+    // another card), which the text card's toolbar and its editor share.
+    std::shared_ptr<MarkdownEditorController> sharedRichTextEditorController(const Uuid& cardId);
     void clearRichTextEditorSession(const std::optional<Uuid>& ifMatches);
     // Something floating came, went or moved.
     Signal<> floatingSurfacesChanged;
@@ -522,6 +526,7 @@ private:
     std::optional<RichTextBackgroundPaletteSurface> m_richTextBackgroundPalette;
     Connection m_paletteZoomObserver;
     std::optional<std::pair<Uuid, uint64_t>> m_richTextSession;
+    std::shared_ptr<MarkdownEditorController> m_richTextController;
     CardIdMap<Rect> m_loadingViews;
     CardIdSet m_pendingPostEditSnapshotIds;
     CardIdMap<TimerHandle> m_postEditRefreshTimers;

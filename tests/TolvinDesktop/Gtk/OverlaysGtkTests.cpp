@@ -1,21 +1,29 @@
-// The edited card's floating toolbar on a display: a table card's toolbar over the card
-// at the controller's frame, taking clicks while the card is edited, following the board's
-// table selection and a delete made through it, and gone with the edit; an image card's
-// toolbar turning the card; a slider group's control counting and stepping; a browser
-// card shown full screen and left with Escape; group frames against their goldens.
-// Pictures in the test artefacts (overlays-*.png, group-frame-*.png).
+// What floats over the canvas on a display: a table card's toolbar over the card at the
+// controller's frame, taking clicks while the card is edited, following the board's table
+// selection and a delete made through it, and gone with the edit; an image card's toolbar
+// turning the card; a text card's toolbar opening its background palette beside it and a
+// pick closing it; the action composer beside the selection handing its request to an
+// agent with the exact user information; agent task bubbles regular, hovered and docked,
+// opening the chat and dismissing the task; a slider group's control counting and
+// stepping; a browser card shown full screen and left with Escape; group frames against
+// their goldens. Pictures in the test artefacts (overlays-*.png, group-frame-*.png).
 #include "CanvasGtkSupport.hpp"
 
 #include "../Render/BitmapComparison.hpp"
 
 #include "Model/Components/FullscreenCardOverlayLayout.hpp"
 #include "Model/Components/GroupFrameLayout.hpp"
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
+#include "Platform/SerialExecutor.hpp"
 #include "Render/View/CardToolbarContent.hpp"
 #include "UI/Views/Canvas/CanvasFullscreenCardOverlay.hpp"
 #include "UI/Views/Canvas/GroupSliderControlsView.hpp"
 #include "UI/Views/Cards/GroupFrameView.hpp"
 #include "UI/Views/Cards/ImageCardToolbarView.hpp"
 #include "UI/Views/Cards/TableCardToolbarView.hpp"
+#include "UI/Views/TextCard/RichTextBackgroundPaletteView.hpp"
+#include "UI/Views/TextCard/RichTextFloatingToolbar.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
 
@@ -29,8 +37,9 @@ protected:
     OverlaysDisplay()
     {
         copyTwelveCardBoard(board);
-        harness = std::make_unique<CanvasHarnessWindow>(board, 1400, 900);
+        harness = std::make_unique<CanvasHarnessWindow>(board, 1400, 900, CanvasViewModelServices { .taskScheduler = &scheduler });
     }
+    ~OverlaysDisplay() override { DelegatedActionTaskStatusView::setStill(false); }
 
     template<typename View>
     View* toolbar()
@@ -46,8 +55,19 @@ protected:
         return Rect(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
     }
 
+    static bool isShown(Gtk::Widget* widget) { return widget && widget->get_mapped() && widget->get_width() > 0; }
+    bool picks(Gtk::Widget& target, Point at)
+    {
+        for (Gtk::Widget* widget = harness->scrollView().pick(at.x, at.y); widget; widget = widget->get_parent())
+            if (widget == &target)
+                return true;
+        return false;
+    }
+
     tolvin::testing::TestFolder folder;
     std::filesystem::path board = folder.path() / "board";
+    SerialExecutor worker;
+    TaskScheduler scheduler { MainExecutor::instance(), worker };
     std::unique_ptr<CanvasHarnessWindow> harness;
 };
 
@@ -328,6 +348,137 @@ TEST_F(OverlaysDisplay, GroupFramesMatchTheirGoldens)
     WidgetCapture::writePNG(editable, canvasArtifact("group-frame-editable.png"));
     window.unset_child();
     window.hide();
+}
+
+TEST_F(OverlaysDisplay, ATextCardsToolbarOpensItsPaletteBesideItAndAPickClosesIt)
+{
+    ASSERT_TRUE(harness->loaded());
+    CanvasViewModel& model = harness->model();
+    CanvasScrollView& view = harness->scrollView();
+    CanvasDocumentController& document = harness->document();
+    const Uuid id = model.addCardData(CardData::create(CardKind::richText, "Notes", {}), std::nullopt, false, true);
+    model.enterEditMode(id);
+    ASSERT_TRUE(runMainLoopUntil([&] { return toolbar<RichTextFloatingToolbar>() != nullptr; }));
+    RichTextFloatingToolbar& shown = *toolbar<RichTextFloatingToolbar>();
+    EXPECT_TRUE(shown.get_can_target());
+
+    // The background button opens the palette, 8 points from the toolbar, right edges lined up.
+    shown.colorButton().activate();
+    ASSERT_TRUE(runMainLoopUntil([&] { return isShown(view.floatingViews().richTextBackgroundPaletteView()); }));
+    auto& palette = dynamic_cast<RichTextBackgroundPaletteView&>(*view.floatingViews().richTextBackgroundPaletteView());
+    ASSERT_TRUE(waitForFrame(view));
+    ASSERT_TRUE(document.richTextBackgroundPalette());
+    const Rect frame = document.richTextBackgroundPalette()->frame;
+    const Rect bar = document.cardToolbar()->frame;
+    const Rect bounds = boundsInCanvas(palette);
+    EXPECT_NEAR(bounds.minX(), frame.minX(), 1);
+    EXPECT_NEAR(bounds.minY(), frame.minY(), 1);
+    EXPECT_NEAR(frame.maxX(), bar.maxX(), 1);
+    EXPECT_TRUE(std::abs(frame.maxY() + 8 - bar.minY()) < 1 || std::abs(bar.maxY() + 8 - frame.minY()) < 1) << "above or below the toolbar";
+    EXPECT_GE(frame.height(), CanvasDocumentController::richTextBackgroundPaletteMinimumHeight);
+    EXPECT_TRUE(picks(palette, { frame.midX(), frame.midY() }));
+    EXPECT_TRUE(toolbar<RichTextFloatingToolbar>() && CardToolbarContent::richText(model, document, *model.card(id))->isBackgroundPalettePresented);
+    WidgetCapture::writePNG(view, canvasArtifact("overlays-rich-text-palette.png"));
+
+    // A swatch colours the card and closes the palette.
+    palette.chooseCell(3);
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.floatingViews().richTextBackgroundPaletteView() == nullptr; }));
+    EXPECT_EQ(model.card(id)->card.richTextBackgroundColor(), RichTextBackgroundSwatch::all()[3].color);
+    EXPECT_FALSE(document.richTextBackgroundPalette());
+}
+
+TEST_F(OverlaysDisplay, ASubmissionHandsTheRequestToAnAgentWithItsExactUserInformation)
+{
+    ASSERT_TRUE(harness->loaded());
+    CanvasViewModel& model = harness->model();
+    CanvasScrollView& view = harness->scrollView();
+    std::vector<UserInfo> posted;
+    auto token = model.notificationCenter().addObserver(CanvasNotifications::actionInputAnyTaskRequest, nullptr,
+        [&](const Notification& note) { posted.push_back(note.userInfo); });
+    const Uuid id = model.addCardData(CardData::create(CardKind::richText, "Notes", {}), std::nullopt, false, true);
+    model.setSelectedCardIds({ id });
+    model.showActionInput("draft a summary of this", { 0, 0 });
+    ASSERT_TRUE(runMainLoopUntil([&] { return isShown(view.floatingViews().actionInput().panel()); }));
+    ActionInputPanel& panel = *view.floatingViews().actionInput().panel();
+    const auto& surface = view.floatingViews().actionInput().overlay().panel();
+    ASSERT_TRUE(surface);
+    const Rect card = viewRectOfCard(view, id);
+    EXPECT_NEAR(surface->frame.midX(), std::clamp(card.midX(), 18 + surface->frame.width() / 2, 1400 - 18 - surface->frame.width() / 2), 1)
+        << "centred on the selection";
+    EXPECT_TRUE(std::abs(surface->frame.minY() - (card.maxY() + 12)) < 1 || std::abs(surface->frame.maxY() - (card.minY() - 12)) < 1);
+    EXPECT_NEAR(boundsInCanvas(panel).minX(), surface->frame.minX(), 1);
+    ASSERT_TRUE(runMainLoopUntil([&] { return panel.editor().has_focus(); })) << "typing goes to the composer";
+    ASSERT_TRUE(waitForFrame(view));
+    WidgetCapture::writePNG(view, canvasArtifact("overlays-composer.png"));
+
+    const auto routing = model.actionInputDedicatedAgentRoutingRequest();
+    EXPECT_TRUE(panel.handleKeyPress(GDK_KEY_Return));
+    ASSERT_TRUE(runMainLoopUntil([&] { return !posted.empty(); }));
+    ASSERT_EQ(posted.size(), 1u);
+    const UserInfo& info = posted[0];
+    EXPECT_EQ(*info.get<std::string>("text"), "draft a summary of this");
+    EXPECT_EQ(*info.get<std::string>("original_text"), "draft a summary of this");
+    ASSERT_TRUE(info.get<StringList>("local_actions"));
+    EXPECT_TRUE(info.get<StringList>("local_actions")->empty());
+    EXPECT_EQ(*info.get<StringList>("selection_ids"), StringList { id.uppercaseString() });
+    EXPECT_EQ(*info.get<std::string>("source"), "selection");
+    EXPECT_FALSE(info.contains("point"));
+    EXPECT_FALSE(info.contains("dedicated_agent_chat_id") && info.contains("dedicated_agent_create_handle"));
+    EXPECT_EQ(info.size(), 5u + (routing ? 1u : 0u));
+    ASSERT_TRUE(runMainLoopUntil([&] { return view.floatingViews().actionInput().panel() == nullptr; })) << "the composer closes";
+    EXPECT_FALSE(model.isActionInputVisible.get());
+}
+
+TEST_F(OverlaysDisplay, TaskBubblesAreRegularHoveredAndDockedAndTheirButtonsWork)
+{
+    ASSERT_TRUE(harness->loaded());
+    DelegatedActionTaskStatusView::setStill(true);
+    CanvasViewModel& model = harness->model();
+    CanvasScrollView& view = harness->scrollView();
+    auto& host = view.floatingViews().taskBubbles();
+    const Uuid id = model.addCardData(CardData::create(CardKind::richText, "Notes", {}), std::nullopt, false, true);
+    const Uuid chat = Uuid::random();
+    model.beginDelegatedActionTask(chat, "tidy the notes", { id }, std::nullopt, "green");
+    const auto stack = [&]() -> DelegatedActionTaskBubbleStack* {
+        const auto& groups = host.bubbles().groups();
+        auto* shown = groups.empty() ? nullptr : host.view(groups.begin()->second.viewId);
+        return isShown(shown) ? shown : nullptr;
+    };
+    ASSERT_TRUE(runMainLoopUntil([&] { return stack() != nullptr; }));
+    ASSERT_EQ(stack()->statusViews().size(), 1u);
+    DelegatedActionTaskStatusView& bubble = *stack()->statusViews().front();
+    const auto& record = host.bubbles().groups().begin()->second;
+    EXPECT_EQ(record.mode, OverlayDisplayMode {});
+    const Rect card = viewRectOfCard(view, id);
+    EXPECT_NEAR(boundsInCanvas(*stack()).minX(), std::min(card.maxX() + 12, 1400 - 18 - record.frame.width()), 1);
+    EXPECT_TRUE(picks(bubble, Point { record.frame.minX() + 56, record.frame.minY() + 25 }));
+    ASSERT_TRUE(waitForFrame(view));
+    WidgetCapture::writePNG(view, canvasArtifact("overlays-bubble-regular.png"));
+
+    bubble.setHovered(true);
+    ASSERT_TRUE(waitForFrame(view));
+    WidgetCapture::writePNG(view, canvasArtifact("overlays-bubble-hovered.png"));
+    bubble.setHovered(false);
+
+    // Scrolled far to the right of the card: a bar at the left edge that opens the chat.
+    const Point cardOrigin = model.card(id)->position;
+    view.scrollModel().scrollTo(Point { cardOrigin.x + 4000, cardOrigin.y - 100 });
+    ASSERT_TRUE(runMainLoopUntil([&] { return stack() && host.bubbles().groups().begin()->second.mode.compactEdge == OverlayCompactEdge::leading; }));
+    EXPECT_NEAR(host.bubbles().groups().begin()->second.frame.minX(), 18, 0.5);
+    ASSERT_TRUE(waitForFrame(view));
+    WidgetCapture::writePNG(view, canvasArtifact("overlays-bubble-docked.png"));
+    DelegatedActionTaskStatusView& bar = *stack()->statusViews().front();
+    EXPECT_EQ(&bar, &bubble) << "the task keeps its view";
+    bar.clickAt(5, 5);
+    EXPECT_EQ(model.delegatedActionTaskVisualStates.get().size(), 1u) << "opening the chat leaves the bubble";
+
+    view.scrollModel().scrollTo(Point { cardOrigin.x - 200, cardOrigin.y - 200 });
+    ASSERT_TRUE(runMainLoopUntil([&] { return stack() && !host.bubbles().groups().begin()->second.mode.compactEdge; }));
+    DelegatedActionTaskStatusView& back = *stack()->statusViews().front();
+    back.setHovered(true);
+    back.clickAt(8 + 96 - 10, 8 + 17);
+    EXPECT_TRUE(model.delegatedActionTaskVisualStates.get().empty()) << "the right button dismisses the task";
+    ASSERT_TRUE(runMainLoopUntil([&] { return host.bubbles().groups().empty() && stack() == nullptr; }));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Model/Components/FullscreenCardOverlayLayout.hpp"
 #include "Model/Components/GroupFrameLayout.hpp"
 #include "Model/Components/GroupSliderControlsLayout.hpp"
+#include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Models/HSBColor.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -239,6 +240,50 @@ TEST_F(OverlaysToolbar, ImageCallbacksEditTheCardKeepTheModesExclusiveAndRebuild
     EXPECT_FALSE(stored(id).card.imageCropRect());
     EXPECT_FALSE(model.imagePencilModeActive.get());
     EXPECT_EQ(size(id), Size(400, 300));
+}
+
+TEST_F(OverlaysToolbar, TextAndHTMLToolbarsShareTheEditorAndTellThePageRuntime)
+{
+    const Uuid a = place(CardData::create(CardKind::richText, "A"), { 400, 300 });
+    const Uuid b = place(CardData::create(CardKind::richText, "B"), { 400, 300 });
+    const Uuid page = place(CardData::create(CardKind::html, "Page"), { 400, 300 });
+    EXPECT_FALSE(CardToolbarContent::richText(model, view, stored(page)));
+
+    auto first = CardToolbarContent::richText(model, view, stored(a));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(CardToolbarContent::richText(model, view, stored(a))->controller, first->controller) << "one session per card";
+    EXPECT_FALSE(first->isBackgroundPalettePresented);
+    showToolbar(a);
+    first->onToggleBackgroundPalette();
+    EXPECT_EQ(view.richTextBackgroundPaletteCardId(), a);
+    EXPECT_TRUE(CardToolbarContent::richText(model, view, stored(a))->isBackgroundPalettePresented);
+    auto other = CardToolbarContent::richText(model, view, stored(b));
+    EXPECT_FALSE(other->isBackgroundPalettePresented);
+    EXPECT_NE(other->controller, first->controller) << "another card, another session";
+    first->onDismissBackgroundPalette();
+    EXPECT_FALSE(view.richTextBackgroundPaletteCardId());
+    // The binding writes the board's card.
+    CardData edited = first->card.read();
+    edited.setRichTextBackgroundColor(CodableColor { 0, 0, 1, 1 });
+    first->card.write(edited);
+    EXPECT_EQ(stored(a).card.richTextBackgroundColor(), (CodableColor { 0, 0, 1, 1 }));
+
+    // Without a page runtime: editing off, nothing selected; Edit asks the card's view.
+    const HTMLCardToolbarContent html = CardToolbarContent::html(model, nullptr, stored(b));
+    EXPECT_EQ(html.cardId, b) << "any card it is given";
+    EXPECT_FALSE(html.isTextEditEnabled);
+    EXPECT_FALSE(html.selectedElementTag);
+    EXPECT_FALSE(html.elementStyles);
+    EXPECT_FALSE(html.inlineEditErrorMessage);
+    std::vector<Uuid> toggled;
+    auto token = center.addObserver(CanvasNotifications::htmlCardInlineTextEditToggleRequested, nullptr, [&](const Notification& note) {
+        if (const Uuid* id = note.userInfo.get<Uuid>(CanvasNotifications::Key::cardId))
+            toggled.push_back(*id);
+    });
+    html.onToggleTextEdit();
+    html.onReload();
+    html.onStyleChange("fontSize", "18px");
+    EXPECT_EQ(toggled, std::vector<Uuid> { b }) << "the id itself, not its text";
 }
 
 TEST_F(OverlaysToolbar, ThePaletteSitsAboveTheToolbarOrBelowItAndInsideTheViewport)

@@ -9,7 +9,9 @@
 #pragma once
 
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CanvasActionInputHost.hpp"
 #include "UI/Views/Canvas/CanvasCardToolbarHost.hpp"
+#include "UI/Views/Canvas/CanvasDelegatedTaskBubbleHost.hpp"
 #include "UI/Views/Canvas/CanvasFullscreenCardHost.hpp"
 #include "UI/Views/Canvas/CanvasGroupSliderControlsHost.hpp"
 #include "UI/Views/Canvas/CardWrapper.hpp"
@@ -55,6 +57,11 @@ public:
     CanvasFullscreenCardOverlay* fullscreenCardView() const { return m_fullscreen.overlayView(); }
     // The widget the full-screen card's backdrop shows, blurred (the canvas).
     void setFullscreenBackdrop(Gtk::Widget* backdrop) { m_fullscreen.setBackdrop(backdrop); }
+    Gtk::Widget* richTextBackgroundPaletteView() const { return m_toolbar.paletteView(); }
+    CanvasActionInputHost& actionInput() { return m_actionInput; }
+    CanvasDelegatedTaskBubbleHost& taskBubbles() { return m_taskBubbles; }
+    // The composer and the bubbles anchor to cards being dragged at their dragged frames.
+    void setPointer(const CanvasPointerInteraction* pointer);
 
 private:
     CardWrapper::Inputs editorInputs(const HostedEditorSurface& surface) const;
@@ -74,6 +81,8 @@ private:
     CardIdMap<std::unique_ptr<SkeletonCardWidget>> m_loading;
     CanvasCardToolbarHost m_toolbar;
     CanvasGroupSliderControlsHost m_sliderControls;
+    CanvasDelegatedTaskBubbleHost m_taskBubbles;
+    CanvasActionInputHost m_actionInput;
     CanvasFullscreenCardHost m_fullscreen;
     Connection m_surfacesObserver;
     Connection m_focusObserver;

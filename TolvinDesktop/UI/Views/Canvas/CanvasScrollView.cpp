@@ -70,6 +70,7 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 
     addScrollController(*this, Gtk::PropagationPhase::BUBBLE);
     m_input = std::make_unique<CanvasInputController>(*this, viewModel, m_document, m_scroll);
+    m_floating->setPointer(&m_input->pointer());
     // Ctrl+C and Ctrl+V reach them through the input's shortcut table.
     m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel, m_input->actions());
     m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
@@ -110,6 +111,7 @@ CanvasScrollView::~CanvasScrollView()
     // Both hold the input's pointer gestures.
     m_linkImageDragSource.reset();
     m_dropTarget.reset();
+    m_floating->setPointer(nullptr);
     m_input.reset();
     m_floating.reset();
     m_documentWidget.setLiveViews(nullptr);
