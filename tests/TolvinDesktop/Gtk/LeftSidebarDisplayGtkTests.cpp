@@ -211,7 +211,7 @@ TEST_F(LeftSidebarDisplay, TheInboxTabCountsEveryItemInBothModesAndTheFilesTreeS
     EXPECT_EQ(sidebar.inboxPage().addBulkButton().label().get_text(), "Add all");
 
     // The tabs set the shell's mode.
-    sidebar.tab(SidebarMode::files).activate();
+    g_signal_emit_by_name(sidebar.tab(SidebarMode::files).gobj(), "clicked");
     EXPECT_EQ(shell.sidebarMode.get(), SidebarMode::files);
 
     std::vector<std::string> names;
@@ -234,7 +234,9 @@ TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)
     window.present();
     ASSERT_TRUE(runMainLoopUntil([&] { return files.scroller().get_vadjustment()->get_upper() > 1000; }));
 
-    files.state().treeFocused = true;
+    // The tree has the keyboard, not the filter field.
+    files.list().grab_focus();
+    ASSERT_TRUE(runMainLoopUntil([&] { return files.state().treeFocused && !files.state().filterFieldFocused; }));
     files.state().selectOnly("file140.md");
     files.state().moveKeyboardSelection(1);
     ASSERT_TRUE(files.scrollTarget());

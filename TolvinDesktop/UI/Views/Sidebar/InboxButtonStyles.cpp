@@ -12,8 +12,10 @@ InboxStyledButton::InboxStyledButton(Style style, std::string_view symbolOrTitle
     set_child(m_background);
     if (style == Style::rowIcon) {
         SymbolIcons::show(m_symbol, symbolOrTitle, 11);
-        m_symbol.set_hexpand(true);
         m_symbol.set_halign(Gtk::Align::CENTER);
+        m_symbol.set_valign(Gtk::Align::CENTER);
+        m_background.set_halign(Gtk::Align::CENTER);
+        m_background.set_homogeneous(true);
         m_background.append(m_symbol);
         m_background.set_size_request(24, 24);
         m_background.setCornerRadius(6);
