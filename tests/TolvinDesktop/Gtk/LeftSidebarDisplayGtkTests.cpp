@@ -218,6 +218,13 @@ TEST_F(LeftSidebarDisplay, TheInboxTabCountsEveryItemInBothModesAndTheFilesTreeS
     for (const auto& row : files.shownRows())
         names.push_back(row.node.relativePath);
     EXPECT_EQ(names, (std::vector<std::string> { "", "docs", "docs/guide.md", "docs/readme.md", "resources", "notes.md", "photo.png" }));
+
+    // A row's drag offers the sidebar's own type and the files for other programs.
+    files.state().selectedPaths = std::set<std::string> { "notes.md", "docs/guide.md" };
+    const auto content = files.dragContent(files.state().orderedVisibleNodes()[5]);
+    const auto formats = content->ref_formats();
+    EXPECT_TRUE(formats->contain_mime_type("com.tolvin.filesystem-sidebar-files"));
+    EXPECT_TRUE(formats->contain_mime_type("text/uri-list"));
 }
 
 TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)

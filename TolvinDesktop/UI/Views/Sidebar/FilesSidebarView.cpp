@@ -311,17 +311,7 @@ void FilesSidebarView::bindRow(FilesSidebarRow& row, const FilesSidebarRow::Stat
             scheduleRefresh();
         };
         actions.onContextMenu = [this](FilesSidebarRow& target, double x, double y) { showContextMenu(target, x, y); };
-        actions.onDragContent = [this, node]() -> Glib::RefPtr<Gdk::ContentProvider> {
-            const auto urls = m_actions.draggedURLs(node);
-            std::string uriList;
-            for (const auto& url : urls)
-                uriList += Url::fromFilePath(url).string() + "\r\n";
-            std::vector<Glib::RefPtr<Gdk::ContentProvider>> providers;
-            if (const auto payload = m_actions.dragPayload(node))
-                providers.push_back(bytesProvider(ClipboardTypes::tolvinFilesystemSidebarFiles, *payload));
-            providers.push_back(bytesProvider(ClipboardTypes::uriList, uriList));
-            return Gdk::ContentProvider::create(providers);
-        };
+        actions.onDragContent = [this, node] { return dragContent(node); };
     } else if (state.kind == Kind::newItem) {
         const std::string parent = node.relativePath;
         const bool isDirectory = state.isDirectory;
@@ -337,6 +327,18 @@ void FilesSidebarView::bindRow(FilesSidebarRow& row, const FilesSidebarRow::Stat
     }
     actions.onFieldChanged = [this](const std::string& text) { m_state.editingName = text; };
     row.show(state, std::move(actions), m_appearance);
+}
+
+Glib::RefPtr<Gdk::ContentProvider> FilesSidebarView::dragContent(const FilesystemSidebarNode& node)
+{
+    std::string uriList;
+    for (const auto& url : m_actions.draggedURLs(node))
+        uriList += Url::fromFilePath(url).string() + "\r\n";
+    std::vector<Glib::RefPtr<Gdk::ContentProvider>> providers;
+    if (const auto payload = m_actions.dragPayload(node))
+        providers.push_back(bytesProvider(ClipboardTypes::tolvinFilesystemSidebarFiles, *payload));
+    providers.push_back(bytesProvider(ClipboardTypes::uriList, uriList));
+    return Gdk::ContentProvider::create(providers);
 }
 
 void FilesSidebarView::showContextMenu(FilesSidebarRow& row, double x, double y)

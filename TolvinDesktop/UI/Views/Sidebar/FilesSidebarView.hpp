@@ -45,6 +45,9 @@ public:
     std::optional<double> scrollTarget() const { return m_scrollTarget; }
     // The scroll position that centres the row at `index`.
     double centredScrollValue(size_t index) const;
+    // What a drag from the node's row carries: the sidebar-files payload of
+    // FilesSidebarItemActions::draggedURLs and the same items as "text/uri-list".
+    Glib::RefPtr<Gdk::ContentProvider> dragContent(const FilesystemSidebarNode& node);
     // The menu the row's right click opens (built then).
     Gtk::PopoverMenu& contextMenu() { return m_menu; }
 
