@@ -79,6 +79,28 @@ class LeftSidebarDisplay : public ::testing::Test {
 protected:
     LeftSidebarDisplay() { SidebarAppearance::installStyles(); }
 
+    // An inbox whose previews all fail at once (no network), restored and empty.
+    std::unique_ptr<BrowserInboxStore> makeStore()
+    {
+        BrowserInboxPreviewBuilder::Services previews;
+        previews.makePreviewService = [](const LinkPreviewService::Config&) -> LinkCardServices::PreviewFetch {
+            return [](const std::string&, const std::optional<BrowserIngestionPayload>&, auto, auto) { return std::optional<LinkPreview>(); };
+        };
+        previews.validateImages = [](const std::vector<Url>& urls) { return urls; };
+        auto store = std::make_unique<BrowserInboxStore>(std::make_shared<BrowserInboxDiskStore>(folder.path() / "inbox"),
+            BrowserInboxPreviewBuilder(previews), BrowserInboxStore::Services { .scheduler = &scheduler });
+        EXPECT_TRUE(runMainLoopUntil([&] { return store->restoreTask().isDone(); }));
+        return store;
+    }
+    void enqueue(BrowserInboxStore& store, std::initializer_list<const char*> urls)
+    {
+        for (const char* url : urls) {
+            BrowserIngestionPayload payload;
+            payload.url = url;
+            store.enqueue(payload);
+        }
+    }
+
     tolvin::testing::TestFolder folder { "tolvin-left-sidebar-gtk" };
     SerialExecutor worker;
     TaskScheduler scheduler { MainExecutor::instance(), worker };
@@ -168,22 +190,12 @@ TEST_F(LeftSidebarDisplay, TheInboxTabCountsEveryItemInBothModesAndTheFilesTreeS
     FilesSidebarView files(board, defaults, scheduler, center, {});
     files.model().expand("docs");
 
-    auto disk = std::make_shared<BrowserInboxDiskStore>(folder.path() / "inbox");
-    BrowserInboxPreviewBuilder::Services previews;
-    previews.makePreviewService = [](const LinkPreviewService::Config&) -> LinkCardServices::PreviewFetch {
-        return [](const std::string&, const std::optional<BrowserIngestionPayload>&, auto, auto) { return std::optional<LinkPreview>(); };
-    };
-    previews.validateImages = [](const std::vector<Url>& urls) { return urls; };
-    BrowserInboxStore store(disk, BrowserInboxPreviewBuilder(previews), { .scheduler = &scheduler });
-    ASSERT_TRUE(runMainLoopUntil([&] { return store.restoreTask().isDone(); }));
+    const auto inbox = makeStore();
+    BrowserInboxStore& store = *inbox;
     AppShellModel shell(board, center, &MainExecutor::instance());
     LeftSidebarView sidebar(shell, store, scheduler, files, [] { return std::vector<SidebarDropboxItem> {}; }, {});
     EXPECT_FALSE(sidebar.inboxBadge().get_visible()) << "an empty inbox has no badge";
-    for (const char* url : { "https://a.example/", "https://b.example/", "https://c.example/" }) {
-        BrowserIngestionPayload payload;
-        payload.url = url;
-        store.enqueue(payload);
-    }
+    enqueue(store, { "https://a.example/", "https://b.example/", "https://c.example/" });
 
     Gtk::Window window;
     window.set_default_size(320, 560);
@@ -225,6 +237,53 @@ TEST_F(LeftSidebarDisplay, TheInboxTabCountsEveryItemInBothModesAndTheFilesTreeS
     const auto formats = content->ref_formats();
     EXPECT_TRUE(formats->contain_mime_type("com.tolvin.filesystem-sidebar-files"));
     EXPECT_TRUE(formats->contain_mime_type("text/uri-list"));
+}
+
+TEST_F(LeftSidebarDisplay, TheInboxListActsOnEveryItemUntilTwoAreSelected)
+{
+    const auto store = makeStore();
+    enqueue(*store, { "https://a.example/", "https://b.example/", "https://c.example/" });
+    std::vector<SidebarDropboxItem> dropboxes { { .group = { .projectPath = "/p", .projectName = "p", .groupID = Uuid::random(), .groupTitle = "Reading" },
+        .itemCount = 1 } };
+    std::vector<std::vector<Uuid>> added, discarded;
+    std::vector<Uuid> addedOne;
+    std::vector<std::string> opened;
+    BrowserInboxSelectionModel selection;
+    BrowserInboxSidebarView list(*store, selection, scheduler, [&] { return dropboxes; },
+        { .onAddInboxItem = [&](const Uuid& id) { addedOne.push_back(id); },
+            .onAddInboxItems = [&](const std::vector<Uuid>& ids) { added.push_back(ids); },
+            .onDiscardInboxItems = [&](const std::vector<Uuid>& ids) { discarded.push_back(ids); },
+            .onOpenDropboxGroup = [&](const ProjectDropboxGroup& group) { opened.push_back(group.groupTitle); } });
+    list.refresh();
+    const auto click = [](Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); };
+    const auto rows = list.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<Uuid> ids;
+    for (auto* row : rows)
+        ids.push_back(row->itemID());
+
+    selection.selectOnly(ids[2]);
+    list.refresh();
+    EXPECT_EQ(list.addBulkButton().label().get_text(), "Add all") << "one selected row";
+    click(list.addBulkButton());
+    EXPECT_EQ(added, std::vector<std::vector<Uuid>> { ids });
+    selection.toggleSelection(ids[0]);
+    list.refresh();
+    EXPECT_EQ(list.discardBulkButton().label().get_text(), "Discard selected");
+    click(list.discardBulkButton());
+    EXPECT_EQ(discarded, (std::vector<std::vector<Uuid>> { { ids[0], ids[2] } })) << "list order";
+    click(rows[1]->addButton());
+    EXPECT_EQ(addedOne, std::vector<Uuid> { ids[1] });
+    ASSERT_EQ(list.dropboxRows().size(), 1u);
+    click(*list.dropboxRows()[0]);
+    EXPECT_EQ(opened, std::vector<std::string> { "Reading" });
+    EXPECT_FALSE(list.showsEmptyState());
+
+    store->discardAll();
+    dropboxes.clear();
+    list.refresh();
+    EXPECT_TRUE(list.showsEmptyState());
+    EXPECT_TRUE(selection.selectedIDs.get().empty()) << "pruned to the items there are";
 }
 
 TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)
