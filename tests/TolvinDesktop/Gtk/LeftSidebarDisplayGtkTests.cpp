@@ -75,6 +75,26 @@ void capture(Gtk::Window& window, Gtk::Widget& widget, const std::string& name)
     EXPECT_GT(fs::file_size(picture), 1000u) << name;
 }
 
+// The row widgets the tree shows now.
+void collectRows(Gtk::Widget& widget, std::vector<FilesSidebarRow*>& into)
+{
+    if (auto* row = dynamic_cast<FilesSidebarRow*>(&widget))
+        into.push_back(row);
+    for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling())
+        collectRows(*child, into);
+}
+
+FilesSidebarRow* rowWithField(Gtk::Widget& list)
+{
+    std::vector<FilesSidebarRow*> rows;
+    collectRows(list, rows);
+    for (auto* row : rows) {
+        if (row->field().get_visible() && row->get_mapped())
+            return row;
+    }
+    return nullptr;
+}
+
 class LeftSidebarDisplay : public ::testing::Test {
 protected:
     LeftSidebarDisplay() { SidebarAppearance::installStyles(); }
@@ -286,6 +306,48 @@ TEST_F(LeftSidebarDisplay, TheInboxListActsOnEveryItemUntilTwoAreSelected)
     EXPECT_TRUE(selection.selectedIDs.get().empty()) << "pruned to the items there are";
 }
 
+TEST_F(LeftSidebarDisplay, TheRenameAndNewItemFieldsCommitOnReturn)
+{
+    folder.write("board/notes.md", "n");
+    CanvasViewModel board(std::make_unique<ProjectStore>(folder.path() / "board"),
+        { .mainExecutor = &MainExecutor::instance(), .notificationCenter = &center, .taskScheduler = &scheduler });
+    UserDefaults defaults { folder.path() / "settings.json" };
+    FilesSidebarView files(board, defaults, scheduler, center, {});
+    Gtk::Window window;
+    window.set_default_size(300, 400);
+    window.set_child(files);
+    window.present();
+    const auto node = [&](const std::string& path) {
+        for (const auto& shown : files.state().orderedVisibleNodes()) {
+            if (shown.relativePath == path)
+                return shown;
+        }
+        ADD_FAILURE() << path;
+        return FilesystemSidebarNode {};
+    };
+
+    files.actions().beginRename(node("notes.md"));
+    files.refresh();
+    FilesSidebarRow* row = nullptr;
+    ASSERT_TRUE(runMainLoopUntil([&] { return (row = rowWithField(files.list())) != nullptr; }));
+    EXPECT_EQ(row->field().get_text(), "notes.md");
+    row->field().set_text("plan.md");
+    g_signal_emit_by_name(row->field().gobj(), "activate");
+    EXPECT_TRUE(fs::exists(folder.path() / "board/plan.md"));
+    EXPECT_FALSE(files.state().editingPath);
+
+    files.actions().perform(FilesSidebarItemActions::MenuAction::newFolder, files.state().rootNode());
+    files.refresh();
+    ASSERT_TRUE(runMainLoopUntil([&] { return (row = rowWithField(files.list())) != nullptr; }));
+    EXPECT_EQ(row->field().get_placeholder_text(), "folder name");
+    capture(window, files, "left-sidebar-files-new-folder.png");
+    row->field().set_text("docs");
+    g_signal_emit_by_name(row->field().gobj(), "activate");
+    EXPECT_TRUE(fs::is_directory(folder.path() / "board/docs"));
+    EXPECT_FALSE(files.state().pendingNewItem);
+    EXPECT_TRUE(files.model().expanded.get().contains("docs"));
+}
+
 TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)
 {
     for (int i = 0; i < 60; ++i)
@@ -299,6 +361,13 @@ TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)
     window.set_child(files);
     window.present();
     ASSERT_TRUE(runMainLoopUntil([&] { return files.scroller().get_vadjustment()->get_upper() > 1000; }));
+    std::vector<FilesSidebarRow*> shown;
+    collectRows(files.list(), shown);
+    ASSERT_FALSE(shown.empty());
+    for (auto* row : shown) {
+        if (row->get_mapped())
+            EXPECT_EQ(row->get_parent()->get_height(), FilesSidebarRow::rowHeight) << "every row has the one height";
+    }
 
     // The tree has the keyboard, not the filter field.
     files.list().grab_focus();

@@ -123,7 +123,11 @@ void FilesSidebarRow::show(const State& state, Actions actions, SidebarAppearanc
     const bool isRoot = state.kind == State::Kind::node && state.node.relativePath.empty();
     const bool isNode = state.kind == State::Kind::node;
     m_indent.set_size_request(int(state.depth) * indentPerLevel, -1);
-    m_chevron.set_visible(isNode && state.node.isDirectory && state.showsDisclosure);
+    // A blank slot keeps the icons of files and chevron-less folders in line.
+    const bool showsChevron = isNode && state.node.isDirectory && state.showsDisclosure;
+    m_chevron.set_opacity(showsChevron ? 1 : 0);
+    m_chevron.set_can_target(showsChevron);
+    m_chevron.set_sensitive(showsChevron);
     SymbolIcons::show(m_chevronImage, state.isExpanded ? "chevron.down" : "chevron.right", 10);
     m_chevronSlot.set_visible(state.kind != State::Kind::message);
 
@@ -167,8 +171,14 @@ void FilesSidebarRow::show(const State& state, Actions actions, SidebarAppearanc
             m_field.set_text(state.editingName);
             m_updatingField = false;
         }
+        // Not while the list binds its rows: focusing scrolls the list, which binds again.
         if (state.focusesField && !m_field.has_focus())
-            m_field.grab_focus();
+            Glib::signal_idle().connect_once(sigc::track_obj(
+                [this] {
+                    if (m_field.get_visible() && !m_field.has_focus())
+                        m_field.grab_focus();
+                },
+                *this));
     }
     m_openFolder.set_visible(isRoot && state.showsOpenFolder);
     m_dot.set_visible(state.kind != State::Kind::message);

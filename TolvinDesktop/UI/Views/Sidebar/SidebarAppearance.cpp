@@ -82,9 +82,9 @@ void SidebarAppearance::installStyles()
 .tolvin-left-sidebar .secondary { color: rgba(0,0,0,0.5); }
 .tolvin-left-sidebar.dark .secondary { color: rgba(255,255,255,0.55); }
 .tolvin-left-sidebar .accent { color: rgb(53,132,228); }
-.tolvin-left-sidebar button.tolvin-plain { background: none; border: none; box-shadow: none; outline: none; padding: 0; min-height: 0; min-width: 0;
+button.tolvin-plain { background: none; border: none; box-shadow: none; outline: none; padding: 0; min-height: 0; min-width: 0;
     color: inherit; }
-.tolvin-left-sidebar entry.tolvin-plain-entry, .tolvin-left-sidebar entry.tolvin-plain-entry > text { color: inherit; caret-color: currentColor; }
+entry.tolvin-plain-entry, entry.tolvin-plain-entry > text { color: inherit; caret-color: currentColor; }
 .tolvin-left-sidebar .tolvin-sidebar-tab-title { font-size: 19px; font-weight: normal; }
 .tolvin-left-sidebar .tolvin-sidebar-tab-title.selected { font-weight: 600; }
 .tolvin-left-sidebar .tolvin-sidebar-badge { background-color: rgb(255,59,48); color: white; font-size: 11px; font-weight: 600;
@@ -101,12 +101,12 @@ void SidebarAppearance::installStyles()
 .tolvin-left-sidebar .tolvin-files-name { font-size: 13px; font-weight: 500; }
 .tolvin-left-sidebar .tolvin-files-name.root { font-size: 14px; font-weight: 600; }
 .tolvin-left-sidebar .tolvin-files-message { font-size: 13px; }
-.tolvin-left-sidebar entry.tolvin-plain-entry, .tolvin-left-sidebar text.tolvin-plain-entry { background: none; border: none; box-shadow: none;
+entry.tolvin-plain-entry, text.tolvin-plain-entry { background: none; border: none; box-shadow: none;
     outline: none; min-height: 0; padding: 0; }
 .tolvin-left-sidebar .tolvin-files-filter-entry { font-size: 13.5px; }
-.tolvin-left-sidebar listview, .tolvin-left-sidebar listview > row, .tolvin-left-sidebar scrolledwindow { background: none; color: inherit; }
-.tolvin-left-sidebar listview > row { padding: 0; min-height: 0; }
-.tolvin-left-sidebar listview > row:selected { background: none; }
+.tolvin-files-sidebar listview, .tolvin-files-sidebar listview > row, .tolvin-files-sidebar scrolledwindow { background: none; color: inherit; }
+.tolvin-files-sidebar listview > row { padding: 0; min-height: 0; }
+.tolvin-files-sidebar listview > row:selected { background: none; }
 )css");
         Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     });
