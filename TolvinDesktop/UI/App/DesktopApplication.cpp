@@ -138,6 +138,7 @@ void DesktopApplication::tearDown()
     m_codexCheckWorker.reset();
     if (m_mainWindow && m_leftSidebar)
         m_mainWindow->shell().leftSidebarHost().remove(*m_leftSidebar);
+    m_leftSidebarBoardObserver = {};
     m_leftSidebar.reset();
     m_filesSidebar.reset();
     m_inboxShellActions.reset();
@@ -424,6 +425,11 @@ void DesktopApplication::presentLeftSidebar()
             .onOpenDropboxGroup = [&inbox](const ProjectDropboxGroup& group) { inbox.openDropboxGroup(group); },
             .onDragStarted = [&inbox](const std::vector<Uuid>& ids) { inbox.handleInboxDragStarted(ids); },
             .onDragEnded = [&inbox](const std::vector<Uuid>& ids) { inbox.handleInboxDragEnded(ids); } });
+    // The dropbox list follows the board's cards while the inbox page shows.
+    m_leftSidebarBoardObserver = board.objectWillChange.connect([this] {
+        if (m_leftSidebar && m_shellModel->sidebarMode.get() == SidebarMode::inbox)
+            m_leftSidebar->inboxPage().scheduleRefresh();
+    });
     m_mainWindow->shell().leftSidebarHost().append(*m_leftSidebar);
 }
 

@@ -194,6 +194,7 @@ private:
     std::unique_ptr<BrowserInboxShellActions> m_inboxShellActions;
     std::unique_ptr<FilesSidebarView> m_filesSidebar;
     std::unique_ptr<LeftSidebarView> m_leftSidebar;
+    Connection m_leftSidebarBoardObserver;
     std::unique_ptr<AgentSetupGateController> m_agentSetupGate;
     // One worker per agent check, so that both run at once.
     std::unique_ptr<SerialExecutor> m_claudeCheckWorker;

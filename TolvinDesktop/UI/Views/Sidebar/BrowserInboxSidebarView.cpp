@@ -1,6 +1,7 @@
 #include "UI/Views/Sidebar/BrowserInboxSidebarView.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace tolvin::desktop {
 
@@ -187,11 +188,19 @@ void BrowserInboxSidebarView::refresh()
     m_emptyState.set_visible(!m_values.hasAnyInboxContent);
     m_scroller.set_visible(m_values.hasAnyInboxContent);
 
-    while (Gtk::Widget* child = m_dropboxStack.get_first_child())
-        m_dropboxStack.remove(*child);
-    m_dropboxButtons.clear();
+    // Rebuilt only when a dropbox changed: the board's every change asks for a refresh.
+    std::vector<std::tuple<Uuid, std::string, size_t>> shownDropboxes;
     for (const auto& dropbox : dropboxes)
-        m_dropboxStack.append(makeDropboxRow(dropbox));
+        shownDropboxes.emplace_back(dropbox.group.groupID, dropbox.group.groupTitle, dropbox.itemCount);
+    if (shownDropboxes != m_shownDropboxes || m_dropboxAppearance != m_appearance.isDark) {
+        m_shownDropboxes = std::move(shownDropboxes);
+        m_dropboxAppearance = m_appearance.isDark;
+        while (Gtk::Widget* child = m_dropboxStack.get_first_child())
+            m_dropboxStack.remove(*child);
+        m_dropboxButtons.clear();
+        for (const auto& dropbox : dropboxes)
+            m_dropboxStack.append(makeDropboxRow(dropbox));
+    }
     m_dropboxSection.set_visible(!dropboxes.empty());
     m_dropboxStack.set_margin_bottom(items.empty() ? 14 : 12);
     m_leadingDivider.set_visible(!dropboxes.empty() && !items.empty());
@@ -204,9 +213,13 @@ void BrowserInboxSidebarView::refresh()
     m_addBulk.setAppearance(m_appearance);
     m_discardBulk.setAppearance(m_appearance);
 
-    // Rows are kept by id, so a row that is being dragged survives the refresh.
-    while (Gtk::Widget* child = m_rowStack.get_first_child())
-        m_rowStack.remove(*child);
+    // Rows are kept by id, so a row that is being dragged survives the refresh; they are
+    // put in place again only when the order changed.
+    const bool reorders = m_rowOrder != m_values.orderedItemIDs;
+    if (reorders) {
+        while (Gtk::Widget* child = m_rowStack.get_first_child())
+            m_rowStack.remove(*child);
+    }
     std::map<Uuid, std::unique_ptr<BrowserInboxRowView>> kept;
     for (const auto& item : items) {
         auto found = m_rows.find(item.id);
@@ -218,7 +231,8 @@ void BrowserInboxSidebarView::refresh()
                 .onDragStarted = m_callbacks.onDragStarted,
                 .onDragEnded = m_callbacks.onDragEnded },
             m_appearance);
-        m_rowStack.append(*row);
+        if (reorders)
+            m_rowStack.append(*row);
         kept.emplace(id, std::move(row));
     }
     m_rows = std::move(kept);

@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace tolvin::desktop {
@@ -83,6 +85,8 @@ private:
     std::map<Uuid, std::unique_ptr<BrowserInboxRowView>> m_rows;
     std::vector<Uuid> m_rowOrder;
     std::vector<Gtk::Button*> m_dropboxButtons;
+    std::vector<std::tuple<Uuid, std::string, size_t>> m_shownDropboxes;
+    bool m_dropboxAppearance = false;
     sigc::connection m_idleRefresh;
     std::vector<Connection> m_connections;
 };

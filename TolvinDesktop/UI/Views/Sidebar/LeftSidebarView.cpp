@@ -120,6 +120,9 @@ void LeftSidebarView::refresh()
     m_badge.set_visible(count >= 1);
     m_badge.set_text(std::to_string(count));
     m_pages.set_visible_child(mode == SidebarMode::files ? "files" : "inbox");
+    // The dropboxes may have changed while the files page showed.
+    if (mode == SidebarMode::inbox)
+        m_inboxPage.scheduleRefresh();
 }
 
 } // namespace tolvin::desktop
