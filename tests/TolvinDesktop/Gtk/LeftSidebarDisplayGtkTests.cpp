@@ -9,6 +9,7 @@
 #include "Platform/SerialExecutor.hpp"
 #include "UI/Views/Sidebar/FilesSidebarView.hpp"
 #include "UI/Views/Sidebar/LeftSidebarView.hpp"
+#include "UI/Views/Sidebar/ProjectsSidebarRowHelpers.hpp"
 #include "support/ImageBytes.hpp"
 #include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+
+#include <cstdlib>
+#include <future>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -346,6 +350,75 @@ TEST_F(LeftSidebarDisplay, TheRenameAndNewItemFieldsCommitOnReturn)
     EXPECT_TRUE(fs::is_directory(folder.path() / "board/docs"));
     EXPECT_FALSE(files.state().pendingNewItem);
     EXPECT_TRUE(files.model().expanded.get().contains("docs"));
+}
+
+bool xdotool(const std::string& arguments)
+{
+    return std::system(("timeout 60 xdotool " + arguments).c_str()) == 0;
+}
+
+// Where a point of `widget` is on the screen: the undecorated window sits at its corner.
+std::pair<int, int> screenPoint(Gtk::Widget& widget, Gtk::Window& window, double x, double y)
+{
+    graphene_point_t at {};
+    const graphene_point_t point { float(x), float(y) };
+    EXPECT_TRUE(gtk_widget_compute_point(GTK_WIDGET(widget.gobj()), GTK_WIDGET(window.gobj()), &point, &at));
+    return { int(at.x), int(at.y) };
+}
+
+TEST_F(LeftSidebarDisplay, DraggingARowCarriesItsIdToAProjectRowDropTarget)
+{
+    const auto item = record(State::ready, "https://drag.example/a");
+    BrowserInboxSelectionModel selection;
+    std::vector<std::vector<Uuid>> started, ended, dropped;
+    std::vector<bool> hovers;
+    Gtk::Window window;
+    window.set_title("inbox-drag");
+    window.set_decorated(false);
+    window.set_default_size(700, 200);
+    Gtk::Box box(Gtk::Orientation::HORIZONTAL, 0);
+    box.add_css_class(SidebarAppearance::rootClass);
+    BrowserInboxRowView row(scheduler, selection);
+    row.set_size_request(300, 60);
+    row.set_valign(Gtk::Align::START);
+    row.update(item, { item.id }, true,
+        { .onDragStarted = [&](const std::vector<Uuid>& ids) { started.push_back(ids); },
+            .onDragEnded = [&](const std::vector<Uuid>& ids) { ended.push_back(ids); } },
+        {});
+    Gtk::Label target("Project");
+    target.set_size_request(300, 200);
+    target.set_hexpand(true);
+    ProjectsSidebarRowHelpers::addInboxItemDropTarget(target, [&](bool hovering) { hovers.push_back(hovering); },
+        [&](const std::vector<Uuid>& ids) { dropped.push_back(ids); });
+    box.append(row);
+    box.append(target);
+    window.set_child(box);
+    window.present();
+    ASSERT_TRUE(runMainLoopUntil([&] { return target.get_mapped() && target.get_width() > 0 && row.titleLabel().get_width() > 0; }));
+    bool drawn = false;
+    window.add_tick_callback([&drawn](const Glib::RefPtr<Gdk::FrameClock>&) {
+        drawn = true;
+        return false;
+    });
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawn; }));
+
+    const auto [pressX, pressY] = screenPoint(row.titleLabel(), window, 10, 8);
+    const auto [dropX, dropY] = screenPoint(target, window, 150, 100);
+    const auto position = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    const std::string steps = "mousemove " + position(pressX, pressY) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + position(pressX + 20, pressY)
+        + " sleep 0.3 mousemove " + position(dropX - 30, dropY) + " sleep 0.3 mousemove " + position(dropX, dropY) + " sleep 0.5 mouseup 1";
+    auto played = std::async(std::launch::async, [steps] { return xdotool(steps); });
+    ASSERT_TRUE(runMainLoopUntil([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(played.get()) << steps;
+    ASSERT_TRUE(runMainLoopUntil([&] { return !ended.empty() && !dropped.empty(); }));
+    EXPECT_EQ(started, std::vector<std::vector<Uuid>> { { item.id } });
+    EXPECT_EQ(ended, std::vector<std::vector<Uuid>> { { item.id } });
+    EXPECT_EQ(dropped, std::vector<std::vector<Uuid>> { { item.id } });
+    ASSERT_FALSE(hovers.empty());
+    EXPECT_TRUE(hovers.front());
+    EXPECT_FALSE(hovers.back()) << "the hover ends with the drop";
+    EXPECT_TRUE(selection.isSelected(item.id)) << "the press selected the row";
+    EXPECT_FALSE(row.dragState().isDragging());
 }
 
 TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)

@@ -79,24 +79,40 @@ void ProjectsSidebarRowHelpers::addInboxItemDropTarget(Gtk::Widget& widget, std:
     target->signal_drop().connect([tell, perform, type](const Glib::RefPtr<Gdk::Drop>& drop, double, double) {
         tell(false);
         drop->read_async({ type }, G_PRIORITY_DEFAULT, [drop, perform](Glib::RefPtr<Gio::AsyncResult>& result) {
-            std::optional<std::vector<Uuid>> ids;
+            const auto refuse = [drop] { drop->finish(Gdk::DragAction(0)); };
+            Glib::RefPtr<Gio::InputStream> stream;
             try {
                 Glib::ustring mime;
-                const auto stream = drop->read_finish(result, mime);
-                std::string bytes;
-                char buffer[4096];
-                while (const gssize count = stream->read(buffer, sizeof buffer))
-                    bytes.append(buffer, size_t(count));
-                ids = BrowserInboxDragPayloadCodec::ids(bytes);
+                stream = drop->read_finish(result, mime);
             } catch (const Glib::Error&) {
             }
-            if (!ids || ids->empty()) {
-                drop->finish(Gdk::DragAction(0));
+            if (!stream) {
+                refuse();
                 return;
             }
-            if (*perform)
-                (*perform)(*ids);
-            drop->finish(Gdk::DragAction::COPY);
+            // Read without blocking: a drag from this program writes on this same loop.
+            auto sink = Gio::MemoryOutputStream::create();
+            sink->splice_async(
+                stream,
+                [drop, perform, sink, refuse](Glib::RefPtr<Gio::AsyncResult>& spliced) {
+                    std::optional<std::vector<Uuid>> ids;
+                    try {
+                        sink->splice_finish(spliced);
+                        const auto bytes = sink->steal_as_bytes();
+                        gsize size = 0;
+                        const auto* data = static_cast<const char*>(bytes->get_data(size));
+                        ids = BrowserInboxDragPayloadCodec::ids(std::string_view(data ? data : "", data ? size : 0));
+                    } catch (const Glib::Error&) {
+                    }
+                    if (!ids || ids->empty()) {
+                        refuse();
+                        return;
+                    }
+                    if (*perform)
+                        (*perform)(*ids);
+                    drop->finish(Gdk::DragAction::COPY);
+                },
+                Gio::OutputStream::SpliceFlags::CLOSE_TARGET);
         });
         return true;
     }, false);
