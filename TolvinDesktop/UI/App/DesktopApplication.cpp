@@ -141,6 +141,12 @@ void DesktopApplication::tearDown()
     // Its stop control floats over the window and its session draws the window.
     m_menuActions.reset();
     m_screenRecording.reset();
+    if (m_mainWindow && m_leftSidebar)
+        m_mainWindow->shell().leftSidebarHost().remove(*m_leftSidebar);
+    m_leftSidebarBoardObserver = {};
+    m_leftSidebar.reset();
+    m_filesSidebar.reset();
+    m_inboxShellActions.reset();
     if (m_mainWindow) {
         m_mainWindow->shell().setRightSidebarContent(nullptr);
         m_mainWindow->shell().setCanvasWorkspace(nullptr);
@@ -381,6 +387,7 @@ void DesktopApplication::presentMainWindow()
             m_canvasWorkspace->scrollView().dropTarget().setModalRunner(m_modalRunner.get());
             m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
+            presentLeftSidebar();
             if (m_options.makeChatViewModel)
                 presentChatColumn();
             if (m_chatViewModel)
@@ -408,6 +415,43 @@ void DesktopApplication::presentMainWindow()
     m_mainWindow->present();
     if (m_exitAfterLoad)
         exitWhenDrawn();
+}
+
+void DesktopApplication::presentLeftSidebar()
+{
+    CanvasViewModel& board = m_projectController->viewModel();
+    NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
+                                                                                 : NotificationCenter::defaultCenter();
+    m_fileTrash = FileTrash::gio();
+    m_inboxShellActions = std::make_unique<BrowserInboxShellActions>(*m_shellModel, board, *m_browserInbox, center,
+        [this](const std::vector<BrowserInboxItemRecord>& items, const RecentProjectItem& project) {
+            return m_projectController->addBrowserInboxItems(items, project);
+        });
+    m_filesSidebar = std::make_unique<FilesSidebarView>(board, m_defaults, m_taskScheduler, center,
+        FilesSidebarItemActions::Services { .trash = m_fileTrash.get(),
+            .scheduler = &m_taskScheduler,
+            .beep = [&board] {
+                if (board.hooks.beep)
+                    board.hooks.beep();
+            },
+            .openFolder = [this] { m_projectController->openPanel(); },
+            .reveal = [this](const std::vector<std::filesystem::path>& items) { m_desktopOpener->reveal(items); } });
+    BrowserInboxShellActions& inbox = *m_inboxShellActions;
+    m_leftSidebar = std::make_unique<LeftSidebarView>(*m_shellModel, *m_browserInbox, m_taskScheduler, *m_filesSidebar,
+        [&board] { return currentProjectDropboxItems(board.cards(), board.projectURL()); },
+        BrowserInboxSidebarView::Callbacks { .onAddInboxItem = [&inbox](const Uuid& id) { inbox.addInboxItemToCanvas(id); },
+            .onAddInboxItems = [&inbox](const std::vector<Uuid>& ids) { inbox.addInboxItemsToCanvas(ids); },
+            .onDiscardInboxItem = [&inbox](const Uuid& id) { inbox.discardInboxItem(id); },
+            .onDiscardInboxItems = [&inbox](const std::vector<Uuid>& ids) { inbox.discardInboxItems(ids); },
+            .onOpenDropboxGroup = [&inbox](const ProjectDropboxGroup& group) { inbox.openDropboxGroup(group); },
+            .onDragStarted = [&inbox](const std::vector<Uuid>& ids) { inbox.handleInboxDragStarted(ids); },
+            .onDragEnded = [&inbox](const std::vector<Uuid>& ids) { inbox.handleInboxDragEnded(ids); } });
+    // The dropbox list follows the board's cards while the inbox page shows.
+    m_leftSidebarBoardObserver = board.objectWillChange.connect([this] {
+        if (m_leftSidebar && m_shellModel->sidebarMode.get() == SidebarMode::inbox)
+            m_leftSidebar->inboxPage().scheduleRefresh();
+    });
+    m_mainWindow->shell().leftSidebarHost().append(*m_leftSidebar);
 }
 
 void DesktopApplication::presentChatColumn()

@@ -33,6 +33,10 @@
 #include "UI/Shell/SaveNoticeBar.hpp"
 #include "UI/Views/AgentSetup/AgentSetupGateView.hpp"
 #include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
+#include "Model/Services/Desktop/FileTrash.hpp"
+#include "Model/Shell/BrowserInboxShellActions.hpp"
+#include "UI/Views/Sidebar/FilesSidebarView.hpp"
+#include "UI/Views/Sidebar/LeftSidebarView.hpp"
 
 #include "Platform/Http.hpp"
 #include "Platform/SerialExecutor.hpp"
@@ -169,6 +173,8 @@ private:
     void presentMainWindow();
     // The chat model and the right column's content.
     void presentChatColumn();
+    // The left column: the files tree and the inbox, with the shell's inbox actions.
+    void presentLeftSidebar();
     // The gate's view over the main window, with the chat's agent checkers.
     void installAgentSetupGate();
     // Shows the gate while it is wanted and onboarding is not running.
@@ -210,6 +216,11 @@ private:
     std::unique_ptr<RightSidebarModel> m_rightSidebarModel;
     std::unique_ptr<RightSidebarView> m_rightSidebar;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
+    std::unique_ptr<FileTrash> m_fileTrash;
+    std::unique_ptr<BrowserInboxShellActions> m_inboxShellActions;
+    std::unique_ptr<FilesSidebarView> m_filesSidebar;
+    std::unique_ptr<LeftSidebarView> m_leftSidebar;
+    Connection m_leftSidebarBoardObserver;
     std::unique_ptr<AgentSetupGateController> m_agentSetupGate;
     // One worker per agent check, so that both run at once.
     std::unique_ptr<SerialExecutor> m_claudeCheckWorker;
