@@ -60,6 +60,21 @@ Size isolatedSize(const CanvasCard& placed)
 
 } // namespace
 
+CardScreenshotCapturer::CardScreenshotCapturer(Options options)
+    : m_options(std::move(options))
+{
+    if (!m_options.images && m_options.mainExecutor && m_options.clock) {
+        m_imageWorker = std::make_unique<SerialExecutor>(*m_options.clock);
+        m_options.images = SnapshotImageStore::create(*m_options.mainExecutor, *m_imageWorker, *m_options.clock, HttpClient::shared());
+    }
+}
+
+CardScreenshotCapturer::~CardScreenshotCapturer()
+{
+    // The store's loads end before its worker does.
+    m_options.images.reset();
+}
+
 double CardScreenshotCapturer::minimumSnapshotWidth(CardKind kind)
 {
     switch (kind) {

@@ -9,7 +9,9 @@
 #include "Model/Services/AgentBridge/ScreenshotCapturer.hpp"
 #include "Render/Images/SnapshotImageStore.hpp"
 
+#include "Platform/Clock.hpp"
 #include "Platform/Executor.hpp"
+#include "Platform/SerialExecutor.hpp"
 
 #include <chrono>
 #include <functional>
@@ -21,8 +23,12 @@ namespace tolvin::desktop {
 class CardScreenshotCapturer final : public ScreenshotCapturer {
 public:
     struct Options {
-        // Where the cards' pictures come from; shared with later captures.
+        // Where the cards' pictures come from; shared with later captures. Without one,
+        // a capturer given a main executor and a clock keeps a store of its own (on its
+        // own worker and the shared HTTP client); with neither, cards show no pictures.
         std::shared_ptr<SnapshotImageStore> images {};
+        Executor* mainExecutor = nullptr;
+        Clock* clock = nullptr;
         std::function<std::optional<RasterImage>()> captureWindow {};
         std::function<double()> screenScale {};
         // How long one remote picture is waited for, looking again every poll interval.
@@ -35,7 +41,8 @@ public:
     // The narrowest a card of the kind is drawn alone (folders use their own width).
     static double minimumSnapshotWidth(CardKind kind);
 
-    explicit CardScreenshotCapturer(Options options) : m_options(std::move(options)) { }
+    explicit CardScreenshotCapturer(Options options);
+    ~CardScreenshotCapturer() override;
 
     std::optional<RasterImage> captureMainWindowImage() override;
     double screenScale() const override;
@@ -44,6 +51,8 @@ public:
     std::string encodeImage(const RasterImage& image, const std::string& format) const override;
 
 private:
+    // Declared first: the store it serves goes before it.
+    std::unique_ptr<SerialExecutor> m_imageWorker;
     Options m_options;
 };
 
