@@ -8,6 +8,9 @@
 #include "Render/Painters/GroupFramePainter.hpp"
 #include "Render/Snapshot/SnapshotImageEncoder.hpp"
 
+#include "Platform/Unicode.hpp"
+#include "Platform/Url.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -56,6 +59,15 @@ Size isolatedSize(const CanvasCard& placed)
     default:
         return { W, std::max(h, 1.0) };
     }
+}
+
+bool isWebAddress(const std::string& url)
+{
+    const std::optional<Url> parsed = Url::parse(url);
+    if (!parsed || !parsed->scheme())
+        return false;
+    const std::string scheme = unicode::lowercased(*parsed->scheme());
+    return scheme == "http" || scheme == "https";
 }
 
 } // namespace
@@ -115,8 +127,10 @@ Task<void> CardScreenshotCapturer::prefetchPrimarySnapshotImageIfNeeded(SharedCa
     const std::vector<std::string> urls = snapshotImageDependencies(*card, std::nullopt);
     const std::chrono::milliseconds poll = std::max(m_options.prefetchPollInterval, std::chrono::milliseconds(1));
     for (const std::string& url : urls) {
-        if (store->image(url) || SnapshotImageStore::localFilePath(url))
-            continue; // A file is read on the spot, never waited for.
+        // A file is read on the spot and never waited for, nor is anything that is not a
+        // web address.
+        if (store->image(url) || !isWebAddress(url))
+            continue;
         store->requestImage(url, [](bool) { });
         // Each remote picture has its own deadline, counted in poll steps.
         for (auto waited = std::chrono::milliseconds(0); waited < m_options.prefetchTimeout; waited += poll) {

@@ -139,7 +139,8 @@ protected:
 
     RuntimeToolResponse screenshot(AnyCodableValue arguments)
     {
-        auto service = makeService();
+        if (!service)
+            service = makeService();
         std::optional<RuntimeToolResponse> reply;
         pump.scheduler().start(service->handleScreenshot(std::move(arguments)), [&](RuntimeToolResponse response) { reply = std::move(response); });
         for (int step = 0; step < 200 && !reply; ++step)
@@ -155,6 +156,7 @@ protected:
     };
     std::vector<Shown> shown;
     bool windowAvailable = true;
+    std::unique_ptr<ProjectAgentControlService> service;
     const Uuid folderCard = fixedId(1);
     const Uuid inner = fixedId(2);
     const Uuid note = fixedId(3);
@@ -292,6 +294,35 @@ TEST_F(SnapshotsScreenshotCommand, AnAgentCaptureKeepsItsZoomAndLeavesTheUsersVi
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].zoom, 2.0) << "the canvas clamps what it shows";
     EXPECT_EQ(model.zoomLevel.get(), zoom);
+    const AnyCodableValue camera = *service->handleViewportState(JsonObject { { "camera_scope", "agent" } }, model).payload;
+    EXPECT_EQ(*camera["center"], AnyCodableValue(JsonObject { { "x", 70.0 }, { "y", 90.0 } }));
+    EXPECT_EQ(*camera["zoom"], AnyCodableValue(3.0));
+    EXPECT_EQ(*camera["size"], AnyCodableValue(JsonObject { { "width", 800.0 }, { "height", 600.0 } }));
+}
+
+// The wait for a card's pictures: a missing file is not waited for, a remote picture that
+// never arrives is waited for its full time and no longer.
+TEST_F(SnapshotsScreenshotCommand, PicturesAreAwaitedForABoundedTime)
+{
+    const auto store = SnapshotImageStore::create(pump.executor(), pump.worker(), pump.clock(), HttpClient::shared());
+    CardScreenshotCapturer capturer({ .images = store });
+    const auto waited = [&](std::string url) {
+        CardCreationParameters parameters;
+        parameters.imageURL = std::move(url);
+        const auto card = makeSharedCard(CanvasCard(CardData::create(CardKind::image, "Picture", parameters), {}));
+        auto done = std::make_shared<bool>(false);
+        pump.scheduler().start(capturer.prefetchPrimarySnapshotImageIfNeeded(card), [done] { *done = true; });
+        double seconds = 0;
+        // The worker never runs here, so a download never ends.
+        for (; seconds < 10 && !*done; seconds += 0.1)
+            advance(0.1);
+        return seconds;
+    };
+    EXPECT_LT(waited((folder.path() / "missing.png").string()), 0.15);
+    EXPECT_LT(waited("file://" + (folder.path() / "missing.png").string()), 0.15);
+    const double remote = waited("https://pictures.invalid/a.png");
+    EXPECT_GE(remote, 5.9);
+    EXPECT_LE(remote, 6.2);
 }
 
 // Cards drawn alone: a group is its frame's top strip at the group's reported size; kinds
