@@ -1,5 +1,6 @@
 #include "Render/Snapshot/CardScreenshotCapturer.hpp"
 
+#include "Model/Components/LinkCardLayout.hpp"
 #include "Model/Kit/Awaiters.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Render/Images/SnapshotImageDependencies.hpp"
@@ -56,6 +57,9 @@ Size isolatedSize(const CanvasCard& placed)
         return { std::max(w, 200.0), std::max(h, 120.0) };
     case CardKind::folder:
         return { 360, std::max(h, CanvasViewModel::minHeight(placed.card)) };
+    case CardKind::link:
+        // Its height is free: the card laid out at the width it is drawn.
+        return { W, std::max(LinkCardLayout::make(placed.card, W).height, 1.0) };
     default:
         return { W, std::max(h, 1.0) };
     }

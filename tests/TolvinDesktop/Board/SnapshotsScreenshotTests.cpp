@@ -3,6 +3,7 @@
 // canvas put back after a board capture, and cards drawn alone against goldens.
 #include "BoardTestSupport.hpp"
 
+#include "Model/Components/LinkCardLayout.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 #include "Render/Snapshot/CardScreenshotCapturer.hpp"
 #include "Render/Snapshot/SnapshotImageEncoder.hpp"
@@ -358,7 +359,14 @@ TEST(SnapshotsIsolatedCards, GroupStripsAndMinimumSizesAtScalesOneAndTwo)
         CardKind kind;
         Size expected;
     };
-    for (const auto& test : { Case { CardKind::link, { 360, 1 } }, Case { CardKind::image, { 120, 120 } }, Case { CardKind::video, { 200, 120 } },
+    CanvasCard link = makeCard({ .kind = CardKind::link });
+    link.actualWidth = 0;
+    link.actualHeight = 0;
+    const auto drawnLink = capturer.renderIsolatedCardSnapshot(link, model, 1);
+    ASSERT_TRUE(drawnLink);
+    EXPECT_EQ(drawnLink->pointSize, (Size { 360, LinkCardLayout::make(link.card, 360).height })) << "a link card's height is its layout's";
+    EXPECT_GT(drawnLink->pointSize.height, 40);
+    for (const auto& test : { Case { CardKind::image, { 120, 120 } }, Case { CardKind::video, { 200, 120 } },
              Case { CardKind::richText, { 30, 1 } }, Case { CardKind::html, { 40, 1 } } }) {
         CanvasCard card = makeCard({ .kind = test.kind });
         card.actualWidth = 0;
