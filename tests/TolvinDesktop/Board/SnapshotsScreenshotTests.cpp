@@ -4,6 +4,7 @@
 #include "BoardTestSupport.hpp"
 
 #include "Model/Components/LinkCardLayout.hpp"
+#include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 #include "Render/Snapshot/CardScreenshotCapturer.hpp"
 #include "Render/Snapshot/SnapshotImageEncoder.hpp"
@@ -121,7 +122,7 @@ protected:
     {
         auto capturer = std::make_shared<CardScreenshotCapturer>(CardScreenshotCapturer::Options {
             .captureWindow = [this]() -> std::optional<RasterImage> {
-                shown.push_back({ model.zoomLevel.get(), model.currentFolderId.get() });
+                shown.push_back({ model.zoomLevel.get(), model.currentFolderId.get(), scrolledTo });
                 if (!windowAvailable)
                     return std::nullopt;
                 return solidImage(20, 12);
@@ -154,7 +155,14 @@ protected:
     struct Shown {
         double zoom;
         std::optional<Uuid> folderId;
+        // The last scroll the canvas was asked for before the picture was taken.
+        std::optional<Point> scrolledTo;
     };
+    std::optional<Point> scrolledTo;
+    NotificationToken scrolls = center.addObserver(CanvasNotifications::scrollToPoint, nullptr, [this](const Notification& notification) {
+        if (const Point* point = notification.userInfo.get<Point>(CanvasNotifications::Key::point))
+            scrolledTo = *point;
+    });
     std::vector<Shown> shown;
     bool windowAvailable = true;
     std::unique_ptr<ProjectAgentControlService> service;
@@ -262,11 +270,14 @@ TEST_F(SnapshotsScreenshotCommand, AFolderCaptureShowsTheFolderThenPutsTheViewAn
 {
     model.setSelectedCardIds({ note });
     const double zoom = model.zoomLevel.get();
+    const Point before = model.currentViewportCenter();
     const RuntimeToolResponse reply = screenshot(JsonObject { { "folder_id", folderCard.lowercaseString() }, { "zoom", 0.75 } });
     ASSERT_TRUE(reply.ok) << reply.message.value_or("");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].folderId, folderCard);
     EXPECT_EQ(shown[0].zoom, 0.75);
+    // The scroll posted after the folder switch reached the canvas before the picture.
+    EXPECT_EQ(shown[0].scrolledTo, before);
     EXPECT_EQ(*(*reply.payload)["folder_id"], AnyCodableValue(folderCard.uppercaseString()));
     EXPECT_EQ(model.currentFolderId.get(), std::nullopt);
     EXPECT_EQ(model.zoomLevel.get(), zoom);
@@ -294,6 +305,7 @@ TEST_F(SnapshotsScreenshotCommand, AnAgentCaptureKeepsItsZoomAndLeavesTheUsersVi
     EXPECT_EQ(*(*reply.payload)["zoom"], AnyCodableValue(3.0));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].zoom, 2.0) << "the canvas clamps what it shows";
+    EXPECT_EQ(shown[0].scrolledTo, (Point { 70, 90 })) << "the canvas scrolled to the agent's centre before the picture";
     EXPECT_EQ(model.zoomLevel.get(), zoom);
     const AnyCodableValue camera = *service->handleViewportState(JsonObject { { "camera_scope", "agent" } }, model).payload;
     EXPECT_EQ(*camera["center"], AnyCodableValue(JsonObject { { "x", 70.0 }, { "y", 90.0 } }));

@@ -110,12 +110,16 @@ Task<void> ProjectAgentControlService::applyViewportState(Point center, double z
         if (CanvasViewModel* shown = reference.get())
             shown->notificationCenter().post(CanvasNotifications::scrollToPoint, nullptr, { { CanvasNotifications::Key::point, center } });
     };
-    Executor& main = m_scheduler.mainExecutor();
-    if (sameFolder)
-        main.post(std::move(scroll));
-    else
-        main.postDelayed(CanvasViewModel::revealScrollDelayAfterFolderSwitch, std::move(scroll));
-    co_await after(sameFolder ? std::chrono::milliseconds(40) : std::chrono::milliseconds(120));
+    if (sameFolder) {
+        m_scheduler.mainExecutor().post(std::move(scroll));
+        co_await after(std::chrono::milliseconds(40));
+    } else {
+        // The new folder's canvas lays out first; the scroll follows 0.05 s later, within
+        // the 0.12 s the switch is given.
+        co_await after(CanvasViewModel::revealScrollDelayAfterFolderSwitch);
+        scroll();
+        co_await after(std::chrono::milliseconds(120) - CanvasViewModel::revealScrollDelayAfterFolderSwitch);
+    }
     co_await nextFrame();
 }
 
