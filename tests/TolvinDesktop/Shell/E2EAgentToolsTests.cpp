@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <fstream>
+#include <iostream>
 #include <regex>
 
 namespace tolvin::desktop::testing {
@@ -185,6 +187,20 @@ TEST_F(E2EAgentTools, RuntimeScreenshotsOfACardAndOfTheBoardWritePicturesAtTheSc
     const auto picture = SnapshotBitmap::readPng(file.string());
     ASSERT_TRUE(picture) << file;
     EXPECT_EQ(picture->pixelWidth(), int(std::ceil(scale * width)));
+
+    // Every card of the board, one file each. The time it takes is reported, not checked:
+    // a remote picture may be waited for up to 6 s.
+    std::string ids;
+    for (const auto& placed : model().cards())
+        ids += (ids.empty() ? "\"" : ",\"") + placed->id.uppercaseString() + "\"";
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun cards = tolvin({ "runtime", "inspect", "screenshot", "--project", board.string(), "--args-json", R"({"card_ids":[)" + ids + "]}" });
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    RecordProperty("cards_capture_ms", std::to_string(took.count()));
+    std::cout << "screenshot of " << model().cards().size() << " cards: " << took.count() << " ms" << std::endl;
+    const AnyCodableValue cardsReply = json(cards);
+    ASSERT_TRUE(cardsReply["image_paths"] && cardsReply["image_paths"]->arrayValue()) << cards.output;
+    EXPECT_EQ(cardsReply["image_paths"]->arrayValue()->size(), model().cards().size());
 
     // The board: the whole window at its pixel size.
     const ProgramRun boardShot = tolvin({ "runtime", "inspect", "screenshot", "--project", board.string(), "--args-json", R"({"format":"jpg"})" });
