@@ -248,6 +248,45 @@ TEST_F(SnapshotsScreenshotCommand, CardsWriteOneNumberedJpegEachIntoTheirFolder)
     EXPECT_TRUE(shown.empty()) << "cards are drawn alone, not from the window";
 }
 
+// The real capturer, except that the second card it draws comes out without pixels.
+class SecondCardEmpty final : public ScreenshotCapturer {
+public:
+    std::optional<RasterImage> captureMainWindowImage() override { return std::nullopt; }
+    double screenScale() const override { return 1; }
+    Task<void> prefetchPrimarySnapshotImageIfNeeded(SharedCanvasCard) override { co_return; }
+    std::optional<CardSnapshotImage> renderIsolatedCardSnapshot(const CanvasCard& card, const CanvasViewModel& model, double scale) override
+    {
+        auto drawn = m_real.renderIsolatedCardSnapshot(card, model, scale);
+        if (drawn && ++m_count == 2)
+            drawn->image = {};
+        return drawn;
+    }
+    std::string encodeImage(const RasterImage& image, const std::string& format) const override { return m_real.encodeImage(image, format); }
+
+private:
+    CardScreenshotCapturer m_real { {} };
+    int m_count = 0;
+};
+
+TEST_F(SnapshotsScreenshotCommand, AFailedWriteInTheMiddleOfCardsKeepsTheFilesBefore)
+{
+    service = std::make_unique<ProjectAgentControlService>(model,
+        ProjectAgentControlService::Options {
+            .scheduler = &pump.scheduler(),
+            .writesApplicationWideHeartbeat = false,
+            .fileWorker = &pump.worker(),
+            .screenshots = std::make_shared<SecondCardEmpty>(),
+        });
+    const RuntimeToolResponse reply = screenshot(JsonObject { { "card_ids", JsonArray { note.uppercaseString(), inner.uppercaseString() } } });
+    EXPECT_EQ(reply.errorCode, "screenshot_write_failed");
+    EXPECT_EQ(reply.message, "Unable to encode image");
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(shotsFolder()))
+        written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(written[0].filename().string().starts_with("tolvin-snapshot-1-" + note.uppercaseString()));
+}
+
 TEST_F(SnapshotsScreenshotCommand, AnOutputPathMayCreateOrReplaceAPictureButNoOtherFile)
 {
     FileSystem::writeFileAtomically(folder.path() / "notes.txt", "my notes");
