@@ -10,6 +10,8 @@
 #include "UI/Views/Onboarding/OnboardingChatView.hpp"
 #include "UI/Views/Onboarding/OnboardingShellView.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
+#include "Render/Snapshot/CardScreenshotCapturer.hpp"
+#include "UI/App/WindowCapture.hpp"
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
@@ -202,11 +204,18 @@ void DesktopApplication::on_startup()
     }
     if (!services.makeAgentControlService) {
         services.makeAgentControlService = [this](CanvasViewModel& viewModel) -> std::unique_ptr<ProjectAgentControlPort> {
+            auto screenshots = std::make_shared<CardScreenshotCapturer>(CardScreenshotCapturer::Options {
+                .mainExecutor = &viewModel.mainExecutor(),
+                .clock = &viewModel.clock(),
+                .captureWindow = [this] { return WindowCapture::captureMainWindowImage(*this); },
+                .screenScale = [] { return WindowCapture::mainScreenScale(); },
+            });
             return std::make_unique<ProjectAgentControlService>(viewModel,
                 ProjectAgentControlService::Options {
                     .scheduler = &m_taskScheduler,
                     .bundleIdentifier = m_options.applicationId,
                     .isForeground = [this] { return m_mainWindow && m_mainWindow->is_active(); },
+                    .screenshots = std::move(screenshots),
                 });
         };
     }
