@@ -379,6 +379,18 @@ TEST_F(ContextMenuCommandsTest, GroupColourAndShadowAreOneUndoStep)
     EXPECT_GE(view.count("onViewportChanged"), 2u);
 }
 
+TEST_F(ContextMenuCommandsTest, PresentationChangesOnlyToTheOtherMode)
+{
+    const CanvasCard g = at(group(), { 0, 0 });
+    const CanvasCard child = at(link(), { 10, 10 }, g.id);
+    place({ g, child });
+    commands.perform(CanvasMenuAction::setGroupPresentationMode, GroupPresentationPayload { g.id, GroupDisplayMode::allCards });
+    EXPECT_EQ(undoCount(), 0u) << "the mode it has already";
+    EXPECT_TRUE(view.calls.empty());
+    commands.perform(CanvasMenuAction::setGroupPresentationMode, GroupPresentationPayload { g.id, GroupDisplayMode::slider });
+    EXPECT_EQ(card(g.id).card.groupDisplayMode(), GroupDisplayMode::slider);
+}
+
 TEST_F(ContextMenuCommandsTest, ShadowToggleTurnsAgreeingCardsTogether)
 {
     const CanvasCard a = at(link(), { 0, 0 }), g = at(group(), { 1000, 0 });

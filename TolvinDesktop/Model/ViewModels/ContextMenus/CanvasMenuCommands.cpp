@@ -106,8 +106,13 @@ void CanvasMenuCommands::perform(CanvasMenuAction action, const MenuPayload& pay
         if (const auto* mode = as<GroupPresentationPayload>(payload)) {
             if (!m_model.card(mode->cardId) || m_model.groupDisplayMode(mode->cardId) == mode->mode)
                 return;
-            if (m_hooks.animateSliderTransition)
+            if (m_hooks.animateSliderTransition) {
                 m_hooks.animateSliderTransition(mode->cardId, mode->mode);
+            } else if (m_model.setGroupDisplayMode(mode->cardId, mode->mode)) {
+                // Without the animated transition the mode changes at once.
+                refreshAfterLayerChange(mode->cardId);
+                m_view.onViewportChanged();
+            }
         }
         return;
     case A::setGroupDropboxState:

@@ -26,6 +26,7 @@ public:
     struct Hooks {
         std::function<void(const Uuid&)> recycleLayer {};
         std::function<void(const Uuid&)> removeCardState {};
+        // Without it the mode changes at once.
         std::function<void(const Uuid&, GroupDisplayMode)> animateSliderTransition {};
         // Restyles the card's layer after its shadow flag changed, without animation;
         // `cornerRadius` is the shadow path's.
