@@ -458,6 +458,47 @@ TEST_F(ContextMenuCommandsTest, BadPayloadsDoNothing)
     }
 }
 
+TEST_F(ContextMenuCommandsTest, RevealAgentGuideAndGridGrouping)
+{
+    std::vector<std::vector<std::filesystem::path>> revealed;
+    CanvasMenuCommands revealing { model, view, { .revealInFileManager = [&](const auto& items) { revealed.push_back(items); } } };
+    const std::filesystem::path photo = folder.write("photo.png", "png");
+    const CanvasCard image = at(CardData::create(CardKind::image, "Photo", { .imageURL = "file://" + photo.string() }), { 0, 0 });
+    const CanvasCard remote = at(link(), { 1000, 0 });
+    const CanvasCard guide = at(CardData::create(CardKind::richText, "Guide"), { 2000, 0 });
+    const CanvasCard other = at(link(), { 3000, 0 });
+    place({ image, remote, guide, other });
+
+    const MenuEntry reveal = entry(menus.makeCardContextMenu(image), "Show in File Manager");
+    EXPECT_EQ(reveal.action, CanvasMenuAction::showCardInFinder);
+    revealing.perform(reveal);
+    ASSERT_EQ(revealed.size(), 1u);
+    EXPECT_EQ(revealed[0], std::vector<std::filesystem::path> { photo });
+    EXPECT_EQ(menus.makeCardContextMenu(remote).find("Show in File Manager"), nullptr);
+    revealing.perform(CanvasMenuAction::showCardInFinder, remote.id);
+    EXPECT_EQ(beeps, 1) << "nothing to reveal";
+
+    commands.perform(CanvasMenuAction::toggleBoardAgentGuideFromMenu, guide.id);
+    EXPECT_TRUE(model.isBoardAgentGuideCard(guide.id));
+    EXPECT_TRUE(entry(menus.makeCardContextMenu(guide), "Use as Agent Guide").marked);
+    commands.perform(CanvasMenuAction::toggleBoardAgentGuideFromMenu, guide.id);
+    EXPECT_FALSE(model.isBoardAgentGuideCard(guide.id));
+    EXPECT_THAT(undoLabels(), ElementsAre("Set Agent Guide", "Clear Agent Guide"));
+
+    model.setSelectedCardIds({ image.id });
+    commands.perform(CanvasMenuAction::groupSelectionIntoGrid, SelectionGridGroupPayload { 3 });
+    EXPECT_EQ(model.cards().size(), 4u) << "one card is no grid";
+    model.setSelectedCardIds({ image.id, remote.id, guide.id, other.id });
+    commands.perform(CanvasMenuAction::groupSelectionIntoGrid, SelectionGridGroupPayload { 3 });
+    ASSERT_EQ(model.selectedCardIds().size(), 1u);
+    const CanvasCard& made = card(*model.selectedCardIds().begin());
+    EXPECT_EQ(made.card.title, "Group");
+    EXPECT_EQ(made.card.folderLayout(), FolderLayout::grid);
+    EXPECT_EQ(made.card.gridColumnCount(), 3);
+    for (const Uuid& id : { image.id, remote.id, guide.id, other.id })
+        EXPECT_EQ(card(id).parentID, made.id);
+}
+
 TEST_F(ContextMenuCommandsTest, RemoveTakesTheSelectionItBelongsTo)
 {
     const CanvasCard a = at(link(), { 0, 0 }), b = at(link(), { 1000, 0 }), c = at(link(), { 2000, 0 }), d = at(link(), { 3000, 0 });
