@@ -104,6 +104,9 @@ TEST_F(ContextMenusTest, EachKindGetsItsEntriesInOrder)
             { "Ungroup", "Rename", "Presentation", "Make a Dropbox", "Columns", "Sort", "Color", "Shadow", "-", "Show", "Copy", "Export", "Share",
                 "-", "Remove" } },
         { "table", CardData::create(CardKind::table, "Table"), { "Rename", "Shadow", "-", "Show", "Copy", "Save as CSV", "Share", "-", "Remove" } },
+        { "image", CardData::create(CardKind::image, "Photo", { .imageURL = "https://example.com/photo.png" }),
+            { "Open Tab", "Shadow", "-", "Show", "Copy", "Share", "-", "Remove" } },
+        { "video", CardData::create(CardKind::video, ""), { "Shadow", "-", "Show", "Copy", "Share", "-", "Remove" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
