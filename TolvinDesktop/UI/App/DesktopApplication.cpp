@@ -571,9 +571,9 @@ void DesktopApplication::installCanvasMenuCommands()
         return;
     m_shareHttp = std::make_unique<HttpClient>();
     CanvasShareCommands::Ports ports {
-        .makeShareService = [this]() -> std::shared_ptr<PublicShareService> {
+        .makeShareService = [this](PublicShareService::ApproveFiles approveFiles) -> std::shared_ptr<PublicShareService> {
             auto client = PublicShareService::clientFromSettings(m_defaults, SecretsFile::standard(), *m_shareHttp);
-            return client ? std::make_shared<PublicShareService>(std::move(client)) : nullptr;
+            return client ? std::make_shared<PublicShareService>(std::move(client), std::move(approveFiles)) : nullptr;
         },
         .openURL = [this](const Url& url) { m_desktopLauncher->launch(url); },
     };

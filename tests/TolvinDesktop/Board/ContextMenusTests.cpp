@@ -625,10 +625,11 @@ protected:
         observer = center.addObserver(CanvasNotifications::publicShareStateChanged, nullptr, [this](const Notification& note) { posted.push_back(note); });
     }
 
-    std::shared_ptr<PublicShareService> makeService()
+    std::shared_ptr<PublicShareService> makeService(PublicShareService::ApproveFiles approveFiles = {})
     {
         ++servicesMade;
-        return std::make_shared<PublicShareService>(std::shared_ptr<const ShareServiceClient>(std::shared_ptr<void>(), &harness.client));
+        return std::make_shared<PublicShareService>(std::shared_ptr<const ShareServiceClient>(std::shared_ptr<void>(), &harness.client),
+            std::move(approveFiles));
     }
     void run(CanvasMenuAction action)
     {
@@ -659,7 +660,7 @@ protected:
     std::vector<Url> opened;
     int servicesMade = 0;
     CanvasShareCommands share { model, runner, pump.scheduler(),
-        { .makeShareService = [this] { return makeService(); }, .openURL = [this](const Url& url) { opened.push_back(url); } } };
+        { .makeShareService = [this](PublicShareService::ApproveFiles approve) { return makeService(std::move(approve)); }, .openURL = [this](const Url& url) { opened.push_back(url); } } };
     CanvasCard root;
     std::vector<Notification> posted;
     NotificationToken observer;
@@ -723,6 +724,28 @@ TEST_F(ContextMenuSharingTest, RefusedAndFailedPublishesSayWhy)
     ASSERT_EQ(alertTitles(), (Titles { "Publish Unavailable", "Publish Failed" }));
     EXPECT_EQ(clipboard, "kept");
     EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ContextMenuSharingTest, FilesFromOutsideTheBoardAreUploadedOnlyWhenTheUserAgrees)
+{
+    const tolvin::testing::TestFolder outside;
+    const std::filesystem::path photo = outside.write("photo.png", "photo");
+    root = at(CardData::create(CardKind::richText, "Text", { .richText = "![](file://" + photo.string() + ")" }), { 0, 0 });
+    place({ root });
+
+    runner.script(ModalResponse::secondButton());
+    runner.script(ModalResponse::firstButton());
+    run(CanvasMenuAction::publishCardToWeb);
+    ASSERT_EQ(alertTitles(), (Titles { "Upload Local Files?", "Publish Failed" }));
+    EXPECT_NE(runner.presented()[0].informativeText.find(photo.string()), std::string::npos);
+    EXPECT_EQ(runner.presented()[0].buttons, (std::vector<std::string> { "Upload", "Cancel" }));
+    EXPECT_TRUE(harness.server.requests("/api/share/create").empty()) << "nothing sent without approval";
+
+    runner.script(ModalResponse::firstButton());
+    runner.script(ModalResponse::secondButton());
+    run(CanvasMenuAction::publishCardToWeb);
+    ASSERT_EQ(alertTitles(), (Titles { "Upload Local Files?", "Publish Failed", "Upload Local Files?", "Publish Complete" }));
+    EXPECT_EQ(harness.server.requests("/api/share/create").size(), 1u);
 }
 
 TEST_F(ContextMenuSharingTest, CopyingALinkThatWasNeverPublished)

@@ -97,7 +97,9 @@ TEST_F(ContextMenusDisplay, ASecondaryClickOnACardOpensItsMenuAndPublishing)
     GtkModalRunner runner(&harness->window());
     CanvasShareCommands share(harness->model(), runner, scheduler,
         { .makeShareService =
-                [&service] { return std::make_shared<PublicShareService>(std::shared_ptr<const ShareServiceClient>(std::shared_ptr<void>(), &service.client)); } });
+                [&service](PublicShareService::ApproveFiles approve) {
+                    return std::make_shared<PublicShareService>(std::shared_ptr<const ShareServiceClient>(std::shared_ptr<void>(), &service.client), std::move(approve));
+                } });
     menus.setShareCommands(&share);
 
     const MenuSpec spec = *CanvasContextMenus(harness->model()).menuForRightClick(target->position);

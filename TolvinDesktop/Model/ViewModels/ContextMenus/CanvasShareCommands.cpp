@@ -30,6 +30,14 @@ Alert unpublishConfirmation()
         .buttons = { "Unpublish", "Cancel" } };
 }
 
+Alert uploadConfirmation(std::string message)
+{
+    return { .style = Alert::Style::warning,
+        .messageText = "Upload Local Files?",
+        .informativeText = std::move(message),
+        .buttons = { "Upload", "Cancel" } };
+}
+
 } // namespace
 
 CanvasShareCommands::CanvasShareCommands(CanvasViewModel& model, ModalRunner& modalRunner, TaskScheduler& scheduler, Ports ports)
@@ -94,7 +102,7 @@ std::string CanvasShareCommands::publishedMessage(const SharePublishResult& resu
 PublicShareService* CanvasShareCommands::service()
 {
     if (!m_service && m_ports.makeShareService)
-        m_service = m_ports.makeShareService();
+        m_service = m_ports.makeShareService([this](std::vector<ShareFileApproval> files) { return approveFiles(std::move(files)); });
     return m_service.get();
 }
 
@@ -146,6 +154,16 @@ Task<void> CanvasShareCommands::publish(CanvasCard root)
         m_ports.openURL(*link);
     else
         shareLog.info("share_link_not_opened", { { "reason", "not an http or https address" } });
+}
+
+Task<bool> CanvasShareCommands::approveFiles(std::vector<ShareFileApproval> files)
+{
+    std::string message = "Publishing uploads these files, which are not among the board's resources:\n";
+    for (const auto& file : files)
+        message += "\n" + file.file.string() + (file.isDeletedResource ? " (deleted from the board)" : "");
+    Alert alert = uploadConfirmation(std::move(message));
+    const ModalResponse answer = co_await m_modalRunner.run(std::move(alert));
+    co_return answer == ModalResponse::firstButton();
 }
 
 Task<void> CanvasShareCommands::copyLink(CanvasCard root)

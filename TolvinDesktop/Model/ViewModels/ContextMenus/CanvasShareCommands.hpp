@@ -8,6 +8,7 @@
 #include "Model/Kit/Task.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/Models/CanvasCard.hpp"
+#include "Model/Services/Sharing/ShareLocalResources.hpp"
 #include "Model/Services/Sharing/ShareServiceRecords.hpp"
 #include "Model/ViewModels/ContextMenus/MenuSpec.hpp"
 
@@ -26,8 +27,10 @@ class PublicShareService;
 class CanvasShareCommands final : public TaskOwner {
 public:
     struct Ports {
-        // The view's share client, made on first use; none when sharing is not set up.
-        std::function<std::shared_ptr<PublicShareService>()> makeShareService {};
+        // The view's share client, made on first use with the hook that asks before files
+        // from outside the board's resources are uploaded; none when sharing is not set up.
+        std::function<std::shared_ptr<PublicShareService>(std::function<Task<bool>(std::vector<ShareFileApproval>)> approveFiles)>
+            makeShareService {};
         // Opens a public link in the default browser (an http or https address).
         std::function<void(const Url&)> openURL {};
     };
@@ -45,6 +48,8 @@ public:
     static std::string publishedMessage(const SharePublishResult& result);
 
     Task<void> publish(CanvasCard root);
+    // Asks whether the files may be uploaded ("Upload Local Files?"); true for "Upload".
+    Task<bool> approveFiles(std::vector<ShareFileApproval> files);
     Task<void> copyLink(CanvasCard root);
     Task<void> unpublish(CanvasCard root);
 
