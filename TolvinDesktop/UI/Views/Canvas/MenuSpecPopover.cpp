@@ -56,6 +56,8 @@ MenuSpecPopover::MenuSpecPopover(Gtk::Widget& parent, MenuSpec spec, Choose choo
 MenuSpecPopover::~MenuSpecPopover()
 {
     m_popover->unparent();
+    // The actions call into this menu: they go with it.
+    gtk_widget_insert_action_group(m_parent.gobj(), actionGroupName, nullptr);
 }
 
 std::string MenuSpecPopover::actionNameFor(const std::vector<size_t>& path) const
