@@ -15,6 +15,7 @@
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
+#include "Model/Services/Sharing/PublicShareService.hpp"
 #include "Model/Shell/AppMenuBar.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
@@ -24,6 +25,7 @@
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
+#include "Platform/SecretsFile.hpp"
 #include "Platform/ThreadPriority.hpp"
 
 #include <glib-unix.h>
@@ -174,6 +176,7 @@ void DesktopApplication::tearDown()
     if (m_chatViewModel)
         m_chatViewModel->setCanvasViewModel(nullptr);
     m_canvasWorkspace.reset();
+    m_canvasShareCommands.reset();
     m_canvasBindings.reset();
     m_mainWindow.reset();
     m_shellModel.reset();
@@ -394,6 +397,7 @@ void DesktopApplication::presentMainWindow()
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
             m_canvasWorkspace->scrollView().dropTarget().setBrowserInboxStore(m_browserInbox.get());
             m_canvasWorkspace->scrollView().dropTarget().setModalRunner(m_modalRunner.get());
+            installCanvasMenuCommands();
             m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
             presentLeftSidebar();
@@ -632,6 +636,28 @@ void DesktopApplication::finishQuit()
     if (m_mainWindow)
         m_mainWindow->set_visible(false);
     quit();
+}
+
+} // namespace tolvin::desktop
+
+namespace tolvin::desktop {
+
+void DesktopApplication::installCanvasMenuCommands()
+{
+    if (!m_modalRunner || !m_desktopLauncher || !m_desktopOpener)
+        return;
+    m_shareHttp = std::make_unique<HttpClient>();
+    CanvasShareCommands::Ports ports {
+        .makeShareService = [this](PublicShareService::ApproveFiles approveFiles) -> std::shared_ptr<PublicShareService> {
+            auto client = PublicShareService::clientFromSettings(m_defaults, SecretsFile::standard(), *m_shareHttp);
+            return client ? std::make_shared<PublicShareService>(std::move(client), std::move(approveFiles)) : nullptr;
+        },
+        .openURL = [this](const Url& url) { m_desktopLauncher->launch(url); },
+    };
+    m_canvasShareCommands = std::make_unique<CanvasShareCommands>(m_projectController->viewModel(), *m_modalRunner, m_taskScheduler, std::move(ports));
+    CanvasContextMenuController& menus = m_canvasWorkspace->scrollView().contextMenu();
+    menus.setShareCommands(m_canvasShareCommands.get());
+    menus.setRevealInFileManager([this](const std::vector<std::filesystem::path>& items) { m_desktopOpener->reveal(items); });
 }
 
 } // namespace tolvin::desktop

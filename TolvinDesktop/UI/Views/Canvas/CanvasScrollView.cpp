@@ -74,6 +74,7 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     // Ctrl+C and Ctrl+V reach them through the input's shortcut table.
     m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel, m_input->actions());
     m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
+    m_contextMenu = std::make_unique<CanvasContextMenuController>(*this, viewModel, m_scroll, m_document);
     m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_input->pointer(), *m_dropTarget);
     m_documentWidget.setInteraction(&m_input->pointer());
 
@@ -108,6 +109,7 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 CanvasScrollView::~CanvasScrollView()
 {
     m_documentWidget.setInteraction(nullptr);
+    m_contextMenu.reset();
     // Both hold the input's pointer gestures.
     m_linkImageDragSource.reset();
     m_dropTarget.reset();
