@@ -2,12 +2,12 @@
 
 #include "Model/Components/FullscreenCardOverlayLayout.hpp"
 #include "Model/ViewModels/BrowserCard/BrowserCardRuntimeRegistry.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Views/Cards/BrowserCardView.hpp"
 
 #include "Platform/WebError.hpp"
 
 #include <cmath>
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -21,15 +21,7 @@ constexpr double backdropTint = 0.72;
 
 void installStyle()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data(".tolvin-fullscreen-card { border-radius: 8px; box-shadow: 0 18px 30px rgba(0, 0, 0, 0.28); }");
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
+    DisplayStyle::install(".tolvin-fullscreen-card { border-radius: 8px; box-shadow: 0 18px 30px rgba(0, 0, 0, 0.28); }");
 }
 
 Gdk::RGBA windowColor(Gtk::Widget& widget)

@@ -4,10 +4,10 @@
 #include "Model/Kit/TextFont.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "UI/Kit/CairoSnapshot.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/TextAttributes.hpp"
 
 #include <cmath>
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -37,15 +37,7 @@ void allocate(Gtk::Widget& widget, const Rect& frame)
 
 void installStyle()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data("button.tolvin-slider-chevron { padding: 0; margin: 0; min-width: 0; min-height: 0; border-radius: 10px; }");
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
+    DisplayStyle::install("button.tolvin-slider-chevron { padding: 0; margin: 0; min-width: 0; min-height: 0; border-radius: 10px; }");
 }
 
 } // namespace

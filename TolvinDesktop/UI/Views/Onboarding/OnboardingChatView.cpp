@@ -1,5 +1,6 @@
 #include "UI/Views/Onboarding/OnboardingChatView.hpp"
 
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Views/Chat/ChatInputTextView.hpp"
 #include "UI/Views/Chat/ChatLabels.hpp"
 #include "UI/Views/Chat/ThinkingLine.hpp"
@@ -40,14 +41,7 @@ constexpr const char* css = R"css(
 
 void installStyle()
 {
-    static bool installed = false;
-    const auto display = Gdk::Display::get_default();
-    if (installed || !display)
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
+    DisplayStyle::install(css);
 }
 
 const char* durationClass(Executor::Duration duration)
