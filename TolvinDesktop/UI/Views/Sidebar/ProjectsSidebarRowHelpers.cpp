@@ -2,11 +2,11 @@
 
 #include "Model/Kit/ClipboardTypes.hpp"
 #include "Model/Utilities/DragTypes.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 
 #include <gdk/gdk.h>
 
 #include <memory>
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -14,16 +14,8 @@ namespace {
 
 void installNoHighlightStyle()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data(".tolvin-no-selection-highlight > row:selected, .tolvin-no-selection-highlight > row:selected:hover,"
-                                 " row.tolvin-no-selection-highlight:selected { background: none; }");
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
+    DisplayStyle::install(".tolvin-no-selection-highlight > row:selected, .tolvin-no-selection-highlight > row:selected:hover,"
+                          " row.tolvin-no-selection-highlight:selected { background: none; }");
 }
 
 void markEnclosingList(Gtk::Widget& widget)

@@ -1,9 +1,9 @@
 #include "UI/Views/Sidebar/SidebarAppearance.hpp"
 
 #include "UI/Kit/CairoSnapshot.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 
 #include <cmath>
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -70,13 +70,7 @@ Gdk::RGBA SidebarAppearance::tint(const BrowserInboxRowValues::Tint& tint) const
 
 void SidebarAppearance::installStyles()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data(R"css(
+    DisplayStyle::install(R"css(
 .tolvin-left-sidebar { color: rgba(0,0,0,0.85); }
 .tolvin-left-sidebar.dark { background-color: rgb(36,36,38); color: rgba(255,255,255,0.92); }
 .tolvin-left-sidebar .secondary { color: rgba(0,0,0,0.5); }
@@ -108,8 +102,6 @@ entry.tolvin-plain-entry, text.tolvin-plain-entry { background: none; border: no
 .tolvin-files-sidebar listview > row { padding: 0; min-height: 0; }
 .tolvin-files-sidebar listview > row:selected { background: none; }
 )css");
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
 }
 
 RoundedBackgroundBox::RoundedBackgroundBox(Gtk::Orientation orientation, int spacing)
