@@ -15,6 +15,7 @@ CanvasContextMenuController::CanvasContextMenuController(Gtk::Widget& canvas, Ca
     , m_document(document)
 {
     m_hooks.cardSupportsShadow = [this](const CanvasCard& card) { return m_document.cardSupportsShadow(card); };
+    m_hooks.animateSliderTransition = [this](const Uuid& groupId, GroupDisplayMode mode) { m_document.animateSliderTransition(groupId, mode); };
     rebuildCommands();
 
     m_gesture = Gtk::GestureClick::create();
