@@ -97,6 +97,8 @@ void ApplicationMenuActions::installWindowActions(Gtk::ApplicationWindow& window
     window.add_action(localName(AppMenuBar::toggleFocusModeAction), [&projects] { projects.viewModel().toggleFocusMode(); });
     window.add_action(localName(AppMenuBar::toggleRightSidebarAction),
         [&center] { center.post(CanvasNotifications::appShellToggleRightSidebar); });
+    if (OpenQuicklyViewModel* search = m_services.openQuickly)
+        window.add_action(localName(AppMenuBar::openQuicklyAction), [search] { search->toggle(); });
     window.set_show_menubar(true);
 }
 

@@ -8,6 +8,7 @@
 #include "Model/Services/AppUpdateService.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppMenuModel.hpp"
+#include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 
 #include <gtkmm.h>
 
@@ -24,6 +25,8 @@ public:
         NotificationCenter& notificationCenter;
         TaskScheduler& scheduler;
         Executor& mainExecutor;
+        // The card search "win.open-quickly" shows and hides; none: no such action.
+        OpenQuicklyViewModel* openQuickly = nullptr;
     };
 
     ApplicationMenuActions(Gtk::Application& application, Services services);
@@ -31,7 +34,7 @@ public:
     ApplicationMenuActions(const ApplicationMenuActions&) = delete;
     ApplicationMenuActions& operator=(const ApplicationMenuActions&) = delete;
 
-    // The window's own commands (the sidebars, focus mode).
+    // The window's own commands (the sidebars, focus mode, the card search).
     void installWindowActions(Gtk::ApplicationWindow& window);
 
     const AppMenuModel& model() const { return m_model; }

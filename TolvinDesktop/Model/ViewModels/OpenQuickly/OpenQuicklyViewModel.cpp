@@ -172,8 +172,11 @@ void OpenQuicklyViewModel::performLexicalSearch(const std::string& query)
     };
     std::vector<Match> matches;
     for (const auto& [id, node] : m_indexedNodes) {
-        const float titleScore = node->title.empty() ? 0.0F : tokenShare(unicode::lowercased(node->title), tokens) * 1.5F;
-        const float summaryScore = node->summary.empty() ? 0.0F : tokenShare(unicode::lowercased(node->summary), tokens);
+        const auto lowered = m_loweredTexts.find(id);
+        if (lowered == m_loweredTexts.end())
+            continue;
+        const float titleScore = node->title.empty() ? 0.0F : tokenShare(lowered->second.title, tokens) * 1.5F;
+        const float summaryScore = node->summary.empty() ? 0.0F : tokenShare(lowered->second.summary, tokens);
         const float score = std::max(titleScore, summaryScore);
         if (score > 0)
             matches.push_back({ node.get(), score });
@@ -253,6 +256,7 @@ void OpenQuicklyViewModel::indexCards(const CanvasCardList& cards, std::string_v
             ++changeCount;
 
     m_indexedNodes.clear();
+    m_loweredTexts.clear();
     m_cardDataMap.clear();
     std::vector<std::shared_ptr<Node>> nodes;
     for (const auto& card : cards) {
@@ -260,6 +264,7 @@ void OpenQuicklyViewModel::indexCards(const CanvasCardList& cards, std::string_v
         if (!node)
             continue;
         m_indexedNodes[node->id] = node;
+        m_loweredTexts[node->id] = { unicode::lowercased(node->title), unicode::lowercased(node->summary) };
         m_cardDataMap[card->id] = card->card;
         nodes.push_back(std::move(node));
     }
@@ -310,6 +315,7 @@ void OpenQuicklyViewModel::removeCards(const std::set<Uuid>& ids)
 {
     for (const auto& id : ids) {
         m_indexedNodes.erase(id);
+        m_loweredTexts.erase(id);
         m_cardDataMap.erase(id);
         m_lastIndexedSignatures.erase(id);
     }

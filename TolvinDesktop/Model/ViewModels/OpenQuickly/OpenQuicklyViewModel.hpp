@@ -131,6 +131,13 @@ private:
     int m_modelLoadGeneration = 0;
     TimerHandle m_debounce;
     std::map<Uuid, std::shared_ptr<Node>> m_indexedNodes;
+    // The title and summary of each indexed node, lower-cased once per pass rather than on
+    // every query.
+    struct LoweredText {
+        std::string title;
+        std::string summary;
+    };
+    std::map<Uuid, LoweredText> m_loweredTexts;
     std::map<Uuid, CardData> m_cardDataMap;
     CardSearchSignatures m_lastIndexedSignatures;
     bool m_isIndexing = false;
