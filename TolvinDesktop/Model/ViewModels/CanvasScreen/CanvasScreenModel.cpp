@@ -174,7 +174,7 @@ void CanvasScreenModel::selectOpenQuicklyResult(const Uuid& cardId)
     const bool isChat = card->card.kind == CardKind::chat;
     Analytics::capture("open_quickly_result_selected",
         { { "kind", std::string(rawValue(card->card.payloadKind())) }, { "is_chat_card", isChat } });
-    log().debug("open_quickly_focus", { { "card", id }, { "x", card->position.x }, { "y", card->position.y } });
+    log().debug("open_quickly_focus", { { "card", id }, { "x", int64_t(std::lround(card->position.x)) }, { "y", int64_t(std::lround(card->position.y)) } });
     if (isChat && card->card.isInvisibleChat()) {
         m_viewModel.openChat(cardId, true);
         return;
