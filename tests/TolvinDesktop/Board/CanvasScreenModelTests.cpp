@@ -327,6 +327,17 @@ TEST_F(CanvasScreenTest, ChosenFilesCascadeFromTheViewportCentreAndOnlyATotalFai
     screen.ingestFiles({}, false);
     pump.runPending();
     EXPECT_EQ(runner.presented().size(), 1u) << "an empty choice says nothing";
+
+    // Near the canvas's far corner the cascade stops at its edge.
+    model.liveViewportCenter = Point { 89900, 89900 };
+    const size_t placed = model.cards().size();
+    screen.ingestFiles({ outside.write("d.xyz", "d"), outside.write("e.xyz", "e") }, false);
+    pump.runPending();
+    ASSERT_EQ(model.cards().size(), placed + 2);
+    double farthest = 0;
+    for (const auto& card : model.cards())
+        farthest = std::max(farthest, card->frame().midX());
+    EXPECT_NEAR(farthest, CanvasViewModel::canvasSize.width, 1);
 }
 
 // The camera a folder switch restores, with the pane's scroll view.
