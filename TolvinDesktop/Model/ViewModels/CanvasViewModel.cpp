@@ -110,6 +110,7 @@ void CanvasViewModel::cardsDidChange(const CanvasCardList& before, const CanvasC
     if (!isLoadingProject)
         scheduleSaveProject();
     scheduleLinkCardTemplateSynchronizationIfNeeded();
+    cardsVersionChanged.emit();
 }
 
 void CanvasViewModel::mutateCards(std::optional<HistoryOverride> step, const std::function<void(MutationScope&)>& change)

@@ -191,6 +191,8 @@ public:
     const CanvasCardList& cards() const override { return m_document.cards(); }
     void setCards(CanvasCardList cards) { m_document.assignCards(std::move(cards)); }
     int64_t cardsVersion() const { return m_document.cardsVersion(); }
+    // After every change of the card list (cardsVersion raised), with the new list in place.
+    Signal<> cardsVersionChanged;
     const CanvasCard* card(const Uuid& id) const override { return m_document.card(id); }
     std::optional<size_t> cardIndex(const Uuid& id) const { return m_document.cardIndex(id); }
     int64_t childCount(const Uuid& parentId) const { return m_document.childCount(parentId); }

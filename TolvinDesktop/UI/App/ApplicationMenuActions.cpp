@@ -2,6 +2,9 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 
+#include <map>
+#include <vector>
+
 namespace tolvin::desktop {
 
 namespace {
@@ -75,15 +78,19 @@ ApplicationMenuActions::ApplicationMenuActions(Gtk::Application& application, Se
     }
     // The update check, "app.check-for-updates", and "app.open" are the application's own.
 
+    // An action reached from two items ("Search..." and "Search in Board...") keeps both keys.
+    std::map<std::string, std::vector<Glib::ustring>> accelerators;
     for (const AppMenu& menu : m_model.menus()) {
         for (const AppMenuSection& section : menu.sections) {
             for (const AppMenuItem& item : section) {
                 const bool owned = item.action.starts_with("app.") || item.action.starts_with("win.");
                 if (owned && !item.accelerator.empty())
-                    m_application.set_accel_for_action(item.action, item.accelerator);
+                    accelerators[std::string(item.action)].push_back(item.accelerator);
             }
         }
     }
+    for (const auto& [action, keys] : accelerators)
+        m_application.set_accels_for_action(action, keys);
     m_menusChanged = m_model.menusChanged.connect([this] { apply(); });
     apply();
 }
@@ -105,6 +112,8 @@ void ApplicationMenuActions::installWindowActions(Gtk::ApplicationWindow& window
     window.add_action(localName(AppMenuBar::toggleFocusModeAction), [&projects] { projects.viewModel().toggleFocusMode(); });
     window.add_action(localName(AppMenuBar::toggleRightSidebarAction),
         [&center] { center.post(CanvasNotifications::appShellToggleRightSidebar); });
+    if (OpenQuicklyViewModel* search = m_services.openQuickly)
+        window.add_action(localName(AppMenuBar::openQuicklyAction), [search] { search->toggle(); });
     window.set_show_menubar(true);
 }
 

@@ -9,6 +9,7 @@
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Services/ScreenRecording/ScreenRecordingController.hpp"
 #include "Model/Shell/AppMenuModel.hpp"
+#include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 
 #include <gtkmm.h>
 
@@ -27,6 +28,8 @@ public:
         Executor& mainExecutor;
         // "Start App Recording…"; none leaves the item disabled. Outlives the actions.
         ScreenRecordingController* recording = nullptr;
+        // The card search "win.open-quickly" shows and hides; none: no such action.
+        OpenQuicklyViewModel* openQuickly = nullptr;
     };
 
     ApplicationMenuActions(Gtk::Application& application, Services services);
@@ -34,7 +37,7 @@ public:
     ApplicationMenuActions(const ApplicationMenuActions&) = delete;
     ApplicationMenuActions& operator=(const ApplicationMenuActions&) = delete;
 
-    // The window's own commands (the sidebars, focus mode).
+    // The window's own commands (the sidebars, focus mode, the card search).
     void installWindowActions(Gtk::ApplicationWindow& window);
 
     const AppMenuModel& model() const { return m_model; }

@@ -5,6 +5,7 @@
 #include "Render/Media/SvgRasterizer.hpp"
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
+#include "Model/Kit/Awaiters.hpp"
 #include "Model/Kit/UserStrings.hpp"
 #include "Data/Capture/ChromeNativeHostConfiguration.hpp"
 #include "UI/Views/Onboarding/OnboardingChatView.hpp"
@@ -21,6 +22,7 @@
 #include "UI/Kit/GtkModalRunner.hpp"
 #include "UI/Kit/LightAppearance.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
+#include "UI/Views/Canvas/CanvasClipboardActions.hpp"
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
@@ -232,6 +234,21 @@ void DesktopApplication::on_startup()
     m_desktopLauncher = DesktopLauncher::gio();
     m_desktopOpener = std::make_unique<DesktopOpener>(*m_desktopLauncher, m_modalRunner.get(), &m_taskScheduler);
     m_projectController->viewModel().setDesktopOpener(m_desktopOpener.get());
+    // The board's card search, for the whole run: the board indexes through its hooks
+    // and asks it for similar cards; the screen shows it.
+    m_openQuickly = std::make_shared<OpenQuicklyViewModel>(m_taskScheduler);
+    {
+        CanvasViewModel& board = m_projectController->viewModel();
+        board.openQuicklyViewModel = m_openQuickly;
+        board.hooks.indexCardsForOpenQuickly = [search = std::weak_ptr(m_openQuickly)](const CanvasCardList& cards, std::string_view reason) {
+            if (const auto alive = search.lock())
+                alive->indexCards(cards, reason, false);
+        };
+        board.hooks.removeCardsFromOpenQuickly = [search = std::weak_ptr(m_openQuickly)](const std::set<Uuid>& ids) {
+            if (const auto alive = search.lock())
+                alive->removeCards(ids);
+        };
+    }
     m_projectController->viewModel().hooks.beep = [] {
         if (const auto display = Gdk::Display::get_default())
             display->beep();
@@ -283,7 +300,8 @@ void DesktopApplication::on_startup()
             .notificationCenter = center,
             .scheduler = m_taskScheduler,
             .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main(),
-            .recording = &m_screenRecording->controller() });
+            .recording = &m_screenRecording->controller(),
+            .openQuickly = m_openQuickly.get() });
     createOnboarding();
     logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
 }
@@ -393,7 +411,8 @@ void DesktopApplication::presentMainWindow()
             m_menuActions->installWindowActions(*m_mainWindow);
         if (m_projectController) {
             m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
-            m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);
+            m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings,
+                SnapshotMemorySettings {}, canvasScreenServices());
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
             m_canvasWorkspace->scrollView().dropTarget().setBrowserInboxStore(m_browserInbox.get());
             m_canvasWorkspace->scrollView().dropTarget().setModalRunner(m_modalRunner.get());
@@ -405,10 +424,14 @@ void DesktopApplication::presentMainWindow()
                 presentChatColumn();
             if (m_chatViewModel)
                 installAgentSetupGate();
-            // A browser task's prompt goes to the chat, with the page's card selected.
+            // A browser task the user confirmed (the controller asks first) starts an agent
+            // chat with the saved page; the page's card is selected by then.
             BrowserIngestionController::BrowserTaskHandler startTask;
-            if (m_chatViewModel)
-                startTask = [chat = m_chatViewModel.get()](std::string prompt, Uuid, std::filesystem::path) { return chat->sendQuickPrompt(std::move(prompt)); };
+            if (m_chatViewModel) {
+                startTask = [chat = m_chatViewModel.get()](std::string prompt, Uuid, std::filesystem::path page) {
+                    return chat->startAgentChatFromBrowserTask(std::move(prompt), std::move(page));
+                };
+            }
             m_browserIngestion = std::make_unique<BrowserIngestionBinding>(m_projectController->viewModel(), *m_browserInbox, std::move(startTask),
                 BrowserIngestionController::Services { .scheduler = &m_taskScheduler, .modalRunner = m_modalRunner.get() });
         }
@@ -465,6 +488,61 @@ void DesktopApplication::presentLeftSidebar()
             m_leftSidebar->inboxPage().scheduleRefresh();
     });
     m_mainWindow->shell().leftSidebarHost().append(*m_leftSidebar);
+}
+
+namespace {
+
+Task<void> nothingToRun()
+{
+    co_return;
+}
+
+Task<PasteboardSnapshot> readClipboardSnapshot()
+{
+    const auto display = Gdk::Display::get_default();
+    if (!display)
+        co_return PasteboardSnapshot {};
+    auto snapshot = co_await completionOf<PasteboardSnapshot>([clipboard = display->get_clipboard()](std::function<void(PasteboardSnapshot)> done) {
+        CanvasClipboardActions::readSnapshot(clipboard, std::move(done));
+    });
+    co_return snapshot;
+}
+
+} // namespace
+
+CanvasScreenServices DesktopApplication::canvasScreenServices()
+{
+    CanvasScreenModel::Ports ports {
+        .startBoardActionTask = [this](std::string text, Point point, std::optional<DedicatedAgentRoutingRequest> routing,
+                                    std::optional<std::set<Uuid>> ids) -> Task<void> {
+            if (!m_chatViewModel)
+                return nothingToRun();
+            return m_chatViewModel->startBoardActionTaskFromActionInput(std::move(text), point, std::move(routing), std::move(ids));
+        },
+        .startHiddenActionTask = [this](std::string text, std::vector<std::string> localActions, std::optional<std::set<Uuid>> ids,
+                                     std::optional<DedicatedAgentRoutingRequest> routing) -> Task<void> {
+            if (!m_chatViewModel)
+                return nothingToRun();
+            return m_chatViewModel->startHiddenActionTaskFromActionInput(std::move(text), std::move(localActions), std::move(ids), std::move(routing));
+        },
+        .quickAdd = {
+            .readClipboard = readClipboardSnapshot,
+            .activeChatDidChange = [this] {
+                if (m_chatViewModel)
+                    m_chatViewModel->handleActiveChatDidChange(false);
+            },
+            .sendQuickPrompt = [this](std::string prompt) -> Task<void> {
+                if (!m_chatViewModel)
+                    return nothingToRun();
+                return m_chatViewModel->sendQuickPrompt(std::move(prompt));
+            },
+            .openChromeExtensionInstallPage = [] {
+                if (const auto page = Url::parse(ChromeNativeHostConfiguration::publishedWebStoreURLString()))
+                    openInBrowser(*page, std::nullopt);
+            },
+        },
+    };
+    return { .openQuickly = m_openQuickly, .modalRunner = m_modalRunner.get(), .scheduler = &m_taskScheduler, .ports = std::move(ports) };
 }
 
 void DesktopApplication::presentChatColumn()

@@ -25,6 +25,7 @@
 #include "Model/ViewModels/AgentSetup/AgentSetupViewModel.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 #include "Model/Onboarding/OnboardingFlowCoordinator.hpp"
+#include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 #include "Model/Shell/SaveBlockedNotice.hpp"
 #include "UI/App/ApplicationMenuActions.hpp"
 #include "UI/App/TerminationDeadline.hpp"
@@ -192,6 +193,8 @@ private:
     void updateOnboardingPresentation();
     void finishQuit();
     void exitWhenDrawn();
+    // The canvas screen's work outside the board: the chat's agent tasks and the quick-add ports.
+    CanvasScreenServices canvasScreenServices();
     void reportLoadedBoardAndQuit();
 
     DesktopApplicationOptions m_options;
@@ -205,6 +208,8 @@ private:
     std::unique_ptr<DesktopLauncher> m_desktopLauncher;
     std::unique_ptr<DesktopOpener> m_desktopOpener;
     std::unique_ptr<ProjectController> m_projectController;
+    // The one card search of the run, shared by the board model (weakly) and the screen.
+    std::shared_ptr<OpenQuicklyViewModel> m_openQuickly;
     // The browser inbox lives for the run; the captures of the board shown reach it
     // through the binding's controller.
     std::unique_ptr<BrowserInboxStore> m_browserInbox;

@@ -334,6 +334,17 @@ TEST(ShellWindow, LaunchStartsTheInstallsInOrderWithoutWaitingForThem)
     EXPECT_EQ(menubar->get_n_items(), 5);
     for (const char* action : { "toggle-projects-sidebar", "toggle-focus-mode", "toggle-right-sidebar" })
         EXPECT_TRUE(app->application->mainWindow()->lookup_action(action)) << action;
+    // The card search: one for the run, given to the board and to the screen; Ctrl+F and
+    // Shift+Ctrl+F both toggle it.
+    EXPECT_EQ(app->application->get_accels_for_action("win.open-quickly"), (std::vector<Glib::ustring> { "<Control>f", "<Shift><Control>f" }));
+    CanvasScreenModel* screen = app->application->canvasWorkspace()->screen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(app->application->projectController()->viewModel().openQuicklyViewModel.lock().get(), &screen->openQuickly());
+    EXPECT_TRUE(app->application->projectController()->viewModel().hooks.indexCardsForOpenQuickly);
+    app->application->mainWindow()->activate_action("win.open-quickly");
+    EXPECT_TRUE(screen->openQuickly().isVisible());
+    app->application->mainWindow()->activate_action("win.open-quickly");
+    EXPECT_FALSE(screen->openQuickly().isVisible());
     auto rename = std::dynamic_pointer_cast<Gio::SimpleAction>(app->application->lookup_action("rename-project"));
     ASSERT_TRUE(rename);
     EXPECT_EQ(rename->get_enabled(), app->application->projectController()->currentRecentProjectItem().has_value());
