@@ -34,7 +34,7 @@ protected:
                 return "canvas";
             const std::string name = widget->get_name();
             if (name == "open-quickly-dimmer" || name == "menu-dismiss-layer" || name == "chat-input-mode-dismiss-layer"
-                || name == "feedback-drawing-overlay" || name == "stand-in")
+                || name == "feedback-drawing-overlay" || name == "quick-add-menu")
                 return name;
             if (widget == &pane)
                 break;
@@ -79,14 +79,12 @@ TEST_F(CanvasScreenLayersDisplay, ClicksReachTheLayerTheZOrderSays)
     CanvasWorkspacePane& pane = harness.pane();
     CanvasScreenModel* screen = pane.screen();
     ASSERT_TRUE(screen);
-    // A stand-in for the quick-add menu's button, in its slot.
-    Gtk::Button standIn("+");
-    standIn.set_name("stand-in");
-    standIn.set_size_request(40, 40);
-    pane.quickAddSlot().append(standIn);
-    ASSERT_TRUE(runMainLoopUntil([&] { return !harness.bindings().canvasFrameInWindow.get().isNull() && standIn.get_width() > 0; }));
+    ASSERT_TRUE(pane.chrome());
+    Gtk::Widget& quickAdd = pane.chrome()->quickAddMenu();
+    ASSERT_EQ(quickAdd.get_parent(), &pane.quickAddSlot());
+    ASSERT_TRUE(runMainLoopUntil([&] { return !harness.bindings().canvasFrameInWindow.get().isNull() && quickAdd.get_width() > 0; }));
     graphene_rect_t bounds;
-    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(standIn.gobj()), GTK_WIDGET(pane.gobj()), &bounds));
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(quickAdd.gobj()), GTK_WIDGET(pane.gobj()), &bounds));
     EXPECT_FLOAT_EQ(bounds.origin.x, 16);
     EXPECT_FLOAT_EQ(bounds.origin.y + bounds.size.height, float(pane.get_height() - 16)) << "bottom left, 16 in";
     const double buttonX = bounds.origin.x + bounds.size.width / 2;
@@ -100,12 +98,12 @@ TEST_F(CanvasScreenLayersDisplay, ClicksReachTheLayerTheZOrderSays)
     };
 
     EXPECT_EQ(layerBecomes(midX, midY, "canvas"), "canvas");
-    EXPECT_EQ(layerBecomes(buttonX, buttonY, "stand-in"), "stand-in");
-    EXPECT_EQ(layerBecomes(buttonX + 200, buttonY, "canvas"), "canvas") << "the slot is only as wide as its content";
+    EXPECT_EQ(layerBecomes(buttonX, buttonY, "quick-add-menu"), "quick-add-menu");
+    EXPECT_EQ(layerBecomes(bounds.origin.x + bounds.size.width + 40, buttonY, "canvas"), "canvas") << "the slot is only as wide as its content";
 
     screen->isZoomPickerExpanded = true;
     EXPECT_EQ(layerBecomes(midX, midY, "menu-dismiss-layer"), "menu-dismiss-layer");
-    EXPECT_EQ(layerBecomes(buttonX, buttonY, "stand-in"), "stand-in") << "the bottom row lies above";
+    EXPECT_EQ(layerBecomes(buttonX, buttonY, "quick-add-menu"), "quick-add-menu") << "the bottom row lies above";
 
     harness.model().isFocusMode = true;
     EXPECT_EQ(layerBecomes(midX, midY, "canvas"), "canvas") << "no dismiss layer in focus mode";
@@ -115,12 +113,12 @@ TEST_F(CanvasScreenLayersDisplay, ClicksReachTheLayerTheZOrderSays)
 
     search->show();
     EXPECT_EQ(layerBecomes(midX, midY, "open-quickly-dimmer"), "open-quickly-dimmer");
-    EXPECT_EQ(layerBecomes(buttonX, buttonY, "stand-in"), "stand-in") << "the row stays usable over the dimmer";
+    EXPECT_EQ(layerBecomes(buttonX, buttonY, "quick-add-menu"), "quick-add-menu") << "the row stays usable over the dimmer";
 
     harness.bindings().isFeedbackDrawingMode = true;
     EXPECT_EQ(layerBecomes(buttonX, buttonY, "feedback-drawing-overlay"), "feedback-drawing-overlay") << "drawing takes the row's clicks";
     EXPECT_EQ(layerBecomes(20, 50, "feedback-drawing-overlay"), "feedback-drawing-overlay") << "the badge takes none";
-    // The dimmer, the row's stand-in and the badge over the board.
+    // The dimmer, the row and the badge over the board.
     WidgetCapture::writePNG(pane, canvasArtifact("canvas-screen-layers.png"));
 
     harness.bindings().isChatInputModeMenuOpen = true;
@@ -139,11 +137,46 @@ TEST_F(CanvasScreenLayersDisplay, ClicksReachTheLayerTheZOrderSays)
     EXPECT_EQ(layerBecomes(midX, midY, "open-quickly-dimmer"), "open-quickly-dimmer");
     search->hide();
     EXPECT_EQ(layerBecomes(midX, midY, "canvas"), "canvas");
-    pane.quickAddSlot().remove(standIn);
 
     harness.window().set_visible(false);
     EXPECT_TRUE(runMainLoopUntil([&] { return escapeMonitors(harness.window()).empty(); })) << "removed on unmap";
     EXPECT_FALSE(screen->isShown());
+}
+
+// The screen's controls sit in their slots and follow the screen model: one pop-over open
+// at a time, the zoom text following the canvas, the search panel shown with its model.
+TEST_F(CanvasScreenLayersDisplay, TheControlsFollowTheScreenModel)
+{
+    CanvasHarnessWindow harness(folder.path() / "board", 1200, 800, {}, services());
+    ASSERT_TRUE(harness.loaded());
+    CanvasWorkspacePane& pane = harness.pane();
+    CanvasScreenModel& screen = *pane.screen();
+    CanvasScreenChrome& chrome = *pane.chrome();
+    std::vector<Gtk::Widget*> trailing;
+    for (Gtk::Widget* child = pane.trailingToolbarSlot().get_first_child(); child; child = child->get_next_sibling())
+        trailing.push_back(child);
+    EXPECT_EQ(trailing, (std::vector<Gtk::Widget*> { &chrome.actionButton(), &chrome.backgroundStylePicker(), &chrome.zoomPicker() }));
+    EXPECT_EQ(chrome.openQuicklyView().get_parent(), &pane.openQuicklyPanelSlot());
+
+    screen.isZoomPickerExpanded = true;
+    ASSERT_TRUE(runMainLoopUntil([&] { return chrome.zoomPicker().isExpanded(); }));
+    screen.isQuickAddMenuExpanded = true;
+    ASSERT_TRUE(runMainLoopUntil([&] { return chrome.quickAddMenu().isExpanded() && !chrome.zoomPicker().isExpanded(); }));
+    // A picker the user opens tells the screen, which closes the others.
+    chrome.backgroundStylePicker().onExpandedChange(true);
+    EXPECT_TRUE(screen.isBackgroundStylePickerExpanded.get());
+    ASSERT_TRUE(runMainLoopUntil([&] { return !chrome.quickAddMenu().isExpanded(); }));
+    screen.closePickers();
+
+    screen.zoomToActualSize();
+    ASSERT_TRUE(runMainLoopUntil([&] { return chrome.zoomPicker().zoomText() == "100%"; }));
+    screen.zoomIn();
+    ASSERT_TRUE(runMainLoopUntil([&] { return chrome.zoomPicker().zoomText() == "125%"; }));
+
+    search->show();
+    ASSERT_TRUE(runMainLoopUntil([&] { return chrome.openQuicklyView().get_mapped(); }));
+    search->hide();
+    ASSERT_TRUE(runMainLoopUntil([&] { return !chrome.openQuicklyView().get_mapped(); }));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
 
 #include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -13,16 +13,8 @@ namespace {
 
 void installStyle()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data(".tolvin-drawing-badge { font-size: 12pt; font-weight: 600; color: white; padding: 5px 8px;"
-                                 " background: rgba(0, 0, 0, 0.62); border-radius: 999px; }");
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
+    DisplayStyle::install(".tolvin-drawing-badge { font-size: 12pt; font-weight: 600; color: white; padding: 5px 8px;"
+                          " background: rgba(0, 0, 0, 0.62); border-radius: 999px; }");
 }
 
 } // namespace
@@ -67,6 +59,13 @@ CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorks
     m_layers.set_child(m_scrollView);
     m_model.attachScrollView(&m_scrollView.coordinator(), &m_scrollView.scrollModel(), [this] { m_scrollView.scheduleUpdate(); });
 
+    // Right above the canvas: the cards scroll under it, and it takes no click.
+    m_blurHeader.set_name("progressive-blur-header");
+    m_blurHeader.set_can_target(false);
+    m_blurHeader.set_valign(Gtk::Align::START);
+    m_blurHeader.setBackdrop(m_scrollView);
+    m_layers.add_overlay(m_blurHeader);
+
     m_loadingLabel.add_css_class("dim-label");
     m_loadingLabel.set_can_target(false);
     m_loadingLabel.set_halign(Gtk::Align::CENTER);
@@ -95,6 +94,9 @@ CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorks
     m_trailingSlot.set_halign(Gtk::Align::END);
     m_layers.add_overlay(m_quickAddSlot);
     m_layers.add_overlay(m_trailingSlot);
+    if (m_screen)
+        m_chrome = std::make_unique<CanvasScreenChrome>(*m_screen, viewModel, m_scrollView.scrollModel(),
+            CanvasScreenChrome::Slots { .quickAdd = m_quickAddSlot, .trailingToolbar = m_trailingSlot, .openQuicklyPanel = m_openQuicklySlot });
 
     m_layers.add_overlay(m_feedbackOverlay);
     m_layers.add_overlay(m_chatInputModeDismissLayer);
@@ -145,16 +147,19 @@ void CanvasWorkspacePane::updateLayers()
     m_trailingSlot.set_visible(toolbar);
     m_chatInputModeDismissLayer.set_visible(m_bindings.isChatInputModeMenuOpen.get());
     m_drawingBadge.set_visible(m_bindings.isFeedbackDrawingMode.get());
+    if (m_chrome)
+        m_chrome->sync();
 }
 
 CanvasWorkspacePane::~CanvasWorkspacePane()
 {
     m_layerUpdate.disconnect();
     m_connections.clear();
+    m_chrome.reset();
     if (m_escapeMonitorHost && m_escapeMonitor)
         m_escapeMonitorHost->remove_controller(m_escapeMonitor);
     m_model.attachScrollView(nullptr, nullptr, {});
-    for (Gtk::Widget* layer : std::initializer_list<Gtk::Widget*> { &m_loadingLabel, &m_openQuicklyDimmer, &m_openQuicklySlot, &m_menuDismissLayer,
+    for (Gtk::Widget* layer : std::initializer_list<Gtk::Widget*> { &m_blurHeader, &m_loadingLabel, &m_openQuicklyDimmer, &m_openQuicklySlot, &m_menuDismissLayer,
              &m_quickAddSlot, &m_trailingSlot, &m_feedbackOverlay, &m_chatInputModeDismissLayer, &m_drawingBadge })
         m_layers.remove_overlay(*layer);
     m_layers.unset_child();

@@ -27,8 +27,10 @@
 #include "Model/ViewModels/CanvasScreen/CanvasScreenModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasWorkspacePaneModel.hpp"
 #include "UI/Views/Canvas/CanvasClickCatcher.hpp"
+#include "UI/Views/Canvas/CanvasScreenChrome.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 #include "UI/Views/Canvas/FeedbackDrawingOverlay.hpp"
+#include "UI/Views/Components/ProgressiveBlurHeader.hpp"
 
 #include <gtkmm.h>
 
@@ -65,6 +67,9 @@ public:
     Gtk::Box& quickAddSlot() { return m_quickAddSlot; }
     Gtk::Box& trailingToolbarSlot() { return m_trailingSlot; }
     Gtk::Box& openQuicklyPanelSlot() { return m_openQuicklySlot; }
+    // The screen's controls in those slots; none without a screen model.
+    CanvasScreenChrome* chrome() { return m_chrome.get(); }
+    ProgressiveBlurHeader& blurHeader() { return m_blurHeader; }
 
 protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<CanvasScreenModel> m_screen;
     Gtk::Overlay m_layers;
     CanvasScrollView m_scrollView;
+    ProgressiveBlurHeader m_blurHeader;
     Gtk::Label m_loadingLabel { "Loading…" };
     CanvasClickCatcher m_openQuicklyDimmer;
     Gtk::Box m_openQuicklySlot { Gtk::Orientation::VERTICAL };
@@ -96,6 +102,7 @@ private:
     FeedbackDrawingOverlay m_feedbackOverlay;
     CanvasClickCatcher m_chatInputModeDismissLayer;
     Gtk::Label m_drawingBadge { "Drawing mode" };
+    std::unique_ptr<CanvasScreenChrome> m_chrome;
     Glib::RefPtr<Gtk::EventControllerKey> m_escapeMonitor;
     Gtk::Widget* m_escapeMonitorHost = nullptr;
     sigc::connection m_layerUpdate;
