@@ -78,6 +78,8 @@ struct SavePanel {
     std::optional<std::filesystem::path> directory {};
     std::optional<std::string> checkBoxTitle {};
     bool checkBoxState = false;
+    // MIME types the panel offers; empty: any file.
+    std::vector<std::string> allowedContentTypes {};
 
     bool operator==(const SavePanel&) const = default;
 };

@@ -273,7 +273,8 @@ std::unique_ptr<ModalPresentation> GtkModalRunner::presentSavePanel(const SavePa
         .proposedName = panel.proposedName,
         .directory = panel.directory,
         .checkBoxTitle = panel.checkBoxTitle,
-        .checkBoxState = panel.checkBoxState };
+        .checkBoxState = panel.checkBoxState,
+        .mimeTypes = panel.allowedContentTypes };
     return std::make_unique<FileChooser>(options, m_parent, [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool checked) {
         if (paths.empty())
             answer(std::nullopt);
