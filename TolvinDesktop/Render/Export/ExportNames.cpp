@@ -11,7 +11,7 @@ namespace {
 
 std::string titleOr(const CanvasCard& card, std::string_view blankPrefix)
 {
-    if (auto title = trimmedUnlessBlank(std::string_view(card.card.title)))
+    if (auto title = unicode::trimmedUnlessBlank(std::string_view(card.card.title)))
         return std::move(*title);
     return std::string(blankPrefix) + card.id.uppercaseString().substr(0, 8);
 }

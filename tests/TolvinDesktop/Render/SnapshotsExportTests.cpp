@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <poppler.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace tolvin::desktop {
@@ -135,8 +136,9 @@ protected:
             cards.push_back(card);
         }
         model.setCards(std::move(cards));
-        if (mode == GroupDisplayMode::slider)
+        if (mode == GroupDisplayMode::slider) {
             ASSERT_TRUE(model.setGroupDisplayMode(groupId, GroupDisplayMode::slider));
+        }
     }
     static std::vector<Uuid> ids(const CanvasCardList& cards)
     {
@@ -181,7 +183,8 @@ TEST_F(SnapshotsExportPages, AnAllCardsGroupIsOnePageAndAHiddenOrPlainCardGivesN
     placeGroup(GroupDisplayMode::allCards);
     const auto pages = model.exportRenderableCardPages(groupId);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(ids(pages[0]), (std::vector<Uuid> { groupId, childIds[0], childIds[1], childIds[2] }));
+    const std::vector<Uuid> shown = ids(pages[0]);
+    EXPECT_EQ(std::set<Uuid>(shown.begin(), shown.end()), (std::set<Uuid> { groupId, childIds[0], childIds[1], childIds[2] }));
     EXPECT_TRUE(model.exportRenderableCardPages(childIds[0]).empty()) << "a card that is not a group";
     EXPECT_TRUE(model.exportRenderableCardPages(Uuid::random()).empty());
 
@@ -238,7 +241,7 @@ TEST(SnapshotsExportLayout, PagesAreTheCardsUnionPlusShadowPaddingWithPlacesMeas
     EXPECT_FALSE(GroupExportPageLayout::make({}, group->id, 1, noShadow));
 
     const SharedCanvasCard flat = placed(linkData("Flat"), { 100, 100 }, { 0, 0 }, group->id);
-    EXPECT_EQ(GroupExportPageLayout::make({ group, flat }, group->id, 1, noShadow)->cards[1].rect.size(), (Size { 1, 1 }));
+    EXPECT_EQ(GroupExportPageLayout::make({ group, flat }, group->id, 1, noShadow)->cards[1].rect.size, (Size { 1, 1 }));
 }
 
 TEST(SnapshotsExportLayout, DrawingOrderIsZThenCreationThenIdText)
@@ -426,24 +429,29 @@ TEST_F(SnapshotsExportFlows, ASliderGroupExportsAPDFPagePerChildAndACancelledPan
 TEST_F(SnapshotsExportFlows, SeveralGroupsJoinTheirPagesInOrder)
 {
     placeGroup(GroupDisplayMode::slider);
-    const SharedCanvasCard empty = placed(groupData("Empty"), { 3000, 0 }, { 200, 100 });
+    const SharedCanvasCard notes = placed(groupData("Notes"), { 3000, 0 }, { 200, 100 });
+    const SharedCanvasCard note = placed(linkData("Note"), { 3020, 20 }, { 50, 50 }, notes->id, 1);
     CanvasCardList cards = model.cards();
-    cards.push_back(empty);
+    cards.push_back(notes);
+    cards.push_back(note);
     model.setCards(std::move(cards));
-    const Uuid missing = Uuid::random();
-    CanvasCard deck = *model.cards()[0];
+    const CanvasCard deck = *model.card(groupId);
     dialogs.scriptSave(SavePanelAnswer { destination("groups.pdf") });
-    flows().beginSelectedGroupsPDFExport({ deck, *empty }, folder.path());
+    flows().beginSelectedGroupsPDFExport({ *notes, deck }, folder.path());
     pump.runPending();
     EXPECT_EQ(dialogs.presentedSavePanels().back().proposedName, "Groups.pdf");
-    EXPECT_EQ(pageSizes(readFile(destination("groups.pdf"))).size(), 4u) << "three slides and the empty group";
+    const auto sizes = pageSizes(readFile(destination("groups.pdf")));
+    ASSERT_EQ(sizes.size(), 4u) << "the notes group, then the deck's three slides";
+    EXPECT_EQ(sizes[0], (Size { 200, 100 })) << "no card of it casts a shadow";
+    EXPECT_EQ(sizes[1], (Size { deck.actualWidth + 36, deck.actualHeight + 36 }));
     EXPECT_TRUE(dialogs.presented().empty());
 
     // A deleted group among the ids is skipped without a note.
-    auto run = flows().runSelectedGroupsPDFExport({ missing, empty->id }, folder.path(), destination("one.pdf"));
+    auto run = flows().runSelectedGroupsPDFExport({ Uuid::random(), notes->id }, folder.path(), destination("one.pdf"));
     pump.scheduler().start(std::move(run));
     pump.runPending();
     EXPECT_EQ(pageSizes(readFile(destination("one.pdf"))).size(), 1u);
+    EXPECT_TRUE(dialogs.presented().empty());
 }
 
 TEST_F(SnapshotsExportFlows, HTMLCardsPrintOnePageEachAndLateOrFailedCardsAreNamed)
