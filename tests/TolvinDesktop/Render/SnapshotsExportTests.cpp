@@ -7,6 +7,7 @@
 #include "Render/Export/CanvasExportFlows.hpp"
 #include "Render/Export/ExportDocuments.hpp"
 #include "Render/Export/ExportNames.hpp"
+#include "Render/Export/GroupExportFrame.hpp"
 #include "Render/Export/GroupExportPage.hpp"
 #include "Platform/FileSystem.hpp"
 #include "support/TestFolder.hpp"
@@ -321,6 +322,23 @@ TEST(SnapshotsExportCompose, AFailedCardIsNamedAndAFailedFrameFailsThePage)
     EXPECT_FALSE(composeGroupExportPage(*layout, group->id, { nullptr, solid({ 20, 20 }, 2, 1, 0, 0) }));
 }
 
+TEST(SnapshotsExportCompose, ASliderFrameCarriesItsStripInTheTopRightCorner)
+{
+    const SharedCanvasCard group = placed(groupData(), { 0, 0 }, { 400, 300 });
+    const auto plain = renderGroupExportFrame(*group, 2, std::nullopt);
+    const auto slider = renderGroupExportFrame(*group, 2, GroupSliderStatus { std::nullopt, 1, 3 });
+    ASSERT_TRUE(plain && slider);
+    EXPECT_EQ(slider->pixelWidth(), 800);
+    EXPECT_EQ(slider->pixelHeight(), 600);
+    // The strip spans x 272 … 376, y 8 … 36 in points; its panel is white at 90 %.
+    int changed = 0;
+    for (int y = 16; y < 72; y += 4)
+        for (int x = 544; x < 752; x += 4)
+            changed += pixelAt(*plain, x, y) != pixelAt(*slider, x, y);
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(pixelAt(*plain, 200, 300), pixelAt(*slider, 200, 300)) << "the rest of the frame is the same";
+}
+
 TEST(SnapshotsExportDocuments, JoiningKeepsEveryPageInOrderAtItsOwnSize)
 {
     const std::string two = pdfOfPages({ { 100, 200 }, { 110, 210 } });
@@ -452,6 +470,32 @@ TEST_F(SnapshotsExportFlows, SeveralGroupsJoinTheirPagesInOrder)
     pump.runPending();
     EXPECT_EQ(pageSizes(readFile(destination("one.pdf"))).size(), 1u);
     EXPECT_TRUE(dialogs.presented().empty());
+}
+
+TEST_F(SnapshotsExportFlows, AFailedRenderOrWriteIsReportedAndWritesNothing)
+{
+    placeGroup(GroupDisplayMode::allCards);
+    services.renderCard = [](const CanvasCard& card, double scale) -> SharedSnapshotBitmap {
+        if (card.card.title == "Slide 1")
+            return nullptr;
+        return solid({ card.actualWidth, card.actualHeight }, scale, 0, 1, 0);
+    };
+    dialogs.script(ModalResponse::firstButton());
+    dialogs.script(ModalResponse::firstButton());
+    auto image = flows().runGroupExport(groupId, GroupExportFormat::image, folder.path(), destination("deck.png"));
+    pump.scheduler().start(std::move(image));
+    pump.runPending();
+    ASSERT_TRUE(std::filesystem::exists(destination("deck.png")));
+    ASSERT_EQ(dialogs.presented().size(), 1u);
+    EXPECT_EQ(dialogs.presented()[0].informativeText, "Exported the group, but 1 card(s) failed to render:\nSlide 1");
+
+    auto missingFolder = flows().runGroupExport(groupId, GroupExportFormat::pdf, folder.path(), folder.path() / "gone" / "deck.pdf");
+    pump.scheduler().start(std::move(missingFolder));
+    pump.runPending();
+    ASSERT_EQ(dialogs.presented().size(), 2u);
+    EXPECT_EQ(dialogs.presented()[1].messageText, "PDF Export Failed");
+    EXPECT_TRUE(dialogs.presented()[1].informativeText.starts_with("Could not save export.\n\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "gone"));
 }
 
 TEST_F(SnapshotsExportFlows, HTMLCardsPrintOnePageEachAndLateOrFailedCardsAreNamed)
