@@ -1383,6 +1383,14 @@ public:
     // leftmost (then topmost) member. None when the group is missing or not a slider.
     std::optional<Uuid> activeChildID(const Uuid& groupId) const;
     std::optional<GroupSliderStatus> groupSliderStatus(const Uuid& groupId) const;
+    // MARK: Group export pages (CanvasViewModelExportPages.cpp).
+    // The group card and its descendants as the current folder shows them, in the visible
+    // order; empty when the folder shows no group card with the id.
+    CanvasCardList exportRenderableCards(const Uuid& groupId) const;
+    // The pages of an export: one per member of a slider group (each as the folder shows it
+    // with that member active, in display order), otherwise one page of the renderable
+    // cards; empty pages are left out.
+    std::vector<CanvasCardList> exportRenderableCardPages(const Uuid& groupId) const;
     // Stores the resolved active member (slider) or clears it (all cards), under the
     // caller's step.
     void repairSliderState(const Uuid& groupId);
