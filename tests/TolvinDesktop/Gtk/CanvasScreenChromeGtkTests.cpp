@@ -355,7 +355,8 @@ TEST(CanvasScreenDisplay, AClickOnTheBlurHeaderReachesTheCardBeneath)
     // Near the header's top edge the canvas is washed and blurred (its dots lose their
     // contrast); at its bottom edge it is what the canvas alone shows.
     const CapturedPixels covered = CapturedPixels::of(screen.overlay);
-    const CapturedPixels bare = CapturedPixels::of(screen.harness->pane());
+    // The canvas alone: the pane washes its own top edge with a header of its own.
+    const CapturedPixels bare = CapturedPixels::of(screen.harness->scrollView());
     const int width = std::min(covered.width, bare.width);
     const auto spread = [width](const CapturedPixels& pixels, int y) {
         double lightest = 0;

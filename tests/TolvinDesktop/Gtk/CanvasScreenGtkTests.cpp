@@ -112,7 +112,9 @@ TEST_F(CanvasScreenLayersDisplay, ClicksReachTheLayerTheZOrderSays)
     screen->closePickers();
 
     search->show();
-    EXPECT_EQ(layerBecomes(midX, midY, "open-quickly-dimmer"), "open-quickly-dimmer");
+    // Below the search panel, between the two halves of the bottom row.
+    const double belowPanelY = pane.get_height() - 60.0;
+    EXPECT_EQ(layerBecomes(midX, belowPanelY, "open-quickly-dimmer"), "open-quickly-dimmer");
     EXPECT_EQ(layerBecomes(buttonX, buttonY, "quick-add-menu"), "quick-add-menu") << "the row stays usable over the dimmer";
 
     harness.bindings().isFeedbackDrawingMode = true;
@@ -134,7 +136,7 @@ TEST_F(CanvasScreenLayersDisplay, ClicksReachTheLayerTheZOrderSays)
     EXPECT_TRUE(pressKey(monitors[0], GDK_KEY_Escape));
     EXPECT_FALSE(harness.bindings().isChatInputModeMenuOpen.get());
     EXPECT_FALSE(pressKey(monitors[0], GDK_KEY_Escape)) << "the rest of the application gets it";
-    EXPECT_EQ(layerBecomes(midX, midY, "open-quickly-dimmer"), "open-quickly-dimmer");
+    EXPECT_EQ(layerBecomes(midX, belowPanelY, "open-quickly-dimmer"), "open-quickly-dimmer");
     search->hide();
     EXPECT_EQ(layerBecomes(midX, midY, "canvas"), "canvas");
 

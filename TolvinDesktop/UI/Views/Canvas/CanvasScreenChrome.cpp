@@ -29,6 +29,7 @@ CanvasScreenChrome::CanvasScreenChrome(CanvasScreenModel& screen, CanvasViewMode
           })
     , m_openQuickly(screen.openQuickly(), [this](const Uuid& cardId) { m_screen.selectOpenQuicklyResult(cardId); })
 {
+    m_quickAdd.set_name("quick-add-menu");
     m_quickAdd.onExpandedChange = [this](bool expanded) { m_screen.isQuickAddMenuExpanded = expanded; };
     m_backgroundPicker.onExpandedChange = [this](bool expanded) { m_screen.isBackgroundStylePickerExpanded = expanded; };
     m_zoomPicker.onExpandedChange = [this](bool expanded) { m_screen.isZoomPickerExpanded = expanded; };
