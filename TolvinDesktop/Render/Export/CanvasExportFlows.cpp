@@ -305,17 +305,10 @@ Task<void> CanvasExportFlows::runSelectedGroupsPDFExport(std::vector<Uuid> group
         co_await std::move(showing);
         co_return;
     }
-    const std::optional<std::string> document = datas.size() == 1 ? std::optional(datas.front()) : combinePDFPages(datas);
-    if (!document) {
-        auto showing = alert(pdfFailedTitle, "Could not combine the exported PDF pages.");
-        co_await std::move(showing);
+    auto writing = writePDFPages(datas, destination);
+    const bool written = co_await std::move(writing);
+    if (!written)
         co_return;
-    }
-    if (const auto failure = write(destination, *document)) {
-        auto showing = alert(pdfFailedTitle, "Could not save PDF.\n\n" + *failure);
-        co_await std::move(showing);
-        co_return;
-    }
     std::vector<std::string> sections;
     if (!failedGroups.empty())
         sections.push_back("Failed groups: " + joined(failedGroups, ", "));
@@ -325,6 +318,24 @@ Task<void> CanvasExportFlows::runSelectedGroupsPDFExport(std::vector<Uuid> group
         auto showing = alert(warningsTitle, joined(sections, "\n\n"));
         co_await std::move(showing);
     }
+}
+
+// Joins the pages into one document and writes it, or says in an alert why not; true
+// when written.
+Task<bool> CanvasExportFlows::writePDFPages(const std::vector<std::string>& pages, const std::filesystem::path& destination)
+{
+    const std::optional<std::string> document = pages.size() == 1 ? std::optional(pages.front()) : combinePDFPages(pages);
+    if (!document) {
+        auto showing = alert(pdfFailedTitle, "Could not combine the exported PDF pages.");
+        co_await std::move(showing);
+        co_return false;
+    }
+    if (const auto failure = write(destination, *document)) {
+        auto showing = alert(pdfFailedTitle, "Could not save PDF.\n\n" + *failure);
+        co_await std::move(showing);
+        co_return false;
+    }
+    co_return true;
 }
 
 Task<void> CanvasExportFlows::runHTMLPDFExport(std::vector<CanvasCard> cards, std::filesystem::path projectURL, std::filesystem::path destination)
@@ -351,17 +362,10 @@ Task<void> CanvasExportFlows::runHTMLPDFExport(std::vector<CanvasCard> cards, st
         co_await std::move(showing);
         co_return;
     }
-    const std::optional<std::string> document = pages.size() == 1 ? std::optional(pages.front()) : combinePDFPages(pages);
-    if (!document) {
-        auto showing = alert(pdfFailedTitle, "Could not combine the exported PDF pages.");
-        co_await std::move(showing);
+    auto writing = writePDFPages(pages, destination);
+    const bool written = co_await std::move(writing);
+    if (!written)
         co_return;
-    }
-    if (const auto failure = write(destination, *document)) {
-        auto showing = alert(pdfFailedTitle, "Could not save PDF.\n\n" + *failure);
-        co_await std::move(showing);
-        co_return;
-    }
     std::vector<std::string> sections;
     if (!failedNames.empty())
         sections.push_back("Exported " + std::to_string(pages.size()) + " page(s), but " + std::to_string(failedNames.size())

@@ -71,6 +71,7 @@ private:
     Task<void> chooseAndRunHTML(std::vector<CanvasCard> cards, std::filesystem::path projectURL);
     Task<std::optional<std::filesystem::path>> chooseDestination(std::string suggestedName, GroupExportFormat format);
     Task<void> alert(std::string title, std::string message);
+    Task<bool> writePDFPages(const std::vector<std::string>& pages, const std::filesystem::path& destination);
     // Writes atomically; the failure's description when it does not.
     static std::optional<std::string> write(const std::filesystem::path& destination, const std::string& bytes);
     void start(Task<void> task);
