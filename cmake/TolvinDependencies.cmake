@@ -24,7 +24,7 @@ pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 # librsvg for its off-screen painters, gtkmm 4 and fontconfig for its interface, Xlib for the
 # clipboard types it serves to other programs on X11 itself (UI/Kit/X11ClipboardTypeServer).
 pkg_check_modules(DESKTOP_MODEL REQUIRED IMPORTED_TARGET gio-2.0 cairo pangocairo libplist-2.0 libcmark-gfm)
-pkg_check_modules(DESKTOP_RENDER REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0 librsvg-2.0 gstreamer-pbutils-1.0)
+pkg_check_modules(DESKTOP_RENDER REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0 librsvg-2.0 gstreamer-pbutils-1.0 gstreamer-app-1.0)
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-4.0 fontconfig x11)
 # The desktop's PDF reader: Poppler opens, reads and draws pages, qpdf walks the objects
 # (media boxes, rotation, embedded images), libjpeg encodes JPEG pages.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "Model/Services/HTMLCard/HTMLInlineTextEdit.hpp"
+#include "Platform/Uuid.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +64,20 @@ struct HTMLCardToolbarValues {
     // The value a choice sends for `property` ("fontSize" gets "px", "opacity" becomes a
     // fraction, …).
     static std::string valueToSend(std::string_view property, std::string_view optionValue);
+};
+
+// What the HTML card's toolbar shows and calls: the runtime's values for the card and
+// the choices' way out.
+struct HTMLCardToolbarContent {
+    Uuid cardId;
+    bool isTextEditEnabled = false;
+    std::optional<std::string> selectedElementTag;
+    std::optional<HTMLElementStyles> elementStyles;
+    std::optional<std::string> inlineEditErrorMessage;
+    std::function<void()> onToggleTextEdit;
+    std::function<void()> onReload;
+    // A style property of the selected element ("fontSize", …) and its CSS value ("18px").
+    std::function<void(const std::string& property, const std::string& value)> onStyleChange;
 };
 
 } // namespace tolvin::desktop

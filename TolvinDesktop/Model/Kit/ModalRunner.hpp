@@ -67,6 +67,16 @@ struct AlertTextAnswer {
     std::string text;
 };
 
+// A list beside a save panel's name field ("Format:"): one of `options`, (id, title) in
+// the list's order, initially `selected`.
+struct SavePanelChoice {
+    std::string label;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::string selected;
+
+    bool operator==(const SavePanelChoice&) const = default;
+};
+
 // A panel that names a new file or folder. With `checkBoxTitle`, it carries one
 // check box, initially `checkBoxState`.
 struct SavePanel {
@@ -78,6 +88,9 @@ struct SavePanel {
     std::optional<std::filesystem::path> directory {};
     std::optional<std::string> checkBoxTitle {};
     bool checkBoxState = false;
+    // MIME types the panel lists; empty: any file.
+    std::vector<std::string> allowedContentTypes {};
+    std::optional<SavePanelChoice> choice {};
 
     bool operator==(const SavePanel&) const = default;
 };
@@ -85,6 +98,8 @@ struct SavePanel {
 struct SavePanelAnswer {
     std::filesystem::path url;
     bool checkBoxState = false;
+    // The id of the option chosen in the panel's list; empty without one.
+    std::string choice {};
 };
 
 // A panel that chooses existing files (never folders).

@@ -21,6 +21,7 @@ constexpr Symbol own(std::string_view name, std::string_view iconName)
 
 // Sorted by name (checked by the tests), so a look-up is a binary search.
 constexpr std::array symbols {
+    adwaita("1.magnifyingglass", "zoom-original-symbolic", "actions"),
     adwaita("arrow.clockwise", "view-refresh-symbolic", "actions"),
     adwaita("arrow.down.to.line", "go-bottom-symbolic", "actions"),
     adwaita("arrow.left.and.right.righttriangle.left.righttriangle.right", "object-flip-horizontal-symbolic", "actions"),
@@ -65,8 +66,10 @@ constexpr std::array symbols {
     adwaita("folder.badge.plus", "folder-new-symbolic", "actions"),
     adwaita("folder.fill", "folder-symbolic", "places"),
     own("globe", "tolvin-globe-symbolic"),
+    adwaita("grid", "view-grid-symbolic", "actions"),
     adwaita("hammer", "system-run-symbolic", "actions"),
     adwaita("italic", "format-text-italic-symbolic", "actions"),
+    adwaita("keyboard", "input-keyboard-symbolic", "devices"),
     adwaita("link", "insert-link-symbolic", "actions"),
     adwaita("list.bullet", "view-list-bullet-symbolic", "actions"),
     adwaita("list.number", "view-list-ordered-symbolic", "actions"),

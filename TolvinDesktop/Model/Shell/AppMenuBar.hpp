@@ -47,7 +47,8 @@ struct AppMenuState {
     bool hasCurrentRecentProject = false;
     // The update service runs an updater.
     bool isUpdaterAvailable = false;
-    // App-window recording: none yet, so the item reads "Start App Recording…" disabled.
+    // The recording controller's command; without one it reads "Start App Recording…",
+    // disabled.
     std::string recordingTitle = "Start App Recording…";
     bool canToggleRecording = false;
     // The guided onboarding can be restarted; its coordinator is created with this off.

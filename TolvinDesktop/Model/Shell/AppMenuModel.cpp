@@ -20,6 +20,21 @@ AppMenuModel::AppMenuModel(ProjectController& projects, bool isUpdaterAvailable,
     });
 }
 
+void AppMenuModel::setGuidedSetupEnabled(bool enabled)
+{
+    m_state.isGuidedSetupEnabled = enabled;
+    refresh();
+}
+
+void AppMenuModel::setRecordingState(std::string title, bool canToggle)
+{
+    if (m_state.recordingTitle == title && m_state.canToggleRecording == canToggle)
+        return;
+    m_state.recordingTitle = std::move(title);
+    m_state.canToggleRecording = canToggle;
+    refresh();
+}
+
 void AppMenuModel::refresh()
 {
     m_isRefreshScheduled = false;

@@ -29,6 +29,11 @@ public:
 
     // Derives the menus now.
     void refresh();
+    // "Guided Setup" follows whether the first-run tour may run.
+    void setGuidedSetupEnabled(bool enabled);
+    // The recording command's title and whether it can be chosen; the menus are derived
+    // again when either changed.
+    void setRecordingState(std::string title, bool canToggle);
 
 private:
     ProjectController& m_projects;

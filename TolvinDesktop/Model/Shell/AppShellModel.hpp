@@ -44,7 +44,8 @@ public:
     Published<bool> isLeftSidebarOpen { *this, false };
     Published<bool> isRightSidebarOpen { *this, false };
     Published<SidebarMode> sidebarMode { *this, SidebarMode::files };
-    // Stand-ins until onboarding and the agent set-up gate arrive: both stay false.
+    // Set by the application while the first-run tour runs or prepares its board, and while
+    // the agent set-up gate is up.
     Published<bool> isOnboardingPhaseActive { *this, false };
     Published<bool> isAgentSetupGatePresented { *this, false };
     bool hasRestoredSidebarVisibility() const { return m_hasRestoredSidebarVisibility; }

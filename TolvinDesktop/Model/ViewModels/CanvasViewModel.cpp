@@ -110,6 +110,7 @@ void CanvasViewModel::cardsDidChange(const CanvasCardList& before, const CanvasC
     if (!isLoadingProject)
         scheduleSaveProject();
     scheduleLinkCardTemplateSynchronizationIfNeeded();
+    cardsVersionChanged.emit();
 }
 
 void CanvasViewModel::mutateCards(std::optional<HistoryOverride> step, const std::function<void(MutationScope&)>& change)
@@ -149,6 +150,7 @@ CanvasCardState CanvasViewModel::state(const Uuid& cardId) const
 
 void CanvasViewModel::resetProject()
 {
+    m_savedContentCameFromDisk = false;
     m_history.isRecordingEnabled = false;
     isLoadingProject = true;
     setCards({});

@@ -174,6 +174,8 @@ public:
     Clock& clock() const { return m_clock; }
     Executor& mainExecutor() const { return m_mainExecutor; }
     NotificationCenter& notificationCenter() const { return m_notificationCenter; }
+    // Null when the model was made without one.
+    TaskScheduler* taskScheduler() const { return m_taskScheduler; }
     const std::filesystem::path& projectURL() const override { return m_projectURL; }
     // Reads as null once the model is gone: for those who hold it weakly (the agents'
     // tools).
@@ -189,6 +191,8 @@ public:
     const CanvasCardList& cards() const override { return m_document.cards(); }
     void setCards(CanvasCardList cards) { m_document.assignCards(std::move(cards)); }
     int64_t cardsVersion() const { return m_document.cardsVersion(); }
+    // After every change of the card list (cardsVersion raised), with the new list in place.
+    Signal<> cardsVersionChanged;
     const CanvasCard* card(const Uuid& id) const override { return m_document.card(id); }
     std::optional<size_t> cardIndex(const Uuid& id) const { return m_document.cardIndex(id); }
     int64_t childCount(const Uuid& parentId) const { return m_document.childCount(parentId); }
@@ -418,8 +422,10 @@ public:
     // nothing.
     void setProjectURL(std::filesystem::path url);
     // Writes the board now and waits; unless `force`, only when something changed since the
-    // last load or save. After a successful write, `persistHistoryState` also stores the
-    // undo history. False when refused or failed.
+    // last load or save. A forced save of a board the folder already holds as it stands
+    // (unchanged here since it was loaded or written, its board file unchanged on disk)
+    // writes nothing. After a successful save, `persistHistoryState` also stores the undo
+    // history. False when refused or failed.
     bool saveProject(bool force = false, bool persistHistoryState = false,
         HistoryPersistenceMode historyPersistenceMode = HistoryPersistenceMode::synchronous);
     bool forceSaveProject() override { return saveProject(true, false); }
@@ -448,6 +454,10 @@ public:
     // A hash of the prepared cards and the saved canvas state; compared within one run.
     int64_t contentSignatureForSave(const CanvasCardList* cards = nullptr) const;
     bool hasUnsavedChanges() const;
+    // Whether the folder holds exactly what a save would write now: the content last loaded
+    // from it or written to it, no edit, outside change or write pending since, and the
+    // board file on disk the one last read or written.
+    bool isSavedContentOnDisk() const;
     // Records the current content as saved (after a load, or a save the owner made).
     void markLoaded();
     void markUserSaved();
@@ -1373,6 +1383,14 @@ public:
     // leftmost (then topmost) member. None when the group is missing or not a slider.
     std::optional<Uuid> activeChildID(const Uuid& groupId) const;
     std::optional<GroupSliderStatus> groupSliderStatus(const Uuid& groupId) const;
+    // MARK: Group export pages (CanvasViewModelExportPages.cpp).
+    // The group card and its descendants as the current folder shows them, in the visible
+    // order; empty when the folder shows no group card with the id.
+    CanvasCardList exportRenderableCards(const Uuid& groupId) const;
+    // The pages of an export: one per member of a slider group (each as the folder shows it
+    // with that member active, in display order), otherwise one page of the renderable
+    // cards; empty pages are left out.
+    std::vector<CanvasCardList> exportRenderableCardPages(const Uuid& groupId) const;
     // Stores the resolved active member (slider) or clears it (all cards), under the
     // caller's step.
     void repairSliderState(const Uuid& groupId);
@@ -1766,6 +1784,10 @@ private:
     // Saving: every write of the board goes through the one queue.
     std::unique_ptr<ProjectSaveQueue> m_saveQueue;
     std::optional<int64_t> m_lastSavedContentSignature;
+    // Whether what m_lastSavedContentSignature describes was loaded from the folder or
+    // written to it (not merely taken as saved, as after a reset, or left behind by a
+    // failed write or a change of folder).
+    bool m_savedContentCameFromDisk = false;
     TimerHandle m_pendingSaveWork;
     int m_autosaveDeferralDepth = 0;
     bool m_hasDeferredAutosaveRequest = false;

@@ -274,6 +274,7 @@ void CanvasViewModel::adoptExternalReload(ProjectStore& reader, const std::optio
     m_history.isRecordingEnabled = recording;
     isApplyingExternalProjectUpdate = false;
     markLoaded();
+    m_savedContentCameFromDisk = true;
     m_projectPackageMonitor->markCurrentStateAsBaseline();
 }
 

@@ -88,6 +88,14 @@ bool CanvasViewModel::hasUnsavedChanges() const
     return m_lastSavedContentSignature && *m_lastSavedContentSignature != contentSignatureForSave();
 }
 
+bool CanvasViewModel::isSavedContentOnDisk() const
+{
+    return m_savedContentCameFromDisk && m_lastSavedContentSignature && !m_isAutosaveWriteInFlight
+        && m_pendingExternalCardDeltas.empty() && !hasUnsavedChanges()
+        && m_projectStore->boardFileBaseline().status == ProjectStore::BoardFileBaseline::Status::present
+        && m_projectStore->boardFileOnDiskMatchesBaseline();
+}
+
 void CanvasViewModel::markLoaded()
 {
     cancelPendingSaveWork();
@@ -172,6 +180,13 @@ bool CanvasViewModel::saveProject(bool force, bool persistHistoryState, HistoryP
         return false;
     if (!force && !hasUnsavedChanges())
         return true;
+    // Quitting a board nobody changed costs no encoding of every card only to find that
+    // nothing differs.
+    if (force && isSavedContentOnDisk()) {
+        if (persistHistoryState)
+            persistCurrentProjectHistoryState(historyPersistenceMode);
+        return true;
+    }
     auto prepared = prepareProjectSave(force);
     if (!prepared)
         return false;
@@ -196,6 +211,7 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
     std::optional<HistoryPersistenceMode> persistHistory)
 {
     m_projectStore->applySaveSessionState(result.state);
+    m_savedContentCameFromDisk = true;
     if (persistHistory)
         persistCurrentProjectHistoryState(*persistHistory);
     m_lastSavedContentSignature = prepared.contentSignature;
@@ -224,6 +240,7 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
 
 void CanvasViewModel::noteSaveFailed(const ProjectStore::SaveSessionResult& result)
 {
+    m_savedContentCameFromDisk = false;
     // What the save wrote before it stopped is ours: no outside change.
     if (!result.writtenSideFiles.empty()) {
         m_projectStore->noteWrittenSideFiles(result.writtenSideFiles);
@@ -275,6 +292,8 @@ bool CanvasViewModel::saveProject(const fs::path& url, bool force)
 void CanvasViewModel::startFresh()
 {
     m_projectStore->startFresh();
+    // The board file taken over is not what this board holds.
+    m_savedContentCameFromDisk = false;
     syncQueuedProjectSaveSessionStateFromProjectStore();
     m_lastNotifiedSaveBlock.reset();
     // The user's board wins over what waits from disk.
@@ -405,6 +424,7 @@ bool CanvasViewModel::flushPendingProjectSaveBeforeSwitch()
 void CanvasViewModel::setProjectURL(fs::path url)
 {
     cancelLoadingProject();
+    m_savedContentCameFromDisk = false;
     m_projectStore->setProjectURL(url);
     syncQueuedProjectSaveSessionStateFromProjectStore();
     m_projectPackageMonitor->setProjectURL(url);
@@ -434,6 +454,7 @@ void CanvasViewModel::finishLoadingProject()
     restoreCachedHistoryStateForCurrentProject();
     m_history.isRecordingEnabled = true;
     markLoaded();
+    m_savedContentCameFromDisk = true;
     if (m_projectPackageMonitor->isWatching() || m_projectPackageMonitor->isPolling())
         m_projectPackageMonitor->markCurrentStateAsBaseline();
     else

@@ -88,7 +88,12 @@ void CanvasViewModel::translateGroupDescendants(const Uuid& id, Size offset)
 void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
 {
     const std::set<Uuid> ids = expandedGroupOperationIds(cardIds);
-    int64_t next = ++maxZIndex;
+    // Above every card there is, also when the list was replaced without maxZIndex
+    // following it (a board placed or restored as a whole).
+    int64_t highest = maxZIndex;
+    for (const auto& card : cards())
+        highest = std::max(highest, card->zIndex);
+    int64_t next = highest + 1;
     std::vector<Uuid> groups;
     for (const auto& id : ids) {
         const CanvasCard* found = card(id);

@@ -1,5 +1,6 @@
 #include "Render/Layers/LayerAppearance.hpp"
 
+#include "Model/Components/GroupFrameLayout.hpp"
 #include "Model/Models/SystemColors.hpp"
 
 #include <algorithm>
@@ -16,13 +17,6 @@ bool assign(T& field, const T& value)
         return false;
     field = value;
     return true;
-}
-
-// Brightness as HSB's: the largest channel; scaling all three keeps hue and saturation.
-Rgba adjustedBrightness(const Rgba& color, double multiplier)
-{
-    const auto scaled = [multiplier](double channel) { return std::clamp(channel * multiplier, 0.0, 1.0); };
-    return { scaled(color.red), scaled(color.green), scaled(color.blue), color.alpha };
 }
 
 bool isClearBackgroundKind(CardKind kind)
@@ -101,9 +95,8 @@ bool cardSupportsShadow(const CardData& card, bool imageHasTransparentBackground
 
 Rgba resolvedGroupBackgroundColor(const Rgba& groupColor, bool selected)
 {
-    if (!(groupColor.alpha > 0.001))
-        return LayerPalette::clear;
-    return selected ? adjustedBrightness(groupColor, 0.9) : groupColor;
+    // The same fill as the group frame's panel, which the snapshots leave clear.
+    return resolvedGroupFill(groupColor, true, selected);
 }
 
 LayerAppearanceState layerAppearance(const CanvasCard& card, const CardLayer& layer, const LayerAppearanceInputs& inputs)

@@ -3,44 +3,13 @@
 #include "Model/Components/FolderCardLayout.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "Render/Controls/SymbolImages.hpp"
+#include "Render/Painters/GroupFramePainter.hpp"
 #include "Render/Painters/PaintedText.hpp"
 
 #include <algorithm>
 #include <string>
 
 namespace tolvin::desktop {
-
-namespace {
-
-// A group's picture is its title row alone: the canvas paints the group's background in
-// the card's layer, and the members are cards drawn above it. The row sits in the band the
-// group layouts keep free above the members (they start 48 points down), so no member
-// covers it.
-constexpr double groupTitleInsetX = 24;
-constexpr double groupTitleInsetTop = 10;
-constexpr double groupTitleSpacing = 6;
-constexpr Rgba groupTitleColor { 0, 0, 0, 0.85 };
-
-void paintGroupTitleRow(cairo_t* cr, const CardData& group, Size size)
-{
-    const PaintedTextStyle style { TextFont::system(15, TextFont::semibold), groupTitleColor, 0, 0, 1 };
-    double x = groupTitleInsetX;
-    const double available = std::max(size.width - 2 * groupTitleInsetX, 1.0);
-    std::optional<PaintedText> prefix;
-    if (const auto symbol = group.groupChromePrefixSymbol())
-        prefix.emplace(cr, *symbol, style, 0);
-    const double prefixWidth = prefix ? prefix->size().width + groupTitleSpacing : 0;
-    const PaintedText title(cr, group.groupChromeTitle(), style, std::max(available - prefixWidth, 1.0));
-    // Items centred on the row's height.
-    const double rowHeight = std::max(title.size().height, prefix ? prefix->size().height : 0.0);
-    if (prefix) {
-        prefix->draw(cr, { x, groupTitleInsetTop + (rowHeight - prefix->size().height) / 2 });
-        x += prefixWidth;
-    }
-    title.draw(cr, { x, groupTitleInsetTop + (rowHeight - title.size().height) / 2 });
-}
-
-} // namespace
 
 FolderCardPainter::FolderCardPainter(ItemCount itemCount)
     : m_itemCount(std::move(itemCount))
@@ -51,9 +20,9 @@ void FolderCardPainter::paint(cairo_t* cr, const CanvasCard& card, Size size) co
 {
     using Layout = FolderCardLayout;
     if (card.card.isGroupNode()) {
-        cairo_save(cr);
-        paintGroupTitleRow(cr, card.card, size);
-        cairo_restore(cr);
+        // The canvas paints the group's background in the card's layer; the row sits in
+        // the band the group layouts keep free above the members.
+        paintGroupFrame(cr, card.card, size, { .drawsBackground = false });
         return;
     }
     const Rgba accent = card.card.folderColor().resolvedNSColor();

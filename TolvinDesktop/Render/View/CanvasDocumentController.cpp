@@ -216,6 +216,7 @@ void CanvasDocumentController::applyInteractionDraftFrames(const CardIdMap<Rect>
             layer->frame = frame;
         // A live card's view moves with it (its shadow plane is the layer above).
         moveDirectLiveSurface(id, frame);
+        updateGroupSliderControlsFrame(id, frame);
     }
     if (!changed.empty())
         needsDisplay.emit();
@@ -364,6 +365,7 @@ void CanvasDocumentController::cancelPendingViewportUpdate()
 void CanvasDocumentController::onViewportChanged()
 {
     cancelPendingViewportUpdate();
+    updateFullscreenCardOverlay();
     if (!m_scrollView)
         return;
     zoomInteractionVisibilityChanged.emit(isZoomInteractionActive());
@@ -412,6 +414,7 @@ void CanvasDocumentController::onZoomChanged()
         // A step of a running zoom moves the picture only: no pass, no render; the
         // editors pinned to the viewport follow it.
         updateViewportPinnedEditorFramesIfNeeded();
+        updateFullscreenCardOverlay();
         scheduleZoomSnapshotRefresh();
         needsDisplay.emit();
         return;
@@ -479,6 +482,7 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     clearCardToolbar(id);
     clearGroupTitleEditor(id);
     clearRichTextEditorSession(id);
+    clearGroupSliderControls(id);
 }
 
 void CanvasDocumentController::syncModelIfNeeded()
@@ -511,6 +515,7 @@ void CanvasDocumentController::syncModelIfNeeded()
 void CanvasDocumentController::reconcileVisibleRenderGeometry(const CanvasCardList& visibleCards)
 {
     for (const auto& card : visibleCards) {
+        syncGroupSliderControlsInPass(*card);
         CardLayer* layer = m_layers.layers().layer(card->id);
         if (!layer)
             continue;
@@ -611,6 +616,7 @@ void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, boo
 void CanvasDocumentController::recycle(const Uuid& id)
 {
     removeLoadingView(id, true);
+    clearGroupSliderControls(id);
     clearTransitionEditor(id);
     removeDirectLiveSurface(id, false);
     m_appearanceStates.erase(id);
@@ -697,6 +703,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         if (found == cardsById.end())
             continue;
         const CanvasCard& card = *found->second;
+        syncGroupSliderControlsInPass(card);
         if (m_pendingPostEditSnapshotIds.contains(id)) {
             // Waits for its post-edit snapshot: left alone but for its placeholder.
             removeLoadingView(id, false);

@@ -45,6 +45,7 @@ namespace tolvin::desktop {
 class CanvasScrollModel;
 class CanvasViewModel;
 class HTMLCardRuntimeRegistry;
+class MarkdownEditorController;
 
 struct CanvasDocumentServices {
     Clock& clock;
@@ -298,11 +299,53 @@ public:
     // a new session starts, so the toolkit makes a new editor controller then.
     std::optional<std::pair<Uuid, uint64_t>> richTextEditorSession() const { return m_richTextSession; }
     uint64_t sharedRichTextEditorSession(const Uuid& cardId);
+    // The editor controller of the card's session (a new session, and controller, for
+    // another card), which the text card's toolbar and its editor share.
+    std::shared_ptr<MarkdownEditorController> sharedRichTextEditorController(const Uuid& cardId);
     void clearRichTextEditorSession(const std::optional<Uuid>& ifMatches);
     // Something floating came, went or moved.
     Signal<> floatingSurfacesChanged;
     // The editor wants the keyboard (on the turn after it was made).
     Signal<const Uuid&> editorWantsFocus;
+
+    // MARK: Slider group controls (CanvasDocumentControllerSliders.cpp)
+    enum class SliderDirection { previous, next };
+    // Creates, refreshes or removes the group's control: one while the group is a slider
+    // with a member and is not itself edited.
+    void ensureGroupSliderControls(const CanvasCard& card);
+    // One group's control, or all of them without an id.
+    void clearGroupSliderControls(const std::optional<Uuid>& ifMatches);
+    Rect groupSliderControlsFrame(const CanvasCard& card) const;
+    // Moves an existing control with its group (drags, geometry refreshes).
+    void updateGroupSliderControlsFrame(const Uuid& groupId, const Rect& cardFrame);
+    // Shows the group's previous or next member; false when there is none that way (no
+    // wrap-around) or no board.
+    bool navigateSliderGroup(const Uuid& groupId, SliderDirection direction);
+    // Switches a group between all its cards and one at a time and brings the camera onto
+    // it (96 points around it); nothing for an id that is not a group.
+    void animateSliderTransition(const Uuid& groupId, GroupDisplayMode mode);
+    void focusViewportForSliderModeTransition(const Uuid& groupId);
+    // The window's backing scale (2 without a window), 1…5.
+    double desiredInteractiveOverlayScale() const;
+    const CardIdMap<GroupSliderControlsSurface>& groupSliderControls() const { return m_groupSliderControls; }
+
+    // MARK: Full-screen card (CanvasDocumentControllerFullscreen.cpp)
+    // Follows the board's full-screen card: a browser card the board can bind is shown
+    // over the whole viewport (its live surface on the canvas taken down); anything else
+    // clears the overlay.
+    void updateFullscreenCardOverlay();
+    // Removes the overlay; the board keeps its full-screen card.
+    void clearFullscreenCardOverlay();
+    void enterFullscreenCardMode(const Uuid& cardId);
+    void exitFullscreenCardMode();
+    // A page shown full screen opens a link in a new tab: a browser card beside the shown
+    // one (not focused on the canvas), which then takes its place in the overlay.
+    void openFullscreenLinkInNewCard(const Uuid& shownCardId, const std::string& url);
+    // Clicks reach the overlay only while the board still has a full-screen card.
+    bool fullscreenCardOverlayAcceptsHits() const;
+    const std::optional<FullscreenCardOverlaySurface>& fullscreenCardOverlay() const { return m_fullscreenCardOverlay; }
+    // The overlay's view was made and wants the keyboard (on the turn after).
+    Signal<> fullscreenCardOverlayWantsFocus;
 
     // MARK: Direct live surfaces (CanvasDocumentControllerLive.cpp)
     // Creates the card's surface, or brings it to the card's frame, scale, z and border,
@@ -412,6 +455,8 @@ private:
     void flushPendingSnapshotGeometryUpdates();
     void ensureSnapshotLayer(const CanvasCard& card);
     void ensureGroupEditor(const CanvasCard& card);
+    void clearDirectLiveSliderChildSurfaces(const Uuid& groupId);
+    void syncGroupSliderControlsInPass(const CanvasCard& card);
     void applyEditorStyling(HostedEditorSurface& surface, const CanvasCard& card) const;
     Rect hostedEditorFrame(const Rect& documentFrame, FloatingOverlayPresentationMode mode) const;
     void scheduleEvictionRecoveryPass();
@@ -481,12 +526,15 @@ private:
     std::optional<RichTextBackgroundPaletteSurface> m_richTextBackgroundPalette;
     Connection m_paletteZoomObserver;
     std::optional<std::pair<Uuid, uint64_t>> m_richTextSession;
+    std::shared_ptr<MarkdownEditorController> m_richTextController;
     CardIdMap<Rect> m_loadingViews;
     CardIdSet m_pendingPostEditSnapshotIds;
     CardIdMap<TimerHandle> m_postEditRefreshTimers;
     uint64_t m_nextViewId = 1;
     std::optional<std::vector<DebugRegion>> m_debugRegions;
     std::optional<Point> m_lastMousePoint;
+    CardIdMap<GroupSliderControlsSurface> m_groupSliderControls;
+    std::optional<FullscreenCardOverlaySurface> m_fullscreenCardOverlay;
 
     // Live views and the runtimes behind HTML cards.
     CardIdMap<DirectLiveSurface> m_directLiveSurfaces;

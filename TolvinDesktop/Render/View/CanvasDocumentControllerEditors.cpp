@@ -5,6 +5,8 @@
 // debug regions and the paste anchor.
 #include "Render/View/CanvasDocumentController.hpp"
 
+#include "Model/Markdown/MarkdownEditorController.hpp"
+
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Painters/CardPainter.hpp"
@@ -154,6 +156,8 @@ void CanvasDocumentController::ensureGroupEditor(const CanvasCard& card)
     clearCardToolbar(std::nullopt);
     clearRichTextEditorSession(std::nullopt);
     removeDirectLiveSurface(card.id, false);
+    // An edited group shows no slider control.
+    clearGroupSliderControls(card.id);
     if (m_editorCardId != card.id)
         m_editor.reset();
     m_editorCardId = card.id;
@@ -316,6 +320,8 @@ std::vector<Rect> CanvasDocumentController::activeRichTextEditingFrames() const
     std::vector<Rect> frames { m_frames.frameForCard(card) };
     if (m_cardToolbar && m_cardToolbar->cardId == card.id)
         frames.push_back(convertOverlayRectToDocument(m_cardToolbar->frame, FloatingOverlayPresentationMode::viewportPinned));
+    if (m_richTextBackgroundPalette && m_richTextBackgroundPalette->cardId == card.id && !m_richTextBackgroundPalette->hidden)
+        frames.push_back(convertOverlayRectToDocument(m_richTextBackgroundPalette->frame, FloatingOverlayPresentationMode::viewportPinned));
     return frames;
 }
 
@@ -328,10 +334,21 @@ uint64_t CanvasDocumentController::sharedRichTextEditorSession(const Uuid& cardI
     return m_richTextSession->second;
 }
 
+std::shared_ptr<MarkdownEditorController> CanvasDocumentController::sharedRichTextEditorController(const Uuid& cardId)
+{
+    const bool isNew = !m_richTextSession || m_richTextSession->first != cardId || !m_richTextController;
+    sharedRichTextEditorSession(cardId);
+    if (isNew)
+        m_richTextController = std::make_shared<MarkdownEditorController>(m_executor);
+    return m_richTextController;
+}
+
 void CanvasDocumentController::clearRichTextEditorSession(const std::optional<Uuid>& ifMatches)
 {
-    if (m_richTextSession && (!ifMatches || *ifMatches == m_richTextSession->first))
+    if (m_richTextSession && (!ifMatches || *ifMatches == m_richTextSession->first)) {
         m_richTextSession.reset();
+        m_richTextController.reset();
+    }
 }
 
 // MARK: Teardown and the post-edit snapshot

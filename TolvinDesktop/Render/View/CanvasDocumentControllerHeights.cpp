@@ -202,6 +202,7 @@ void CanvasDocumentController::refreshVisibleCanvasGeometry(const CanvasCard& ca
         surfacesChanged();
     }
     moveDirectLiveSurface(card.id, frame);
+    updateGroupSliderControlsFrame(card.id, frame);
     if (m_editorCardId == card.id)
         updateActiveEditorGeometry(card);
     if (m_groupTitleEditor && m_groupTitleEditor->cardId == card.id)

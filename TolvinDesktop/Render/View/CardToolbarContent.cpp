@@ -1,5 +1,7 @@
 #include "Render/View/CardToolbarContent.hpp"
 
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/EditorCardBinding.hpp"
 #include "Model/ViewModels/ImageCardEditing.hpp"
@@ -34,6 +36,55 @@ void CardToolbarContent::refresh(CanvasViewModel& model, CanvasDocumentControlle
         return;
     const CanvasCard current = *model.cards()[*index];
     document.ensureCardToolbar(current);
+}
+
+std::optional<RichTextFloatingToolbarInputs> CardToolbarContent::richText(CanvasViewModel& model, CanvasDocumentController& document,
+    const CanvasCard& card)
+{
+    if (card.card.kind != CardKind::richText)
+        return std::nullopt;
+    const Owners owners { model.weakReference(), document.weakReference() };
+    RichTextFloatingToolbarInputs inputs;
+    inputs.controller = document.sharedRichTextEditorController(card.id);
+    auto binding = editorCardBinding(model, card.id, card.card);
+    inputs.card = RichTextCardBinding { std::move(binding.get), std::move(binding.set) };
+    inputs.isBackgroundPalettePresented = document.richTextBackgroundPaletteCardId() == card.id;
+    inputs.onToggleBackgroundPalette = [owners, card] {
+        owners.with([&](CanvasViewModel&, CanvasDocumentController& canvas) { canvas.toggleRichTextBackgroundPalette(card); });
+    };
+    inputs.onDismissBackgroundPalette = [document = document.weakReference(), id = card.id] {
+        if (const auto locked = document.lock())
+            (*locked)->clearRichTextBackgroundPalette(id);
+    };
+    return inputs;
+}
+
+HTMLCardToolbarContent CardToolbarContent::html(CanvasViewModel& model, HTMLCardRuntimeRegistry* runtimes, const CanvasCard& card)
+{
+    HTMLCardToolbarContent content;
+    const Uuid id = card.id;
+    content.cardId = id;
+    if (runtimes) {
+        content.isTextEditEnabled = runtimes->isInlineTextEditEnabled(id);
+        content.selectedElementTag = runtimes->selectedElementTag(id);
+        content.elementStyles = runtimes->selectedElementStyles(id);
+        content.inlineEditErrorMessage = runtimes->inlineTextEditErrorMessage(id);
+    }
+    // The board is only a liveness check: the card's view switches the editing.
+    content.onToggleTextEdit = [weak = model.weakReference(), id] {
+        if (const auto locked = weak.lock())
+            (*locked)->notificationCenter().post(CanvasNotifications::htmlCardInlineTextEditToggleRequested, nullptr,
+                { { CanvasNotifications::Key::cardId, id } });
+    };
+    content.onReload = [runtimes, id] {
+        if (runtimes)
+            runtimes->requestReload(id);
+    };
+    content.onStyleChange = [runtimes, id](const std::string& property, const std::string& value) {
+        if (runtimes)
+            runtimes->applyStyleChange(id, property, value);
+    };
+    return content;
 }
 
 std::optional<TableCardToolbarValues> CardToolbarContent::table(CanvasViewModel& model, CanvasDocumentController& document, const CanvasCard& card)

@@ -1,12 +1,14 @@
 // What the canvas floats over its cards while a card is edited, as records the toolkit's
 // views follow: the live editor of the edited card, the former editor kept on screen (not
 // taking clicks) until the card's fresh snapshot is applied, a group's title field and
-// outline, the card's toolbar and the loading placeholders of link cards. Frames are in
+// outline, the card's toolbar, the loading placeholders of link cards, the slider groups'
+// controls and the card shown full screen. Frames are in
 // the coordinates of the container their mode names: document points for elements scaled
 // with the canvas, screen points from the visible area's top-left corner for elements
 // pinned to the viewport.
 #pragma once
 
+#include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/Rgba.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Uuid.hpp"
@@ -26,6 +28,7 @@ struct FloatingOverlayZ {
     static constexpr double viewportOverlay = 30000;
     static constexpr double cardToolbar = 101;
     static constexpr double richTextBackgroundPalette = 102;
+    static constexpr double fullscreenCard = 32000;
 };
 
 struct HostedEditorSurface {
@@ -90,6 +93,31 @@ struct RichTextBackgroundPaletteSurface {
     uint64_t contentGeneration = 0;
 
     bool operator==(const RichTextBackgroundPaletteSurface&) const = default;
+};
+
+// The previous / counter / next control of a visible group shown as a slider, in
+// document points: it scrolls and zooms with the canvas.
+struct GroupSliderControlsSurface {
+    Uuid groupId;
+    Rect frame;
+    GroupSliderStatus status;
+    double contentsScale = 1;
+    double zPosition = 0;
+
+    bool operator==(const GroupSliderControlsSurface&) const = default;
+};
+
+// The browser card shown full screen: one view, pinned to the viewport and filling it,
+// kept across cards and sizes until the overlay is cleared.
+struct FullscreenCardOverlaySurface {
+    Uuid cardId;
+    uint64_t viewId = 0;
+    // The visible viewport's size; the overlay covers exactly this.
+    Size viewportSize;
+    double contentsScale = 2;
+    double zPosition = FloatingOverlayZ::fullscreenCard;
+
+    bool operator==(const FullscreenCardOverlaySurface&) const = default;
 };
 
 } // namespace tolvin::desktop

@@ -2,6 +2,9 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 
+#include <map>
+#include <vector>
+
 namespace tolvin::desktop {
 
 namespace {
@@ -67,23 +70,35 @@ ApplicationMenuActions::ApplicationMenuActions(Gtk::Application& application, Se
     });
     m_application.add_action(openRecent);
     m_actions.push_back(openRecent);
+    if (ScreenRecordingController* recording = m_services.recording) {
+        add(AppMenuBar::toggleRecordingAction, [recording] { recording->handleMenuAction(); });
+        const auto follow = [this, recording] { m_model.setRecordingState(recording->menuItemTitle(), recording->canToggleRecording()); };
+        recording->setChangeHandler(follow);
+        follow();
+    }
     // The update check, "app.check-for-updates", and "app.open" are the application's own.
 
+    // An action reached from two items ("Search..." and "Search in Board...") keeps both keys.
+    std::map<std::string, std::vector<Glib::ustring>> accelerators;
     for (const AppMenu& menu : m_model.menus()) {
         for (const AppMenuSection& section : menu.sections) {
             for (const AppMenuItem& item : section) {
                 const bool owned = item.action.starts_with("app.") || item.action.starts_with("win.");
                 if (owned && !item.accelerator.empty())
-                    m_application.set_accel_for_action(item.action, item.accelerator);
+                    accelerators[std::string(item.action)].push_back(item.accelerator);
             }
         }
     }
+    for (const auto& [action, keys] : accelerators)
+        m_application.set_accels_for_action(action, keys);
     m_menusChanged = m_model.menusChanged.connect([this] { apply(); });
     apply();
 }
 
 ApplicationMenuActions::~ApplicationMenuActions()
 {
+    if (m_services.recording)
+        m_services.recording->setChangeHandler(nullptr);
     for (const auto& action : m_actions)
         m_application.remove_action(action->get_name());
 }
@@ -97,6 +112,8 @@ void ApplicationMenuActions::installWindowActions(Gtk::ApplicationWindow& window
     window.add_action(localName(AppMenuBar::toggleFocusModeAction), [&projects] { projects.viewModel().toggleFocusMode(); });
     window.add_action(localName(AppMenuBar::toggleRightSidebarAction),
         [&center] { center.post(CanvasNotifications::appShellToggleRightSidebar); });
+    if (OpenQuicklyViewModel* search = m_services.openQuickly)
+        window.add_action(localName(AppMenuBar::openQuicklyAction), [search] { search->toggle(); });
     window.set_show_menubar(true);
 }
 

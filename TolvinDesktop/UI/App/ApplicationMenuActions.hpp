@@ -7,7 +7,9 @@
 
 #include "Model/Services/AppUpdateService.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
+#include "Model/Services/ScreenRecording/ScreenRecordingController.hpp"
 #include "Model/Shell/AppMenuModel.hpp"
+#include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 
 #include <gtkmm.h>
 
@@ -24,6 +26,10 @@ public:
         NotificationCenter& notificationCenter;
         TaskScheduler& scheduler;
         Executor& mainExecutor;
+        // "Start App Recording…"; none leaves the item disabled. Outlives the actions.
+        ScreenRecordingController* recording = nullptr;
+        // The card search "win.open-quickly" shows and hides; none: no such action.
+        OpenQuicklyViewModel* openQuickly = nullptr;
     };
 
     ApplicationMenuActions(Gtk::Application& application, Services services);
@@ -31,10 +37,11 @@ public:
     ApplicationMenuActions(const ApplicationMenuActions&) = delete;
     ApplicationMenuActions& operator=(const ApplicationMenuActions&) = delete;
 
-    // The window's own commands (the sidebars, focus mode).
+    // The window's own commands (the sidebars, focus mode, the card search).
     void installWindowActions(Gtk::ApplicationWindow& window);
 
     const AppMenuModel& model() const { return m_model; }
+    void setGuidedSetupEnabled(bool enabled) { m_model.setGuidedSetupEnabled(enabled); }
     static Glib::RefPtr<Gio::Menu> makeMenu(const std::vector<AppMenu>& menus);
 
 private:

@@ -5,21 +5,29 @@
 #include "Render/Media/SvgRasterizer.hpp"
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 #include "Render/Media/PlatformMediaSizeProbe.hpp"
+#include "Model/Kit/Awaiters.hpp"
 #include "Model/Kit/UserStrings.hpp"
 #include "Data/Capture/ChromeNativeHostConfiguration.hpp"
+#include "UI/Views/Onboarding/OnboardingChatView.hpp"
+#include "UI/Views/Onboarding/OnboardingShellView.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
+#include "Render/Snapshot/CardScreenshotCapturer.hpp"
+#include "UI/App/WindowCapture.hpp"
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
+#include "Model/Services/Sharing/PublicShareService.hpp"
 #include "Model/Shell/AppMenuBar.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
 #include "UI/Kit/GtkModalRunner.hpp"
 #include "UI/Kit/LightAppearance.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
+#include "UI/Views/Canvas/CanvasClipboardActions.hpp"
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
+#include "Platform/SecretsFile.hpp"
 #include "Platform/ThreadPriority.hpp"
 
 #include <glib-unix.h>
@@ -136,12 +144,32 @@ void DesktopApplication::tearDown()
     m_agentSetup.reset();
     m_claudeCheckWorker.reset();
     m_codexCheckWorker.reset();
+    // Its stop control floats over the window and its session draws the window.
+    m_menuActions.reset();
+    m_screenRecording.reset();
+    if (m_mainWindow && m_leftSidebar)
+        m_mainWindow->shell().leftSidebarHost().remove(*m_leftSidebar);
+    m_leftSidebarBoardObserver = {};
+    m_leftSidebar.reset();
+    m_filesSidebar.reset();
+    m_inboxShellActions.reset();
     if (m_mainWindow) {
         m_mainWindow->shell().setRightSidebarContent(nullptr);
         m_mainWindow->shell().setCanvasWorkspace(nullptr);
         if (m_saveNoticeBar)
             m_mainWindow->shell().canvasWorkspaceHost().remove(*m_saveNoticeBar);
     }
+    // The tour's views hand the board back, then its coordinator goes before the board.
+    m_onboardingConnections.clear();
+    m_onboardingPresentationIdle.disconnect();
+    if (m_onboardingCanvas)
+        m_onboardingCanvas->setBoard(nullptr);
+    m_onboardingShell.reset();
+    m_onboardingChat.reset();
+    m_onboardingCanvas.reset();
+    m_onboardingLoading.reset();
+    m_onboarding.reset();
+    m_onboardingAccess.reset();
     m_saveNoticeBar.reset();
     m_rightSidebar.reset();
     m_rightSidebarModel.reset();
@@ -150,6 +178,7 @@ void DesktopApplication::tearDown()
     if (m_chatViewModel)
         m_chatViewModel->setCanvasViewModel(nullptr);
     m_canvasWorkspace.reset();
+    m_canvasShareCommands.reset();
     m_canvasBindings.reset();
     m_mainWindow.reset();
     m_shellModel.reset();
@@ -180,11 +209,18 @@ void DesktopApplication::on_startup()
     }
     if (!services.makeAgentControlService) {
         services.makeAgentControlService = [this](CanvasViewModel& viewModel) -> std::unique_ptr<ProjectAgentControlPort> {
+            auto screenshots = std::make_shared<CardScreenshotCapturer>(CardScreenshotCapturer::Options {
+                .mainExecutor = &viewModel.mainExecutor(),
+                .clock = &viewModel.clock(),
+                .captureWindow = [this] { return WindowCapture::captureMainWindowImage(*this); },
+                .screenScale = [] { return WindowCapture::mainScreenScale(); },
+            });
             return std::make_unique<ProjectAgentControlService>(viewModel,
                 ProjectAgentControlService::Options {
                     .scheduler = &m_taskScheduler,
                     .bundleIdentifier = m_options.applicationId,
                     .isForeground = [this] { return m_mainWindow && m_mainWindow->is_active(); },
+                    .screenshots = std::move(screenshots),
                 });
         };
     }
@@ -198,6 +234,21 @@ void DesktopApplication::on_startup()
     m_desktopLauncher = DesktopLauncher::gio();
     m_desktopOpener = std::make_unique<DesktopOpener>(*m_desktopLauncher, m_modalRunner.get(), &m_taskScheduler);
     m_projectController->viewModel().setDesktopOpener(m_desktopOpener.get());
+    // The board's card search, for the whole run: the board indexes through its hooks
+    // and asks it for similar cards; the screen shows it.
+    m_openQuickly = std::make_shared<OpenQuicklyViewModel>(m_taskScheduler);
+    {
+        CanvasViewModel& board = m_projectController->viewModel();
+        board.openQuicklyViewModel = m_openQuickly;
+        board.hooks.indexCardsForOpenQuickly = [search = std::weak_ptr(m_openQuickly)](const CanvasCardList& cards, std::string_view reason) {
+            if (const auto alive = search.lock())
+                alive->indexCards(cards, reason, false);
+        };
+        board.hooks.removeCardsFromOpenQuickly = [search = std::weak_ptr(m_openQuickly)](const std::set<Uuid>& ids) {
+            if (const auto alive = search.lock())
+                alive->removeCards(ids);
+        };
+    }
     m_projectController->viewModel().hooks.beep = [] {
         if (const auto display = Gdk::Display::get_default())
             display->beep();
@@ -241,12 +292,17 @@ void DesktopApplication::on_startup()
         .extensionID = std::string(ChromeNativeHostConfiguration::publishedExtensionID),
         .webStoreURL = ChromeNativeHostConfiguration::publishedWebStoreURLString() });
     m_agentSetupGate = std::make_unique<AgentSetupGateController>(m_defaults);
+    m_screenRecording = std::make_unique<ApplicationScreenRecording>(*this, [this]() -> Gtk::Window* { return m_mainWindow.get(); },
+        *m_modalRunner, m_taskScheduler);
     m_menuActions = std::make_unique<ApplicationMenuActions>(*this,
         ApplicationMenuActions::Services { .projects = *m_projectController,
             .updates = appUpdateService(),
             .notificationCenter = center,
             .scheduler = m_taskScheduler,
-            .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main() });
+            .mainExecutor = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main(),
+            .recording = &m_screenRecording->controller(),
+            .openQuickly = m_openQuickly.get() });
+    createOnboarding();
     logger().info("application_started", { { "project", m_projectController->viewModel().projectURL().string() } });
 }
 
@@ -355,28 +411,36 @@ void DesktopApplication::presentMainWindow()
             m_menuActions->installWindowActions(*m_mainWindow);
         if (m_projectController) {
             m_canvasBindings = std::make_unique<CanvasWorkspaceBindings>();
-            m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings);
+            m_canvasWorkspace = std::make_unique<CanvasWorkspacePane>(m_projectController->viewModel(), *m_canvasBindings,
+                SnapshotMemorySettings {}, canvasScreenServices());
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
             m_canvasWorkspace->scrollView().dropTarget().setBrowserInboxStore(m_browserInbox.get());
             m_canvasWorkspace->scrollView().dropTarget().setModalRunner(m_modalRunner.get());
+            installCanvasMenuCommands();
             m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);
+            presentLeftSidebar();
             if (m_options.makeChatViewModel)
                 presentChatColumn();
             if (m_chatViewModel)
                 installAgentSetupGate();
-            // A browser task's prompt goes to the chat, with the page's card selected.
+            // A browser task the user confirmed (the controller asks first) starts an agent
+            // chat with the saved page; the page's card is selected by then.
             BrowserIngestionController::BrowserTaskHandler startTask;
-            if (m_chatViewModel)
-                startTask = [chat = m_chatViewModel.get()](std::string prompt, Uuid, std::filesystem::path) { return chat->sendQuickPrompt(std::move(prompt)); };
+            if (m_chatViewModel) {
+                startTask = [chat = m_chatViewModel.get()](std::string prompt, Uuid, std::filesystem::path page) {
+                    return chat->startAgentChatFromBrowserTask(std::move(prompt), std::move(page));
+                };
+            }
             m_browserIngestion = std::make_unique<BrowserIngestionBinding>(m_projectController->viewModel(), *m_browserInbox, std::move(startTask),
                 BrowserIngestionController::Services { .scheduler = &m_taskScheduler, .modalRunner = m_modalRunner.get() });
         }
         if (auto* runner = dynamic_cast<GtkModalRunner*>(m_modalRunner.get()))
             runner->setParent(m_mainWindow.get());
         m_shellModel->appear();
-        // Onboarding is switched off: the window takes the normal chrome.
+        // The window takes the normal chrome unless the tour starts.
         setOnboardingLifecycleState(false, false);
+        startOnboarding();
         startLaunchTasksAfterFirstFrame();
         if (m_projectController)
             WelcomeDefaults::deliverIfNeeded(m_defaults, *m_projectController, *m_browserInbox, std::chrono::system_clock::now());
@@ -387,6 +451,98 @@ void DesktopApplication::presentMainWindow()
     m_mainWindow->present();
     if (m_exitAfterLoad)
         exitWhenDrawn();
+}
+
+void DesktopApplication::presentLeftSidebar()
+{
+    CanvasViewModel& board = m_projectController->viewModel();
+    NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
+                                                                                 : NotificationCenter::defaultCenter();
+    m_fileTrash = FileTrash::gio();
+    m_inboxShellActions = std::make_unique<BrowserInboxShellActions>(*m_shellModel, board, *m_browserInbox, center,
+        [this](const std::vector<BrowserInboxItemRecord>& items, const RecentProjectItem& project) {
+            return m_projectController->addBrowserInboxItems(items, project);
+        });
+    m_filesSidebar = std::make_unique<FilesSidebarView>(board, m_defaults, m_taskScheduler, center,
+        FilesSidebarItemActions::Services { .trash = m_fileTrash.get(),
+            .scheduler = &m_taskScheduler,
+            .beep = [&board] {
+                if (board.hooks.beep)
+                    board.hooks.beep();
+            },
+            .openFolder = [this] { m_projectController->openPanel(); },
+            .reveal = [this](const std::vector<std::filesystem::path>& items) { m_desktopOpener->reveal(items); } });
+    BrowserInboxShellActions& inbox = *m_inboxShellActions;
+    m_leftSidebar = std::make_unique<LeftSidebarView>(*m_shellModel, *m_browserInbox, m_taskScheduler, *m_filesSidebar,
+        [&board] { return currentProjectDropboxItems(board.cards(), board.projectURL()); },
+        BrowserInboxSidebarView::Callbacks { .onAddInboxItem = [&inbox](const Uuid& id) { inbox.addInboxItemToCanvas(id); },
+            .onAddInboxItems = [&inbox](const std::vector<Uuid>& ids) { inbox.addInboxItemsToCanvas(ids); },
+            .onDiscardInboxItem = [&inbox](const Uuid& id) { inbox.discardInboxItem(id); },
+            .onDiscardInboxItems = [&inbox](const std::vector<Uuid>& ids) { inbox.discardInboxItems(ids); },
+            .onOpenDropboxGroup = [&inbox](const ProjectDropboxGroup& group) { inbox.openDropboxGroup(group); },
+            .onDragStarted = [&inbox](const std::vector<Uuid>& ids) { inbox.handleInboxDragStarted(ids); },
+            .onDragEnded = [&inbox](const std::vector<Uuid>& ids) { inbox.handleInboxDragEnded(ids); } });
+    // The dropbox list follows the board's cards while the inbox page shows.
+    m_leftSidebarBoardObserver = board.objectWillChange.connect([this] {
+        if (m_leftSidebar && m_shellModel->sidebarMode.get() == SidebarMode::inbox)
+            m_leftSidebar->inboxPage().scheduleRefresh();
+    });
+    m_mainWindow->shell().leftSidebarHost().append(*m_leftSidebar);
+}
+
+namespace {
+
+Task<void> nothingToRun()
+{
+    co_return;
+}
+
+Task<PasteboardSnapshot> readClipboardSnapshot()
+{
+    const auto display = Gdk::Display::get_default();
+    if (!display)
+        co_return PasteboardSnapshot {};
+    auto snapshot = co_await completionOf<PasteboardSnapshot>([clipboard = display->get_clipboard()](std::function<void(PasteboardSnapshot)> done) {
+        CanvasClipboardActions::readSnapshot(clipboard, std::move(done));
+    });
+    co_return snapshot;
+}
+
+} // namespace
+
+CanvasScreenServices DesktopApplication::canvasScreenServices()
+{
+    CanvasScreenModel::Ports ports {
+        .startBoardActionTask = [this](std::string text, Point point, std::optional<DedicatedAgentRoutingRequest> routing,
+                                    std::optional<std::set<Uuid>> ids) -> Task<void> {
+            if (!m_chatViewModel)
+                return nothingToRun();
+            return m_chatViewModel->startBoardActionTaskFromActionInput(std::move(text), point, std::move(routing), std::move(ids));
+        },
+        .startHiddenActionTask = [this](std::string text, std::vector<std::string> localActions, std::optional<std::set<Uuid>> ids,
+                                     std::optional<DedicatedAgentRoutingRequest> routing) -> Task<void> {
+            if (!m_chatViewModel)
+                return nothingToRun();
+            return m_chatViewModel->startHiddenActionTaskFromActionInput(std::move(text), std::move(localActions), std::move(ids), std::move(routing));
+        },
+        .quickAdd = {
+            .readClipboard = readClipboardSnapshot,
+            .activeChatDidChange = [this] {
+                if (m_chatViewModel)
+                    m_chatViewModel->handleActiveChatDidChange(false);
+            },
+            .sendQuickPrompt = [this](std::string prompt) -> Task<void> {
+                if (!m_chatViewModel)
+                    return nothingToRun();
+                return m_chatViewModel->sendQuickPrompt(std::move(prompt));
+            },
+            .openChromeExtensionInstallPage = [] {
+                if (const auto page = Url::parse(ChromeNativeHostConfiguration::publishedWebStoreURLString()))
+                    openInBrowser(*page, std::nullopt);
+            },
+        },
+    };
+    return { .openQuickly = m_openQuickly, .modalRunner = m_modalRunner.get(), .scheduler = &m_taskScheduler, .ports = std::move(ports) };
 }
 
 void DesktopApplication::presentChatColumn()
@@ -552,9 +708,34 @@ void DesktopApplication::finishQuit()
 {
     m_hasQuit = true;
     m_isQuitting = false;
+    // A recording ends with a complete movie, however the run ends.
+    if (m_screenRecording)
+        m_screenRecording->finishForQuit();
     if (m_mainWindow)
         m_mainWindow->set_visible(false);
     quit();
+}
+
+} // namespace tolvin::desktop
+
+namespace tolvin::desktop {
+
+void DesktopApplication::installCanvasMenuCommands()
+{
+    if (!m_modalRunner || !m_desktopLauncher || !m_desktopOpener)
+        return;
+    m_shareHttp = std::make_unique<HttpClient>();
+    CanvasShareCommands::Ports ports {
+        .makeShareService = [this](PublicShareService::ApproveFiles approveFiles) -> std::shared_ptr<PublicShareService> {
+            auto client = PublicShareService::clientFromSettings(m_defaults, SecretsFile::standard(), *m_shareHttp);
+            return client ? std::make_shared<PublicShareService>(std::move(client), std::move(approveFiles)) : nullptr;
+        },
+        .openURL = [this](const Url& url) { m_desktopLauncher->launch(url); },
+    };
+    m_canvasShareCommands = std::make_unique<CanvasShareCommands>(m_projectController->viewModel(), *m_modalRunner, m_taskScheduler, std::move(ports));
+    CanvasContextMenuController& menus = m_canvasWorkspace->scrollView().contextMenu();
+    menus.setShareCommands(m_canvasShareCommands.get());
+    menus.setRevealInFileManager([this](const std::vector<std::filesystem::path>& items) { m_desktopOpener->reveal(items); });
 }
 
 } // namespace tolvin::desktop

@@ -16,6 +16,7 @@
 #include "Model/Services/BrowserInbox/BrowserInboxStore.hpp"
 #include "Model/Services/ChromeExtension/ChromeExtensionOffer.hpp"
 #include "Model/Services/Desktop/DesktopOpener.hpp"
+#include "Model/ViewModels/ContextMenus/CanvasShareCommands.hpp"
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 #include "Model/Shell/AppShellModel.hpp"
@@ -23,14 +24,21 @@
 #include "Model/ViewModels/AgentSetup/AgentSetupGateController.hpp"
 #include "Model/ViewModels/AgentSetup/AgentSetupViewModel.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
+#include "Model/Onboarding/OnboardingFlowCoordinator.hpp"
+#include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 #include "Model/Shell/SaveBlockedNotice.hpp"
 #include "UI/App/ApplicationMenuActions.hpp"
 #include "UI/App/TerminationDeadline.hpp"
+#include "UI/Recording/ApplicationScreenRecording.hpp"
 #include "UI/Shell/MainWindow.hpp"
 #include "UI/Shell/RightSidebarView.hpp"
 #include "UI/Shell/SaveNoticeBar.hpp"
 #include "UI/Views/AgentSetup/AgentSetupGateView.hpp"
 #include "UI/Views/Canvas/CanvasWorkspacePane.hpp"
+#include "Model/Services/Desktop/FileTrash.hpp"
+#include "Model/Shell/BrowserInboxShellActions.hpp"
+#include "UI/Views/Sidebar/FilesSidebarView.hpp"
+#include "UI/Views/Sidebar/LeftSidebarView.hpp"
 
 #include "Platform/Http.hpp"
 #include "Platform/SerialExecutor.hpp"
@@ -69,7 +77,19 @@ struct DesktopApplicationOptions {
     std::chrono::milliseconds terminationSaveLimit = std::chrono::seconds(8);
     // What the agent guides' "Open Terminal" does; by default the user's terminal starts.
     std::function<void()> openTerminal {};
+    // Whether the first-run tour may run; none: only with the developer switch
+    // TOLVIN_ONBOARDING_FORCE_ENABLED=1 in the environment (it ships switched off).
+    std::optional<bool> onboardingEnabled {};
+    // The tour's own chat model; none: one over a Claude Code agent service of its own.
+    std::function<std::unique_ptr<OnboardingChatPort>(UserDefaults&, TaskScheduler&)> makeOnboardingChat {};
+    // The tour's team image services (tests give a fake transport); none: the defaults.
+    OnboardingArtifactBuilder::Services onboardingArtifacts {};
 };
+
+class OnboardingCanvasView;
+class OnboardingChatView;
+class OnboardingLoadingView;
+class OnboardingShellView;
 
 class DesktopApplication final : public Gtk::Application, public TaskOwner {
 public:
@@ -85,12 +105,17 @@ public:
     SaveBlockedNotice* saveBlockedNotice() { return m_saveBlockedNotice.get(); }
     SaveNoticeBar* saveNoticeBar() { return m_saveNoticeBar.get(); }
     ApplicationMenuActions* menuActions() { return m_menuActions.get(); }
+    ApplicationScreenRecording* screenRecording() { return m_screenRecording.get(); }
     ChromeExtensionOffer* chromeExtensionOffer() { return m_chromeExtensionOffer.get(); }
     MainWindow* mainWindow() { return m_mainWindow.get(); }
     // The board on screen: the canvas pane in the main window's middle column.
     CanvasWorkspacePane* canvasWorkspace() { return m_canvasWorkspace.get(); }
     // The right column's chat and its view; null without a chat model.
     ChatViewModel* chatViewModel() { return m_chatViewModel.get(); }
+    // The first-run tour; its shell while it shows.
+    OnboardingFlowCoordinator* onboardingCoordinator() { return m_onboarding.get(); }
+    OnboardingShellView* onboardingShell() { return m_onboardingShell.get(); }
+    OnboardingChatView* onboardingChat() { return m_onboardingChat.get(); }
     RightSidebarView* rightSidebar() { return m_rightSidebar.get(); }
     // Whether the agent set-up gate is wanted; from start-up to shutdown.
     AgentSetupGateController* agentSetupGateController() { return m_agentSetupGate.get(); }
@@ -148,15 +173,28 @@ private:
     void startLaunchTasks();
     void tearDown();
     void presentMainWindow();
+    // The canvas menu's share commands and file reveal, once the pane exists.
+    void installCanvasMenuCommands();
     // The chat model and the right column's content.
     void presentChatColumn();
+    // The left column: the files tree and the inbox, with the shell's inbox actions.
+    void presentLeftSidebar();
     // The gate's view over the main window, with the chat's agent checkers.
     void installAgentSetupGate();
     // Shows the gate while it is wanted and onboarding is not running.
     void updateAgentSetupGate();
     void showAgentSetupGate(bool presented);
+    // The tour's coordinator and "Guided Setup" (DesktopApplicationOnboarding.cpp).
+    void createOnboarding();
+    // Hands the coordinator the project and starts it once the window shows.
+    void startOnboarding();
+    // The detail area after the coordinator's flags changed: the workspace, the loading
+    // view or the onboarding shell with the board lent to it.
+    void updateOnboardingPresentation();
     void finishQuit();
     void exitWhenDrawn();
+    // The canvas screen's work outside the board: the chat's agent tasks and the quick-add ports.
+    CanvasScreenServices canvasScreenServices();
     void reportLoadedBoardAndQuit();
 
     DesktopApplicationOptions m_options;
@@ -170,6 +208,8 @@ private:
     std::unique_ptr<DesktopLauncher> m_desktopLauncher;
     std::unique_ptr<DesktopOpener> m_desktopOpener;
     std::unique_ptr<ProjectController> m_projectController;
+    // The one card search of the run, shared by the board model (weakly) and the screen.
+    std::shared_ptr<OpenQuicklyViewModel> m_openQuickly;
     // The browser inbox lives for the run; the captures of the board shown reach it
     // through the binding's controller.
     std::unique_ptr<BrowserInboxStore> m_browserInbox;
@@ -179,11 +219,20 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     // The shell's state the canvas pane reads and writes, and the pane (gone before the window).
     std::unique_ptr<CanvasWorkspaceBindings> m_canvasBindings;
+    // The canvas menu's "Share" commands and the HTTP client of their share client; they
+    // outlive the pane whose menu uses them.
+    std::unique_ptr<HttpClient> m_shareHttp;
+    std::unique_ptr<CanvasShareCommands> m_canvasShareCommands;
     std::unique_ptr<CanvasWorkspacePane> m_canvasWorkspace;
     std::unique_ptr<ChatViewModel> m_chatViewModel;
     std::unique_ptr<RightSidebarModel> m_rightSidebarModel;
     std::unique_ptr<RightSidebarView> m_rightSidebar;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
+    std::unique_ptr<FileTrash> m_fileTrash;
+    std::unique_ptr<BrowserInboxShellActions> m_inboxShellActions;
+    std::unique_ptr<FilesSidebarView> m_filesSidebar;
+    std::unique_ptr<LeftSidebarView> m_leftSidebar;
+    Connection m_leftSidebarBoardObserver;
     std::unique_ptr<AgentSetupGateController> m_agentSetupGate;
     // One worker per agent check, so that both run at once.
     std::unique_ptr<SerialExecutor> m_claudeCheckWorker;
@@ -196,6 +245,18 @@ private:
     std::unique_ptr<ChromeExtensionOffer> m_chromeExtensionOffer;
     // The menu bar and its actions; gone before the project controller.
     std::unique_ptr<ApplicationMenuActions> m_menuActions;
+    std::unique_ptr<OnboardingProgressStore> m_onboardingStore;
+    std::shared_ptr<ProjectControllerOnboardingAccess> m_onboardingAccess;
+    std::unique_ptr<OnboardingFlowCoordinator> m_onboarding;
+    std::unique_ptr<OnboardingChatView> m_onboardingChat;
+    std::unique_ptr<OnboardingCanvasView> m_onboardingCanvas;
+    std::unique_ptr<OnboardingShellView> m_onboardingShell;
+    std::unique_ptr<OnboardingLoadingView> m_onboardingLoading;
+    std::vector<Connection> m_onboardingConnections;
+    bool m_isOnboardingPresentationScheduled = false;
+    sigc::connection m_onboardingPresentationIdle;
+    // Recording the main window ("Start App Recording…"); gone before the window.
+    std::unique_ptr<ApplicationScreenRecording> m_screenRecording;
     // Runs the launch's background installs, one after another, at background priority;
     // joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;

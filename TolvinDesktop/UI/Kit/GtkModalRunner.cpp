@@ -169,8 +169,9 @@ public:
         std::optional<std::string> checkBoxTitle {};
         bool checkBoxState = false;
         std::vector<std::string> mimeTypes {};
+        std::optional<SavePanelChoice> choice {};
     };
-    using Answer = std::function<void(std::vector<std::filesystem::path>, bool checkBoxState)>;
+    using Answer = std::function<void(std::vector<std::filesystem::path>, bool checkBoxState, std::string choice)>;
 
     FileChooser(const Options& options, Gtk::Window* parent, Answer answer)
         : m_answer(std::move(answer))
@@ -194,9 +195,20 @@ public:
             m_chooser->add_choice(checkBoxId, *options.checkBoxTitle);
             m_chooser->set_choice(checkBoxId, options.checkBoxState ? "true" : "false");
         }
-        m_chooser->signal_response().connect([this, hasCheckBox = options.checkBoxTitle.has_value()](int response) {
+        if (options.choice) {
+            std::vector<Glib::ustring> ids;
+            std::vector<Glib::ustring> titles;
+            for (const auto& [id, title] : options.choice->options) {
+                ids.emplace_back(id);
+                titles.emplace_back(title);
+            }
+            m_chooser->add_choice(choiceId, options.choice->label, ids, titles);
+            m_chooser->set_choice(choiceId, options.choice->selected);
+        }
+        m_chooser->signal_response().connect([this, hasCheckBox = options.checkBoxTitle.has_value(), hasChoice = options.choice.has_value()](int response) {
             std::vector<std::filesystem::path> paths;
             bool checked = false;
+            std::string choice;
             if (response == Gtk::ResponseType::ACCEPT) {
                 const auto files = m_chooser->get_files();
                 for (guint index = 0; index < files->get_n_items(); ++index) {
@@ -205,8 +217,10 @@ public:
                         paths.emplace_back(file->get_path());
                 }
                 checked = hasCheckBox && m_chooser->get_choice(checkBoxId) == "true";
+                if (hasChoice)
+                    choice = m_chooser->get_choice(choiceId);
             }
-            respond(std::move(paths), checked);
+            respond(std::move(paths), checked, std::move(choice));
         });
         m_chooser->show();
     }
@@ -220,12 +234,13 @@ public:
 
 private:
     static constexpr const char* checkBoxId = "check-box";
+    static constexpr const char* choiceId = "choice";
 
-    void respond(std::vector<std::filesystem::path> paths, bool checked)
+    void respond(std::vector<std::filesystem::path> paths, bool checked, std::string choice)
     {
         if (std::exchange(m_hasAnswered, true))
             return;
-        m_answer(std::move(paths), checked);
+        m_answer(std::move(paths), checked, std::move(choice));
     }
 
     Answer m_answer;
@@ -259,7 +274,7 @@ std::unique_ptr<ModalPresentation> GtkModalRunner::presentOpenPanel(const OpenPa
     std::function<void(std::optional<std::filesystem::path>)> answer)
 {
     const FileChooser::Options options { .action = Gtk::FileChooser::Action::SELECT_FOLDER, .prompt = panel.prompt };
-    return std::make_unique<FileChooser>(options, m_parent, [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool) {
+    return std::make_unique<FileChooser>(options, m_parent, [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool, std::string) {
         answer(paths.empty() ? std::nullopt : std::optional(paths.front()));
     });
 }
@@ -273,13 +288,16 @@ std::unique_ptr<ModalPresentation> GtkModalRunner::presentSavePanel(const SavePa
         .proposedName = panel.proposedName,
         .directory = panel.directory,
         .checkBoxTitle = panel.checkBoxTitle,
-        .checkBoxState = panel.checkBoxState };
-    return std::make_unique<FileChooser>(options, m_parent, [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool checked) {
-        if (paths.empty())
-            answer(std::nullopt);
-        else
-            answer(SavePanelAnswer { paths.front(), checked });
-    });
+        .checkBoxState = panel.checkBoxState,
+        .mimeTypes = panel.allowedContentTypes,
+        .choice = panel.choice };
+    return std::make_unique<FileChooser>(options, m_parent,
+        [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool checked, std::string choice) {
+            if (paths.empty())
+                answer(std::nullopt);
+            else
+                answer(SavePanelAnswer { paths.front(), checked, std::move(choice) });
+        });
 }
 
 std::unique_ptr<ModalPresentation> GtkModalRunner::presentOpenFilesPanel(const OpenFilesPanel& panel,
@@ -290,7 +308,7 @@ std::unique_ptr<ModalPresentation> GtkModalRunner::presentOpenFilesPanel(const O
         .multiple = panel.allowsMultipleSelection,
         .mimeTypes = panel.allowedContentTypes };
     return std::make_unique<FileChooser>(options, m_parent,
-        [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool) { answer(std::move(paths)); });
+        [answer = std::move(answer)](std::vector<std::filesystem::path> paths, bool, std::string) { answer(std::move(paths)); });
 }
 
 } // namespace tolvin::desktop

@@ -354,6 +354,52 @@ TEST_F(BoardSyncTest, OpeningAnotherProjectWritesTheLeavingBoardAndKeepsItsHisto
     EXPECT_TRUE(model->history().canUndo()) << "the first board's history was not restored";
 }
 
+// A forced save (quitting) of a board the folder already holds runs no save at all; one
+// whose folder is behind it, or whose board file changed on disk, still does.
+TEST_F(BoardSyncTest, AForcedSaveRunsOnlyWhenTheFolderIsBehindTheBoard)
+{
+    openBoardWithCard();
+    const fs::path boardPath = folder.path() / ".tolvin" / "workspace.json";
+
+    // As loaded, and as last written.
+    ASSERT_TRUE(model->loadProject());
+    EXPECT_TRUE(model->saveProject(true, true));
+    EXPECT_EQ(saved, 0) << "a board just loaded was saved again";
+    editTitle("Written");
+    ASSERT_TRUE(model->saveProject());
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(model->saveProject(true));
+    EXPECT_EQ(saved, 1) << "a board just written was saved again";
+
+    // An edit undone since the last write leaves nothing to write either.
+    editTitle("Undone");
+    model->undo();
+    EXPECT_TRUE(model->saveProject(true));
+    EXPECT_EQ(saved, 1);
+
+    // Another program's board file, not yet read in: never written over.
+    const std::string outside = boardFile(folder.path()) + "\n";
+    FileSystem::writeFileAtomically(boardPath, outside);
+    EXPECT_FALSE(model->saveProject(true));
+    EXPECT_EQ(boardFile(folder.path()), outside);
+    reportChange({ boardPath });
+    pump.runPending();
+    EXPECT_TRUE(model->saveProject(true));
+    EXPECT_EQ(saved, 1) << "the board read in again was written back";
+
+    // Emptied in place: the folder still holds the old board, so the save writes.
+    model->resetProject();
+    ASSERT_TRUE(model->saveProject(true));
+    EXPECT_EQ(saved, 2);
+    EXPECT_THAT(boardFile(folder.path()), ::testing::Not(::testing::HasSubstr("Written")));
+
+    // A folder without a board file gets one.
+    tolvin::testing::TestFolder bare;
+    ASSERT_TRUE(model->loadProject(bare.path()));
+    ASSERT_TRUE(model->saveProject(true));
+    EXPECT_TRUE(fs::exists(bare.path() / ".tolvin" / "workspace.json"));
+}
+
 TEST_F(BoardSyncTest, ABoardWhoseChangesCannotBeWrittenIsNotLeft)
 {
     openBoardWithCard();

@@ -85,6 +85,7 @@ TEST_F(CanvasScreenQuickAddTest, EachCardEntryCreatesRaisesAndEditsAtTheViewport
         ASSERT_TRUE(card);
         EXPECT_EQ(card->card.kind, c.kind);
         EXPECT_EQ(model.selectedCardIds(), std::set<Uuid> { card->id });
+        EXPECT_GT(card->zIndex, 50) << "raised above the card saved at 50";
         const Rect frame = card->frame();
         EXPECT_NEAR(frame.midX(), centre.x, 1);
         if (c.edited) {

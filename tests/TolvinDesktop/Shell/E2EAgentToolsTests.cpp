@@ -1,6 +1,7 @@
 // Agent tools end to end: the application in this process on a copy of the twelve-card
 // board, and the real `tolvin` program acting on it through the control channel (resize,
-// delete, group, edit, the agent camera, and the PDF import).
+// delete, group, edit, the agent camera, screenshots of a card and of the window, and the
+// PDF import).
 #include "Gtk/CanvasGtkSupport.hpp"
 #include "Shell/RunningApplication.hpp"
 
@@ -8,16 +9,23 @@
 
 #include "Model/Models/ProjectStore.hpp"
 #include "Model/Services/PDF/PDFImageEncoding.hpp"
+#include "Render/Snapshot/CardScreenshotCapturer.hpp"
+#include "Render/Snapshot/SnapshotBitmap.hpp"
+#include "UI/App/WindowCapture.hpp"
 #include "UI/Kit/WidgetCapture.hpp"
 
 #include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
 #include "Platform/FileSystem.hpp"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <chrono>
 #include <fstream>
+#include <iostream>
 #include <regex>
 
 namespace tolvin::desktop::testing {
@@ -157,6 +165,52 @@ TEST_F(E2EAgentTools, ResizeDeleteGroupAndTheAgentCameraFromTheCommandLineChange
     ASSERT_NE(layout, saved->layouts.end());
     EXPECT_EQ(layout->actualWidth, 500);
     EXPECT_EQ(layout->actualHeight, 300);
+}
+
+TEST_F(E2EAgentTools, RuntimeScreenshotsOfACardAndOfTheBoardWritePicturesAtTheScreensScale)
+{
+    copyTwelveCardBoard(board);
+    app.open(board);
+    MainWindow& window = app.drawnWindow();
+    ASSERT_TRUE(runMainLoopUntil([&] { return model().visibleCards().size() == 12 && RuntimeHeartbeat::read(board).has_value(); }));
+    const Uuid plan = *Uuid::fromString("00000000-0000-0000-0000-000000000002");
+    const CanvasCard& card = *model().card(plan);
+    const double scale = WindowCapture::mainScreenScale();
+    const double width = std::max(card.actualWidth, CardScreenshotCapturer::minimumSnapshotWidth(card.card.kind));
+
+    const ProgramRun shot = tolvin({ "runtime", "inspect", "screenshot", "--project", board.string(), "--args-json",
+        R"({"card_id":")" + plan.uppercaseString() + R"("})" });
+    const AnyCodableValue reply = json(shot);
+    ASSERT_TRUE(reply["image_path"] && reply["image_path"]->stringValue()) << shot.output;
+    const fs::path file = *reply["image_path"]->stringValue();
+    EXPECT_EQ(file.parent_path(), board / ".tolvin-control" / "screenshots");
+    const auto picture = SnapshotBitmap::readPng(file.string());
+    ASSERT_TRUE(picture) << file;
+    EXPECT_EQ(picture->pixelWidth(), int(std::ceil(scale * width)));
+
+    // Every card of the board, one file each. The time it takes is reported, not checked:
+    // a remote picture may be waited for up to 6 s.
+    std::string ids;
+    for (const auto& placed : model().cards())
+        ids += (ids.empty() ? "\"" : ",\"") + placed->id.uppercaseString() + "\"";
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun cards = tolvin({ "runtime", "inspect", "screenshot", "--project", board.string(), "--args-json", R"({"card_ids":[)" + ids + "]}" });
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    RecordProperty("cards_capture_ms", std::to_string(took.count()));
+    std::cout << "screenshot of " << model().cards().size() << " cards: " << took.count() << " ms" << std::endl;
+    const AnyCodableValue cardsReply = json(cards);
+    ASSERT_TRUE(cardsReply["image_paths"] && cardsReply["image_paths"]->arrayValue()) << cards.output;
+    EXPECT_EQ(cardsReply["image_paths"]->arrayValue()->size(), model().cards().size());
+
+    // The board: the whole window at its pixel size.
+    const ProgramRun boardShot = tolvin({ "runtime", "inspect", "screenshot", "--project", board.string(), "--args-json", R"({"format":"jpg"})" });
+    const AnyCodableValue boardReply = json(boardShot);
+    ASSERT_TRUE(boardReply["image_path"] && boardReply["image_path"]->stringValue()) << boardShot.output;
+    GError* error = nullptr;
+    GdkPixbuf* windowPicture = gdk_pixbuf_new_from_file(boardReply["image_path"]->stringValue()->c_str(), &error);
+    ASSERT_TRUE(windowPicture) << (error ? error->message : "");
+    EXPECT_EQ(gdk_pixbuf_get_width(windowPicture), window.get_width() * window.get_scale_factor());
+    g_object_unref(windowPicture);
 }
 
 // A seven-page PDF whose first page draws three distinct JPEG images.

@@ -4,6 +4,7 @@
 #include "UI/App/DesktopApplication.hpp"
 #include "UI/Kit/LightAppearance.hpp"
 #include "UI/Kit/WidgetCapture.hpp"
+#include "UI/Recording/WindowRecordingSession.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
 
 #include "Platform/MainExecutor.hpp"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -99,6 +101,67 @@ TEST(ShellWindow, ClosingTheWindowSavesTheBoardAndQuits)
     EXPECT_THAT(tolvin::desktop::testing::boardFileText(board), ::testing::HasSubstr("\"backgroundStyle\" : \"Grid\""));
     EXPECT_EQ(app.scratch.defaults().string("lastProjectPath"), board.string());
     EXPECT_TRUE(app.alerts->presented().empty());
+}
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+// "Start App Recording…" records the main window, its menu item following the recording;
+// the stop saves where the dialog says, with the chosen format's extension. Quitting in
+// the middle of a second recording leaves a complete movie.
+TEST(ShellWindow, TheRecordingCommandRecordsTheMainWindowAndQuittingCompletesTheMovie)
+{
+    RunningApplication app("Recording");
+    app.open(app.scratch.board("board"));
+    app.drawnWindow();
+    ApplicationScreenRecording* recording = app.application->screenRecording();
+    ASSERT_TRUE(recording);
+    ScreenRecordingController& controller = recording->controller();
+    const AppMenuModel& menus = app.application->menuActions()->model();
+    EXPECT_EQ(menus.state().recordingTitle, "Start App Recording…");
+    EXPECT_TRUE(menus.state().canToggleRecording);
+    EXPECT_EQ(app.application->get_accels_for_action("app.toggle-recording"), std::vector<Glib::ustring> { "<Shift><Control>r" });
+
+    const auto recordSomeFrames = [&] {
+        app.application->activate_action("toggle-recording");
+        EXPECT_TRUE(runUntil([&] { return controller.isRecording() || !app.alerts->presented().empty(); }));
+        auto* session = dynamic_cast<WindowRecordingSession*>(controller.session());
+        if (!session)
+            return static_cast<WindowRecordingSession*>(nullptr);
+        // A still window gives its first frame only.
+        EXPECT_TRUE(runUntil([&] { return session->framesCaptured() >= 1; }));
+        return session;
+    };
+    WindowRecordingSession* session = recordSomeFrames();
+    ASSERT_TRUE(session) << app.alerts->presented().front().messageText;
+    EXPECT_EQ(menus.state().recordingTitle, "Stop App Recording");
+    EXPECT_TRUE(menus.state().canToggleRecording);
+    const fs::path movie = session->outputURL();
+    EXPECT_EQ(movie.parent_path(), ScreenRecordingSupport::temporaryRecordingFolder());
+
+    const fs::path saved = app.scratch.root() / "recordings" / "Board Tour.mp4";
+    fs::create_directories(saved.parent_path());
+    app.alerts->scriptSave(SavePanelAnswer { saved.parent_path() / "Board Tour.mov", false, "mp4" });
+    app.application->activate_action("toggle-recording");
+    ASSERT_TRUE(runUntil([&] { return !controller.isRecording(); }));
+    EXPECT_TRUE(app.alerts->presented().empty()) << app.alerts->presented().front().messageText;
+    ASSERT_EQ(app.alerts->presentedSavePanels().size(), 1u);
+    EXPECT_EQ(app.alerts->presentedSavePanels()[0].title, "Save App Recording");
+    EXPECT_EQ(fileText(saved).substr(4, 4), "ftyp");
+    EXPECT_FALSE(fs::exists(movie));
+    EXPECT_EQ(menus.state().recordingTitle, "Start App Recording…");
+
+    session = recordSomeFrames();
+    ASSERT_TRUE(session);
+    const fs::path unfinished = session->outputURL();
+    app.application->requestQuit();
+    ASSERT_TRUE(app.application->hasQuit());
+    const std::string bytes = fileText(unfinished);
+    EXPECT_EQ(bytes.substr(4, 4), "ftyp");
+    EXPECT_NE(bytes.find("moov"), std::string::npos) << "the movie's index was written: it plays";
 }
 
 // What a desktop session sends when it ends: the edit still waiting for its autosave is
@@ -271,6 +334,17 @@ TEST(ShellWindow, LaunchStartsTheInstallsInOrderWithoutWaitingForThem)
     EXPECT_EQ(menubar->get_n_items(), 5);
     for (const char* action : { "toggle-projects-sidebar", "toggle-focus-mode", "toggle-right-sidebar" })
         EXPECT_TRUE(app->application->mainWindow()->lookup_action(action)) << action;
+    // The card search: one for the run, given to the board and to the screen; Ctrl+F and
+    // Shift+Ctrl+F both toggle it.
+    EXPECT_EQ(app->application->get_accels_for_action("win.open-quickly"), (std::vector<Glib::ustring> { "<Control>f", "<Shift><Control>f" }));
+    CanvasScreenModel* screen = app->application->canvasWorkspace()->screen();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(app->application->projectController()->viewModel().openQuicklyViewModel.lock().get(), &screen->openQuickly());
+    EXPECT_TRUE(app->application->projectController()->viewModel().hooks.indexCardsForOpenQuickly);
+    app->application->mainWindow()->activate_action("win.open-quickly");
+    EXPECT_TRUE(screen->openQuickly().isVisible());
+    app->application->mainWindow()->activate_action("win.open-quickly");
+    EXPECT_FALSE(screen->openQuickly().isVisible());
     auto rename = std::dynamic_pointer_cast<Gio::SimpleAction>(app->application->lookup_action("rename-project"));
     ASSERT_TRUE(rename);
     EXPECT_EQ(rename->get_enabled(), app->application->projectController()->currentRecentProjectItem().has_value());

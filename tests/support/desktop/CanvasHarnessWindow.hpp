@@ -16,11 +16,12 @@ namespace tolvin::desktop::testing {
 
 class CanvasHarnessWindow {
 public:
-    explicit CanvasHarnessWindow(const std::filesystem::path& project, int width = 1200, int height = 800, CanvasViewModelServices services = {})
+    explicit CanvasHarnessWindow(const std::filesystem::path& project, int width = 1200, int height = 800, CanvasViewModelServices services = {},
+        CanvasScreenServices screen = {})
         : m_model(std::make_unique<CanvasViewModel>(std::make_unique<ProjectStore>(project), std::move(services)))
     {
         m_loaded = m_model->loadProject();
-        m_pane = std::make_unique<CanvasWorkspacePane>(*m_model, m_bindings);
+        m_pane = std::make_unique<CanvasWorkspacePane>(*m_model, m_bindings, SnapshotMemorySettings {}, std::move(screen));
         m_window.set_default_size(width, height);
         m_window.set_child(*m_pane);
         m_window.present();

@@ -2,12 +2,19 @@
 // much it sees. It never moves the user's view.
 #pragma once
 
+#include "Platform/Enum.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Uuid.hpp"
 
+#include <array>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace tolvin::desktop {
+
+// Which camera a command acts on: the user's canvas or the agent's own.
+enum class CameraScope { user, agent };
 
 struct AgentCameraState {
     // Canvas coordinates.
@@ -23,3 +30,12 @@ struct AgentCameraState {
 };
 
 } // namespace tolvin::desktop
+
+template<>
+struct tolvin::EnumTraits<tolvin::desktop::CameraScope> {
+    static constexpr std::string_view name = "CameraScope";
+    static constexpr std::array values {
+        std::pair { tolvin::desktop::CameraScope::user, std::string_view("user") },
+        std::pair { tolvin::desktop::CameraScope::agent, std::string_view("agent") },
+    };
+};

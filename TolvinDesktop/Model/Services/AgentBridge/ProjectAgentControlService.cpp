@@ -144,6 +144,10 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleRequest(RuntimeToolR
         co_return handleFocusCard(request.arguments, *model);
     if (request.command == "viewport_state")
         co_return handleViewportState(request.arguments, *model);
+    if (request.command == "screenshot") {
+        RuntimeToolResponse screenshot = co_await handleScreenshot(std::move(request.arguments));
+        co_return screenshot;
+    }
     auto tool = m_options.makeTool(request.command, *model, request.runId);
     if (!tool)
         co_return failure("unknown_command", "Unsupported runtime command: " + request.command);

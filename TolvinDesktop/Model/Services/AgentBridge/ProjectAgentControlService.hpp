@@ -4,7 +4,7 @@
 // the main loop, and each reply goes to the outbox through the worker again, so a tick
 // costs the main loop no file work. A request runs as a task of its own between the core
 // server's claim and reply, so a slow one never holds up a later one. The board tools and the agent camera's commands ("focus_card",
-// "viewport_state") are dispatched by exact, case-sensitive name; anything else is
+// "viewport_state") and "screenshot" are dispatched by exact, case-sensitive name; anything else is
 // answered "unknown_command". It serves whatever folder the board has open at each tick,
 // so a project switch needs no new service.
 #pragma once
@@ -12,6 +12,8 @@
 #include "Model/Agent/Tools/LiveAgentTool.hpp"
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/Services/AgentBridge/AgentCameraState.hpp"
+#include "Model/Services/AgentBridge/ScreenshotCapturer.hpp"
+#include "Model/Services/AgentBridge/ScreenshotRequest.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
 
 #include "Agent/Tools/RuntimeControl/RuntimeControlServer.hpp"
@@ -58,6 +60,9 @@ public:
         // Does the channel's file work, one item at a time in posting order; a worker
         // thread of the service's own when null.
         Executor* fileWorker = nullptr;
+        // Draws the window and single cards for "screenshot"; without one every capture
+        // answers "screenshot_failed".
+        std::shared_ptr<ScreenshotCapturer> screenshots {};
     };
 
     // Holds the board weakly; does not start.
@@ -98,7 +103,37 @@ public:
     // The board's agent camera, made from the user's current view on first use.
     AgentCameraState ensureAgentCameraState(CanvasViewModel& viewModel);
 
+    // "screenshot" (ProjectAgentControlServiceScreenshot.cpp): one image file per view
+    // captured. Always a complete reply, never a throw.
+    Task<RuntimeToolResponse> handleScreenshot(AnyCodableValue arguments);
+
+    // What a capture gives before it is written.
+    struct CaptureOutcome {
+        RasterImage image;
+        Point center {};
+        std::optional<Uuid> folderId {};
+        double zoom = 1;
+        std::string engineMode;
+        Size renderedSize {};
+    };
+    // The user's view, put back after a capture that moved the canvas.
+    struct UserViewportState {
+        Point center {};
+        double zoom = 1;
+        std::optional<Uuid> folderId {};
+    };
+    // Shows the view and waits for it to settle without running a nested main loop: the
+    // scroll is posted (at once in the same folder, 0.05 s after a folder switch), then
+    // 0.04 s (0.12 s) and one frame pass.
+    Task<void> applyViewportState(Point center, double zoom, std::optional<Uuid> folderId);
+
 private:
+    Task<std::optional<CaptureOutcome>> captureAgentScopedImage(ScreenshotRequest request, double resolvedZoom, Size resolvedSize);
+    Task<std::optional<CaptureOutcome>> captureUserScopedImage(ScreenshotRequest request, double resolvedZoom, Size resolvedSize);
+    Task<std::optional<CaptureOutcome>> captureIsolatedCardImage(SharedCanvasCard card, double resolvedZoom);
+    // Shows `view` for one window capture and puts the user's view (and, after a folder
+    // switch, the selection) back, also when the capture gives nothing.
+    Task<std::optional<RasterImage>> captureShowing(UserViewportState view, UserViewportState saved);
     void startTakenRequests(const std::shared_ptr<RuntimeControlServer>& server, std::vector<RuntimeToolRequest> requests);
     Task<void> serve(std::shared_ptr<RuntimeControlServer> server, RuntimeToolRequest request);
     std::string cameraKey() const;

@@ -8,21 +8,6 @@
 
 namespace tolvin::desktop {
 
-enum class CameraScope { user, agent };
-
-} // namespace tolvin::desktop
-
-template<>
-struct tolvin::EnumTraits<tolvin::desktop::CameraScope> {
-    static constexpr std::string_view name = "CameraScope";
-    static constexpr std::array values {
-        std::pair { tolvin::desktop::CameraScope::user, std::string_view("user") },
-        std::pair { tolvin::desktop::CameraScope::agent, std::string_view("agent") },
-    };
-};
-
-namespace tolvin::desktop {
-
 namespace {
 
 struct CenterArgument {

@@ -53,7 +53,10 @@ Task<std::vector<ShareListItem>> PublicShareService::listShares()
 Task<void> PublicShareService::revokeShare(std::string shareToken)
 {
     std::shared_ptr<const ShareServiceClient> client = m_client;
-    co_await onWorker([client, shareToken = std::move(shareToken)] { client->revokeShare(shareToken); });
+    // The work in a local: GCC 12 frees a lambda temporary of a co_await expression that
+    // holds a string twice.
+    auto revoke = [client, shareToken = std::move(shareToken)] { client->revokeShare(shareToken); };
+    co_await onWorker(std::move(revoke));
 }
 
 Task<std::optional<ShareListItem>> PublicShareService::activeShare(Uuid rootCardId)

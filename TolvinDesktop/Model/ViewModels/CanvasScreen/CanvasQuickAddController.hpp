@@ -31,6 +31,8 @@ struct CanvasQuickAddAction {
     CanvasQuickAddActionID id;
     std::string title;
     std::string iconName;
+
+    bool operator==(const CanvasQuickAddAction&) const = default;
 };
 
 class CanvasQuickAddController final : public TaskOwner {

@@ -18,8 +18,9 @@ Rect selectionAnchoredFrame(Size size, double minimumWidth, double minimumHeight
     const double widest = std::max(bounds.width() - 2 * margin, minimumWidestWidth);
     const double width = clampInto(size.width, std::min(widest, minimumWidth), widest);
     const double height = std::max(size.height, minimumHeight);
+    // Centred without an anchor, at the exact middle (not rounded).
     if (!selection)
-        return Rect(std::round(bounds.midX() - width / 2), std::round(bounds.midY() - height / 2), width, height);
+        return Rect(bounds.midX() - width / 2, bounds.midY() - height / 2, width, height);
     const double x = clampInto(selection->midX() - width / 2, bounds.minX() + margin, bounds.maxX() - margin - width);
     double y = selection->maxY() + selectionGap;
     if (y > bounds.maxY() - margin - height) {

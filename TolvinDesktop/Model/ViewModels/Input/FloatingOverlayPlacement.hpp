@@ -32,7 +32,8 @@ constexpr double selectionGap = 12;
 constexpr double minimumWidestWidth = 280;
 
 // A view of `size` beside the selection (centred in `bounds` without one): below it when
-// that fits, else above, else below anyway; kept 18 points inside the bounds; whole points.
+// that fits, else above, else below anyway; kept 18 points inside the bounds; whole points
+// (the centred frame is not rounded).
 Rect selectionAnchoredFrame(Size size, double minimumWidth, double minimumHeight, const Rect& bounds, const std::optional<Rect>& selection);
 
 // The edge an anchor lying wholly outside `visible` docks at (the smallest gap; "bottom",

@@ -171,12 +171,13 @@ void OpenQuicklyViewModel::performLexicalSearch(const std::string& query)
         float score;
     };
     std::vector<Match> matches;
-    for (const auto& [id, node] : m_indexedNodes) {
-        const float titleScore = node->title.empty() ? 0.0F : tokenShare(unicode::lowercased(node->title), tokens) * 1.5F;
-        const float summaryScore = node->summary.empty() ? 0.0F : tokenShare(unicode::lowercased(node->summary), tokens);
+    for (const LexicalEntry& entry : m_lexicalIndex) {
+        const Node* node = entry.node.get();
+        const float titleScore = node->title.empty() ? 0.0F : tokenShare(entry.title, tokens) * 1.5F;
+        const float summaryScore = node->summary.empty() ? 0.0F : tokenShare(entry.summary, tokens);
         const float score = std::max(titleScore, summaryScore);
         if (score > 0)
-            matches.push_back({ node.get(), score });
+            matches.push_back({ node, score });
     }
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.score > b.score; });
     if (matches.size() > maxResults)
@@ -263,6 +264,10 @@ void OpenQuicklyViewModel::indexCards(const CanvasCardList& cards, std::string_v
         m_cardDataMap[card->id] = card->card;
         nodes.push_back(std::move(node));
     }
+    m_lexicalIndex.clear();
+    m_lexicalIndex.reserve(m_indexedNodes.size());
+    for (const auto& [id, node] : m_indexedNodes)
+        m_lexicalIndex.push_back({ node, unicode::lowercased(node->title), unicode::lowercased(node->summary) });
     if (!m_searchProvider && !loadModelIfNeeded) {
         finishIndexing();
         return;
@@ -313,6 +318,7 @@ void OpenQuicklyViewModel::removeCards(const std::set<Uuid>& ids)
         m_cardDataMap.erase(id);
         m_lastIndexedSignatures.erase(id);
     }
+    std::erase_if(m_lexicalIndex, [&](const LexicalEntry& entry) { return ids.contains(entry.node->id); });
     if (m_searchProvider) {
         m_scheduler.start(removeFromProvider(std::vector<Uuid>(ids.begin(), ids.end()), m_searchProvider));
         return;

@@ -131,6 +131,14 @@ private:
     int m_modelLoadGeneration = 0;
     TimerHandle m_debounce;
     std::map<Uuid, std::shared_ptr<Node>> m_indexedNodes;
+    // What a search by words scans: each indexed node with its title and summary
+    // lower-cased once per pass, in the index's order, side by side in memory.
+    struct LexicalEntry {
+        std::shared_ptr<Node> node;
+        std::string title;
+        std::string summary;
+    };
+    std::vector<LexicalEntry> m_lexicalIndex;
     std::map<Uuid, CardData> m_cardDataMap;
     CardSearchSignatures m_lastIndexedSignatures;
     bool m_isIndexing = false;

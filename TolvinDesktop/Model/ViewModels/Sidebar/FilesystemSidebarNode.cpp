@@ -1,6 +1,11 @@
 #include "Model/ViewModels/Sidebar/FilesystemSidebarNode.hpp"
 
+#include "Platform/AsciiCase.hpp"
+
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -9,6 +14,34 @@ size_t FilesystemSidebarNode::depth() const
     if (relativePath.empty())
         return 0;
     return size_t(std::ranges::count(relativePath, '/')) + 1;
+}
+
+std::string_view filesSidebarSymbolName(const std::filesystem::path& file)
+{
+    const std::string name = file.filename().string();
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return "doc";
+    const std::string extension = ascii::lowercased(std::string_view(name).substr(dot + 1));
+    using Row = std::pair<std::string_view, std::vector<std::string_view>>;
+    static const std::array<Row, 10> table { {
+        { "doc.text", { "md", "markdown", "txt", "text" } },
+        { "tablecells", { "csv", "tsv" } },
+        { "link", { "url", "webloc" } },
+        { "chevron.left.forwardslash.chevron.right", { "html", "htm" } },
+        { "photo", { "png", "jpg", "jpeg", "gif", "heic", "webp", "tiff" } },
+        { "film", { "mp4", "mov", "m4v", "webm" } },
+        { "waveform", { "mp3", "m4a", "wav", "flac", "aac" } },
+        { "doc.richtext", { "pdf" } },
+        { "curlybraces", { "json", "yaml", "yml", "toml" } },
+        { "chevron.left.forwardslash.chevron.right",
+            { "swift", "js", "ts", "tsx", "jsx", "py", "rb", "go", "rs", "c", "cpp", "h", "hpp", "sh" } },
+    } };
+    for (const auto& [symbol, extensions] : table) {
+        if (std::ranges::find(extensions, extension) != extensions.end())
+            return symbol;
+    }
+    return "doc";
 }
 
 } // namespace tolvin::desktop

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tolvin::desktop {
 
@@ -25,6 +26,10 @@ struct FilesystemSidebarNode {
 
     bool operator==(const FilesystemSidebarNode&) const = default;
 };
+
+// The symbol a file's row shows, by the last extension ignoring case ("doc" for none or
+// an unknown one). Folders never use it.
+std::string_view filesSidebarSymbolName(const std::filesystem::path& file);
 
 } // namespace tolvin::desktop
 

@@ -1,5 +1,6 @@
 #include "UI/Views/ActionComposer/ActionComposerEditorTextView.hpp"
 
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/ProgrammaticTextUpdate.hpp"
 #include "UI/Kit/ToolkitColor.hpp"
 
@@ -13,17 +14,10 @@ namespace {
 
 void installStyle()
 {
-    static bool installed = false;
-    const auto display = Gdk::Display::get_default();
-    if (installed || !display)
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(R"css(
+    DisplayStyle::install(R"css(
 textview.action-composer, textview.action-composer text { background: transparent; color: rgba(20,20,20,0.96);
   caret-color: rgba(20,20,20,0.96); font: 15px system-ui; letter-spacing: -0.2px; }
 )css");
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
 }
 
 } // namespace

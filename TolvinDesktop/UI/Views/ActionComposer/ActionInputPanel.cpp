@@ -1,5 +1,6 @@
 #include "UI/Views/ActionComposer/ActionInputPanel.hpp"
 
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
 #include "UI/Kit/ToolkitColor.hpp"
 
@@ -16,12 +17,7 @@ constexpr double minimumPanelHeight = 48;
 
 void installStyle()
 {
-    static bool installed = false;
-    const auto display = Gdk::Display::get_default();
-    if (installed || !display)
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(R"css(
+    DisplayStyle::install(R"css(
 .action-input-panel { background-color: rgba(255,255,255,0.98); border-radius: 14px;
   box-shadow: inset 0 0 0 1px rgba(0,0,0,0.08), 0 10px 20px rgba(0,0,0,0.14); padding: 10px 14px; }
 .action-input-icon { color: rgba(0,0,0,0.34); margin-top: 5px; }
@@ -30,8 +26,6 @@ void installStyle()
 .action-input-pill label { font: 500 12px system-ui; color: rgba(0,0,0,0.76); }
 .action-input-clear { padding: 0; min-width: 0; min-height: 0; background: none; border: none; box-shadow: none; color: rgba(0,0,0,0.35); }
 )css");
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
 }
 
 std::string cssColor(const Rgba& color)

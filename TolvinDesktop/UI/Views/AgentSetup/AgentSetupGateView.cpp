@@ -1,5 +1,6 @@
 #include "UI/Views/AgentSetup/AgentSetupGateView.hpp"
 
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
 
 namespace tolvin::desktop {
@@ -50,13 +51,7 @@ button.agent-guide-copy { padding: 9px 10px; min-height: 0; min-width: 0; color:
 
 void installStyle(const Glib::RefPtr<Gdk::Display>& display)
 {
-    static const Glib::Quark installed("tolvin-agent-setup-style");
-    if (!display || display->get_data(installed))
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    display->set_data(installed, display->gobj());
+    DisplayStyle::install(css, display);
 }
 
 Gtk::Label& wrapping(Gtk::Label& label, const char* cssClass)

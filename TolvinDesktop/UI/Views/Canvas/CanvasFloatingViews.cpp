@@ -40,7 +40,17 @@ CanvasFloatingViews::CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below
     , m_document(document)
     , m_scroll(scroll)
     , m_toolbar(parent, below, viewModel, document)
+    , m_sliderControls(parent, below, document, [this](Gtk::Widget& widget, const Rect& frame) { placeInDocument(widget, frame, std::nullopt); })
+    , m_taskBubbles(parent, below, viewModel, document)
+    , m_actionInput(parent, below, viewModel, document)
+    , m_fullscreen(parent, below, viewModel, document)
 {
+    m_taskBubbles.setRequestAllocation([this] {
+        if (m_requestAllocation)
+            m_requestAllocation();
+        else
+            m_parent.queue_allocate();
+    });
     m_surfacesObserver = m_document.floatingSurfacesChanged.connect([this] { sync(); });
     m_focusObserver = m_document.editorWantsFocus.connect([this](const Uuid& id) { focusEditor(id); });
 }
@@ -179,7 +189,12 @@ void CanvasFloatingViews::sync()
             view->insert_before(m_parent, m_below);
         }
     }
+    m_sliderControls.sync();
     m_toolbar.sync();
+    // The bubbles and the composer stay above the toolbar.
+    m_taskBubbles.sync();
+    m_actionInput.sync();
+    m_fullscreen.sync();
     if (m_requestAllocation)
         m_requestAllocation();
     else
@@ -207,7 +222,17 @@ void CanvasFloatingViews::allocate()
             place(*view, *editor);
         }
     }
+    m_sliderControls.allocate();
     m_toolbar.allocate();
+    m_taskBubbles.allocate();
+    m_actionInput.allocate();
+    m_fullscreen.allocate();
+}
+
+void CanvasFloatingViews::setPointer(const CanvasPointerInteraction* pointer)
+{
+    m_taskBubbles.bubbles().setPointer(pointer);
+    m_actionInput.overlay().setPointer(pointer);
 }
 
 void CanvasFloatingViews::focusEditor(const Uuid& cardId)

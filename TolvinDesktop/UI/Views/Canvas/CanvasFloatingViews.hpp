@@ -2,13 +2,18 @@
 // records: the live editor of the edited card (a CardWrapper, pinned to the viewport and
 // scaled to the zoom, or for an HTML card laid out in document points and magnified with
 // the canvas), the former editor kept click-through until its card's fresh snapshot is
-// applied, the card's floating toolbar above them and the skeleton placeholders of
-// loading link cards. They are children of the
+// applied, the card's floating toolbar above them, the skeleton placeholders of
+// loading link cards, the slider groups' controls and, above everything, the card shown
+// full screen. They are children of the
 // canvas scroll view, above the document and below the scroll bars.
 #pragma once
 
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Views/Canvas/CanvasActionInputHost.hpp"
 #include "UI/Views/Canvas/CanvasCardToolbarHost.hpp"
+#include "UI/Views/Canvas/CanvasDelegatedTaskBubbleHost.hpp"
+#include "UI/Views/Canvas/CanvasFullscreenCardHost.hpp"
+#include "UI/Views/Canvas/CanvasGroupSliderControlsHost.hpp"
 #include "UI/Views/Canvas/CardWrapper.hpp"
 #include "UI/Views/Canvas/SkeletonCardWidget.hpp"
 
@@ -48,6 +53,15 @@ public:
     CardWrapper* transitionEditorView();
     SkeletonCardWidget* loadingView(const Uuid& cardId);
     Gtk::Widget* cardToolbarView() const { return m_toolbar.toolbarView(); }
+    GroupSliderControlsView* groupSliderControlsView(const Uuid& groupId) const { return m_sliderControls.controlsView(groupId); }
+    CanvasFullscreenCardOverlay* fullscreenCardView() const { return m_fullscreen.overlayView(); }
+    // The widget the full-screen card's backdrop shows, blurred (the canvas).
+    void setFullscreenBackdrop(Gtk::Widget* backdrop) { m_fullscreen.setBackdrop(backdrop); }
+    Gtk::Widget* richTextBackgroundPaletteView() const { return m_toolbar.paletteView(); }
+    CanvasActionInputHost& actionInput() { return m_actionInput; }
+    CanvasDelegatedTaskBubbleHost& taskBubbles() { return m_taskBubbles; }
+    // The composer and the bubbles anchor to cards being dragged at their dragged frames.
+    void setPointer(const CanvasPointerInteraction* pointer);
 
 private:
     CardWrapper::Inputs editorInputs(const HostedEditorSurface& surface) const;
@@ -66,6 +80,10 @@ private:
     std::map<uint64_t, std::unique_ptr<CardWrapper>> m_editors;
     CardIdMap<std::unique_ptr<SkeletonCardWidget>> m_loading;
     CanvasCardToolbarHost m_toolbar;
+    CanvasGroupSliderControlsHost m_sliderControls;
+    CanvasDelegatedTaskBubbleHost m_taskBubbles;
+    CanvasActionInputHost m_actionInput;
+    CanvasFullscreenCardHost m_fullscreen;
     Connection m_surfacesObserver;
     Connection m_focusObserver;
     Connection m_modelObserver;

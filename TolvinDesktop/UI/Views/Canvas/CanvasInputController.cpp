@@ -52,6 +52,8 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, CanvasViewMode
           { .focus = [this] { return focus(); },
               .isEditTransition = [&document] { return document.isEditTransition(); },
               .activateCanvasAction = [this](std::string_view name) { return activateCanvasAction(name); },
+              .showActionInput = [&model, &document](const std::string& text) { model.showActionInput(text, document.pasteAnchorPoint()); },
+              .showBoardActionInput = [&model](Point point) { model.showBoardActionInput(point, ""); },
               .htmlCanvasShortcut = [](const HTMLCardShortcut& shortcut) { return HTMLCardRuntimeRegistry::shared().handleCanvasShortcut(shortcut); },
               .isHTMLInlineTextEditing = isHTMLInlineTextEditing,
               .cancelHTMLInlineTextEdit = [](const Uuid& id) { HTMLCardRuntimeRegistry::shared().cancelInlineTextEdit(id); },

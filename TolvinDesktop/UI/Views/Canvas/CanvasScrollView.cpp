@@ -36,6 +36,7 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     setUpScrollbar(m_horizontalScrollbar, CanvasScrollers::Axis::horizontal);
     setUpScrollbar(m_verticalScrollbar, CanvasScrollers::Axis::vertical);
     m_floating = std::make_unique<CanvasFloatingViews>(*this, m_horizontalScrollbar, viewModel, m_document, m_scroll);
+    m_floating->setFullscreenBackdrop(&m_documentWidget);
     m_liveViews = std::make_unique<CanvasLiveSurfaceViews>(m_documentWidget, viewModel, m_document, m_scroll);
     m_documentWidget.setLiveViews(m_liveViews.get());
     // Placed at the end of every allocation; asked for again only outside one.
@@ -69,9 +70,11 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 
     addScrollController(*this, Gtk::PropagationPhase::BUBBLE);
     m_input = std::make_unique<CanvasInputController>(*this, viewModel, m_document, m_scroll);
+    m_floating->setPointer(&m_input->pointer());
     // Ctrl+C and Ctrl+V reach them through the input's shortcut table.
     m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel, m_input->actions());
     m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
+    m_contextMenu = std::make_unique<CanvasContextMenuController>(*this, viewModel, m_scroll, m_document);
     m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_input->pointer(), *m_dropTarget);
     m_documentWidget.setInteraction(&m_input->pointer());
 
@@ -106,9 +109,11 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
 CanvasScrollView::~CanvasScrollView()
 {
     m_documentWidget.setInteraction(nullptr);
+    m_contextMenu.reset();
     // Both hold the input's pointer gestures.
     m_linkImageDragSource.reset();
     m_dropTarget.reset();
+    m_floating->setPointer(nullptr);
     m_input.reset();
     m_floating.reset();
     m_documentWidget.setLiveViews(nullptr);

@@ -21,6 +21,7 @@
 #include "UI/Views/Canvas/CanvasLinkImageDragSource.hpp"
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 #include "UI/Views/Canvas/CanvasFloatingViews.hpp"
+#include "UI/Views/Canvas/CanvasContextMenuController.hpp"
 #include "UI/Views/Canvas/CanvasInputController.hpp"
 #include "UI/Views/Canvas/CanvasLiveSurfaceViews.hpp"
 
@@ -53,6 +54,8 @@ public:
     // "canvas.copy" and "canvas.paste".
     CanvasClipboardActions& clipboardActions() { return *m_clipboardActions; }
     CanvasDropTarget& dropTarget() { return *m_dropTarget; }
+    // The right-click menus.
+    CanvasContextMenuController& contextMenu() { return *m_contextMenu; }
     Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
     {
         return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
@@ -116,6 +119,7 @@ private:
     Connection m_scrollersObserver;
     std::unique_ptr<CanvasClipboardActions> m_clipboardActions;
     std::unique_ptr<CanvasDropTarget> m_dropTarget;
+    std::unique_ptr<CanvasContextMenuController> m_contextMenu;
     std::unique_ptr<CanvasLinkImageDragSource> m_linkImageDragSource;
     std::unique_ptr<CanvasFloatingViews> m_floating;
     std::unique_ptr<CanvasLiveSurfaceViews> m_liveViews;

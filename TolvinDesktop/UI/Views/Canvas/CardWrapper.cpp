@@ -13,6 +13,7 @@
 #include "UI/Views/Cards/CardView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 #include "UI/Views/Cards/FolderCardView.hpp"
+#include "UI/Views/Cards/GroupFrameView.hpp"
 #include "UI/Views/Cards/TableCardView.hpp"
 #include "UI/Views/Cards/ImageCardStack.hpp"
 #include "UI/Views/Cards/VideoCardView.hpp"
@@ -90,6 +91,38 @@ private:
     }
 
     FolderCardView m_view;
+};
+
+// The live group card: its frame in the group's colour, the title editable while the
+// group is edited and focused once while the board's title-focus request names it.
+class GroupBody final : public CardBody {
+public:
+    explicit GroupBody(const CardBodyInputs& inputs) : m_view(configuration(inputs)) { }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override { m_view.update(configuration(inputs)); }
+
+private:
+    static GroupFrameView::Configuration configuration(const CardBodyInputs& inputs)
+    {
+        GroupFrameView::Configuration configuration;
+        configuration.card = inputs.card;
+        configuration.isEditable = inputs.isEditable;
+        configuration.size = inputs.framing.size.value_or(Size { 1, 1 });
+        configuration.onTitleChange = [write = inputs.write, card = inputs.card](const std::string& title) mutable {
+            card.title = title;
+            if (write)
+                write(card);
+        };
+        if (CanvasViewModel* model = inputs.viewModel) {
+            const Uuid id = inputs.cardId;
+            configuration.isSelected = model->selectedCardIds().contains(id);
+            configuration.shouldAutoFocusTitle = model->pendingTitleFocusCardId.get() == id;
+            configuration.onTitleFocused = [model, id] { model->clearPendingTitleFocus(id); };
+        }
+        return configuration;
+    }
+
+    GroupFrameView m_view;
 };
 
 std::function<CardData()> reader(const CardBodyInputs& inputs)
@@ -309,6 +342,8 @@ std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyI
         return std::make_unique<LinkBody>(inputs);
     case CardBodyKind::folder:
         return std::make_unique<FolderBody>(inputs);
+    case CardBodyKind::group:
+        return std::make_unique<GroupBody>(inputs);
     case CardBodyKind::table:
         return std::make_unique<TableBody>(inputs);
     case CardBodyKind::image:

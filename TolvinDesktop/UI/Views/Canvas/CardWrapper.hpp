@@ -52,10 +52,10 @@ public:
     virtual void update(const CardBodyInputs& inputs) = 0;
 };
 
-// Builds the body of a kind. The default builds link, folder, table, image, video, HTML
+// Builds the body of a kind. The default builds link, folder, group, table, image, video, HTML
 // and browser bodies (a page the engine cannot make, without a display, falls back to the
 // placeholder), and a plain placeholder for kinds whose views are handed in through the
-// canvas's factory or have none yet (chat, group frame, the text card's editor).
+// canvas's factory or have none yet (chat, the text card's editor).
 using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
 std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
 

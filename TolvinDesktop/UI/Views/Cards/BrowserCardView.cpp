@@ -1,11 +1,11 @@
 #include "UI/Views/Cards/BrowserCardView.hpp"
 
 #include "Model/ViewModels/BrowserCard/BrowserCardStateWriting.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
 
 #include "Platform/Unicode.hpp"
 
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -13,20 +13,11 @@ namespace {
 
 void installStyle()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data(
-            ".tolvin-browser-card { border-radius: 5px; background: @window_bg_color; }"
+    DisplayStyle::install(".tolvin-browser-card { border-radius: 5px; background: @window_bg_color; }"
             ".tolvin-browser-toolbar { padding: 6px 8px; background: @view_bg_color; font-size: 12pt; }"
             ".tolvin-browser-card-error { padding: 12px; background: alpha(@window_bg_color, 0.94); }"
             ".tolvin-browser-card-error-title { font-size: 13pt; font-weight: 600; }"
             ".tolvin-browser-card-error-message { font-size: 12pt; }");
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
 }
 
 } // namespace

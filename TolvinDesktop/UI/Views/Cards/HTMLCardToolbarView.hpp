@@ -5,6 +5,7 @@
 // leaves through the callbacks.
 #pragma once
 
+#include "Model/Components/HTMLCardToolbarValues.hpp"
 #include "Model/Services/HTMLCard/HTMLInlineTextEdit.hpp"
 #include "Platform/Uuid.hpp"
 #include "UI/Views/Components/CardToolbarControl.hpp"
@@ -22,18 +23,6 @@ namespace tolvin::desktop {
 
 class CardToolbarToggleButton;
 class CardToolbarButton;
-
-struct HTMLCardToolbarContent {
-    Uuid cardId;
-    bool isTextEditEnabled = false;
-    std::optional<std::string> selectedElementTag;
-    std::optional<HTMLElementStyles> elementStyles;
-    std::optional<std::string> inlineEditErrorMessage;
-    std::function<void()> onToggleTextEdit;
-    std::function<void()> onReload;
-    // A style property of the selected element ("fontSize", …) and its CSS value ("18px").
-    std::function<void(const std::string& property, const std::string& value)> onStyleChange;
-};
 
 class HTMLCardToolbarView final : public Gtk::Box {
 public:

@@ -1,7 +1,8 @@
 #include "UI/Views/Cards/HTMLCardView.hpp"
 
+#include "UI/Kit/DisplayStyle.hpp"
+
 #include <cmath>
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -13,15 +14,7 @@ constexpr std::string_view css = ".tolvin-html-card { border-radius: 5px; backgr
 
 void installStyle()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data(std::string(css));
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
+    DisplayStyle::install(css);
 }
 
 int points(double length)

@@ -1,13 +1,13 @@
 #include "UI/Views/Cards/TableCardToolbarView.hpp"
 
 #include "Model/Components/CardToolbarMetrics.hpp"
-#include "Render/Controls/ContinuousCorners.hpp"
 #include "UI/Kit/CairoSnapshot.hpp"
 #include "UI/Kit/ToolkitColor.hpp"
 #include "UI/Views/Components/CardToolbarButton.hpp"
 #include "UI/Views/Components/CardToolbarColorPaletteButton.hpp"
 #include "UI/Views/Components/CardToolbarDivider.hpp"
 #include "UI/Views/Components/CardToolbarDropdown.hpp"
+#include "UI/Views/Components/CardToolbarSurface.hpp"
 #include "UI/Views/Components/CardToolbarToggleButton.hpp"
 
 namespace tolvin::desktop {
@@ -16,9 +16,6 @@ namespace {
 
 constexpr int padding = 4;
 constexpr int rowSpacing = 2;
-constexpr double cornerRadius = 3;
-constexpr double shadowRadius = 8;
-constexpr double shadowOffsetY = 3;
 
 } // namespace
 
@@ -106,17 +103,7 @@ std::vector<Gtk::Widget*> TableCardToolbarView::rowControls() const
 
 void TableCardToolbarView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
 {
-    const float width = static_cast<float>(get_width());
-    const float height = static_cast<float>(get_height());
-    GskRoundedRect outline;
-    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, width, height);
-    gsk_rounded_rect_init_from_rect(&outline, &bounds, static_cast<float>(cornerRadius));
-    const GdkRGBA shadow = toolkitColor(CardToolbarMetrics::toolbarShadowColor);
-    gtk_snapshot_append_outset_shadow(snapshot->gobj(), &outline, &shadow, 0, static_cast<float>(shadowOffsetY), 0,
-        static_cast<float>(shadowRadius));
-    const Rect surface { 0, 0, double(width), double(height) };
-    drawWithCairo(snapshot, surface,
-        [&](cairo_t* cr) { fillContinuousRoundedRect(cr, surface, cornerRadius, CardToolbarMetrics::toolbarSurfaceColor); });
+    CardToolbarSurface::append(snapshot, get_width(), get_height());
     Gtk::Box::snapshot_vfunc(snapshot);
 }
 

@@ -2,11 +2,11 @@
 
 #include "Render/Painters/TableCardPainter.hpp"
 #include "UI/Kit/CairoSnapshot.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/TextAttributes.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace tolvin::desktop {
 
@@ -21,17 +21,8 @@ constexpr double reorderMinimumDistance = 2;
 
 void installStyles()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto display = Gdk::Display::get_default();
-        if (!display)
-            return;
-        const auto provider = Gtk::CssProvider::create();
-        provider->load_from_data(
-            "textview.tolvin-table-cell-editor, textview.tolvin-table-cell-editor text { background: transparent; color: rgba(0,0,0,0.82); }"
+    DisplayStyle::install("textview.tolvin-table-cell-editor, textview.tolvin-table-cell-editor text { background: transparent; color: rgba(0,0,0,0.82); }"
             "text.tolvin-table-column-title { background: transparent; min-height: 0; padding: 0; }");
-        Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    });
 }
 
 int ceilPoints(double value)

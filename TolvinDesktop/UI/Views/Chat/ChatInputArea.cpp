@@ -4,6 +4,7 @@
 #include "Model/Models/DedicatedAgentAccentPreset.hpp"
 #include "Model/ViewModels/Chat/ChatViewModel.hpp"
 #include "Model/ViewModels/ChatPanel/ChatAttachments.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
 #include "UI/Kit/TextAttributes.hpp"
 #include "UI/Views/Chat/ChatAttachmentImageGrid.hpp"
@@ -20,12 +21,7 @@ constexpr Rgba buttonGrey { 78 / 255.0, 78 / 255.0, 78 / 255.0, 1 };
 
 void installInputAreaStyle()
 {
-    static bool installed = false;
-    const auto display = Gdk::Display::get_default();
-    if (installed || !display)
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(R"css(
+    DisplayStyle::install(R"css(
 .chat-input-area { border-radius: 10px; outline: 1.6px dashed transparent; outline-offset: -6px; }
 .chat-input-area.drop-targeted { outline-color: alpha(@accent_color, 0.7); }
 .chat-plain-button { background: none; border: none; box-shadow: none; min-width: 0; min-height: 0; padding: 0; color: rgb(78,78,78); }
@@ -46,8 +42,6 @@ void installInputAreaStyle()
 .chat-dropdown-row { background: none; border: none; box-shadow: none; border-radius: 6px; padding: 8px; min-height: 0; }
 .chat-dropdown-row.selected { background-color: rgb(246,246,244); }
 )css");
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
 }
 
 void makePlainButton(Gtk::Button& button, Gtk::Image& image, std::string_view symbol, int size, const std::string& tooltip)

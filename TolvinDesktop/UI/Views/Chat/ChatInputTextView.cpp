@@ -2,6 +2,7 @@
 
 #include "Model/Kit/TextFont.hpp"
 #include "Platform/Unicode.hpp"
+#include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/TextAttributes.hpp"
 #include "UI/Kit/ToolkitColor.hpp"
 
@@ -41,17 +42,10 @@ ChatComposerKey keyFor(guint keyval)
 
 void installComposerStyle()
 {
-    static bool installed = false;
-    const auto display = Gdk::Display::get_default();
-    if (installed || !display)
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(R"css(
+    DisplayStyle::install(R"css(
 textview.chat-composer, textview.chat-composer text { background: transparent; color: rgb(19,19,19);
   font: 16px system-ui; letter-spacing: -0.2px; }
 )css");
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
 }
 
 } // namespace

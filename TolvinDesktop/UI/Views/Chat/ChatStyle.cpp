@@ -1,5 +1,7 @@
 #include "UI/Views/Chat/ChatStyle.hpp"
 
+#include "UI/Kit/DisplayStyle.hpp"
+
 namespace tolvin::desktop {
 
 namespace {
@@ -47,14 +49,7 @@ textview.chat-field text { background-color: rgb(246,246,244); }
 
 void ChatStyle::install()
 {
-    static bool installed = false;
-    const auto display = Gdk::Display::get_default();
-    if (installed || !display)
-        return;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(css);
-    Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    installed = true;
+    DisplayStyle::install(css);
 }
 
 } // namespace tolvin::desktop

@@ -6,8 +6,14 @@
 namespace tolvin::desktop {
 
 ThinkingLine::ThinkingLine(std::string text)
+    : ThinkingLine(std::move(text), ThinkingLineText::defaultRotatingWords)
+{
+}
+
+ThinkingLine::ThinkingLine(std::string text, std::span<const std::string_view> words)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 6)
-    , m_word(std::string(ThinkingLineText::rotatingWord(std::chrono::system_clock::now())), TextFont::system(14, TextFont::semibold),
+    , m_words(words)
+    , m_word(std::string(ThinkingLineText::rotatingWord(std::chrono::system_clock::now(), words)), TextFont::system(14, TextFont::semibold),
           blackAt(0.5), ThinkingLineText::waveStepSeconds)
 {
     set_hexpand(true);
@@ -43,7 +49,7 @@ std::string ThinkingLine::detailText() const
 
 void ThinkingLine::tick()
 {
-    m_word.setText(std::string(ThinkingLineText::rotatingWord(std::chrono::system_clock::now())));
+    m_word.setText(std::string(ThinkingLineText::rotatingWord(std::chrono::system_clock::now(), m_words)));
 }
 
 } // namespace tolvin::desktop

@@ -7,13 +7,17 @@
 
 #include <gtkmm.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tolvin::desktop {
 
 class ThinkingLine final : public Gtk::Box {
 public:
     explicit ThinkingLine(std::string text);
+    // The word rotates through `words` (which must outlive the line).
+    ThinkingLine(std::string text, std::span<const std::string_view> words);
     ~ThinkingLine() override;
 
     void setText(std::string text);
@@ -25,6 +29,7 @@ private:
     void tick();
 
     std::string m_text;
+    std::span<const std::string_view> m_words;
     WordWaveText m_word;
     Gtk::Label* m_detail = nullptr;
     sigc::connection m_rotation;

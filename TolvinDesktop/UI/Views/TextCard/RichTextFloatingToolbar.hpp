@@ -7,6 +7,7 @@
 
 #include "Model/Markdown/MarkdownEditorController.hpp"
 #include "Model/ViewModels/TextCard/RichTextCardViewModel.hpp"
+#include "Model/ViewModels/TextCard/RichTextFloatingToolbarInputs.hpp"
 #include "UI/Views/Components/CardToolbarDivider.hpp"
 #include "UI/Views/TextCard/RichTextToolbarControls.hpp"
 
@@ -19,14 +20,6 @@
 #include <vector>
 
 namespace tolvin::desktop {
-
-struct RichTextFloatingToolbarInputs {
-    std::shared_ptr<MarkdownEditorController> controller;
-    RichTextCardBinding card;
-    bool isBackgroundPalettePresented = false;
-    std::function<void()> onToggleBackgroundPalette;
-    std::function<void()> onDismissBackgroundPalette;
-};
 
 class RichTextFloatingToolbar final : public Gtk::Box {
 public:

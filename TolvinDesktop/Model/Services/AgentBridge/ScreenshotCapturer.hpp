@@ -1,0 +1,46 @@
+// What the "screenshot" command needs of the drawing layers: a picture of the
+// application's own window, cards drawn alone off the canvas, and image files. The
+// render layer draws the cards with its Cairo painters; the user interface adds the
+// window. Main thread only.
+#pragma once
+
+#include "Model/Kit/Task.hpp"
+#include "Model/Models/CanvasCard.hpp"
+
+#include "Platform/Geometry.hpp"
+#include "Platform/ImageCodec.hpp"
+
+#include <optional>
+#include <string>
+
+namespace tolvin::desktop {
+
+class CanvasViewModel;
+
+// A card drawn alone: its pixels and the size in points they stand for.
+struct CardSnapshotImage {
+    RasterImage image;
+    Size pointSize {};
+};
+
+class ScreenshotCapturer {
+public:
+    virtual ~ScreenshotCapturer() = default;
+
+    // The whole of one of the application's windows at its pixel size, the active one
+    // tried first; none when no window can be drawn.
+    virtual std::optional<RasterImage> captureMainWindowImage() = 0;
+    // Pixels per point of the screen cards are captured for (2 without a screen).
+    virtual double screenScale() const = 0;
+    // Waits a bounded time until the card's pictures are in memory, so the render that
+    // follows finds them; never fails.
+    virtual Task<void> prefetchPrimarySnapshotImageIfNeeded(SharedCanvasCard card) = 0;
+    // The card drawn by itself at `scale` pixels per point; none when it cannot be drawn.
+    virtual std::optional<CardSnapshotImage> renderIsolatedCardSnapshot(const CanvasCard& card, const CanvasViewModel& viewModel,
+        double scale) = 0;
+    // The file bytes of `image` as "png" or "jpeg"; throws std::runtime_error "Unable to
+    // render image data" when the encoder gives nothing.
+    virtual std::string encodeImage(const RasterImage& image, const std::string& format) const = 0;
+};
+
+} // namespace tolvin::desktop

@@ -1,0 +1,56 @@
+// The canvas's right-click: a secondary-button press builds the menu the board model
+// gives for that point (selection, card or canvas menu) and shows it as a popover at the
+// pointer; the press is claimed only when there is a menu, so otherwise it goes on to the
+// canvas's other handlers. Chosen entries run through CanvasMenuCommands.
+#pragma once
+
+#include "Model/ViewModels/ContextMenus/CanvasMenuCommands.hpp"
+#include "UI/Views/Canvas/MenuSpecPopover.hpp"
+
+#include <gtkmm.h>
+
+#include <memory>
+#include <optional>
+
+namespace tolvin::desktop {
+
+class CanvasDocumentController;
+class CanvasScrollModel;
+class CanvasShareCommands;
+class CanvasViewModel;
+
+class CanvasContextMenuController {
+public:
+    CanvasContextMenuController(Gtk::Widget& canvas, CanvasViewModel& model, CanvasScrollModel& scroll, CanvasDocumentController& document);
+    ~CanvasContextMenuController();
+    CanvasContextMenuController(const CanvasContextMenuController&) = delete;
+    CanvasContextMenuController& operator=(const CanvasContextMenuController&) = delete;
+
+    // The "Share" entries' commands (the application's share client and alerts).
+    void setShareCommands(CanvasShareCommands* share);
+    // How "Show in File Manager" shows the card's files.
+    void setRevealInFileManager(std::function<void(const std::vector<std::filesystem::path>&)> reveal);
+
+    // What a press at `inView` (the canvas widget's coordinates) does; true when a menu
+    // was shown. Tests call it as the gesture does.
+    bool openMenu(Point inView);
+    // The menu on screen (or last shown); null before the first.
+    MenuSpecPopover* menu() { return m_menu.get(); }
+    CanvasMenuCommands& commands() { return *m_commands; }
+
+private:
+    void rebuildCommands();
+
+    Gtk::Widget& m_canvas;
+    CanvasViewModel& m_model;
+    CanvasScrollModel& m_scroll;
+    CanvasDocumentController& m_document;
+    CanvasShareCommands* m_share = nullptr;
+    CanvasMenuCommands::Hooks m_hooks;
+    std::unique_ptr<CanvasMenuCommands> m_commands;
+    std::unique_ptr<MenuSpecPopover> m_menu;
+    Glib::RefPtr<Gtk::GestureClick> m_gesture;
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
+};
+
+} // namespace tolvin::desktop
