@@ -12,7 +12,7 @@ std::string number(double value)
     return NumberText::shortestText(value);
 }
 
-std::string quoted(std::string_view text)
+std::string dumpQuoted(std::string_view text)
 {
     std::string result = "\"";
     for (const char character : text) {
@@ -92,7 +92,7 @@ std::string cellsText(const std::vector<std::string>& cells)
 {
     std::string text = "[";
     for (size_t index = 0; index < cells.size(); ++index)
-        text.append(index > 0 ? ", " : "").append(quoted(cells[index]));
+        text.append(index > 0 ? ", " : "").append(dumpQuoted(cells[index]));
     return text + "]";
 }
 
@@ -105,7 +105,7 @@ std::string StyledMarkdown::runDump() const
     for (const TextRun& run : runs) {
         const size_t start = offsets.byteOffset(run.range.location);
         const std::string_view text = std::string_view(source).substr(start, offsets.byteOffset(run.range.end()) - start);
-        dump += std::to_string(run.range.location) + "+" + std::to_string(run.range.length) + " " + quoted(text) + attributesText(attributes(run)) + "\n";
+        dump += std::to_string(run.range.location) + "+" + std::to_string(run.range.length) + " " + dumpQuoted(text) + attributesText(attributes(run)) + "\n";
     }
     for (const MarkdownTableOverlayModel& table : tableOverlays) {
         dump += "table " + std::to_string(table.id) + " at " + std::to_string(table.range.location) + "+" + std::to_string(table.range.length)
