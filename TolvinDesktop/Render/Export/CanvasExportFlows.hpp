@@ -45,6 +45,8 @@ struct CanvasExportServices {
 class CanvasExportFlows final : public ICanvasExportFlows, public TaskOwner {
 public:
     explicit CanvasExportFlows(CanvasExportServices services);
+    // Where the save panels and alerts of exports started from now on go.
+    void setModalRunner(ModalRunner* modals) { m_services.modals = modals; }
 
     void beginHTMLPDFExport(const std::vector<CanvasCard>& cards, const std::filesystem::path& projectURL) override;
     void beginGroupExport(const CanvasCard& group, GroupExportFormat format, const std::filesystem::path& projectURL) override;
