@@ -10,6 +10,7 @@
 #include "Render/Export/GroupExportFrame.hpp"
 #include "Render/Export/GroupExportPage.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Render/Snapshot/SnapshotImageEncoder.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/MainLoopPump.hpp"
 #include "support/desktop/ScriptedModalRunner.hpp"
@@ -241,7 +242,8 @@ TEST(SnapshotsExportLayout, PagesAreTheCardsUnionPlusShadowPaddingWithPlacesMeas
     EXPECT_FALSE(GroupExportPageLayout::make({ shadowed }, group->id, 1, noShadow)) << "no group card on the page";
     EXPECT_FALSE(GroupExportPageLayout::make({}, group->id, 1, noShadow));
 
-    const SharedCanvasCard flat = placed(linkData("Flat"), { 100, 100 }, { 0, 0 }, group->id);
+    // Above the group, so that it is drawn second whatever the two ids.
+    const SharedCanvasCard flat = placed(linkData("Flat"), { 100, 100 }, { 0, 0 }, group->id, 1);
     EXPECT_EQ(GroupExportPageLayout::make({ group, flat }, group->id, 1, noShadow)->cards[1].rect.size, (Size { 1, 1 }));
 }
 
@@ -359,6 +361,21 @@ TEST(SnapshotsExportDocuments, APageIsTheBitmapsPointSizeAndPNGDataDecodes)
     const auto png = pngData(*bitmap);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(1, 3), "PNG");
+}
+
+// An HTML card's picture arrives as straight RGBA and is drawn on the page premultiplied.
+TEST(SnapshotsExportDocuments, AnHTMLPictureBecomesAPremultipliedBitmap)
+{
+    const RasterImage picture { 2, 1, { 200, 100, 50, 255, /**/ 200, 100, 50, 128 } };
+    const SharedSnapshotBitmap bitmap = bitmapFromRasterImage(picture, { 1, 0.5 });
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixelWidth(), 2);
+    EXPECT_EQ(bitmap->pointSize(), (Size { 1, 0.5 }));
+    const auto* pixels = reinterpret_cast<const uint32_t*>(bitmap->pixels());
+    EXPECT_EQ(pixels[0], 0xFFC86432u);
+    EXPECT_EQ(pixels[1], 0x80643219u) << "each channel × 128 / 255";
+    EXPECT_FALSE(bitmapFromRasterImage({ 2, 2, { 1, 2, 3 } }, { 2, 2 })) << "too few bytes";
+    EXPECT_FALSE(bitmapFromRasterImage({}, {}));
 }
 
 class SnapshotsExportFlows : public SnapshotsExportBoard {
