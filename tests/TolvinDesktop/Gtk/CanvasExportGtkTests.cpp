@@ -5,6 +5,7 @@
 // per member (Poppler), and two HTML cards printed by their pages into one two-page PDF.
 #include "CanvasGtkSupport.hpp"
 
+#include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/ContextMenus/CanvasMenuCommands.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
@@ -15,6 +16,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <poppler.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvin::desktop::testing {
@@ -77,15 +79,17 @@ protected:
         model().setCards(std::move(cards));
         return card.id;
     }
-    static CardData htmlPage(const std::string& title, const std::string& colour)
+    // A page as tall as its card, so that the card keeps its height once the page reports
+    // its content's size.
+    static CardData htmlPage(const std::string& title, const std::string& colour, int height)
     {
         return CardData::create(CardKind::html, title,
-            { .htmlDocument = "<h1>" + title + " page</h1>",
-                .htmlCSS = "body { margin: 0; background: " + colour + "; }",
+            { .htmlDocument = "<div><h1>" + title + " page</h1></div>",
+                .htmlCSS = "body { margin: 0; background: " + colour + "; } div { height: " + std::to_string(height) + "px; } h1 { margin: 0; }",
                 .htmlAllowRemoteAssets = false });
     }
-    // A 400 × 300 group at (40, 40) holding two text cards on its left and a blue HTML
-    // card (160 × 160 at (260, 120), drawn from its page) on its right.
+    // A group holding two text cards on its left and a blue HTML card (drawn from its
+    // page) on its right.
     Uuid addGroup()
     {
         CardData data = CardData::create(CardKind::folder, "Quarter");
@@ -95,8 +99,16 @@ protected:
         const Uuid group = add(std::move(data), { 40, 40 }, { 400, 300 });
         add(CardData::create(CardKind::richText, "First", { .richText = "# First" }), { 60, 100 }, { 150, 100 }, group);
         add(CardData::create(CardKind::richText, "Second", { .richText = "# Second" }), { 60, 220 }, { 150, 100 }, group);
-        add(htmlPage("Blue", "rgb(40, 90, 200)"), { 260, 120 }, { 160, 160 }, group);
+        blueCard = add(htmlPage("Blue", "rgb(40, 90, 200)", 160), { 260, 120 }, { 160, 160 }, group);
         return group;
+    }
+    // Runs the loop until the cards' pages, which the canvas shows live, have loaded, so
+    // that what the export draws or prints does not hang on how busy the machine is.
+    bool pagesReady(const std::vector<Uuid>& ids)
+    {
+        return runMainLoopUntil([&] {
+            return std::ranges::all_of(ids, [](const Uuid& id) { return HTMLCardRuntimeRegistry::shared().isRuntimeReady(id); });
+        });
     }
     // Runs the loop until the export's file is there (written at once, atomically).
     bool exported(const std::filesystem::path& path)
@@ -111,14 +123,16 @@ protected:
         return board;
     }() };
     ScriptedModalRunner modals;
+    Uuid blueCard;
 };
 
 TEST_F(CanvasExportDisplay, AGroupExportsAsAPNGImageAndASliderGroupAsAPDFOfAPagePerMember)
 {
     const Uuid group = addGroup();
+    ASSERT_TRUE(pagesReady({ blueCard }));
     ASSERT_TRUE(waitForFrame(view()));
     // The window is at scale 1; the page is the group with an 18-point margin for the
-    // shadows on each side.
+    // shadows on each side, one pixel a point.
     ASSERT_EQ(view().get_scale_factor(), 1);
     const std::filesystem::path png = folder.path() / "quarter.png";
     modals.scriptSave(SavePanelAnswer { png });
@@ -129,18 +143,28 @@ TEST_F(CanvasExportDisplay, AGroupExportsAsAPNGImageAndASliderGroupAsAPDFOfAPage
     EXPECT_EQ(modals.presentedSavePanels()[0].proposedName, "Quarter.png");
     EXPECT_EQ(modals.presentedSavePanels()[0].allowedContentTypes, std::vector<std::string> { "image/png" });
 
+    // The group fits itself around its members as their pages report their sizes; they
+    // stay inside it.
+    const CanvasCard& frame = *model().card(group);
+    const CanvasCard& blue = *model().card(blueCard);
+    ASSERT_GE(blue.position.x, frame.position.x);
+    ASSERT_LE(blue.position.x + blue.actualWidth, frame.position.x + frame.actualWidth);
+    ASSERT_LE(blue.position.y + blue.actualHeight, frame.position.y + frame.actualHeight);
+
     GdkPixbuf* image = gdk_pixbuf_new_from_file(png.c_str(), nullptr);
     ASSERT_TRUE(image) << "gdk-pixbuf opens the file";
-    EXPECT_EQ(gdk_pixbuf_get_width(image), 400 + 36);
-    EXPECT_EQ(gdk_pixbuf_get_height(image), 300 + 36);
+    EXPECT_EQ(gdk_pixbuf_get_width(image), int(std::ceil(frame.actualWidth)) + 36);
+    EXPECT_EQ(gdk_pixbuf_get_height(image), int(std::ceil(frame.actualHeight)) + 36);
     ASSERT_TRUE(gdk_pixbuf_get_has_alpha(image));
-    const auto pixel = [image](int x, int y) {
-        return gdk_pixbuf_read_pixels(image) + y * gdk_pixbuf_get_rowstride(image) + x * gdk_pixbuf_get_n_channels(image);
+    const auto pixel = [image, &frame](double x, double y) {
+        const int column = int(x - frame.position.x) + 18;
+        const int row = int(y - frame.position.y) + 18;
+        return gdk_pixbuf_read_pixels(image) + row * gdk_pixbuf_get_rowstride(image) + column * gdk_pixbuf_get_n_channels(image);
     };
-    EXPECT_EQ(pixel(0, 0)[3], 0) << "the margin's corner stays clear";
-    EXPECT_EQ(pixel(18 + 200, 18 + 20)[3], 255) << "the group's frame is drawn";
-    // The HTML card's middle, (340, 200) on the board, is its page's blue.
-    const guint8* page = pixel(18 + 300, 18 + 160);
+    EXPECT_EQ(gdk_pixbuf_read_pixels(image)[3], 0) << "the margin's corner stays clear";
+    EXPECT_EQ(pixel(frame.position.x + frame.actualWidth / 2, frame.position.y + 20)[3], 255) << "the group's frame is drawn";
+    // The HTML card's middle is its page's blue.
+    const guint8* page = pixel(blue.position.x + blue.actualWidth / 2, blue.position.y + blue.actualHeight / 2);
     EXPECT_EQ(page[3], 255);
     EXPECT_NEAR(page[0], 40, 8);
     EXPECT_NEAR(page[1], 90, 8);
@@ -166,8 +190,9 @@ TEST_F(CanvasExportDisplay, AGroupExportsAsAPNGImageAndASliderGroupAsAPDFOfAPage
 
 TEST_F(CanvasExportDisplay, TwoHTMLCardsPrintTheirPagesIntoOnePDF)
 {
-    const Uuid first = add(htmlPage("Alpha", "rgb(40, 90, 200)"), { 40, 40 }, { 360, 260 });
-    const Uuid second = add(htmlPage("Beta", "rgb(200, 90, 40)"), { 440, 40 }, { 300, 220 });
+    const Uuid first = add(htmlPage("Alpha", "rgb(40, 90, 200)", 260), { 40, 40 }, { 360, 260 });
+    const Uuid second = add(htmlPage("Beta", "rgb(200, 90, 40)", 220), { 440, 40 }, { 300, 220 });
+    ASSERT_TRUE(pagesReady({ first, second }));
     model().setSelectedCardIds({});
     model().selectCard(second, true);
     model().selectCard(first, true);
