@@ -178,6 +178,7 @@ CanvasExportServices CanvasScrollView::makeExportServices()
         .printHTMLCard = [](CanvasCard card, std::filesystem::path projectURL, Size size) {
             return printHTMLCardPage(&HTMLCardRuntimeRegistry::shared(), std::move(card), std::move(projectURL), size);
         },
+        .images = m_images,
     };
 }
 
