@@ -6,6 +6,7 @@
 #include "Render/Export/ExportDocuments.hpp"
 #include "Render/Export/ExportNames.hpp"
 #include "Render/Export/GroupExportFrame.hpp"
+#include "Render/Images/SnapshotImageDependencies.hpp"
 
 #include <algorithm>
 #include <set>
@@ -154,9 +155,31 @@ Task<void> CanvasExportFlows::chooseAndRunHTML(std::vector<CanvasCard> cards, st
     co_await std::move(running);
 }
 
+Task<void> CanvasExportFlows::prefetchGroupExportImagesIfNeeded(CanvasCardList page)
+{
+    const CanvasViewModel* model = m_services.viewModel ? m_services.viewModel() : nullptr;
+    // A link card's local image is read only inside the project, as its painter reads it.
+    std::optional<std::filesystem::path> projectRoot;
+    if (model && !model->projectURL().empty())
+        projectRoot = model->projectURL();
+    std::vector<std::string> urls;
+    for (const auto& card : page)
+        for (std::string& url : snapshotImageDependencies(*card, projectRoot))
+            urls.push_back(std::move(url));
+    auto fetching = prefetchSnapshotImages(m_services.images, std::move(urls), imagePrefetchWait);
+    co_await std::move(fetching);
+}
+
 Task<std::optional<GroupExportRenderResult>> CanvasExportFlows::renderGroupExportPage(CanvasCardList page, Uuid groupId,
     std::filesystem::path projectURL)
 {
+    const bool holdsGroup = std::ranges::any_of(page, [&groupId](const SharedCanvasCard& card) { return card->id == groupId && card->card.isGroupNode(); });
+    if (!holdsGroup)
+        co_return std::nullopt;
+    auto fetching = prefetchGroupExportImagesIfNeeded(page);
+    co_await std::move(fetching);
+    // Read after the wait: the canvas may have gone, and shadow support may depend on
+    // an image that just arrived.
     const CanvasViewModel* model = m_services.viewModel ? m_services.viewModel() : nullptr;
     if (!model)
         co_return std::nullopt;

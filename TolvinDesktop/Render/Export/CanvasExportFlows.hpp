@@ -10,6 +10,7 @@
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/ViewModels/Ports/ICanvasExportFlows.hpp"
 #include "Render/Export/GroupExportPage.hpp"
+#include "Render/Images/SnapshotImagePrefetch.hpp"
 
 #include <functional>
 #include <optional>
@@ -40,11 +41,15 @@ struct CanvasExportServices {
     std::function<Task<SharedSnapshotBitmap>(CanvasCard card, std::filesystem::path projectURL, double scale)> captureHTMLCard {};
     // An HTML card printed by its page at `size` points.
     std::function<Task<HTMLCardPrintout>(CanvasCard card, std::filesystem::path projectURL, Size size)> printHTMLCard {};
+    // The images the card painters draw from; a page brings its cards' images in first.
+    std::shared_ptr<SnapshotImageStore> images {};
 };
 
 class CanvasExportFlows final : public ICanvasExportFlows, public TaskOwner {
 public:
     explicit CanvasExportFlows(CanvasExportServices services);
+    // Where the save panels and alerts of exports started from now on go.
+    void setModalRunner(ModalRunner* modals) { m_services.modals = modals; }
 
     void beginHTMLPDFExport(const std::vector<CanvasCard>& cards, const std::filesystem::path& projectURL) override;
     void beginGroupExport(const CanvasCard& group, GroupExportFormat format, const std::filesystem::path& projectURL) override;
@@ -64,11 +69,15 @@ public:
     // An HTML card's page: each side at least 40 points.
     static Size htmlPageSize(const CanvasCard& card);
     static constexpr double minimumHTMLPageSide = 40;
+    // How long a page waits for each remote image its cards show before it is drawn.
+    static constexpr SnapshotImageWait imagePrefetchWait { .timeout = std::chrono::milliseconds(1200), .pollInterval = std::chrono::milliseconds(50) };
 
 private:
     Task<void> chooseAndRunGroupExport(CanvasCard group, GroupExportFormat format, std::filesystem::path projectURL);
     Task<void> chooseAndRunSelectedGroups(std::vector<CanvasCard> groups, std::filesystem::path projectURL);
     Task<void> chooseAndRunHTML(std::vector<CanvasCard> cards, std::filesystem::path projectURL);
+    // Brings the images of the page's cards into the store, in the page's order.
+    Task<void> prefetchGroupExportImagesIfNeeded(CanvasCardList page);
     Task<std::optional<std::filesystem::path>> chooseDestination(std::string suggestedName, GroupExportFormat format);
     Task<void> alert(std::string title, std::string message);
     Task<bool> writePDFPages(const std::vector<std::string>& pages, const std::filesystem::path& destination);

@@ -109,6 +109,8 @@ public:
     const LayerPool& layers() const { return m_layers; }
     const SnapshotRenderQueue& queue() const { return m_queue; }
     size_t renderCount() const { return m_renderCount; }
+    // The painters the snapshots are drawn with.
+    const CardPainterRegistry& painters() const { return *m_painters; }
 
 private:
     struct Job {

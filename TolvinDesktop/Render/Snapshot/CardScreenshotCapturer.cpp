@@ -1,16 +1,13 @@
 #include "Render/Snapshot/CardScreenshotCapturer.hpp"
 
 #include "Model/Components/LinkCardLayout.hpp"
-#include "Model/Kit/Awaiters.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Render/Images/SnapshotImageDependencies.hpp"
+#include "Render/Images/SnapshotImagePrefetch.hpp"
 #include "Render/Media/VideoThumbnailStore.hpp"
 #include "Render/Painters/CardPainter.hpp"
 #include "Render/Painters/GroupFramePainter.hpp"
 #include "Render/Snapshot/SnapshotImageEncoder.hpp"
-
-#include "Platform/Unicode.hpp"
-#include "Platform/Url.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -65,15 +62,6 @@ Size isolatedSize(const CanvasCard& placed)
     }
 }
 
-bool isWebAddress(const std::string& url)
-{
-    const std::optional<Url> parsed = Url::parse(url);
-    if (!parsed || !parsed->scheme())
-        return false;
-    const std::string scheme = unicode::lowercased(*parsed->scheme());
-    return scheme == "http" || scheme == "https";
-}
-
 } // namespace
 
 CardScreenshotCapturer::CardScreenshotCapturer(Options options)
@@ -125,27 +113,10 @@ double CardScreenshotCapturer::screenScale() const
 
 Task<void> CardScreenshotCapturer::prefetchPrimarySnapshotImageIfNeeded(SharedCanvasCard card)
 {
-    const std::shared_ptr<SnapshotImageStore> store = m_options.images;
-    if (!store)
-        co_return;
-    const std::vector<std::string> urls = snapshotImageDependencies(*card, std::nullopt);
-    const std::chrono::milliseconds poll = std::max(m_options.prefetchPollInterval, std::chrono::milliseconds(1));
-    for (const std::string& url : urls) {
-        // A file is read on the spot and never waited for, nor is anything that is not a
-        // web address.
-        if (store->image(url) || !isWebAddress(url))
-            continue;
-        store->requestImage(url, [](bool) { });
-        // Each remote picture has its own deadline, counted in poll steps.
-        for (auto waited = std::chrono::milliseconds(0); waited < m_options.prefetchTimeout; waited += poll) {
-            if (store->image(url))
-                break;
-            const auto state = store->loadState(url);
-            if (state == SnapshotImageStore::LoadState::ready || state == SnapshotImageStore::LoadState::failureBackoff)
-                break;
-            co_await after(poll);
-        }
-    }
+    std::vector<std::string> urls = snapshotImageDependencies(*card, std::nullopt);
+    const SnapshotImageWait wait { .timeout = m_options.prefetchTimeout, .pollInterval = m_options.prefetchPollInterval };
+    auto fetching = prefetchSnapshotImages(m_options.images, std::move(urls), wait);
+    co_await std::move(fetching);
 }
 
 std::optional<CardSnapshotImage> CardScreenshotCapturer::renderIsolatedCardSnapshot(const CanvasCard& placed, const CanvasViewModel& viewModel,

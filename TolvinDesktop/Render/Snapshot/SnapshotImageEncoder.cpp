@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +66,30 @@ RasterImage rasterImageFromSurface(cairo_surface_t* surface)
         }
     }
     return image;
+}
+
+SharedSnapshotBitmap bitmapFromRasterImage(const RasterImage& image, Size pointSize)
+{
+    if (image.width == 0 || image.height == 0 || image.width > INT32_MAX || image.height > INT32_MAX
+        || image.rgba.size() != size_t(image.width) * image.height * 4)
+        return nullptr;
+    const std::shared_ptr<SnapshotBitmap> bitmap = SnapshotBitmap::create(int(image.width), int(image.height), pointSize);
+    if (!bitmap)
+        return nullptr;
+    cairo_surface_flush(bitmap->surface());
+    unsigned char* data = cairo_image_surface_get_data(bitmap->surface());
+    const int stride = bitmap->stride();
+    for (uint32_t y = 0; y < image.height; ++y) {
+        const uint8_t* in = image.rgba.data() + size_t(y) * image.width * 4;
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        for (uint32_t x = 0; x < image.width; ++x, in += 4) {
+            const uint32_t alpha = in[3];
+            const auto premultiply = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
+            row[x] = (alpha << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
+        }
+    }
+    cairo_surface_mark_dirty(bitmap->surface());
+    return bitmap;
 }
 
 std::optional<std::string> encodePNG(const RasterImage& image)

@@ -419,6 +419,8 @@ public:
     // Visible-set passes run so far.
     size_t visiblePassCount() const { return m_visiblePassCount; }
     SnapshotLayers& snapshotLayers() { return m_layers; }
+    // The painters the canvas's snapshots are drawn with, for pictures of cards elsewhere.
+    const CardPainterRegistry& cardPainters() const { return m_layers.painters(); }
     const CardFrameIndex& frames() const { return m_frames; }
     // Absent without an image store.
     SnapshotImageDependencies* imageDependencies() { return m_imageDependencies.get(); }

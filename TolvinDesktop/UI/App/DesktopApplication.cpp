@@ -416,6 +416,7 @@ void DesktopApplication::presentMainWindow()
             m_mainWindow->shell().setCanvasWorkspace(m_canvasWorkspace.get());
             m_canvasWorkspace->scrollView().dropTarget().setBrowserInboxStore(m_browserInbox.get());
             m_canvasWorkspace->scrollView().dropTarget().setModalRunner(m_modalRunner.get());
+            m_canvasWorkspace->scrollView().setModalRunner(m_modalRunner.get());
             installCanvasMenuCommands();
             m_saveNoticeBar = std::make_unique<SaveNoticeBar>(*m_saveBlockedNotice);
             m_mainWindow->shell().canvasWorkspaceHost().prepend(*m_saveNoticeBar);

@@ -310,6 +310,48 @@ TEST_F(ContextMenusTest, SelectedGroupsOfferOneExport)
     EXPECT_EQ(childTitles(entry(menus.makeCardContextMenu(g), "Export")), (Titles { "Image...", "PDF..." }));
 }
 
+// Which cards the export entries act on: the selection in its order when it is groups (or,
+// for HTML, holds the anchor), else the anchor alone.
+TEST_F(ContextMenusTest, ExportListsFollowTheSelectionAndTheAnchor)
+{
+    const CanvasCard g = at(group(), { 0, 0 }), h = at(group(), { 1000, 0 }), k = at(group(), { 2000, 0 });
+    const CanvasCard l = at(link(), { 3000, 0 });
+    const CanvasCard p = at(CardData::create(CardKind::html, "P"), { 4000, 0 }), q = at(CardData::create(CardKind::html, "Q"), { 5000, 0 });
+    place({ g, h, k, l, p, q });
+    const Uuid gone = Uuid::random();
+    using Ids = std::vector<Uuid>;
+    struct Case {
+        const char* name;
+        Ids selection;
+        Uuid anchor;
+        Ids selectedGroups;
+        Ids groupCards;
+        Ids htmlCards;
+    };
+    const std::vector<Case> cases = {
+        { "two groups, in selection order", { h.id, g.id }, g.id, { h.id, g.id }, { h.id, g.id }, {} },
+        { "three groups", { k.id, g.id, h.id }, h.id, { k.id, g.id, h.id }, { k.id, g.id, h.id }, {} },
+        { "groups and another card", { g.id, h.id, l.id }, g.id, {}, { g.id }, {} },
+        { "one group", { g.id }, g.id, {}, { g.id }, {} },
+        { "a group outside the selection", { g.id, h.id }, k.id, { g.id, h.id }, { k.id }, {} },
+        { "a card that is not a group", { g.id, h.id }, l.id, { g.id, h.id }, {}, {} },
+        { "HTML cards among others", { q.id, l.id, p.id }, p.id, {}, {}, { q.id, p.id } },
+        { "an HTML card outside the selection", { q.id }, p.id, {}, {}, { p.id } },
+        { "groups and an HTML card", { g.id, p.id, h.id }, p.id, {}, {}, { p.id } },
+        { "an anchor that is gone", { g.id, h.id }, gone, { g.id, h.id }, {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setSelectedCardIds({});
+        for (const Uuid& id : c.selection)
+            model.selectCard(id, true);
+        ASSERT_EQ(model.orderedSelectedCardIds(), c.selection);
+        EXPECT_EQ(menus.selectedGroupsForPDFExport(), c.selectedGroups);
+        EXPECT_EQ(menus.groupCardsForPDFExport(c.anchor), c.groupCards);
+        EXPECT_EQ(menus.htmlCardsForPDFExport(c.anchor), c.htmlCards);
+    }
+}
+
 // MARK: Commands
 
 class ContextMenuCommandsTest : public ContextMenusTest {
@@ -459,6 +501,63 @@ TEST_F(ContextMenuCommandsTest, BadPayloadsDoNothing)
         EXPECT_EQ(clipboard, std::nullopt);
         EXPECT_EQ(model.editableCardId.get(), std::nullopt);
     }
+}
+
+// The export entries hand the board the cards they resolve to; what resolves to nothing
+// (a card that is gone or of another kind, fewer than two groups) asks for no export.
+TEST_F(ContextMenuCommandsTest, ExportEntriesRequestExportsOfTheCardsTheyResolveTo)
+{
+    const CanvasCard g = at(group(), { 0, 0 }), h = at(group(), { 1000, 0 }), l = at(link(), { 2000, 0 });
+    const CanvasCard p = at(CardData::create(CardKind::html, "P"), { 3000, 0 }), q = at(CardData::create(CardKind::html, "Q"), { 4000, 0 });
+    place({ g, h, l, p, q });
+    const Uuid gone = Uuid::random();
+    std::vector<std::pair<std::string, UuidList>> posted;
+    std::vector<NotificationToken> tokens;
+    const std::vector<std::pair<const NotificationName*, std::string_view>> requests = {
+        { &CanvasNotifications::groupCardImageExportRequested, CanvasNotifications::Key::groupId },
+        { &CanvasNotifications::groupCardPDFExportRequested, CanvasNotifications::Key::groupId },
+        { &CanvasNotifications::selectedGroupsPDFExportRequested, CanvasNotifications::Key::groupIds },
+        { &CanvasNotifications::htmlCardPDFExportRequested, CanvasNotifications::Key::cardIds },
+    };
+    for (const auto& request : requests)
+        tokens.push_back(center.addObserver(*request.first, nullptr, [&posted, name = request.first, key = request.second](const Notification& note) {
+            UuidList ids;
+            if (const auto* list = note.userInfo.get<UuidList>(key))
+                ids = *list;
+            else if (const auto* one = note.userInfo.get<Uuid>(key))
+                ids = { *one };
+            posted.emplace_back(name->rawValue, std::move(ids));
+        }));
+    model.setSelectedCardIds({});
+    for (const Uuid& id : { q.id, l.id, p.id })
+        model.selectCard(id, true);
+
+    using A = CanvasMenuAction;
+    struct Case {
+        const char* name;
+        A action;
+        MenuPayload payload;
+        std::vector<std::pair<std::string, UuidList>> expected;
+    };
+    const std::vector<Case> cases = {
+        { "a group as an image", A::exportGroupAsImage, g.id, { { "groupCardImageExportRequested", { g.id } } } },
+        { "a group as a PDF", A::exportGroupAsPDF, h.id, { { "groupCardPDFExportRequested", { h.id } } } },
+        { "a card that is not a group", A::exportGroupAsPDF, l.id, {} },
+        { "a group that is gone", A::exportGroupAsImage, gone, {} },
+        { "groups among other ids", A::exportSelectedGroupsAsPDF, std::vector<Uuid> { h.id, l.id, gone, g.id },
+            { { "selectedGroupsPDFExportRequested", { h.id, g.id } } } },
+        { "one group left", A::exportSelectedGroupsAsPDF, std::vector<Uuid> { h.id, l.id, gone }, {} },
+        { "a single id for several groups", A::exportSelectedGroupsAsPDF, g.id, {} },
+        { "the selected HTML cards", A::exportHTMLCardsAsPDF, p.id, { { "htmlCardPDFExportRequested", { q.id, p.id } } } },
+        { "HTML export of another kind", A::exportHTMLCardsAsPDF, l.id, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        commands.perform(c.action, c.payload);
+        EXPECT_EQ(posted, c.expected);
+    }
+    EXPECT_EQ(undoCount(), 0u);
 }
 
 TEST_F(ContextMenuCommandsTest, RevealAgentGuideAndGridGrouping)

@@ -1,15 +1,22 @@
 // Group and HTML card exports without a display: which cards make up a group's export
 // pages, the page geometry (order, padding, scale, the pixel limit), the composed page
-// (flipped upright, shadows, failed cards), the PNG and PDF documents and the joining of
-// PDFs, and the export flows end to end on a real canvas model with scripted dialogs,
-// fake HTML pages and a private main loop.
+// (flipped upright, shadows, failed cards, nested groups), the wait for the cards' images
+// before a page is drawn, the PNG and PDF documents and the joining of PDFs, and the
+// export flows end to end on a real canvas model with scripted dialogs, fake HTML pages, a
+// loopback image server and a private main loop on a fake clock.
+#include "Model/Components/GroupSliderControlsLayout.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Render/Export/CanvasExportFlows.hpp"
 #include "Render/Export/ExportDocuments.hpp"
 #include "Render/Export/ExportNames.hpp"
 #include "Render/Export/GroupExportFrame.hpp"
 #include "Render/Export/GroupExportPage.hpp"
+#include "Render/Images/SnapshotImageDependencies.hpp"
+#include "Render/Painters/CardPainter.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Render/Snapshot/SnapshotImageEncoder.hpp"
+#include "Platform/Url.hpp"
+#include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/MainLoopPump.hpp"
 #include "support/desktop/ScriptedModalRunner.hpp"
@@ -241,7 +248,8 @@ TEST(SnapshotsExportLayout, PagesAreTheCardsUnionPlusShadowPaddingWithPlacesMeas
     EXPECT_FALSE(GroupExportPageLayout::make({ shadowed }, group->id, 1, noShadow)) << "no group card on the page";
     EXPECT_FALSE(GroupExportPageLayout::make({}, group->id, 1, noShadow));
 
-    const SharedCanvasCard flat = placed(linkData("Flat"), { 100, 100 }, { 0, 0 }, group->id);
+    // Above the group, so that it is drawn second whatever the two ids.
+    const SharedCanvasCard flat = placed(linkData("Flat"), { 100, 100 }, { 0, 0 }, group->id, 1);
     EXPECT_EQ(GroupExportPageLayout::make({ group, flat }, group->id, 1, noShadow)->cards[1].rect.size, (Size { 1, 1 }));
 }
 
@@ -359,6 +367,21 @@ TEST(SnapshotsExportDocuments, APageIsTheBitmapsPointSizeAndPNGDataDecodes)
     const auto png = pngData(*bitmap);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(1, 3), "PNG");
+}
+
+// An HTML card's picture arrives as straight RGBA and is drawn on the page premultiplied.
+TEST(SnapshotsExportDocuments, AnHTMLPictureBecomesAPremultipliedBitmap)
+{
+    const RasterImage picture { 2, 1, { 200, 100, 50, 255, /**/ 200, 100, 50, 128 } };
+    const SharedSnapshotBitmap bitmap = bitmapFromRasterImage(picture, { 1, 0.5 });
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->pixelWidth(), 2);
+    EXPECT_EQ(bitmap->pointSize(), (Size { 1, 0.5 }));
+    const auto* pixels = reinterpret_cast<const uint32_t*>(bitmap->pixels());
+    EXPECT_EQ(pixels[0], 0xFFC86432u);
+    EXPECT_EQ(pixels[1], 0x80643219u) << "each channel × 128 / 255";
+    EXPECT_FALSE(bitmapFromRasterImage({ 2, 2, { 1, 2, 3 } }, { 2, 2 })) << "too few bytes";
+    EXPECT_FALSE(bitmapFromRasterImage({}, {}));
 }
 
 class SnapshotsExportFlows : public SnapshotsExportBoard {
@@ -524,6 +547,170 @@ TEST_F(SnapshotsExportFlows, WhenEveryHTMLCardFailsAnExistingFileStays)
     EXPECT_EQ(readFile(destination("cards.pdf")), "old");
     ASSERT_EQ(dialogs.presented().size(), 1u);
     EXPECT_EQ(dialogs.presented()[0], (Alert { Alert::Style::warning, "PDF Export Failed", "Could not render the selected HTML card(s) to PDF.", { "OK" } }));
+}
+
+// A nested group is drawn as its own frame, with its own slider strip showing the slide
+// the page shows, exactly as it is drawn at the top level: a frame looks the same at every
+// depth, as on the canvas.
+TEST_F(SnapshotsExportFlows, ANestedSliderGroupIsDrawnAsItsOwnFrameWithItsStrip)
+{
+    services.windowScale = [] { return 1.0; };
+    const SharedCanvasCard outer = placed(groupData("Outer"), { 0, 0 }, { 800, 500 });
+    const SharedCanvasCard nested = placed(groupData("Inner"), { 40, 60 }, { 400, 300 }, outer->id, 1);
+    groupId = outer->id;
+    CanvasCardList cards { outer, nested };
+    for (int member = 0; member < 2; ++member) {
+        const SharedCanvasCard card = placed(linkData("Slide " + std::to_string(member)), { 60.0 + 140 * member, 200 }, { 100, 80 }, nested->id, 2);
+        childIds.push_back(card->id);
+        cards.push_back(card);
+    }
+    model.setCards(std::move(cards));
+    ASSERT_TRUE(model.setGroupDisplayMode(nested->id, GroupDisplayMode::slider));
+    ASSERT_EQ(model.groupNestingDepth(nested->id), 1);
+
+    std::optional<std::optional<GroupExportRenderResult>> rendered;
+    pump.scheduler().start(flows().renderGroupExportPage(model.exportRenderableCards(groupId), groupId, folder.path()),
+        [&](std::optional<GroupExportRenderResult> result) { rendered = std::move(result); });
+    pump.runPending();
+    ASSERT_TRUE(rendered && *rendered);
+    const SnapshotBitmap& page = *(*rendered)->image;
+    ASSERT_EQ(page.pixelWidth(), 800) << "no card casts a shadow, so the page is the outer group";
+
+    const CanvasCard& inner = *model.card(nested->id);
+    const auto status = model.groupSliderStatus(inner.id);
+    ASSERT_TRUE(status);
+    const SharedSnapshotBitmap withStrip = renderGroupExportFrame(inner, 1, status);
+    const SharedSnapshotBitmap plain = renderGroupExportFrame(inner, 1, std::nullopt);
+    const int left = int(inner.actualWidth - GroupSliderControlsLayout::rightInset - GroupSliderControlsLayout::size.width);
+    const int top = int(GroupSliderControlsLayout::topInset);
+    int differences = 0;
+    for (int y = top; y < top + int(GroupSliderControlsLayout::size.height); ++y)
+        for (int x = left; x < left + int(GroupSliderControlsLayout::size.width); ++x) {
+            ASSERT_EQ(alphaAt(*withStrip, x, y), 255) << "the frame covers the outer one there";
+            ASSERT_EQ(pixelAt(page, int(inner.position.x) + x, int(inner.position.y) + y), pixelAt(*withStrip, x, y)) << x << ", " << y;
+            differences += pixelAt(*withStrip, x, y) != pixelAt(*plain, x, y);
+        }
+    EXPECT_GT(differences, 100) << "the strip is drawn over the nested frame";
+}
+
+// The images a page's cards show are brought into the store before the page is drawn,
+// each remote one waited for on the fake clock, here drawn by the real image card painter.
+class SnapshotsExportImages : public SnapshotsExportFlows {
+protected:
+    SnapshotsExportImages()
+        : server([](httplib::Server& routes) {
+            routes.Get("/blue.png", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content(*pngData(*solid({ 8, 8 }, 1, 0, 0, 1)), "image/png");
+            });
+            routes.Get("/missing.png", [](const httplib::Request&, httplib::Response& response) { response.status = 404; });
+        })
+    {
+        services.images = store;
+        services.windowScale = [] { return 1.0; };
+        services.renderCard = [this](const CanvasCard& card, double scale) {
+            return painters.render(card, { std::max(card.actualWidth, 1.0), std::max(card.actualHeight, 1.0) }, scale);
+        };
+    }
+
+    // A group holding one 200-point image card showing `url`; the card's middle is the
+    // page's pixel (150, 150).
+    CanvasCardList pageShowing(const std::string& url)
+    {
+        const SharedCanvasCard group = placed(groupData(), { 0, 0 }, { 300, 300 });
+        groupId = group->id;
+        CardCreationParameters parameters;
+        parameters.imageURL = url;
+        CardData picture = CardData::create(CardKind::image, "Picture", parameters);
+        picture.shadowEnabled = false;
+        model.setCards({ group, placed(std::move(picture), { 50, 50 }, { 200, 200 }, groupId, 1) });
+        return model.exportRenderableCards(groupId);
+    }
+    void startPage(CanvasCardList page)
+    {
+        rendered.reset();
+        pump.scheduler().start(flows().renderGroupExportPage(std::move(page), groupId, folder.path()),
+            [this](std::optional<GroupExportRenderResult> result) { rendered = std::move(result); });
+    }
+    // Fake seconds until the started page is drawn, moving the clock 50 ms at a time.
+    double secondsUntilDrawn()
+    {
+        pump.runPending();
+        double seconds = 0;
+        for (; !rendered && seconds < 10; seconds += 0.05)
+            pump.advance(std::chrono::milliseconds(50));
+        return seconds;
+    }
+    bool showsTheImage() const { return pixelAt(*(*rendered)->image, 150, 150) == 0xFF0000FFu; }
+
+    tolvin::testing::LoopbackServer server;
+    HttpClient http { HttpClient::Options { .proxy = "" } };
+    std::shared_ptr<SnapshotImageStore> store = SnapshotImageStore::create(pump.executor(), pump.worker(), pump.clock(), http);
+    CardPainterRegistry painters { CardPainterSources {
+        .imageCardImages = [store = store](const std::string& url) { return store->image(normalizedSnapshotImageURL(url)); } } };
+    std::optional<std::optional<GroupExportRenderResult>> rendered;
+};
+
+TEST_F(SnapshotsExportImages, APageWaitsForARemoteImageAndDrawsItOnceItArrives)
+{
+    const std::string url = server.url("/blue.png");
+    startPage(pageShowing(url));
+    pump.runPending();
+    pump.advance(std::chrono::milliseconds(600));
+    EXPECT_FALSE(rendered) << "the download has not ended";
+    EXPECT_EQ(store->loadState(url), SnapshotImageStore::LoadState::loading);
+
+    pump.runWorkersAndPending();
+    pump.advance(CanvasExportFlows::imagePrefetchWait.pollInterval);
+    ASSERT_TRUE(rendered && *rendered) << "drawn at the next look after the image arrived";
+    EXPECT_TRUE(showsTheImage());
+    EXPECT_TRUE((*rendered)->failedCardNames.empty());
+}
+
+TEST_F(SnapshotsExportImages, AStalledImageIsGivenUpAfterItsWaitAndTheCardDrawsWithoutIt)
+{
+    // The image store's worker never runs here, so the download never ends.
+    startPage(pageShowing("https://pictures.invalid/never.png"));
+    const double waited = secondsUntilDrawn();
+    EXPECT_GE(waited, 1.15);
+    EXPECT_LE(waited, 1.3);
+    ASSERT_TRUE(rendered && *rendered);
+    EXPECT_FALSE(showsTheImage());
+    EXPECT_TRUE((*rendered)->failedCardNames.empty()) << "a missing image is no failed card";
+}
+
+TEST_F(SnapshotsExportImages, FilesAndRemoteImagesInBackOffNeedNoWait)
+{
+    const std::filesystem::path file = folder.path() / "blue.png";
+    FileSystem::writeFileAtomically(file, *pngData(*solid({ 8, 8 }, 1, 0, 0, 1)));
+    const std::string refused = server.url("/missing.png");
+    store->requestImage(refused, [](bool) { });
+    pump.runWorkersAndPending();
+    ASSERT_EQ(store->loadState(refused), SnapshotImageStore::LoadState::failureBackoff);
+
+    struct Case {
+        const char* name;
+        std::string url;
+        bool shown;
+    };
+    for (const Case& test : { Case { "a file", Url::fromFilePath(file).string(), true },
+             Case { "a missing file", Url::fromFilePath(folder.path() / "gone.png").string(), false },
+             Case { "a refused download", refused, false } }) {
+        SCOPED_TRACE(test.name);
+        startPage(pageShowing(test.url));
+        pump.runPending();
+        ASSERT_TRUE(rendered && *rendered) << "drawn without the clock moving";
+        EXPECT_EQ(showsTheImage(), test.shown);
+    }
+
+    // A page without its group card is not drawn and asks for no image.
+    const std::string remote = server.url("/blue.png");
+    CanvasCardList page = pageShowing(remote);
+    std::erase_if(page, [&](const SharedCanvasCard& card) { return card->id == groupId; });
+    startPage(std::move(page));
+    pump.runPending();
+    ASSERT_TRUE(rendered);
+    EXPECT_FALSE(*rendered);
+    EXPECT_EQ(store->loadState(remote), SnapshotImageStore::LoadState::missing);
 }
 
 } // namespace

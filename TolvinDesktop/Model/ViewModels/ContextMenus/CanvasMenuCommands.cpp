@@ -174,15 +174,22 @@ void CanvasMenuCommands::perform(CanvasMenuAction action, const MenuPayload& pay
     }
     case A::exportGroupAsImage:
     case A::exportGroupAsPDF:
-        if (cardOnBoard)
+        if (cardOnBoard && m_model.card(*id)->card.isGroupNode())
             m_model.notificationCenter().post(action == A::exportGroupAsImage ? CanvasNotifications::groupCardImageExportRequested
                                                                               : CanvasNotifications::groupCardPDFExportRequested,
                 nullptr, { { CanvasNotifications::Key::groupId, *id } });
         return;
     case A::exportSelectedGroupsAsPDF:
-        if (const auto* groups = as<std::vector<Uuid>>(payload))
-            m_model.notificationCenter().post(CanvasNotifications::selectedGroupsPDFExportRequested, nullptr,
-                { { CanvasNotifications::Key::groupIds, UuidList(groups->begin(), groups->end()) } });
+        // The named groups still on the board, in the order named; fewer than two export nothing.
+        if (const auto* named = as<std::vector<Uuid>>(payload)) {
+            UuidList groups;
+            for (const Uuid& each : *named)
+                if (const CanvasCard* card = m_model.card(each); card && card->card.isGroupNode())
+                    groups.push_back(each);
+            if (groups.size() >= 2)
+                m_model.notificationCenter().post(CanvasNotifications::selectedGroupsPDFExportRequested, nullptr,
+                    { { CanvasNotifications::Key::groupIds, std::move(groups) } });
+        }
         return;
     case A::exportHTMLCardsAsPDF:
         if (cardOnBoard) {

@@ -1,6 +1,9 @@
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
+#include "Render/Live/HTMLRuntimeRetention.hpp"
+#include "Render/Snapshot/SnapshotImageEncoder.hpp"
+#include "Render/Snapshot/SnapshotScale.hpp"
 
 #include "Platform/Http.hpp"
 
@@ -11,18 +14,47 @@
 
 namespace tolvin::desktop {
 
+namespace {
+
+// The picture an HTML card's page took, as a bitmap at the card's size.
+Task<SharedSnapshotBitmap> htmlCardBitmap(Task<std::optional<RasterImage>> taking, Size pointSize)
+{
+    const std::optional<RasterImage> image = co_await std::move(taking);
+    co_return image ? bitmapFromRasterImage(*image, pointSize) : nullptr;
+}
+
+// The card's page printed at `size` points: the page made or reused at that size and given
+// up to a second to report ready (printed either way, saying whether it had).
+Task<HTMLCardPrintout> printHTMLCardPage(HTMLCardRuntimeRegistry* registry, CanvasCard card, std::filesystem::path projectURL, Size size)
+{
+    const std::shared_ptr<PageView> view = registry->webView(card.id, card.card, projectURL, size);
+    if (!view)
+        co_return HTMLCardPrintout { std::nullopt, false };
+    auto waiting = registry->waitForRuntimeReadyIfNeeded(card.id, HTMLCardRuntimeRegistry::defaultReadinessTimeout);
+    co_await std::move(waiting);
+    const bool wasReady = registry->isRuntimeReady(card.id);
+    auto printing = HTMLCardRuntimeRegistry::createPDF(view, size);
+    std::optional<std::string> pdf = co_await std::move(printing);
+    co_return HTMLCardPrintout { std::move(pdf), wasReady };
+}
+
+} // namespace
+
 CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySettings memory)
     : Glib::ObjectBase("TolvinCanvasScrollView")
     , m_viewModel(viewModel)
     , m_scroll(viewModel.mainExecutor(), viewModel.notificationCenter())
     , m_imageWorker(viewModel.clock())
     , m_images(SnapshotImageStore::create(viewModel.mainExecutor(), m_imageWorker, viewModel.clock(), HttpClient::shared()))
+    , m_ownTasks(viewModel.mainExecutor(), m_imageWorker)
+    , m_exportFlows(makeExportServices())
     , m_document({ .clock = viewModel.clock(),
           .mainExecutor = viewModel.mainExecutor(),
           .notificationCenter = viewModel.notificationCenter(),
           .memory = memory,
           .images = m_images,
-          .htmlRuntimes = &HTMLCardRuntimeRegistry::shared() })
+          .htmlRuntimes = &HTMLCardRuntimeRegistry::shared(),
+          .exportFlows = &m_exportFlows })
     , m_coordinator(std::make_unique<CanvasScrollCoordinator>(viewModel, m_scroll, viewModel.mainExecutor()))
     , m_documentWidget(m_document, m_scroll)
     , m_scrollers(m_scroll, viewModel.mainExecutor())
@@ -125,6 +157,31 @@ CanvasScrollView::~CanvasScrollView()
     m_documentWidget.unparent();
 }
 
+// The exports' services read the document controller only while an export runs, after
+// construction; the flows' tasks end with the flows.
+CanvasExportServices CanvasScrollView::makeExportServices()
+{
+    return {
+        .modals = &m_ownModals,
+        .scheduler = m_viewModel.taskScheduler() ? m_viewModel.taskScheduler() : &m_ownTasks,
+        .viewModel = [this]() -> const CanvasViewModel* { return m_document.viewModel(); },
+        .windowScale = [this] { return double(get_scale_factor()); },
+        .supportsShadow = [this](const CanvasCard& card) { return m_document.cardSupportsShadow(card); },
+        .renderCard = [this](const CanvasCard& card, double scale) -> SharedSnapshotBitmap {
+            const std::optional<Size> size = snapshotRenderTargetSize(card);
+            return size ? m_document.cardPainters().render(card, *size, scale) : nullptr;
+        },
+        .captureHTMLCard = [this](CanvasCard card, std::filesystem::path, double scale) {
+            const Size size = HTMLRuntimeRetention::runtimeSize(card);
+            return htmlCardBitmap(m_document.snapshotHTMLCard(std::move(card), scale), size);
+        },
+        .printHTMLCard = [](CanvasCard card, std::filesystem::path projectURL, Size size) {
+            return printHTMLCardPage(&HTMLCardRuntimeRegistry::shared(), std::move(card), std::move(projectURL), size);
+        },
+        .images = m_images,
+    };
+}
+
 void CanvasScrollView::addScrollController(Gtk::Widget& widget, Gtk::PropagationPhase phase)
 {
     auto scroll = Gtk::EventControllerScroll::create();
@@ -207,6 +264,7 @@ void CanvasScrollView::updateScrollbarVisibility()
 void CanvasScrollView::on_realize()
 {
     Gtk::Widget::on_realize();
+    m_ownModals.setParent(dynamic_cast<Gtk::Window*>(get_root()));
     m_document.setBackingScale(get_scale_factor());
     m_input->attachToWindow();
 }
@@ -214,6 +272,7 @@ void CanvasScrollView::on_realize()
 void CanvasScrollView::on_unrealize()
 {
     m_document.setBackingScale(std::nullopt);
+    m_ownModals.setParent(nullptr);
     m_input->detachFromWindow();
     Gtk::Widget::on_unrealize();
 }

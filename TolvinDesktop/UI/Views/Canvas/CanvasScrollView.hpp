@@ -6,14 +6,16 @@
 // and scroll the canvas as a live scroll while dragged; the wheel over them is the
 // canvas's wheel. Layout happens on allocation: the first allocation serves the centring
 // that waited for a size. A change of the model is handled in one coalesced update on the
-// next main-loop turn.
+// next main-loop turn. The board's export requests reach export flows of its own.
 #pragma once
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollCoordinator.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollers.hpp"
+#include "Model/Kit/TaskScheduler.hpp"
 #include "Platform/SerialExecutor.hpp"
+#include "Render/Export/CanvasExportFlows.hpp"
 #include "Render/Images/SnapshotImageStore.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
@@ -24,6 +26,7 @@
 #include "UI/Views/Canvas/CanvasContextMenuController.hpp"
 #include "UI/Views/Canvas/CanvasInputController.hpp"
 #include "UI/Views/Canvas/CanvasLiveSurfaceViews.hpp"
+#include "UI/Kit/GtkModalRunner.hpp"
 
 #include <gtkmm.h>
 
@@ -56,6 +59,11 @@ public:
     CanvasDropTarget& dropTarget() { return *m_dropTarget; }
     // The right-click menus.
     CanvasContextMenuController& contextMenu() { return *m_contextMenu; }
+    // The board's exports to PNG and PDF files, which the export requests reach.
+    CanvasExportFlows& exportFlows() { return m_exportFlows; }
+    // Where the exports' save panels and alerts go; null: alerts of the canvas's own over
+    // its window.
+    void setModalRunner(ModalRunner* modals) { m_exportFlows.setModalRunner(modals ? modals : &m_ownModals); }
     Gtk::Scrollbar& scrollbar(CanvasScrollers::Axis axis)
     {
         return axis == CanvasScrollers::Axis::horizontal ? m_horizontalScrollbar : m_verticalScrollbar;
@@ -92,6 +100,7 @@ private:
     void allocateScrollbars(int width, int height);
     void updateScrollbars();
     void updateScrollbarVisibility();
+    CanvasExportServices makeExportServices();
 
     CanvasViewModel& m_viewModel;
     CanvasScrollModel m_scroll;
@@ -99,6 +108,11 @@ private:
     // the controller are gone.
     SerialExecutor m_imageWorker;
     std::shared_ptr<SnapshotImageStore> m_images;
+    // The exports run on the model's scheduler, or on this one when the model has none;
+    // the flows outlive the document controller their services read.
+    TaskScheduler m_ownTasks;
+    GtkModalRunner m_ownModals;
+    CanvasExportFlows m_exportFlows;
     CanvasDocumentController m_document;
     std::unique_ptr<CanvasScrollCoordinator> m_coordinator;
     CanvasDocumentWidget m_documentWidget;
