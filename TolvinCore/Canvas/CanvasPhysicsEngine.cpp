@@ -222,8 +222,8 @@ private:
     {
         if (m_entries.empty())
             return;
-        auto [firstColumn, lastColumn] = std::pair { m_entries.front().column, m_entries.front().column };
-        auto [firstRow, lastRow] = std::pair { m_entries.front().row, m_entries.front().row };
+        int64_t firstColumn = m_entries.front().column, lastColumn = firstColumn;
+        int64_t firstRow = m_entries.front().row, lastRow = firstRow;
         uint32_t lastParent = 0;
         for (const auto& entry : m_entries) {
             firstColumn = std::min(firstColumn, entry.column);

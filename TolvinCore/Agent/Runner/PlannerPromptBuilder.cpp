@@ -87,7 +87,7 @@ std::pair<std::string, std::string> stateToolSections(const std::vector<AgentToo
 {
     std::string names, examples;
     for (const auto& [tool, example] : stateTools) {
-        const bool offered = std::any_of(catalog.begin(), catalog.end(), [&](const auto& entry) { return entry.name == tool; });
+        const bool offered = std::any_of(catalog.begin(), catalog.end(), [&tool = tool](const auto& entry) { return entry.name == tool; });
         if (!offered)
             continue;
         names += (names.empty() ? "- " : "\n- ") + std::string(tool);

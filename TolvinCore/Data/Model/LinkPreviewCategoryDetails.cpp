@@ -16,6 +16,8 @@ struct Field {
     std::string_view key;
     std::optional<T> Record::*member;
 };
+template<typename Record, typename T>
+Field(std::string_view, std::optional<T> Record::*) -> Field<Record, T>;
 
 template<typename Record, typename... T>
 AnyCodableValue encodeFields(const Record& record, const std::tuple<Field<Record, T>...>& fields)

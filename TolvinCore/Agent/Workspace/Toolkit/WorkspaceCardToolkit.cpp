@@ -22,6 +22,8 @@ template<typename... Visitors>
 struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
+template<typename... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 bool isPresentAndNotEmpty(const std::optional<std::string>& text)
 {

@@ -14,6 +14,8 @@ template<typename... Visitors>
 struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
+template<typename... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 // The field selectors in force: the given list exactly (an empty one selects nothing), or
 // the kind's default selection. Unknown names select nothing.
