@@ -190,7 +190,7 @@ fs::path turnedPage(PDFDocumentBuilder& builder, const fs::path& path, int rotat
 {
     std::map<std::string, PDFObject> entries { { "/Rotate", PDFObject::newInteger(rotation) } };
     if (!cropBox.empty())
-        entries["/CropBox"] = builder.object(cropBox);
+        entries.emplace("/CropBox", builder.object(cropBox));
     builder.page(200, 100, "1 0 0 rg 0 0 100 100 re f", entries);
     builder.write(path);
     return path;
