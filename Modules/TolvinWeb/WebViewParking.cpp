@@ -47,7 +47,7 @@ static void tolvin_web_view_parking_size_allocate(GtkWidget* widget, int, int, i
 // snapshot, and would stop producing frames for a view that never is.
 static void tolvin_web_view_parking_snapshot(GtkWidget* widget, GtkSnapshot* snapshot)
 {
-    const graphene_rect_t nothing = GRAPHENE_RECT_INIT(0, 0, 0, 0);
+    const graphene_rect_t nothing {};
     gtk_snapshot_push_clip(snapshot, &nothing);
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
         gtk_widget_snapshot_child(widget, child, snapshot);

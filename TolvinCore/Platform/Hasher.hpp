@@ -76,13 +76,13 @@ public:
     void combine(const std::variant<Cases...>& value)
     {
         combine(value.index());
-        std::visit([this](const auto& payload) { combine(payload); }, value);
+        std::visit([&](const auto& payload) { combine(payload); }, value);
     }
 
     template<typename... Members>
     void combine(const std::tuple<Members...>& members)
     {
-        std::apply([this](const auto&... member) { (combine(member), ...); }, members);
+        std::apply([&](const auto&... member) { (combine(member), ...); }, members);
     }
 
     // The hash of everything combined so far; the hasher can go on afterwards.

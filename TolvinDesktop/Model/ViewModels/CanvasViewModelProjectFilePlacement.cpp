@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr Size htmlCardSize { 640, 420 };
-constexpr Size textCardSize { 520, 360 };
 constexpr double revealGroupFitPadding = 140;
 
 std::string lowercasedExtension(const fs::path& path)

@@ -113,6 +113,7 @@ public:
         return embeddings;
     }
 
+    using SemanticReusableEmbeddingProvider::similarityScores;
     std::vector<std::vector<float>> similarityScores(const std::vector<std::string>& queries, const std::vector<SemanticTextEmbedding>& embeddings) override
     {
         if (!answers)

@@ -146,7 +146,7 @@ TEST_F(PDFImportBoard, DroppedFilesLieSixToARowAndFailedPDFsShareOneAlert)
     const fs::path good = pdf("Good.PDF", 2);
     const fs::path broken = outside.write("broken.pdf", "not a pdf");
     const fs::path empty = outside.path() / "empty.pdf";
-    QPDFDocumentBuilder().write(empty);
+    PDFDocumentBuilder().write(empty);
     modals.script(ModalResponse::firstButton());
     done = false;
     pump.scheduler().start(PDFSliderImport::handleFileDrop({ broken, good, empty }, drop, model, modals), [&] { done = true; });

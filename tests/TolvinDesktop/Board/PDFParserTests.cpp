@@ -18,9 +18,6 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/ImageCodec.hpp"
 
-#include <qpdf/Pl_Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -80,9 +77,9 @@ protected:
     fs::path file(const std::string& name) const { return folder.path() / name; }
 
     // A one-page document whose page names `xObjects` in its own resources.
-    fs::path pageWithImages(const std::string& name, const std::function<std::vector<std::pair<std::string, QPDFObjectHandle>>(QPDFDocumentBuilder&)>& make)
+    fs::path pageWithImages(const std::string& name, const std::function<std::vector<std::pair<std::string, PDFObject>>(PDFDocumentBuilder&)>& make)
     {
-        QPDFDocumentBuilder builder;
+        PDFDocumentBuilder builder;
         const auto xObjects = make(builder);
         builder.page(100, 100, "", { { "/Resources", builder.xObjectResources(xObjects) } });
         builder.write(file(name));
@@ -142,7 +139,7 @@ TEST_F(PDFParserFiles, UnopenableFilesAreUnreadableAndAnEmptyDocumentSaysSo)
     const std::string whole = FileSystem::readFile(file("whole.pdf"));
     folder.write("truncated.pdf", whole.substr(0, 20));
     folder.write("notes.pdf", "just some text, no PDF at all");
-    QPDFDocumentBuilder empty;
+    PDFDocumentBuilder empty;
     empty.write(file("empty.pdf"));
 
     for (const char* name : { "truncated.pdf", "notes.pdf", "missing.pdf" }) {
@@ -189,11 +186,11 @@ TEST_F(PDFParserFiles, PagesRenderToTheLongestSideOnWhiteWithTheirBaseNames)
 }
 
 // The left half of a 200 × 100 page red; the page turned by `rotation`.
-fs::path turnedPage(QPDFDocumentBuilder& builder, const fs::path& path, int rotation, const std::string& cropBox = "")
+fs::path turnedPage(PDFDocumentBuilder& builder, const fs::path& path, int rotation, const std::string& cropBox = "")
 {
-    std::map<std::string, QPDFObjectHandle> entries { { "/Rotate", QPDFObjectHandle::newInteger(rotation) } };
+    std::map<std::string, PDFObject> entries { { "/Rotate", PDFObject::newInteger(rotation) } };
     if (!cropBox.empty())
-        entries["/CropBox"] = builder.object(cropBox);
+        entries.emplace("/CropBox", builder.object(cropBox));
     builder.page(200, 100, "1 0 0 rg 0 0 100 100 re f", entries);
     builder.write(path);
     return path;
@@ -201,7 +198,7 @@ fs::path turnedPage(QPDFDocumentBuilder& builder, const fs::path& path, int rota
 
 TEST_F(PDFParserFiles, TurnedPagesAreDrawnUprightWithTheirStoredSizes)
 {
-    QPDFDocumentBuilder builder;
+    PDFDocumentBuilder builder;
     const auto path = turnedPage(builder, file("turned.pdf"), 90);
     const auto page = parser().renderPageImage(path, 1, 400, PDFRenderedPageFormat::png);
     EXPECT_EQ(page.pixelWidth, 200);
@@ -218,7 +215,7 @@ TEST_F(PDFParserFiles, TurnedPagesAreDrawnUprightWithTheirStoredSizes)
 
 TEST_F(PDFParserFiles, ACropBoxIsPlacedWhereItLiesInsideTheMediaBox)
 {
-    QPDFDocumentBuilder builder;
+    PDFDocumentBuilder builder;
     // The right half is visible; the page paints everything black.
     builder.page(200, 100, "0 0 0 rg 0 0 200 100 re f", { { "/CropBox", builder.object("[100 0 200 100]") } });
     builder.write(file("cropped.pdf"));
@@ -232,7 +229,7 @@ TEST_F(PDFParserFiles, ACropBoxIsPlacedWhereItLiesInsideTheMediaBox)
 
 TEST_F(PDFParserFiles, ALogoOnTwoPagesIsOneImageWithTwoOccurrences)
 {
-    QPDFDocumentBuilder builder;
+    PDFDocumentBuilder builder;
     const auto logo = builder.image(2, 1, "/DeviceRGB", 8, std::string("\xFF\x00\x00\x00\x00\xFF", 6));
     const auto other = builder.image(1, 1, "/DeviceGray", 8, std::string("\x80", 1));
     builder.page(100, 100, "", { { "/Resources", builder.xObjectResources({ { "/Im0", logo } }) } });
@@ -263,17 +260,17 @@ TEST_F(PDFParserFiles, ALogoOnTwoPagesIsOneImageWithTwoOccurrences)
 
 TEST_F(PDFParserFiles, TheImageLimitTruncatesAndRepeatsStillCount)
 {
-    const auto gray = [](QPDFDocumentBuilder& builder, char value) { return builder.image(1, 1, "/DeviceGray", 8, std::string(1, value)); };
-    const auto distinct = pageWithImages("abc.pdf", [&](QPDFDocumentBuilder& b) {
-        return std::vector<std::pair<std::string, QPDFObjectHandle>> { { "/A", gray(b, 1) }, { "/B", gray(b, 2) }, { "/C", gray(b, 3) } };
+    const auto gray = [](PDFDocumentBuilder& builder, char value) { return builder.image(1, 1, "/DeviceGray", 8, std::string(1, value)); };
+    const auto distinct = pageWithImages("abc.pdf", [&](PDFDocumentBuilder& b) {
+        return std::vector<std::pair<std::string, PDFObject>> { { "/A", gray(b, 1) }, { "/B", gray(b, 2) }, { "/C", gray(b, 3) } };
     });
     const auto truncated = extract(distinct, 2);
     EXPECT_EQ(truncated.images.size(), 2u);
     EXPECT_TRUE(truncated.truncated);
     EXPECT_EQ(truncated.occurrenceCount, 3);
 
-    const auto repeated = pageWithImages("aba.pdf", [&](QPDFDocumentBuilder& b) {
-        return std::vector<std::pair<std::string, QPDFObjectHandle>> { { "/A", gray(b, 1) }, { "/B", gray(b, 2) }, { "/C", gray(b, 1) } };
+    const auto repeated = pageWithImages("aba.pdf", [&](PDFDocumentBuilder& b) {
+        return std::vector<std::pair<std::string, PDFObject>> { { "/A", gray(b, 1) }, { "/B", gray(b, 2) }, { "/C", gray(b, 1) } };
     });
     const auto merged = extract(repeated, 2);
     ASSERT_EQ(merged.images.size(), 2u);
@@ -284,13 +281,13 @@ TEST_F(PDFParserFiles, TheImageLimitTruncatesAndRepeatsStillCount)
 
 TEST_F(PDFParserFiles, FormsAreWalkedOncePerPathAndASelfNamingFormEnds)
 {
-    const auto path = pageWithImages("form.pdf", [](QPDFDocumentBuilder& b) {
+    const auto path = pageWithImages("form.pdf", [](PDFDocumentBuilder& b) {
         const auto image = b.image(1, 1, "/DeviceGray", 8, std::string(1, '\x40'));
         auto form = b.stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] >>", "");
         auto resources = b.xObjectResources({ { "/Im0", image } });
         resources.getKey("/XObject").replaceKey("/Fm1", form);
         form.getDict().replaceKey("/Resources", resources);
-        return std::vector<std::pair<std::string, QPDFObjectHandle>> { { "/Fm1", form } };
+        return std::vector<std::pair<std::string, PDFObject>> { { "/Fm1", form } };
     });
     const auto result = extract(path);
     ASSERT_EQ(result.images.size(), 1u);
@@ -299,8 +296,8 @@ TEST_F(PDFParserFiles, FormsAreWalkedOncePerPathAndASelfNamingFormEnds)
 
 TEST_F(PDFParserFiles, UnusableImageObjectsAreSkippedNeverReadPast)
 {
-    const auto path = pageWithImages("skipped.pdf", [](QPDFDocumentBuilder& b) {
-        return std::vector<std::pair<std::string, QPDFObjectHandle>> {
+    const auto path = pageWithImages("skipped.pdf", [](PDFDocumentBuilder& b) {
+        return std::vector<std::pair<std::string, PDFObject>> {
             { "/Mask", b.image(1, 1, "/DeviceGray", 1, std::string(1, '\0'), "/ImageMask true") },
             { "/SelfNamed", b.image(1, 1, "/CS0", 8, std::string(1, '\0')) },
             { "/Short", b.image(9, 2, "/DeviceGray", 1, std::string(3, '\0')) },
@@ -311,14 +308,7 @@ TEST_F(PDFParserFiles, UnusableImageObjectsAreSkippedNeverReadPast)
             { "/NotAnImage", b.stream("<< /Subtype /PS >>", "") },
         };
     });
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    QPDFObjectHandle page = pdf.getAllPages()[0];
-    auto resources = page.getKey("/Resources");
-    resources.replaceKey("/ColorSpace", QPDFObjectHandle::parse("<< /CS0 /CS0 >>"));
-    const fs::path rewritten = file("skipped2.pdf");
-    QPDFWriter writer(pdf, rewritten.c_str());
-    writer.write();
+    rewriteFirstPageResource(path, file("skipped2.pdf"), "/ColorSpace", "<< /CS0 /CS0 >>");
 
     const auto result = extract(file("skipped2.pdf"));
     EXPECT_TRUE(result.images.empty());
@@ -355,15 +345,15 @@ TEST_F(PDFParserFiles, SamplesDecodeThroughBitDepthsDecodeArraysAndColourSpaces)
         { "/ICC", 1, "/DeviceRGB", 8, std::string("\xFF\x00\x00\xFF\x00\x00", 6), "", "ICCBased(DeviceRGB)", { red }, true },
     };
     for (const auto& c : cases) {
-        const auto path = pageWithImages("samples.pdf", [&](QPDFDocumentBuilder& b) {
+        const auto path = pageWithImages("samples.pdf", [&](PDFDocumentBuilder& b) {
             auto image = b.image(c.width, 2, c.colorSpace, c.bits, c.samples, c.extra);
             if (c.icc) {
-                auto space = QPDFObjectHandle::newArray();
+                auto space = PDFObject::newArray();
                 space.appendItem(b.object("/ICCBased"));
                 space.appendItem(b.stream("<< /N 3 >>", "profile"));
                 image.getDict().replaceKey("/ColorSpace", space);
             }
-            return std::vector<std::pair<std::string, QPDFObjectHandle>> { { c.name, image } };
+            return std::vector<std::pair<std::string, PDFObject>> { { c.name, image } };
         });
         const auto result = extract(path);
         ASSERT_EQ(result.images.size(), 1u) << c.name;
@@ -382,15 +372,9 @@ TEST_F(PDFParserFiles, JpegStreamsPassThroughUnchangedBehindOtherFilters)
 {
     const std::string jpeg = jpegBytes(0, 0.5, 1);
     ASSERT_FALSE(jpeg.empty());
-    Pl_Buffer deflatedBytes("deflated");
-    Pl_Flate deflate("deflate", &deflatedBytes, Pl_Flate::a_deflate);
-    deflate.write(reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    deflate.finish();
-    const auto buffer = deflatedBytes.getBufferSharedPointer();
-    const std::string deflated(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-    QPDFDocumentBuilder builder;
+    PDFDocumentBuilder builder;
     auto plain = builder.encodedStream("<< /Subtype /Image /Width 4 /Height 4 /ColorSpace /Missing /BitsPerComponent 8 >>", jpeg, "/DCTDecode");
-    auto behindFlate = builder.encodedStream("<< /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", deflated,
+    auto behindFlate = builder.encodedStream("<< /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", deflated(jpeg),
         "[/FlateDecode /DCTDecode]");
     builder.page(100, 100, "", { { "/Resources", builder.xObjectResources({ { "/A", plain } }) } });
     builder.page(100, 100, "", { { "/Resources", builder.xObjectResources({ { "/B", behindFlate } }) } });

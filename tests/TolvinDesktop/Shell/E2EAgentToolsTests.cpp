@@ -216,8 +216,8 @@ TEST_F(E2EAgentTools, RuntimeScreenshotsOfACardAndOfTheBoardWritePicturesAtTheSc
 // A seven-page PDF whose first page draws three distinct JPEG images.
 void writeReport(const fs::path& path)
 {
-    QPDFDocumentBuilder builder;
-    std::vector<std::pair<std::string, QPDFObjectHandle>> images;
+    PDFDocumentBuilder builder;
+    std::vector<std::pair<std::string, PDFObject>> images;
     const double shades[] = { 0.2, 0.5, 0.8 };
     for (int i = 0; i < 3; ++i) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);

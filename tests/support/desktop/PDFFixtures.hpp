@@ -1,14 +1,10 @@
 // PDFs made by the tests themselves: whole documents drawn with cairo-pdf (text, labels,
 // attributes, page sizes), and documents put together object by object with qpdf (page
 // boxes and rotation, image objects with any dictionary, forms, colour spaces). Nothing
-// here is a committed file.
+// here is a committed file. The qpdf parts are in PDFFixtures.cpp, behind handles of our
+// own: qpdf's headers compile under clang only as C++17 (see
+// TolvinDesktop/Model/Services/PDF/PDFObjectReader.hpp), so this header uses nothing newer.
 #pragma once
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -16,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvin::desktop::testing {
@@ -57,51 +55,56 @@ inline void writeCairoPDF(const std::filesystem::path& path, const CairoDocument
 }
 
 // Rewrites the document with the page-label number tree `nums` ("0 << /S /D >> 1 << /P (iv) >>").
-inline void setPageLabels(const std::filesystem::path& path, const std::string& nums)
-{
-    QPDF pdf;
-    pdf.processFile(path.c_str());
-    pdf.getRoot().replaceKey("/PageLabels", QPDFObjectHandle::parse("<< /Nums [" + nums + "] >>"));
-    const std::filesystem::path rewritten = path.string() + ".labelled";
-    {
-        QPDFWriter writer(pdf, rewritten.c_str());
-        writer.write();
-    }
-    std::filesystem::rename(rewritten, path);
-}
+void setPageLabels(const std::filesystem::path& path, const std::string& nums);
+
+// Writes `path`'s document to `rewritten` with the entry `key` of its first page's resources
+// set to the object `text` ("<< /CS0 /CS0 >>").
+void rewriteFirstPageResource(const std::filesystem::path& path, const std::filesystem::path& rewritten, const std::string& key,
+    const std::string& text);
+
+// `bytes` compressed as FlateDecode expects.
+std::string deflated(const std::string& bytes);
+
+// One object of a document being assembled: a handle, as qpdf's (copies name the same
+// object), with the few of qpdf's operations the tests use under their qpdf names.
+class PDFObject {
+public:
+    static PDFObject parse(const std::string& text);
+    static PDFObject newInteger(long long value);
+    static PDFObject newArray();
+
+    PDFObject getKey(const std::string& key) const;
+    void replaceKey(const std::string& key, const PDFObject& value);
+    // A stream's dictionary.
+    PDFObject getDict() const;
+    void appendItem(const PDFObject& item);
+
+    struct Handle;
+    explicit PDFObject(std::shared_ptr<Handle> handle);
+    const Handle& handle() const { return *m_handle; }
+
+private:
+    std::shared_ptr<Handle> m_handle;
+};
 
 // A document assembled from objects; pages are added in order.
-class QPDFDocumentBuilder {
+class PDFDocumentBuilder {
 public:
-    QPDFDocumentBuilder() { m_pdf.emptyPDF(); }
+    PDFDocumentBuilder();
+    ~PDFDocumentBuilder();
+    PDFDocumentBuilder(const PDFDocumentBuilder&) = delete;
+    PDFDocumentBuilder& operator=(const PDFDocumentBuilder&) = delete;
 
-    QPDF& pdf() { return m_pdf; }
-
-    QPDFObjectHandle object(const std::string& text) { return QPDFObjectHandle::parse(text); }
+    PDFObject object(const std::string& text) { return PDFObject::parse(text); }
 
     // A stream of `data` (stored as given) with the dictionary entries of `dictionary`.
-    QPDFObjectHandle stream(const std::string& dictionary, const std::string& data)
-    {
-        QPDFObjectHandle made = QPDFObjectHandle::newStream(&m_pdf, data);
-        QPDFObjectHandle entries = object(dictionary);
-        for (const auto& key : entries.getKeys())
-            made.getDict().replaceKey(key, entries.getKey(key));
-        return made;
-    }
+    PDFObject stream(const std::string& dictionary, const std::string& data);
 
     // A stream whose stored bytes are `encoded` already, under `filter` (a name or an array).
-    QPDFObjectHandle encodedStream(const std::string& dictionary, const std::string& encoded, const std::string& filter)
-    {
-        QPDFObjectHandle made = QPDFObjectHandle::newStream(&m_pdf);
-        made.replaceStreamData(encoded, object(filter), QPDFObjectHandle::newNull());
-        QPDFObjectHandle entries = object(dictionary);
-        for (const auto& key : entries.getKeys())
-            made.getDict().replaceKey(key, entries.getKey(key));
-        return made;
-    }
+    PDFObject encodedStream(const std::string& dictionary, const std::string& encoded, const std::string& filter);
 
     // An image XObject of raw samples.
-    QPDFObjectHandle image(int width, int height, const std::string& colorSpace, int bits, const std::string& samples,
+    PDFObject image(int width, int height, const std::string& colorSpace, int bits, const std::string& samples,
         const std::string& extra = "")
     {
         return stream("<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height)
@@ -111,43 +114,16 @@ public:
 
     // A page of `width` × `height` with `dictionary` entries (/Resources, /Rotate, …),
     // drawing `content`.
-    QPDFObjectHandle page(double width, double height, const std::string& content = "", const std::map<std::string, QPDFObjectHandle>& entries = {})
-    {
-        QPDFObjectHandle page = object("<< /Type /Page /MediaBox [0 0 " + number(width) + " " + number(height) + "] >>");
-        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&m_pdf, content));
-        for (const auto& [key, value] : entries)
-            page.replaceKey(key, value);
-        QPDFObjectHandle indirect = m_pdf.makeIndirectObject(page);
-        QPDFPageDocumentHelper(m_pdf).addPage(QPDFPageObjectHelper(indirect), false);
-        return indirect;
-    }
+    PDFObject page(double width, double height, const std::string& content = "", const std::map<std::string, PDFObject>& entries = {});
 
     // Resources naming XObjects: { "/Im0", stream }, ….
-    QPDFObjectHandle xObjectResources(const std::vector<std::pair<std::string, QPDFObjectHandle>>& xObjects)
-    {
-        QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
-        for (const auto& [name, value] : xObjects)
-            names.replaceKey(name, value);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/XObject", names);
-        return resources;
-    }
+    PDFObject xObjectResources(const std::vector<std::pair<std::string, PDFObject>>& xObjects);
 
-    void write(const std::filesystem::path& path)
-    {
-        QPDFWriter writer(m_pdf, path.c_str());
-        writer.setStaticID(true);
-        writer.write();
-    }
+    void write(const std::filesystem::path& path);
 
 private:
-    static std::string number(double value)
-    {
-        std::string text = std::to_string(value);
-        return text;
-    }
-
-    QPDF m_pdf;
+    struct Document;
+    std::unique_ptr<Document> m_document;
 };
 
 } // namespace tolvin::desktop::testing

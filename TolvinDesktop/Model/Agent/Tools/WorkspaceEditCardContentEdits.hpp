@@ -15,7 +15,7 @@
 
 namespace tolvin::desktop {
 
-class CardData;
+struct CardData;
 struct CardRowItem;
 
 namespace editcards {

@@ -22,7 +22,7 @@
 namespace tolvin::desktop {
 
 struct CanvasCard;
-class CardData;
+struct CardData;
 
 namespace editcards {
 

@@ -5,20 +5,17 @@
 #include "Model/Services/PDF/PDFDocumentRules.hpp"
 #include "Model/Services/PDF/PDFImageCandidate.hpp"
 #include "Model/Services/PDF/PDFImageEncoding.hpp"
+#include "Model/Services/PDF/PDFObjectReader.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <poppler.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 
 namespace tolvin::desktop {
 
@@ -45,74 +42,12 @@ struct CairoDeleter {
 
 fs::path standardized(const fs::path& url) { return url.lexically_normal(); }
 
-// A page box in points, y upwards.
-struct Box {
-    double x0 = 0;
-    double y0 = 0;
-    double x1 = 0;
-    double y1 = 0;
-    double width() const { return x1 - x0; }
-    double height() const { return y1 - y0; }
-};
-
-std::optional<Box> boxOf(QPDFObjectHandle array)
-{
-    if (!array.isRectangle())
-        return std::nullopt;
-    const auto rectangle = array.getArrayAsRectangle();
-    return Box { std::min(rectangle.llx, rectangle.urx), std::min(rectangle.lly, rectangle.ury), std::max(rectangle.llx, rectangle.urx),
-        std::max(rectangle.lly, rectangle.ury) };
-}
-
-// What qpdf says of one page's geometry.
-struct PageGeometry {
-    Box media { 0, 0, 612, 792 };
-    Box crop { 0, 0, 612, 792 };
-    // 0, 90, 180 or 270.
-    int rotation = 0;
-};
-
-PageGeometry geometryOf(QPDFObjectHandle page)
-{
-    PageGeometry geometry;
-    QPDFPageObjectHelper helper(page);
-    if (auto media = boxOf(helper.getMediaBox()))
-        geometry.media = *media;
-    geometry.crop = geometry.media;
-    if (auto crop = boxOf(helper.getAttribute("/CropBox", false))) {
-        // The visible part of the media box; an empty overlap shows the whole media box.
-        const Box clipped { std::max(crop->x0, geometry.media.x0), std::max(crop->y0, geometry.media.y0), std::min(crop->x1, geometry.media.x1),
-            std::min(crop->y1, geometry.media.y1) };
-        if (clipped.width() > 0 && clipped.height() > 0)
-            geometry.crop = clipped;
-    }
-    QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
-    if (rotate.isInteger()) {
-        const long long degrees = ((rotate.getIntValue() % 360) + 360) % 360;
-        geometry.rotation = degrees % 90 == 0 ? static_cast<int>(degrees) : 0;
-    }
-    return geometry;
-}
-
 // Both readers' view of one file, opened for one call.
 struct OpenedDocument {
     GObjectPtr<PopplerDocument> poppler;
-    std::unique_ptr<QPDF> objects;
-    std::vector<QPDFObjectHandle> pages;
+    std::unique_ptr<PDFObjectReader> objects;
     int64_t pageCount = 0;
 };
-
-std::unique_ptr<QPDF> openObjects(const fs::path& path)
-{
-    auto objects = std::make_unique<QPDF>();
-    objects->setSuppressWarnings(true);
-    try {
-        objects->processFile(path.c_str());
-        return objects;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
 
 GObjectPtr<PopplerDocument> openPoppler(const fs::path& path)
 {
@@ -146,24 +81,19 @@ OpenedDocument openDocument(const fs::path& url, bool withPoppler)
 {
     const fs::path path = standardized(url);
     OpenedDocument document;
-    document.objects = openObjects(path);
+    document.objects = PDFObjectReader::open(path);
     if (!document.objects)
         throw PDFDocumentParserError::unreadableDocument(path.string());
-    try {
-        document.pages = document.objects->getAllPages();
-    } catch (const std::exception&) {
-        throw PDFDocumentParserError::unreadableDocument(path.string());
-    }
     if (withPoppler) {
         document.poppler = openPoppler(path);
         if (!document.poppler) {
-            if (document.pages.empty())
+            if (document.objects->pageCount() == 0)
                 throw PDFDocumentParserError::emptyDocument(url.string());
             throw PDFDocumentParserError::unreadableDocument(path.string());
         }
         document.pageCount = poppler_document_get_n_pages(document.poppler.get());
     } else {
-        document.pageCount = static_cast<int64_t>(document.pages.size());
+        document.pageCount = document.objects->pageCount();
     }
     if (document.pageCount < 1)
         throw PDFDocumentParserError::emptyDocument(url.string());
@@ -175,12 +105,12 @@ GObjectPtr<PopplerPage> popplerPage(const OpenedDocument& document, int64_t page
     return GObjectPtr<PopplerPage>(poppler_document_get_page(document.poppler.get(), static_cast<int>(pageNumber - 1)));
 }
 
-PageGeometry geometryOf(const OpenedDocument& document, int64_t pageNumber, PopplerPage* page)
+PDFPageGeometry geometryOf(const OpenedDocument& document, int64_t pageNumber, PopplerPage* page)
 {
-    if (pageNumber - 1 < static_cast<int64_t>(document.pages.size()))
-        return geometryOf(document.pages[static_cast<size_t>(pageNumber - 1)]);
+    if (pageNumber - 1 < document.objects->pageCount())
+        return document.objects->pageGeometry(pageNumber - 1);
     // A page only Poppler found: its size as Poppler reports it, unturned.
-    PageGeometry geometry;
+    PDFPageGeometry geometry;
     double width = 0;
     double height = 0;
     poppler_page_get_size(page, &width, &height);
@@ -203,7 +133,7 @@ PDFRenderedPageImage renderPage(const OpenedDocument& document, const fs::path& 
     const auto page = popplerPage(document, pageNumber);
     if (!page)
         throw PDFDocumentParserError::invalidPageNumber(pageNumber, document.pageCount);
-    const PageGeometry geometry = geometryOf(document, pageNumber, page.get());
+    const PDFPageGeometry geometry = geometryOf(document, pageNumber, page.get());
 
     const double width = std::max(1.0, geometry.media.width());
     const double height = std::max(1.0, geometry.media.height());
@@ -227,8 +157,8 @@ PDFRenderedPageImage renderPage(const OpenedDocument& document, const fs::path& 
 
     // Poppler draws the crop box upright with its top-left corner at the origin; it goes
     // where it lies inside the media box once that is turned upright too.
-    const Box& media = geometry.media;
-    const Box& crop = geometry.crop;
+    const PDFPageBox& media = geometry.media;
+    const PDFPageBox& crop = geometry.crop;
     const double left = crop.x0 - media.x0;
     const double right = media.x1 - crop.x1;
     const double top = media.y1 - crop.y1;
@@ -326,49 +256,6 @@ private:
     std::map<std::string, size_t> m_positionByFingerprint;
 };
 
-// Visits one XObject dictionary; forms on the current path (by object identity) are not
-// entered again, so a form naming itself ends.
-void walkXObjects(QPDFObjectHandle xObjects, QPDFObjectHandle resources, int64_t pageNumber, const std::string& prefix,
-    const std::set<QPDFObjGen>& activeForms, EmbeddedImageCollector& collector)
-{
-    for (const std::string& key : xObjects.getKeys()) {
-        if (collector.shouldStopTraversal())
-            return;
-        QPDFObjectHandle object = xObjects.getKey(key);
-        if (!object.isStream())
-            continue;
-        QPDFObjectHandle dictionary = object.getDict();
-        const std::string name = key.starts_with('/') ? key.substr(1) : key;
-        const std::string path = prefix.empty() ? name : prefix + "/" + name;
-        QPDFObjectHandle subtype = dictionary.getKey("/Subtype");
-        if (!subtype.isName())
-            continue;
-        if (subtype.getName() == "/Image") {
-            auto candidate = PDFImageCandidates::prepare(object, resources, pageNumber, path);
-            if (!candidate) {
-                ++collector.skippedCount;
-                continue;
-            }
-            collector.append(std::move(*candidate));
-            if (collector.shouldStopTraversal())
-                return;
-        } else if (subtype.getName() == "/Form") {
-            const QPDFObjGen identity = object.getObjGen();
-            if (activeForms.contains(identity))
-                continue;
-            QPDFObjectHandle formResources = dictionary.getKey("/Resources");
-            QPDFObjectHandle formXObjects = formResources.isDictionary() ? formResources.getKey("/XObject") : QPDFObjectHandle::newNull();
-            if (!formXObjects.isDictionary())
-                continue;
-            std::set<QPDFObjGen> nested = activeForms;
-            nested.insert(identity);
-            walkXObjects(formXObjects, formResources, pageNumber, path, nested, collector);
-            if (collector.shouldStopTraversal())
-                return;
-        }
-    }
-}
-
 } // namespace
 
 PDFDocumentParser& PDFDocumentParser::shared()
@@ -399,7 +286,7 @@ PDFDocumentSummary PDFDocumentParser::inspect(const fs::path& url, std::optional
         const auto page = popplerPage(document, pageNumber);
         if (!page)
             throw PDFDocumentParserError::renderFailed(pageNumber);
-        const PageGeometry geometry = geometryOf(document, pageNumber, page.get());
+        const PDFPageGeometry geometry = geometryOf(document, pageNumber, page.get());
         summary.pages.push_back(PDFPageSummary {
             .pageNumber = pageNumber,
             .label = PDFDocumentRules::pageDisplayLabel(takeText(poppler_page_get_label(page.get())), pageNumber),
@@ -453,13 +340,15 @@ PDFEmbeddedImageExtractionResult PDFDocumentParser::extractEmbeddedImages(const 
         if (collector.shouldStopTraversal())
             break;
         try {
-            // The page's own resources only: what a parent node of the page tree holds is not looked at.
-            QPDFObjectHandle page = document.pages[static_cast<size_t>(pageNumber - 1)];
-            QPDFObjectHandle resources = page.getKey("/Resources");
-            QPDFObjectHandle xObjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
-            if (!xObjects.isDictionary())
-                continue;
-            walkXObjects(xObjects, resources, pageNumber, "page_" + PDFDocumentRules::threeDigits(pageNumber), {}, collector);
+            document.objects->visitImages(pageNumber - 1, "page_" + PDFDocumentRules::threeDigits(pageNumber),
+                [&](std::optional<PDFImageObject> object) {
+                    auto candidate = object ? PDFImageCandidates::prepare(std::move(*object), pageNumber) : std::nullopt;
+                    if (candidate)
+                        collector.append(std::move(*candidate));
+                    else
+                        ++collector.skippedCount;
+                    return !collector.shouldStopTraversal();
+                });
         } catch (const std::exception&) {
             // A damaged page tree or object: the page gives what it gave so far.
             continue;

@@ -4,9 +4,6 @@
 
 #include "Platform/Crypto.hpp"
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,104 +14,6 @@ namespace tolvin::desktop {
 namespace {
 
 using Family = ResolvedPDFColorSpace::Family;
-
-std::string nameOf(QPDFObjectHandle object)
-{
-    const std::string name = object.getName();
-    return name.starts_with('/') ? name.substr(1) : name;
-}
-
-QPDFObjectHandle key(QPDFObjectHandle dictionary, const std::string& name)
-{
-    if (!dictionary.isDictionary())
-        return QPDFObjectHandle::newNull();
-    return dictionary.getKey("/" + name);
-}
-
-std::optional<int64_t> integer(QPDFObjectHandle object)
-{
-    if (!object.isInteger())
-        return std::nullopt;
-    return object.getIntValue();
-}
-
-std::string bytesOf(const std::shared_ptr<Buffer>& buffer)
-{
-    if (!buffer || buffer->getSize() == 0)
-        return {};
-    return { reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize() };
-}
-
-ResolvedPDFColorSpace device(Family family, std::string label)
-{
-    const int components = family == Family::rgb ? 3 : family == Family::cmyk ? 4 : 1;
-    return { .family = family, .components = components, .label = std::move(label) };
-}
-
-std::optional<ResolvedPDFColorSpace> deviceNamed(const std::string& name)
-{
-    if (name == "DeviceGray")
-        return device(Family::gray, name);
-    if (name == "DeviceRGB")
-        return device(Family::rgb, name);
-    if (name == "DeviceCMYK")
-        return device(Family::cmyk, name);
-    return std::nullopt;
-}
-
-std::optional<std::string> lookupData(QPDFObjectHandle element)
-{
-    if (element.isString())
-        return element.getStringValue();
-    if (element.isStream()) {
-        try {
-            return bytesOf(element.getStreamData(qpdf_dl_specialized));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
-bool isJpegFilter(const std::string& name) { return name == "DCTDecode" || name == "DCT"; }
-bool isJpeg2000Filter(const std::string& name) { return name == "JPXDecode"; }
-
-struct CopiedData {
-    std::string bytes;
-    PDFEmbeddedImageSourceFormat format;
-};
-
-// The stream's bytes with every general filter undone: the JPEG or JPEG 2000 file that a
-// last DCT or JPX filter holds, else the samples. None for a filter qpdf cannot undo (CCITT
-// fax, JBIG2) and for damaged data.
-std::optional<CopiedData> copyData(QPDFObjectHandle stream, const std::vector<std::string>& filters)
-{
-    try {
-        const bool jpeg = !filters.empty() && isJpegFilter(filters.back());
-        const bool jpeg2000 = !filters.empty() && isJpeg2000Filter(filters.back());
-        if (!jpeg && !jpeg2000)
-            return CopiedData { bytesOf(stream.getStreamData(qpdf_dl_specialized)), PDFEmbeddedImageSourceFormat::raw };
-        const auto format = jpeg ? PDFEmbeddedImageSourceFormat::jpeg : PDFEmbeddedImageSourceFormat::jpeg2000;
-        const std::string raw = bytesOf(stream.getRawStreamData());
-        QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
-        if (!filter.isArray() || filter.getArrayNItems() < 2)
-            return CopiedData { raw, format };
-        // The filters before the last one, undone on a scratch stream.
-        QPDFObjectHandle front = QPDFObjectHandle::newArray();
-        QPDFObjectHandle frontParameters = QPDFObjectHandle::newArray();
-        QPDFObjectHandle parameters = stream.getDict().getKey("/DecodeParms");
-        for (int i = 0; i + 1 < filter.getArrayNItems(); ++i) {
-            front.appendItem(filter.getArrayItem(i));
-            frontParameters.appendItem(parameters.isArray() && i < parameters.getArrayNItems() ? parameters.getArrayItem(i)
-                                                                                             : QPDFObjectHandle::newNull());
-        }
-        QPDFObjectHandle scratch = QPDFObjectHandle::newStream(stream.getOwningQPDF());
-        scratch.replaceStreamData(raw, front, frontParameters);
-        return CopiedData { bytesOf(scratch.getStreamData(qpdf_dl_specialized)), format };
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 // Reads `bits`-wide values MSB first from one row.
 uint32_t sampleAt(const unsigned char* row, int64_t index, int64_t bits)
@@ -179,117 +78,6 @@ std::optional<int64_t> PDFSampleLayout::bytesPerRow() const
     return (bitsPerRow + 7) / 8;
 }
 
-std::optional<ResolvedPDFColorSpace> PDFImageCandidates::resolveColorSpace(QPDFObjectHandle object, QPDFObjectHandle resources,
-    std::set<std::string> followedNames)
-{
-    if (object.isName()) {
-        const std::string name = nameOf(object);
-        if (auto resolved = deviceNamed(name))
-            return resolved;
-        if (followedNames.contains(name))
-            return std::nullopt;
-        QPDFObjectHandle entry = key(key(resources, "ColorSpace"), name);
-        if (entry.isNull())
-            return std::nullopt;
-        followedNames.insert(name);
-        return resolveColorSpace(entry, resources, std::move(followedNames));
-    }
-    if (!object.isArray() || object.getArrayNItems() < 1 || !object.getArrayItem(0).isName())
-        return std::nullopt;
-    const std::string familyName = nameOf(object.getArrayItem(0));
-    const auto element = [&](int index) { return index < object.getArrayNItems() ? object.getArrayItem(index) : QPDFObjectHandle::newNull(); };
-    if (familyName == "ICCBased") {
-        QPDFObjectHandle profile = element(1);
-        if (!profile.isStream())
-            return std::nullopt;
-        QPDFObjectHandle profileDictionary = profile.getDict();
-        QPDFObjectHandle alternate = key(profileDictionary, "Alternate");
-        if (!alternate.isNull()) {
-            if (auto resolved = resolveColorSpace(alternate, resources, followedNames)) {
-                resolved->label = "ICCBased(" + resolved->label + ")";
-                return resolved;
-            }
-        }
-        switch (integer(key(profileDictionary, "N")).value_or(0)) {
-        case 1:
-            return device(Family::gray, "ICCBased(DeviceGray)");
-        case 3:
-            return device(Family::rgb, "ICCBased(DeviceRGB)");
-        case 4:
-            return device(Family::cmyk, "ICCBased(DeviceCMYK)");
-        default:
-            return std::nullopt;
-        }
-    }
-    if (familyName == "Indexed") {
-        const auto base = resolveColorSpace(element(1), resources, followedNames);
-        const auto highest = integer(element(2));
-        const auto table = lookupData(element(3));
-        if (!base || base->family == Family::indexed || !highest || *highest < 0 || *highest > 255 || !table)
-            return std::nullopt;
-        // A table too short for its highest index is refused, never read past.
-        if (table->size() < static_cast<size_t>(*highest + 1) * static_cast<size_t>(base->components))
-            return std::nullopt;
-        return ResolvedPDFColorSpace { .family = Family::indexed, .components = 1, .label = "Indexed(" + base->label + ")",
-            .baseFamily = base->family, .baseComponents = base->components, .highestIndex = static_cast<int>(*highest),
-            .lookupTable = *table };
-    }
-    if (familyName == "CalGray")
-        return device(Family::gray, "CalGray");
-    if (familyName == "CalRGB")
-        return device(Family::rgb, "CalRGB");
-    if (familyName == "Lab")
-        return device(Family::rgb, "Lab");
-    if (familyName == "Separation" || familyName == "DeviceN") {
-        auto alternate = resolveColorSpace(element(2), resources, followedNames);
-        if (!alternate)
-            return std::nullopt;
-        alternate->label = familyName + "(" + alternate->label + ")";
-        return alternate;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> PDFImageCandidates::describeColorSpace(QPDFObjectHandle streamDictionary, QPDFObjectHandle resources)
-{
-    QPDFObjectHandle entry = key(streamDictionary, "ColorSpace");
-    if (entry.isNull())
-        return std::nullopt;
-    const auto resolved = resolveColorSpace(entry, resources);
-    if (!resolved)
-        return std::nullopt;
-    return resolved->label;
-}
-
-std::vector<std::string> PDFImageCandidates::filterNames(QPDFObjectHandle streamDictionary)
-{
-    QPDFObjectHandle filter = key(streamDictionary, "Filter");
-    if (filter.isName())
-        return { nameOf(filter) };
-    std::vector<std::string> names;
-    if (filter.isArray()) {
-        for (int i = 0; i < filter.getArrayNItems(); ++i) {
-            if (filter.getArrayItem(i).isName())
-                names.push_back(nameOf(filter.getArrayItem(i)));
-        }
-    }
-    return names;
-}
-
-std::optional<std::vector<double>> PDFImageCandidates::decodeArray(QPDFObjectHandle streamDictionary, size_t minimumCount)
-{
-    QPDFObjectHandle decode = key(streamDictionary, "Decode");
-    if (!decode.isArray() || static_cast<size_t>(decode.getArrayNItems()) < minimumCount)
-        return std::nullopt;
-    std::vector<double> numbers;
-    for (int i = 0; i < decode.getArrayNItems(); ++i) {
-        if (!decode.getArrayItem(i).isNumber())
-            return std::nullopt;
-        numbers.push_back(decode.getArrayItem(i).getNumericValue());
-    }
-    return numbers;
-}
-
 std::optional<std::string> PDFImageCandidates::decodedPNG(const PDFSampleLayout& layout, std::string_view samples,
     const ResolvedPDFColorSpace& colorSpace, const std::optional<std::vector<double>>& decode)
 {
@@ -352,48 +140,33 @@ std::string PDFImageCandidates::fingerprint(std::string_view bytes)
     return sha256Hex(bytes);
 }
 
-std::optional<PreparedEmbeddedImageCandidate> PDFImageCandidates::prepare(QPDFObjectHandle stream, QPDFObjectHandle resources,
-    int64_t pageNumber, const std::string& resourcePath)
+std::optional<PreparedEmbeddedImageCandidate> PDFImageCandidates::prepare(PDFImageObject object, int64_t pageNumber)
 {
-    if (!stream.isStream())
-        return std::nullopt;
-    QPDFObjectHandle dictionary = stream.getDict();
-    QPDFObjectHandle imageMask = key(dictionary, "ImageMask");
-    if (imageMask.isBool() && imageMask.getBoolValue())
-        return std::nullopt;
-    const auto width = integer(key(dictionary, "Width"));
-    const auto height = integer(key(dictionary, "Height"));
-    if (!width || !height || *width < 1 || *height < 1)
-        return std::nullopt;
     PDFEmbeddedImage image;
-    image.width = *width;
-    image.height = *height;
-    const auto bits = integer(key(dictionary, "BitsPerComponent"));
-    image.bitsPerComponent = bits ? std::max<int64_t>(*bits, 1) : 8;
-    image.hasSoftMask = key(dictionary, "SMask").isStream();
-    image.filterNames = filterNames(dictionary);
-    auto copied = copyData(stream, image.filterNames);
-    if (!copied)
-        return std::nullopt;
-    image.sourceDataFormat = copied->format;
-    switch (copied->format) {
-    case PDFEmbeddedImageSourceFormat::jpeg:
+    image.width = object.width;
+    image.height = object.height;
+    image.bitsPerComponent = object.bitsPerComponent;
+    image.hasSoftMask = object.hasSoftMask;
+    image.filterNames = std::move(object.filterNames);
+    switch (object.dataKind) {
+    case PDFImageObject::Data::jpeg:
+        image.sourceDataFormat = PDFEmbeddedImageSourceFormat::jpeg;
         image.format = PDFEmbeddedImageFileFormat::jpeg;
         image.extractionMode = PDFEmbeddedImageExtractionMode::copiedOriginal;
-        image.data = std::move(copied->bytes);
+        image.data = std::move(object.data);
         break;
-    case PDFEmbeddedImageSourceFormat::jpeg2000:
+    case PDFImageObject::Data::jpeg2000:
+        image.sourceDataFormat = PDFEmbeddedImageSourceFormat::jpeg2000;
         image.format = PDFEmbeddedImageFileFormat::jpeg2000;
         image.extractionMode = PDFEmbeddedImageExtractionMode::copiedOriginal;
-        image.data = std::move(copied->bytes);
+        image.data = std::move(object.data);
         break;
-    case PDFEmbeddedImageSourceFormat::raw: {
-        const auto colorSpace = resolveColorSpace(key(dictionary, "ColorSpace"), resources);
-        if (!colorSpace)
+    case PDFImageObject::Data::samples: {
+        if (!object.colorSpace)
             return std::nullopt;
-        const PDFSampleLayout layout { image.width, image.height, image.bitsPerComponent, colorSpace->components };
-        const auto decode = decodeArray(dictionary, static_cast<size_t>(std::max(2, 2 * colorSpace->components)));
-        auto png = decodedPNG(layout, copied->bytes, *colorSpace, decode);
+        image.sourceDataFormat = PDFEmbeddedImageSourceFormat::raw;
+        const PDFSampleLayout layout { image.width, image.height, image.bitsPerComponent, object.colorSpace->components };
+        auto png = decodedPNG(layout, object.data, *object.colorSpace, object.decode);
         if (!png)
             return std::nullopt;
         image.format = PDFEmbeddedImageFileFormat::png;
@@ -404,8 +177,9 @@ std::optional<PreparedEmbeddedImageCandidate> PDFImageCandidates::prepare(QPDFOb
     }
     if (image.data.empty())
         return std::nullopt;
-    image.colorSpace = describeColorSpace(dictionary, resources);
-    image.occurrences = { { pageNumber, resourcePath } };
+    if (object.colorSpace)
+        image.colorSpace = std::move(object.colorSpace->label);
+    image.occurrences = { { pageNumber, std::move(object.resourcePath) } };
     std::string digest = fingerprint(image.data);
     return PreparedEmbeddedImageCandidate { std::move(digest), std::move(image) };
 }

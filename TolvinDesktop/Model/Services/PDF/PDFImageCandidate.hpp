@@ -1,37 +1,21 @@
-// One image object of a PDF turned into an image file: JPEG and JPEG 2000 streams pass
-// through as their own bytes; samples are decoded through their colour space (our own
-// decoder: 1 to 16 bits per component, Decode arrays, Indexed tables, CMYK converted
-// naively) and written as PNG. Colour spaces resolve to one of the device families with a
-// label naming what the PDF said. Nothing here throws: an unusable object gives none.
+// One image object of a PDF (as PDFObjectReader reads it) turned into an image file: JPEG
+// and JPEG 2000 streams pass through as their own bytes; samples are decoded through their
+// colour space (our own decoder: 1 to 16 bits per component, Decode arrays, Indexed tables,
+// CMYK converted naively) and written as PNG. Colour spaces resolve to one of the device
+// families with a label naming what the PDF said. Nothing here throws: an unusable object
+// gives none.
 #pragma once
 
 #include "Model/Services/PDF/PDFDocumentRecords.hpp"
-
-#include <qpdf/QPDFObjectHandle.hh>
+#include "Model/Services/PDF/PDFImageObject.hpp"
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolvin::desktop {
-
-struct ResolvedPDFColorSpace {
-    enum class Family { gray, rgb, cmyk, indexed };
-
-    Family family = Family::gray;
-    // Per sample: 1 for gray and indexed, 3, 4.
-    int components = 1;
-    std::string label;
-    // Indexed only: the base's family and components, the highest index and the table,
-    // which holds at least (highest + 1) × base components bytes.
-    Family baseFamily = Family::gray;
-    int baseComponents = 1;
-    int highestIndex = 0;
-    std::string lookupTable;
-};
 
 // One image object made ready: the image with its one occurrence (no index or name yet)
 // and the fingerprint of its bytes.
@@ -58,16 +42,9 @@ struct PDFImageCandidates {
     // Images with more samples are refused rather than decoded.
     static constexpr int64_t maximumPixelCount = 100'000'000;
 
-    // `resources` is the dictionary the object was reached through (for named colour spaces).
-    static std::optional<PreparedEmbeddedImageCandidate> prepare(QPDFObjectHandle stream, QPDFObjectHandle resources,
-        int64_t pageNumber, const std::string& resourcePath);
-
-    static std::optional<ResolvedPDFColorSpace> resolveColorSpace(QPDFObjectHandle object, QPDFObjectHandle resources,
-        std::set<std::string> followedNames = {});
-    static std::optional<std::string> describeColorSpace(QPDFObjectHandle streamDictionary, QPDFObjectHandle resources);
-    static std::vector<std::string> filterNames(QPDFObjectHandle streamDictionary);
-    // Every number of "Decode" when it holds at least `minimumCount`, all numbers.
-    static std::optional<std::vector<double>> decodeArray(QPDFObjectHandle streamDictionary, size_t minimumCount);
+    // The image with its one occurrence on page `pageNumber`; none when its data is empty or
+    // its samples do not decode.
+    static std::optional<PreparedEmbeddedImageCandidate> prepare(PDFImageObject object, int64_t pageNumber);
 
     // The samples as a PNG of width × height; none when the data is short or the layout
     // unusable.

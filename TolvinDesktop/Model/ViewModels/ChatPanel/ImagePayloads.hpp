@@ -28,6 +28,8 @@ struct ImagePayload {
 struct ImageRepresentation {
     std::string_view mimeType;
     std::string_view pathExtension;
+
+    bool operator==(const ImageRepresentation&) const = default;
 };
 
 struct ImagePayloads {

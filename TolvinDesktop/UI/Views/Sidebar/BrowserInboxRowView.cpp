@@ -31,7 +31,6 @@ Glib::RefPtr<Gdk::Texture> textureOf(const Cairo::RefPtr<Cairo::ImageSurface>& s
 
 BrowserInboxRowView::BrowserInboxRowView(TaskScheduler& scheduler, BrowserInboxSelectionModel& selection)
     : RoundedBackgroundBox(Gtk::Orientation::HORIZONTAL, 8)
-    , m_scheduler(scheduler)
     , m_selection(selection)
     , m_thumbnail(scheduler)
 {

@@ -62,7 +62,6 @@ private:
     bool beginPlatformDrag(const BrowserInboxRowDrag::DragStart& start);
     void finishPlatformDrag();
 
-    TaskScheduler& m_scheduler;
     BrowserInboxSelectionModel& m_selection;
     BrowserInboxRowDrag m_drag;
     SidebarAppearance m_appearance;
