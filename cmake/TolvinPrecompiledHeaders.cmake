@@ -45,10 +45,13 @@ function(tolvin_add_core_precompiled_headers)
     ${TOLVIN_PRECOMPILED_STANDARD_HEADERS} ${TOLVIN_PRECOMPILED_CORE_HEADERS})
 endfunction()
 
-# tolvin_use_precompiled_headers(<target> CORE | OWN | TEST | REUSE_FROM <test target>)
+# tolvin_use_precompiled_headers(<target> CORE | OWN [headers...] | TEST [headers...]
+#                                | REUSE_FROM <test target>)
 # CORE: the core's shared header; OWN: the same headers precompiled with the target's own
 # flags (the desktop layers, whose definitions differ from the core's); TEST: a header of
-# the target's own with GoogleTest;
+# the target's own with GoogleTest. Further headers given to OWN or TEST are added (the
+# desktop's board view model, which most of its files include and whose templates are then
+# instantiated once);
 # REUSE_FROM: another test executable's, for targets with the same flags (a header built
 # with other definitions or code model is refused, and -Winvalid-pch says so).
 function(tolvin_use_precompiled_headers target kind)
@@ -61,14 +64,14 @@ function(tolvin_use_precompiled_headers target kind)
     target_precompile_headers(${target} REUSE_FROM ${ARGV2})
   elseif(kind STREQUAL "OWN")
     # C++ only: the desktop layers also compile generated C (their resources).
-    foreach(header IN LISTS TOLVIN_PRECOMPILED_STANDARD_HEADERS TOLVIN_PRECOMPILED_CORE_HEADERS)
+    foreach(header IN LISTS TOLVIN_PRECOMPILED_STANDARD_HEADERS TOLVIN_PRECOMPILED_CORE_HEADERS ARGN)
       string(REPLACE ">" "$<ANGLE-R>" header "${header}")
       target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
     endforeach()
   else()
     target_precompile_headers(${target} PRIVATE
       ${TOLVIN_PRECOMPILED_STANDARD_HEADERS} ${TOLVIN_PRECOMPILED_CORE_HEADERS}
-      ${TOLVIN_PRECOMPILED_TEST_HEADERS})
+      ${TOLVIN_PRECOMPILED_TEST_HEADERS} ${ARGN})
   endif()
   # A precompiled header that does not fit the file's flags is dropped silently otherwise.
   target_compile_options(${target} PRIVATE -Winvalid-pch ${TOLVIN_PRECOMPILED_HEADER_OPTIONS})

@@ -21,6 +21,16 @@ CardPayload decodeContent(CardKind kind, const JsonKeyedReader& reader)
 
 } // namespace
 
+CardPayload::CardPayload(const CardPayload&) = default;
+CardPayload::CardPayload(CardPayload&&) noexcept = default;
+CardPayload& CardPayload::operator=(const CardPayload&) = default;
+CardPayload& CardPayload::operator=(CardPayload&&) noexcept = default;
+CardPayload::~CardPayload() = default;
+
+bool CardPayload::operator==(const CardPayload& other) const { return m_storage == other.m_storage; }
+
+void CardPayload::hash(Hasher& hasher) const { hasher.combine(m_storage); }
+
 AnyCodableValue CardPayload::toJSON() const
 {
     const std::string type(rawValue(kind()));

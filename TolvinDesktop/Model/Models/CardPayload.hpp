@@ -29,6 +29,13 @@ public:
         BrowserCardContent, FolderCardContent, TableCardContent, VideoCardContent>;
 
     CardPayload() = default;
+    // Copying, moving, comparing and hashing are defined beside the coding: the variant's
+    // visits are instantiated there once instead of in every file that copies a card.
+    CardPayload(const CardPayload&);
+    CardPayload(CardPayload&&) noexcept;
+    CardPayload& operator=(const CardPayload&);
+    CardPayload& operator=(CardPayload&&) noexcept;
+    ~CardPayload();
     template<typename Record>
         requires std::constructible_from<Storage, Record&&>
     CardPayload(Record&& record) : m_storage(std::forward<Record>(record))
@@ -44,8 +51,8 @@ public:
     template<typename Record>
     Record* as() { return std::get_if<Record>(&m_storage); }
 
-    bool operator==(const CardPayload&) const = default;
-    void hash(Hasher& hasher) const { hasher.combine(m_storage); }
+    bool operator==(const CardPayload& other) const;
+    void hash(Hasher& hasher) const;
 
     AnyCodableValue toJSON() const;
     static CardPayload fromJSON(const AnyCodableValue& json);
