@@ -241,7 +241,8 @@ TEST(SnapshotsExportLayout, PagesAreTheCardsUnionPlusShadowPaddingWithPlacesMeas
     EXPECT_FALSE(GroupExportPageLayout::make({ shadowed }, group->id, 1, noShadow)) << "no group card on the page";
     EXPECT_FALSE(GroupExportPageLayout::make({}, group->id, 1, noShadow));
 
-    const SharedCanvasCard flat = placed(linkData("Flat"), { 100, 100 }, { 0, 0 }, group->id);
+    // Above the group, so that it is drawn second whatever the two cards' random ids.
+    const SharedCanvasCard flat = placed(linkData("Flat"), { 100, 100 }, { 0, 0 }, group->id, 1);
     EXPECT_EQ(GroupExportPageLayout::make({ group, flat }, group->id, 1, noShadow)->cards[1].rect.size, (Size { 1, 1 }));
 }
 
