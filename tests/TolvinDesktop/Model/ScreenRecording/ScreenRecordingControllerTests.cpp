@@ -293,8 +293,9 @@ TEST_F(ScreenRecordingControllerTest, StartFailures)
         EXPECT_EQ(dialogs.presented().back().buttons, std::vector<std::string> { "OK" });
         EXPECT_FALSE(overlay.shown);
         EXPECT_EQ(sessions.made.size(), c.sessionMade ? 1u : 0u);
-        if (c.sessionMade)
+        if (c.sessionMade) {
             EXPECT_FALSE(fs::exists(temporaryMovie())) << "the temporary movie of a failed start is removed";
+        }
     }
     EXPECT_EQ(overlaysMade, 1) << "the stop control is made once and kept";
 }
