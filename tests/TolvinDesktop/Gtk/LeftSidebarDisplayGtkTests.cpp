@@ -438,8 +438,9 @@ TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)
     collectRows(files.list(), shown);
     ASSERT_FALSE(shown.empty());
     for (auto* row : shown) {
-        if (row->get_mapped())
+        if (row->get_mapped()) {
             EXPECT_EQ(row->get_parent()->get_height(), FilesSidebarRow::rowHeight) << "every row has the one height";
+        }
     }
 
     // The tree has the keyboard, not the filter field.

@@ -181,8 +181,9 @@ TEST_F(ProjectFilesDisplay, AHelperClientDropsFilesThenText)
     ASSERT_TRUE(dragFromTo(150, 800, 500));
     EXPECT_TRUE(runMainLoopUntil([&] { return model.cards().size() == 3; }));
     std::ofstream(done) << "done";
-    if (model.cards().size() == 3)
+    if (model.cards().size() == 3) {
         EXPECT_EQ(model.cards().back()->card.richText(), "Text from another program");
+    }
 }
 
 TEST_F(ProjectFilesDisplay, ALinkImageDraggedOutLandsAsAnImageCardAtTheDropPoint)

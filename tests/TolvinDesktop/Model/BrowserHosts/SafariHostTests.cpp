@@ -123,8 +123,9 @@ TEST(SafariHost, CapturesBecomeQueueFilesOrCaptureResults)
     // Request ids that would not name a file directly in the results folder write none.
     for (const char* id : { "   ", "a/b", "..", ".", ".hidden" }) {
         SCOPED_TRACE(id);
+        const size_t queued = safari.files("browser_ingestion_queue").size() + 1;
         EXPECT_EQ(safari.handler->beginRequest(safari.request(R"({"type":"ingest","payload":{"requestId":")" + std::string(id) + "\"}}")),
-            R"({"ok":true,"queued":true,"queueCount":)" + std::to_string(safari.files("browser_ingestion_queue").size() + 1) + "}");
+            R"({"ok":true,"queued":true,"queueCount":)" + std::to_string(queued) + "}");
     }
     EXPECT_EQ(safari.files("browser_capture_results"), (std::vector<std::string> { "abc.json", "r2.json" }));
     for (const std::string& line : safari.logs)

@@ -353,7 +353,7 @@ TEST(SharingBundle, ExternalDescriptorsAreReadFromInsideTheProjectOnly)
         JsonObject { { "dataSource", AnyCodableValue(JsonObject { { "mode", "external" }, { "format", "csv" }, { "path", tablePath },
                                                         { "encoding", "utf-8" }, { "headerRow", true } }) } });
     EXPECT_EQ(*table.find("table")->operator[]("columns"), AnyCodableValue(JsonArray { "a", "b" }));
-    EXPECT_EQ(*table.find("table")->operator[]("rows"), AnyCodableValue(JsonArray { JsonArray { "1", "2" } }));
+    EXPECT_EQ(*table.find("table")->operator[]("rows"), AnyCodableValue(JsonArray { AnyCodableValue(JsonArray { "1", "2" }) }));
     const JsonObject inlineOnly { { "markdownSource", descriptor("resources/notes.md", "inline") } };
     EXPECT_EQ(resolve(CardKind::richText, inlineOnly), (JsonObject { { "type", "richText" }, { "richText", inlineOnly } }));
 
