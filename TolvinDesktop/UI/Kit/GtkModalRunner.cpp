@@ -91,9 +91,12 @@ private:
         else
             m_window.set_focus(*m_buttons.front());
 
+        // Answered from an idle callback: the answer may end the presentation and so destroy
+        // the window, which GTK still uses after this handler returns. The callback goes
+        // with the window.
         m_window.signal_close_request().connect(
             [this] {
-                respond(ModalResponse::cancel());
+                Glib::signal_idle().connect_once(sigc::track_obj([this] { respond(ModalResponse::cancel()); }, m_window));
                 return true;
             },
             false);
