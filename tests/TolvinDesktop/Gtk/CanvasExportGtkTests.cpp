@@ -9,47 +9,25 @@
 #include "Model/ViewModels/ContextMenus/CanvasMenuCommands.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
+#include "support/desktop/PDFPages.hpp"
 #include "support/desktop/ScriptedModalRunner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <poppler.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace tolvin::desktop::testing {
 namespace {
 
-struct PDFPage {
-    Size size;
-    std::string text;
-};
-
 // The pages Poppler reads from the file; none when it cannot open it.
-std::vector<PDFPage> pdfPages(const std::filesystem::path& path)
+std::vector<PDFPageRead> pdfPages(const std::filesystem::path& path)
 {
-    GError* error = nullptr;
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
-    PopplerDocument* document = uri ? poppler_document_new_from_file(uri, nullptr, &error) : nullptr;
-    g_free(uri);
-    g_clear_error(&error);
-    std::vector<PDFPage> pages;
-    if (!document)
-        return pages;
-    for (int index = 0; index < poppler_document_get_n_pages(document); ++index) {
-        PopplerPage* page = poppler_document_get_page(document, index);
-        double width = 0;
-        double height = 0;
-        poppler_page_get_size(page, &width, &height);
-        gchar* text = poppler_page_get_text(page);
-        pages.push_back({ { std::round(width), std::round(height) }, text ? text : "" });
-        g_free(text);
-        g_object_unref(page);
-    }
-    g_object_unref(document);
-    return pages;
+    std::ifstream in(path, std::ios::binary);
+    return readPDFPages({ std::istreambuf_iterator<char>(in), {} });
 }
 
 class CanvasExportDisplay : public ::testing::Test {
@@ -181,9 +159,9 @@ TEST_F(CanvasExportDisplay, AGroupExportsAsAPNGImageAndASliderGroupAsAPDFOfAPage
     commands().perform(CanvasMenuAction::exportGroupAsPDF, group);
     ASSERT_TRUE(exported(pdf));
     EXPECT_EQ(modals.presentedSavePanels().back().proposedName, "Quarter.pdf");
-    const std::vector<PDFPage> pages = pdfPages(pdf);
+    const std::vector<PDFPageRead> pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 3u) << "Poppler opens the file";
-    for (const PDFPage& page : pages)
+    for (const PDFPageRead& page : pages)
         EXPECT_EQ(page.size, (Size { sliderSize.width + 36, sliderSize.height + 36 })) << "the group and the member it shows";
     EXPECT_TRUE(modals.presented().empty());
 }
@@ -204,7 +182,7 @@ TEST_F(CanvasExportDisplay, TwoHTMLCardsPrintTheirPagesIntoOnePDF)
     EXPECT_EQ(modals.presentedSavePanels()[0].proposedName, "HTML Cards.pdf");
 
     // In selection order, each page at its card's size.
-    const std::vector<PDFPage> pages = pdfPages(pdf);
+    const std::vector<PDFPageRead> pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 2u) << "Poppler opens the file";
     EXPECT_EQ(pages[0].size, (Size { 300, 220 }));
     EXPECT_NE(pages[0].text.find("Beta page"), std::string::npos) << pages[0].text;

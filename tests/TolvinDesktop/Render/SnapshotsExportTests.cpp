@@ -18,6 +18,7 @@
 #include "Platform/Url.hpp"
 #include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
+#include "support/desktop/PDFPages.hpp"
 #include "support/desktop/MainLoopPump.hpp"
 #include "support/desktop/ScriptedModalRunner.hpp"
 
@@ -60,21 +61,9 @@ std::string pdfOfPages(const std::vector<Size>& sizes)
 
 std::vector<Size> pageSizes(const std::string& pdf)
 {
-    GBytes* bytes = g_bytes_new(pdf.data(), pdf.size());
-    PopplerDocument* document = poppler_document_new_from_bytes(bytes, nullptr, nullptr);
-    g_bytes_unref(bytes);
     std::vector<Size> sizes;
-    if (!document)
-        return sizes;
-    for (int index = 0; index < poppler_document_get_n_pages(document); ++index) {
-        PopplerPage* page = poppler_document_get_page(document, index);
-        double width = 0;
-        double height = 0;
-        poppler_page_get_size(page, &width, &height);
-        sizes.push_back({ std::round(width), std::round(height) });
-        g_object_unref(page);
-    }
-    g_object_unref(document);
+    for (const testing::PDFPageRead& page : testing::readPDFPages(pdf))
+        sizes.push_back(page.size);
     return sizes;
 }
 
