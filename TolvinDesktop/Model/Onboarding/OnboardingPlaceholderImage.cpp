@@ -1,6 +1,8 @@
 // The team image's placeholder: drawn with Cairo and Pango, so it needs no display.
 #include "Model/Onboarding/OnboardingArtifactBuilder.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -11,12 +13,6 @@
 namespace tolvin::desktop {
 
 namespace {
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // Draws `text` centred horizontally with the lower edge of its box `lowerEdge` above the
 // bottom of an image `height` high (the drawing's own y axis points down).
@@ -71,10 +67,7 @@ std::optional<std::string> OnboardingArtifactBuilder::renderPNGPlaceholderImage(
     drawCentredText(cairo.get(), subtitle, "regular", 0.035 * smallerSide, 0.28, size.width, size.height, 0.46 * size.height);
     cairo_surface_flush(surface.get());
 
-    std::string png;
-    if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &png) != CAIRO_STATUS_SUCCESS || png.empty())
-        return std::nullopt;
-    return png;
+    return encodePNG(surface.get());
 }
 
 } // namespace tolvin::desktop

@@ -1,27 +1,11 @@
 #include "Model/Shell/ScreenImage.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tolvin::desktop {
-
-namespace {
-
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-std::optional<std::string> encodePng(cairo_surface_t* surface)
-{
-    std::string bytes;
-    if (cairo_surface_write_to_png_stream(surface, appendToString, &bytes) != CAIRO_STATUS_SUCCESS || bytes.empty())
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
 
 std::optional<ScreenImage> ScreenImage::adopt(cairo_surface_t* surface, Size pointSize)
 {
@@ -76,7 +60,7 @@ std::optional<ScreenImage> ScreenImage::cropImage(double widthInPoints) const
 std::optional<std::string> ScreenImage::pngData() const
 {
     cairo_surface_flush(surface());
-    return encodePng(surface());
+    return encodePNG(surface());
 }
 
 std::optional<std::string> ScreenImage::llmReadyPNGData(int maxPixelSide) const

@@ -1,5 +1,7 @@
 #include "Render/Export/ExportDocuments.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
+
 #include <cairo-pdf.h>
 #include <glib.h>
 #include <poppler.h>
@@ -9,12 +11,6 @@
 namespace tolvin::desktop {
 
 namespace {
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 struct SurfaceRelease {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -54,10 +50,7 @@ std::optional<std::string> finished(Surface surface, const std::string& bytes)
 std::optional<std::string> pngData(const SnapshotBitmap& bitmap)
 {
     bitmap.flush();
-    std::string bytes;
-    if (cairo_surface_write_to_png_stream(bitmap.surface(), appendBytes, &bytes) != CAIRO_STATUS_SUCCESS || bytes.empty())
-        return std::nullopt;
-    return bytes;
+    return encodePNG(bitmap.surface());
 }
 
 std::optional<std::string> pdfPageData(const SnapshotBitmap& bitmap)
@@ -69,7 +62,7 @@ std::optional<std::string> pdfPageData(const SnapshotBitmap& bitmap)
         return std::nullopt;
     bitmap.flush();
     std::string bytes;
-    Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, points.width, points.height));
+    Surface surface(cairo_pdf_surface_create_for_stream(appendCairoBytes, &bytes, points.width, points.height));
     {
         Context cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), points.width / bitmap.pixelWidth(), points.height / bitmap.pixelHeight());
@@ -86,7 +79,7 @@ std::optional<std::string> combinePDFPages(const std::vector<std::string>& docum
 {
     std::string bytes;
     // The first page sets its own size before anything is drawn.
-    Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, 1, 1));
+    Surface surface(cairo_pdf_surface_create_for_stream(appendCairoBytes, &bytes, 1, 1));
     Context cr(cairo_create(surface.get()));
     int pages = 0;
     for (const auto& data : documents) {

@@ -1,5 +1,7 @@
 #include "Render/Media/SvgRasterizer.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
+
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -15,12 +17,6 @@ struct ObjectDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
     void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 } // namespace
 
@@ -43,10 +39,7 @@ std::optional<std::string> SvgRasterizer::renderPNG(std::string_view svg, Size p
     if (!rsvg_handle_render_document(handle.get(), context.get(), &viewport, nullptr) || cairo_status(context.get()) != CAIRO_STATUS_SUCCESS)
         return std::nullopt;
     cairo_surface_flush(surface.get());
-    std::string png;
-    if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &png) != CAIRO_STATUS_SUCCESS)
-        return std::nullopt;
-    return png;
+    return encodePNG(surface.get());
 }
 
 } // namespace tolvin::desktop

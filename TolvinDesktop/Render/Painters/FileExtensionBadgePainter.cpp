@@ -1,5 +1,6 @@
 #include "Render/Painters/FileExtensionBadgePainter.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
 #include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 #include "Platform/AsciiCase.hpp"
@@ -18,12 +19,6 @@ constexpr double labelMinimumScale = 0.35;
 constexpr double labelInset = 72;
 constexpr double iconPoints = 86;
 constexpr double iconInset = 56;
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 void drawLabel(cairo_t* cr, const std::string& label)
 {
@@ -81,10 +76,7 @@ std::optional<std::string> FileExtensionBadgePainter::makeFileExtensionThumbnail
     const auto bitmap = render(extensionLabel);
     if (!bitmap)
         return std::nullopt;
-    std::string png;
-    if (cairo_surface_write_to_png_stream(bitmap->surface(), appendBytes, &png) != CAIRO_STATUS_SUCCESS || png.empty())
-        return std::nullopt;
-    return png;
+    return encodePNG(bitmap->surface());
 }
 
 } // namespace tolvin::desktop

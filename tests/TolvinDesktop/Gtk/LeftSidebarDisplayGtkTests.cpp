@@ -4,6 +4,7 @@
 // the drag image; and a keyboard move that centres its row.
 #include "CanvasGtkSupport.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
 #include "Model/Services/BrowserInbox/BrowserInboxDiskStore.hpp"
 #include "Model/Services/BrowserInbox/BrowserInboxStore.hpp"
 #include "Platform/SerialExecutor.hpp"
@@ -35,14 +36,7 @@ std::string widePNG()
     cairo_set_source_rgb(cr, 0.9, 0.3, 0.2);
     cairo_paint(cr);
     cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
+    std::string bytes = encodePNG(surface).value_or("");
     cairo_surface_destroy(surface);
     return bytes;
 }

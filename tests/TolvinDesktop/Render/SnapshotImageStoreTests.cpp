@@ -3,6 +3,7 @@
 #include "Render/Painters/LinkCardPainter.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 
@@ -34,14 +35,7 @@ std::string pngBytes(int width, int height, const std::function<void(cairo_t*)>&
     cairo_t* cr = cairo_create(surface);
     draw(cr);
     cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
+    std::string bytes = encodePNG(surface).value_or("");
     cairo_surface_destroy(surface);
     return bytes;
 }

@@ -1,5 +1,7 @@
 #include "Model/Services/PDF/PDFImageEncoding.hpp"
 
+#include "Model/Kit/CairoBytes.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <csetjmp>
@@ -16,12 +18,6 @@ bool isUsableImage(cairo_surface_t* surface)
     return surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE
         && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_width(surface) > 0
         && cairo_image_surface_get_height(surface) > 0;
-}
-
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
 }
 
 struct JpegFailure {
@@ -75,10 +71,7 @@ std::optional<std::string> PDFImageEncoding::png(cairo_surface_t* surface)
 {
     if (!isUsableImage(surface))
         return std::nullopt;
-    std::string bytes;
-    if (cairo_surface_write_to_png_stream(surface, appendToString, &bytes) != CAIRO_STATUS_SUCCESS)
-        return std::nullopt;
-    return bytes;
+    return encodePNG(surface);
 }
 
 std::optional<std::string> PDFImageEncoding::jpeg(cairo_surface_t* surface, int quality)
