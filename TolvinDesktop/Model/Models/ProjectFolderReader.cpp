@@ -4,6 +4,7 @@
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Models/ProjectFileNames.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
+#include "Model/Models/StoredCardForm.hpp"
 #include "Model/Utilities/CSVParser.hpp"
 #include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
 #include "Platform/DirectoryHandle.hpp"
@@ -110,6 +111,22 @@ bool readsNoFile(CardKind kind)
     return kind == CardKind::image || kind == CardKind::video || kind == CardKind::chat || kind == CardKind::browser;
 }
 
+// Beside each file read, what the save would write for the content read from it. Not for a
+// legacy link file: the save replaces it by a markdown file.
+void noteContentDigests(std::vector<std::pair<std::string, FileBaseline>>& files, const CardPayload& payload, CardKind kind,
+    std::string_view relativePath)
+{
+    const auto path = ProjectFileNames::validRelativePath(relativePath);
+    if (!path || (kind == CardKind::link && ProjectFileNames::isFilesystemLinkDocumentPath(*path)))
+        return;
+    for (const auto& file : StoredCardForm::sideFileTexts(payload, kind, *path)) {
+        for (auto& [name, baseline] : files) {
+            if (name == file.path)
+                baseline.contentDigest = FileBaseline::contentDigestOf(file.text);
+        }
+    }
+}
+
 template<typename Content>
 Content storedContent(const FilesystemWorkspaceEntry& entry, Content fallback = {})
 {
@@ -181,6 +198,8 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
                 return true;
             }
             reads[index].content = readEntry(entry, reads[index].files);
+            if (entry.relativePath && !reads[index].content->unreadableReason)
+                noteContentDigests(reads[index].files, reads[index].content->payload, reads[index].content->kind, *entry.relativePath);
             return true;
         };
     });
@@ -436,25 +455,32 @@ ProjectFolderReader::SideFile ProjectFolderReader::resolvedSideFile(const std::s
     }
 }
 
-FileBaseline ProjectFolderReader::probe(const SideFile& file, std::string_view part) const
+ProjectFolderReader::SideFileOnDisk ProjectFolderReader::probe(const SideFile& file, std::string_view part) const
 {
     try {
-        return FileBaseline::of(bytesOf(file, part));
+        std::string bytes = bytesOf(file, part);
+        FileBaseline baseline = FileBaseline::of(bytes);
+        return { std::move(baseline), std::move(bytes) };
     } catch (const FileSystemError& error) {
         if (error.code() == std::errc::no_such_file_or_directory)
-            return FileBaseline::absent();
-        return { FileBaseline::Status::unreadable };
+            return { FileBaseline::absent() };
+        return { { FileBaseline::Status::unreadable } };
     } catch (const UnreadableContent&) {
-        return { FileBaseline::Status::unreadable };
+        return { { FileBaseline::Status::unreadable } };
     }
 }
 
 FileBaseline ProjectFolderReader::sideFileOnDisk(std::string_view relativePath) const
 {
+    return readSideFileOnDisk(relativePath).baseline;
+}
+
+ProjectFolderReader::SideFileOnDisk ProjectFolderReader::readSideFileOnDisk(std::string_view relativePath) const
+{
     try {
         return probe(sideFile(relativePath), {});
     } catch (const UnreadableContent&) {
-        return { FileBaseline::Status::unreadable };
+        return { { FileBaseline::Status::unreadable } };
     }
 }
 

@@ -97,6 +97,12 @@ public:
     static std::vector<std::string> sideFileNames(std::string_view relativePath, CardKind kind);
     // What stands at a side file now, found the way a load reads it.
     FileBaseline sideFileOnDisk(std::string_view relativePath) const;
+    // The same with the bytes, when the file reads.
+    struct SideFileOnDisk {
+        FileBaseline baseline;
+        std::optional<std::string> bytes {};
+    };
+    SideFileOnDisk readSideFileOnDisk(std::string_view relativePath) const;
     // The files of a card of `kind` at `relativePath` as they stand now: its one file, an
     // HTML card's three, none for a folder, an image or a video.
     SideFileBaselines sideFilesOnDisk(std::string_view relativePath, CardKind kind) const;
@@ -130,7 +136,7 @@ private:
     CardPayload readRichText(const FilesystemWorkspaceEntry& entry, const SideFile& file, std::string markdown) const;
     CardPayload readTable(const FilesystemWorkspaceEntry& entry, const std::string& text) const;
     CardPayload readHTML(const FilesystemWorkspaceEntry& entry, const SideFile& file, FoundFiles& files) const;
-    FileBaseline probe(const SideFile& file, std::string_view part) const;
+    SideFileOnDisk probe(const SideFile& file, std::string_view part) const;
 
     std::filesystem::path m_projectURL;
     // The project folder's absolute, standardised path, links kept.

@@ -2,6 +2,7 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
+#include "Model/Models/StoredCardForm.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
@@ -143,10 +144,20 @@ std::optional<FilesystemCardBinding> ProjectStore::filesystemBinding(const Uuid&
 }
 
 void ProjectStore::registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind,
-    FilesystemCardFileOwnership ownership)
+    FilesystemCardFileOwnership ownership, const CardPayload* content)
 {
-    for (auto& [path, baseline] : ProjectFolderReader(projectURL(), m_services.cardFileReadLimit).sideFilesOnDisk(relativePath, kind))
-        m_state.sideFiles.insert_or_assign(path, std::move(baseline));
+    SideFileBaselines files = ProjectFolderReader(projectURL(), m_services.cardFileReadLimit).sideFilesOnDisk(relativePath, kind);
+    // A file that stands there holds the card's content; one still to be written does not.
+    const auto path = ProjectFileNames::validRelativePath(relativePath);
+    if (content && path && content->kind() == kind && !(kind == CardKind::link && ProjectFileNames::isFilesystemLinkDocumentPath(*path))) {
+        for (const auto& file : StoredCardForm::sideFileTexts(*content, kind, *path)) {
+            const auto found = files.find(file.path);
+            if (found != files.end() && (found->second.status == FileBaseline::Status::present || !file.text))
+                found->second.contentDigest = FileBaseline::contentDigestOf(file.text);
+        }
+    }
+    for (auto& [name, baseline] : files)
+        m_state.sideFiles.insert_or_assign(name, std::move(baseline));
     m_state.filesystemBindings.insert_or_assign(cardID, FilesystemCardBinding(std::move(relativePath), kind, ownership));
 }
 

@@ -6,13 +6,9 @@
 #include "Model/Models/ProjectStore.hpp"
 
 #include "Model/Models/CardCoding.hpp"
-#include "Model/Models/HTMLCardContent.hpp"
-#include "Model/Models/LinkCardContent.hpp"
 #include "Model/Models/ProjectFileNames.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
-#include "Model/Models/RichTextCardContent.hpp"
 #include "Model/Models/StoredCardForm.hpp"
-#include "Model/Models/TableCardContent.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
@@ -402,67 +398,44 @@ private:
     // Throws on the first file that cannot be written; what was written before stays.
     void writeSideFile(const CardPayload& payload, CardKind kind, const std::string& path)
     {
-        switch (kind) {
-        case CardKind::link:
-            writeText(path, StoredCardForm::linkFileText(*payload.as<LinkCardContent>()));
-            return;
-        case CardKind::richText:
-            writeText(path, payload.as<RichTextCardContent>()->markdown);
-            return;
-        case CardKind::table:
-            writeText(path, StoredCardForm::tableFileText(*payload.as<TableCardContent>()));
-            return;
-        case CardKind::html: {
-            const auto& html = *payload.as<HTMLCardContent>();
-            writeText(path + "/index.html", html.html);
-            writeOptionalFilesystemFile(html.css, path + "/styles.css");
-            writeOptionalFilesystemFile(html.js, path + "/script.js");
-            return;
-        }
-        case CardKind::folder:
+        if (kind == CardKind::folder) {
             FileSystem::createDirectories(SafeFs::resolveInside(m_root, path));
             return;
-        case CardKind::image:
-        case CardKind::chat:
-        case CardKind::browser:
-        case CardKind::video:
-            return;
         }
+        for (auto& file : StoredCardForm::sideFileTexts(payload, kind, path))
+            putSideFile(file.path, std::move(file.text), payload, kind);
     }
 
-    void writeText(const std::string& relativePath, std::string_view text) { putSideFile(relativePath, text); }
-
-    // Written when anything but line breaks is left; otherwise an existing file goes.
-    void writeOptionalFilesystemFile(std::string_view text, const std::string& relativePath)
+    // Puts the card's file `relativePath` in place: `text` (the store's own form; none
+    // removes the file), written as the file there writes the same content. Nothing is
+    // written while the card's content is what was last read or written there, nor over
+    // a file another program changed since (SideFileChangedOnDisk); one that already
+    // holds the text is kept. Nothing is looked up on disk for a file left as it was.
+    void putSideFile(const std::string& relativePath, std::optional<std::string> text, const CardPayload& payload, CardKind kind)
     {
-        putSideFile(relativePath, StoredCardForm::isOnlyLineBreaks(text) ? std::nullopt : std::optional(text));
-    }
-
-    // Puts `bytes` at the side file (removes it for none) when that changes what was last
-    // read or written there, and only over that: a file another program changed since is
-    // left as it is (SideFileChangedOnDisk). One that already holds the bytes is kept.
-    // Nothing is looked up on disk for a file this save leaves as it was.
-    void putSideFile(const std::string& relativePath, std::optional<std::string_view> bytes)
-    {
-        const FileBaseline wanted = bytes ? FileBaseline::of(*bytes) : FileBaseline::absent();
+        const FileBaseline wanted = text ? FileBaseline::of(*text) : FileBaseline::absent();
+        const std::string content = FileBaseline::contentDigestOf(text);
         const auto known = m_baselines.find(relativePath);
         const FileBaseline baseline = known == m_baselines.end() ? FileBaseline {} : known->second;
-        // Unchanged here since it was read or written: what stands there now stays.
-        if (baseline == wanted)
+        // The card holds what was read or written here: what stands there now stays.
+        if (baseline.contentDigest == content || baseline.isSameFile(wanted))
             return;
-        const FileBaseline onDisk = m_reader.sideFileOnDisk(relativePath);
-        if (!(onDisk == wanted)) {
+        const ProjectFolderReader::SideFileOnDisk onDisk = m_reader.readSideFileOnDisk(relativePath);
+        FileBaseline placed = wanted;
+        if (!onDisk.baseline.isSameFile(wanted)) {
             const fs::path location = SafeFs::resolveInside(m_root, relativePath);
             // What could not be read before and still cannot (a folder, a pipe, a file
             // without read permission) is not replaced either, but did not change.
-            if (onDisk.status == FileBaseline::Status::unreadable && baseline.status == FileBaseline::Status::unreadable)
+            if (onDisk.baseline.status == FileBaseline::Status::unreadable && baseline.status == FileBaseline::Status::unreadable)
                 throw FileSystemError("write the file", location, std::make_error_code(std::errc::file_exists),
                     "something that cannot be read stands there");
-            if (!baseline.allowsReplacing(onDisk))
+            if (!baseline.allowsReplacing(onDisk.baseline))
                 throw SideFileChangedOnDisk { relativePath };
-            if (bytes) {
+            if (text) {
+                const std::string bytes = onDisk.bytes ? StoredCardForm::keepingFormOf(*onDisk.bytes, payload, kind, *text) : *text;
                 FileSystem::createDirectories(location.parent_path());
-                FileSystem::writeFileAtomically(location, *bytes);
+                FileSystem::writeFileAtomically(location, bytes);
+                placed = FileBaseline::of(bytes);
             } else {
                 std::error_code error;
                 fs::remove(location, error);
@@ -470,8 +443,9 @@ private:
                     throw FileSystemError("remove the file", location, error);
             }
         }
-        m_baselines.insert_or_assign(relativePath, wanted);
-        m_written.insert_or_assign(relativePath, wanted);
+        placed.contentDigest = content;
+        m_baselines.insert_or_assign(relativePath, placed);
+        m_written.insert_or_assign(relativePath, std::move(placed));
     }
 
     fs::path m_root;
