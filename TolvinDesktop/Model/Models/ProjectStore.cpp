@@ -147,13 +147,15 @@ void ProjectStore::registerFilesystemBinding(const Uuid& cardID, std::string rel
     FilesystemCardFileOwnership ownership, const CardPayload* content)
 {
     SideFileBaselines files = ProjectFolderReader(projectURL(), m_services.cardFileReadLimit).sideFilesOnDisk(relativePath, kind);
-    // A file that stands there holds the card's content; one still to be written does not.
+    // Files that stand there hold the card's content (an HTML card's folder with its page
+    // holds it whole, a style sheet of blanks left out); files still to be written do not.
     const auto path = ProjectFileNames::validRelativePath(relativePath);
     if (content && path && content->kind() == kind && !(kind == CardKind::link && ProjectFileNames::isFilesystemLinkDocumentPath(*path))) {
-        for (const auto& file : StoredCardForm::sideFileTexts(*content, kind, *path)) {
-            const auto found = files.find(file.path);
-            if (found != files.end() && (found->second.status == FileBaseline::Status::present || !file.text))
-                found->second.contentDigest = FileBaseline::contentDigestOf(file.text);
+        const auto texts = StoredCardForm::sideFileTexts(*content, kind, *path);
+        const auto first = texts.empty() ? files.end() : files.find(texts.front().path);
+        if (first != files.end() && first->second.status == FileBaseline::Status::present) {
+            for (const auto& file : texts)
+                files[file.path].contentDigest = FileBaseline::contentDigestOf(file.text);
         }
     }
     for (auto& [name, baseline] : files)

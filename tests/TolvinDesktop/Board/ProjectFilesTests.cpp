@@ -427,6 +427,35 @@ TEST_F(ProjectFilesTest, ExportsAreNamedByTitleAndNeverReplaceAFile)
     EXPECT_FALSE(boundPath(linked));
 }
 
+// The exporters write their own form (rows padded to the header, no style sheet of
+// blanks); the card bound to the export is not written again in the store's form until it
+// changes.
+TEST_F(ProjectFilesTest, SavesLeaveAnExportedTableAndPageAsExportedUntilTheCardsChange)
+{
+    CardData::Parameters table;
+    table.tableColumns = { "name", "note" };
+    table.tableRows = { { "plain" } };
+    const Uuid grid = place(CardData::create(CardKind::table, "", table), "Grid");
+    CardData::Parameters page;
+    page.htmlDocument = "<p>one</p>";
+    page.htmlCSS = "  ";
+    const Uuid site = place(CardData::create(CardKind::html, "", page), "Site");
+    selectOnly({ grid, site });
+    EXPECT_THAT(model.saveSelectionIntoCurrentFolder(), ElementsAre(folder.path() / "grid.csv", folder.path() / "site"));
+    EXPECT_EQ(readAll(folder.path() / "grid.csv"), "name,note\nplain,");
+    EXPECT_FALSE(fs::exists(folder.path() / "site/styles.css"));
+
+    ASSERT_TRUE(model.saveProject(true));
+    EXPECT_EQ(readAll(folder.path() / "grid.csv"), "name,note\nplain,");
+    EXPECT_FALSE(fs::exists(folder.path() / "site/styles.css"));
+
+    model.updateCard(grid, [](CardData& card) { card.setTableRows({ { "plain", "edited" } }); });
+    model.updateCard(site, [](CardData& card) { card.setHtmlCSS("p {}"); });
+    ASSERT_TRUE(model.saveProject(true));
+    EXPECT_EQ(readAll(folder.path() / "grid.csv"), "name,note\nplain,edited");
+    EXPECT_EQ(readAll(folder.path() / "site/styles.css"), "p {}");
+}
+
 TEST_F(ProjectFilesTest, HTMLCardsBecomeFoldersAndMediaKeepsItsExtensionCase)
 {
     CardData::Parameters page;
