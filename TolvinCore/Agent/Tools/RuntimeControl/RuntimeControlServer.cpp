@@ -101,7 +101,7 @@ std::vector<RuntimeToolRequest> RuntimeControlServer::prepareAndTakeRequests(boo
 
 void RuntimeControlServer::writeHeartbeat(bool isForeground)
 {
-    const DirectoryHandle control = DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
+    const DirectoryHandle control = RuntimeControlFolders::openControlFolder(m_projectURL);
     const std::string bytes = encoded(heartbeat(isForeground, m_options.now()).toJSON());
     control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
     writeApplicationWideHeartbeat(bytes);
