@@ -19,6 +19,7 @@
 #include <exception>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace tolvin::desktop {
@@ -209,14 +210,29 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
     Cards cards;
     cards.nodes.reserve(entries.size());
     cards.layouts.reserve(entries.size());
+    // The board keeps one card per id, and so does every save. An entry repeating an
+    // earlier one's id (the board file is plain JSON that people and programs edit) is the
+    // same card when it repeats that entry exactly; any other is a card of its own, kept
+    // under a new id rather than lost at the next save.
+    std::unordered_map<Uuid, size_t> firstEntryWithId;
     for (size_t index = 0; index < entries.size(); ++index) {
         const FilesystemWorkspaceEntry& entry = entries[index];
+        Uuid id = entry.id;
+        if (const auto [first, isNew] = firstEntryWithId.emplace(entry.id, index); !isNew) {
+            const bool isCopy = entries[first->second].toJSON() == entry.toJSON();
+            if (!isCopy)
+                id = Uuid::random();
+            projectStoreLogger().error("filesystem_entry_duplicate_id", { { "project", m_projectURL.string() },
+                { "id", entry.id.uppercaseString() }, { "kept_as", isCopy ? std::string("the first") : id.uppercaseString() } });
+            if (isCopy)
+                continue;
+        }
         EntryContent& content = *reads[index].content;
         for (auto& [path, baseline] : reads[index].files)
             cards.sideFiles.insert_or_assign(std::move(path), std::move(baseline));
         const bool hasTitle = !unicode::trimmingWhitespace(entry.title).empty();
         cards.nodes.push_back({
-            .id = entry.id,
+            .id = id,
             .parentID = entry.parentID,
             .title = hasTitle ? entry.title : ProjectFileNames::defaultFilesystemEntryTitle(entry.relativePath, entry.kind()),
             .shadowEnabled = entry.shadowEnabled,
@@ -225,8 +241,9 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
             .unreadableReason = std::move(content.unreadableReason),
         });
         cards.layouts.push_back(entry.layout);
+        cards.layouts.back().id = id;
         if (entry.relativePath)
-            cards.bindings.insert_or_assign(entry.id, FilesystemCardBinding(*entry.relativePath, content.kind, entry.ownership()));
+            cards.bindings.insert_or_assign(id, FilesystemCardBinding(*entry.relativePath, content.kind, entry.ownership()));
     }
     return cards;
 }

@@ -85,7 +85,8 @@ public:
     using KnownContentLookup = std::function<std::optional<KnownContent>(const FilesystemWorkspaceEntry& entry)>;
 
     // A node, its layout and (for an entry with a path) a binding per entry, in file
-    // order; a later entry's binding replaces an earlier one's. A card read from its file
+    // order. An entry whose id an earlier one has is left out when it repeats that entry
+    // exactly, and read under a new id otherwise (logged either way). A card read from its file
     // is bound with the kind it was read as; a placeholder keeps the entry's kind and
     // stored payload. Large boards are read on a few threads. Throws CancellationError
     // once `stop` is requested.

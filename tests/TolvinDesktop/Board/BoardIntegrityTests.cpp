@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,48 @@ TEST(BoardIntegrity, AHistoryFileLinkedOutOfTheBoardIsNotRead)
     board.model.updateCard(inlineId, [](CardData& card) { card.title = "Renamed again"; });
     EXPECT_TRUE(board.model.saveProject(true, true, HistoryPersistenceMode::synchronous));
     EXPECT_EQ(FileSystem::readFile(elsewhere), kept);
+}
+
+// Repaired: a board file whose entries share an id lost all but the first card at the
+// next save. A different entry under a repeated id is kept as a card of its own (a new
+// id, its file still its own); an exact copy of an entry is the same card.
+TEST(BoardIntegrity, EntriesSharingAnIdLoseNoCard)
+{
+    tolvin::testing::TestFolder folder;
+    const fs::path project = folder.path() / "board";
+    fs::create_directories(project);
+    writeBoard(project);
+    folder.write("board/second.md", "# Second\nits own file");
+    changeEntry(project, noteId, [](FilesystemWorkspaceEntry&) { });
+    auto state = boardState(project);
+    FilesystemWorkspaceEntry second = state.entries.front();
+    ASSERT_EQ(second.id, noteId);
+    second.title = "Second";
+    second.relativePath = "second.md";
+    second.layout.position = CGPointCodable(Point { 0, 800 });
+    state.entries.push_back(state.entries.front());
+    state.entries.push_back(second);
+    FileSystem::writeFileAtomically(boardFile(project), CardCoding::write(state, CardCodingProfile::board));
+    const auto filesBefore = userFiles(project);
+
+    {
+        OpenBoard board(project);
+        ASSERT_TRUE(board.model.loadProject());
+        ASSERT_EQ(board.model.cards().size(), 5u);
+        // The save of an edit elsewhere writes the board.
+        board.model.updateCard(inlineId, [](CardData& card) { card.title = "Inline, edited"; });
+        EXPECT_TRUE(board.model.saveProject(true));
+    }
+    std::map<std::string, std::optional<std::string>> byTitle;
+    std::set<Uuid> ids;
+    for (const auto& entry : boardState(project).entries) {
+        byTitle.emplace(entry.title, entry.relativePath);
+        ids.insert(entry.id);
+    }
+    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(byTitle.at("Plan"), "notes.md");
+    EXPECT_EQ(byTitle.at("Second"), "second.md");
+    EXPECT_EQ(userFiles(project), filesBefore);
 }
 
 // MARK: An outside edit of a card's file between the model's read and its save
