@@ -155,9 +155,17 @@ bool ProjectFolderReader::projectFolderExists() const
 ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decoding) const
 {
     BoardFile board;
-    if (!existsNotFollowingLinks(m_projectURL / boardFilePath))
+    // Missing only when nothing stands there: a folder that cannot be looked into (no
+    // permission, an input error) is no empty board.
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(m_projectURL / boardFilePath, error);
+    if (status.type() == fs::file_type::not_found)
         return board;
     board.status = BoardFile::Status::unreadable;
+    if (status.type() == fs::file_type::none) {
+        board.failure = FileSystemError("read the file", m_projectURL / boardFilePath, error).what();
+        return board;
+    }
     try {
         board.bytes = SafeFs::readInside(m_projectURL, std::string(boardFilePath), maximumBoardFileBytes);
     } catch (const FileSystemError& error) {

@@ -61,7 +61,8 @@ public:
     enum class Decoding { decode, bytesOnly };
     // Missing only when nothing stands at ".tolvin/workspace.json". A file that cannot be
     // read or decoded (not JSON, a key missing, a wrong type anywhere, a date with
-    // fractional seconds) is unreadable. With bytesOnly, a file that reads counts as
+    // fractional seconds), or that cannot be looked for (a project folder without
+    // permission to look into it), is unreadable. With bytesOnly, a file that reads counts as
     // decoded, without a state.
     BoardFile readBoardFile(Decoding decoding = Decoding::decode) const;
 

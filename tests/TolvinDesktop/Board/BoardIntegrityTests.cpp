@@ -9,6 +9,7 @@
 
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
+#include "Model/Shell/SaveBlockedNotice.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "support/WithoutFileAccessOverride.hpp"
@@ -399,6 +400,35 @@ TEST(BoardIntegrity, EntriesSharingAnIdLoseNoCard)
     EXPECT_EQ(ids.size(), 5u);
     EXPECT_EQ(byTitle.at("Plan"), "notes.md");
     EXPECT_EQ(byTitle.at("Second"), "second.md");
+    EXPECT_EQ(userFiles(project), filesBefore);
+}
+
+// Repaired: a board folder the user may not look into opened as a new, empty board. Its
+// board file reads as unreadable now: the notice says so, and nothing is saved over it.
+TEST(BoardIntegrity, ABoardFolderThatCannotBeReadIsNoEmptyBoard)
+{
+    tolvin::testing::TestFolder folder;
+    const fs::path project = folder.path() / "board";
+    fs::create_directories(project);
+    writeBoard(project);
+    const auto filesBefore = userFiles(project);
+    const std::string boardBefore = FileSystem::readFile(boardFile(project));
+    fs::permissions(project, fs::perms::none);
+    {
+        tolvin::testing::WithoutFileAccessOverride limited;
+        OpenBoard board(project);
+        ASSERT_TRUE(board.model.loadProject());
+        const auto& unreadable = board.model.projectStore().unreadableBoardFile();
+        ASSERT_TRUE(unreadable);
+        EXPECT_THAT(unreadable->failure, ::testing::HasSubstr("Permission denied"));
+        const SaveBlockedNotice notice(board.model, nullptr, nullptr);
+        ASSERT_TRUE(notice.notice.get());
+        EXPECT_EQ(notice.notice.get()->message, "The board file of “board” cannot be read; nothing is saved.");
+        EXPECT_THAT(notice.notice.get()->detail, ::testing::HasSubstr("Permission denied")) << "no copy was kept";
+        EXPECT_FALSE(board.model.saveProject(true));
+    }
+    fs::permissions(project, fs::perms::owner_all);
+    EXPECT_EQ(FileSystem::readFile(boardFile(project)), boardBefore);
     EXPECT_EQ(userFiles(project), filesBefore);
 }
 
