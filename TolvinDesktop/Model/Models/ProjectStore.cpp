@@ -82,6 +82,7 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     const FilesystemWorkspaceState state = board.state ? *board.state : ProjectFolderReader::freshState(m_services.now());
     auto cards = reader.readCards(state.entries, std::move(stop), known);
     m_state.filesystemBindings = std::move(cards.bindings);
+    m_state.formerBindings.clear();
     m_state.sideFiles = std::move(cards.sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();

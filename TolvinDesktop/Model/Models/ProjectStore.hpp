@@ -97,6 +97,10 @@ public:
         std::unordered_map<Uuid, StoredCardContentStorageMode> eligibleCardStorageModes {};
         bool sawCurrentCardEnvelopeDuringLoad = false;
         FilesystemBindings filesystemBindings {};
+        // The bindings of cards that left the board (deleted, or their creation undone),
+        // their files' baselines kept in `sideFiles`: a card that comes back (an undo, a
+        // redo) is saved to its file again. Emptied by a load and a retarget.
+        FilesystemBindings formerBindings {};
         BoardFileBaseline boardFile {};
         // What was last read or written at each side file.
         SideFileBaselines sideFiles {};
@@ -216,7 +220,7 @@ private:
     bool ensureDirectories() const;
     SaveOutcome saveFilesystemWorkspace(const ProjectDocument& document);
     // Takes a successful save's bindings, side files and board file as this store's own.
-    void finishSave(FilesystemBindings bindings, SideFileBaselines sideFiles, std::string_view boardBytes);
+    void finishSave(FilesystemBindings bindings, FilesystemBindings formerBindings, SideFileBaselines sideFiles, std::string_view boardBytes);
     void setAsideUnreadableBoardFile(const ProjectFolderReader::BoardFile& board);
     void announceSaveBlocked() const;
 

@@ -116,6 +116,7 @@ public:
         : m_root(store.projectURL())
         , m_reader(store.projectURL(), store.m_services.cardFileReadLimit)
         , m_bindings(store.m_state.filesystemBindings)
+        , m_formerBindings(store.m_state.formerBindings)
         , m_baselines(store.m_state.sideFiles)
         , m_reservedPaths(store.existingFilesystemPaths())
     {
@@ -147,15 +148,32 @@ public:
 
     std::vector<FilesystemWorkspaceEntry>& entries() { return m_entries; }
     FilesystemBindings& bindings() { return m_newBindings; }
+
+    // The bindings of cards this save left out as they are no longer on the board, and of
+    // those earlier saves left out that have not come back.
+    FilesystemBindings formerBindings(const std::vector<ProjectNode>& nodes) const
+    {
+        FilesystemBindings former = m_formerBindings;
+        for (const auto& [id, binding] : m_bindings)
+            former.insert_or_assign(id, binding);
+        for (const auto& node : nodes)
+            former.erase(node.id);
+        return former;
+    }
     const SideFileBaselines& writtenSideFiles() const { return m_written; }
     const std::optional<std::string>& changedSideFile() const { return m_changedSideFile; }
 
-    // The baselines of the files the saved entries name; the others are no card's now.
-    SideFileBaselines sideFileBaselines()
+    // The baselines of the files the saved entries and the former bindings name; the
+    // others are no card's now.
+    SideFileBaselines sideFileBaselines(const FilesystemBindings& former)
     {
         std::unordered_set<std::string> paths;
         for (const auto& entry : m_entries) {
             if (const auto path = entry.relativePath ? ProjectFileNames::validRelativePath(*entry.relativePath) : std::nullopt)
+                paths.insert(*path);
+        }
+        for (const auto& [id, binding] : former) {
+            if (const auto path = ProjectFileNames::validRelativePath(binding.relativePath))
                 paths.insert(*path);
         }
         std::erase_if(m_baselines, [&](const auto& item) { return !isAtOrDirectlyBelow(item.first, paths); });
@@ -185,12 +203,21 @@ public:
     }
 
 private:
+    // The card's binding, or the one it had before it left the board.
+    const FilesystemCardBinding* bindingOf(const Uuid& id) const
+    {
+        for (const FilesystemBindings* bindings : { &m_bindings, &m_formerBindings }) {
+            if (const auto found = bindings->find(id); found != bindings->end())
+                return &found->second;
+        }
+        return nullptr;
+    }
+
     bool saveCard(const ProjectNode& node)
     {
         const auto previousFound = m_previousEntries.find(node.id);
         const FilesystemWorkspaceEntry* previous = previousFound == m_previousEntries.end() ? nullptr : previousFound->second;
-        const auto bindingFound = m_bindings.find(node.id);
-        const FilesystemCardBinding* binding = bindingFound == m_bindings.end() ? nullptr : &bindingFound->second;
+        const FilesystemCardBinding* binding = bindingOf(node.id);
         const FilesystemCardFileOwnership ownership = previous ? previous->ownership()
             : binding                                          ? binding->ownership()
                                                                : FilesystemCardFileOwnership::userFile;
@@ -451,6 +478,7 @@ private:
     fs::path m_root;
     ProjectFolderReader m_reader;
     const FilesystemBindings& m_bindings;
+    const FilesystemBindings& m_formerBindings;
     SideFileBaselines m_baselines;
     SideFileBaselines m_written;
     std::optional<std::string> m_changedSideFile;
@@ -539,7 +567,8 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     if (cardsSaved != SaveOutcome::saved)
         return cardsSaved;
     const auto staleDirectories = run.staleDirectories(previous);
-    SideFileBaselines sideFiles = run.sideFileBaselines();
+    FilesystemBindings formerBindings = run.formerBindings(document.nodes);
+    SideFileBaselines sideFiles = run.sideFileBaselines(formerBindings);
 
     FilesystemWorkspaceState state {
         .version = 1,
@@ -562,7 +591,7 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
         bytes = encoded.serialized(options);
         if (mayBeUnchanged) {
             if (bytes == *previousBoard.bytes) {
-                finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+                finishSave(std::move(run.bindings()), std::move(formerBindings), std::move(sideFiles), bytes);
                 return SaveOutcome::saved;
             }
             state.updatedAt = m_services.now();
@@ -587,13 +616,14 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     }
     for (const auto& path : staleDirectories)
         removeFilesystemDirectoryIfEmpty(projectURL(), path);
-    finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+    finishSave(std::move(run.bindings()), std::move(formerBindings), std::move(sideFiles), bytes);
     return SaveOutcome::saved;
 }
 
-void ProjectStore::finishSave(FilesystemBindings bindings, SideFileBaselines sideFiles, std::string_view boardBytes)
+void ProjectStore::finishSave(FilesystemBindings bindings, FilesystemBindings formerBindings, SideFileBaselines sideFiles, std::string_view boardBytes)
 {
     m_state.filesystemBindings = std::move(bindings);
+    m_state.formerBindings = std::move(formerBindings);
     m_state.sideFiles = std::move(sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();

@@ -175,6 +175,44 @@ TEST_F(ProjectFilesTest, PlacingCentresOnTheDropPointAndOutsideFilesAreImportedI
     EXPECT_FALSE(boundPath(*imported));
 }
 
+// Repaired: undoing the placement of a project file and redoing it (or deleting the card
+// and undoing that) brought the card back without its file: saved inline from then on,
+// its file left behind. The card comes back to its file, which nothing rewrites.
+TEST_F(ProjectFilesTest, UndoAndRedoBringACardBackToItsFile)
+{
+    folder.write("tables/plan.csv", "\"step\",\"done\"\r\n\"1\",\"yes\"\r\n");
+    const auto table = model.ingestFilesystemNativeProjectPathURL(folder.path() / "tables/plan.csv", { 0, 0 }, false, false);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(model.saveProject(true));
+    const auto entryPath = [&]() -> std::optional<std::string> {
+        ProjectStore reread(folder.path());
+        const auto document = reread.load();
+        const auto binding = reread.filesystemBinding(*table);
+        EXPECT_TRUE(document);
+        return binding ? std::optional(binding->relativePath) : std::nullopt;
+    };
+    const std::string written = readAll(folder.path() / "tables/plan.csv");
+    for (const bool throughDeletion : { false, true }) {
+        SCOPED_TRACE(throughDeletion ? "delete, undo" : "undo, redo");
+        if (throughDeletion)
+            model.deleteCardsWithHistory({ *table });
+        while (!throughDeletion && model.card(*table) && model.canUndo.get())
+            model.undo();
+        ASSERT_EQ(model.card(*table), nullptr);
+        ASSERT_TRUE(model.saveProject(true));
+        EXPECT_FALSE(entryPath());
+        if (throughDeletion)
+            model.undo();
+        while (!throughDeletion && model.canRedo.get())
+            model.redo();
+        ASSERT_NE(model.card(*table), nullptr);
+        ASSERT_TRUE(model.saveProject(true));
+        EXPECT_EQ(boundPath(*table), "tables/plan.csv");
+        EXPECT_EQ(entryPath(), "tables/plan.csv");
+        EXPECT_EQ(readAll(folder.path() / "tables/plan.csv"), written);
+    }
+}
+
 // MARK: Binding queries
 
 TEST_F(ProjectFilesTest, BindingQueriesMatchAPathAndWhatLiesBelowItButNoSibling)
