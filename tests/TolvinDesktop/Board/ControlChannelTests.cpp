@@ -314,6 +314,35 @@ TEST_F(ControlChannel, AfterStopNothingAnswersAndTheHeartbeatGoesStale)
     EXPECT_TRUE(ran.empty());
 }
 
+// Repaired: after the application quit, runtime.json stayed saying it was in front, with
+// the id of a process that was gone. The service withdraws both heartbeats as it goes,
+// after the passes its worker had, unless another application wrote them since.
+TEST_F(ControlChannel, TheHeartbeatsGoWithTheService)
+{
+    const fs::path wide = support.path() / "Tolvin" / "active-runtime.json";
+    for (const bool another : { false, true }) {
+        SCOPED_TRACE(another ? "another application's" : "its own");
+        auto service = makeService();
+        service->start();
+        pump.runWorkersAndPending();
+        ASSERT_TRUE(RuntimeHeartbeat::read(folder.path()));
+        ASSERT_TRUE(fs::exists(wide));
+        if (!another) {
+            // A pass still with the worker when the service goes, which writes them again.
+            pump.advance(ProjectAgentControlService::tickInterval);
+        } else {
+            RuntimeHeartbeat theirs = *RuntimeHeartbeat::read(folder.path());
+            theirs.processID = 1;
+            for (const auto& file : { RuntimeControlPaths::heartbeat(folder.path()), wide })
+                FileSystem::writeFileAtomically(file, theirs.toJSON().serialized(JsonWriteOptions::canonical()));
+        }
+        service.reset();
+        pump.runWorkersAndPending();
+        EXPECT_EQ(fs::exists(RuntimeControlPaths::heartbeat(folder.path())), another);
+        EXPECT_EQ(fs::exists(wide), another);
+    }
+}
+
 TEST_F(ControlChannel, TheNextTickServesTheFolderTheBoardSwitchedTo)
 {
     auto service = makeService();

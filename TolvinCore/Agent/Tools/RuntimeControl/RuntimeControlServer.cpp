@@ -107,6 +107,22 @@ void RuntimeControlServer::writeHeartbeat(bool isForeground)
     writeApplicationWideHeartbeat(bytes);
 }
 
+void RuntimeControlServer::withdrawHeartbeats() const
+{
+    const auto isOwn = [&](const std::optional<RuntimeHeartbeat>& heartbeat) {
+        return heartbeat && heartbeat->projectPath == m_projectURL.string() && heartbeat->processID == m_options.processID;
+    };
+    try {
+        if (isOwn(RuntimeHeartbeat::read(m_projectURL, RuntimeHeartbeat::Reading::lenient)))
+            RuntimeControlFolders::openExistingControlFolder(m_projectURL).removeFile(RuntimeControlPaths::heartbeatFileName);
+    } catch (const FileSystemError&) {
+    }
+    if (const auto& file = m_options.applicationWideHeartbeat; file && isOwn(RuntimeHeartbeat::readFile(*file, RuntimeHeartbeat::Reading::lenient))) {
+        std::error_code ignored;
+        fs::remove(*file, ignored);
+    }
+}
+
 RuntimeHeartbeat RuntimeControlServer::heartbeat(bool isForeground, Date timestamp) const
 {
     return {

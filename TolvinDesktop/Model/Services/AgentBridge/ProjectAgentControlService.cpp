@@ -43,6 +43,22 @@ ProjectAgentControlService::~ProjectAgentControlService()
 {
     stop();
     *m_self = nullptr;
+    withdrawHeartbeats();
+}
+
+void ProjectAgentControlService::withdrawHeartbeats()
+{
+    if (!m_server)
+        return;
+    auto withdraw = [server = m_server] { server->withdrawHeartbeats(); };
+    // After the passes the file worker has taken, which would write them again: a worker
+    // of the service's own lets the one running finish and drops the others.
+    if (m_ownFileWorker) {
+        m_ownFileWorker.reset();
+        withdraw();
+    } else {
+        m_fileWorker.post(std::move(withdraw));
+    }
 }
 
 void ProjectAgentControlService::start()
