@@ -62,6 +62,8 @@ CanvasDocumentWidget::CanvasDocumentWidget(CanvasDocumentController& controller,
     , m_scrollView(scrollView)
 {
     set_overflow(Gtk::Overflow::HIDDEN);
+    // What a screen reader announces (GTK would otherwise read out the class name).
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Canvas", -1);
 }
 
 CanvasDocumentWidget::~CanvasDocumentWidget()

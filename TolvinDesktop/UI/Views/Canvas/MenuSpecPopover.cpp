@@ -51,6 +51,13 @@ MenuSpecPopover::MenuSpecPopover(Gtk::Widget& parent, MenuSpec spec, Choose choo
         m_popover->add_child(*widget, id);
     m_popover->set_parent(m_parent);
     m_popover->set_has_arrow(false);
+    // A closed menu gives the keyboard back to the widget it was opened on, so that the
+    // keys that follow (Ctrl+Z, Delete, arrows) still act there; GTK 4.8 moves it to the
+    // window's menu bar instead. A command that takes the keyboard runs after this.
+    m_popover->signal_closed().connect([this] {
+        if (m_parent.get_root() && m_parent.get_focusable())
+            m_parent.grab_focus();
+    });
 }
 
 MenuSpecPopover::~MenuSpecPopover()
