@@ -12,6 +12,9 @@
 
 #include <map>
 #include <string>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -33,6 +36,19 @@ std::map<std::string, std::string> cardFiles(const fs::path& project)
     return files;
 }
 
+// When each of those files was last written (its inode and change time): a file written
+// again, even with the same bytes, shows a new pair.
+std::map<std::string, std::pair<ino_t, int64_t>> writeStamps(const fs::path& project)
+{
+    std::map<std::string, std::pair<ino_t, int64_t>> stamps;
+    for (const auto& [relative, bytes] : cardFiles(project)) {
+        struct stat info { };
+        EXPECT_EQ(::lstat((project / relative).c_str(), &info), 0) << relative;
+        stamps.emplace(relative, std::pair { info.st_ino, int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec });
+    }
+    return stamps;
+}
+
 // The sample board browsed as a new user would: into the folder card "Ideas" and out, a
 // card selected, the zoom changed; then quit.
 TEST(BoardIntegrity, BrowsingTheSampleBoardAndQuittingWritesNoCardFile)
@@ -41,6 +57,7 @@ TEST(BoardIntegrity, BrowsingTheSampleBoardAndQuittingWritesNoCardFile)
     const fs::path project = folder.path() / "welcome";
     fs::copy(TOLVIN_EXAMPLES_DIR "/welcome", project, fs::copy_options::recursive);
     const auto before = cardFiles(project);
+    const auto stamps = writeStamps(project);
     const Uuid ideas = *Uuid::fromString("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E04");
     const Uuid roadmap = *Uuid::fromString("7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E02");
     {
@@ -57,6 +74,7 @@ TEST(BoardIntegrity, BrowsingTheSampleBoardAndQuittingWritesNoCardFile)
         EXPECT_TRUE(board.blockReasons.empty());
     }
     EXPECT_EQ(cardFiles(project), before);
+    EXPECT_EQ(writeStamps(project), stamps) << "a card file was written again";
     // The browsing itself is kept.
     const auto state = CardCoding::read<FilesystemWorkspaceState>(FileSystem::readFile(project / ".tolvin/workspace.json"), CardCodingProfile::board);
     EXPECT_EQ(state.uiState.zoomLevelsByFolder.at("root"), 1.5);
@@ -111,6 +129,7 @@ protected:
 TEST_F(BoardIntegrityAuthorForm, QuittingWithoutEditsWritesNoCardFile)
 {
     const auto before = cardFiles(project);
+    const auto stamps = writeStamps(project);
     OpenBoard board(project);
     ASSERT_TRUE(board.model.loadProject());
     // A change of the board alone goes out with the autosave, then quitting writes the board.
@@ -118,6 +137,7 @@ TEST_F(BoardIntegrityAuthorForm, QuittingWithoutEditsWritesNoCardFile)
     board.autosave();
     EXPECT_TRUE(board.model.saveProject(true, true));
     EXPECT_EQ(cardFiles(project), before);
+    EXPECT_EQ(writeStamps(project), stamps) << "a card file was written again";
     EXPECT_TRUE(board.blockReasons.empty());
 }
 
@@ -142,12 +162,15 @@ TEST_F(BoardIntegrityAuthorForm, AnEditedCardKeepsItsFilesForm)
 
     // Opened again, the cards read as they were left, and a quit writes nothing.
     const auto written = cardFiles(project);
+    const auto stamps = writeStamps(project);
     OpenBoard board(project);
     ASSERT_TRUE(board.model.loadProject());
     EXPECT_EQ(board.model.card(tableId)->card.tableRows()[1][1], "done, at last");
     EXPECT_EQ(board.model.card(linkId)->card.note(), "Where it lives now");
+    board.model.setZoom(0.5);
     EXPECT_TRUE(board.model.saveProject(true, true));
     EXPECT_EQ(cardFiles(project), written);
+    EXPECT_EQ(writeStamps(project), stamps);
 }
 
 } // namespace
