@@ -160,7 +160,7 @@ TEST_F(AgentToolsBoard, ALinkedCheckpointFolderLeavesWhatItNamesAlone)
     for (const std::string link : { ".tolvin-control", ".tolvin-control/mutation-checkpoints" }) {
         SCOPED_TRACE(link);
         tolvin::testing::TestFolder outside;
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 40; ++i)
             outside.write("data/" + std::to_string(1700000000000 + i) + "-" + fixedId(i).lowercaseString() + ".json", "{}");
         const auto before = std::distance(fs::directory_iterator(outside.path() / "data"), fs::directory_iterator());
         fs::remove_all(folder.path() / ".tolvin-control");

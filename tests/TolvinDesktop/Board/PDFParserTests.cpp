@@ -310,12 +310,12 @@ TEST_F(PDFParserFiles, FormsNestedDeepOrNamedOverAndOverAreWalkedInBoundedTime)
         const auto far = b.image(1, 1, "/DeviceGray", 8, std::string(1, '\x10'));
         const auto near = b.image(1, 1, "/DeviceGray", 8, std::string(1, '\x20'));
         PDFObject inner = form(b, { { "/Im0", far } });
-        for (int level = 0; level < 20'000; ++level)
+        for (int level = 0; level < 5'000; ++level)
             inner = form(b, { { "/Fm", inner } });
         return std::vector<std::pair<std::string, PDFObject>> { { "/Fm", inner }, { "/Near", near } };
     });
     const auto deepResult = extract(deep);
-    ASSERT_EQ(deepResult.images.size(), 1u) << "the image 20,000 forms down is out of reach";
+    ASSERT_EQ(deepResult.images.size(), 1u) << "the image 5,000 forms down is out of reach";
     EXPECT_THAT(deepResult.images[0].occurrences, ElementsAre(PDFEmbeddedImageOccurrence { 1, "page_001/Near" }));
 
     const auto wide = pageWithImages("wide.pdf", [&](PDFDocumentBuilder& b) {

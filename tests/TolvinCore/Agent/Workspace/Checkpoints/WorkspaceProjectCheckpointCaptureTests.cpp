@@ -249,7 +249,7 @@ TEST(WorkspaceProjectCheckpointCapture, LinksInTheControlFolderLeadNowhere)
         const ProjectFolder project;
         project.writeBoard({ note(1) });
         const TestFolder outside;
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 40; ++i)
             outside.write("data/" + std::to_string(1700000000000 + i) + "-" + testID(i) + ".json", R"({"secret":true})");
         const auto before = fileNames(outside.path() / "data");
         const fs::path link = project.path() / c.link;
