@@ -95,6 +95,12 @@ bool DirectoryHandle::contains(std::string_view name) const
     return ::fstatat(m_fd.get(), checkedName(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool DirectoryHandle::holdsRegularFile(std::string_view name) const
+{
+    struct stat info { };
+    return ::fstatat(m_fd.get(), checkedName(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
 std::vector<std::string> DirectoryHandle::entryNames() const
 {
     // The stream takes its own descriptor, positioned at the start of the folder.

@@ -36,6 +36,8 @@ public:
 
     // Whether anything (a link included) is there under `name`.
     bool contains(std::string_view name) const;
+    // Whether a regular file is there under `name` (a link to one is not).
+    bool holdsRegularFile(std::string_view name) const;
     // The names of the entries, "." and ".." left out, in no particular order.
     std::vector<std::string> entryNames() const;
 

@@ -1,7 +1,32 @@
 // A session from start to quit: what the user did not change is the same on disk after.
 #include "journeys/support/Journey.hpp"
 
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <sys/stat.h>
+
 namespace tolvin::journeys {
+
+namespace {
+
+// Each card file's inode and change time: a file written again, even with the same bytes,
+// shows a new pair.
+std::map<std::string, std::pair<ino_t, int64_t>> writeStamps(const std::filesystem::path& board)
+{
+    std::map<std::string, std::pair<ino_t, int64_t>> stamps;
+    for (const auto& [relative, bytes] : cardFiles(board)) {
+        struct stat info { };
+        if (::lstat((board / relative).c_str(), &info) == 0)
+            stamps.emplace(relative, std::pair { info.st_ino, int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec });
+    }
+    return stamps;
+}
+
+} // namespace
 
 class SessionJourneys : public Journey { };
 
@@ -26,6 +51,45 @@ TEST_F(SessionJourneys, QuitAndReopenChangesNothing)
     }
     quitWithKeyboard();
     EXPECT_EQ(cardFiles(board), filesBefore);
+}
+
+// A new user browses the sample board: into the folder card "Ideas" and back out, a card
+// selected, the zoom changed; then quits. No card file is written (the board file keeps
+// where they looked).
+TEST_F(SessionJourneys, BrowsingTheSampleBoardWritesNoCardFile)
+{
+    constexpr const char* ideas = "7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E04";
+    constexpr const char* roadmap = "7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E02";
+    const auto board = copyBoard("welcome");
+    const FolderFiles filesBefore = cardFiles(board);
+    const auto stampsBefore = writeStamps(board);
+    launchOn(board);
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const auto frameOf = [&](const std::string& id) {
+        const auto found = std::find_if(cards.begin(), cards.end(), [&](const CardLayout& card) { return card.id == id; });
+        if (found == cards.end())
+            throw std::runtime_error("the sample board has no card " + id);
+        return view.toScreen(found->frame);
+    };
+    const auto shownFolder = [&] { return tool().viewport(board).value_or(Viewport {}).folderId; };
+
+    input().doubleClick(centre(frameOf(ideas)));
+    ASSERT_TRUE(waitUntil([&] { return shownFolder() == ideas; })) << "a double click did not open the folder card";
+    keepScreenshot("inside-ideas");
+    click("push button", "Go Up One Level");
+    ASSERT_TRUE(waitUntil([&] { return !shownFolder(); })) << "the header's button did not go back to the board";
+
+    const Rect table = frameOf(roadmap);
+    input().click({ table.origin.x + table.size.width / 2, table.origin.y + 12 });
+    ASSERT_TRUE(app().focusWindow());
+    input().moveTo(centre(view.onScreen));
+    input().keys("ctrl+equal");
+    EXPECT_TRUE(waitUntil([&] { return tool().viewport(board).value_or(Viewport {}).zoom > view.camera.zoom * 1.05; })) << "Ctrl+= did not zoom in";
+    keepScreenshot("browsed");
+    quitWithKeyboard();
+    EXPECT_EQ(cardFiles(board), filesBefore) << "browsing changed a card file";
+    EXPECT_EQ(writeStamps(board), stampsBefore) << "browsing wrote a card file again";
 }
 
 } // namespace tolvin::journeys

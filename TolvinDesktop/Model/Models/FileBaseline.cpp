@@ -9,6 +9,11 @@ FileBaseline FileBaseline::of(std::string_view bytes)
     return { Status::present, sha256Hex(bytes) };
 }
 
+std::string FileBaseline::contentDigestOf(std::optional<std::string_view> text)
+{
+    return text ? sha256Hex(*text) : std::string(noFile);
+}
+
 bool FileBaseline::allowsReplacing(const FileBaseline& onDisk) const
 {
     if (onDisk.status == Status::absent)

@@ -4,6 +4,7 @@
 // another program made since is never overwritten with an older copy.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,9 +25,23 @@ struct FileBaseline {
 
     Status status = Status::unknown;
     std::string digest {};
+    // For a card's side file: what the save writes for the content read from it (or
+    // written to it), in the store's own form: contentDigestOf that text, or of none when
+    // the save writes no file for it. While a card's content still gives this, its file
+    // is left as it stands, however its author wrote the same content (quotes, keys left
+    // out, line ends). Absent when not known: then only bytes the same as the file's are
+    // left unwritten.
+    std::optional<std::string> contentDigest {};
 
     static FileBaseline absent() { return { Status::absent, {} }; }
     static FileBaseline of(std::string_view bytes);
+    // The digest of a side file's text in the store's own form; `noFile` for none.
+    static std::string contentDigestOf(std::optional<std::string_view> text);
+    static constexpr std::string_view noFile = "no file";
+
+    // Whether both describe the same file (status and bytes), whatever each knows of its
+    // content.
+    bool isSameFile(const FileBaseline& other) const { return status == other.status && digest == other.digest; }
 
     // Whether a file found as `onDisk` may be replaced (or removed) by a writer holding
     // this baseline: nothing stands there, or exactly the file this baseline describes.

@@ -4,6 +4,7 @@
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Models/ProjectFileNames.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
+#include "Model/Models/StoredCardForm.hpp"
 #include "Model/Utilities/CSVParser.hpp"
 #include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
 #include "Platform/DirectoryHandle.hpp"
@@ -18,6 +19,7 @@
 #include <exception>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 namespace tolvin::desktop {
@@ -110,6 +112,22 @@ bool readsNoFile(CardKind kind)
     return kind == CardKind::image || kind == CardKind::video || kind == CardKind::chat || kind == CardKind::browser;
 }
 
+// Beside each file read, what the save would write for the content read from it. Not for a
+// legacy link file: the save replaces it by a markdown file.
+void noteContentDigests(std::vector<std::pair<std::string, FileBaseline>>& files, const CardPayload& payload, CardKind kind,
+    std::string_view relativePath)
+{
+    const auto path = ProjectFileNames::validRelativePath(relativePath);
+    if (!path || (kind == CardKind::link && ProjectFileNames::isFilesystemLinkDocumentPath(*path)))
+        return;
+    for (const auto& file : StoredCardForm::sideFileTexts(payload, kind, *path)) {
+        for (auto& [name, baseline] : files) {
+            if (name == file.path)
+                baseline.contentDigest = FileBaseline::contentDigestOf(file.text);
+        }
+    }
+}
+
 template<typename Content>
 Content storedContent(const FilesystemWorkspaceEntry& entry, Content fallback = {})
 {
@@ -137,9 +155,17 @@ bool ProjectFolderReader::projectFolderExists() const
 ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decoding) const
 {
     BoardFile board;
-    if (!existsNotFollowingLinks(m_projectURL / boardFilePath))
+    // Missing only when nothing stands there: a folder that cannot be looked into (no
+    // permission, an input error) is no empty board.
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(m_projectURL / boardFilePath, error);
+    if (status.type() == fs::file_type::not_found)
         return board;
     board.status = BoardFile::Status::unreadable;
+    if (status.type() == fs::file_type::none) {
+        board.failure = FileSystemError("read the file", m_projectURL / boardFilePath, error).what();
+        return board;
+    }
     try {
         board.bytes = SafeFs::readInside(m_projectURL, std::string(boardFilePath), maximumBoardFileBytes);
     } catch (const FileSystemError& error) {
@@ -181,6 +207,8 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
                 return true;
             }
             reads[index].content = readEntry(entry, reads[index].files);
+            if (entry.relativePath && !reads[index].content->unreadableReason)
+                noteContentDigests(reads[index].files, reads[index].content->payload, reads[index].content->kind, *entry.relativePath);
             return true;
         };
     });
@@ -190,14 +218,29 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
     Cards cards;
     cards.nodes.reserve(entries.size());
     cards.layouts.reserve(entries.size());
+    // The board keeps one card per id, and so does every save. An entry repeating an
+    // earlier one's id (the board file is plain JSON that people and programs edit) is the
+    // same card when it repeats that entry exactly; any other is a card of its own, kept
+    // under a new id rather than lost at the next save.
+    std::unordered_map<Uuid, size_t> firstEntryWithId;
     for (size_t index = 0; index < entries.size(); ++index) {
         const FilesystemWorkspaceEntry& entry = entries[index];
+        Uuid id = entry.id;
+        if (const auto [first, isNew] = firstEntryWithId.emplace(entry.id, index); !isNew) {
+            const bool isCopy = entries[first->second].toJSON() == entry.toJSON();
+            if (!isCopy)
+                id = Uuid::random();
+            projectStoreLogger().error("filesystem_entry_duplicate_id", { { "project", m_projectURL.string() },
+                { "id", entry.id.uppercaseString() }, { "kept_as", isCopy ? std::string("the first") : id.uppercaseString() } });
+            if (isCopy)
+                continue;
+        }
         EntryContent& content = *reads[index].content;
         for (auto& [path, baseline] : reads[index].files)
             cards.sideFiles.insert_or_assign(std::move(path), std::move(baseline));
         const bool hasTitle = !unicode::trimmingWhitespace(entry.title).empty();
         cards.nodes.push_back({
-            .id = entry.id,
+            .id = id,
             .parentID = entry.parentID,
             .title = hasTitle ? entry.title : ProjectFileNames::defaultFilesystemEntryTitle(entry.relativePath, entry.kind()),
             .shadowEnabled = entry.shadowEnabled,
@@ -206,8 +249,9 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
             .unreadableReason = std::move(content.unreadableReason),
         });
         cards.layouts.push_back(entry.layout);
+        cards.layouts.back().id = id;
         if (entry.relativePath)
-            cards.bindings.insert_or_assign(entry.id, FilesystemCardBinding(*entry.relativePath, content.kind, entry.ownership()));
+            cards.bindings.insert_or_assign(id, FilesystemCardBinding(*entry.relativePath, content.kind, entry.ownership()));
     }
     return cards;
 }
@@ -436,25 +480,32 @@ ProjectFolderReader::SideFile ProjectFolderReader::resolvedSideFile(const std::s
     }
 }
 
-FileBaseline ProjectFolderReader::probe(const SideFile& file, std::string_view part) const
+ProjectFolderReader::SideFileOnDisk ProjectFolderReader::probe(const SideFile& file, std::string_view part) const
 {
     try {
-        return FileBaseline::of(bytesOf(file, part));
+        std::string bytes = bytesOf(file, part);
+        FileBaseline baseline = FileBaseline::of(bytes);
+        return { std::move(baseline), std::move(bytes) };
     } catch (const FileSystemError& error) {
         if (error.code() == std::errc::no_such_file_or_directory)
-            return FileBaseline::absent();
-        return { FileBaseline::Status::unreadable };
+            return { FileBaseline::absent() };
+        return { { FileBaseline::Status::unreadable } };
     } catch (const UnreadableContent&) {
-        return { FileBaseline::Status::unreadable };
+        return { { FileBaseline::Status::unreadable } };
     }
 }
 
 FileBaseline ProjectFolderReader::sideFileOnDisk(std::string_view relativePath) const
 {
+    return readSideFileOnDisk(relativePath).baseline;
+}
+
+ProjectFolderReader::SideFileOnDisk ProjectFolderReader::readSideFileOnDisk(std::string_view relativePath) const
+{
     try {
         return probe(sideFile(relativePath), {});
     } catch (const UnreadableContent&) {
-        return { FileBaseline::Status::unreadable };
+        return { { FileBaseline::Status::unreadable } };
     }
 }
 

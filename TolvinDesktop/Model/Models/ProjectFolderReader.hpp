@@ -61,7 +61,8 @@ public:
     enum class Decoding { decode, bytesOnly };
     // Missing only when nothing stands at ".tolvin/workspace.json". A file that cannot be
     // read or decoded (not JSON, a key missing, a wrong type anywhere, a date with
-    // fractional seconds) is unreadable. With bytesOnly, a file that reads counts as
+    // fractional seconds), or that cannot be looked for (a project folder without
+    // permission to look into it), is unreadable. With bytesOnly, a file that reads counts as
     // decoded, without a state.
     BoardFile readBoardFile(Decoding decoding = Decoding::decode) const;
 
@@ -85,7 +86,8 @@ public:
     using KnownContentLookup = std::function<std::optional<KnownContent>(const FilesystemWorkspaceEntry& entry)>;
 
     // A node, its layout and (for an entry with a path) a binding per entry, in file
-    // order; a later entry's binding replaces an earlier one's. A card read from its file
+    // order. An entry whose id an earlier one has is left out when it repeats that entry
+    // exactly, and read under a new id otherwise (logged either way). A card read from its file
     // is bound with the kind it was read as; a placeholder keeps the entry's kind and
     // stored payload. Large boards are read on a few threads. Throws CancellationError
     // once `stop` is requested.
@@ -97,6 +99,12 @@ public:
     static std::vector<std::string> sideFileNames(std::string_view relativePath, CardKind kind);
     // What stands at a side file now, found the way a load reads it.
     FileBaseline sideFileOnDisk(std::string_view relativePath) const;
+    // The same with the bytes, when the file reads.
+    struct SideFileOnDisk {
+        FileBaseline baseline;
+        std::optional<std::string> bytes {};
+    };
+    SideFileOnDisk readSideFileOnDisk(std::string_view relativePath) const;
     // The files of a card of `kind` at `relativePath` as they stand now: its one file, an
     // HTML card's three, none for a folder, an image or a video.
     SideFileBaselines sideFilesOnDisk(std::string_view relativePath, CardKind kind) const;
@@ -130,7 +138,7 @@ private:
     CardPayload readRichText(const FilesystemWorkspaceEntry& entry, const SideFile& file, std::string markdown) const;
     CardPayload readTable(const FilesystemWorkspaceEntry& entry, const std::string& text) const;
     CardPayload readHTML(const FilesystemWorkspaceEntry& entry, const SideFile& file, FoundFiles& files) const;
-    FileBaseline probe(const SideFile& file, std::string_view part) const;
+    SideFileOnDisk probe(const SideFile& file, std::string_view part) const;
 
     std::filesystem::path m_projectURL;
     // The project folder's absolute, standardised path, links kept.

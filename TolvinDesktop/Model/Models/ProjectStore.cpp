@@ -2,6 +2,7 @@
 
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
+#include "Model/Models/StoredCardForm.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
@@ -81,6 +82,7 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     const FilesystemWorkspaceState state = board.state ? *board.state : ProjectFolderReader::freshState(m_services.now());
     auto cards = reader.readCards(state.entries, std::move(stop), known);
     m_state.filesystemBindings = std::move(cards.bindings);
+    m_state.formerBindings.clear();
     m_state.sideFiles = std::move(cards.sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();
@@ -143,10 +145,22 @@ std::optional<FilesystemCardBinding> ProjectStore::filesystemBinding(const Uuid&
 }
 
 void ProjectStore::registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind,
-    FilesystemCardFileOwnership ownership)
+    FilesystemCardFileOwnership ownership, const CardPayload* content)
 {
-    for (auto& [path, baseline] : ProjectFolderReader(projectURL(), m_services.cardFileReadLimit).sideFilesOnDisk(relativePath, kind))
-        m_state.sideFiles.insert_or_assign(path, std::move(baseline));
+    SideFileBaselines files = ProjectFolderReader(projectURL(), m_services.cardFileReadLimit).sideFilesOnDisk(relativePath, kind);
+    // Files that stand there hold the card's content (an HTML card's folder with its page
+    // holds it whole, a style sheet of blanks left out); files still to be written do not.
+    const auto path = ProjectFileNames::validRelativePath(relativePath);
+    if (content && path && content->kind() == kind && !(kind == CardKind::link && ProjectFileNames::isFilesystemLinkDocumentPath(*path))) {
+        const auto texts = StoredCardForm::sideFileTexts(*content, kind, *path);
+        const auto first = texts.empty() ? files.end() : files.find(texts.front().path);
+        if (first != files.end() && first->second.status == FileBaseline::Status::present) {
+            for (const auto& file : texts)
+                files[file.path].contentDigest = FileBaseline::contentDigestOf(file.text);
+        }
+    }
+    for (auto& [name, baseline] : files)
+        m_state.sideFiles.insert_or_assign(name, std::move(baseline));
     m_state.filesystemBindings.insert_or_assign(cardID, FilesystemCardBinding(std::move(relativePath), kind, ownership));
 }
 

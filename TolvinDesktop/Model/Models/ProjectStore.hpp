@@ -16,10 +16,12 @@
 //   board file would differ only in its update time, the board file is left as it is.
 // - Moves never replace an item: a card's file that must move to a name already taken
 //   gets a free name instead, so an existing "X.md" survives the migration of "X.link.json".
-// - Side files follow the board file's rule: a save writes one only when its bytes change
-//   and only over the bytes this store last read or wrote there (its `sideFiles`
-//   baselines); one another program changed meanwhile is left alone and the save is
-//   refused (`sideFileChangedOnDisk`). The board file keeps no copy of what a card's side
+// - Side files follow the board file's rule: a save writes one only when the card's content
+//   changed since this store read or wrote the file, and only over the bytes it read or
+//   wrote there (its `sideFiles` baselines); one another program changed meanwhile is left
+//   alone and the save is refused (`sideFileChangedOnDisk`). A file written again keeps its
+//   author's form where the content did not change (a table's quoting and line ends, a link
+//   file's other front-matter keys). The board file keeps no copy of what a card's side
 //   file holds.
 // - Paths are used only inside the project, resolved with their symbolic links, and side
 //   files are read with a size limit (`cardFileReadLimit`). A card whose file cannot be
@@ -95,6 +97,10 @@ public:
         std::unordered_map<Uuid, StoredCardContentStorageMode> eligibleCardStorageModes {};
         bool sawCurrentCardEnvelopeDuringLoad = false;
         FilesystemBindings filesystemBindings {};
+        // The bindings of cards that left the board (deleted, or their creation undone),
+        // their files' baselines kept in `sideFiles`: a card that comes back (an undo, a
+        // redo) is saved to its file again. Emptied by a load and a retarget.
+        FilesystemBindings formerBindings {};
         BoardFileBaseline boardFile {};
         // What was last read or written at each side file.
         SideFileBaselines sideFiles {};
@@ -176,8 +182,11 @@ public:
     const FilesystemBindings& filesystemBindingsByCardID() const { return m_state.filesystemBindings; }
     const SideFileBaselines& sideFileBaselines() const { return m_state.sideFiles; }
     // Ties the card to a file of the project folder, so the next save writes the card there;
-    // the file as it stands now is the one the card was made from (its baseline).
-    void registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind, FilesystemCardFileOwnership ownership);
+    // the file as it stands now is the one the card was made from (its baseline), and,
+    // given, `content` (the card's payload) what it holds: a save leaves the file as it
+    // stands until the card's content changes.
+    void registerFilesystemBinding(const Uuid& cardID, std::string relativePath, CardKind kind, FilesystemCardFileOwnership ownership,
+        const CardPayload* content = nullptr);
 
     // One save of `document` into the folder (see the class comment). True when written.
     bool save(const ProjectDocument& document);
@@ -211,7 +220,7 @@ private:
     bool ensureDirectories() const;
     SaveOutcome saveFilesystemWorkspace(const ProjectDocument& document);
     // Takes a successful save's bindings, side files and board file as this store's own.
-    void finishSave(FilesystemBindings bindings, SideFileBaselines sideFiles, std::string_view boardBytes);
+    void finishSave(FilesystemBindings bindings, FilesystemBindings formerBindings, SideFileBaselines sideFiles, std::string_view boardBytes);
     void setAsideUnreadableBoardFile(const ProjectFolderReader::BoardFile& board);
     void announceSaveBlocked() const;
 

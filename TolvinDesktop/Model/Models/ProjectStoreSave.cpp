@@ -6,13 +6,9 @@
 #include "Model/Models/ProjectStore.hpp"
 
 #include "Model/Models/CardCoding.hpp"
-#include "Model/Models/HTMLCardContent.hpp"
-#include "Model/Models/LinkCardContent.hpp"
 #include "Model/Models/ProjectFileNames.hpp"
 #include "Model/Models/ProjectStoreLogger.hpp"
-#include "Model/Models/RichTextCardContent.hpp"
 #include "Model/Models/StoredCardForm.hpp"
-#include "Model/Models/TableCardContent.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SafeFs.hpp"
@@ -120,6 +116,7 @@ public:
         : m_root(store.projectURL())
         , m_reader(store.projectURL(), store.m_services.cardFileReadLimit)
         , m_bindings(store.m_state.filesystemBindings)
+        , m_formerBindings(store.m_state.formerBindings)
         , m_baselines(store.m_state.sideFiles)
         , m_reservedPaths(store.existingFilesystemPaths())
     {
@@ -151,15 +148,32 @@ public:
 
     std::vector<FilesystemWorkspaceEntry>& entries() { return m_entries; }
     FilesystemBindings& bindings() { return m_newBindings; }
+
+    // The bindings of cards this save left out as they are no longer on the board, and of
+    // those earlier saves left out that have not come back.
+    FilesystemBindings formerBindings(const std::vector<ProjectNode>& nodes) const
+    {
+        FilesystemBindings former = m_formerBindings;
+        for (const auto& [id, binding] : m_bindings)
+            former.insert_or_assign(id, binding);
+        for (const auto& node : nodes)
+            former.erase(node.id);
+        return former;
+    }
     const SideFileBaselines& writtenSideFiles() const { return m_written; }
     const std::optional<std::string>& changedSideFile() const { return m_changedSideFile; }
 
-    // The baselines of the files the saved entries name; the others are no card's now.
-    SideFileBaselines sideFileBaselines()
+    // The baselines of the files the saved entries and the former bindings name; the
+    // others are no card's now.
+    SideFileBaselines sideFileBaselines(const FilesystemBindings& former)
     {
         std::unordered_set<std::string> paths;
         for (const auto& entry : m_entries) {
             if (const auto path = entry.relativePath ? ProjectFileNames::validRelativePath(*entry.relativePath) : std::nullopt)
+                paths.insert(*path);
+        }
+        for (const auto& [id, binding] : former) {
+            if (const auto path = ProjectFileNames::validRelativePath(binding.relativePath))
                 paths.insert(*path);
         }
         std::erase_if(m_baselines, [&](const auto& item) { return !isAtOrDirectlyBelow(item.first, paths); });
@@ -189,12 +203,21 @@ public:
     }
 
 private:
+    // The card's binding, or the one it had before it left the board.
+    const FilesystemCardBinding* bindingOf(const Uuid& id) const
+    {
+        for (const FilesystemBindings* bindings : { &m_bindings, &m_formerBindings }) {
+            if (const auto found = bindings->find(id); found != bindings->end())
+                return &found->second;
+        }
+        return nullptr;
+    }
+
     bool saveCard(const ProjectNode& node)
     {
         const auto previousFound = m_previousEntries.find(node.id);
         const FilesystemWorkspaceEntry* previous = previousFound == m_previousEntries.end() ? nullptr : previousFound->second;
-        const auto bindingFound = m_bindings.find(node.id);
-        const FilesystemCardBinding* binding = bindingFound == m_bindings.end() ? nullptr : &bindingFound->second;
+        const FilesystemCardBinding* binding = bindingOf(node.id);
         const FilesystemCardFileOwnership ownership = previous ? previous->ownership()
             : binding                                          ? binding->ownership()
                                                                : FilesystemCardFileOwnership::userFile;
@@ -402,67 +425,44 @@ private:
     // Throws on the first file that cannot be written; what was written before stays.
     void writeSideFile(const CardPayload& payload, CardKind kind, const std::string& path)
     {
-        switch (kind) {
-        case CardKind::link:
-            writeText(path, StoredCardForm::linkFileText(*payload.as<LinkCardContent>()));
-            return;
-        case CardKind::richText:
-            writeText(path, payload.as<RichTextCardContent>()->markdown);
-            return;
-        case CardKind::table:
-            writeText(path, StoredCardForm::tableFileText(*payload.as<TableCardContent>()));
-            return;
-        case CardKind::html: {
-            const auto& html = *payload.as<HTMLCardContent>();
-            writeText(path + "/index.html", html.html);
-            writeOptionalFilesystemFile(html.css, path + "/styles.css");
-            writeOptionalFilesystemFile(html.js, path + "/script.js");
-            return;
-        }
-        case CardKind::folder:
+        if (kind == CardKind::folder) {
             FileSystem::createDirectories(SafeFs::resolveInside(m_root, path));
             return;
-        case CardKind::image:
-        case CardKind::chat:
-        case CardKind::browser:
-        case CardKind::video:
-            return;
         }
+        for (auto& file : StoredCardForm::sideFileTexts(payload, kind, path))
+            putSideFile(file.path, std::move(file.text), payload, kind);
     }
 
-    void writeText(const std::string& relativePath, std::string_view text) { putSideFile(relativePath, text); }
-
-    // Written when anything but line breaks is left; otherwise an existing file goes.
-    void writeOptionalFilesystemFile(std::string_view text, const std::string& relativePath)
+    // Puts the card's file `relativePath` in place: `text` (the store's own form; none
+    // removes the file), written as the file there writes the same content. Nothing is
+    // written while the card's content is what was last read or written there, nor over
+    // a file another program changed since (SideFileChangedOnDisk); one that already
+    // holds the text is kept. Nothing is looked up on disk for a file left as it was.
+    void putSideFile(const std::string& relativePath, std::optional<std::string> text, const CardPayload& payload, CardKind kind)
     {
-        putSideFile(relativePath, StoredCardForm::isOnlyLineBreaks(text) ? std::nullopt : std::optional(text));
-    }
-
-    // Puts `bytes` at the side file (removes it for none) when that changes what was last
-    // read or written there, and only over that: a file another program changed since is
-    // left as it is (SideFileChangedOnDisk). One that already holds the bytes is kept.
-    // Nothing is looked up on disk for a file this save leaves as it was.
-    void putSideFile(const std::string& relativePath, std::optional<std::string_view> bytes)
-    {
-        const FileBaseline wanted = bytes ? FileBaseline::of(*bytes) : FileBaseline::absent();
+        const FileBaseline wanted = text ? FileBaseline::of(*text) : FileBaseline::absent();
+        const std::string content = FileBaseline::contentDigestOf(text);
         const auto known = m_baselines.find(relativePath);
         const FileBaseline baseline = known == m_baselines.end() ? FileBaseline {} : known->second;
-        // Unchanged here since it was read or written: what stands there now stays.
-        if (baseline == wanted)
+        // The card holds what was read or written here: what stands there now stays.
+        if (baseline.contentDigest == content || baseline.isSameFile(wanted))
             return;
-        const FileBaseline onDisk = m_reader.sideFileOnDisk(relativePath);
-        if (!(onDisk == wanted)) {
+        const ProjectFolderReader::SideFileOnDisk onDisk = m_reader.readSideFileOnDisk(relativePath);
+        FileBaseline placed = wanted;
+        if (!onDisk.baseline.isSameFile(wanted)) {
             const fs::path location = SafeFs::resolveInside(m_root, relativePath);
             // What could not be read before and still cannot (a folder, a pipe, a file
             // without read permission) is not replaced either, but did not change.
-            if (onDisk.status == FileBaseline::Status::unreadable && baseline.status == FileBaseline::Status::unreadable)
+            if (onDisk.baseline.status == FileBaseline::Status::unreadable && baseline.status == FileBaseline::Status::unreadable)
                 throw FileSystemError("write the file", location, std::make_error_code(std::errc::file_exists),
                     "something that cannot be read stands there");
-            if (!baseline.allowsReplacing(onDisk))
+            if (!baseline.allowsReplacing(onDisk.baseline))
                 throw SideFileChangedOnDisk { relativePath };
-            if (bytes) {
+            if (text) {
+                const std::string bytes = onDisk.bytes ? StoredCardForm::keepingFormOf(*onDisk.bytes, payload, kind, *text) : *text;
                 FileSystem::createDirectories(location.parent_path());
-                FileSystem::writeFileAtomically(location, *bytes);
+                FileSystem::writeFileAtomically(location, bytes);
+                placed = FileBaseline::of(bytes);
             } else {
                 std::error_code error;
                 fs::remove(location, error);
@@ -470,13 +470,15 @@ private:
                     throw FileSystemError("remove the file", location, error);
             }
         }
-        m_baselines.insert_or_assign(relativePath, wanted);
-        m_written.insert_or_assign(relativePath, wanted);
+        placed.contentDigest = content;
+        m_baselines.insert_or_assign(relativePath, placed);
+        m_written.insert_or_assign(relativePath, std::move(placed));
     }
 
     fs::path m_root;
     ProjectFolderReader m_reader;
     const FilesystemBindings& m_bindings;
+    const FilesystemBindings& m_formerBindings;
     SideFileBaselines m_baselines;
     SideFileBaselines m_written;
     std::optional<std::string> m_changedSideFile;
@@ -565,7 +567,8 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     if (cardsSaved != SaveOutcome::saved)
         return cardsSaved;
     const auto staleDirectories = run.staleDirectories(previous);
-    SideFileBaselines sideFiles = run.sideFileBaselines();
+    FilesystemBindings formerBindings = run.formerBindings(document.nodes);
+    SideFileBaselines sideFiles = run.sideFileBaselines(formerBindings);
 
     FilesystemWorkspaceState state {
         .version = 1,
@@ -588,7 +591,7 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
         bytes = encoded.serialized(options);
         if (mayBeUnchanged) {
             if (bytes == *previousBoard.bytes) {
-                finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+                finishSave(std::move(run.bindings()), std::move(formerBindings), std::move(sideFiles), bytes);
                 return SaveOutcome::saved;
             }
             state.updatedAt = m_services.now();
@@ -613,13 +616,14 @@ ProjectStore::SaveOutcome ProjectStore::saveFilesystemWorkspace(const ProjectDoc
     }
     for (const auto& path : staleDirectories)
         removeFilesystemDirectoryIfEmpty(projectURL(), path);
-    finishSave(std::move(run.bindings()), std::move(sideFiles), bytes);
+    finishSave(std::move(run.bindings()), std::move(formerBindings), std::move(sideFiles), bytes);
     return SaveOutcome::saved;
 }
 
-void ProjectStore::finishSave(FilesystemBindings bindings, SideFileBaselines sideFiles, std::string_view boardBytes)
+void ProjectStore::finishSave(FilesystemBindings bindings, FilesystemBindings formerBindings, SideFileBaselines sideFiles, std::string_view boardBytes)
 {
     m_state.filesystemBindings = std::move(bindings);
+    m_state.formerBindings = std::move(formerBindings);
     m_state.sideFiles = std::move(sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();

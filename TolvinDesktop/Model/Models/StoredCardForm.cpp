@@ -112,6 +112,80 @@ std::string StoredCardForm::tableFileText(const TableCardContent& content)
     return renderCSV(content.columns, content.rows, CSVWriteStyle::minimalQuoting);
 }
 
+std::vector<StoredCardForm::SideFileText> StoredCardForm::sideFileTexts(const CardPayload& payload, CardKind kind, std::string_view relativePath)
+{
+    const std::string path(relativePath);
+    switch (kind) {
+    case CardKind::link:
+        if (const auto* link = payload.as<LinkCardContent>())
+            return { { path, linkFileText(*link) } };
+        return {};
+    case CardKind::richText:
+        if (const auto* text = payload.as<RichTextCardContent>())
+            return { { path, text->markdown } };
+        return {};
+    case CardKind::table:
+        if (const auto* table = payload.as<TableCardContent>())
+            return { { path, tableFileText(*table) } };
+        return {};
+    case CardKind::html: {
+        const auto* html = payload.as<HTMLCardContent>();
+        if (!html)
+            return {};
+        auto optional = [](const std::string& text) { return isOnlyLineBreaks(text) ? std::nullopt : std::optional(text); };
+        return { { path + "/index.html", html->html }, { path + "/styles.css", optional(html->css) }, { path + "/script.js", optional(html->js) } };
+    }
+    case CardKind::folder:
+    case CardKind::image:
+    case CardKind::chat:
+    case CardKind::browser:
+    case CardKind::video:
+        return {};
+    }
+    return {};
+}
+
+namespace {
+
+// Every line of `text` ends with CR LF (and it has one at least).
+bool endsLinesWithCarriageReturns(std::string_view text)
+{
+    bool sawLine = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n')
+            continue;
+        if (i == 0 || text[i - 1] != '\r')
+            return false;
+        sawLine = true;
+    }
+    return sawLine;
+}
+
+std::string withCarriageReturns(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            result += '\r';
+        result += text[i];
+    }
+    return result;
+}
+
+} // namespace
+
+std::string StoredCardForm::keepingFormOf(std::string_view previous, const CardPayload& payload, CardKind kind, std::string text)
+{
+    if (const auto* link = payload.as<LinkCardContent>(); link && kind == CardKind::link)
+        return FilesystemMarkdownLinkCardCodec::encode(DesktopFilesystemMarkdownLinkBridge::document(*link), previous);
+    if (const auto* table = payload.as<TableCardContent>(); table && kind == CardKind::table)
+        return renderCSV(table->columns, table->rows, CSVTextForm::of(previous));
+    if (endsLinesWithCarriageReturns(previous))
+        return withCarriageReturns(text);
+    return text;
+}
+
 bool StoredCardForm::isOnlyLineBreaks(std::string_view text)
 {
     for (const auto& point : unicode::CodePoints(text)) {

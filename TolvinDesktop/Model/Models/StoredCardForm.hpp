@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -33,6 +34,22 @@ struct StoredCardForm {
     // The text of a link card's and of a table card's file, as the save writes it.
     static std::string linkFileText(const LinkCardContent& content);
     static std::string tableFileText(const TableCardContent& content);
+
+    // One file a card's content is kept in: its path relative to the project and its text
+    // in the store's own form; none for a file the save leaves out (and removes).
+    struct SideFileText {
+        std::string path;
+        std::optional<std::string> text;
+    };
+    // The files of a card of `kind` (its payload's own) kept at the valid `relativePath`, in
+    // the order the save writes them: a link's markdown, a note's text, a table's CSV, an
+    // HTML card's page, style sheet and script; none for any other kind.
+    static std::vector<SideFileText> sideFileTexts(const CardPayload& payload, CardKind kind, std::string_view relativePath);
+    // `text`, a side file's text in the store's own form, written as `previous` (the bytes
+    // the file holds) writes the same content: a link card's front matter keeps the keys
+    // that did not change as they stand, a table its file's quoting and line ends, any
+    // other file its CR LF line ends.
+    static std::string keepingFormOf(std::string_view previous, const CardPayload& payload, CardKind kind, std::string text);
     // Whether an HTML card's optional file is left out (and an existing one removed).
     static bool isOnlyLineBreaks(std::string_view text);
 };

@@ -148,7 +148,9 @@ void SaveBlockedNotice::refresh()
         const auto& unreadable = store.unreadableBoardFile();
         const std::optional<fs::path> copy = unreadable ? unreadable->copy : std::nullopt;
         show({ Condition::boardFileUnreadable, "The board file of “" + boardName() + "” cannot be read; nothing is saved.",
-            (copy ? "A copy was kept as “" + copy->filename().string() + "”. " : std::string("A copy was kept in “.tolvin”. "))
+            (copy ? "A copy was kept as “" + copy->filename().string() + "”. "
+                  : unreadable && !unreadable->failure.empty() ? unreadable->failure + " "
+                                                               : std::string("A copy was kept in “.tolvin”. "))
                 + "Start fresh to save the board in this window in its place.",
             true });
         if (!std::exchange(m_hasAsked, true) && m_modalRunner && m_taskScheduler)

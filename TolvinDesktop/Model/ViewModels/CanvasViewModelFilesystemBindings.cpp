@@ -101,7 +101,9 @@ bool CanvasViewModel::registerFilesystemBindingIfProjectFile(const Uuid& cardID,
 void CanvasViewModel::registerFilesystemBindingForQueuedSaves(const Uuid& cardID, std::string relativePath, CardKind kind,
     FilesystemCardFileOwnership ownership)
 {
-    m_projectStore->registerFilesystemBinding(cardID, std::move(relativePath), kind, ownership);
+    // The card is on the board, made from the file (or the file from it).
+    const CanvasCard* placed = card(cardID);
+    m_projectStore->registerFilesystemBinding(cardID, std::move(relativePath), kind, ownership, placed ? &placed->card.payload : nullptr);
     syncQueuedProjectSaveSessionStateFromProjectStore();
 }
 

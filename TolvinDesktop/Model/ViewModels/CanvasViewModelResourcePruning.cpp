@@ -3,6 +3,7 @@
 // moves back when undo or redo brings a card that refers to it.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/ProjectResourceReferences.hpp"
+#include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/Url.hpp"
 
@@ -34,6 +35,23 @@ std::optional<fs::path> tombstoneOf(const std::string& path, const fs::path& pro
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+// The tombstones' folder, when the control folder and it are real folders of the project
+// (made when missing with `create`, private): a symbolic link in their place would carry
+// the board's files out of it, bring others in, or have them removed there.
+std::optional<fs::path> tombstonesFolder(const fs::path& projectURL, bool create)
+{
+    constexpr std::string_view name = "deleted-resources";
+    try {
+        if (create)
+            RuntimeControlFolders::openControlFolder(projectURL).openOrCreateChild(name, RuntimeControlPaths::folderMode);
+        else
+            RuntimeControlFolders::openExistingControlFolder(projectURL).openChild(name);
+    } catch (const FileSystemError&) {
+        return std::nullopt;
+    }
+    return CanvasViewModel::deletedResourceTombstonesDirectoryURL(projectURL);
 }
 
 } // namespace
@@ -69,12 +87,13 @@ bool CanvasViewModel::moveProjectResourceToTombstone(std::string_view relativePa
     const auto path = Refs::normalizedRelativeResourcePath(relativePath);
     if (!path)
         return false;
+    const auto folder = tombstonesFolder(projectURL, true);
+    if (!folder)
+        return false;
     try {
-        const fs::path folder = deletedResourceTombstonesDirectoryURL(projectURL);
-        fs::create_directories(folder);
         const fs::path relative(*path);
-        fs::create_directories(SafeFs::resolveInside(folder, relative).parent_path());
-        const fs::path destination = SafeFs::resolveInside(folder, relative);
+        fs::create_directories(SafeFs::resolveInside(*folder, relative).parent_path());
+        const fs::path destination = SafeFs::resolveInside(*folder, relative);
         if (isPresent(destination))
             fs::remove_all(destination);
         fs::rename(resourceFileURL, destination);
@@ -127,9 +146,10 @@ void CanvasViewModel::pruneUnreferencedProjectResources(const std::set<std::stri
 
 void CanvasViewModel::restoreMissingReferencedProjectResourcesIfAvailable()
 {
-    const fs::path folder = deletedResourceTombstonesDirectoryURL(m_projectURL);
-    if (!fs::is_directory(fs::symlink_status(folder)))
+    const auto tombstones = tombstonesFolder(m_projectURL, false);
+    if (!tombstones)
         return;
+    const fs::path& folder = *tombstones;
     for (const auto& path : localResourcePathsReferenced(cards())) {
         const auto file = projectResourceFileURL(path);
         if (!file || isPresent(*file))
@@ -161,7 +181,8 @@ void CanvasViewModel::reconcileProjectResourcesAfterSnapshot(const CanvasCardLis
 void CanvasViewModel::clearDeletedProjectResourceTombstones(const fs::path& projectURL)
 {
     std::error_code ignored;
-    fs::remove_all(deletedResourceTombstonesDirectoryURL(projectURL), ignored);
+    if (const auto folder = tombstonesFolder(projectURL, false))
+        fs::remove_all(*folder, ignored);
 }
 
 void CanvasViewModel::pruneEmptyDirectoriesRecursively(const fs::path& at)

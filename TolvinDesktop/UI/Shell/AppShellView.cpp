@@ -155,15 +155,20 @@ void AppShellView::refresh()
     }
 
     using Action = AppShellModel::NavigationAction;
+    // An icon button: its words are its tooltip, and what a screen reader announces.
+    const auto name = [this](const char* words) {
+        m_navigationButton.set_tooltip_text(words);
+        gtk_accessible_update_property(GTK_ACCESSIBLE(m_navigationButton.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, words, -1);
+    };
     switch (m_model.navigationAction()) {
     case Action::exitFullscreen:
         m_navigationButton.set_icon_name("window-close-symbolic");
-        m_navigationButton.set_tooltip_text("Exit Fullscreen");
+        name("Exit Fullscreen");
         m_navigationButton.set_visible(m_isToolbarVisible);
         break;
     case Action::goUpOneLevel:
         m_navigationButton.set_icon_name("go-previous-symbolic");
-        m_navigationButton.set_tooltip_text("Go Up One Level");
+        name("Go Up One Level");
         m_navigationButton.set_visible(m_isToolbarVisible);
         break;
     case Action::none:

@@ -16,6 +16,7 @@
 namespace tolvin::desktop::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using Reporter = WorkspaceMutationCheckpointReporter;
 using ChangeType = WorkspaceProjectMutationCardDiff::ChangeType;
@@ -148,6 +149,37 @@ TEST_F(AgentToolsBoard, DeleteVerifiesLowerCaseIdsOnDiskAsOneUndoStep)
 
     EXPECT_THROW(tool.execute(deleting({})), AgentError);
     EXPECT_THROW(tool.execute(JsonObject {}), DecodingError);
+}
+
+// With the control folder, or the mutation checkpoints' folder inside it, a symbolic link
+// to a folder of other files, a board tool still does its work and saves the board; its
+// checkpoint is unavailable (so it cannot verify the change), and nothing there is
+// written or removed.
+TEST_F(AgentToolsBoard, ALinkedCheckpointFolderLeavesWhatItNamesAlone)
+{
+    for (const std::string link : { ".tolvin-control", ".tolvin-control/mutation-checkpoints" }) {
+        SCOPED_TRACE(link);
+        tolvin::testing::TestFolder outside;
+        for (int i = 0; i < 40; ++i)
+            outside.write("data/" + std::to_string(1700000000000 + i) + "-" + fixedId(i).lowercaseString() + ".json", "{}");
+        const auto before = std::distance(fs::directory_iterator(outside.path() / "data"), fs::directory_iterator());
+        fs::remove_all(folder.path() / ".tolvin-control");
+        fs::create_directories((folder.path() / link).parent_path());
+        fs::create_symlink(outside.path() / "data", folder.path() / link);
+
+        const Uuid a = fixedId(10);
+        placeSaved({ makeCard({ .id = a }), makeCard({ .id = fixedId(11), .position = { 400, 0 } }) });
+        const auto response = WorkspaceDeleteCardsTool(model).execute(deleting({ a.uppercaseString() }));
+        EXPECT_EQ(response.results.at(0).status, "ok");
+        EXPECT_EQ(response.projectCheckpointRef.status, Envelope::Status::unavailable);
+        // Without its checkpoint the deletion cannot be verified, and says so.
+        EXPECT_EQ(response.persistence.status, "unverified");
+        EXPECT_TRUE(response.persistence.message->starts_with("Failed to capture project checkpoint diff: ")) << *response.persistence.message;
+        EXPECT_EQ(model.card(a), nullptr);
+        EXPECT_FALSE(model.hasUnsavedChanges());
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside.path() / "data"), fs::directory_iterator()), before);
+        fs::remove(folder.path() / link);
+    }
 }
 
 TEST_F(AgentToolsBoard, ResizeKeepsAspectRatiosRefusesGroupsAndLocksHTMLSizes)

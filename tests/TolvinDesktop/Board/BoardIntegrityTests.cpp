@@ -9,6 +9,7 @@
 
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Services/CanvasHistory/ProjectHistoryFile.hpp"
+#include "Model/Shell/SaveBlockedNotice.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "support/WithoutFileAccessOverride.hpp"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -261,37 +263,6 @@ std::vector<HostileBoard> hostileBoards()
     };
 }
 
-// One board open in the canvas model, on a fake clock, with a folder watch that never
-// reports (as before it has looked).
-struct OpenBoard {
-    explicit OpenBoard(const fs::path& project)
-        : model(std::make_unique<ProjectStore>(project, ProjectStore::Services { .notificationCenter = &center }),
-              CanvasViewModelServices { .clock = &pump.clock(),
-                  .mainExecutor = &pump.executor(),
-                  .notificationCenter = &center,
-                  .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } })
-    {
-        observer = center.addObserver(CanvasNotifications::projectSaveBlocked, nullptr, [this](const Notification& note) {
-            const std::string* reason = note.userInfo.get<std::string>(CanvasNotifications::Key::reason);
-            blockReasons.push_back(reason ? *reason : std::string());
-        });
-    }
-
-    // The autosave of an edit, as it runs half a second after it.
-    void autosave()
-    {
-        pump.advance(500ms);
-        pump.runUntil([this] { return !model.isAutosaveWriteInFlight(); });
-    }
-
-    MainLoopPump pump;
-    NotificationCenter center { pump.executor() };
-    FakeWatchControl watch;
-    CanvasViewModel model;
-    NotificationToken observer;
-    std::vector<std::string> blockReasons;
-};
-
 class HostileBoardTest : public ::testing::TestWithParam<HostileBoard> { };
 
 TEST_P(HostileBoardTest, LoadsAndSavesWithoutLosingOrRewritingAnything)
@@ -388,6 +359,77 @@ TEST(BoardIntegrity, AHistoryFileLinkedOutOfTheBoardIsNotRead)
     board.model.updateCard(inlineId, [](CardData& card) { card.title = "Renamed again"; });
     EXPECT_TRUE(board.model.saveProject(true, true, HistoryPersistenceMode::synchronous));
     EXPECT_EQ(FileSystem::readFile(elsewhere), kept);
+}
+
+// Repaired: a board file whose entries share an id lost all but the first card at the
+// next save. A different entry under a repeated id is kept as a card of its own (a new
+// id, its file still its own); an exact copy of an entry is the same card.
+TEST(BoardIntegrity, EntriesSharingAnIdLoseNoCard)
+{
+    tolvin::testing::TestFolder folder;
+    const fs::path project = folder.path() / "board";
+    fs::create_directories(project);
+    writeBoard(project);
+    folder.write("board/second.md", "# Second\nits own file");
+    changeEntry(project, noteId, [](FilesystemWorkspaceEntry&) { });
+    auto state = boardState(project);
+    FilesystemWorkspaceEntry second = state.entries.front();
+    ASSERT_EQ(second.id, noteId);
+    second.title = "Second";
+    second.relativePath = "second.md";
+    second.layout.position = CGPointCodable(Point { 0, 800 });
+    state.entries.push_back(state.entries.front());
+    state.entries.push_back(second);
+    FileSystem::writeFileAtomically(boardFile(project), CardCoding::write(state, CardCodingProfile::board));
+    const auto filesBefore = userFiles(project);
+
+    {
+        OpenBoard board(project);
+        ASSERT_TRUE(board.model.loadProject());
+        ASSERT_EQ(board.model.cards().size(), 5u);
+        // The save of an edit elsewhere writes the board.
+        board.model.updateCard(inlineId, [](CardData& card) { card.title = "Inline, edited"; });
+        EXPECT_TRUE(board.model.saveProject(true));
+    }
+    std::map<std::string, std::optional<std::string>> byTitle;
+    std::set<Uuid> ids;
+    for (const auto& entry : boardState(project).entries) {
+        byTitle.emplace(entry.title, entry.relativePath);
+        ids.insert(entry.id);
+    }
+    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(byTitle.at("Plan"), "notes.md");
+    EXPECT_EQ(byTitle.at("Second"), "second.md");
+    EXPECT_EQ(userFiles(project), filesBefore);
+}
+
+// Repaired: a board folder the user may not look into opened as a new, empty board. Its
+// board file reads as unreadable now: the notice says so, and nothing is saved over it.
+TEST(BoardIntegrity, ABoardFolderThatCannotBeReadIsNoEmptyBoard)
+{
+    tolvin::testing::TestFolder folder;
+    const fs::path project = folder.path() / "board";
+    fs::create_directories(project);
+    writeBoard(project);
+    const auto filesBefore = userFiles(project);
+    const std::string boardBefore = FileSystem::readFile(boardFile(project));
+    fs::permissions(project, fs::perms::none);
+    {
+        tolvin::testing::WithoutFileAccessOverride limited;
+        OpenBoard board(project);
+        ASSERT_TRUE(board.model.loadProject());
+        const auto& unreadable = board.model.projectStore().unreadableBoardFile();
+        ASSERT_TRUE(unreadable);
+        EXPECT_THAT(unreadable->failure, ::testing::HasSubstr("Permission denied"));
+        const SaveBlockedNotice notice(board.model, nullptr, nullptr);
+        ASSERT_TRUE(notice.notice.get());
+        EXPECT_EQ(notice.notice.get()->message, "The board file of “board” cannot be read; nothing is saved.");
+        EXPECT_THAT(notice.notice.get()->detail, ::testing::HasSubstr("Permission denied")) << "no copy was kept";
+        EXPECT_FALSE(board.model.saveProject(true));
+    }
+    fs::permissions(project, fs::perms::owner_all);
+    EXPECT_EQ(FileSystem::readFile(boardFile(project)), boardBefore);
+    EXPECT_EQ(userFiles(project), filesBefore);
 }
 
 // MARK: An outside edit of a card's file between the model's read and its save

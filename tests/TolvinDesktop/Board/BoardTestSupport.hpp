@@ -134,6 +134,37 @@ protected:
     int savesScheduled = 0;
 };
 
+// One board open in the canvas model, on a fake clock, with a folder watch that never
+// reports (as before it has looked).
+struct OpenBoard {
+    explicit OpenBoard(const std::filesystem::path& project)
+        : model(std::make_unique<ProjectStore>(project, ProjectStore::Services { .notificationCenter = &center }),
+              CanvasViewModelServices { .clock = &pump.clock(),
+                  .mainExecutor = &pump.executor(),
+                  .notificationCenter = &center,
+                  .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } })
+    {
+        observer = center.addObserver(CanvasNotifications::projectSaveBlocked, nullptr, [this](const Notification& note) {
+            const std::string* reason = note.userInfo.get<std::string>(CanvasNotifications::Key::reason);
+            blockReasons.push_back(reason ? *reason : std::string());
+        });
+    }
+
+    // The autosave of an edit, as it runs half a second after it.
+    void autosave()
+    {
+        pump.advance(std::chrono::milliseconds(500));
+        pump.runUntil([this] { return !model.isAutosaveWriteInFlight(); });
+    }
+
+    MainLoopPump pump;
+    NotificationCenter center { pump.executor() };
+    FakeWatchControl watch;
+    CanvasViewModel model;
+    NotificationToken observer;
+    std::vector<std::string> blockReasons;
+};
+
 // Cards placed as a loaded board places them, with the shorthands the layout tests share.
 class LayoutBoardTest : public BoardModelTest {
 protected:

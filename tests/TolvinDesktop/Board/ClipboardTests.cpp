@@ -550,6 +550,30 @@ TEST_F(ClipboardTest, DeletionPrunesToTombstonesAndUndoRestores)
     EXPECT_TRUE(fs::exists(folder.path() / ".tolvin-control"));
 }
 
+// Repaired: with the control folder (or its tombstones' folder) a symbolic link, a deleted
+// card's resource was moved out of the project, and clearing the tombstones removed what
+// the link named. The resource now stays where it is and nothing there is touched.
+TEST_F(ClipboardTest, ALinkedTombstonesFolderKeepsResourcesInTheProject)
+{
+    for (const std::string link : { ".tolvin-control", ".tolvin-control/deleted-resources" }) {
+        SCOPED_TRACE(link);
+        tolvin::testing::TestFolder outside;
+        outside.write("resources/img/kept.png", "theirs");
+        fs::remove_all(folder.path() / ".tolvin-control");
+        fs::create_directories((folder.path() / link).parent_path());
+        fs::create_symlink(outside.path(), folder.path() / link);
+        folder.write("resources/img/a.png", "a");
+        place({ imageCard(fixedId(1), "resources/img/a.png") });
+
+        model.deleteCardsWithHistory({ fixedId(1) });
+        EXPECT_EQ(readFile(folder.path() / "resources/img/a.png"), "a");
+        model.resetProject();
+        EXPECT_EQ(readFile(outside.path() / "resources/img/kept.png"), "theirs");
+        EXPECT_FALSE(fs::exists(outside.path() / "resources/img/a.png"));
+        fs::remove(folder.path() / link);
+    }
+}
+
 TEST_F(ClipboardTest, PruningNeverLeavesTheResourcesFolderNorTakesFoldersStillInUse)
 {
     tolvin::testing::TestFolder outside;

@@ -118,6 +118,56 @@ protected:
     std::vector<std::string> ran;
 };
 
+// Repaired: a board tool served while the board loaded in the background changed the
+// board the model held then, and the hand-over of the loaded board replaced its change.
+// The tool now waits for the hand-over and changes the loaded board.
+TEST_F(ControlChannel, ABoardToolWaitsForTheBoardLoadingInTheBackground)
+{
+    const Uuid kept = fixedId(1);
+    placeSaved({ makeCard({ .id = kept }) });
+    ManualExecutor loads { pump.clock() };
+    CanvasViewModel board { std::make_unique<ProjectStore>(folder.path()),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center, .loadExecutor = &loads } };
+    const Uuid added = fixedId(2);
+    auto service = std::make_unique<ProjectAgentControlService>(board,
+        ProjectAgentControlService::Options {
+            .scheduler = &pump.scheduler(),
+            .applicationWideHeartbeat = std::nullopt,
+            .writesApplicationWideHeartbeat = false,
+            .now = [this] { return wallNow; },
+            .makeTool = [&](const std::string& command, CanvasViewModel& model, const std::optional<Uuid>&) -> std::unique_ptr<LiveAgentTool> {
+                return std::make_unique<FakeTool>(command, [&model, added](const AnyCodableValue&, const AgentToolContext&) {
+                    model.addCardData(CardData::create(CardKind::richText, "Agent's", { .id = added }), Point { 400, 0 }, false, true);
+                    return AnyCodableValue(model.saveProject(true));
+                }, Executor::Duration::zero(), ran);
+            },
+            .fileWorker = &pump.worker(),
+        });
+    bool loaded = false;
+    board.beginLoadingProject([&](bool isLoaded) { loaded = isLoaded; });
+    service->start();
+    send("1.json", "r1", "create_cards");
+    tickOnce();
+    tickOnce();
+    EXPECT_TRUE(board.isBoardLoading.get());
+    EXPECT_TRUE(ran.empty()) << "the tool ran on a board still loading";
+
+    loads.runAll();
+    pump.runPending();
+    ASSERT_TRUE(loaded);
+    tickOnce();
+    tickOnce();
+    const auto answer = reply("r1");
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->ok);
+    EXPECT_EQ(answer->payload, AnyCodableValue(true)) << "the change is saved";
+    EXPECT_NE(board.card(kept), nullptr);
+    EXPECT_NE(board.card(added), nullptr);
+    CanvasViewModel reread { std::make_unique<ProjectStore>(folder.path()), { .clock = &pump.clock(), .mainExecutor = &pump.executor() } };
+    ASSERT_TRUE(reread.loadProject());
+    EXPECT_EQ(reread.cards().size(), 2u);
+}
+
 TEST_F(ControlChannel, TheCoreClientOnAThreadGetsItsEchoAndTheHeartbeatsSayWhoServes)
 {
     auto service = makeService();
@@ -262,6 +312,35 @@ TEST_F(ControlChannel, AfterStopNothingAnswersAndTheHeartbeatGoesStale)
         = RuntimeControlBridge(tolvin::testing::virtualPacing()).sendCommand(folder.path(), "create_cards", JsonObject {}, std::nullopt, 1);
     EXPECT_EQ(response.errorCode, "runtime_timeout");
     EXPECT_TRUE(ran.empty());
+}
+
+// Repaired: after the application quit, runtime.json stayed saying it was in front, with
+// the id of a process that was gone. The service withdraws both heartbeats as it goes,
+// after the passes its worker had, unless another application wrote them since.
+TEST_F(ControlChannel, TheHeartbeatsGoWithTheService)
+{
+    const fs::path wide = support.path() / "Tolvin" / "active-runtime.json";
+    for (const bool another : { false, true }) {
+        SCOPED_TRACE(another ? "another application's" : "its own");
+        auto service = makeService();
+        service->start();
+        pump.runWorkersAndPending();
+        ASSERT_TRUE(RuntimeHeartbeat::read(folder.path()));
+        ASSERT_TRUE(fs::exists(wide));
+        if (!another) {
+            // A pass still with the worker when the service goes, which writes them again.
+            pump.advance(ProjectAgentControlService::tickInterval);
+        } else {
+            RuntimeHeartbeat theirs = *RuntimeHeartbeat::read(folder.path());
+            theirs.processID = 1;
+            for (const auto& file : { RuntimeControlPaths::heartbeat(folder.path()), wide })
+                FileSystem::writeFileAtomically(file, theirs.toJSON().serialized(JsonWriteOptions::canonical()));
+        }
+        service.reset();
+        pump.runWorkersAndPending();
+        EXPECT_EQ(fs::exists(RuntimeControlPaths::heartbeat(folder.path())), another);
+        EXPECT_EQ(fs::exists(wide), another);
+    }
 }
 
 TEST_F(ControlChannel, TheNextTickServesTheFolderTheBoardSwitchedTo)

@@ -294,6 +294,43 @@ TEST_F(PDFParserFiles, FormsAreWalkedOncePerPathAndASelfNamingFormEnds)
     EXPECT_THAT(result.images[0].occurrences, ElementsAre(PDFEmbeddedImageOccurrence { 1, "page_001/Fm1/Im0" }));
 }
 
+// Repaired: the walk entered one level of recursion per nested form, with no limit, and
+// copied the set of forms on its path at each: 20,000 nested forms crashed it. Forms that
+// name the same forms over and over made a million paths of twenty levels of two, each
+// preparing its images again (3.5 s for a 4 KB file). Forms nest 32 deep at most now, and
+// once a page has entered 4096 forms a form is walked by one path only.
+TEST_F(PDFParserFiles, FormsNestedDeepOrNamedOverAndOverAreWalkedInBoundedTime)
+{
+    const auto form = [](PDFDocumentBuilder& b, const std::vector<std::pair<std::string, PDFObject>>& inside) {
+        auto made = b.stream("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] >>", "");
+        made.getDict().replaceKey("/Resources", b.xObjectResources(inside));
+        return made;
+    };
+    const auto deep = pageWithImages("deep.pdf", [&](PDFDocumentBuilder& b) {
+        const auto far = b.image(1, 1, "/DeviceGray", 8, std::string(1, '\x10'));
+        const auto near = b.image(1, 1, "/DeviceGray", 8, std::string(1, '\x20'));
+        PDFObject inner = form(b, { { "/Im0", far } });
+        for (int level = 0; level < 5'000; ++level)
+            inner = form(b, { { "/Fm", inner } });
+        return std::vector<std::pair<std::string, PDFObject>> { { "/Fm", inner }, { "/Near", near } };
+    });
+    const auto deepResult = extract(deep);
+    ASSERT_EQ(deepResult.images.size(), 1u) << "the image 5,000 forms down is out of reach";
+    EXPECT_THAT(deepResult.images[0].occurrences, ElementsAre(PDFEmbeddedImageOccurrence { 1, "page_001/Near" }));
+
+    const auto wide = pageWithImages("wide.pdf", [&](PDFDocumentBuilder& b) {
+        PDFObject inner = form(b, { { "/Im0", b.image(1, 1, "/DeviceGray", 8, std::string(1, '\x30')) } });
+        for (int level = 0; level < 20; ++level)
+            inner = form(b, { { "/A", inner }, { "/B", inner } });
+        return std::vector<std::pair<std::string, PDFObject>> { { "/Fm", inner } };
+    });
+    const auto wideResult = extract(wide);
+    ASSERT_EQ(wideResult.images.size(), 1u);
+    EXPECT_GT(wideResult.occurrenceCount, 20);
+    EXPECT_LT(wideResult.occurrenceCount, 8192) << "not one per path of 2^20";
+    EXPECT_EQ(wideResult.images[0].occurrences.front().resourcePath, "page_001/Fm/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/A/Im0");
+}
+
 TEST_F(PDFParserFiles, UnusableImageObjectsAreSkippedNeverReadPast)
 {
     const auto path = pageWithImages("skipped.pdf", [](PDFDocumentBuilder& b) {

@@ -175,6 +175,44 @@ TEST_F(ProjectFilesTest, PlacingCentresOnTheDropPointAndOutsideFilesAreImportedI
     EXPECT_FALSE(boundPath(*imported));
 }
 
+// Repaired: undoing the placement of a project file and redoing it (or deleting the card
+// and undoing that) brought the card back without its file: saved inline from then on,
+// its file left behind. The card comes back to its file, which nothing rewrites.
+TEST_F(ProjectFilesTest, UndoAndRedoBringACardBackToItsFile)
+{
+    folder.write("tables/plan.csv", "\"step\",\"done\"\r\n\"1\",\"yes\"\r\n");
+    const auto table = model.ingestFilesystemNativeProjectPathURL(folder.path() / "tables/plan.csv", { 0, 0 }, false, false);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(model.saveProject(true));
+    const auto entryPath = [&]() -> std::optional<std::string> {
+        ProjectStore reread(folder.path());
+        const auto document = reread.load();
+        const auto binding = reread.filesystemBinding(*table);
+        EXPECT_TRUE(document);
+        return binding ? std::optional(binding->relativePath) : std::nullopt;
+    };
+    const std::string written = readAll(folder.path() / "tables/plan.csv");
+    for (const bool throughDeletion : { false, true }) {
+        SCOPED_TRACE(throughDeletion ? "delete, undo" : "undo, redo");
+        if (throughDeletion)
+            model.deleteCardsWithHistory({ *table });
+        while (!throughDeletion && model.card(*table) && model.canUndo.get())
+            model.undo();
+        ASSERT_EQ(model.card(*table), nullptr);
+        ASSERT_TRUE(model.saveProject(true));
+        EXPECT_FALSE(entryPath());
+        if (throughDeletion)
+            model.undo();
+        while (!throughDeletion && model.canRedo.get())
+            model.redo();
+        ASSERT_NE(model.card(*table), nullptr);
+        ASSERT_TRUE(model.saveProject(true));
+        EXPECT_EQ(boundPath(*table), "tables/plan.csv");
+        EXPECT_EQ(entryPath(), "tables/plan.csv");
+        EXPECT_EQ(readAll(folder.path() / "tables/plan.csv"), written);
+    }
+}
+
 // MARK: Binding queries
 
 TEST_F(ProjectFilesTest, BindingQueriesMatchAPathAndWhatLiesBelowItButNoSibling)
@@ -425,6 +463,35 @@ TEST_F(ProjectFilesTest, ExportsAreNamedByTitleAndNeverReplaceAFile)
     ASSERT_THAT(files, ElementsAre(folder.path() / "selection.md"));
     EXPECT_EQ(readAll(files.front()), "# Site\n\n- URL: [https://example.com](<https://example.com>)\n\n---\n\n# Talk");
     EXPECT_FALSE(boundPath(linked));
+}
+
+// The exporters write their own form (rows padded to the header, no style sheet of
+// blanks); the card bound to the export is not written again in the store's form until it
+// changes.
+TEST_F(ProjectFilesTest, SavesLeaveAnExportedTableAndPageAsExportedUntilTheCardsChange)
+{
+    CardData::Parameters table;
+    table.tableColumns = { "name", "note" };
+    table.tableRows = { { "plain" } };
+    const Uuid grid = place(CardData::create(CardKind::table, "", table), "Grid");
+    CardData::Parameters page;
+    page.htmlDocument = "<p>one</p>";
+    page.htmlCSS = "  ";
+    const Uuid site = place(CardData::create(CardKind::html, "", page), "Site");
+    selectOnly({ grid, site });
+    EXPECT_THAT(model.saveSelectionIntoCurrentFolder(), ElementsAre(folder.path() / "grid.csv", folder.path() / "site"));
+    EXPECT_EQ(readAll(folder.path() / "grid.csv"), "name,note\nplain,");
+    EXPECT_FALSE(fs::exists(folder.path() / "site/styles.css"));
+
+    ASSERT_TRUE(model.saveProject(true));
+    EXPECT_EQ(readAll(folder.path() / "grid.csv"), "name,note\nplain,");
+    EXPECT_FALSE(fs::exists(folder.path() / "site/styles.css"));
+
+    model.updateCard(grid, [](CardData& card) { card.setTableRows({ { "plain", "edited" } }); });
+    model.updateCard(site, [](CardData& card) { card.setHtmlCSS("p {}"); });
+    ASSERT_TRUE(model.saveProject(true));
+    EXPECT_EQ(readAll(folder.path() / "grid.csv"), "name,note\nplain,edited");
+    EXPECT_EQ(readAll(folder.path() / "site/styles.css"), "p {}");
 }
 
 TEST_F(ProjectFilesTest, HTMLCardsBecomeFoldersAndMediaKeepsItsExtensionCase)

@@ -171,6 +171,27 @@ protected:
     const Uuid note = fixedId(3);
 };
 
+// A screenshots folder (or a control folder) that is a symbolic link would carry the
+// pictures out of the project: the capture is refused before anything is written.
+TEST_F(SnapshotsScreenshotCommand, ALinkedScreenshotsFolderIsRefused)
+{
+    for (const std::string link : { ".tolvin-control", ".tolvin-control/screenshots" }) {
+        SCOPED_TRACE(link);
+        tolvin::testing::TestFolder outside;
+        fs::remove_all(folder.path() / ".tolvin-control");
+        fs::create_directories((folder.path() / link).parent_path());
+        fs::create_symlink(outside.path(), folder.path() / link);
+        for (const AnyCodableValue& arguments : { AnyCodableValue(JsonObject {}),
+                 AnyCodableValue(JsonObject { { "snapshot_mode", "cards" }, { "card_ids", JsonArray { note.uppercaseString() } } }) }) {
+            const RuntimeToolResponse reply = screenshot(arguments);
+            EXPECT_EQ(reply.errorCode, "invalid_output_path");
+            EXPECT_TRUE(reply.message->starts_with("Unable to prepare snapshot output directory: ")) << *reply.message;
+        }
+        EXPECT_TRUE(fs::is_empty(outside.path()));
+        fs::remove(folder.path() / link);
+    }
+}
+
 TEST_F(SnapshotsScreenshotCommand, EmptyArgumentsCaptureTheWindowAsItIsIntoTheProjectsScreenshotsFolder)
 {
     const double zoom = model.zoomLevel.get();

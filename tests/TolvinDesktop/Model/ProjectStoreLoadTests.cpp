@@ -2,10 +2,12 @@
 // and links out of the project; missing and unreadable board files; the dev command.
 #include "ProjectStoreTestSupport.hpp"
 
+#include "Model/Models/StoredCardForm.hpp"
 #include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace tolvin::desktop {
@@ -45,8 +47,12 @@ TEST(ProjectStoreLoad, FixtureBoardLoadsEveryKindAndKeepsWhatItCannotReadAsPlace
     EXPECT_EQ(bindings.at(fixedId(1)).ownershipRawValue, "tolvinManagedArtifact");
     EXPECT_EQ(bindings.at(fixedId(7)).kindRawValue, "richText");
     EXPECT_EQ(bindings.at(fixedId(5)).kindRawValue, "html");
-    EXPECT_EQ(store.saveSessionState().sideFiles.at("Research/Sales.csv"),
-        FileBaseline::of(FileSystem::readFile(board / "Research/Sales.csv")));
+    const FileBaseline& sales = store.sideFileBaselines().at("Research/Sales.csv");
+    EXPECT_TRUE(sales.isSameFile(FileBaseline::of(FileSystem::readFile(board / "Research/Sales.csv"))));
+    // What a save writes for the table as read, so that it leaves the file alone until the table changes.
+    const auto table = std::ranges::find(document->nodes, fixedId(3), &ProjectNode::id);
+    ASSERT_NE(table, document->nodes.end());
+    EXPECT_EQ(sales.contentDigest, FileBaseline::contentDigestOf(StoredCardForm::tableFileText(*table->payload.as<TableCardContent>())));
 
     // Loading writes nothing but the folders it needs.
     auto after = fileTree(board);

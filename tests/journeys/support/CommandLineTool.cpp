@@ -62,7 +62,9 @@ std::optional<Viewport> CommandLineTool::viewport(const std::filesystem::path& b
     const auto answer = run({ "runtime", "inspect", "viewport_state", "--project", board.string() });
     if (!answer || !(*answer)["center"])
         return std::nullopt;
-    return Viewport { { number((*(*answer)["center"])["x"]), number((*(*answer)["center"])["y"]) }, number((*answer)["zoom"]) };
+    const AnyCodableValue* folder = (*answer)["folder_id"];
+    return Viewport { { number((*(*answer)["center"])["x"]), number((*(*answer)["center"])["y"]) }, number((*answer)["zoom"]),
+        folder && folder->stringValue() ? std::optional(*folder->stringValue()) : std::nullopt };
 }
 
 bool CommandLineTool::validates(const std::filesystem::path& board, std::string* report) const

@@ -26,6 +26,8 @@ struct CardLayout {
 struct Viewport {
     Point center;
     double zoom = 1;
+    // The folder card shown; absent at the board's top level.
+    std::optional<std::string> folderId;
 };
 
 class CommandLineTool {

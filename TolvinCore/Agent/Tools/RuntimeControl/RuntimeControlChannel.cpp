@@ -71,10 +71,15 @@ bool RuntimeControlPaths::isPlainFileName(std::string_view requestID)
 
 RuntimeControlFolders RuntimeControlFolders::open(const fs::path& projectURL)
 {
-    DirectoryHandle control = DirectoryHandle::open(projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
+    DirectoryHandle control = openControlFolder(projectURL);
     DirectoryHandle inbox = control.openOrCreateChild(RuntimeControlPaths::inboxFolderName, RuntimeControlPaths::folderMode);
     DirectoryHandle outbox = control.openOrCreateChild(RuntimeControlPaths::outboxFolderName, RuntimeControlPaths::folderMode);
     return { std::move(control), std::move(inbox), std::move(outbox) };
+}
+
+DirectoryHandle RuntimeControlFolders::openControlFolder(const fs::path& projectURL)
+{
+    return DirectoryHandle::open(projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
 }
 
 DirectoryHandle RuntimeControlFolders::openExistingControlFolder(const fs::path& projectURL)

@@ -65,6 +65,10 @@ struct RuntimeControlFolders {
 
     // Creates whichever of the three is missing. Throws FileSystemError.
     static RuntimeControlFolders open(const std::filesystem::path& projectURL);
+    // The control folder alone, made when missing (private to the user, whoever makes it
+    // first: the checkpoints, screenshots and tombstones inside it are the board's history).
+    // Everything inside it is reached through it. Throws FileSystemError.
+    static DirectoryHandle openControlFolder(const std::filesystem::path& projectURL);
     // The control folder alone, when it exists as a real folder. Throws FileSystemError.
     static DirectoryHandle openExistingControlFolder(const std::filesystem::path& projectURL);
 };

@@ -101,10 +101,26 @@ std::vector<RuntimeToolRequest> RuntimeControlServer::prepareAndTakeRequests(boo
 
 void RuntimeControlServer::writeHeartbeat(bool isForeground)
 {
-    const DirectoryHandle control = DirectoryHandle::open(m_projectURL).openOrCreateChild(RuntimeControlPaths::controlFolderName, RuntimeControlPaths::folderMode);
+    const DirectoryHandle control = RuntimeControlFolders::openControlFolder(m_projectURL);
     const std::string bytes = encoded(heartbeat(isForeground, m_options.now()).toJSON());
     control.writeFileAtomically(RuntimeControlPaths::heartbeatFileName, bytes, 0644, heartbeatDurability);
     writeApplicationWideHeartbeat(bytes);
+}
+
+void RuntimeControlServer::withdrawHeartbeats() const
+{
+    const auto isOwn = [&](const std::optional<RuntimeHeartbeat>& heartbeat) {
+        return heartbeat && heartbeat->projectPath == m_projectURL.string() && heartbeat->processID == m_options.processID;
+    };
+    try {
+        if (isOwn(RuntimeHeartbeat::read(m_projectURL, RuntimeHeartbeat::Reading::lenient)))
+            RuntimeControlFolders::openExistingControlFolder(m_projectURL).removeFile(RuntimeControlPaths::heartbeatFileName);
+    } catch (const FileSystemError&) {
+    }
+    if (const auto& file = m_options.applicationWideHeartbeat; file && isOwn(RuntimeHeartbeat::readFile(*file, RuntimeHeartbeat::Reading::lenient))) {
+        std::error_code ignored;
+        fs::remove(*file, ignored);
+    }
 }
 
 RuntimeHeartbeat RuntimeControlServer::heartbeat(bool isForeground, Date timestamp) const

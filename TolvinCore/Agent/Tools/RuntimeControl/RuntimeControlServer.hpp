@@ -76,6 +76,11 @@ public:
     // The project heartbeat (the control folder is made when missing), then the
     // application-wide copy of it. Throws FileSystemError, for either.
     void writeHeartbeat(bool isForeground = false);
+    // The application is leaving: both heartbeats go, so that no client takes a process
+    // that is gone for the application serving the project. Each only while it is still
+    // this server's own (its project and process id): one another application wrote
+    // since stays. Failures are ignored.
+    void withdrawHeartbeats() const;
 
     // The requests waiting: the inbox's files whose extension is exactly ".json", in
     // ascending order of name. Temporary files of the client's atomic writes do not count.

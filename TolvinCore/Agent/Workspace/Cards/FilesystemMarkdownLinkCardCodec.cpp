@@ -6,7 +6,10 @@
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
+#include <utility>
 
 namespace tolvin {
 
@@ -184,6 +187,7 @@ public:
     }
 
     std::string finish(std::string_view body) const { return joinLines(m_lines) + "\n" + std::string(body); }
+    std::vector<std::string> lines() && { return std::move(m_lines); }
 
 private:
     void row(const WorkspaceRowItem& row)
@@ -409,30 +413,151 @@ std::vector<WorkspaceRowItem> readRows(const Fields& fields, std::string_view ke
 
 } // namespace
 
+namespace {
+
+// The front-matter lines of each key encode() writes, in its order; a key it leaves out
+// (an empty note, no images) has none.
+using KeyLines = std::vector<std::pair<std::string_view, std::vector<std::string>>>;
+
+KeyLines encodedKeys(const FilesystemMarkdownLinkCardDocument& document)
+{
+    KeyLines keys;
+    auto add = [&](std::string_view key, auto write) {
+        FrontMatterWriter writer;
+        write(writer);
+        keys.emplace_back(key, std::move(writer).lines());
+    };
+    add("source", [&](FrontMatterWriter& w) { w.text("", "source", document.source); });
+    add("url", [&](FrontMatterWriter& w) { w.text("", "url", document.url); });
+    add("note", [&](FrontMatterWriter& w) {
+        if (!document.note.empty())
+            w.text("", "note", document.note);
+    });
+    add("summary", [&](FrontMatterWriter& w) {
+        if (document.summary && !document.summary->empty())
+            w.text("", "summary", *document.summary);
+    });
+    add("row-items", [&](FrontMatterWriter& w) { w.rows("row-items", document.rowItems); });
+    add("available-fields", [&](FrontMatterWriter& w) { w.rows("available-fields", document.availableFields); });
+    add("hidden-row-items", [&](FrontMatterWriter& w) { w.rows("hidden-row-items", document.hiddenRowItems); });
+    add("images", [&](FrontMatterWriter& w) {
+        if (!document.images.empty())
+            w.stringList("", "images", document.images);
+    });
+    add("current-image-index", [&](FrontMatterWriter& w) { w.line("current-image-index: " + std::to_string(document.currentImageIndex)); });
+    add("available-images", [&](FrontMatterWriter& w) {
+        if (!document.availableImages.empty())
+            w.stringList("", "available-images", document.availableImages);
+    });
+    add("hero-image-aspect-ratio", [&](FrontMatterWriter& w) {
+        if (document.heroImageAspectRatio)
+            w.line("hero-image-aspect-ratio: " + NumberText::swiftDescription(*document.heroImageAspectRatio));
+    });
+    add("is-template", [&](FrontMatterWriter& w) { w.line(std::string("is-template: ") + (document.isTemplate ? "true" : "false")); });
+    return keys;
+}
+
+// The text with CR LF line ends removed, and whether it used them.
+std::pair<std::string, bool> withLineFeeds(std::string_view text)
+{
+    std::string normalized;
+    normalized.reserve(text.size());
+    bool hadCarriageReturns = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            hadCarriageReturns = true;
+            continue;
+        }
+        normalized += text[i];
+    }
+    return { std::move(normalized), hadCarriageReturns };
+}
+
+// One top-level key of a front matter as written: its line and the indented or blank lines
+// below it.
+struct WrittenKey {
+    std::string key;
+    std::vector<std::string> lines;
+};
+
+std::vector<WrittenKey> writtenKeys(const std::vector<std::string_view>& lines)
+{
+    std::vector<WrittenKey> keys;
+    for (const std::string_view line : lines) {
+        if (!keys.empty() && (line.starts_with(' ') || isBlank(line))) {
+            keys.back().lines.emplace_back(line);
+            continue;
+        }
+        keys.push_back({ trimmed(line.substr(0, line.find(':'))), { std::string(line) } });
+    }
+    return keys;
+}
+
+} // namespace
+
 std::string Codec::encode(const FilesystemMarkdownLinkCardDocument& document)
 {
     FrontMatterWriter writer;
     writer.line("---");
     writer.line(std::string(kindKey) + ": " + std::string(kindValue));
-    writer.text("", "source", document.source);
-    writer.text("", "url", document.url);
-    if (!document.note.empty())
-        writer.text("", "note", document.note);
-    if (document.summary && !document.summary->empty())
-        writer.text("", "summary", *document.summary);
-    writer.rows("row-items", document.rowItems);
-    writer.rows("available-fields", document.availableFields);
-    writer.rows("hidden-row-items", document.hiddenRowItems);
-    if (!document.images.empty())
-        writer.stringList("", "images", document.images);
-    writer.line("current-image-index: " + std::to_string(document.currentImageIndex));
-    if (!document.availableImages.empty())
-        writer.stringList("", "available-images", document.availableImages);
-    if (document.heroImageAspectRatio)
-        writer.line("hero-image-aspect-ratio: " + NumberText::swiftDescription(*document.heroImageAspectRatio));
-    writer.line(std::string("is-template: ") + (document.isTemplate ? "true" : "false"));
+    for (auto& [key, lines] : encodedKeys(document)) {
+        for (auto& line : lines)
+            writer.line(std::move(line));
+    }
     writer.line("---");
     return writer.finish(document.richText);
+}
+
+std::string Codec::encode(const FilesystemMarkdownLinkCardDocument& document, std::string_view previous)
+{
+    const auto before = decodeIfPresent(previous);
+    if (!before)
+        return encode(document);
+    const auto [text, hadCarriageReturns] = withLineFeeds(previous);
+    const auto lines = splitLines(text);
+    // decode() found both "---" lines.
+    const size_t closing = size_t(std::find(lines.begin() + 1, lines.end(), "---") - lines.begin());
+    std::vector<WrittenKey> written = writtenKeys(std::vector<std::string_view>(lines.begin() + 1, lines.begin() + std::ptrdiff_t(closing)));
+
+    const KeyLines old = encodedKeys(*before);
+    KeyLines added;
+    for (auto& [key, newLines] : encodedKeys(document)) {
+        const auto wasWritten = std::find_if(old.begin(), old.end(), [&](const auto& item) { return item.first == key; });
+        if (wasWritten->second == newLines)
+            continue;
+        // The last of the key's lines is the one read; earlier ones go with it.
+        const auto last = std::find_if(written.rbegin(), written.rend(), [&](const WrittenKey& item) { return item.key == key; });
+        if (last == written.rend()) {
+            added.emplace_back(key, std::move(newLines));
+            continue;
+        }
+        last->lines = std::move(newLines);
+        const WrittenKey* kept = &*last;
+        std::erase_if(written, [&](const WrittenKey& item) { return item.key == key && &item != kept; });
+    }
+
+    std::vector<std::string> result { "---" };
+    for (auto& item : written)
+        result.insert(result.end(), std::make_move_iterator(item.lines.begin()), std::make_move_iterator(item.lines.end()));
+    for (auto& [key, newLines] : added)
+        result.insert(result.end(), std::make_move_iterator(newLines.begin()), std::make_move_iterator(newLines.end()));
+    if (document.richText == before->richText) {
+        result.insert(result.end(), lines.begin() + std::ptrdiff_t(closing), lines.end());
+    } else {
+        result.emplace_back("---");
+        result.push_back(document.richText);
+    }
+    std::string joined = joinLines(result);
+    if (!hadCarriageReturns)
+        return joined;
+    std::string crlf;
+    crlf.reserve(joined.size() + result.size());
+    for (size_t i = 0; i < joined.size(); ++i) {
+        if (joined[i] == '\n' && (i == 0 || joined[i - 1] != '\r'))
+            crlf += '\r';
+        crlf += joined[i];
+    }
+    return crlf;
 }
 
 FilesystemMarkdownLinkCardDocument Codec::decode(std::string_view text)

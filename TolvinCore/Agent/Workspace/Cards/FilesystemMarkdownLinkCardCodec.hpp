@@ -68,6 +68,12 @@ struct FilesystemMarkdownLinkCardCodec {
     // line breaks where only one line fits) are written as JSON strings or arrays, which
     // the reader accepts. Never fails.
     static std::string encode(const FilesystemMarkdownLinkCardDocument& document);
+    // `document` written over `previous`, the text of its file as someone wrote it: a key
+    // whose value did not change keeps its lines as they stand (one left out stays out,
+    // keys the codec does not know stay), a changed one is written as encode() writes it,
+    // in its place or, new, before the closing line; the body stays when unchanged, and
+    // CR LF line ends stay. encode(document) when `previous` is no link card document.
+    static std::string encode(const FilesystemMarkdownLinkCardDocument& document, std::string_view previous);
     // Throws CodecError at the first problem; carriage-return line feeds read as line feeds.
     static FilesystemMarkdownLinkCardDocument decode(std::string_view text);
     static std::optional<FilesystemMarkdownLinkCardDocument> decodeIfPresent(std::string_view text);

@@ -3,6 +3,7 @@
 #include "Agent/Workspace/Cards/StoredCardPath.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
+#include "Platform/SafeFs.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
@@ -17,13 +18,32 @@ bool isUTF8(const std::optional<std::string>& encoding)
     return unicode::lowercased(encoding.value_or("")) == "utf-8";
 }
 
-// The whole file as text; every read failure is a missing side file, and the bytes must
-// be UTF-8 whatever the descriptor claims.
-std::string readSidecar(const fs::path& file, const std::string& path, const Uuid& cardID)
+// The most a text or table body read from a file may weigh.
+constexpr size_t maximumBodyBytes = FileSystem::defaultReadLimit;
+
+struct LocatedFile {
+    fs::path file;
+    // How the side-file record names it.
+    std::string recordPath;
+    // Below the project (a side file or a resource), or a local file anywhere.
+    bool isInsideProject = true;
+};
+
+// The whole file as text: a regular file of at most maximumBodyBytes, one inside the
+// project reached beneath it (its symbolic links followed only while they stay inside), so
+// that nothing blocks on a pipe, reads without end or is carried in from elsewhere by a
+// link. Every read failure is a missing side file, and the bytes must be UTF-8 whatever
+// the descriptor claims.
+std::string readSidecar(const fs::path& projectURL, const LocatedFile& located, const std::string& path, const Uuid& cardID)
 {
     std::string bytes;
     try {
-        bytes = FileSystem::readFile(file);
+        if (located.isInsideProject) {
+            const fs::path project = FileSystem::standardized(fs::absolute(projectURL));
+            bytes = SafeFs::readBeneath(project, located.file.lexically_relative(project), maximumBodyBytes);
+        } else {
+            bytes = SafeFs::readRegularFile(located.file, maximumBodyBytes);
+        }
     } catch (const FileSystemError&) {
         throw StoredCardStorageError::missingSidecar("Missing sidecar file `" + path + "` for card " + cardID.uppercaseString() + ".");
     }
@@ -32,16 +52,16 @@ std::string readSidecar(const fs::path& file, const std::string& path, const Uui
     return bytes;
 }
 
-struct LocatedFile {
-    fs::path file;
-    // How the side-file record names it.
-    std::string recordPath;
-};
-
-LocatedFile locateTextFile(const fs::path& projectURL, const std::string& path, const Uuid& cardID)
+LocatedFile locateTextFile(const fs::path& projectURL, const std::string& path, const Uuid& cardID, StoredTextContent::OutsideFiles outside)
 {
-    if (auto external = externalLocalFileURL(path))
-        return { *external, Url::fromFilePath(*external).string() };
+    if (auto external = externalLocalFileURL(path)) {
+        // Written below the project: read beneath it, as its other files are.
+        const std::string project = FileSystem::standardized(fs::absolute(projectURL)).string() + "/";
+        const bool isInsideProject = external->string().starts_with(project);
+        if (!isInsideProject && outside == StoredTextContent::OutsideFiles::refused)
+            throw StoredCardStorageError::invalidPath("Sidecar path `" + path + "` names a file outside the project for card " + cardID.uppercaseString() + ".");
+        return { *external, Url::fromFilePath(*external).string(), isInsideProject };
+    }
     if (auto resource = normalizedProjectResourcePath(path))
         return { resolveProjectResourceFileURL(projectURL, *resource, cardID), *resource };
     validateRelativeSidecarPath(path, cardID);
@@ -60,7 +80,7 @@ StoredTextContent StoredTextContent::external(StoredTextContentFormat format, st
     return { .mode = StoredCardContentMode::external, .format = format, .path = std::move(path), .encoding = "utf-8" };
 }
 
-StoredTextContent::ResolvedText StoredTextContent::resolveString(const fs::path& projectURL, const Uuid& cardID) const
+StoredTextContent::ResolvedText StoredTextContent::resolveString(const fs::path& projectURL, const Uuid& cardID, OutsideFiles outside) const
 {
     const std::string identifier = cardID.uppercaseString();
     if (mode == StoredCardContentMode::inlined) {
@@ -77,8 +97,8 @@ StoredTextContent::ResolvedText StoredTextContent::resolveString(const fs::path&
     if (!isUTF8(encoding))
         throw StoredCardStorageError::unsupportedEncoding("External text source `" + *path + "` must use encoding `utf-8`.");
 
-    LocatedFile located = locateTextFile(projectURL, *path, cardID);
-    std::string text = readSidecar(located.file, *path, cardID);
+    LocatedFile located = locateTextFile(projectURL, *path, cardID, outside);
+    std::string text = readSidecar(projectURL, located, *path, cardID);
     StoredCardSidecarFile sidecar { std::move(located.recordPath), text };
     return { std::move(text), { std::move(sidecar) }, std::move(located.file) };
 }
@@ -151,8 +171,8 @@ StoredTableDataSource::ResolvedTable StoredTableDataSource::resolveTable(const f
         throw StoredCardStorageError::invalidDescriptor("External table source `" + *path + "` must set `headerRow` to true.");
 
     validateRelativeSidecarPath(*path, cardID);
-    const fs::path file = resolveFileURL(projectURL, *path, cardID);
-    std::string text = readSidecar(file, *path, cardID);
+    const LocatedFile located { resolveFileURL(projectURL, *path, cardID), *path };
+    std::string text = readSidecar(projectURL, located, *path, cardID);
     CSVTable table = parseCSV(text, *path);
     return { std::move(table.columns), std::move(table.rows), { StoredCardSidecarFile { *path, std::move(text) } } };
 }

@@ -82,10 +82,18 @@ struct StoredTextContent {
     // Encoding "utf-8".
     static StoredTextContent external(StoredTextContentFormat format, std::string path);
 
-    // Reads at most one file: an external local file anywhere on the machine, a project
-    // resource under "resources/", or a side file in the card's own folder. Throws
-    // StoredCardStorageError.
-    ResolvedText resolveString(const std::filesystem::path& projectURL, const Uuid& cardID) const;
+    // Whether a descriptor may name a local file outside the project (a card kept beside a
+    // document of the user's): the card storage's own resolution of a stored payload reads
+    // one, nothing else does.
+    enum class OutsideFiles { refused, read };
+
+    // Reads at most one file: an external local file (anywhere on the machine with
+    // `read`, else only inside the project), a project resource under "resources/", or a
+    // side file in the card's own folder; a regular file of at most 256 MB, the project's
+    // files reached beneath the project (a symbolic link out of it is refused). Throws
+    // StoredCardStorageError (invalidPath for a file outside the project when refused).
+    ResolvedText resolveString(const std::filesystem::path& projectURL, const Uuid& cardID, OutsideFiles outside = OutsideFiles::refused) const;
+    // resolveString's text, outside files refused.
     std::string resolvedText(const std::filesystem::path& projectURL, const Uuid& cardID) const;
 
     auto members() const { return std::tie(mode, format, value, path, encoding); }

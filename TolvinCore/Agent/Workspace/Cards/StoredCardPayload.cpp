@@ -269,7 +269,7 @@ std::string fileURLText(const fs::path& path)
 
 StoredCardResolvedPayload resolveRichText(const StoredRichTextPayload& stored, const fs::path& projectURL, const Uuid& cardID)
 {
-    auto resolved = stored.markdownSource.resolveString(projectURL, cardID);
+    auto resolved = stored.markdownSource.resolveString(projectURL, cardID, StoredTextContent::OutsideFiles::read);
     JsonObject member;
     member.set("markdown", std::move(resolved.text));
     setIfPresent(member, "summary", stored.summary);
@@ -301,9 +301,10 @@ StoredCardResolvedPayload resolveTable(const StoredTablePayload& stored, const f
 
 StoredCardResolvedPayload resolveHTML(const StoredHTMLPayload& stored, const fs::path& projectURL, const Uuid& cardID)
 {
-    auto html = stored.htmlSource.resolveString(projectURL, cardID);
-    auto css = stored.cssSource.resolveString(projectURL, cardID);
-    auto js = stored.jsSource.resolveString(projectURL, cardID);
+    constexpr auto outside = StoredTextContent::OutsideFiles::read;
+    auto html = stored.htmlSource.resolveString(projectURL, cardID, outside);
+    auto css = stored.cssSource.resolveString(projectURL, cardID, outside);
+    auto js = stored.jsSource.resolveString(projectURL, cardID, outside);
     JsonObject member;
     member.set("html", std::move(html.text));
     member.set("css", std::move(css.text));

@@ -56,11 +56,13 @@ public:
                 finishCell();
                 break;
             case '\r':
+                noteLineEnd(hasNext && m_text[i + 1] == '\n' ? "\r\n" : "\r");
                 if (hasNext && m_text[i + 1] == '\n')
                     ++i;
                 finishRow();
                 break;
             case '\n':
+                noteLineEnd("\n");
                 finishRow();
                 break;
             default:
@@ -79,6 +81,14 @@ public:
     }
 
     size_t columnCount() const { return m_rows.front().size(); }
+
+    // The layout of the text read.
+    CSVTextForm form() const
+    {
+        const bool endsWithLineEnd = !m_isInsideQuotes && !m_text.empty() && (m_text.back() == '\n' || m_text.back() == '\r');
+        return { .quotesEveryCell = m_hasCells && m_everyCellQuoted, .lineEnd = std::string(m_firstLineEnd.empty() ? "\n" : m_firstLineEnd),
+            .endsWithLineEnd = endsWithLineEnd };
+    }
 
     // The empty cells that would make every data row as long as the header.
     size_t paddingCells() const
@@ -128,8 +138,16 @@ private:
         return std::all_of(row.begin(), row.end(), [](const std::string& cell) { return unicode::trimmingWhitespace(cell).empty(); });
     }
 
+    void noteLineEnd(std::string_view lineEnd)
+    {
+        if (m_firstLineEnd.empty())
+            m_firstLineEnd = lineEnd;
+    }
+
     void finishCell()
     {
+        m_hasCells = true;
+        m_everyCellQuoted = m_everyCellQuoted && m_isCellQuoted;
         m_row.push_back(std::move(m_cell));
         m_cell.clear();
         m_isCellQuoted = false;
@@ -149,6 +167,9 @@ private:
     const bool m_isLenient;
     bool m_isInsideQuotes = false;
     bool m_isCellQuoted = false;
+    bool m_hasCells = false;
+    bool m_everyCellQuoted = true;
+    std::string_view m_firstLineEnd;
 };
 
 // A quote that carries a mark is no quote on reading, so only bare quotes are doubled.
@@ -163,23 +184,23 @@ void appendQuotedCell(std::string& text, std::string_view cell)
     text += '"';
 }
 
-void appendCell(std::string& text, std::string_view cell, CSVWriteStyle style)
+void appendCell(std::string& text, std::string_view cell, bool quotesEveryCell)
 {
-    if (style == CSVWriteStyle::quotedCells || cell.find_first_of(",\"\n\r") != std::string_view::npos) {
+    if (quotesEveryCell || cell.find_first_of(",\"\n\r") != std::string_view::npos) {
         appendQuotedCell(text, cell);
         return;
     }
     text += cell;
 }
 
-// The quotedCells style pads the line to `minimumCount` cells.
-void appendLine(std::string& text, const std::vector<std::string>& cells, size_t minimumCount, CSVWriteStyle style)
+// The line padded to `minimumCount` cells.
+void appendLine(std::string& text, const std::vector<std::string>& cells, size_t minimumCount, bool quotesEveryCell)
 {
-    const size_t count = style == CSVWriteStyle::quotedCells ? std::max(cells.size(), minimumCount) : cells.size();
+    const size_t count = std::max(cells.size(), minimumCount);
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             text += ',';
-        appendCell(text, i < cells.size() ? std::string_view(cells[i]) : std::string_view(), style);
+        appendCell(text, i < cells.size() ? std::string_view(cells[i]) : std::string_view(), quotesEveryCell);
     }
 }
 
@@ -242,13 +263,37 @@ std::string renderCSV(const std::vector<std::string>& columns, const std::vector
 {
     if (columns.empty() && style == CSVWriteStyle::quotedCells)
         throw StoredCardStorageError::invalidCSV("Table sidecar requires at least one column.");
-    const std::string_view lineEnd = style == CSVWriteStyle::quotedCells ? "\r\n" : "\n";
+    const bool quoted = style == CSVWriteStyle::quotedCells;
+    const std::string_view lineEnd = quoted ? "\r\n" : "\n";
     std::string text;
-    appendLine(text, columns, 0, style);
+    appendLine(text, columns, 0, quoted);
     for (const auto& row : rows) {
         text += lineEnd;
-        appendLine(text, row, columns.size(), style);
+        // The quotedCells style pads each row to the header.
+        appendLine(text, row, quoted ? columns.size() : 0, quoted);
     }
+    return text;
+}
+
+CSVTextForm CSVTextForm::of(std::string_view text)
+{
+    CSVReader reader(text, CSVReading::lenient);
+    reader.read();
+    return reader.form();
+}
+
+std::string renderCSV(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows, const CSVTextForm& form)
+{
+    if (columns.empty() && rows.empty())
+        return {};
+    std::string text;
+    appendLine(text, columns, 0, form.quotesEveryCell);
+    for (const auto& row : rows) {
+        text += form.lineEnd;
+        appendLine(text, row, 0, form.quotesEveryCell);
+    }
+    if (form.endsWithLineEnd)
+        text += form.lineEnd;
     return text;
 }
 

@@ -65,4 +65,25 @@ enum class CSVWriteStyle {
 std::string renderCSV(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows,
     CSVWriteStyle style = CSVWriteStyle::quotedCells);
 
+// How a CSV text that someone wrote is laid out, so that a table written back into its
+// file keeps the file's look: quotes around every cell or only where a cell needs them,
+// its line end, and whether its last line ends with one too. The default is the
+// minimalQuoting style's.
+struct CSVTextForm {
+    bool quotesEveryCell = false;
+    // "\n", "\r\n" or "\r".
+    std::string lineEnd = "\n";
+    bool endsWithLineEnd = false;
+
+    bool operator==(const CSVTextForm&) const = default;
+
+    // Every cell quoted when each cell of the text is, the first line end it uses (LF when
+    // it has none), and a final one when the text ends with a line end outside quotes.
+    static CSVTextForm of(std::string_view text);
+};
+
+// The cells as they are (rows neither padded nor cut) in `form`; a table without columns
+// or rows is the empty text.
+std::string renderCSV(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows, const CSVTextForm& form);
+
 } // namespace tolvin

@@ -1,5 +1,6 @@
 #include "Agent/Workspace/Checkpoints/WorkspaceProjectMutationCheckpointStore.hpp"
 
+#include "Agent/Tools/RuntimeControl/RuntimeControlChannel.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
 #include "Platform/Unicode.hpp"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr std::string_view checkpointsFolderName = "checkpoints";
 constexpr std::string_view mutationCheckpointsFolderName = "mutation-checkpoints";
+constexpr std::string_view entriesFolderName = "entries";
+constexpr std::string_view snapshotsFolderName = "snapshots";
 constexpr std::string_view snapshotRelativeFolder = ".tolvin-control/checkpoints/snapshots/";
 
 std::string newCheckpointID()
@@ -29,37 +32,32 @@ std::string newCheckpointID()
     return Uuid::random().lowercaseString();
 }
 
-// Where a checkpoint file stands among the files of its folder. Files named by the store
-// order by their creation milliseconds read as a number (names are not padded), then by
-// name; any other JSON file in the folder counts as older than every checkpoint, so that
-// stray files are pruned first instead of pushing new checkpoints out.
+// A checkpoint file's place among the store's files of its folder: its creation
+// milliseconds read as a number (names are not padded), then its name. Absent for a name
+// the store does not write (milliseconds, "-", a lower-case UUID, ".json"): such a file is
+// not the store's to remove.
 struct PruneOrder {
-    bool isCheckpointName = false;
     int64_t milliseconds = 0;
     std::string name;
 
-    static PruneOrder of(std::string name)
+    static std::optional<PruneOrder> of(std::string name)
     {
-        PruneOrder order { .name = std::move(name) };
-        const auto dash = order.name.find('-');
-        if (dash == 0 || dash == std::string::npos)
-            return order;
-        const char* first = order.name.data();
-        const auto [end, error] = std::from_chars(first, first + dash, order.milliseconds);
-        order.isCheckpointName = error == std::errc {} && end == first + dash && order.milliseconds >= 0;
-        return order;
+        constexpr std::string_view extension = ".json";
+        const auto dash = name.find('-');
+        if (dash == 0 || dash == std::string::npos || !name.ends_with(extension))
+            return std::nullopt;
+        const std::string_view id = std::string_view(name).substr(dash + 1, name.size() - dash - 1 - extension.size());
+        const auto uuid = Uuid::fromString(id);
+        int64_t milliseconds = 0;
+        const char* first = name.data();
+        const auto [end, error] = std::from_chars(first, first + dash, milliseconds);
+        if (error != std::errc {} || end != first + dash || milliseconds < 0 || !uuid || uuid->lowercaseString() != id)
+            return std::nullopt;
+        return PruneOrder { milliseconds, std::move(name) };
     }
 
-    bool operator<(const PruneOrder& other) const
-    {
-        return std::tie(isCheckpointName, milliseconds, name) < std::tie(other.isCheckpointName, other.milliseconds, other.name);
-    }
+    bool operator<(const PruneOrder& other) const { return std::tie(milliseconds, name) < std::tie(other.milliseconds, other.name); }
 };
-
-bool hasJSONExtension(const fs::path& path)
-{
-    return unicode::lowercased(path.extension().string()) == ".json";
-}
 
 AnyCodableValue archiveFolderRecord(const Snapshot::FolderRecord& folder)
 {
@@ -111,12 +109,12 @@ fs::path Store::projectCheckpointsRootDirectoryURL(const fs::path& projectURL)
 
 fs::path Store::projectCheckpointEntriesDirectoryURL(const fs::path& projectURL)
 {
-    return projectCheckpointsRootDirectoryURL(projectURL) / "entries";
+    return projectCheckpointsRootDirectoryURL(projectURL) / entriesFolderName;
 }
 
 fs::path Store::projectCheckpointSnapshotsDirectoryURL(const fs::path& projectURL)
 {
-    return projectCheckpointsRootDirectoryURL(projectURL) / "snapshots";
+    return projectCheckpointsRootDirectoryURL(projectURL) / snapshotsFolderName;
 }
 
 std::string Store::projectCheckpointSnapshotRelativePath(std::string_view fileName)
@@ -164,26 +162,39 @@ std::string Store::chatTurnReason(std::string_view agentMode, const Uuid& chatID
         + ";query=" + preview;
 }
 
-void Store::writeAndPrune(const fs::path& folder, const std::string& fileName, const std::string& bytes) const
+DirectoryHandle Store::openFolder(const fs::path& projectURL, Folder which, bool create)
 {
-    FileSystem::createDirectories(folder);
-    FileSystem::writeFileAtomically(folder / fileName, bytes);
+    std::vector<std::string_view> names;
+    switch (which) {
+    case Folder::mutationCheckpoints:
+        names = { mutationCheckpointsFolderName };
+        break;
+    case Folder::stateEntries:
+        names = { checkpointsFolderName, entriesFolderName };
+        break;
+    case Folder::snapshotArchives:
+        names = { checkpointsFolderName, snapshotsFolderName };
+        break;
+    }
+    DirectoryHandle folder = create ? RuntimeControlFolders::openControlFolder(projectURL) : RuntimeControlFolders::openExistingControlFolder(projectURL);
+    for (const std::string_view name : names)
+        folder = create ? folder.openOrCreateChild(name, RuntimeControlPaths::folderMode) : folder.openChild(name);
+    return folder;
+}
+
+void Store::writeAndPrune(const DirectoryHandle& folder, const std::string& fileName, const std::string& bytes) const
+{
+    folder.writeFileAtomically(fileName, bytes);
     pruneOldJSONEntries(folder, fileName);
 }
 
-void Store::pruneOldJSONEntries(const fs::path& folder, const std::string& justWritten) const
+void Store::pruneOldJSONEntries(const DirectoryHandle& folder, const std::string& justWritten) const
 {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error)
-        throw FileSystemError("list the folder", folder, error);
     std::vector<PruneOrder> files;
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        if (hasJSONExtension(entries->path()))
-            files.push_back(PruneOrder::of(entries->path().filename().string()));
+    for (auto& name : folder.entryNames()) {
+        if (auto order = PruneOrder::of(std::move(name)); order && folder.holdsRegularFile(order->name))
+            files.push_back(std::move(*order));
     }
-    if (error)
-        throw FileSystemError("list the folder", folder, error);
     if (std::cmp_less_equal(files.size(), m_maxEntriesPerProject))
         return;
 
@@ -196,7 +207,8 @@ void Store::pruneOldJSONEntries(const fs::path& folder, const std::string& justW
             break;
         if (file.name == justWritten)
             continue;
-        fs::remove(folder / file.name, error);
+        // Removed inside the folder held open: a link there goes, never what it names.
+        folder.removeFile(file.name);
         --excess;
     }
 }
@@ -278,8 +290,8 @@ WorkspaceProjectMutationCheckpoint Store::buildCheckpoint(const CaptureContext& 
 
 void Store::persist(const WorkspaceProjectMutationCheckpoint& checkpoint, const fs::path& projectURL) const
 {
-    writeAndPrune(mutationCheckpointsDirectoryURL(projectURL), checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID),
-        encodeCheckpointFile(checkpoint));
+    writeAndPrune(openFolder(projectURL, Folder::mutationCheckpoints, true),
+        checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID), encodeCheckpointFile(checkpoint));
 }
 
 // Project state checkpoints -----------------------------------------------------------
@@ -344,14 +356,14 @@ std::string Store::persistSnapshotArchive(const Snapshot& snapshot, const std::s
         // A NaN anywhere in the board throws here, before anything is written.
         bytes = archive.serialized(JsonWriteOptions::canonical());
     }
-    writeAndPrune(projectCheckpointSnapshotsDirectoryURL(projectURL), fileName, bytes);
+    writeAndPrune(openFolder(projectURL, Folder::snapshotArchives, true), fileName, bytes);
     return projectCheckpointSnapshotRelativePath(fileName);
 }
 
 void Store::persistProjectCheckpoint(const WorkspaceProjectStateCheckpoint& checkpoint, const fs::path& projectURL) const
 {
-    writeAndPrune(projectCheckpointEntriesDirectoryURL(projectURL), checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID),
-        encodeCheckpointFile(checkpoint));
+    writeAndPrune(openFolder(projectURL, Folder::stateEntries, true),
+        checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID), encodeCheckpointFile(checkpoint));
 }
 
 } // namespace tolvin

@@ -5,7 +5,9 @@
 // lists, per-card histories and a digest for agents.
 //
 // Every operation is synchronous, loads a fresh snapshot when it needs one and keeps
-// nothing between calls: the files are the only state. There is no lock; every file is
+// nothing between calls: the files are the only state. The folders are reached through
+// the control folder held open, never through a symbolic link, and pruning removes only
+// the store's own files. There is no lock; every file is
 // written atomically under a unique name, and readers skip any file they cannot read or
 // decode, so the desktop application may write while the command-line tool reads.
 // Captures throw the snapshot loader's and the file system's errors; the read side never
@@ -16,6 +18,7 @@
 #include "Agent/Workspace/Checkpoints/WorkspaceProjectMutationCheckpoint.hpp"
 #include "Agent/Workspace/Project/WorkspaceProjectSnapshotStore.hpp"
 #include "Agent/Workspace/Checkpoints/WorkspaceProjectStateCheckpoint.hpp"
+#include "Platform/DirectoryHandle.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -127,6 +130,14 @@ public:
 
     // Files and names -------------------------------------------------------------------
 
+    enum class Folder { mutationCheckpoints, stateEntries, snapshotArchives };
+    // One of the store's folders held open, each folder on the way reached through the one
+    // before it from the control folder (RuntimeControlFolders::openControlFolder): a
+    // symbolic link or anything but a folder in the way throws FileSystemError, so that
+    // nothing is written, removed or read outside the project. `create` makes the missing
+    // ones (private to the user); otherwise they throw too.
+    static DirectoryHandle openFolder(const std::filesystem::path& projectURL, Folder folder, bool create);
+
     static std::filesystem::path mutationCheckpointsDirectoryURL(const std::filesystem::path& projectURL);
     static std::filesystem::path projectCheckpointsRootDirectoryURL(const std::filesystem::path& projectURL);
     static std::filesystem::path projectCheckpointEntriesDirectoryURL(const std::filesystem::path& projectURL);
@@ -160,11 +171,12 @@ private:
         WorkspaceProjectCheckpointTrigger trigger, const std::optional<std::string>& reason, Date createdAt,
         const std::string& fileName, const std::filesystem::path& projectURL) const;
     void persistProjectCheckpoint(const WorkspaceProjectStateCheckpoint& checkpoint, const std::filesystem::path& projectURL) const;
-    // Writes one file atomically into `folder` (created when missing), then prunes it.
-    void writeAndPrune(const std::filesystem::path& folder, const std::string& fileName, const std::string& bytes) const;
-    // Keeps the newest `maxEntriesPerProject` JSON files of the folder, never removing
+    // Writes one file atomically into `folder`, then prunes it.
+    void writeAndPrune(const DirectoryHandle& folder, const std::string& fileName, const std::string& bytes) const;
+    // Keeps the newest `maxEntriesPerProject` checkpoint files of the folder: regular files
+    // named as this store names them (checkpointFileName), never any other entry, never
     // `justWritten`. Throws when the folder cannot be listed; a failed removal is skipped.
-    void pruneOldJSONEntries(const std::filesystem::path& folder, const std::string& justWritten) const;
+    void pruneOldJSONEntries(const DirectoryHandle& folder, const std::string& justWritten) const;
 
     std::vector<WorkspaceProjectMutationCheckpoint> allMutationCheckpoints(const std::filesystem::path& projectURL) const;
 

@@ -37,30 +37,46 @@ void keepFirst(std::vector<Record>& records, int64_t limit)
         records.resize(static_cast<size_t>(atLeastOne(limit)));
 }
 
+// The largest checkpoint file read; the store's own are a few kilobytes to a few
+// megabytes (a snapshot archive of a large board).
+constexpr size_t maximumCheckpointFileBytes = size_t(64) << 20;
+
 // Every JSON file directly in `folder` that decodes as a Record, in listing order.
 template<typename Record>
-std::vector<Record> readCheckpointFolder(const fs::path& folder)
+std::vector<Record> readCheckpointFolder(const std::optional<DirectoryHandle>& folder)
 {
     std::vector<Record> records;
-    std::error_code error;
-    if (!fs::exists(folder, error))
+    if (!folder)
         return records;
-    fs::directory_iterator entries(folder, error);
-    if (error)
+    std::vector<std::string> names;
+    try {
+        names = folder->entryNames();
+    } catch (const FileSystemError&) {
         return records;
+    }
     const DateCodingScope dates(DateCodingStrategy::iso8601);
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        const auto& path = entries->path();
-        if (unicode::lowercased(path.extension().string()) != ".json")
+    for (const auto& name : names) {
+        if (unicode::lowercased(fs::path(name).extension().string()) != ".json")
             continue;
         try {
-            // Only regular files: a pipe named like a checkpoint must not block the reader.
-            records.push_back(Record::fromJSON(AnyCodableValue::parse(FileSystem::readRegularFile(path))));
+            // Only regular files, reached without following a link: a pipe named like a
+            // checkpoint must not block the reader, nor a link carry another file in.
+            records.push_back(Record::fromJSON(AnyCodableValue::parse(folder->readRegularFile(name, maximumCheckpointFileBytes))));
         } catch (const std::exception&) {
             continue;
         }
     }
     return records;
+}
+
+// The folder when it is there as a real folder inside the project's control folder.
+std::optional<DirectoryHandle> existingFolder(const fs::path& projectURL, Store::Folder folder)
+{
+    try {
+        return Store::openFolder(projectURL, folder, false);
+    } catch (const FileSystemError&) {
+        return std::nullopt;
+    }
 }
 
 // Newest first; within one second (the files' precision) by descending id.
@@ -142,7 +158,7 @@ std::vector<std::string> summaryTargets(const std::optional<std::vector<std::str
 std::vector<WorkspaceProjectStateCheckpoint> Store::recentProjectCheckpoints(const fs::path& projectURL, int64_t limit,
     const std::optional<std::set<WorkspaceProjectCheckpointTrigger>>& triggers) const
 {
-    auto checkpoints = readCheckpointFolder<WorkspaceProjectStateCheckpoint>(projectCheckpointEntriesDirectoryURL(normalizedProjectURL(projectURL)));
+    auto checkpoints = readCheckpointFolder<WorkspaceProjectStateCheckpoint>(existingFolder(normalizedProjectURL(projectURL), Folder::stateEntries));
     if (triggers)
         std::erase_if(checkpoints, [&](const auto& checkpoint) { return !triggers->contains(checkpoint.trigger); });
     sortNewestFirst(checkpoints);
@@ -152,7 +168,7 @@ std::vector<WorkspaceProjectStateCheckpoint> Store::recentProjectCheckpoints(con
 
 std::vector<WorkspaceProjectMutationCheckpoint> Store::allMutationCheckpoints(const fs::path& projectURL) const
 {
-    auto checkpoints = readCheckpointFolder<WorkspaceProjectMutationCheckpoint>(mutationCheckpointsDirectoryURL(normalizedProjectURL(projectURL)));
+    auto checkpoints = readCheckpointFolder<WorkspaceProjectMutationCheckpoint>(existingFolder(normalizedProjectURL(projectURL), Folder::mutationCheckpoints));
     sortNewestFirst(checkpoints);
     return checkpoints;
 }

@@ -9,6 +9,7 @@
 #include "Model/Agent/Tools/WorkspaceGroupCardsTool.hpp"
 #include "Model/Agent/Tools/WorkspaceParsePDFTool.hpp"
 #include "Model/Agent/Tools/WorkspaceResizeCardsTool.hpp"
+#include "Model/Kit/Awaiters.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Agent/Workspace/Contracts/WorkspaceRuntimeToolContracts.hpp"
@@ -42,6 +43,22 @@ ProjectAgentControlService::~ProjectAgentControlService()
 {
     stop();
     *m_self = nullptr;
+    withdrawHeartbeats();
+}
+
+void ProjectAgentControlService::withdrawHeartbeats()
+{
+    if (!m_server)
+        return;
+    auto withdraw = [server = m_server] { server->withdrawHeartbeats(); };
+    // After the passes the file worker has taken, which would write them again: a worker
+    // of the service's own lets the one running finish and drops the others.
+    if (m_ownFileWorker) {
+        m_ownFileWorker.reset();
+        withdraw();
+    } else {
+        m_fileWorker.post(std::move(withdraw));
+    }
 }
 
 void ProjectAgentControlService::start()
@@ -148,6 +165,14 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleRequest(RuntimeToolR
         RuntimeToolResponse screenshot = co_await handleScreenshot(std::move(request.arguments));
         co_return screenshot;
     }
+    // A board still loading in the background is not the model's yet: what a tool changed
+    // now would be replaced when the load hands the board over. The tool waits for it.
+    while (model && model->isBoardLoading.get()) {
+        co_await after(tickInterval);
+        model = m_viewModel.get();
+    }
+    if (!model)
+        co_return failure("runtime_unavailable", "Canvas view model unavailable.");
     auto tool = m_options.makeTool(request.command, *model, request.runId);
     if (!tool)
         co_return failure("unknown_command", "Unsupported runtime command: " + request.command);

@@ -67,13 +67,14 @@ public:
 
     // Holds the board weakly; does not start.
     ProjectAgentControlService(CanvasViewModel& viewModel, Options options);
+    // Stops, and withdraws the heartbeats this service wrote (the application quits).
     ~ProjectAgentControlService() override;
     ProjectAgentControlService(const ProjectAgentControlService&) = delete;
     ProjectAgentControlService& operator=(const ProjectAgentControlService&) = delete;
 
     // A tick now, then one every 250 ms; restarts a running service (one timer at most).
     void start() override;
-    // Stops the ticks; the heartbeats stay on disk and grow old.
+    // Stops the ticks; the heartbeats stay on disk and grow old (until the service goes).
     void stop();
     bool isRunning() const { return m_isRunning; }
 
@@ -135,6 +136,8 @@ private:
     // switch, the selection) back, also when the capture gives nothing.
     Task<std::optional<RasterImage>> captureShowing(UserViewportState view, UserViewportState saved);
     void startTakenRequests(const std::shared_ptr<RuntimeControlServer>& server, std::vector<RuntimeToolRequest> requests);
+    // Removes the heartbeats of the folder served last, when still this process's own.
+    void withdrawHeartbeats();
     Task<void> serve(std::shared_ptr<RuntimeControlServer> server, RuntimeToolRequest request);
     std::string cameraKey() const;
 

@@ -78,15 +78,30 @@ void checkReplaceable(const fs::path& file)
         throw std::runtime_error("Refusing to replace " + file.string() + ": it is not a PNG or JPEG image.");
 }
 
-void writeImage(const ScreenshotCapturer* capturer, const RasterImage& image, const fs::path& file, const std::string& format)
+// Writes the picture at `file`; a new file of the project's screenshots folder goes in
+// through `folder`, the folder held open.
+void writeImage(const ScreenshotCapturer* capturer, const RasterImage& image, const fs::path& file, const std::string& format,
+    const DirectoryHandle* folder)
 {
     if (!capturer || image.width == 0 || image.height == 0 || image.rgba.size() != size_t(image.width) * image.height * 4)
         throw std::runtime_error("Unable to encode image");
     const std::string bytes = capturer->encodeImage(image, format);
     if (bytes.empty())
         throw std::runtime_error("Unable to render image data");
+    if (folder)
+        return folder->writeFileAtomically(file.filename().string(), bytes);
     checkReplaceable(file);
+    FileSystem::createDirectories(file.parent_path());
     FileSystem::writeFileAtomically(file, bytes);
+}
+
+// The project's ".tolvin-control/screenshots", made when missing, each folder a real one
+// reached through the one before it: a symbolic link there (which would carry the
+// pictures out of the project) throws FileSystemError.
+DirectoryHandle projectScreenshotsFolder(const fs::path& projectURL)
+{
+    return RuntimeControlFolders::openControlFolder(projectURL).openOrCreateChild(RuntimeControlPaths::screenshotsFolderName,
+        RuntimeControlPaths::folderMode);
 }
 
 bool folderNeedsSwitch(const CanvasViewModel& model, const std::optional<Uuid>& folderId)
@@ -268,6 +283,8 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleScreenshot(AnyCodabl
     fs::path defaultFolder;
     std::optional<std::string> outputPath;
     std::optional<fs::path> outputFolder;
+    // The project's screenshots folder held open, when the pictures go there.
+    std::optional<DirectoryHandle> screenshotsFolder;
     Size resolvedSize {};
     std::optional<RuntimeToolResponse> refused;
     try {
@@ -287,12 +304,12 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleScreenshot(AnyCodabl
             outputPath = unicode::trimmingWhitespace(*request.outputPath);
         const bool hasOutputPath = outputPath && !outputPath->empty();
         try {
-            if (mode == SnapshotMode::cards) {
+            if (mode == SnapshotMode::cards)
                 outputFolder = hasOutputPath ? resolveScreenshotOutputPath(*outputPath, projectURL) : defaultFolder;
+            if (!hasOutputPath && !projectURL.empty())
+                screenshotsFolder = projectScreenshotsFolder(projectURL);
+            else if (outputFolder)
                 FileSystem::createDirectories(*outputFolder);
-            } else if (!hasOutputPath) {
-                FileSystem::createDirectories(defaultFolder);
-            }
         } catch (const std::exception& error) {
             throw ScreenshotRequestError("invalid_output_path", std::string("Unable to prepare snapshot output directory: ") + error.what());
         }
@@ -350,8 +367,7 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleScreenshot(AnyCodabl
         else
             file = defaultFolder / screenshotFileName(extension, Uuid::random());
         try {
-            FileSystem::createDirectories(file.parent_path());
-            writeImage(m_options.screenshots.get(), outcome->image, file, format);
+            writeImage(m_options.screenshots.get(), outcome->image, file, format, screenshotsFolder ? &*screenshotsFolder : nullptr);
         } catch (const std::exception& error) {
             failed = CaptureFailure { "screenshot_write_failed", error.what() };
             break;

@@ -270,39 +270,69 @@ std::optional<PDFImageObject> imageObject(QPDFObjectHandle stream, QPDFObjectHan
     return image;
 }
 
-// Visits one XObject dictionary; false once the visitor asked to stop.
-bool walkXObjects(QPDFObjectHandle xObjects, QPDFObjectHandle resources, const std::string& prefix,
-    const std::set<QPDFObjGen>& activeForms, const PDFObjectReader::ImageVisitor& visit)
-{
-    for (const std::string& key : xObjects.getKeys()) {
-        QPDFObjectHandle object = xObjects.getKey(key);
-        if (!object.isStream())
-            continue;
-        QPDFObjectHandle dictionary = object.getDict();
-        const std::string name = withoutSlash(key);
-        const std::string path = prefix.empty() ? name : prefix + "/" + name;
-        QPDFObjectHandle subtype = dictionary.getKey("/Subtype");
-        if (!subtype.isName())
-            continue;
-        if (subtype.getName() == "/Image") {
-            if (!visit(imageObject(object, resources, path)))
-                return false;
-        } else if (subtype.getName() == "/Form") {
-            const QPDFObjGen identity = object.getObjGen();
-            if (activeForms.count(identity) != 0)
+// The walk of one page's XObjects. A form on the current path is not entered again (a form
+// naming itself ends), nor one nested deeper than maximumFormDepth. A form reached again
+// by another path is walked again, and its images gain further occurrences, until the page
+// has entered formEntryBudget forms; from then on only forms not walked yet are entered.
+// Forms that name the same forms over and over (twenty levels of two make a million
+// paths) are so walked in time linear in the file, and deep nesting never exhausts the
+// stack.
+class XObjectWalk {
+public:
+    static constexpr size_t maximumFormDepth = 32;
+    static constexpr size_t formEntryBudget = 4096;
+
+    explicit XObjectWalk(const PDFObjectReader::ImageVisitor& visit) : m_visit(visit) { }
+
+    // Visits one XObject dictionary; false once the visitor asked to stop.
+    bool walk(QPDFObjectHandle xObjects, QPDFObjectHandle resources, const std::string& prefix)
+    {
+        for (const std::string& key : xObjects.getKeys()) {
+            QPDFObjectHandle object = xObjects.getKey(key);
+            if (!object.isStream())
                 continue;
-            QPDFObjectHandle formResources = dictionary.getKey("/Resources");
-            QPDFObjectHandle formXObjects = formResources.isDictionary() ? formResources.getKey("/XObject") : QPDFObjectHandle::newNull();
-            if (!formXObjects.isDictionary())
+            QPDFObjectHandle dictionary = object.getDict();
+            const std::string name = withoutSlash(key);
+            const std::string path = prefix.empty() ? name : prefix + "/" + name;
+            QPDFObjectHandle subtype = dictionary.getKey("/Subtype");
+            if (!subtype.isName())
                 continue;
-            std::set<QPDFObjGen> nested = activeForms;
-            nested.insert(identity);
-            if (!walkXObjects(formXObjects, formResources, path, nested, visit))
+            if (subtype.getName() == "/Image") {
+                if (!m_visit(imageObject(object, resources, path)))
+                    return false;
+            } else if (subtype.getName() == "/Form" && !enterForm(object, dictionary, path)) {
                 return false;
+            }
         }
+        return true;
     }
-    return true;
-}
+
+private:
+    bool enterForm(QPDFObjectHandle form, QPDFObjectHandle dictionary, const std::string& path)
+    {
+        const QPDFObjGen identity = form.getObjGen();
+        if (m_activeForms.size() >= maximumFormDepth || m_activeForms.count(identity) != 0)
+            return true;
+        const bool isFirstVisit = m_walkedForms.insert(identity).second;
+        if (!isFirstVisit && m_formEntries >= formEntryBudget)
+            return true;
+        QPDFObjectHandle formResources = dictionary.getKey("/Resources");
+        QPDFObjectHandle formXObjects = formResources.isDictionary() ? formResources.getKey("/XObject") : QPDFObjectHandle::newNull();
+        if (!formXObjects.isDictionary())
+            return true;
+        ++m_formEntries;
+        m_activeForms.insert(identity);
+        const bool goesOn = walk(formXObjects, formResources, path);
+        m_activeForms.erase(identity);
+        return goesOn;
+    }
+
+    const PDFObjectReader::ImageVisitor& m_visit;
+    // The forms on the current path, and every form walked so far.
+    std::set<QPDFObjGen> m_activeForms;
+    std::set<QPDFObjGen> m_walkedForms;
+    size_t m_formEntries = 0;
+};
 
 } // namespace
 
@@ -362,7 +392,7 @@ void PDFObjectReader::visitImages(int64_t index, const std::string& prefix, cons
     QPDFObjectHandle xObjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
     if (!xObjects.isDictionary())
         return;
-    walkXObjects(xObjects, resources, prefix, {}, visit);
+    XObjectWalk(visit).walk(xObjects, resources, prefix);
 }
 
 } // namespace tolvin::desktop

@@ -55,8 +55,10 @@ public:
     using ImageVisitor = std::function<bool(std::optional<PDFImageObject>)>;
     // Walks the XObjects of page `index`'s own resources (not those a parent node of the
     // page tree holds), their paths starting with `prefix`. A form on the current path (by
-    // object identity) is not entered again, so a form naming itself ends. Throws
-    // std::exception for a damaged object; what was visited before stands.
+    // object identity) is not entered again, so a form naming itself ends; nor is one
+    // nested more than 32 deep, nor, once the page has entered 4096 forms, one walked
+    // already by another path. Throws std::exception for a damaged object; what was
+    // visited before stands.
     void visitImages(int64_t index, const std::string& prefix, const ImageVisitor& visit) const;
 
 private:

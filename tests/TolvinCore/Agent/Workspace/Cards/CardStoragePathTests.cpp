@@ -218,6 +218,36 @@ TEST(TableCSV, WritesEveryCellQuotedAndReadsItBack)
     EXPECT_EQ(parseCSV(renderCSV({ "a" }, { {} }), "t").rows, (std::vector<std::vector<std::string>> { { "" } }));
 }
 
+// A table written back into a file someone wrote keeps the file's quotes and line ends.
+TEST(TableCSV, WritesATableBackInTheFormOfItsFile)
+{
+    struct Case {
+        std::string_view text;
+        CSVTextForm form;
+    };
+    const Case cases[] = {
+        { "", {} },
+        { "a,b\n1,2", {} },
+        { "a,b\n1,\"x,y\"\n", { .endsWithLineEnd = true } },
+        { "\"a\",\"b\"\r\n\"1\",\"\"\r\n", { .quotesEveryCell = true, .lineEnd = "\r\n", .endsWithLineEnd = true } },
+        { "\"a\",b\r1,2", { .lineEnd = "\r" } },
+        // A line end inside quotes is the cell's, not the text's.
+        { "\"a\"\n\"x\ny\"", { .quotesEveryCell = true } },
+        { "\"a\"\n\"open\n", { .quotesEveryCell = true } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CSVTextForm::of(c.text), c.form);
+    }
+    // The table the card storage writes reads back and is written again as it was.
+    const std::string quoted = renderCSV({ "a", "b" }, { { "1", "x\"y" }, { "", "2" } }) + "\r\n";
+    const auto table = parseCSVLeniently(quoted);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(renderCSV(table->columns, table->rows, CSVTextForm::of(quoted)), quoted);
+    EXPECT_EQ(renderCSV({ "a" }, { { "1", "2" } }, CSVTextForm {}), "a\n1,2");
+    EXPECT_EQ(renderCSV({}, {}, CSVTextForm { .endsWithLineEnd = true }), "");
+}
+
 TEST(StoredCardStorageError, ComparesKindAndMessage)
 {
     EXPECT_STREQ(StoredCardStorageError::invalidCSV("exact text `x`.").what(), "exact text `x`.");

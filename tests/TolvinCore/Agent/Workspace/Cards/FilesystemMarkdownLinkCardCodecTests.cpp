@@ -182,6 +182,42 @@ TEST(FilesystemMarkdownLinkCardCodec, ReadsToleratedVariants)
     EXPECT_EQ(read.richText, "body\n");
 }
 
+// A changed card written over its file as someone wrote it: only what changed is
+// written anew.
+TEST(FilesystemMarkdownLinkCardCodec, WritingOverAFileKeepsWhatDidNotChange)
+{
+    const std::string written = "---\ntolvin-kind: link\nurl: https://example.com/a\nnote: First\nmy-key: kept\nurl: https://example.com/b\n---\nBody\n";
+    const auto read = Codec::decode(written);
+    EXPECT_EQ(Codec::encode(read, written), written);
+
+    auto changed = read;
+    changed.note = "Second";
+    EXPECT_EQ(Codec::encode(changed, written), "---\ntolvin-kind: link\nurl: https://example.com/a\nnote: Second\nmy-key: kept\nurl: https://example.com/b\n---\nBody\n");
+    // The key read is the last of its lines; the earlier one goes with it.
+    changed.url = "https://example.com/c";
+    changed.isTemplate = true;
+    changed.images = { "https://i/1.png" };
+    EXPECT_EQ(Codec::encode(changed, written),
+        "---\ntolvin-kind: link\nnote: Second\nmy-key: kept\nurl: https://example.com/c\nimages:\n  - https://i/1.png\nis-template: true\n---\nBody\n");
+    // A note emptied leaves the front matter, as encode() leaves it out.
+    changed = read;
+    changed.note.clear();
+    changed.richText = "New body";
+    EXPECT_EQ(Codec::encode(changed, written), "---\ntolvin-kind: link\nurl: https://example.com/a\nmy-key: kept\nurl: https://example.com/b\n---\nNew body");
+
+    // CR LF files stay CR LF, blocks and body included.
+    const std::string crlf = "---\r\ntolvin-kind: link\r\nurl: u\r\nsummary: |\r\n  one\r\n  two\r\n---\r\nBody\r\n";
+    auto edited = Codec::decode(crlf);
+    EXPECT_EQ(edited.summary, "one\ntwo");
+    EXPECT_EQ(Codec::encode(edited, crlf), crlf);
+    edited.summary = "three";
+    edited.richText += "more";
+    EXPECT_EQ(Codec::encode(edited, crlf), "---\r\ntolvin-kind: link\r\nurl: u\r\nsummary: three\r\n---\r\nBody\r\nmore");
+
+    // What is no link card document gives encode()'s own form.
+    EXPECT_EQ(Codec::encode(read, "{\"url\": \"https://example.com/a\"}"), Codec::encode(read));
+}
+
 TEST(FilesystemMarkdownLinkCardCodec, FailsWithTheFirstError)
 {
     using Kind = Codec::CodecError::Kind;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 using namespace tolvin;
@@ -123,9 +125,38 @@ TEST_F(StoredCardPayloadTest, TextSourcesReadResourcesAndOutsideFiles)
     EXPECT_EQ(resource.text, "resource");
     EXPECT_EQ(resource.sidecars.at(0).relativePath, "resources/notes/a b.md");
 
-    const auto outside = StoredTextContent::external(StoredTextContentFormat::markdown, (elsewhere.path() / "n.md").string()).resolveString(project(), cardID);
+    // A file outside the project only for the card storage's own resolution.
+    const auto named = StoredTextContent::external(StoredTextContentFormat::markdown, (elsewhere.path() / "n.md").string());
+    const auto outside = named.resolveString(project(), cardID, StoredTextContent::OutsideFiles::read);
     EXPECT_EQ(outside.text, "outside");
     EXPECT_EQ(outside.sidecars.at(0).relativePath, fileURL(elsewhere.path() / "n.md"));
+    const auto [kind, message] = storageError([&] { named.resolvedText(project(), cardID); });
+    EXPECT_EQ(kind, StoredCardStorageError::Kind::invalidPath);
+    EXPECT_EQ(message, "Sidecar path `" + (elsewhere.path() / "n.md").string() + "` names a file outside the project for card " + cardID.uppercaseString() + ".");
+    // An absolute path into the project reads as its other files do.
+    EXPECT_EQ(StoredTextContent::external(StoredTextContentFormat::markdown, (project() / "resources/notes/a b.md").string()).resolvedText(project(), cardID),
+        "resource");
+}
+
+// Repaired: a side file that was a symbolic link out of the project, a pipe or a device
+// was read (or blocked, or read without end). Only regular files below the project are.
+TEST_F(StoredCardPayloadTest, TextSourcesReadOnlyRegularFilesOfTheProject)
+{
+    const TemporaryDirectory elsewhere;
+    FileSystem::writeFileAtomically(elsewhere.path() / "secret.md", "secret");
+    plant(cardRoot + "/content.md", "x");
+    fs::remove(project() / cardRoot / "content.md");
+    fs::create_symlink(elsewhere.path() / "secret.md", project() / cardRoot / "content.md");
+    ASSERT_EQ(::mkfifo((project() / cardRoot / "pipe.md").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", project() / cardRoot / "zero.md");
+    fs::create_symlink("/etc/passwd", project() / "resources/passwd.md");
+    for (const std::string path : { cardRoot + "/content.md", cardRoot + "/pipe.md", cardRoot + "/zero.md", std::string("resources/passwd.md") }) {
+        SCOPED_TRACE(path);
+        const auto [kind, message] = storageError([&] {
+            StoredTextContent::external(StoredTextContentFormat::markdown, path).resolveString(project(), cardID, StoredTextContent::OutsideFiles::read);
+        });
+        EXPECT_TRUE(kind == StoredCardStorageError::Kind::missingSidecar || kind == StoredCardStorageError::Kind::invalidPath) << message;
+    }
 }
 
 TEST_F(StoredCardPayloadTest, TableSourcesCheckTheirDescriptorInOrder)

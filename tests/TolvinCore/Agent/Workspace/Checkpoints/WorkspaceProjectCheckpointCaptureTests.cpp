@@ -179,22 +179,27 @@ TEST(WorkspaceProjectCheckpointCapture, PruningKeepsTheNewestByTime)
     const auto entries = Store::projectCheckpointEntriesDirectoryURL(FileSystem::resolvingSymlinks(project.path()));
     // Older checkpoints, one with a shorter (unpadded) millisecond prefix, which sorts
     // after the others as text but is the oldest by time; and files that are not
-    // checkpoints of this store.
+    // checkpoints of this store (not of its naming, or not regular files).
     writeCheckpointFile(entries, "999-00000000-0000-4000-8000-000000000001.json");
     writeCheckpointFile(entries, "1700000000000-00000000-0000-4000-8000-000000000002.json");
-    writeCheckpointFile(entries, "1700000000001-00000000-0000-4000-8000-000000000003.JSON");
+    writeCheckpointFile(entries, "1700000000001-00000000-0000-4000-8000-000000000004.json");
+    writeCheckpointFile(entries, "1-00000000-0000-4000-8000-000000000003.JSON");
+    writeCheckpointFile(entries, "1-00000000-0000-4000-8000-00000000000A.json");
     writeCheckpointFile(entries, "notes.txt");
+    fs::create_directories(entries / "2-00000000-0000-4000-8000-000000000005.json");
 
     const auto store = makeStore(3);
     const auto checkpoint = store.captureProjectCheckpoint(project.path(), Trigger::turnEnd, std::nullopt, false);
-    EXPECT_EQ(fileNames(entries), (std::vector<std::string> { "1700000000000-00000000-0000-4000-8000-000000000002.json",
-                                      "1700000000001-00000000-0000-4000-8000-000000000003.JSON",
-                                      Store::checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID), "notes.txt" }));
+    EXPECT_EQ(fileNames(entries), (std::vector<std::string> { "1-00000000-0000-4000-8000-000000000003.JSON", "1-00000000-0000-4000-8000-00000000000A.json",
+                                      "1700000000000-00000000-0000-4000-8000-000000000002.json", "1700000000001-00000000-0000-4000-8000-000000000004.json",
+                                      Store::checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID),
+                                      "2-00000000-0000-4000-8000-000000000005.json", "notes.txt" }));
 }
 
 // Repaired: by name order, JSON files whose names start with a letter (or carry a time
 // ahead of the clock) counted as the newest, so once there were enough of them every new
 // checkpoint was removed right after being written while the capture reported success.
+// Files the store did not write are neither counted nor removed.
 TEST(WorkspaceProjectCheckpointCapture, StrayFilesNeverPushNewCheckpointsOut)
 {
     const ProjectFolder project;
@@ -210,11 +215,87 @@ TEST(WorkspaceProjectCheckpointCapture, StrayFilesNeverPushNewCheckpointsOut)
         const auto checkpoint = store.captureProjectCheckpoint(project.path(), Trigger::periodic, std::nullopt, false);
         written.push_back(Store::checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID));
         const auto names = fileNames(entries);
-        EXPECT_EQ(names.size(), 2u);
+        EXPECT_EQ(names.size(), 4u);
         EXPECT_TRUE(std::ranges::count(names, written.back())) << "capture " << i << " lost its own file";
+        EXPECT_TRUE(std::ranges::count(names, "backup.json") && std::ranges::count(names, "zz-old.json"));
     }
     EXPECT_EQ(store.recentProjectCheckpoints(project.path(), 5, std::nullopt).front().checkpointID,
         readRecord<WorkspaceProjectStateCheckpoint>(entries / written.back()).checkpointID);
+}
+
+// Repaired: with ".tolvin-control/mutation-checkpoints" a symbolic link to another folder,
+// one capture pruned that folder's ordinary JSON files (181 of 300). A link anywhere on the
+// way to the store's folders now fails the captures that would go through it before
+// anything is written or removed, reads find no checkpoints there, and pruning takes only
+// regular files: a link named like a checkpoint stays, and so does what it names.
+TEST(WorkspaceProjectCheckpointCapture, LinksInTheControlFolderLeadNowhere)
+{
+    struct Case {
+        const char* name;
+        // Where the link stands, relative to the project; it leads to the outside folder.
+        const char* link;
+        bool stopsMutations;
+        bool stopsStates;
+    };
+    const Case cases[] = {
+        { "control folder", ".tolvin-control", true, true },
+        { "mutation checkpoints", ".tolvin-control/mutation-checkpoints", true, false },
+        { "state checkpoints", ".tolvin-control/checkpoints", false, true },
+        { "state entries", ".tolvin-control/checkpoints/entries", false, true },
+        { "snapshot archives", ".tolvin-control/checkpoints/snapshots", false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectFolder project;
+        project.writeBoard({ note(1) });
+        const TestFolder outside;
+        for (int i = 0; i < 40; ++i)
+            outside.write("data/" + std::to_string(1700000000000 + i) + "-" + testID(i) + ".json", R"({"secret":true})");
+        const auto before = fileNames(outside.path() / "data");
+        const fs::path link = project.path() / c.link;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(outside.path() / "data", link);
+
+        const auto store = makeStore(1);
+        const auto mutation = [&] { store.finishCapture(store.beginCapture(project.path(), "create_cards", {})); };
+        const auto state = [&] { store.captureProjectCheckpoint(project.path(), Trigger::turnEnd, std::nullopt, true); };
+        if (c.stopsMutations)
+            EXPECT_THROW(mutation(), FileSystemError);
+        else
+            EXPECT_NO_THROW(mutation());
+        if (c.stopsStates)
+            EXPECT_THROW(state(), FileSystemError);
+        else
+            EXPECT_NO_THROW(state());
+        EXPECT_EQ(fileNames(outside.path() / "data"), before);
+        EXPECT_EQ(store.recentCheckpoints(project.path(), 10).empty(), c.stopsMutations);
+        EXPECT_EQ(store.recentProjectCheckpoints(project.path(), 10, std::nullopt).empty(), c.stopsStates);
+    }
+
+    const ProjectFolder project;
+    project.writeBoard({ note(1) });
+    const TestFolder outside;
+    const fs::path target = outside.write("precious.json", "{}");
+    const auto folder = Store::mutationCheckpointsDirectoryURL(FileSystem::resolvingSymlinks(project.path()));
+    fs::create_directories(folder);
+    fs::create_symlink(target, folder / "1-00000000-0000-4000-8000-000000000001.json");
+    const auto store = makeStore(1);
+    const auto checkpoint = store.finishCapture(store.beginCapture(project.path(), "create_cards", {}));
+    store.finishCapture(store.beginCapture(project.path(), "create_cards", {}));
+    EXPECT_EQ(fileNames(folder).size(), 2u);
+    EXPECT_TRUE(fs::is_symlink(folder / "1-00000000-0000-4000-8000-000000000001.json"));
+    EXPECT_FALSE(fs::exists(folder / Store::checkpointFileName(checkpoint.createdAt, checkpoint.checkpointID)));
+    EXPECT_EQ(FileSystem::readFile(target), "{}");
+}
+
+// The control folder is private whoever makes it first.
+TEST(WorkspaceProjectCheckpointCapture, TheControlFolderIsMadePrivate)
+{
+    const ProjectFolder project;
+    project.writeBoard({ note(1) });
+    makeStore().captureProjectCheckpoint(project.path(), Trigger::turnStart, std::nullopt, true);
+    for (const char* folder : { ".tolvin-control", ".tolvin-control/checkpoints", ".tolvin-control/checkpoints/entries" })
+        EXPECT_EQ(fs::status(project.path() / folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
 }
 
 TEST(WorkspaceProjectCheckpointCapture, MaximumBelowOneKeepsOnlyTheNewestFile)
