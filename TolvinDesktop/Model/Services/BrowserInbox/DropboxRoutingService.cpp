@@ -163,6 +163,9 @@ std::vector<float> DropboxRoutingService::similarityScores(const std::string& qu
     if (!reusable)
         return provider->similarityScores(query, texts);
     const std::string signature = candidateSignature(candidates);
+    // Evaluations that meet here embed the titles one after the other, so the later ones
+    // find the earlier one's embeddings instead of computing them again.
+    const std::lock_guard embedding(m_embeddingMutex);
     std::vector<SemanticTextEmbedding> embeddings;
     {
         std::lock_guard lock(m_mutex);

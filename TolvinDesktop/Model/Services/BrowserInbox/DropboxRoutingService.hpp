@@ -105,6 +105,8 @@ private:
         std::vector<SemanticTextEmbedding> embeddings;
     };
     std::optional<CandidateEmbeddings> m_cachedEmbeddings;
+    // Held while the candidates' titles are looked up and, when missing, embedded.
+    std::mutex m_embeddingMutex;
     int m_activeEvaluations = 0;
 };
 
