@@ -42,6 +42,13 @@ bool TextInputFocus::isTextInputFocused(Gtk::Root& root)
     return focused && (isEditableText(focused) || isWebContentFocused(root));
 }
 
+bool TextInputFocus::activateOnFocusedText(Gtk::Widget& widget, const char* action)
+{
+    Gtk::Root* root = widget.get_root();
+    GtkWidget* focused = root ? gtk_root_get_focus(root->gobj()) : nullptr;
+    return focused && isEditableText(focused) && gtk_widget_activate_action_variant(focused, action, nullptr);
+}
+
 std::string TextInputFocus::focusedWidgetName(Gtk::Root& root)
 {
     const Gtk::Widget* focused = focusedWidget(root);

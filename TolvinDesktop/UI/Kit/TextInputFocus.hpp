@@ -23,6 +23,10 @@ struct TextInputFocus {
     static bool isWebContentFocused(Gtk::Root& root);
     // The focused widget's name (`Gtk::Widget::get_name`); empty when nothing has focus.
     static std::string focusedWidgetName(Gtk::Root& root);
+    // Runs the text widget action `action` ("clipboard.copy", "text.undo") on the focused
+    // widget of `widget`'s window when that is editable text, as a menu command reaches
+    // the field with the keyboard; false when the keyboard is elsewhere.
+    static bool activateOnFocusedText(Gtk::Widget& widget, const char* action);
 };
 
 } // namespace tolvin::desktop
