@@ -247,6 +247,9 @@ TEST_F(ProjectsTest, ProjectsRenameRefusesBadNamesAndExistingDestinations)
     dialogs.script(ModalResponse::firstButton());
     EXPECT_FALSE(run(controller->promptRenameCurrentProject()));
     EXPECT_THAT(alertMessages(), ::testing::ElementsAre("Rename Project", "Rename Failed"));
+    EXPECT_EQ(dialogs.presented().back().informativeText,
+        "The project folder could not be renamed. The new name might already be in use, or the folder may have been moved or "
+        "deleted in the file manager.");
     ASSERT_EQ(dialogs.presentedFields().size(), 1u);
     EXPECT_EQ(dialogs.presentedFields()[0], (AlertTextField { "Budget", "Budget" }));
     dialogs.scriptText(ModalResponse::firstButton(), " Budget ");
