@@ -1,0 +1,51 @@
+// The menu bar's commands, chosen with the pointer as a user who does not know the keys
+// would: the Edit menu's Cut and Paste on the canvas, the File menu's Quit.
+#include "journeys/support/Journey.hpp"
+
+#include <algorithm>
+
+namespace tolvin::journeys {
+
+namespace {
+
+constexpr const char* beta = "0A5E7C11-1111-4C2B-8D3E-00000000000B";
+
+bool hasCard(const std::vector<CardLayout>& cards, const std::string& id)
+{
+    return std::any_of(cards.begin(), cards.end(), [&](const CardLayout& card) { return card.id == id; });
+}
+
+} // namespace
+
+class MenuJourneys : public Journey { };
+
+// Edit ▸ Cut takes the selected card off the board, Edit ▸ Paste brings a copy of it back,
+// and File ▸ Quit ends the application with the board saved.
+TEST_F(MenuJourneys, CutPasteAndQuitFromTheMenus)
+{
+    const auto board = copyBoard("notes");
+    launchOn(board);
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const auto cut = std::find_if(cards.begin(), cards.end(), [](const CardLayout& card) { return card.id == beta; });
+    ASSERT_NE(cut, cards.end());
+
+    input().click(centre(view.toScreen(cut->frame)));
+    chooseFromMenuBar({ "Edit", "Cut" });
+    ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) { return now.size() == cards.size() - 1 && !hasCard(now, beta); }))
+        << "Edit ▸ Cut did not take the selected card off the board";
+
+    chooseFromMenuBar({ "Edit", "Paste" });
+    const auto pasted = [&](const std::vector<CardLayout>& now) {
+        return now.size() == cards.size() && std::any_of(now.begin(), now.end(), [&](const CardLayout& card) {
+            return !hasCard(cards, card.id) && card.frame.size == cut->frame.size;
+        });
+    };
+    ASSERT_TRUE(waitForCards(board, pasted)) << "Edit ▸ Paste did not bring the card back";
+
+    chooseFromMenuBar({ "File", "Quit" });
+    expectCleanExit();
+    EXPECT_TRUE(pasted(tool().layouts(board))) << "the board was not saved as it was left";
+}
+
+} // namespace tolvin::journeys
