@@ -1,8 +1,12 @@
 // The menu bar's commands, chosen with the pointer as a user who does not know the keys
-// would: the Edit menu's Cut and Paste on the canvas, the File menu's Quit.
+// would: every command there to choose, the Edit menu's Cut and Paste on the canvas, the
+// File menu's Quit.
 #include "journeys/support/Journey.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvin::journeys {
 
@@ -18,6 +22,34 @@ bool hasCard(const std::vector<CardLayout>& cards, const std::string& id)
 } // namespace
 
 class MenuJourneys : public Journey { };
+
+// With a card selected, every command of the menu bar can be chosen but those that wait for
+// something: a history to redo, an update service, the dormant tour.
+TEST_F(MenuJourneys, EveryCommandOfTheMenusCanBeChosen)
+{
+    const auto board = copyBoard("notes");
+    launchOn(board);
+    const CanvasView view = canvas();
+    input().click(centre(view.toScreen(tool().layouts(board).front().frame)));
+    // Whether each item can be chosen.
+    using Items = std::vector<std::pair<std::string, bool>>;
+    const std::vector<std::pair<std::string, Items>> menus {
+        { "File",
+            { { "New Project", true }, { "Open…", true }, { "Open Recent", true }, { "Search...", true }, { "Search in Board...", true },
+                { "Save", true }, { "Save As…", true }, { "Start App Recording…", true }, { "Close", true }, { "Quit", true } } },
+        { "Edit", { { "Cut", true }, { "Copy", true }, { "Redo", false } } },
+        { "View", { { "Projects Sidebar", true }, { "Focus Mode", true }, { "Right Sidebar", true } } },
+        { "Window", { { "Guided Setup", false }, { "Set Up Agents…", true } } },
+        { "Help", { { "Check for Updates…", false } } },
+    };
+    for (const auto& [menu, items] : menus) {
+        click("menu item", menu);
+        for (const auto& [item, choosable] : items)
+            EXPECT_EQ(require("menu item", item).isSensitive(), choosable) << menu << " ▸ " << item;
+        input().keys("Escape");
+        ASSERT_TRUE(app().waitUntilGone(roleAndName("menu item", items.front().first))) << "the " << menu << " menu stayed open";
+    }
+}
 
 // Edit ▸ Cut takes the selected card off the board, Edit ▸ Paste brings a copy of it back,
 // and File ▸ Quit ends the application with the board saved.
