@@ -62,18 +62,9 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
 {
     // The Edit menu's commands reach a text field that has the keyboard; the canvas's own
     // keys never come here then.
-    m_copy = m_group->add_action("copy", [this] {
-        if (!TextInputFocus::activateOnFocusedText(m_canvas, "clipboard.copy"))
-            m_model.copySelectedCardsToClipboard();
-    });
-    m_cut = m_group->add_action("cut", [this] {
-        if (!TextInputFocus::activateOnFocusedText(m_canvas, "clipboard.cut"))
-            m_model.cutSelectedCardsToClipboard();
-    });
-    m_paste = m_group->add_action("paste", [this] {
-        if (!TextInputFocus::activateOnFocusedText(m_canvas, "clipboard.paste"))
-            paste();
-    });
+    m_copy = TextInputFocus::addEditAction(*m_group, m_canvas, "copy", "clipboard.copy", [this] { m_model.copySelectedCardsToClipboard(); });
+    m_cut = TextInputFocus::addEditAction(*m_group, m_canvas, "cut", "clipboard.cut", [this] { m_model.cutSelectedCardsToClipboard(); });
+    m_paste = TextInputFocus::addEditAction(*m_group, m_canvas, "paste", "clipboard.paste", [this] { paste(); });
 
     const auto clipboard = m_canvas.get_clipboard();
     // The card type's name is no MIME type: other X11 programs get its bytes from our server.

@@ -67,14 +67,8 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, CanvasViewMode
     m_keys.isHTMLInlineTextEditing = isHTMLInlineTextEditing;
 
     // The Edit menu's Undo and Redo reach a text field that has the keyboard.
-    m_undo = m_actions->add_action("undo", [this] {
-        if (!TextInputFocus::activateOnFocusedText(m_canvas, "text.undo"))
-            m_keys.undo();
-    });
-    m_redo = m_actions->add_action("redo", [this] {
-        if (!TextInputFocus::activateOnFocusedText(m_canvas, "text.redo"))
-            m_keys.redo();
-    });
+    m_undo = TextInputFocus::addEditAction(*m_actions, m_canvas, "undo", "text.undo", [this] { m_keys.undo(); });
+    m_redo = TextInputFocus::addEditAction(*m_actions, m_canvas, "redo", "text.redo", [this] { m_keys.redo(); });
     canvas.insert_action_group("canvas", m_actions);
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::LOCAL);
