@@ -14,12 +14,6 @@ constexpr const char* alpha = "0A5E7C11-1111-4C2B-8D3E-00000000000A";
 constexpr const char* beta = "0A5E7C11-1111-4C2B-8D3E-00000000000B";
 constexpr const char* gamma = "0A5E7C11-1111-4C2B-8D3E-00000000000C";
 
-const CardLayout* cardWithId(const std::vector<CardLayout>& cards, const std::string& id)
-{
-    const auto found = std::find_if(cards.begin(), cards.end(), [&](const CardLayout& card) { return card.id == id; });
-    return found == cards.end() ? nullptr : &*found;
-}
-
 CardLayout requireCard(const std::vector<CardLayout>& cards, const std::string& id)
 {
     const CardLayout* card = cardWithId(cards, id);

@@ -180,8 +180,8 @@ TEST_F(FileDialogJourneys, GroupExportWritesTheChosenPNG)
     launchOn(board);
     const CanvasView view = canvas();
     const auto cards = tool().layouts(board);
-    const auto group = std::find_if(cards.begin(), cards.end(), [](const CardLayout& card) { return card.id == groupId; });
-    ASSERT_NE(group, cards.end());
+    const CardLayout* group = cardWithId(cards, groupId);
+    ASSERT_TRUE(group);
     const fs::path exported = work() / "exports" / "Gruppe – Entwurf.png";
     fs::create_directories(exported.parent_path());
 

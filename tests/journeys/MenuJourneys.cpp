@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* beta = "0A5E7C11-1111-4C2B-8D3E-00000000000B";
 
-bool hasCard(const std::vector<CardLayout>& cards, const std::string& id)
-{
-    return std::any_of(cards.begin(), cards.end(), [&](const CardLayout& card) { return card.id == id; });
-}
-
 } // namespace
 
 class MenuJourneys : public Journey { };
@@ -59,18 +54,18 @@ TEST_F(MenuJourneys, CutPasteAndQuitFromTheMenus)
     launchOn(board);
     const CanvasView view = canvas();
     const auto cards = tool().layouts(board);
-    const auto cut = std::find_if(cards.begin(), cards.end(), [](const CardLayout& card) { return card.id == beta; });
-    ASSERT_NE(cut, cards.end());
+    const CardLayout* cut = cardWithId(cards, beta);
+    ASSERT_TRUE(cut);
 
     input().click(centre(view.toScreen(cut->frame)));
     chooseFromMenuBar({ "Edit", "Cut" });
-    ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) { return now.size() == cards.size() - 1 && !hasCard(now, beta); }))
+    ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) { return now.size() == cards.size() - 1 && !cardWithId(now, beta); }))
         << "Edit ▸ Cut did not take the selected card off the board";
 
     chooseFromMenuBar({ "Edit", "Paste" });
     const auto pasted = [&](const std::vector<CardLayout>& now) {
         return now.size() == cards.size() && std::any_of(now.begin(), now.end(), [&](const CardLayout& card) {
-            return !hasCard(cards, card.id) && card.frame.size == cut->frame.size;
+            return !cardWithId(cards, card.id) && card.frame.size == cut->frame.size;
         });
     };
     ASSERT_TRUE(waitForCards(board, pasted)) << "Edit ▸ Paste did not bring the card back";
