@@ -14,12 +14,6 @@ constexpr const char* alpha = "0A5E7C11-1111-4C2B-8D3E-00000000000A";
 constexpr const char* beta = "0A5E7C11-1111-4C2B-8D3E-00000000000B";
 constexpr const char* gamma = "0A5E7C11-1111-4C2B-8D3E-00000000000C";
 
-const CardLayout* cardWithId(const std::vector<CardLayout>& cards, const std::string& id)
-{
-    const auto found = std::find_if(cards.begin(), cards.end(), [&](const CardLayout& card) { return card.id == id; });
-    return found == cards.end() ? nullptr : &*found;
-}
-
 CardLayout requireCard(const std::vector<CardLayout>& cards, const std::string& id)
 {
     const CardLayout* card = cardWithId(cards, id);
@@ -47,17 +41,7 @@ TEST_F(CanvasJourneys, OpeningABoardShowsItsCards)
     const CanvasView view = canvas();
     const auto cards = tool().layouts(board);
     ASSERT_FALSE(cards.empty());
-    const auto empty = view.emptyScreenPoint(cards, view.onScreen);
-    ASSERT_TRUE(empty.has_value());
-    const Rect backgroundSample { { empty->x - 4, empty->y - 4 }, { 9, 9 } };
-    const auto allDrawn = [&](const ScreenImage& screen) {
-        const Rgb background = screen.dominantColour(backgroundSample);
-        return std::all_of(cards.begin(), cards.end(), [&](const CardLayout& card) {
-            return card.parentId || !(screen.dominantColour(view.toScreen(card.frame)) == background);
-        });
-    };
-    EXPECT_TRUE(waitUntil([&] { return allDrawn(ScreenImage::capture(display().connection())); }))
-        << "a card of the board is not drawn where the board places it";
+    EXPECT_TRUE(waitUntilCardsDrawn(view, cards)) << "a card of the board is not drawn where the board places it";
     const Rect note = view.toScreen(requireCard(cards, "7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E01").frame);
     EXPECT_TRUE(waitUntil([&] { return ScreenImage::capture(display().connection()).distinctColours(note) >= 6; })) << "the note shows no text";
     for (const CardLayout& card : cards) {

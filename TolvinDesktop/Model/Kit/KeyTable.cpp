@@ -14,13 +14,14 @@ struct KeyEntry {
 };
 
 // X keysym values (GDK_KEY_*).
-const std::array<KeyEntry, 23>& table()
+const std::array<KeyEntry, 24>& table()
 {
-    static const std::array<KeyEntry, 23> entries { {
+    static const std::array<KeyEntry, 24> entries { {
         { KeyCode::a, { 0x061, 0x041 } },
         { KeyCode::d, { 0x064, 0x044 } },
         { KeyCode::g, { 0x067, 0x047 } },
         { KeyCode::h, { 0x068, 0x048 } },
+        { KeyCode::x, { 0x078, 0x058 } },
         { KeyCode::c, { 0x063, 0x043 } },
         { KeyCode::v, { 0x076, 0x056 } },
         { KeyCode::b, { 0x062, 0x042 } },

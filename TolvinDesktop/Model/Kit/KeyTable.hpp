@@ -17,6 +17,7 @@ enum class KeyCode : uint16_t {
     d = 2,
     h = 4,
     g = 5,
+    x = 7,
     c = 8,
     v = 9,
     b = 11,

@@ -64,6 +64,8 @@ std::vector<AppMenu> AppMenuBar::menus(const AppMenuState& state)
         command("Save As…", saveAsAction, "<Shift><Control>s"),
     });
     file.sections.push_back({ command(state.recordingTitle, toggleRecordingAction, "<Shift><Control>r", state.canToggleRecording) });
+    // Where GNOME applications keep them: closing the one window ends the application too.
+    file.sections.push_back({ command("Close", closeAction, "<Control>w"), command("Quit", quitAction, "<Control>q") });
 
     // The canvas's keys expect an Edit menu; its actions belong to the canvas.
     AppMenu edit { .title = "Edit" };

@@ -60,8 +60,8 @@ struct AppMenuState {
 struct AppMenuBar {
     AppMenuBar() = delete;
 
-    // Action names; "app." ones live on the application, "win." ones on the main window,
-    // "canvas." ones on the canvas (its undo history and clipboard).
+    // Action names; "app." ones live on the application, "win." and "window." ones on the
+    // main window, "canvas." ones on the canvas (its undo history and clipboard).
     static constexpr std::string_view newProjectAction = "app.new-project";
     static constexpr std::string_view openAction = "app.open";
     static constexpr std::string_view openRecentAction = "app.open-recent";
@@ -70,6 +70,9 @@ struct AppMenuBar {
     static constexpr std::string_view saveAction = "app.save";
     static constexpr std::string_view saveAsAction = "app.save-as";
     static constexpr std::string_view toggleRecordingAction = "app.toggle-recording";
+    // GTK's own action of every window.
+    static constexpr std::string_view closeAction = "window.close";
+    static constexpr std::string_view quitAction = "app.quit";
     static constexpr std::string_view undoAction = "canvas.undo";
     static constexpr std::string_view redoAction = "canvas.redo";
     static constexpr std::string_view cutAction = "canvas.cut";

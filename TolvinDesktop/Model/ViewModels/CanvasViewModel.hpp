@@ -1195,6 +1195,9 @@ public:
     // Puts the selection, with what selected folders and groups hold, on the clipboard
     // through hooks.writeCanvasCardsToPasteboard; nothing when no card is copyable.
     void copySelectedCardsToClipboard();
+    // Copies the selection so, then deletes it as the Delete key does (one "Delete Cards"
+    // step); nothing is deleted unless the clipboard took the cards.
+    void cutSelectedCardsToClipboard();
     // The clipboard JSON of those cards, in board order; none when no card is copyable.
     std::optional<std::string> clipboardCardsJSON(const std::set<Uuid>& selection) const;
     // The ids and everything nested under folder-kind cards among them.

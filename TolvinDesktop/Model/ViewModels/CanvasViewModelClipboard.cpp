@@ -253,6 +253,15 @@ void CanvasViewModel::copySelectedCardsToClipboard()
         hooks.writeCanvasCardsToPasteboard(*json);
 }
 
+void CanvasViewModel::cutSelectedCardsToClipboard()
+{
+    auto json = clipboardCardsJSON(selectedCardIds());
+    if (!json || !hooks.writeCanvasCardsToPasteboard)
+        return;
+    hooks.writeCanvasCardsToPasteboard(*json);
+    deleteSelectedCards();
+}
+
 void CanvasViewModel::remapFolderContent(CardData& card, const std::map<Uuid, Uuid>& idMap)
 {
     auto* folder = card.payload.as<FolderCardContent>();

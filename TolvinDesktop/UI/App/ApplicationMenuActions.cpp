@@ -79,11 +79,13 @@ ApplicationMenuActions::ApplicationMenuActions(Gtk::Application& application, Se
     // The update check, "app.check-for-updates", and "app.open" are the application's own.
 
     // An action reached from two items ("Search..." and "Search in Board...") keeps both keys.
+    // The canvas takes its own keys while it has the keyboard, so that text fields keep
+    // theirs.
     std::map<std::string, std::vector<Glib::ustring>> accelerators;
     for (const AppMenu& menu : m_model.menus()) {
         for (const AppMenuSection& section : menu.sections) {
             for (const AppMenuItem& item : section) {
-                const bool owned = item.action.starts_with("app.") || item.action.starts_with("win.");
+                const bool owned = !item.action.empty() && !item.action.starts_with("canvas.");
                 if (owned && !item.accelerator.empty())
                     accelerators[std::string(item.action)].push_back(item.accelerator);
             }

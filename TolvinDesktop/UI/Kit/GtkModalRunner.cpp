@@ -1,5 +1,7 @@
 #include "UI/Kit/GtkModalRunner.hpp"
 
+#include <algorithm>
+
 namespace tolvin::desktop {
 
 namespace {
@@ -15,6 +17,38 @@ const char* iconName(Alert::Style style)
         break;
     }
     return "dialog-warning-symbolic";
+}
+
+// The first widget of `type` at or below `widget`.
+GtkWidget* descendantOfType(GtkWidget* widget, GType type)
+{
+    if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type))
+        return widget;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GtkWidget* found = descendantOfType(child, type))
+            return found;
+    }
+    return nullptr;
+}
+
+// GTK 4.8 ignores set_choice for a choice with options (its chooser widget looks for the
+// combo box of GTK 3 where it made a drop-down), so the initial option is chosen in the
+// drop-down of the dialog on screen: GTK's own, shown by the native chooser where no
+// portal is used, titled `title` and kept above `parent`. Reading the choice works.
+void selectShownOption(const std::string& title, Gtk::Window* parent, guint index)
+{
+    GListModel* windows = gtk_window_get_toplevels();
+    GtkWidget* dialog = nullptr;
+    for (guint position = 0; position < g_list_model_get_n_items(windows); ++position) {
+        GtkWindow* window = GTK_WINDOW(g_list_model_get_item(windows, position));
+        const char* shown = gtk_window_get_title(window);
+        if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window)) && shown && title == shown
+            && (!parent || gtk_window_get_transient_for(window) == parent->gobj()))
+            dialog = GTK_WIDGET(window);
+        g_object_unref(window);
+    }
+    if (GtkWidget* list = dialog ? descendantOfType(dialog, GTK_TYPE_DROP_DOWN) : nullptr)
+        gtk_drop_down_set_selected(GTK_DROP_DOWN(list), index);
 }
 
 } // namespace
@@ -178,7 +212,9 @@ public:
 
     FileChooser(const Options& options, Gtk::Window* parent, Answer answer)
         : m_answer(std::move(answer))
-        , m_chooser(Gtk::FileChooserNative::create(options.title, options.action, options.prompt, "Cancel"))
+        // A panel without a title is named after its confirming button: the window needs a
+        // name for the window list and for screen readers.
+        , m_chooser(Gtk::FileChooserNative::create(options.title.empty() ? options.prompt : options.title, options.action, options.prompt, "Cancel"))
     {
         m_chooser->set_modal(true);
         m_chooser->set_select_multiple(options.multiple);
@@ -213,12 +249,7 @@ public:
             bool checked = false;
             std::string choice;
             if (response == Gtk::ResponseType::ACCEPT) {
-                const auto files = m_chooser->get_files();
-                for (guint index = 0; index < files->get_n_items(); ++index) {
-                    const auto file = std::dynamic_pointer_cast<Gio::File>(files->get_object(index));
-                    if (file && !file->get_path().empty())
-                        paths.emplace_back(file->get_path());
-                }
+                paths = localPaths(m_chooser->get_files());
                 checked = hasCheckBox && m_chooser->get_choice(checkBoxId) == "true";
                 if (hasChoice)
                     choice = m_chooser->get_choice(choiceId);
@@ -226,6 +257,13 @@ public:
             respond(std::move(paths), checked, std::move(choice));
         });
         m_chooser->show();
+        if (options.choice && std::string(m_chooser->get_choice(choiceId)) != options.choice->selected) {
+            const auto& choices = options.choice->options;
+            const auto selected = std::find_if(choices.begin(), choices.end(),
+                [&](const auto& option) { return option.first == options.choice->selected; });
+            if (selected != choices.end())
+                selectShownOption(m_chooser->get_title(), parent, guint(selected - choices.begin()));
+        }
     }
 
     // Closes the panel when the task that waited for it has gone without an answer.
@@ -259,6 +297,31 @@ GtkModalRunner::GtkModalRunner(Gtk::Window* parent)
 std::vector<Gtk::Button*> GtkModalRunner::currentButtons() const
 {
     return *m_currentButtons;
+}
+
+std::vector<std::filesystem::path> GtkModalRunner::localPaths(const Glib::RefPtr<Gio::ListModel>& files)
+{
+    std::vector<std::filesystem::path> paths;
+    if (!files)
+        return paths;
+    // Through the GFile interface: glibmm has no wrapper class for GIO's own file types
+    // ("Failed to wrap object of type 'GLocalFile'"), so the generic object accessor
+    // cannot give them as Gio::File.
+    GListModel* model = files->gobj();
+    const guint count = g_list_model_get_n_items(model);
+    for (guint index = 0; index < count; ++index) {
+        gpointer item = g_list_model_get_item(model, index);
+        if (!item)
+            continue;
+        if (!G_IS_FILE(item)) {
+            g_object_unref(item);
+            continue;
+        }
+        const Glib::RefPtr<Gio::File> file = Glib::wrap(G_FILE(item));
+        if (std::string path = file->get_path(); !path.empty())
+            paths.emplace_back(std::move(path));
+    }
+    return paths;
 }
 
 std::unique_ptr<ModalPresentation> GtkModalRunner::present(const Alert& alert, std::function<void(ModalResponse)> answer)

@@ -6,7 +6,9 @@
 
 #include <gtkmm.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -25,6 +27,10 @@ public:
     Gtk::Window* currentDialog() const { return *m_current; }
     // Its buttons, in the alert's order.
     std::vector<Gtk::Button*> currentButtons() const;
+
+    // The local paths of the files a chooser answers (its list of GFile items, in order);
+    // items without a local path are left out.
+    static std::vector<std::filesystem::path> localPaths(const Glib::RefPtr<Gio::ListModel>& files);
 
 protected:
     std::unique_ptr<ModalPresentation> present(const Alert& alert, std::function<void(ModalResponse)> answer) override;

@@ -20,5 +20,6 @@ static_assert(GDK_KEY_BackSpace == 0xff08 && GDK_KEY_Escape == 0xff1b && GDK_KEY
 static_assert(GDK_KEY_Left == 0xff51 && GDK_KEY_Up == 0xff52 && GDK_KEY_Right == 0xff53 && GDK_KEY_Down == 0xff54);
 static_assert(GDK_KEY_KP_Left == 0xff96 && GDK_KEY_KP_Up == 0xff97 && GDK_KEY_KP_Right == 0xff98 && GDK_KEY_KP_Down == 0xff99);
 static_assert(GDK_KEY_d == 0x064 && GDK_KEY_g == 0x067 && GDK_KEY_c == 0x063 && GDK_KEY_v == 0x076 && GDK_KEY_b == 0x062 && GDK_KEY_i == 0x069);
+static_assert(GDK_KEY_x == 0x078 && GDK_KEY_X == 0x058);
 
 } // namespace tolvin::desktop

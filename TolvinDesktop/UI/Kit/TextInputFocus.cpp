@@ -15,6 +15,13 @@ bool isEditableText(GtkWidget* widget)
     return false;
 }
 
+bool activateOnFocusedText(Gtk::Widget& widget, const char* action)
+{
+    Gtk::Root* root = widget.get_root();
+    GtkWidget* focused = root ? gtk_root_get_focus(root->gobj()) : nullptr;
+    return focused && isEditableText(focused) && gtk_widget_activate_action_variant(focused, action, nullptr);
+}
+
 } // namespace
 
 Gtk::Widget* TextInputFocus::focusedWidget(Gtk::Root& root)
@@ -40,6 +47,15 @@ bool TextInputFocus::isTextInputFocused(Gtk::Root& root)
 {
     GtkWidget* focused = gtk_root_get_focus(root.gobj());
     return focused && (isEditableText(focused) || isWebContentFocused(root));
+}
+
+Glib::RefPtr<Gio::SimpleAction> TextInputFocus::addEditAction(Gio::SimpleActionGroup& group, Gtk::Widget& widget, const char* name,
+    const char* textAction, std::function<void()> command)
+{
+    return group.add_action(name, [&widget, textAction, command = std::move(command)] {
+        if (!activateOnFocusedText(widget, textAction))
+            command();
+    });
 }
 
 std::string TextInputFocus::focusedWidgetName(Gtk::Root& root)

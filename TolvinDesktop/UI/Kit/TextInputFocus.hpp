@@ -5,6 +5,7 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <string>
 
 namespace tolvin::desktop {
@@ -23,6 +24,12 @@ struct TextInputFocus {
     static bool isWebContentFocused(Gtk::Root& root);
     // The focused widget's name (`Gtk::Widget::get_name`); empty when nothing has focus.
     static std::string focusedWidgetName(Gtk::Root& root);
+    // Adds the Edit command `name` to `group`: it runs the text widget action `textAction`
+    // ("clipboard.copy", "text.undo") on the focused widget of `widget`'s window when that
+    // is editable text, as a menu command reaches the field with the keyboard, else
+    // `command`.
+    static Glib::RefPtr<Gio::SimpleAction> addEditAction(Gio::SimpleActionGroup& group, Gtk::Widget& widget, const char* name,
+        const char* textAction, std::function<void()> command);
 };
 
 } // namespace tolvin::desktop

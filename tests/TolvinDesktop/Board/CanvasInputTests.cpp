@@ -196,26 +196,29 @@ TEST_F(CanvasInput, ShortcutRowsTakeOrPassKeysByTheirGuards)
     }
 }
 
-TEST_F(CanvasInput, CopyAndPasteGoToTheCanvasActionsUnlessATextFieldHasTheKeyboard)
+TEST_F(CanvasInput, CopyCutAndPasteGoToTheCanvasActionsUnlessATextFieldHasTheKeyboard)
 {
     board({ sized(A, CardKind::link, { 0, 0 }, { 200, 100 }) });
     model.setSelectedCardIds({ A });
-    canvasActions = { "copy", "paste" };
+    canvasActions = { "copy", "cut", "paste" };
 
     focus = { .isTextFieldFocused = true };
     EXPECT_FALSE(down(key(KeyCode::c), command, "c")) << "the field copies its own text";
+    EXPECT_FALSE(down(key(KeyCode::x), command, "x"));
     EXPECT_FALSE(down(key(KeyCode::v), command, "v"));
     EXPECT_TRUE(activatedActions.empty());
 
     focus = {};
     EXPECT_TRUE(down(key(KeyCode::c), command, "c"));
+    EXPECT_TRUE(down(key(KeyCode::x), command, "x"));
     EXPECT_TRUE(down(key(KeyCode::v), command, "v"));
-    EXPECT_THAT(activatedActions, ElementsAre("copy", "paste"));
+    EXPECT_THAT(activatedActions, ElementsAre("copy", "cut", "paste"));
 
-    // In edit mode both keys belong to the editor.
+    // In edit mode the keys belong to the editor.
     model.editableCardId = A;
     EXPECT_FALSE(down(key(KeyCode::c), command, "c"));
-    EXPECT_EQ(activatedActions.size(), 2u);
+    EXPECT_FALSE(down(key(KeyCode::x), command, "x"));
+    EXPECT_EQ(activatedActions.size(), 3u);
     EXPECT_EQ(model.cards().size(), 1u);
 }
 

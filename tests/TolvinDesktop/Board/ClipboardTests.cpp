@@ -231,6 +231,28 @@ TEST_F(ClipboardTest, CopyEmbedsProjectAndOutsideFilesAndRewritesReferences)
     EXPECT_EQ(pasteboard, "before");
 }
 
+TEST_F(ClipboardTest, CutCopiesThenDeletesAsOneStepAndNeverDeletesWhatItCouldNotCopy)
+{
+    place({ textCard(fixedId(1), "Keep me"), textCard(fixedId(2), "Cut me") });
+    model.setSelectedCardIds({ fixedId(2) });
+    model.cutSelectedCardsToClipboard();
+    const auto cut = CanvasClipboardCard::decodeArray(pasteboard.value_or(""));
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->size(), 1u);
+    EXPECT_EQ(cut->front().id, fixedId(2));
+    ASSERT_EQ(model.cards().size(), 1u);
+    EXPECT_EQ(model.cards().front()->id, fixedId(1));
+    EXPECT_EQ(undoLabelsOf(model), (std::vector<std::string> { "Delete Cards" }));
+    model.undo();
+    EXPECT_EQ(model.cards().size(), 2u);
+
+    // Without a clipboard to take the cards, nothing is deleted.
+    model.hooks.writeCanvasCardsToPasteboard = nullptr;
+    model.setSelectedCardIds({ fixedId(2) });
+    model.cutSelectedCardsToClipboard();
+    EXPECT_EQ(model.cards().size(), 2u);
+}
+
 TEST_F(ClipboardTest, CopyEmbedsOnlyRegularFilesWithinTheLimit)
 {
     folder.write("resources/big.png", std::string(64, 'x'));

@@ -48,8 +48,10 @@ protected:
         services.now = [this] { return now; };
         services.defaultProjectsRoot = [this] { return projectsRoot(); };
         services.documentsDirectory = [this] { return std::optional(scratch.path() / "Documents"); };
-        services.welcomeWorkspaceResource = [this] { return welcomeWorkspace; };
-        services.welcomeLogoResource = [this] { return welcomeLogo; };
+        if (!usesBundledWelcome) {
+            services.welcomeWorkspaceResource = [this] { return welcomeWorkspace; };
+            services.welcomeLogoResource = [this] { return welcomeLogo; };
+        }
         services.semanticSearchProviderFactory = semanticSearchProvider;
         return std::make_unique<ProjectController>(std::move(services));
     }
@@ -94,6 +96,8 @@ protected:
         return messages;
     }
 
+    // Seeds the welcome board from the application's own resources.
+    bool usesBundledWelcome = false;
     tolvin::testing::TestFolder scratch { "tolvin-projects" };
     tolvin::testing::ScopedEnvironmentVariable dataHome { "XDG_DATA_HOME", (scratch.path() / "data").string() };
     tolvin::testing::ScopedEnvironmentVariable configHome { "XDG_CONFIG_HOME", (scratch.path() / "config").string() };
@@ -247,6 +251,9 @@ TEST_F(ProjectsTest, ProjectsRenameRefusesBadNamesAndExistingDestinations)
     dialogs.script(ModalResponse::firstButton());
     EXPECT_FALSE(run(controller->promptRenameCurrentProject()));
     EXPECT_THAT(alertMessages(), ::testing::ElementsAre("Rename Project", "Rename Failed"));
+    EXPECT_EQ(dialogs.presented().back().informativeText,
+        "The project folder could not be renamed. The new name might already be in use, or the folder may have been moved or "
+        "deleted in the file manager.");
     ASSERT_EQ(dialogs.presentedFields().size(), 1u);
     EXPECT_EQ(dialogs.presentedFields()[0], (AlertTextField { "Budget", "Budget" }));
     dialogs.scriptText(ModalResponse::firstButton(), " Budget ");
@@ -564,7 +571,7 @@ TEST_F(ProjectsTest, ProjectsWelcomeBoardIsSeededFromItsResourceOrTheFallback)
     ASSERT_EQ(fallback->viewModel().cards().size(), 1u);
     const CanvasCard& card = *fallback->viewModel().cards().front();
     EXPECT_EQ(card.card.title, "Welcome");
-    EXPECT_EQ(card.position, (Point { 200, 180 }));
+    EXPECT_EQ(card.position, (Point { 44790, 44870 })) << "centred in the first view";
     EXPECT_EQ(card.actualWidth, 420);
     EXPECT_EQ(card.actualHeight, 260);
     EXPECT_EQ(card.card.richText().size(), 217u);
@@ -574,6 +581,42 @@ TEST_F(ProjectsTest, ProjectsWelcomeBoardIsSeededFromItsResourceOrTheFallback)
     // The bundled resource itself is a board this program opens.
     const std::string bundled = ProjectController::rewriteBundledWelcomeWorkspace("not json {", welcome);
     EXPECT_EQ(bundled, "not json {");
+}
+
+// The welcome board the application ships: every card within the first view of a
+// small window (the camera starts at the canvas centre, at 100 %), texts to read, and a
+// picture sharp at its size.
+TEST_F(ProjectsTest, ProjectsShippedWelcomeBoardOpensWithItsCardsInTheFirstView)
+{
+    usesBundledWelcome = true;
+    auto controller = start();
+    const fs::path welcome = projectsRoot() / "Welcome to Tolvin";
+    const CanvasViewModel& board = controller->viewModel();
+    ASSERT_EQ(board.projectURL(), welcome);
+    ASSERT_GE(board.cards().size(), 3u);
+    const Size smallView { 1000, 560 };
+    const Rect firstView { { CanvasViewModel::canvasCenter.x - smallView.width / 2, CanvasViewModel::canvasCenter.y - smallView.height / 2 },
+        smallView };
+    size_t texts = 0;
+    for (const auto& card : board.cards()) {
+        SCOPED_TRACE(card->card.title);
+        EXPECT_FALSE(card->parentID);
+        const Rect frame { card->position, { card->actualWidth, card->actualHeight } };
+        EXPECT_TRUE(firstView.contains(frame)) << "out of the first view";
+        if (card->card.kind == CardKind::richText) {
+            ++texts;
+            EXPECT_GT(card->card.richText().size(), 40u);
+        }
+        if (const auto* image = card->card.payload.as<ImageCardContent>()) {
+            EXPECT_EQ(image->url, fileURL(welcome) + "/logo.png");
+            const std::string png = FileSystem::readFile(welcome / "logo.png");
+            ASSERT_GE(png.size(), 24u);
+            const auto byteAt = [&](size_t index) { return static_cast<uint32_t>(static_cast<unsigned char>(png[index])); };
+            const uint32_t pixelWidth = byteAt(16) << 24 | byteAt(17) << 16 | byteAt(18) << 8 | byteAt(19);
+            EXPECT_GE(pixelWidth, 2 * card->actualWidth) << "the picture is drawn from enough pixels for a scale of 2";
+        }
+    }
+    EXPECT_GE(texts, 2u);
 }
 
 TEST_F(ProjectsTest, ProjectsOnboardingBoardsFlushTheBoardLeftAndCountRestarts)

@@ -2,6 +2,7 @@
 
 #include "Platform/Process.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tolvin::journeys {
@@ -14,6 +15,12 @@ double number(const AnyCodableValue* value)
 }
 
 } // namespace
+
+const CardLayout* cardWithId(const std::vector<CardLayout>& cards, const std::string& id)
+{
+    const auto found = std::find_if(cards.begin(), cards.end(), [&](const CardLayout& card) { return card.id == id; });
+    return found == cards.end() ? nullptr : &*found;
+}
 
 std::optional<AnyCodableValue> CommandLineTool::run(const std::vector<std::string>& arguments, std::string* failure) const
 {

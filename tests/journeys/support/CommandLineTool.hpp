@@ -22,6 +22,9 @@ struct CardLayout {
     int64_t zIndex = 0;
 };
 
+// The card of `cards` with that id; null when there is none.
+const CardLayout* cardWithId(const std::vector<CardLayout>& cards, const std::string& id);
+
 // The user's camera of the running application.
 struct Viewport {
     Point center;

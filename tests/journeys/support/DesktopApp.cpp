@@ -117,6 +117,20 @@ std::optional<AccessibleNode> DesktopApp::waitForWindow(const std::string& title
     return window;
 }
 
+bool DesktopApp::waitUntilWindowGone(const std::string& title, std::chrono::steady_clock::duration limit) const
+{
+    return waitUntil([&] {
+        const auto root = AccessibleNode::application(pid());
+        if (!root)
+            return !isRunning();
+        for (const AccessibleNode& child : root->children()) {
+            if (child.isShowing() && child.name() == title)
+                return false;
+        }
+        return true;
+    }, limit);
+}
+
 std::optional<Rect> DesktopApp::screenRect(const AccessibleNode& node) const
 {
     std::optional<Rect> rect;

@@ -63,6 +63,8 @@ public:
     // The top-level window (frame or dialog) whose title is `title`; any top-level window
     // when `title` is empty.
     std::optional<AccessibleNode> waitForWindow(const std::string& title = {}, std::chrono::steady_clock::duration limit = patience) const;
+    // Waits until no top-level window titled `title` shows (a dialog answered or closed).
+    bool waitUntilWindowGone(const std::string& title, std::chrono::steady_clock::duration limit = patience) const;
     // Where `node` is on the screen, waited for until a window of the application shows it.
     std::optional<Rect> screenRect(const AccessibleNode& node) const;
     // Gives the keyboard to the window titled `title` (the main window when empty).

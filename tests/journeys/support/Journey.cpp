@@ -2,6 +2,7 @@
 
 #include "Platform/FileSystem.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -184,6 +185,23 @@ CanvasView Journey::canvas()
     return { *rect, *camera };
 }
 
+bool Journey::waitUntilCardsDrawn(const CanvasView& view, const std::vector<CardLayout>& cards)
+{
+    const auto empty = view.emptyScreenPoint(cards, view.onScreen);
+    if (!empty) {
+        ADD_FAILURE() << "the cards cover the whole canvas: no background to tell them from";
+        return false;
+    }
+    const Rect backgroundSample { { empty->x - 4, empty->y - 4 }, { 9, 9 } };
+    return waitUntil([&] {
+        const ScreenImage screen = ScreenImage::capture(display().connection());
+        const Rgb background = screen.dominantColour(backgroundSample);
+        return std::all_of(cards.begin(), cards.end(), [&](const CardLayout& card) {
+            return card.parentId || !(screen.dominantColour(view.toScreen(card.frame)) == background);
+        });
+    });
+}
+
 bool Journey::waitForCards(const std::filesystem::path& board, const std::function<bool(const std::vector<CardLayout>&)>& condition)
 {
     const CommandLineTool reader = tool();
@@ -198,10 +216,33 @@ bool Journey::waitForCards(const std::filesystem::path& board, const std::functi
     return false;
 }
 
+void Journey::chooseInFileDialog(const std::string& title, const std::filesystem::path& path)
+{
+    ASSERT_TRUE(app().focusWindow(title)) << "no dialog '" << title << "' appeared; " << app().describeVisibility();
+    input().keys("ctrl+l");
+    // Whatever the field holds goes: a save dialog proposes a name.
+    input().keys("ctrl+a");
+    input().type(path.string());
+    input().keys("Return");
+    ASSERT_TRUE(app().waitUntilWindowGone(title)) << "the dialog '" << title << "' did not take " << path.string();
+}
+
+void Journey::cancelFileDialog(const std::string& title)
+{
+    ASSERT_TRUE(app().focusWindow(title)) << "no dialog '" << title << "' appeared; " << app().describeVisibility();
+    input().keys("Escape");
+    ASSERT_TRUE(app().waitUntilWindowGone(title)) << "Escape did not close the dialog '" << title << "'";
+}
+
 void Journey::quitWithKeyboard()
 {
     ASSERT_TRUE(app().focusWindow());
     input().keys("ctrl+q");
+    expectCleanExit();
+}
+
+void Journey::expectCleanExit()
+{
     const auto status = app().waitForExit();
     ASSERT_TRUE(status.has_value()) << "the application did not quit";
     EXPECT_TRUE(status->isSuccess()) << "the application ended with " << status->description();

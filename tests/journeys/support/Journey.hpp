@@ -77,11 +77,26 @@ protected:
     // for the board it shows (the one launchOn opened, or the one named by showsBoard).
     CanvasView canvas();
     void showsBoard(std::filesystem::path board) { m_shownBoard = std::move(board); }
+    // Waits until every top-level card of `cards` is drawn where `view` puts it on the
+    // screen: each card's area is dominated by something other than the canvas's
+    // background (sampled at an empty point of the canvas).
+    bool waitUntilCardsDrawn(const CanvasView& view, const std::vector<CardLayout>& cards);
     // Waits until the board file holds what `condition` looks for.
     bool waitForCards(const std::filesystem::path& board, const std::function<bool(const std::vector<CardLayout>&)>& condition);
 
+    // Answers the file dialog titled `title` as a user who knows the path: gives the dialog
+    // the keyboard (no window manager does), Ctrl+L for its location field (the name field
+    // of a save dialog), the path typed over what the field holds, Return; then waits until
+    // the dialog has gone.
+    void chooseInFileDialog(const std::string& title, const std::filesystem::path& path);
+    // Closes the file dialog titled `title` with Escape and waits until it has gone.
+    void cancelFileDialog(const std::string& title);
+
     // Quits with Ctrl+Q in the main window and waits for a clean exit.
     void quitWithKeyboard();
+    // Waits for the application to end by itself (after a quit it was asked for) and checks
+    // that it ended cleanly.
+    void expectCleanExit();
 
     // Saves a picture of the screen in the journey's folder, for review.
     std::filesystem::path keepScreenshot(const std::string& name);

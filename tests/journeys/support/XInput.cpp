@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tolvin::journeys {
@@ -125,6 +126,39 @@ XInput::XInput(Display* display)
         m_pace = std::chrono::milliseconds(std::atoi(pace->c_str()));
 }
 
+XInput::XInput(XInput&& other) noexcept
+    : m_display(other.m_display)
+    , m_pace(other.m_pace)
+    , m_boundCodes(std::exchange(other.m_boundCodes, {}))
+{
+}
+
+XInput& XInput::operator=(XInput&& other) noexcept
+{
+    if (this != &other) {
+        unbindAll();
+        m_display = other.m_display;
+        m_pace = other.m_pace;
+        m_boundCodes = std::exchange(other.m_boundCodes, {});
+    }
+    return *this;
+}
+
+XInput::~XInput()
+{
+    unbindAll();
+}
+
+void XInput::unbindAll()
+{
+    if (!m_display || m_boundCodes.empty())
+        return;
+    const KeyboardMap map(m_display);
+    for (const KeyCode code : m_boundCodes)
+        map.unbind(code);
+    m_boundCodes.clear();
+}
+
 void XInput::flush()
 {
     XSync(m_display, False);
@@ -227,7 +261,6 @@ void XInput::type(std::string_view text, std::chrono::milliseconds interval)
 {
     const KeyboardMap map(m_display);
     const auto shift = map.find(XK_Shift_L);
-    std::vector<KeyCode> bound;
     std::map<KeySym, KeyCode> boundFor;
     for (const unicode::CodePoint& point : unicode::CodePoints(text)) {
         const char32_t character = point.value;
@@ -238,11 +271,12 @@ void XInput::type(std::string_view text, std::chrono::milliseconds interval)
         } else if (const auto known = boundFor.find(symbol); known != boundFor.end()) {
             place = { known->second, false };
         } else {
-            const auto spare = map.spareCode(bound);
+            const std::vector<KeyCode> taken(m_boundCodes.begin(), m_boundCodes.end());
+            const auto spare = map.spareCode(taken);
             if (!spare)
                 throw std::runtime_error("no spare key code to type a character the layout lacks");
             map.bind(*spare, symbol);
-            bound.push_back(*spare);
+            m_boundCodes.push_back(*spare);
             boundFor[symbol] = *spare;
             place = { *spare, false };
         }
@@ -256,8 +290,6 @@ void XInput::type(std::string_view text, std::chrono::milliseconds interval)
         if (interval.count() > 0)
             std::this_thread::sleep_for(interval);
     }
-    for (const KeyCode code : bound)
-        map.unbind(code);
 }
 
 } // namespace tolvin::journeys

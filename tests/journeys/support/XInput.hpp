@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using Display = struct _XDisplay;
 
@@ -19,6 +20,10 @@ public:
 
     // TOLVIN_JOURNEY_PACE (milliseconds) pauses after every action, for watching a journey.
     explicit XInput(Display* display);
+    XInput(XInput&& other) noexcept;
+    XInput& operator=(XInput&& other) noexcept;
+    // Gives back the key codes bound for characters the layout lacks.
+    ~XInput();
 
     // Screen points; fractions are rounded to the nearest pixel.
     void moveTo(Point point);
@@ -39,14 +44,19 @@ public:
     // is active: on a Cyrillic layout "ctrl+a" presses the key that types "ф".
     void keys(std::string_view chord);
     // Types UTF-8 text key by key, pausing `interval` after each key as a typist does.
-    // Characters the layout lacks are typed through a spare key code bound for the call.
+    // Characters the layout lacks are typed through spare key codes bound to them until this
+    // object goes: the application reads the layout again only when it next looks a key up,
+    // which may be after the call, so a binding undone at its end could reach it first.
     void type(std::string_view text, std::chrono::milliseconds interval = std::chrono::milliseconds(0));
 
 private:
     void flush();
 
+    void unbindAll();
+
     Display* m_display;
     std::chrono::milliseconds m_pace { 0 };
+    std::vector<unsigned char> m_boundCodes;
 };
 
 } // namespace tolvin::journeys

@@ -1,6 +1,8 @@
 // The recent projects' display order and renaming a project's folder.
 #include "Model/Services/ProjectController/ProjectController.hpp"
 
+#include "Model/Kit/UserStrings.hpp"
+
 #include "Platform/FileSystem.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/SafeFs.hpp"
@@ -24,8 +26,8 @@ Alert renameFailedAlert()
 {
     return Alert { .style = Alert::Style::warning,
         .messageText = "Rename Failed",
-        .informativeText = "The project folder could not be renamed. The new name might already be in use, or the folder may "
-                           "have been moved or deleted in Finder.",
+        .informativeText = std::string(UserStrings::localized("The project folder could not be renamed. The new name might already be in "
+                                                              "use, or the folder may have been moved or deleted in Finder.")),
         .buttons = { "OK" } };
 }
 

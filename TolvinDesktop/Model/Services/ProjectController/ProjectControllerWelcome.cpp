@@ -127,7 +127,11 @@ void ProjectController::seedFallbackWelcomeProject(const fs::path& destination) 
     node.shadowEnabled = true;
     node.payload = CardPayload(std::move(content));
     node.createdAt = now;
-    document.layouts.push_back(CardLayout(node.id, Point { 200, 180 }, 1, 420, 260));
+    // Centred where a board without a saved camera opens, so that the card is in view.
+    constexpr double width = 420;
+    constexpr double height = 260;
+    const Point origin { CanvasViewModel::canvasCenter.x - width / 2, CanvasViewModel::canvasCenter.y - height / 2 };
+    document.layouts.push_back(CardLayout(node.id, origin, 1, width, height));
     document.nodes.push_back(std::move(node));
     bool written = false;
     try {

@@ -249,6 +249,8 @@ bool CanvasShortcutMonitor::handleCommandRows(uint32_t keyval, bool editing, boo
     // A focused text field copies and pastes its own text: the key goes to it.
     if (KeyTable::matches(KeyCode::c, keyval))
         return !textField && activate("copy");
+    if (KeyTable::matches(KeyCode::x, keyval))
+        return !textField && activate("cut");
     if (KeyTable::matches(KeyCode::v, keyval))
         return !textField && activate("paste");
     return false;

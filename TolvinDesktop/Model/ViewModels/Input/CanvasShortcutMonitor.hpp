@@ -7,8 +7,8 @@
 // In edit mode, Delete and Forward Delete remove what is selected inside the edited card
 // (a row item, a link card's shown picture, table cells) before anything else sees them.
 //
-// Copy and paste are the canvas widget's "copy" and "paste" actions, looked up by name
-// when the key arrives; without them those keys go on to the later rows.
+// Copy, cut and paste are the canvas widget's "copy", "cut" and "paste" actions, looked up
+// by name when the key arrives; without them those keys go on to the later rows.
 #pragma once
 
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
@@ -36,7 +36,7 @@ struct CanvasShortcutHooks {
     std::function<CanvasKeyFocus()> focus {};
     // True while the canvas animates into or out of edit mode.
     std::function<bool()> isEditTransition {};
-    // Activates the canvas widget's action of that name ("copy", "paste") when the widget
+    // Activates the canvas widget's action of that name ("copy", "cut", "paste") when the widget
     // has it and it is enabled; false otherwise.
     std::function<bool(std::string_view name)> activateCanvasAction {};
     // The action input: opened on the selection with a text, on the board at a point, or

@@ -2,6 +2,7 @@
 
 #include "UI/Kit/DisplayStyle.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
+#include "UI/Views/Components/QuietSpinner.hpp"
 
 namespace tolvin::desktop {
 
@@ -48,6 +49,9 @@ button.agent-guide-terminal:active { background: rgba(0,0,0,0.7); }
 .agent-guide-command { font-family: monospace; font-size: 12px; padding: 9px 12px; }
 button.agent-guide-copy { padding: 9px 10px; min-height: 0; min-width: 0; color: rgba(0,0,0,0.55); }
 )css";
+
+// The agent card's fill over the gate card's: what the searching indicator lies on.
+constexpr Rgba cardStatusBackground { 240.0 / 255, 240.0 / 255, 240.0 / 255, 1 };
 
 void installStyle(const Glib::RefPtr<Gdk::Display>& display)
 {
@@ -105,13 +109,15 @@ public:
         while (Gtk::Widget* child = m_status.get_first_child())
             m_status.remove(*child);
         m_install = nullptr;
+        m_spinner = nullptr;
         m_text.clear();
         switch (state.kind) {
         case AgentDetectionState::Kind::checking: {
             auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-            auto* spinner = Gtk::make_managed<Gtk::Spinner>();
-            spinner->set_size_request(16, 16);
-            spinner->start();
+            auto* spinner = Gtk::make_managed<QuietSpinner>(16, cardStatusBackground);
+            spinner->add_css_class("agent-card-searching");
+            spinner->set_visible(!m_isCovered);
+            m_spinner = spinner;
             row->append(*spinner);
             m_text = "Searching for " + m_title + " login…";
             auto* label = Gtk::make_managed<Gtk::Label>(m_text);
@@ -152,6 +158,15 @@ public:
 
     StatusArea statusArea() const { return { m_text, m_install }; }
 
+    // While the guide lies over the gate, the indicator (a surface of its own, above the
+    // window) is hidden.
+    void setCovered(bool covered)
+    {
+        m_isCovered = covered;
+        if (m_spinner)
+            m_spinner->set_visible(!covered);
+    }
+
 private:
     std::string m_title;
     std::string m_detectedLabel;
@@ -161,6 +176,8 @@ private:
     bool m_hasShown = false;
     std::string m_text;
     Gtk::Button* m_install = nullptr;
+    QuietSpinner* m_spinner = nullptr;
+    bool m_isCovered = false;
 };
 
 AgentSetupGateView::AgentSetupGateView(AgentSetupViewModel& model, std::function<void()> onContinue, AgentInstallGuideSheet::Services guideServices)
@@ -206,6 +223,8 @@ AgentSetupGateView::AgentSetupGateView(AgentSetupViewModel& model, std::function
     SymbolIcons::show(*chevron, "chevron.right", 11);
     continueLabel->append(*chevron);
     m_continue.set_child(*continueLabel);
+    // GTK 4.8 names a button by its label only when the label is all it holds.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(m_continue.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Continue", -1);
     m_continue.add_css_class("agent-gate-primary");
     m_continue.set_hexpand(true);
     m_continue.set_halign(Gtk::Align::END);
@@ -240,12 +259,15 @@ AgentSetupGateView::AgentSetupGateView(AgentSetupViewModel& model, std::function
         m_model.start();
         m_continue.grab_focus();
     });
+    // Ahead of the next frame, so that a busy frame clock never holds a result back.
     m_connections.push_back(m_model.objectWillChange.connect([this] {
         if (!m_idleRefresh.connected())
-            m_idleRefresh = Glib::signal_idle().connect([this] {
-                refresh();
-                return false;
-            });
+            m_idleRefresh = Glib::signal_idle().connect(
+                [this] {
+                    refresh();
+                    return false;
+                },
+                Glib::PRIORITY_HIGH_IDLE);
     }));
     refresh();
 }
@@ -274,6 +296,8 @@ void AgentSetupGateView::presentGuide(AgentInstallGuide guide)
 {
     closeGuide();
     m_presentedGuide = guide;
+    m_claudeCard->setCovered(true);
+    m_codexCard->setCovered(true);
     m_sheet = std::make_unique<AgentInstallGuideSheet>(guide, [this] { closeGuide(); }, m_guideServices);
     m_sheetLayer.append(*m_sheet);
     m_sheet->set_hexpand(true);
@@ -285,6 +309,8 @@ void AgentSetupGateView::presentGuide(AgentInstallGuide guide)
 void AgentSetupGateView::closeGuide()
 {
     m_presentedGuide.reset();
+    m_claudeCard->setCovered(false);
+    m_codexCard->setCovered(false);
     m_sheetLayer.set_visible(false);
     if (!m_sheet)
         return;

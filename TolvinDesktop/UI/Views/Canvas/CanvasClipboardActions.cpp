@@ -1,6 +1,7 @@
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
 
 #include "Model/Kit/ClipboardTypes.hpp"
+#include "UI/Kit/TextInputFocus.hpp"
 #include "UI/Kit/X11ClipboardTypeServer.hpp"
 #include "UI/Views/Chat/ImageContentReader.hpp"
 
@@ -59,8 +60,11 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
     , m_group(std::move(group))
     , m_self(std::make_shared<CanvasClipboardActions*>(this))
 {
-    m_copy = m_group->add_action("copy", [this] { m_model.copySelectedCardsToClipboard(); });
-    m_paste = m_group->add_action("paste", [this] { paste(); });
+    // The Edit menu's commands reach a text field that has the keyboard; the canvas's own
+    // keys never come here then.
+    m_copy = TextInputFocus::addEditAction(*m_group, m_canvas, "copy", "clipboard.copy", [this] { m_model.copySelectedCardsToClipboard(); });
+    m_cut = TextInputFocus::addEditAction(*m_group, m_canvas, "cut", "clipboard.cut", [this] { m_model.cutSelectedCardsToClipboard(); });
+    m_paste = TextInputFocus::addEditAction(*m_group, m_canvas, "paste", "clipboard.paste", [this] { paste(); });
 
     const auto clipboard = m_canvas.get_clipboard();
     // The card type's name is no MIME type: other X11 programs get its bytes from our server.
@@ -96,12 +100,14 @@ CanvasClipboardActions::~CanvasClipboardActions()
     m_model.hooks.writeCanvasCardsToPasteboard = nullptr;
     m_model.hooks.writePlainTextToPasteboard = nullptr;
     m_group->remove_action("copy");
+    m_group->remove_action("cut");
     m_group->remove_action("paste");
 }
 
 void CanvasClipboardActions::updateEnabledState()
 {
     m_copy->set_enabled(!m_model.selectedCardIds().empty());
+    m_cut->set_enabled(!m_model.selectedCardIds().empty());
     const auto offered = OfferedContent::clipboard(m_canvas.get_clipboard())->mimeTypes();
     m_paste->set_enabled(PasteboardSnapshot::isCanvasPaste(offered));
 }

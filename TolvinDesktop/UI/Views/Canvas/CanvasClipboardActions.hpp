@@ -1,5 +1,6 @@
 // The canvas's clipboard commands as actions of its "canvas" action group: "canvas.copy"
-// puts the selected cards on the clipboard as the application's card type alone;
+// puts the selected cards on the clipboard as the application's card type alone,
+// "canvas.cut" does so and then deletes them;
 // "canvas.paste" reads what the clipboard offers into a PasteboardSnapshot and pastes it at
 // the viewport's centre. Copy follows the selection, paste the offered formats. It also
 // installs the plain-text writer through which the canvas model copies card fields.
@@ -21,7 +22,7 @@ namespace tolvin::desktop {
 
 class CanvasClipboardActions {
 public:
-    // Adds "copy" and "paste" to `group`, the canvas's "canvas" action group, and installs
+    // Adds "copy", "cut" and "paste" to `group`, the canvas's "canvas" action group, and installs
     // the model's clipboard writer; `canvas` gives the clipboard.
     CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewModel& model, Glib::RefPtr<Gio::SimpleActionGroup> group);
     ~CanvasClipboardActions();
@@ -45,6 +46,7 @@ private:
     CanvasViewModel& m_model;
     Glib::RefPtr<Gio::SimpleActionGroup> m_group;
     Glib::RefPtr<Gio::SimpleAction> m_copy;
+    Glib::RefPtr<Gio::SimpleAction> m_cut;
     Glib::RefPtr<Gio::SimpleAction> m_paste;
     Connection m_selectionObserver;
     sigc::connection m_clipboardChanged;

@@ -5,6 +5,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Kit/TextInputFocus.hpp"
 
 #include <gtk/gtk.h>
 
@@ -65,8 +66,9 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, CanvasViewMode
     m_shortcuts.setScrollModel(&scroll);
     m_keys.isHTMLInlineTextEditing = isHTMLInlineTextEditing;
 
-    m_undo = m_actions->add_action("undo", [this] { m_keys.undo(); });
-    m_redo = m_actions->add_action("redo", [this] { m_keys.redo(); });
+    // The Edit menu's Undo and Redo reach a text field that has the keyboard.
+    m_undo = TextInputFocus::addEditAction(*m_actions, m_canvas, "undo", "text.undo", [this] { m_keys.undo(); });
+    m_redo = TextInputFocus::addEditAction(*m_actions, m_canvas, "redo", "text.redo", [this] { m_keys.redo(); });
     canvas.insert_action_group("canvas", m_actions);
     auto shortcuts = Gtk::ShortcutController::create();
     shortcuts->set_scope(Gtk::ShortcutScope::LOCAL);
@@ -136,13 +138,17 @@ void CanvasInputController::attachToWindow()
     if (!window)
         return;
     window->add_controller(m_windowKeys);
+    // The menu bar looks for actions from the window down, never inside the canvas.
+    window->insert_action_group("canvas", m_actions);
     m_window = window;
 }
 
 void CanvasInputController::detachFromWindow()
 {
-    if (m_window)
+    if (m_window) {
         m_window->remove_controller(m_windowKeys);
+        m_window->insert_action_group("canvas", {});
+    }
     m_window = nullptr;
 }
 

@@ -5,7 +5,10 @@
 // pointer shape they ask for. It also owns the canvas widget's "canvas" action group:
 // "canvas.undo" and "canvas.redo" (Ctrl+Z, Shift+Ctrl+Z while the keyboard is within the
 // canvas), enabled as the board's history and the edited card allow; other owners add
-// their canvas actions ("canvas.copy", "canvas.paste") to the same group.
+// their canvas actions ("canvas.copy", "canvas.cut", "canvas.paste") to the same group.
+// The group is inserted on the window too while the canvas is realized, so that the menu
+// bar reaches it; a menu command given while a text field has the keyboard goes to that
+// field.
 #pragma once
 
 #include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"

@@ -43,6 +43,8 @@ CanvasQuickAddMenu::~CanvasQuickAddMenu()
 void CanvasQuickAddMenu::build()
 {
     m_trigger.set_tooltip_text("Add");
+    // Its plus is a picture: screen readers need the word.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(m_trigger.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Add", -1);
     m_trigger.setFill({ 1, 1, 1, 0.9 });
     m_trigger.setCornerRadius(m_configuration.cornerRadius);
     m_trigger.setShadow(ChromeShadow::chip());

@@ -37,6 +37,9 @@ constexpr std::string_view goldenMenus = R"(File
   Save As… -> app.save-as [<Shift><Control>s]
   ---
   Start App Recording… -> app.toggle-recording [<Shift><Control>r] (disabled)
+  ---
+  Close -> window.close [<Control>w]
+  Quit -> app.quit [<Control>q]
 Edit
   Undo -> canvas.undo [<Control>z]
   Redo -> canvas.redo [<Shift><Control>z]
