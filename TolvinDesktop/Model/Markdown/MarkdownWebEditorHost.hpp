@@ -73,6 +73,8 @@ private:
     bool m_hasLoadedDocument = false;
     bool m_hasReportedDisplayReady = false;
     std::optional<std::string> m_lastKnownMarkdown;
+    // What the page's edits last wrote into the card.
+    std::optional<std::string> m_lastWrittenMarkdown;
     std::optional<MarkdownWebEditorTheme> m_lastAppliedTheme;
     std::shared_ptr<bool> m_isAlive = std::make_shared<bool>(true);
 };

@@ -108,6 +108,9 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     inputs.read = std::move(binding.get);
     if (SnapshotImageDependencies* images = m_document.imageDependencies())
         inputs.images = images->makeSnapshotImageProvider(surface.cardId);
+    // The text card's editor and its toolbar drive one controller.
+    if (inputs.card.kind == CardKind::richText)
+        inputs.richTextEditorController = m_document.sharedRichTextEditorController(surface.cardId);
     return inputs;
 }
 
@@ -157,6 +160,8 @@ void CanvasFloatingViews::sync()
             view = std::make_unique<CardWrapper>(editorInputs(*editor), m_viewModel.mainExecutor(), m_viewModel.notificationCenter(), m_factory);
             view->set_focusable(true);
             view->insert_before(m_parent, m_below);
+            if (view->inputs().card.kind == CardKind::richText)
+                leaveEditingOnEscape(*view);
         } else {
             // The records change on every pan and zoom frame; the card view is refreshed
             // only when what it shows changed.
@@ -233,6 +238,23 @@ void CanvasFloatingViews::setPointer(const CanvasPointerInteraction* pointer)
 {
     m_taskBubbles.bubbles().setPointer(pointer);
     m_actionInput.overlay().setPointer(pointer);
+}
+
+// The text editor's page has no use for Escape, which leaves the note as it leaves any
+// edited card; the page never sees it.
+void CanvasFloatingViews::leaveEditingOnEscape(CardWrapper& view)
+{
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape)
+                return false;
+            m_viewModel.exitEditMode();
+            return true;
+        },
+        false);
+    view.add_controller(keys);
 }
 
 void CanvasFloatingViews::focusEditor(const Uuid& cardId)

@@ -68,6 +68,7 @@ private:
     void place(Gtk::Widget& widget, const HostedEditorSurface& surface) const;
     void placeInDocument(Gtk::Widget& widget, const Rect& documentFrame, std::optional<Size> size) const;
     void focusEditor(const Uuid& cardId);
+    void leaveEditingOnEscape(CardWrapper& view);
 
     Gtk::Widget& m_parent;
     Gtk::Widget& m_below;

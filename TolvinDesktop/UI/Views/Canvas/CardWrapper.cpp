@@ -17,6 +17,9 @@
 #include "UI/Views/Cards/TableCardView.hpp"
 #include "UI/Views/Cards/ImageCardStack.hpp"
 #include "UI/Views/Cards/VideoCardView.hpp"
+#include "UI/Views/TextCard/RichTextCardView.hpp"
+
+#include "Platform/MainExecutor.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -311,6 +314,40 @@ private:
     VideoCardView m_view;
 };
 
+// The text card: its rendering, placeholder or editor page. The view outlives the body
+// while a page it edits in hands back what was typed last.
+class RichTextBody final : public CardBody {
+public:
+    explicit RichTextBody(const CardBodyInputs& inputs)
+        : m_view(std::make_unique<RichTextCardView>(PageViewFactory::shared(),
+              inputs.viewModel ? inputs.viewModel->mainExecutor() : static_cast<Executor&>(MainExecutor::instance()), viewInputs(inputs)))
+    {
+    }
+    ~RichTextBody() override { RichTextCardView::retire(std::move(m_view)); }
+    Gtk::Widget& widget() override { return *m_view; }
+    void update(const CardBodyInputs& inputs) override
+    {
+        m_view->setFrameSize(inputs.framing.size);
+        m_view->setEditable(inputs.isEditable);
+        m_view->cardDidChange();
+    }
+
+private:
+    static RichTextCardViewInputs viewInputs(const CardBodyInputs& inputs)
+    {
+        return {
+            .card = { reader(inputs), inputs.write ? inputs.write : std::function<void(const CardData&)>([](const CardData&) { }) },
+            .isEditable = inputs.isEditable,
+            .frameSize = inputs.framing.size,
+            .onEditingChange = [](bool) { },
+            .showsBackground = true,
+            .editorController = inputs.richTextEditorController,
+        };
+    }
+
+    std::unique_ptr<RichTextCardView> m_view;
+};
+
 // A kind whose live view is not given: the card's white rounded plane with its title.
 class PlaceholderBody final : public CardBody {
 public:
@@ -350,6 +387,8 @@ std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyI
         return std::make_unique<ImageBody>(inputs);
     case CardBodyKind::video:
         return std::make_unique<VideoBody>(inputs);
+    case CardBodyKind::richText:
+        return std::make_unique<RichTextBody>(inputs);
     case CardBodyKind::html:
     case CardBodyKind::browser:
         try {
@@ -451,7 +490,8 @@ void CardWrapper::rebuildContent()
 {
     m_framing = CardContentFraming::make(m_inputs.card, m_inputs.mode, m_inputs.sizeOverride, m_inputs.modelCardSize);
     const CardBodyInputs bodyInputs { m_inputs.card, m_inputs.cardId, m_framing, m_inputs.mode,
-        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read, m_inputs.images };
+        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read, m_inputs.images,
+        m_inputs.richTextEditorController };
     if (m_inputs.card.isLoading()) {
         if (m_body) {
             m_body->widget().unparent();

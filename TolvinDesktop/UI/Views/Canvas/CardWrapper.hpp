@@ -11,6 +11,7 @@
 #include "Model/Components/CardMeasurementReporter.hpp"
 #include "Model/Components/CardWrapperLayout.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Markdown/MarkdownEditorController.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/CardData.hpp"
 #include "Render/Images/SnapshotImageProvider.hpp"
@@ -42,6 +43,9 @@ struct CardBodyInputs {
     std::function<CardData()> read;
     // Where pictures come from (image cards); none: the body reads its own.
     std::optional<SnapshotImageProvider> images {};
+    // The text card's editor controller, shared with its floating toolbar; none: the
+    // body makes its own.
+    std::shared_ptr<MarkdownEditorController> richTextEditorController {};
 };
 
 // The body of one kind of card, refreshed in place while the kind stays the same.
@@ -52,10 +56,10 @@ public:
     virtual void update(const CardBodyInputs& inputs) = 0;
 };
 
-// Builds the body of a kind. The default builds link, folder, group, table, image, video, HTML
-// and browser bodies (a page the engine cannot make, without a display, falls back to the
-// placeholder), and a plain placeholder for kinds whose views are handed in through the
-// canvas's factory or have none yet (chat, the text card's editor).
+// Builds the body of a kind. The default builds link, folder, group, table, image, video, HTML,
+// browser and text bodies (a page the engine cannot make, without a display, falls back to
+// the placeholder), and a plain placeholder for kinds whose views are handed in through the
+// canvas's factory or have none yet (chat).
 using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
 std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
 
@@ -82,6 +86,7 @@ public:
         bool editShadow = false;
         // Where the body's pictures come from (the canvas's image store).
         std::optional<SnapshotImageProvider> images {};
+        std::shared_ptr<MarkdownEditorController> richTextEditorController {};
     };
 
     CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCenter& notifications, CardBodyFactory factory = makeDefaultCardBody);

@@ -38,6 +38,13 @@ public:
     // The owner's card changed (a write through the binding included).
     void cardDidChange();
     void setEditable(bool isEditable);
+    void setFrameSize(std::optional<Size> frameSize);
+
+    // Takes a view its owner lets go of. A view editing in a page is kept, out of the
+    // widget tree, until the page has handed back its markdown (a key typed just before
+    // editing ended may not have been reported yet), and written into the card when it
+    // differs; any other view goes at once.
+    static void retire(std::unique_ptr<RichTextCardView> view);
 
     MarkdownRenderView& renderView() { return m_render; }
     Gtk::Label& placeholder() { return m_placeholder; }
@@ -51,6 +58,8 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
     void on_map() override;
+    // The keyboard goes to the editor page while there is one.
+    bool grab_focus_vfunc() override;
 
 private:
     MarkdownWebEditorView editorValue();

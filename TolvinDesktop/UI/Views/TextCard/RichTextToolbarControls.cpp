@@ -30,6 +30,7 @@ RichTextToolbarButton::RichTextToolbarButton(std::string icon, std::string title
 {
     set_size_request(controlSize, controlSize);
     set_tooltip_text(title);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, title.c_str(), -1);
     content().set_hexpand(true);
     content().set_halign(Gtk::Align::CENTER);
     content().append(m_icon);
