@@ -50,6 +50,20 @@ bool storedFlag(const std::filesystem::path& board, const std::string& id, const
     return flag && flag->boolValue().value_or(false);
 }
 
+// The fixture board with its picture's address made absolute, as the application stores
+// the image cards it makes.
+void placePicture(const std::filesystem::path& board)
+{
+    const auto workspace = board / ".tolvin" / "workspace.json";
+    std::string text = fileText(workspace);
+    const std::string relative = "\"url\": \"images/photo.png\"";
+    const auto at = text.find(relative);
+    if (at == std::string::npos)
+        throw std::runtime_error("the toolbars board has no picture address");
+    text.replace(at, relative.size(), "\"url\": \"file://" + (board / "images" / "photo.png").string() + "\"");
+    std::ofstream(workspace, std::ios::binary | std::ios::trunc) << text;
+}
+
 size_t lineCount(const std::string& text)
 {
     size_t lines = 0;
@@ -63,6 +77,14 @@ size_t lineCount(const std::string& text)
 
 class ToolbarJourneys : public Journey {
 protected:
+    std::filesystem::path openBoard()
+    {
+        const auto board = copyBoard("toolbars");
+        placePicture(board);
+        launchOn(board);
+        return board;
+    }
+
     // Double-clicks the card into edit mode and waits for its toolbar's control `control`.
     void edit(const std::filesystem::path& board, const std::string& id, const std::string& control)
     {
@@ -81,8 +103,7 @@ protected:
 // crashed the application).
 TEST_F(ToolbarJourneys, ImageFlipsStayWithTheToolbar)
 {
-    const auto board = copyBoard("toolbars");
-    launchOn(board);
+    const auto board = openBoard();
     edit(board, photo, "Flip H");
 
     for (const bool flipped : { true, false, true, false, true }) {
@@ -97,11 +118,49 @@ TEST_F(ToolbarJourneys, ImageFlipsStayWithTheToolbar)
     keepScreenshot("flipped");
 }
 
+// Crop on the image card's toolbar opens the crop overlay over the card: a rectangle
+// dragged over the picture's middle and Return store that crop and end crop mode, with
+// the card still in edit mode.
+TEST_F(ToolbarJourneys, CropOverlayStoresTheDraggedCrop)
+{
+    const auto board = openBoard();
+    edit(board, photo, "Crop");
+    click("push button", "Crop");
+    ASSERT_TRUE(app().waitFor("push button", "Reset Crop")) << "Crop did not turn crop mode on";
+
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const Rect card = view.toScreen(cardWithId(cards, photo)->frame);
+    const Point from { card.origin.x + card.size.width * 0.25, card.origin.y + card.size.height * 0.25 };
+    const Point to { card.origin.x + card.size.width * 0.75, card.origin.y + card.size.height * 0.75 };
+    input().drag(from, to);
+    ASSERT_TRUE(app().focusWindow());
+    input().keys("Return");
+
+    const auto storedCrop = [&]() -> std::optional<Rect> {
+        const auto image = storedPayload(board, photo, "image");
+        const AnyCodableValue* crop = image ? (*image)["cropRect"] : nullptr;
+        if (!crop || !(*crop)["width"])
+            return std::nullopt;
+        const auto number = [&](const char* key) { return (*crop)[key] ? (*crop)[key]->numberValue().value_or(-1) : -1; };
+        return Rect { { number("x"), number("y") }, { number("width"), number("height") } };
+    };
+    ASSERT_TRUE(waitUntil([&] { return storedCrop().has_value(); })) << "no crop was stored";
+    const Rect crop = *storedCrop();
+    EXPECT_NEAR(crop.origin.x, 0.25, 0.03);
+    EXPECT_NEAR(crop.origin.y, 0.25, 0.03);
+    EXPECT_NEAR(crop.size.width, 0.5, 0.03);
+    EXPECT_NEAR(crop.size.height, 0.5, 0.03);
+    EXPECT_TRUE(app().waitUntilGone([](const AccessibleNode& node) { return node.role() == "push button" && node.name() == "Reset Crop"; }))
+        << "Return did not end crop mode";
+    EXPECT_TRUE(app().waitFor("push button", "Flip H")) << "the card left edit mode";
+    keepScreenshot("cropped");
+}
+
 // "+ Row" (the plus symbol and "Row") on the table card's toolbar adds a row to the table's CSV file.
 TEST_F(ToolbarJourneys, TableAddRowWritesTheCSV)
 {
-    const auto board = copyBoard("toolbars");
-    launchOn(board);
+    const auto board = openBoard();
     const size_t before = lineCount(fileText(board / "tables" / "plan.csv"));
     edit(board, plan, "Row");
     click("push button", "Row");
