@@ -1,5 +1,5 @@
-// Writing in a note on the canvas: double-click it, type, leave; a note opened and left
-// untouched.
+// Writing in a note on the canvas: double-click it, type, leave; format a word from the
+// floating toolbar; a new note from the quick-add menu; a note opened and left untouched.
 // Judged by the note's file on disk and the board's files byte for byte.
 #include "journeys/support/Journey.hpp"
 
@@ -32,6 +32,32 @@ std::string fileText(const std::filesystem::path& path)
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// The markdown the board file holds for its one card that `known` lacks; empty when there
+// is no such card.
+std::string boardMarkdown(const std::filesystem::path& board, const std::vector<CardLayout>& known)
+{
+    AnyCodableValue workspace;
+    try {
+        workspace = AnyCodableValue::parse(fileText(board / ".tolvin" / "workspace.json"));
+    } catch (const std::exception&) {
+        return {};
+    }
+    const AnyCodableValue* entries = workspace["entries"];
+    if (!entries || !entries->arrayValue())
+        return {};
+    for (const AnyCodableValue& entry : *entries->arrayValue()) {
+        const AnyCodableValue* id = entry["id"];
+        if (!id || !id->stringValue() || cardWithId(known, *id->stringValue()))
+            continue;
+        const AnyCodableValue* payload = entry["payload"];
+        const AnyCodableValue* text = payload ? (*payload)["richText"] : nullptr;
+        const AnyCodableValue* markdown = text ? (*text)["markdown"] : nullptr;
+        if (markdown && markdown->stringValue())
+            return *markdown->stringValue();
+    }
+    return {};
 }
 
 } // namespace
@@ -75,6 +101,50 @@ TEST_F(TextCardJourneys, TypedWordReachesTheNotesFile)
     EXPECT_TRUE(waitUntil([&] { return fileText(board / "welcome.md") == expected; }))
         << "welcome.md holds:\n" << fileText(board / "welcome.md");
     keepScreenshot("typed");
+}
+
+// A word selected with Shift+Ctrl+Left and made bold from the floating toolbar is bold in
+// the file.
+TEST_F(TextCardJourneys, BoldFromTheToolbarReachesTheFile)
+{
+    const auto board = copyBoard("welcome");
+    launchOn(board);
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    input().type(" Quokka", typingPace);
+    input().keys("shift+ctrl+Left");
+    click("", "Bold");
+    EXPECT_TRUE(waitUntil([&] { return fileText(board / "welcome.md").find("runs it. **Quokka**\n") != std::string::npos; }))
+        << "welcome.md holds:\n" << fileText(board / "welcome.md");
+    keepScreenshot("bold");
+}
+
+// A note from the quick-add menu opens ready for typing; what is typed is in the board and
+// survives quitting and opening the board again. The other notes' files stay as they were.
+TEST_F(TextCardJourneys, NewNoteFromQuickAddSurvivesQuitAndReopen)
+{
+    const auto board = copyBoard("notes");
+    const FolderFiles before = cardFiles(board);
+    const auto layoutsBefore = tool().layouts(board);
+    launchOn(board);
+    click("", "Add");
+    click("label", "Text");
+    ASSERT_NO_FATAL_FAILURE(waitForEditor());
+    input().type("Fresh idea", typingPace);
+    leaveWithEscape();
+
+    const auto newNote = [&] { return boardMarkdown(board, layoutsBefore); };
+    ASSERT_TRUE(waitUntil([&] { return newNote() == "Fresh idea"; })) << "the board holds no new note with the typed text";
+    quitWithKeyboard();
+
+    launchOn(board);
+    const auto reopened = tool().layouts(board);
+    EXPECT_EQ(reopened.size(), layoutsBefore.size() + 1);
+    EXPECT_TRUE(waitUntilCardsDrawn(canvas(), reopened));
+    quitWithKeyboard();
+    EXPECT_EQ(newNote(), "Fresh idea");
+    const FolderFiles after = cardFiles(board);
+    for (const auto& [path, bytes] : before)
+        EXPECT_EQ(after.at(path), bytes) << path;
 }
 
 // A note opened in the editor, clicked in and left without typing, by Escape and by a click
