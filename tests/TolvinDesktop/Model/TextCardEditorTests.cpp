@@ -328,7 +328,7 @@ TEST_F(TextCardTest, ThemeMatchesItsGolden)
 {
     const auto theme = MarkdownWebEditorTheme::make(1, std::nullopt, { 0.2, 0.2, 0.2, 1 }, { 0, 0, 0, 0 });
     const AnyCodableValue json = theme.toJSON();
-    EXPECT_EQ(json.objectValue()->size(), 30u);
+    EXPECT_EQ(json.objectValue()->size(), 31u);
     const std::string golden = FileSystem::readFile(std::string(TOLVIN_FIXTURES_DIR) + "/Desktop/Markdown/web-editor-theme.json");
     if (std::getenv("TOLVIN_UPDATE_GOLDENS"))
         FileSystem::writeFileAtomically(std::string(TOLVIN_FIXTURES_DIR) + "/Desktop/Markdown/web-editor-theme.json", json.serialized(JsonWriteOptions::pretty()) + "\n");

@@ -19364,6 +19364,7 @@ var TolvinMarkdownEditorCore = (() => {
     tableHeaderTextColor: "--editor-table-header-text",
     tableDividerColor: "--editor-table-divider",
     tableBorderColor: "--editor-table-border",
+    pageBackgroundColor: "--editor-page-background",
     bodyFontFamily: "--editor-body-font-family",
     headingFontFamily: "--editor-heading-font-family",
     monoFontFamily: "--editor-mono-font-family",
