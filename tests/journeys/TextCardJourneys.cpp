@@ -118,6 +118,33 @@ TEST_F(TextCardJourneys, BoldFromTheToolbarReachesTheFile)
     keepScreenshot("bold");
 }
 
+// Another program rewrites the note's file while the note is not being edited: the note
+// takes the new text, and what is typed into it afterwards lands after that text.
+TEST_F(TextCardJourneys, OutsideEditOfTheFileReachesTheNote)
+{
+    const auto board = copyBoard("welcome");
+    launchOn(board);
+    ASSERT_TRUE(waitUntilCardsDrawn(canvas(), tool().layouts(board)));
+    const std::string outside = "# Rewritten\n\nBy another program.\n";
+    // The new text is three short lines: the lower half of the note goes blank.
+    const Rect note = canvas().toScreen(noteLayout(tool().layouts(board), welcomeNote).frame);
+    const Rect lowerHalf { { note.origin.x + 4, note.origin.y + note.size.height / 2 }, { note.size.width - 8, note.size.height / 2 - 4 } };
+    const auto textInLowerHalf = [&] {
+        const ScreenImage screen = ScreenImage::capture(display().connection());
+        return screen.shareDifferingFrom(lowerHalf, screen.dominantColour(lowerHalf));
+    };
+    EXPECT_GT(textInLowerHalf(), 0.01) << "the note shows no text below its middle to begin with";
+    FileSystem::writeFileAtomically(board / "welcome.md", outside);
+    EXPECT_TRUE(waitUntil([&] { return textInLowerHalf() < 0.002; })) << "the note still shows its old, longer text";
+    keepScreenshot("rewritten");
+
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    input().type(" Indeed", typingPace);
+    leaveWithEscape();
+    EXPECT_TRUE(waitUntil([&] { return fileText(board / "welcome.md") == "# Rewritten\n\nBy another program. Indeed\n"; }))
+        << "welcome.md holds:\n" << fileText(board / "welcome.md");
+}
+
 // A note from the quick-add menu opens ready for typing; what is typed is in the board and
 // survives quitting and opening the board again. The other notes' files stay as they were.
 TEST_F(TextCardJourneys, NewNoteFromQuickAddSurvivesQuitAndReopen)
