@@ -118,13 +118,14 @@ TEST_F(TextCardJourneys, BoldFromTheToolbarReachesTheFile)
     keepScreenshot("bold");
 }
 
-// Another program rewrites the note's file while the note is not being edited: the note
+// The note has been opened and left; then another program rewrites its file: the note
 // takes the new text, and what is typed into it afterwards lands after that text.
 TEST_F(TextCardJourneys, OutsideEditOfTheFileReachesTheNote)
 {
     const auto board = copyBoard("welcome");
     launchOn(board);
-    ASSERT_TRUE(waitUntilCardsDrawn(canvas(), tool().layouts(board)));
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    leaveWithEscape();
     const std::string outside = "# Rewritten\n\nBy another program.\n";
     // The new text is three short lines: the lower half of the note goes blank.
     const Rect note = canvas().toScreen(noteLayout(tool().layouts(board), welcomeNote).frame);
