@@ -3,6 +3,7 @@
 // control does its work, judged by the board's files.
 #include "journeys/support/Journey.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -43,10 +44,29 @@ std::optional<AnyCodableValue> storedPayload(const std::filesystem::path& board,
     return std::nullopt;
 }
 
+// The member `key` of the card's payload, copied out of the board file.
+std::optional<AnyCodableValue> storedMember(const std::filesystem::path& board, const std::string& id, const std::string& kind, const char* key)
+{
+    const auto payload = storedPayload(board, id, kind);
+    const AnyCodableValue* value = payload ? (*payload)[key] : nullptr;
+    return value ? std::optional(*value) : std::nullopt;
+}
+
+double storedNumber(const std::filesystem::path& board, const std::string& id, const std::string& kind, const char* key)
+{
+    const auto number = storedMember(board, id, kind, key);
+    return number ? number->numberValue().value_or(0) : 0;
+}
+
+size_t storedCount(const std::filesystem::path& board, const std::string& id, const std::string& kind, const char* key)
+{
+    const auto list = storedMember(board, id, kind, key);
+    return list && list->arrayValue() ? list->arrayValue()->size() : 0;
+}
+
 bool storedFlag(const std::filesystem::path& board, const std::string& id, const std::string& key)
 {
-    const auto image = storedPayload(board, id, "image");
-    const AnyCodableValue* flag = image ? (*image)[key] : nullptr;
+    const auto flag = storedMember(board, id, "image", key.c_str());
     return flag && flag->boolValue().value_or(false);
 }
 
@@ -138,8 +158,7 @@ TEST_F(ToolbarJourneys, CropOverlayStoresTheDraggedCrop)
     input().keys("Return");
 
     const auto storedCrop = [&]() -> std::optional<Rect> {
-        const auto image = storedPayload(board, photo, "image");
-        const AnyCodableValue* crop = image ? (*image)["cropRect"] : nullptr;
+        const auto crop = storedMember(board, photo, "image", "cropRect");
         if (!crop || !(*crop)["width"])
             return std::nullopt;
         const auto number = [&](const char* key) { return (*crop)[key] ? (*crop)[key]->numberValue().value_or(-1) : -1; };
@@ -155,10 +174,45 @@ TEST_F(ToolbarJourneys, CropOverlayStoresTheDraggedCrop)
         << "Return did not end crop mode";
     EXPECT_TRUE(app().waitFor("push button", "Flip H")) << "the card left edit mode";
     keepScreenshot("cropped");
+
+    // Reset Crop, in crop mode again, takes the crop away.
+    click("push button", "Crop");
+    click("push button", "Reset Crop");
+    EXPECT_TRUE(waitUntil([&] { return !storedCrop(); })) << "Reset Crop left the crop in the board file";
 }
 
-// "+ Row" (the plus symbol and "Row") on the table card's toolbar adds a row to the table's CSV file.
-TEST_F(ToolbarJourneys, TableAddRowWritesTheCSV)
+// Rotate Right and Rotate Left turn the picture by a quarter each way; the Filters panel's
+// Contrast slider stores a contrast and Reset All takes it back.
+TEST_F(ToolbarJourneys, ImageTurnsAndFilters)
+{
+    const auto board = openBoard();
+    edit(board, photo, "Rotate Right");
+    click("push button", "Rotate Right");
+    EXPECT_TRUE(waitUntil([&] { return storedNumber(board, photo, "image", "rotation") == 90; })) << "Rotate Right did not store 90°";
+    click("push button", "Rotate Left");
+    EXPECT_TRUE(waitUntil([&] { return storedNumber(board, photo, "image", "rotation") == 0; })) << "Rotate Left did not turn back";
+
+    click("push button", "Filters");
+    const auto slider = app().waitFor("slider", "Contrast");
+    ASSERT_TRUE(slider) << "Filters did not open its panel";
+    const auto track = app().screenRect(*slider);
+    ASSERT_TRUE(track);
+    input().click({ track->origin.x + track->size.width * 0.85, track->origin.y + track->size.height / 2 });
+    const auto contrast = [&] {
+        const auto adjustments = storedMember(board, photo, "image", "adjustments");
+        const AnyCodableValue* value = adjustments ? (*adjustments)["contrast"] : nullptr;
+        return value ? value->numberValue().value_or(0) : 0;
+    };
+    EXPECT_TRUE(waitUntil([&] { return contrast() > 0.3; })) << "the Contrast slider stored no contrast";
+    keepScreenshot("filters");
+    click("push button", "Reset All");
+    EXPECT_TRUE(waitUntil([&] { return contrast() == 0; })) << "Reset All left the contrast";
+}
+
+// The table card's toolbar without a selection: "+ Row" (the plus symbol and "Row") adds
+// a row to the table's CSV file, "+ Column" a column, "Row #" shows the row numbers and
+// the Size menu sets the font size.
+TEST_F(ToolbarJourneys, TableToolbarWritesTheTable)
 {
     const auto board = openBoard();
     const size_t before = lineCount(fileText(board / "tables" / "plan.csv"));
@@ -166,7 +220,23 @@ TEST_F(ToolbarJourneys, TableAddRowWritesTheCSV)
     click("push button", "Row");
     EXPECT_TRUE(waitUntil([&] { return lineCount(fileText(board / "tables" / "plan.csv")) == before + 1; }))
         << "the CSV holds " << lineCount(fileText(board / "tables" / "plan.csv")) << " lines, not " << before + 1;
-    keepScreenshot("row-added");
+
+    // "+ Column" adds a column: the header line gets a third field.
+    click("push button", "Column");
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string csv = fileText(board / "tables" / "plan.csv");
+        return std::count(csv.begin(), csv.begin() + long(csv.find('\n')), ',') == 2;
+    })) << "the CSV's header after + Column: " << fileText(board / "tables" / "plan.csv");
+
+    // "Row #" shows the row numbers; the Size menu sets the table's font size.
+    click("push button", "Row #");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto shows = storedMember(board, plan, "table", "showsRowHeaders");
+        return shows && shows->boolValue().value_or(false);
+    })) << "Row # did not store the row numbers shown";
+    click("push button", "Size");
+    click("", "20px");
+    EXPECT_TRUE(waitUntil([&] { return storedNumber(board, plan, "table", "fontSize") == 20; })) << "the Size menu did not store 20";
 }
 
 } // namespace tolvin::journeys
