@@ -181,12 +181,36 @@ TEST_F(ToolbarJourneys, CropOverlayStoresTheDraggedCrop)
     EXPECT_TRUE(waitUntil([&] { return !storedCrop(); })) << "Reset Crop left the crop in the board file";
 }
 
-// Rotate Right and Rotate Left turn the picture by a quarter each way; the Filters panel's
-// Contrast slider stores a contrast and Reset All takes it back.
-TEST_F(ToolbarJourneys, ImageTurnsAndFilters)
+// Rotate Right and Rotate Left turn the picture by a quarter each way; Draw lets a drag
+// over the picture add a stroke, which Clear takes away; the Filters panel's Contrast
+// slider stores a contrast and Reset All takes it back.
+TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
 {
     const auto board = openBoard();
     edit(board, photo, "Rotate Right");
+    click("push button", "Draw");
+    ASSERT_TRUE(app().waitFor("push button", "Clear")) << "Draw did not turn drawing on";
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const Rect card = view.toScreen(cardWithId(cards, photo)->frame);
+    // A stroke is made of the drag's reported moves, and GTK folds the moves of one frame
+    // into one: each step waits for an answer of the application, as a hand's moves are
+    // frames apart.
+    input().moveTo({ card.origin.x + card.size.width * 0.3, card.origin.y + card.size.height * 0.4 });
+    input().press();
+    for (int step = 1; step <= 4; ++step) {
+        input().moveTo({ card.origin.x + card.size.width * (0.3 + 0.1 * step), card.origin.y + card.size.height * (0.4 + 0.05 * step) });
+        ASSERT_TRUE(tool().viewport(board));
+    }
+    input().release();
+    EXPECT_TRUE(waitUntil([&] { return storedCount(board, photo, "image", "drawings") == 1; })) << "the drag drew no stroke";
+    keepScreenshot("drawn");
+    click("push button", "Clear");
+    EXPECT_TRUE(waitUntil([&] { return storedCount(board, photo, "image", "drawings") == 0; })) << "Clear left the stroke";
+    click("push button", "Draw");
+    EXPECT_TRUE(app().waitUntilGone([](const AccessibleNode& node) { return node.role() == "push button" && node.name() == "Clear"; }))
+        << "Draw did not turn drawing off";
+
     click("push button", "Rotate Right");
     EXPECT_TRUE(waitUntil([&] { return storedNumber(board, photo, "image", "rotation") == 90; })) << "Rotate Right did not store 90°";
     click("push button", "Rotate Left");
