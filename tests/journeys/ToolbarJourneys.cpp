@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* photo = "0B7A3D22-2222-4C2B-8D3E-000000000001";
 constexpr const char* plan = "0B7A3D22-2222-4C2B-8D3E-000000000002";
+constexpr const char* underNote = "0C8B4E33-3333-4C2B-8D3E-000000000001";
+constexpr const char* draftNote = "0C8B4E33-3333-4C2B-8D3E-000000000002";
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -261,6 +263,29 @@ TEST_F(ToolbarJourneys, TableToolbarWritesTheTable)
     click("push button", "Size");
     click("", "20px");
     EXPECT_TRUE(waitUntil([&] { return storedNumber(board, plan, "table", "fontSize") == 20; })) << "the Size menu did not store 20";
+}
+
+// The text card's toolbar floats over the card above the edited one: a press on Bold is
+// the toolbar's, so it neither selects that card nor ends the editing (the toolbar stays,
+// press after press).
+TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
+{
+    const auto board = copyBoard("textcards");
+    launchOn(board);
+    edit(board, draftNote, "Bold");
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const auto bold = app().screenRect(require("push button", "Bold"));
+    ASSERT_TRUE(bold);
+    ASSERT_TRUE(view.toScreen(cardWithId(cards, underNote)->frame).contains(centre(*bold))) << "the toolbar is not over the other card";
+
+    for (int press = 0; press < 3; ++press) {
+        click("push button", "Bold");
+        // The application has handled the press once it answers.
+        ASSERT_TRUE(tool().viewport(board));
+        ASSERT_TRUE(app().waitFor("push button", "Bold")) << "press " << press + 1 << " on Bold ended the editing";
+    }
+    keepScreenshot("bold-pressed");
 }
 
 } // namespace tolvin::journeys
