@@ -1,6 +1,6 @@
-// The floating toolbars of edited cards under a user's hands: every press on a toolbar
-// lands on the control aimed at (never on the card or the canvas under it), and each
-// control does its work, judged by the board's files.
+// The floating toolbars and editors of edited cards under a user's hands: every press on a
+// toolbar or inside an editor lands on the control aimed at (never on the card or the
+// canvas under it), and each toolbar control does its work, judged by the board's files.
 #include "journeys/support/Journey.hpp"
 
 #include <algorithm>
@@ -15,6 +15,7 @@ constexpr const char* photo = "0B7A3D22-2222-4C2B-8D3E-000000000001";
 constexpr const char* plan = "0B7A3D22-2222-4C2B-8D3E-000000000002";
 constexpr const char* underNote = "0C8B4E33-3333-4C2B-8D3E-000000000001";
 constexpr const char* draftNote = "0C8B4E33-3333-4C2B-8D3E-000000000002";
+constexpr const char* welcomeLink = "7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E03";
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -286,6 +287,29 @@ TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
         ASSERT_TRUE(app().waitFor("push button", "Bold")) << "press " << press + 1 << " on Bold ended the editing";
     }
     keepScreenshot("bold-pressed");
+}
+
+// A link card has no toolbar; its editor takes its own presses: a click on the edited
+// card's note and one on its title keep the editing (the title field stays).
+TEST_F(ToolbarJourneys, PressesInsideAnEditedLinkCardKeepTheEditing)
+{
+    const auto board = copyBoard("welcome");
+    launchOn(board);
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const CardLayout* link = cardWithId(cards, welcomeLink);
+    ASSERT_TRUE(link);
+    const Rect onScreen = view.toScreen(link->frame);
+    const auto titleField = [](const AccessibleNode& node) { return node.role() == "text" && node.text() == "Tolvin on the web"; };
+    input().doubleClick(centre(onScreen));
+    ASSERT_TRUE(app().waitFor(titleField)) << "the link card did not open its editor";
+
+    for (const double down : { 0.75, 0.5, 0.2 }) {
+        input().click({ onScreen.origin.x + onScreen.size.width * 0.5, onScreen.origin.y + onScreen.size.height * down });
+        ASSERT_TRUE(tool().viewport(board));
+        ASSERT_TRUE(app().waitFor(titleField)) << "a press " << down * 100 << " % down the edited card ended the editing";
+    }
+    keepScreenshot("link-editing");
 }
 
 } // namespace tolvin::journeys
