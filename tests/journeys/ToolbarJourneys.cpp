@@ -15,6 +15,7 @@ constexpr const char* photo = "0B7A3D22-2222-4C2B-8D3E-000000000001";
 constexpr const char* plan = "0B7A3D22-2222-4C2B-8D3E-000000000002";
 constexpr const char* underNote = "0C8B4E33-3333-4C2B-8D3E-000000000001";
 constexpr const char* draftNote = "0C8B4E33-3333-4C2B-8D3E-000000000002";
+constexpr const char* widgetCard = "0D9C5F44-4444-4C2B-8D3E-000000000001";
 constexpr const char* welcomeLink = "7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E03";
 
 std::string fileText(const std::filesystem::path& path)
@@ -287,6 +288,28 @@ TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
         ASSERT_TRUE(app().waitFor("push button", "Bold")) << "press " << press + 1 << " on Bold ended the editing";
     }
     keepScreenshot("bold-pressed");
+}
+
+// The HTML card's toolbar: Reload reloads the page and leaves the card in edit mode; Edit
+// switches the page's text editing (the toggle shows it) and back again.
+TEST_F(ToolbarJourneys, HTMLToolbarReloadsAndTogglesEditing)
+{
+    const auto board = copyBoard("widget");
+    launchOn(board);
+    edit(board, widgetCard, "Reload");
+    click("push button", "Reload");
+    ASSERT_TRUE(tool().viewport(board));
+    ASSERT_TRUE(app().waitFor("push button", "Edit")) << "Reload ended the editing";
+
+    const auto editToggle = [](bool on) {
+        return [on](const AccessibleNode& node) { return node.role() == "push button" && node.name() == "Edit" && node.isChecked() == on; };
+    };
+    const bool editingAtFirst = require("push button", "Edit").isChecked();
+    click("push button", "Edit");
+    EXPECT_TRUE(app().waitFor(editToggle(!editingAtFirst))) << "Edit did not switch the page's text editing";
+    keepScreenshot("html-edit-switched");
+    click("push button", "Edit");
+    EXPECT_TRUE(app().waitFor(editToggle(editingAtFirst))) << "Edit did not switch the page's text editing back";
 }
 
 // A link card has no toolbar; its editor takes its own presses: a click on the edited
