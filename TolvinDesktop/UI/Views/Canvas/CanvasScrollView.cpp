@@ -113,7 +113,12 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_documentWidget.setInteraction(&m_input->pointer());
     CanvasPointerHooks& hooks = m_input->pointer().hooks();
     hooks.activeRichTextEditingFrames = [this] { return m_document.activeRichTextEditingFrames(); };
-    hooks.showBoardActionInput = [this](Point point) { m_viewModel.showBoardActionInput(point, ""); };
+    hooks.showBoardActionInput = [this](Point point) {
+        // An input open until now is taken down first, so that the new one is placed at
+        // the point rather than keeping the old one's place.
+        m_floating->actionInput().sync();
+        m_viewModel.showBoardActionInput(point, "");
+    };
     hooks.showContextMenu = [this](Point point) { return m_contextMenu->openMenu(m_scroll.viewport().viewPoint(point)); };
     hooks.imageAspectRatio = [this](const CanvasCard& card) { return shownImageAspectRatio(card); };
 
