@@ -17,7 +17,9 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace tolvin::journeys {
 
@@ -114,6 +116,74 @@ std::string firstImage(const AnyCodableValue& entry)
     if (!images || !images->arrayValue() || images->arrayValue()->empty() || !images->arrayValue()->front().stringValue())
         return {};
     return *images->arrayValue()->front().stringValue();
+}
+
+// The page processes WebKit runs for the application: the processes of that name among
+// its descendants (WebKit may start them inside a sandbox of their own).
+std::set<pid_t> webProcessesOf(pid_t application)
+{
+    struct Entry {
+        pid_t parent = 0;
+        std::string name;
+    };
+    std::map<pid_t, Entry> processes;
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        std::ifstream stat(process.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold spaces, so read from its end.
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 > line.size())
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        Entry entry { 0, line.substr(open + 1, close - open - 1) };
+        rest >> state >> entry.parent;
+        processes.emplace(std::stoi(line.substr(0, open)), std::move(entry));
+    }
+    const auto descends = [&](pid_t pid) {
+        for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+            const auto found = processes.find(pid);
+            if (found == processes.end())
+                return false;
+            pid = found->second.parent;
+            if (pid == application)
+                return true;
+        }
+        return false;
+    };
+    std::set<pid_t> found;
+    for (const auto& [pid, entry] : processes) {
+        if (entry.name.starts_with("WebKitWebProces") && descends(pid))
+            found.insert(pid);
+    }
+    return found;
+}
+
+// A board of one browser card showing `address`, where the notes board has its middle card.
+fs::path boardWithBrowserCard(const fs::path& board, const std::string& id, const std::string& address)
+{
+    const fs::path file = board / ".tolvin" / "workspace.json";
+    AnyCodableValue workspace = AnyCodableValue::parse(FileSystem::readFile(file));
+    JsonObject browser {
+        { "id", id },
+        { "kindRawValue", "browser" },
+        { "title", "Tide tables" },
+        { "shadowEnabled", true },
+        { "createdAt", "2026-01-05T09:00:00Z" },
+        { "layout",
+            JsonObject { { "id", id }, { "position", JsonObject { { "x", 44800 }, { "y", 44780 } } }, { "zIndex", 0 }, { "actualWidth", 400 },
+                { "actualHeight", 300 } } },
+        { "payload", JsonObject { { "type", "browser" }, { "browser", JsonObject { { "current_url", address } } } } },
+    };
+    workspace.objectValue()->set("entries", JsonArray { AnyCodableValue(std::move(browser)) });
+    FileSystem::writeFileAtomically(file, workspace.serialized());
+    for (const auto* note : { "alpha.md", "beta.md", "gamma.md" })
+        fs::remove(board / note);
+    return board;
 }
 
 } // namespace
@@ -255,6 +325,36 @@ TEST_F(LinkPreviewJourneys, WithoutAUsableModelTheCardComesFromTheAddress)
     EXPECT_EQ(firstImage(*entry), "");
     EXPECT_EQ(site.pageRequests(), 0);
     EXPECT_TRUE(model.requests().empty());
+}
+
+// A browser card's page runs in a WebKit process of its own; deleting the card ends it.
+TEST_F(LinkPreviewJourneys, DeletingABrowserCardEndsItsPageProcess)
+{
+    const ArticleSite site;
+    const std::string id = "0A5E7C11-1111-4C2B-8D3E-0000000000B1";
+    const auto board = boardWithBrowserCard(copyBoard("notes"), id, site.articleURL());
+    launchOn(board, {});
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    ASSERT_EQ(cards.size(), 1u);
+
+    std::set<pid_t> pages;
+    ASSERT_TRUE(waitUntil([&] {
+        pages = webProcessesOf(app().pid());
+        return !pages.empty() && site.pageRequests() > 0;
+    })) << "the browser card never loaded its page";
+    keepScreenshot("browser-card");
+
+    // Selected with a rubber band from the empty canvas around it, deleted with the key.
+    const Rect frame = view.toScreen(cards.front().frame);
+    input().drag({ frame.origin.x - 40, frame.origin.y - 40 }, { frame.origin.x + frame.size.width + 40, frame.origin.y + frame.size.height + 40 });
+    ASSERT_TRUE(app().focusWindow());
+    input().keys("BackSpace");
+    ASSERT_TRUE(waitForCards(board, [](const std::vector<CardLayout>& now) { return now.empty(); })) << "the browser card was not deleted";
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = webProcessesOf(app().pid());
+        return std::none_of(pages.begin(), pages.end(), [&](pid_t page) { return now.contains(page); });
+    })) << "the deleted card's page process still runs";
 }
 
 } // namespace tolvin::journeys

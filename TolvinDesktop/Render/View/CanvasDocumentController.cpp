@@ -3,6 +3,7 @@
 #include "Render/Media/VideoThumbnailStore.hpp"
 
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/BrowserCard/BrowserCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Snapshot/SnapshotScale.hpp"
@@ -483,6 +484,9 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     clearGroupTitleEditor(id);
     clearRichTextEditorSession(id);
     clearGroupSliderControls(id);
+    // A browser card's page (and the web process behind it) lives as long as its runtime:
+    // one the canvas no longer shows is retired, so its page goes with its last view.
+    BrowserCardRuntimeRegistry::shared().removeRuntime(id);
 }
 
 void CanvasDocumentController::syncModelIfNeeded()
