@@ -327,6 +327,27 @@ TEST_F(LinkPreviewJourneys, WithoutAUsableModelTheCardComesFromTheAddress)
     EXPECT_TRUE(model.requests().empty());
 }
 
+// The sample board's link card draws its preview: its title, note and address.
+TEST_F(LinkPreviewJourneys, TheSampleBoardsLinkCardDrawsItsPreview)
+{
+    const auto board = copyBoard("welcome");
+    launchOn(board, {});
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const CardLayout* link = cardWithId(cards, "7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E03");
+    ASSERT_TRUE(link);
+    ASSERT_TRUE(waitUntilCardsDrawn(view, { *link }));
+    keepScreenshot("sample");
+    // Below the picture box: the card's white with the dark strokes of its title, not
+    // the box's gray.
+    const Rect frame = view.toScreen(link->frame);
+    const Rect text { { frame.origin.x, frame.origin.y + frame.size.height * 0.6 }, { frame.size.width, frame.size.height * 0.4 } };
+    const ScreenImage screen = ScreenImage::capture(display().connection());
+    const Rgb white { 255, 255, 255 };
+    EXPECT_EQ(screen.dominantColour(text), white);
+    EXPECT_GT(screen.shareDifferingFrom(text, white, 120), 0.01) << "no text drawn below the picture box";
+}
+
 // A browser card's page runs in a WebKit process of its own; deleting the card ends it.
 TEST_F(LinkPreviewJourneys, DeletingABrowserCardEndsItsPageProcess)
 {
