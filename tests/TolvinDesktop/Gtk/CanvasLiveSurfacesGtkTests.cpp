@@ -158,6 +158,22 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
     EXPECT_FALSE(document().directLiveSurfaces().contains(browser));
 }
 
+// An HTML card's editor moves with the canvas; once the zoom rests its page is drawn at
+// the zoom, as the card's live surface is, not resampled.
+TEST_F(CanvasLiveSurfaces, AnHTMLCardsEditorIsDrawnAtTheZoom)
+{
+    const Uuid html = add(CardKind::html, { 40, 40 }, { 360, 260 }, { .htmlDocument = "<p>Live page</p>" });
+    ASSERT_TRUE(runMainLoopUntil([&] { return document().directLiveSurfaces().size() == 1; }));
+    harness.model().zoomLevel = 2.0;
+    view().scrollModel().setMagnification(2, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
+    harness.model().editableCardId = html;
+    EXPECT_TRUE(runMainLoopUntil([&] {
+        CardWrapper* editor = view().floatingViews().editorView();
+        auto* edited = editor ? dynamic_cast<HTMLCardView*>(editor->bodyWidget()) : nullptr;
+        return edited && edited->container().contentScale() == 2;
+    }));
+}
+
 TEST_F(CanvasLiveSurfaces, ALiveResizeIsNeverBlankBetweenTheLiveViewAndTheFreshPicture)
 {
     const Uuid text = add(CardKind::richText, { 300, 300 }, { 300, 120 });
