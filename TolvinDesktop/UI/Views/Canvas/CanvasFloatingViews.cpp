@@ -7,6 +7,7 @@
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 #include "UI/Kit/TextInputFocus.hpp"
+#include "UI/Views/Cards/HTMLCardView.hpp"
 
 
 #include <cmath>
@@ -218,6 +219,12 @@ void CanvasFloatingViews::allocate()
             if (inputs.displayScale != m_document.viewportScaledEditorScaleState().scale()) {
                 inputs.displayScale = m_document.viewportScaledEditorScaleState().scale();
                 view->update(std::move(inputs));
+            }
+            // An HTML card's editor moves with the canvas: once the zoom rests its page is
+            // drawn at the zoom, as the card's live surface is, instead of resampled.
+            if (editor->mode == FloatingOverlayPresentationMode::canvasScaled && !m_document.isZoomInteractionActive()) {
+                if (auto* html = dynamic_cast<HTMLCardView*>(view->bodyWidget()))
+                    html->container().setContentScale(m_scroll.viewport().magnification());
             }
             place(*view, *editor);
         }

@@ -79,7 +79,7 @@ void ChatMessageBubble::buildUser()
         bubble->append(*header);
     }
     if (const auto paths = ChatAttachments::messageImagePaths(m_message); !paths.empty()) {
-        m_grid = Gtk::make_managed<ChatAttachmentImageGrid>(paths, ChatAttachments::gridMaxWidth, m_context.launcher);
+        m_grid = Gtk::make_managed<ChatAttachmentImageGrid>(paths, ChatAttachments::gridMaxWidth, m_context.launcher, m_context.scheduler);
         bubble->append(*m_grid);
     }
     if (hasText(m_message)) {
