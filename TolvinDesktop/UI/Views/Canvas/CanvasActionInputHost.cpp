@@ -22,6 +22,12 @@ CanvasActionInputHost::CanvasActionInputHost(Gtk::Widget& parent, Gtk::Widget& b
         m_parent.queue_allocate();
     });
     m_focusObserver = m_overlay.panelWantsFocus.connect([this] {
+        if (!m_panel || !m_panel->get_parent())
+            return;
+        // Keys typed before the field had the keyboard are in the board's text: the field
+        // shows them before it takes the next one.
+        m_syncing.disconnect();
+        sync();
         if (m_panel && m_panel->get_parent())
             m_panel->editor().grab_focus();
     });
