@@ -4,6 +4,7 @@
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Input/CanvasBoardActions.hpp"
+#include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Model/ViewModels/Input/FloatingOverlayPlacement.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "Render/View/SelectionBoundingRect.hpp"
@@ -107,10 +108,34 @@ void ActionInputOverlay::update(const FittingSize& fittingSize)
     }
 }
 
-void ActionInputOverlay::moveFixedFrame(Size delta)
+void ActionInputOverlay::setPointer(CanvasPointerInteraction* pointer)
 {
-    if (m_fixedFrame)
-        m_fixedFrame = m_fixedFrame->offsetBy(delta.width, delta.height);
+    m_pointer = pointer;
+    m_dragStartFrame.reset();
+    m_dragObserver = pointer ? pointer->cardDragChanged.connect([this] { followCardDrag(); }) : Connection {};
+}
+
+void ActionInputOverlay::followCardDrag()
+{
+    if (m_pointer->dragOriginalFrames().empty()) {
+        m_dragStartFrame.reset();
+        return;
+    }
+    if (!m_dragStartFrame) {
+        m_dragStartFrame = m_fixedFrame;
+        return;
+    }
+    if (!m_panel || !m_fixedFrame)
+        return;
+    // The offset in the overlay's points: the document offset at the zoom.
+    const Size delta = m_pointer->liveCardDragDelta();
+    const Rect zero = m_document.convertDocumentRect(Rect(0, 0, 0, 0), pinned);
+    const Rect moved = m_document.convertDocumentRect(Rect(delta.width, delta.height, 0, 0), pinned);
+    m_fixedFrame = Rect(m_dragStartFrame->minX() + moved.minX() - zero.minX(), m_dragStartFrame->minY() + moved.minY() - zero.minY(),
+        m_fixedFrame->width(), m_fixedFrame->height());
+    ActionInputPanelSurface surface = *m_panel;
+    surface.frame = *m_fixedFrame;
+    setPanel(surface);
 }
 
 void ActionInputOverlay::clearDedicatedAgent(const FittingSize& fittingSize)

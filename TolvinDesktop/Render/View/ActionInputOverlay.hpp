@@ -56,7 +56,8 @@ public:
     ActionInputOverlay(CanvasDocumentController& document, NotificationCenter& notifications, TaskScheduler* scheduler);
 
     // Cards being dragged are anchored at their dragged frames; none: at their frames.
-    void setPointer(const CanvasPointerInteraction* pointer) { m_pointer = pointer; }
+    // A placed panel moves with the cards of a drag, by the drag's offset.
+    void setPointer(CanvasPointerInteraction* pointer);
 
     // The rectangle the panel anchors to, in overlay points: the selection's bounding
     // rectangle, else the board point the composer was opened at; none without either.
@@ -72,8 +73,6 @@ public:
     void update(const FittingSize& fittingSize);
     const std::optional<ActionInputPanelSurface>& panel() const { return m_panel; }
     const std::optional<Rect>& fixedFrame() const { return m_fixedFrame; }
-    // The card drag moves the placed panel with the dragged cards.
-    void moveFixedFrame(Size delta);
 
     // The composer's callbacks.
     void clearDedicatedAgent(const FittingSize& fittingSize);
@@ -97,6 +96,7 @@ public:
 
 private:
     void setPanel(std::optional<ActionInputPanelSurface> panel);
+    void followCardDrag();
 
     CanvasDocumentController& m_document;
     NotificationCenter& m_notifications;
@@ -104,6 +104,9 @@ private:
     const CanvasPointerInteraction* m_pointer = nullptr;
     std::optional<ActionInputPanelSurface> m_panel;
     std::optional<Rect> m_fixedFrame;
+    // The placed frame when the running card drag started.
+    std::optional<Rect> m_dragStartFrame;
+    Connection m_dragObserver;
     uint64_t m_nextViewId = 1;
     std::shared_ptr<ActionInputOverlay*> m_self;
 };
