@@ -123,6 +123,14 @@ void ActionInputOverlay::followCardDrag()
     }
     if (!m_dragStartFrame) {
         m_dragStartFrame = m_fixedFrame;
+        // A prompt about to show stays away, and one shown fades out.
+        if (const auto cancel = std::exchange(m_cancelMiniPromptShow, nullptr))
+            cancel();
+        if (m_miniPrompt) {
+            MiniPromptSurface faded = *m_miniPrompt;
+            faded.alpha = 0;
+            setMiniPrompt(faded);
+        }
         return;
     }
     if (!m_panel || !m_fixedFrame)
@@ -138,6 +146,40 @@ void ActionInputOverlay::followCardDrag()
     setPanel(surface);
 }
 
+void ActionInputOverlay::setMiniPrompt(std::optional<MiniPromptSurface> prompt)
+{
+    if (prompt == m_miniPrompt)
+        return;
+    m_miniPrompt = std::move(prompt);
+    miniPromptChanged.emit();
+}
+
+void ActionInputOverlay::showMiniPrompt(Size fitting)
+{
+    m_cancelMiniPromptShow = nullptr;
+    const CanvasViewModel* model = m_document.viewModel();
+    if (!model || model->isActionInputVisible.get())
+        return;
+    setMiniPrompt(MiniPromptSurface { .viewId = m_nextViewId++, .frame = anchoredFrame(fitting, 0, 0) });
+}
+
+void ActionInputOverlay::clearMiniPrompt()
+{
+    if (const auto cancel = std::exchange(m_cancelMiniPromptShow, nullptr))
+        cancel();
+    setMiniPrompt(std::nullopt);
+}
+
+void ActionInputOverlay::updateMiniPromptFrame(Size fitting)
+{
+    const CanvasViewModel* model = m_document.viewModel();
+    if (!m_miniPrompt || !model || model->isActionInputVisible.get())
+        return;
+    MiniPromptSurface moved = *m_miniPrompt;
+    moved.frame = anchoredFrame(fitting, 0, 0);
+    setMiniPrompt(moved);
+}
+
 void ActionInputOverlay::clearDedicatedAgent(const FittingSize& fittingSize)
 {
     CanvasViewModel* model = m_document.viewModel();
@@ -146,6 +188,7 @@ void ActionInputOverlay::clearDedicatedAgent(const FittingSize& fittingSize)
     model->actionInputDedicatedAgentSelectionMode = DedicatedAgentSelectionMode { DedicatedAgentSelectionMode::None {} };
     model->scheduleActionInputAnalysis(true);
     update(fittingSize);
+    clearMiniPrompt();
 }
 
 void ActionInputOverlay::dismiss(const FittingSize& fittingSize)
@@ -155,6 +198,7 @@ void ActionInputOverlay::dismiss(const FittingSize& fittingSize)
         return;
     model->hideActionInput();
     update(fittingSize);
+    clearMiniPrompt();
 }
 
 void ActionInputOverlay::submit(FittingSize fittingSize)
@@ -193,6 +237,7 @@ Task<void> ActionInputOverlay::performSubmission(FittingSize fittingSize)
 
     model->hideActionInput();
     update(fittingSize);
+    clearMiniPrompt();
 
     if (submission->delegatedText)
         m_notifications.post(CanvasNotifications::actionInputAnyTaskRequest, nullptr, anyTaskRequestUserInfo(*submission, selectionIds, routing));

@@ -117,6 +117,7 @@ void CanvasActionInputHost::sync()
         return;
     m_inSync = true;
     m_overlay.update(measurer());
+    m_overlay.clearMiniPrompt();
     if (m_overlay.panel() && m_panel) {
         if (m_panel->get_parent() != &m_parent || m_panel->get_next_sibling() != &m_below)
             m_panel->insert_before(m_parent, m_below);
