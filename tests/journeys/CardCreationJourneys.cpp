@@ -1,8 +1,12 @@
 // Cards arriving on the board under a user's hands: pasted cards in front where they are
-// pasted, cards of equal z drawn in the order a click finds them.
+// pasted, cards of equal z drawn in the order a click finds them, a new card's title
+// ended by Return.
 #include "journeys/support/Journey.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace tolvin::journeys {
 
@@ -18,6 +22,15 @@ std::vector<CardLayout> added(const std::vector<CardLayout>& before, const std::
     std::vector<CardLayout> fresh;
     std::copy_if(now.begin(), now.end(), std::back_inserter(fresh), [&](const CardLayout& card) { return !cardWithId(before, card.id); });
     return fresh;
+}
+
+// The board file's text.
+std::string boardFile(const std::filesystem::path& board)
+{
+    std::ifstream file(board / ".tolvin" / "workspace.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 } // namespace
@@ -88,6 +101,47 @@ TEST_F(CardCreationJourneys, APasteComesInFrontWhereItIsPasted)
     EXPECT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) {
         return now.size() == cards.size() + 1 && !cardWithId(now, second.front().id) && cardWithId(now, first.front().id);
     })) << "the click did not select the paste drawn on top";
+}
+
+// "New Card" from the canvas menu: its title field takes a new title and Return ends the
+// editing there, a one-line title in the board file; the next key is the board's again.
+TEST_F(CardCreationJourneys, ReturnEndsTheNewCardsTitle)
+{
+    const auto board = copyBoard("notes");
+    launchOn(board);
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const Rect lowerBand { view.onScreen.origin.x, view.onScreen.origin.y + view.onScreen.size.height * 0.6, view.onScreen.size.width,
+        view.onScreen.size.height * 0.35 };
+    const auto empty = view.emptyScreenPoint(cards, lowerBand);
+    ASSERT_TRUE(empty);
+    ASSERT_TRUE(app().focusWindow());
+    input().click(*empty, XInput::Button::right);
+    click("menu item", "New Card");
+    ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) { return now.size() == cards.size() + 1; })) << "no new card";
+
+    // The canvas scrolls to the new card: its title is clicked where it comes to rest.
+    std::optional<Rect> title;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto previous = title;
+        const auto field = app().waitFor("text", "Title", std::chrono::seconds(0));
+        title = field ? app().screenRect(*field) : std::nullopt;
+        return title && previous && *title == *previous;
+    })) << "the new card's title field did not come to rest";
+    // Right of the text: the caret goes to its end.
+    input().click({ title->origin.x + title->size.width - 8, title->origin.y + title->size.height / 2 });
+    ASSERT_TRUE(waitUntil([&] {
+        const auto field = app().waitFor("text", "Title", std::chrono::seconds(0));
+        if (field)
+            field->forget();
+        return field && field->isFocused();
+    })) << "the click did not give the title the keyboard";
+    input().type(" list");
+    input().keys("Return");
+    const std::regex oneLine(R"re("title"\s*:\s*"New Card list")re");
+    EXPECT_TRUE(waitUntil([&] { return std::regex_search(boardFile(board), oneLine); })) << "the board file holds no one-line title \"New Card list\"";
+    EXPECT_TRUE(app().waitUntilGone(roleAndName("text", "Title"))) << "Return did not end the editing";
+    EXPECT_TRUE(std::regex_search(boardFile(board), oneLine));
 }
 
 } // namespace tolvin::journeys
