@@ -18,6 +18,7 @@ bool isCheckable(const MenuEntry& entry)
     case A::toggleFieldVisibility:
     case A::setGroupPresentationMode:
     case A::setGridGroupColumnCountFromMenu:
+    case A::setGroupLayoutFromMenu:
         return true;
     default:
         return entry.marked;
