@@ -1,5 +1,6 @@
-// Groups under a user's hands: a group's layout switched from its context menu to each
-// layout it offers lays its cards out that way in the board file.
+// Groups under a user's hands: a selected group is outlined as a selected card is; a
+// group's layout switched from its context menu to each layout it offers lays its cards
+// out that way in the board file.
 #include "journeys/support/Journey.hpp"
 
 #include <cmath>
@@ -80,6 +81,40 @@ TEST_F(GroupJourneys, EachOfferedLayoutArrangesTheGroupsCards)
     const auto after = members(tool().layouts(board));
     ASSERT_TRUE(after.first && after.second);
     EXPECT_TRUE(same(after.first->frame.origin.x, before.first->frame.origin.x) && same(after.second->frame.origin.y, before.second->frame.origin.y));
+}
+
+// A click on the group's title bar selects it, and its frame shows the selection's blue
+// outline along its edges; a click on empty canvas takes the outline away.
+TEST_F(GroupJourneys, ASelectedGroupIsOutlined)
+{
+    const auto board = copyBoard("grouped");
+    launchOn(board);
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const CardLayout* group = cardWithId(cards, plans);
+    ASSERT_TRUE(group);
+    const Rect frame = view.toScreen(group->frame);
+    // A band across the group's left edge, below its title bar.
+    const Rect edge { { frame.origin.x - 2, frame.origin.y + 60 }, { 5, frame.size.height - 120 } };
+    const auto blueShare = [&] {
+        const ScreenImage screen = ScreenImage::capture(display().connection());
+        size_t blue = 0, all = 0;
+        for (int y = int(edge.origin.y); y < int(edge.origin.y + edge.size.height); ++y)
+            for (int x = int(edge.origin.x); x < int(edge.origin.x + edge.size.width); ++x, ++all) {
+                const Rgb pixel = screen.at(x, y);
+                blue += pixel.blue > 180 && pixel.red < 120;
+            }
+        return all ? double(blue) / double(all) : 0.0;
+    };
+    ASSERT_TRUE(waitUntilCardsDrawn(view, cards));
+    EXPECT_LT(blueShare(), 0.05) << "the group is outlined before it is selected";
+    input().click({ frame.origin.x + frame.size.width / 2, frame.origin.y + 14 });
+    EXPECT_TRUE(waitUntil([&] { return blueShare() > 0.15; })) << "the selected group shows no outline";
+    keepScreenshot("selected-group");
+    const auto empty = view.emptyScreenPoint(cards, view.onScreen);
+    ASSERT_TRUE(empty);
+    input().click(*empty);
+    EXPECT_TRUE(waitUntil([&] { return blueShare() < 0.05; })) << "the outline stayed after the group was deselected";
 }
 
 } // namespace tolvin::journeys
