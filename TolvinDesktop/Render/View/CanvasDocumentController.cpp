@@ -817,9 +817,21 @@ std::vector<CanvasDocumentController::DrawnLayer> CanvasDocumentController::draw
         }
         drawn.push_back({ id, layer.get(), live, border });
     }
-    std::sort(drawn.begin(), drawn.end(), [](const DrawnLayer& a, const DrawnLayer& b) {
-        return a.layer->zPosition != b.layer->zPosition ? a.layer->zPosition < b.layer->zPosition : a.layer->name < b.layer->name;
+    // Cards of equal z are drawn in the board's order, the later on top, as a click finds
+    // them (CanvasViewModel::cardAt).
+    std::vector<std::pair<size_t, DrawnLayer>> ordered;
+    ordered.reserve(drawn.size());
+    for (const DrawnLayer& each : drawn)
+        ordered.emplace_back(m_viewModel ? m_viewModel->cardIndex(each.id).value_or(0) : 0, each);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        const CardLayer& lhs = *a.second.layer;
+        const CardLayer& rhs = *b.second.layer;
+        if (lhs.zPosition != rhs.zPosition)
+            return lhs.zPosition < rhs.zPosition;
+        return a.first != b.first ? a.first < b.first : lhs.name < rhs.name;
     });
+    for (size_t index = 0; index < ordered.size(); ++index)
+        drawn[index] = ordered[index].second;
     return drawn;
 }
 

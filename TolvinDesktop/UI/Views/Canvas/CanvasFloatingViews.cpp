@@ -236,7 +236,7 @@ void CanvasFloatingViews::allocate()
     m_fullscreen.allocate();
 }
 
-void CanvasFloatingViews::setPointer(const CanvasPointerInteraction* pointer)
+void CanvasFloatingViews::setPointer(CanvasPointerInteraction* pointer)
 {
     m_taskBubbles.bubbles().setPointer(pointer);
     m_actionInput.overlay().setPointer(pointer);

@@ -173,8 +173,14 @@ std::vector<Gtk::Widget*> CanvasLiveSurfaceViews::viewsInOrder() const
         if (CardWrapper* view = surfaceView(id))
             ordered.emplace_back(&record, view);
     }
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-        return a.first->zPosition != b.first->zPosition ? a.first->zPosition < b.first->zPosition : a.first->cardId < b.first->cardId;
+    // Equal z: the board's order, the later on top, as the canvas draws and hits cards.
+    const auto boardIndex = [this](const DirectLiveSurface& record) { return m_viewModel.cardIndex(record.cardId).value_or(0); };
+    std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+        if (a.first->zPosition != b.first->zPosition)
+            return a.first->zPosition < b.first->zPosition;
+        const size_t left = boardIndex(*a.first);
+        const size_t right = boardIndex(*b.first);
+        return left != right ? left < right : a.first->cardId < b.first->cardId;
     });
     std::vector<Gtk::Widget*> views;
     views.reserve(ordered.size() + 1);
