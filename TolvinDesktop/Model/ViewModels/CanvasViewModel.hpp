@@ -1555,6 +1555,9 @@ public:
     static double minHeight(const CardData& card);
     static double minWidth(CardKind kind);
     static double minHeight(CardKind kind);
+    // No card is wider or taller than this: a web page or picture of the card stays
+    // within what can be drawn and held.
+    static constexpr double maxCardSide = 16384;
     static Size estimatedSize(const CardData& card);
     static Size displaySize(const CanvasCard& card);
     static Point centerForCard(const CanvasCard& card);
