@@ -158,6 +158,9 @@ public:
     virtual void* widgetHandle() const { return nullptr; }
     // Back where views wait while no container shows them, still running.
     virtual void park() { }
+    // Ends the process that runs the page at once, a script that never returns included;
+    // the view shows nothing afterwards. For views whose process is their own.
+    virtual void endWebProcess() { }
     // The page drawn `zoom` times larger (its layout in points unchanged, as a container
     // that allocates it larger and scales it back down needs); 1 is normal.
     virtual void setZoomLevel(double zoom) { (void)zoom; }
