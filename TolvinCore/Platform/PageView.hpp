@@ -100,6 +100,11 @@ struct PageViewConfiguration {
 // inside the call; a view that goes away drops the completions still pending.
 class PageView {
 public:
+    // What one channel of a page delivers at most: a burst of this many messages, then
+    // this many a second (a flood's latest message last, the rest dropped).
+    static constexpr double scriptMessageBurst = 200;
+    static constexpr double scriptMessagesPerSecond = 100;
+
     using ScriptResult = WebView::ScriptResult;
 
     virtual ~PageView() = default;

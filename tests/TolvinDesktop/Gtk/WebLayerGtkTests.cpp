@@ -390,6 +390,23 @@ TEST_F(WebLayer, ACompilePageThatLoopsForEverEndsWithItsAnswer)
     EXPECT_EQ(next->errorCount, 1);
 }
 
+// A card page that sets its state without pause reaches the application at the
+// channel's rate, not the page's: the burst and then a hundred a second, the flood's last
+// state arriving last.
+TEST_F(WebLayer, ACardFloodingItsStateIsHeardAtTheChannelsRateAndItsLastStateArrives)
+{
+    std::vector<std::string> states;
+    const CardData card = htmlCard("<p>flood</p>", "", "for (let i = 0; i < 20000; ++i) TolvinState.set({ i: i });");
+    const auto started = std::chrono::steady_clock::now();
+    const auto view = registry.webView(Uuid::random(), card, project.path(), Size { 200, 100 },
+        [&](const std::optional<std::string>& state) { states.push_back(state.value_or("null")); });
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(runUntil([&] { return !states.empty() && states.back() == R"({"i":19999})"; })) << states.size();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(states.size(), size_t(PageView::scriptMessageBurst));
+    EXPECT_LE(states.size(), size_t(PageView::scriptMessageBurst + PageView::scriptMessagesPerSecond * seconds) + 1) << "over " << seconds << " s";
+}
+
 // The page's editor, driven by the events a pointer and keyboard would send. `at` gives
 // the viewport point of an element's spot, `send` fires one event at the element there.
 constexpr std::string_view pointerScript = R"JS(
