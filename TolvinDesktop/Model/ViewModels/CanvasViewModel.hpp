@@ -1217,7 +1217,14 @@ public:
     // What a paste on the canvas makes of the clipboard (CanvasViewModelPasteboard.cpp):
     // canvas cards, else local files (40 points apart, focused and centred), else image
     // bytes as an image card, else a URL, else text (a standalone table, a lone address,
-    // else a text card keeping its RTF). False when nothing usable was offered.
+    // else a text card keeping its RTF). False when nothing usable was offered, and for
+    // text that pasteRefusal() refuses.
+    // No more text than a card's file may hold and still be read back becomes a card.
+    static constexpr size_t maximumPastedTextBytes = ProjectFolderReader::defaultCardFileReadLimit;
+    // Why a paste of this clipboard is refused, for the user; none when it is not: text
+    // (in any text form offered) beyond maximumPastedTextBytes, where nothing the paste
+    // prefers to text (cards, files, an image, an address) was offered.
+    static std::optional<std::string> pasteRefusal(const PasteboardSnapshot& pasteboard);
     bool addCardFromClipboard(const PasteboardSnapshot& pasteboard, Point near, bool useLLM, bool placeAtCenter,
         const std::optional<std::string>& urlOpenMethodOverride = std::nullopt);
 
