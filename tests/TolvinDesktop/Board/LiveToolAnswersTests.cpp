@@ -255,6 +255,50 @@ TEST_F(LiveToolAnswers, EveryAnswerMatchesTheChangeMadeToTheBoardFile)
     }
 }
 
+// Changes queued before a camera request do not hold it up, nor the loop: they start one
+// a turn of the loop, each after a frame, the camera is answered first, and every change
+// is still answered, in the order sent.
+TEST_F(LiveToolAnswers, ABacklogOfChangesIsServedOneATurnAndTheCameraFirst)
+{
+    const fs::path inbox = RuntimeControlPaths::inbox(folder.path());
+    FileSystem::createDirectories(inbox);
+    std::vector<std::string> sent;
+    const auto send = [&](const std::string& command, AnyCodableValue arguments) {
+        const std::string requestId = Uuid::random().lowercaseString();
+        const RuntimeToolRequest request { requestId, folder.path().string(), std::nullopt, command, std::move(arguments),
+            std::chrono::system_clock::now() };
+        char name[16];
+        std::snprintf(name, sizeof name, "%03zu.json", sent.size());
+        FileSystem::writeFileAtomically(inbox / name, request.toJSON().serialized());
+        sent.push_back(requestId);
+    };
+    for (int index = 0; index < 12; ++index)
+        send("create_cards", JsonObject { { "cards", JsonArray { JsonObject { { "type", "rich_text" }, { "markdown", "n" + std::to_string(index) } } } } });
+    send("viewport_state", JsonObject {});
+
+    pump.advance(ProjectAgentControlService::tickInterval);
+    // One reply file at a time, in the order the replies were given.
+    std::vector<std::string> answered;
+    const fs::path outbox = RuntimeControlPaths::outbox(folder.path());
+    // The most changes answered in one turn of the loop.
+    size_t mostInOneTurn = 0;
+    for (int step = 0; step < 10'000 && answered.size() < sent.size(); ++step) {
+        g_main_context_iteration(pump.context(), false);
+        const size_t earlier = answered.size();
+        pump.worker().runAll();
+        for (const auto& id : sent) {
+            if (fs::exists(outbox / (id + ".json")) && std::ranges::find(answered, id) == answered.end())
+                answered.push_back(id);
+        }
+        mostInOneTurn = std::max(mostInOneTurn, answered.size() - earlier);
+    }
+    ASSERT_EQ(answered.size(), sent.size());
+    EXPECT_EQ(mostInOneTurn, 1u) << "changes were served together in one turn of the loop, which then neither drew nor beat";
+    EXPECT_EQ(answered.front(), sent.back()) << "the camera waited for the changes";
+    EXPECT_TRUE(std::equal(answered.begin() + 1, answered.end(), sent.begin())) << "the changes are answered in the order sent";
+    EXPECT_EQ(board().size(), 22u);
+}
+
 std::string picture(uint32_t side)
 {
     const RasterImage image { side, side, std::vector<uint8_t>(size_t(side) * side * 4, 0x80) };
