@@ -1569,8 +1569,15 @@ public:
     static Size displaySize(const CanvasCard& card);
     static Point centerForCard(const CanvasCard& card);
     // 520 wide; with `adaptToContent`, as high as the trimmed text laid out at 496
-    // points (plus 24, rounded up, 30 to 500), else 200.
+    // points (plus 24, rounded up, 30 to 500), else 200. Only measuredTextPrefix() of the
+    // text is laid out.
     Size initialRichTextSize(const CardData& card, bool adaptToContent) const;
+    // What of a new card's text is laid out to find its height, which stops at 500
+    // points: the first initialMeasureBytes, cut after the last line end within them (at
+    // a character's end when there is none). More text could not raise the height, while
+    // parsing markdown can take time that grows faster than the text.
+    static constexpr size_t initialMeasureBytes = 16 * 1024;
+    static std::string_view measuredTextPrefix(std::string_view text);
     // The containers above a card, outermost first; a cycle of parents ends the walk.
     static std::vector<Uuid> containerLineageFromRoot(const Uuid& cardId, const std::unordered_map<Uuid, std::optional<Uuid>>& parentById);
     static bool selectionPoint(Point point, Point segmentStart, Point segmentEnd);
