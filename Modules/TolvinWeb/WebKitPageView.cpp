@@ -289,6 +289,11 @@ void WebKitPageView::detach()
         gtk_widget_unparent(widget());
 }
 
+void WebKitPageView::endWebProcess()
+{
+    webkit_web_view_terminate_web_process(m_view.get());
+}
+
 void WebKitPageView::evaluateJavaScript(const std::string& source, std::function<void(ScriptResult)> completion)
 {
     evaluateScript(m_view.get(), source, m_cancellable.get(), m_isAlive, std::move(completion));
