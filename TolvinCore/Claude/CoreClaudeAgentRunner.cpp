@@ -9,6 +9,7 @@
 #include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "AgentCLI/CoreAgentInstructionText.hpp"
 #include "AgentCLI/CoreAgentPrompt.hpp"
+#include "AgentCLI/CoreAgentShell.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "LLM/LLMConfigFileLoader.hpp"
 #include "Platform/FileSystem.hpp"
@@ -196,6 +197,7 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
     if (!searchPath)
         searchPath = environmentValue(environment, "PATH");
     environment.insert_or_assign("PATH", CoreAgentCLISupport::agentSearchPath(*claudePath, *tolvinPath, searchPath));
+    environment = CoreAgentShell::applying(std::move(environment), *tolvinPath);
 
     const bool isLoggedIn = isClaudeLoggedIn(*claudePath, environment, request.projectURL, stop);
     if (stop.stop_requested())
