@@ -142,8 +142,10 @@ void AppShellModel::toggleRightSidebar()
     if (!canPresentSidebarContent())
         return;
     if (!m_viewModel.activeChatCardId.get()) {
+        // The board's chat opens in the column, which shows (the column is not flipped).
         if (const auto chat = m_viewModel.latestChatCardId(false)) {
-            m_viewModel.activeChatCardId = *chat;
+            m_viewModel.openChat(*chat, false);
+            revealRightSidebarForActiveChat();
             return;
         }
     }

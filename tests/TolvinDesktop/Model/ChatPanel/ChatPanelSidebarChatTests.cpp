@@ -41,3 +41,28 @@ TEST(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithoutAChatMakesAHiddenOne)
     EXPECT_EQ(canvas.activeChatCardId.get(), chat);
     EXPECT_EQ(canvas.cards().size(), 1u);
 }
+
+TEST(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithAChatCardShowsThatChat)
+{
+    ChatHarness harness;
+    const TemporaryDirectory project { "sidebar-chat-card-project" };
+    FakeWatchControl watch;
+    CanvasViewModel canvas { project.path(), false,
+        CanvasViewModelServices { .clock = &harness.pump.clock(),
+            .mainExecutor = &harness.pump.executor(),
+            .notificationCenter = &harness.notifications,
+            .folderWatchFactory = [&watch] { return std::make_unique<FakeFolderWatch>(watch); } } };
+    const Uuid card = canvas.addChatCard(Point { 100, 100 }, false, false, false, false);
+    canvas.closeChat();
+    AppShellModel shell { canvas, harness.notifications, &harness.pump.executor() };
+    shell.restoreSidebarVisibilityFromPreferences();
+    ASSERT_FALSE(shell.isRightSidebarOpen.get());
+    ASSERT_FALSE(canvas.activeChatCardId.get());
+
+    // One press shows the column with the board's chat in it.
+    shell.toggleRightSidebar();
+    harness.settle();
+    EXPECT_TRUE(shell.isRightSidebarOpen.get());
+    EXPECT_EQ(canvas.activeChatCardId.get(), card);
+    EXPECT_EQ(canvas.cards().size(), 1u);
+}
