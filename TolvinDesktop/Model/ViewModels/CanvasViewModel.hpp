@@ -308,6 +308,7 @@ public:
     // MARK: Opening a link card's address (CanvasViewModelLinkOpening.cpp).
     // Where intents go; held without ownership. Without one nothing opens.
     void setDesktopOpener(DesktopOpener* opener) { m_desktopOpener = opener; }
+    DesktopOpener* desktopOpener() const { return m_desktopOpener; }
     // Opens what the link card points to; nothing for any other card.
     void openLinkForCard(const Uuid& id);
     // A local link reveals its file; a remote one opens its address, or the file it names

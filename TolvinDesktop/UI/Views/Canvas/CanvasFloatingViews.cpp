@@ -109,6 +109,7 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     inputs.read = std::move(binding.get);
     if (SnapshotImageDependencies* images = m_document.imageDependencies())
         inputs.images = images->makeSnapshotImageProvider(surface.cardId);
+    inputs.chatLivePreview = m_document.chatLivePreview;
     return inputs;
 }
 

@@ -75,6 +75,7 @@ CardWrapper::Inputs CanvasLiveSurfaceViews::inputs(const Uuid& cardId, Size size
     auto binding = editorCardBinding(m_viewModel, cardId, made.card);
     made.write = std::move(binding.set);
     made.read = std::move(binding.get);
+    made.chatLivePreview = m_document.chatLivePreview;
     return made;
 }
 

@@ -111,6 +111,7 @@ void ChatMessageBubble::buildAssistant()
         configuration.options.allowsSelection = true;
         configuration.options.combineTextBlocks = true;
         configuration.style.textColor = answerTextColor;
+        configuration.opener = m_context.opener ? m_context.opener() : nullptr;
         m_richText = Gtk::make_managed<ChatRichTextView>(std::move(configuration));
         m_richText->set_margin_start(12);
         m_richText->set_margin_end(12);

@@ -15,6 +15,7 @@ ChatPanelView::ChatPanelView(
               .onSave = [this](const std::string& text) { m_model.saveMessageToCanvas(text); },
               .launcher = launcher,
               .scheduler = &scheduler,
+              .opener = [&canvas] { return canvas.desktopOpener(); },
           })
 {
     ChatStyle::install();

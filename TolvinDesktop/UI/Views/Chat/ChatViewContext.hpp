@@ -1,6 +1,6 @@
 // What the chat panel hands down to its transcript rows: where guidance answers and saved
-// messages go, the launcher that opens a clicked attachment and the scheduler that fetches
-// web thumbnails.
+// messages go, the launcher that opens a clicked attachment, the scheduler that fetches
+// web thumbnails and the opener of links.
 #pragma once
 
 #include "Platform/Uuid.hpp"
@@ -12,6 +12,7 @@ namespace tolvin::desktop {
 
 class DesktopLauncher;
 class TaskScheduler;
+class DesktopOpener;
 
 struct ChatViewContext {
     std::function<void(const Uuid& messageId, const std::string& text)> onSubmitGuidanceResponse;
@@ -20,6 +21,9 @@ struct ChatViewContext {
     DesktopLauncher* launcher = nullptr;
     // Fetches web attachments' thumbnails; null: they keep their placeholder.
     TaskScheduler* scheduler = nullptr;
+    // Opens a link clicked in an answer; asked when a row is made, since the application
+    // may hand its opener over after the panel was built. Empty or null: links do not open.
+    std::function<DesktopOpener*()> opener;
 };
 
 } // namespace tolvin::desktop
