@@ -412,7 +412,8 @@ public:
         // The border around the live surface (live layers only).
         DirectLiveSurfaceBorder liveBorder {};
     };
-    // Attached layers meeting `rect` that show something, bottom to top.
+    // Attached layers meeting `rect` that show something, bottom to top: by z, then in the
+    // board's order (the later on top, as a click finds them).
     std::vector<DrawnLayer> drawnLayers(const Rect& rect) const;
     // One line per attached layer, by name: frame, z, hidden, bitmap size, live.
     std::string layerDump() const;
