@@ -147,6 +147,8 @@ public:
     // Turns the card's layer into the plane without contents that casts the card's shadow
     // under a live view (live surface, live resize, editor).
     void syncCardsLayerShadowPlane(const CanvasCard& card, const Rect& frame, double cornerRadius);
+    // An image card whose picture the image store found on a transparent background.
+    bool imageHasTransparentBackground(const CanvasCard& card) const;
     bool cardSupportsShadow(const CanvasCard& card) const;
     bool shouldRenderCanvasShadow(const CanvasCard& card) const;
     bool shouldRenderEditShadow(const CanvasCard& card) const;
@@ -410,7 +412,8 @@ public:
         // The border around the live surface (live layers only).
         DirectLiveSurfaceBorder liveBorder {};
     };
-    // Attached layers meeting `rect` that show something, bottom to top.
+    // Attached layers meeting `rect` that show something, bottom to top: by z, then in the
+    // board's order (the later on top, as a click finds them).
     std::vector<DrawnLayer> drawnLayers(const Rect& rect) const;
     // One line per attached layer, by name: frame, z, hidden, bitmap size, live.
     std::string layerDump() const;

@@ -236,8 +236,13 @@ TEST(TableCardDisplay, KeysReachTheCommandsThroughTheCardsKeyHandler)
     local.view.model().selectCell({ 0, 0 });
     EXPECT_TRUE(pressKey(local.view, GDK_KEY_b, ctrl));
     EXPECT_EQ(local.card->tableRows()[0][0], "**x**");
-    // Without Ctrl the letter is not the table's.
-    EXPECT_FALSE(pressKey(local.view, GDK_KEY_b));
+    // Without Ctrl the letter opens the selected cell's editor with it in place of the text;
+    // Escape closes the editor.
+    EXPECT_TRUE(pressKey(local.view, GDK_KEY_b));
+    EXPECT_EQ(local.card->tableRows()[0][0], "b");
+    ASSERT_TRUE(local.view.cellEditor());
+    EXPECT_TRUE(pressKey(*local.view.cellEditor(), GDK_KEY_Escape));
+    EXPECT_FALSE(local.view.model().state().editingCell);
     EXPECT_TRUE(pressKey(local.view, GDK_KEY_Down));
     EXPECT_TRUE(pressKey(local.view, GDK_KEY_Right));
     EXPECT_EQ(*local.selection, (TableSelection { TableSelection::Cell { 1, 1 } }));

@@ -7,6 +7,8 @@
 // ("cardHeightChanged", on the next main-loop turn so layout is never re-entered).
 #pragma once
 
+#include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
+
 #include "Model/Components/CardContentFraming.hpp"
 #include "Model/Components/CardMeasurementReporter.hpp"
 #include "Model/Components/CardWrapperLayout.hpp"
@@ -46,6 +48,8 @@ struct CardBodyInputs {
     // The text card's editor controller, shared with its floating toolbar; none: the
     // body makes its own.
     std::shared_ptr<MarkdownEditorController> richTextEditorController {};
+    // The live turn of a chat card's chat; empty: the card shows what it holds.
+    std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
 };
 
 // The body of one kind of card, refreshed in place while the kind stays the same.
@@ -57,9 +61,9 @@ public:
 };
 
 // Builds the body of a kind. The default builds link, folder, group, table, image, video, HTML,
-// browser and text bodies (a page the engine cannot make, without a display, falls back to
-// the placeholder), and a plain placeholder for kinds whose views are handed in through the
-// canvas's factory or have none yet (chat).
+// browser, chat and text bodies (a page the engine cannot make, without a display, falls
+// back to the placeholder), and a plain placeholder for kinds whose views are handed in
+// through the canvas's factory.
 using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
 std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
 
@@ -87,6 +91,8 @@ public:
         // Where the body's pictures come from (the canvas's image store).
         std::optional<SnapshotImageProvider> images {};
         std::shared_ptr<MarkdownEditorController> richTextEditorController {};
+        // The live turn of a chat card's chat (the canvas's source, as its painter has).
+        std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
     };
 
     CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCenter& notifications, CardBodyFactory factory = makeDefaultCardBody);
