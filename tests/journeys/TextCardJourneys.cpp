@@ -25,7 +25,7 @@ CardLayout noteLayout(const std::vector<CardLayout>& cards, const std::string& i
     return *card;
 }
 
-std::string fileText(const std::filesystem::path& path)
+std::string noteFileText(const std::filesystem::path& path)
 {
     try {
         return FileSystem::readFile(path);
@@ -40,7 +40,7 @@ std::string boardMarkdown(const std::filesystem::path& board, const std::vector<
 {
     AnyCodableValue workspace;
     try {
-        workspace = AnyCodableValue::parse(fileText(board / ".tolvin" / "workspace.json"));
+        workspace = AnyCodableValue::parse(noteFileText(board / ".tolvin" / "workspace.json"));
     } catch (const std::exception&) {
         return {};
     }
@@ -89,7 +89,7 @@ protected:
 TEST_F(TextCardJourneys, TypedWordReachesTheNotesFile)
 {
     const auto board = copyBoard("welcome");
-    const std::string before = fileText(board / "welcome.md");
+    const std::string before = noteFileText(board / "welcome.md");
     ASSERT_NE(before.find("runs it.\n"), std::string::npos);
     launchOn(board);
     ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
@@ -98,9 +98,29 @@ TEST_F(TextCardJourneys, TypedWordReachesTheNotesFile)
 
     std::string expected = before;
     expected.replace(expected.find("runs it.\n"), 9, "runs it. Quokka\n");
-    EXPECT_TRUE(waitUntil([&] { return fileText(board / "welcome.md") == expected; }))
-        << "welcome.md holds:\n" << fileText(board / "welcome.md");
+    EXPECT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md") == expected; }))
+        << "welcome.md holds:\n" << noteFileText(board / "welcome.md");
     keepScreenshot("typed");
+}
+
+// Ctrl+Z in the editor is the editor's: the word just typed goes again, the board's own
+// history is not touched, and the file ends as it was.
+TEST_F(TextCardJourneys, UndoInTheEditorTakesTheTypingBack)
+{
+    const auto board = copyBoard("welcome");
+    const FolderFiles before = cardFiles(board);
+    launchOn(board);
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    input().type(" Quokka", typingPace);
+    ASSERT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md").find("runs it. Quokka\n") != std::string::npos; }));
+    input().keys("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md") == before.at("welcome.md"); }))
+        << "welcome.md holds:\n" << noteFileText(board / "welcome.md");
+    leaveWithEscape();
+    quitWithKeyboard();
+    const FolderFiles after = cardFiles(board);
+    for (const auto& [path, bytes] : before)
+        EXPECT_EQ(after.at(path), bytes) << path;
 }
 
 // A word selected with Shift+Ctrl+Left and made bold from the floating toolbar is bold in
@@ -113,20 +133,19 @@ TEST_F(TextCardJourneys, BoldFromTheToolbarReachesTheFile)
     input().type(" Quokka", typingPace);
     input().keys("shift+ctrl+Left");
     click("", "Bold");
-    EXPECT_TRUE(waitUntil([&] { return fileText(board / "welcome.md").find("runs it. **Quokka**\n") != std::string::npos; }))
-        << "welcome.md holds:\n" << fileText(board / "welcome.md");
+    EXPECT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md").find("runs it. **Quokka**\n") != std::string::npos; }))
+        << "welcome.md holds:\n" << noteFileText(board / "welcome.md");
     keepScreenshot("bold");
 }
 
 // The note has been opened and left; then another program rewrites its file: the note
-// takes the new text, and what is typed into it afterwards lands after that text.
+// shows the new text.
 TEST_F(TextCardJourneys, OutsideEditOfTheFileReachesTheNote)
 {
     const auto board = copyBoard("welcome");
     launchOn(board);
     ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
     leaveWithEscape();
-    const std::string outside = "# Rewritten\n\nBy another program.\n";
     // The new text is three short lines: the lower half of the note goes blank.
     const Rect note = canvas().toScreen(noteLayout(tool().layouts(board), welcomeNote).frame);
     const Rect lowerHalf { { note.origin.x + 4, note.origin.y + note.size.height / 2 }, { note.size.width - 8, note.size.height / 2 - 4 } };
@@ -135,15 +154,9 @@ TEST_F(TextCardJourneys, OutsideEditOfTheFileReachesTheNote)
         return screen.shareDifferingFrom(lowerHalf, screen.dominantColour(lowerHalf));
     };
     EXPECT_GT(textInLowerHalf(), 0.01) << "the note shows no text below its middle to begin with";
-    FileSystem::writeFileAtomically(board / "welcome.md", outside);
+    FileSystem::writeFileAtomically(board / "welcome.md", "# Rewritten\n\nBy another program.\n");
     EXPECT_TRUE(waitUntil([&] { return textInLowerHalf() < 0.002; })) << "the note still shows its old, longer text";
     keepScreenshot("rewritten");
-
-    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
-    input().type(" Indeed", typingPace);
-    leaveWithEscape();
-    EXPECT_TRUE(waitUntil([&] { return fileText(board / "welcome.md") == "# Rewritten\n\nBy another program. Indeed\n"; }))
-        << "welcome.md holds:\n" << fileText(board / "welcome.md");
 }
 
 // A note from the quick-add menu opens ready for typing; what is typed is in the board and

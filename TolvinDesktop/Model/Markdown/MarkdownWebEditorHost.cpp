@@ -185,6 +185,8 @@ void MarkdownWebEditorHost::handleMessage(const AnyCodableValue& body)
     } else if (kind == "blur") {
         m_controller->flushToBinding();
         callCopy(m_view.onEditingChange, false);
+    } else if (kind == "escape") {
+        callCopy(m_view.onEscape);
     } else if (kind == "error") {
         logger.error("Markdown web editor error", { { "message", stringField(body, "message", "Unknown error") } });
     }

@@ -19453,6 +19453,12 @@ var TolvinMarkdownEditorCore = (() => {
       columnResizing(),
       tableEditing(),
       keymap({
+        // Escape leaves the note. It is reported in order behind every key before it,
+        // so the host takes the markdown with all of them in.
+        Escape: () => {
+          post({ type: "escape" });
+          return true;
+        },
         "Mod-z": undo,
         "Shift-Mod-z": redo,
         "Mod-y": redo,

@@ -1,7 +1,7 @@
 // The text card's editor page: builds the editor in #editor from the bootstrap the host
 // put into the page, defines window.TolvinMarkdownEditor for the host's scripts, and
 // reports to the host's "tolvinMarkdownEditor" handler: "ready" once, "change" after
-// every edit and selection change, "focus" and "blur". Markdown leaves through the card's
+// every edit and selection change, "focus", "blur" and "escape". Markdown leaves through the card's
 // session, so what the user did not touch keeps its bytes.
 import { EditorState, Selection, TextSelection } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
@@ -124,6 +124,9 @@ function plugins() {
         columnResizing(),
         tableEditing(),
         keymap({
+            // Escape leaves the note. It is reported in order behind every key before it,
+            // so the host takes the markdown with all of them in.
+            Escape: () => { post({ type: "escape" }); return true; },
             "Mod-z": undo,
             "Shift-Mod-z": redo,
             "Mod-y": redo,

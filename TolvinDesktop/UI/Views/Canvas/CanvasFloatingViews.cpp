@@ -7,6 +7,7 @@
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 #include "UI/Kit/TextInputFocus.hpp"
+#include "UI/Views/TextCard/RichTextCardView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 
 
@@ -248,15 +249,18 @@ void CanvasFloatingViews::setPointer(CanvasPointerInteraction* pointer)
     m_actionInput.overlay().setPointer(pointer);
 }
 
-// The text editor's page has no use for Escape, which leaves the note as it leaves any
-// edited card; the page never sees it.
+// Escape leaves the note. A page that shows the note reports it itself, in order behind
+// the keys typed before it; until then the key never reaches a page.
 void CanvasFloatingViews::leaveEditingOnEscape(CardWrapper& view)
 {
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType) {
+        [this, &view](guint keyval, guint, Gdk::ModifierType) {
             if (keyval != GDK_KEY_Escape)
+                return false;
+            const auto* body = dynamic_cast<RichTextCardView*>(view.bodyWidget());
+            if (body && body->editorHost() && body->editorHost()->hasReportedDisplayReady())
                 return false;
             m_viewModel.exitEditMode();
             return true;

@@ -341,6 +341,15 @@ private:
             .isEditable = inputs.isEditable,
             .frameSize = inputs.framing.size,
             .onEditingChange = [](bool) { },
+            // On a later turn: the page's message is still being handled.
+            .onEscape =
+                [model = inputs.viewModel] {
+                    if (model)
+                        model->mainExecutor().post([weak = model->weakReference()] {
+                            if (const auto alive = weak.lock())
+                                (*alive)->exitEditMode();
+                        });
+                },
             .showsBackground = true,
             .editorController = inputs.richTextEditorController,
         };

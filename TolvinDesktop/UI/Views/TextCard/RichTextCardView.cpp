@@ -32,6 +32,7 @@ RichTextCardView::RichTextCardView(PageViewFactory& pages, Executor& mainExecuto
     , m_pages(pages)
     , m_mainExecutor(mainExecutor)
     , m_onEditingChange(std::move(inputs.onEditingChange))
+    , m_onEscape(std::move(inputs.onEscape))
     , m_model(mainExecutor, std::move(inputs.card), inputs.isEditable, inputs.frameSize, inputs.showsBackground, std::move(inputs.editorController))
 {
     set_overflow(Gtk::Overflow::HIDDEN);
@@ -79,6 +80,10 @@ MarkdownWebEditorView RichTextCardView::editorValue()
             m_onEditingChange(isEditing);
     };
     value.onHeightChange = [this](double height) { m_model.scheduleMeasuredEditorHeightUpdate(height); };
+    value.onEscape = [this] {
+        if (m_onEscape)
+            m_onEscape();
+    };
     return value;
 }
 

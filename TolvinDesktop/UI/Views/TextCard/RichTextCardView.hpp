@@ -24,6 +24,8 @@ struct RichTextCardViewInputs {
     // The card's frame on the canvas; absent: 520 wide and as tall as the content.
     std::optional<Size> frameSize;
     std::function<void(bool)> onEditingChange;
+    // Escape in the editor page (the card leaves edit mode).
+    std::function<void()> onEscape;
     bool showsBackground = true;
     // The canvas's controller shared with the toolbar; absent: the view makes its own.
     std::shared_ptr<MarkdownEditorController> editorController;
@@ -70,6 +72,7 @@ private:
     PageViewFactory& m_pages;
     Executor& m_mainExecutor;
     std::function<void(bool)> m_onEditingChange;
+    std::function<void()> m_onEscape;
     RichTextCardViewModel m_model;
     MarkdownRenderView m_render;
     Gtk::Label m_placeholder;
