@@ -107,6 +107,9 @@ SnapshotHost CanvasDocumentController::makeHost()
                     m_imageDependencies->prepareSnapshotImageDependencies(card);
             },
         .onScreenSurfacesEvicted = [this] { scheduleEvictionRecoveryPass(); },
+        .isSurfaceSuppressed = [this](const CanvasCard& card) { return snapshotSurfaceSuppressionReason(card).has_value(); },
+        .keepsHiddenLayer = [this](const Uuid& id) { return m_directLiveIds.contains(id); },
+        .hiddenLayerRetired = [this](const Uuid& id) { forgetRetiredLayer(id); },
     };
 }
 
@@ -482,6 +485,18 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     clearCardToolbar(id);
     clearGroupTitleEditor(id);
     clearRichTextEditorSession(id);
+    clearGroupSliderControls(id);
+}
+
+void CanvasDocumentController::forgetRetiredLayer(const Uuid& id)
+{
+    m_appearanceStates.erase(id);
+    m_heightSignatureById.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
+    m_visibleIds.erase(id);
+    m_deferredRecycleIds.erase(id);
+    clearTransitionEditor(id);
     clearGroupSliderControls(id);
 }
 

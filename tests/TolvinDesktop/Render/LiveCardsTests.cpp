@@ -360,18 +360,34 @@ TEST_F(LiveCardsCanvas, AMeasurementOfTheCardBeingResizedRefreshesItsLiveResizeV
 {
     const auto shown = card({ 100, 100, 400, 200 }, CardKind::richText);
     show({ shown });
-    std::vector<double> refreshed;
-    auto connection = view.resizeLiveViewNeedsRefresh.connect([&](const CanvasCard& resized) { refreshed.push_back(resized.actualHeight); });
     view.setResizingCard(shown->id);
+    view.ensureResizeLiveView(shown->id);
     center.post(CanvasNotifications::cardHeightChanged, nullptr,
         { { Key::cardId, shown->id }, { Key::height, 260.0 }, { Key::signature, int64_t(4) } });
-    EXPECT_EQ(refreshed, std::vector<double> { 260 });
     EXPECT_EQ(stored(shown).actualHeight, 260);
+    ASSERT_TRUE(view.resizeLiveView());
+    EXPECT_EQ(view.resizeLiveView()->frame, Rect(100, 100, 400, 260)) << "the live view follows the new height";
+    view.finalizeResizeSnapshot(shown->id);
     view.setResizingCard(std::nullopt);
     center.post(CanvasNotifications::cardHeightChanged, nullptr,
         { { Key::cardId, shown->id }, { Key::height, 280.0 }, { Key::signature, int64_t(5) } });
-    EXPECT_EQ(refreshed.size(), 1u) << "no resize runs: the snapshot layer follows instead";
+    EXPECT_FALSE(view.resizeLiveView()) << "no resize runs: the snapshot layer follows instead";
     EXPECT_EQ(view.snapshotLayers().layers().layer(shown->id)->frame.height(), 280);
+
+    // An edited card being resized gets no live view: its editor shows it, and no old
+    // picture comes back on its layer under the editor.
+    edit(shown->id);
+    view.setResizingCard(shown->id);
+    center.post(CanvasNotifications::cardHeightChanged, nullptr,
+        { { Key::cardId, shown->id }, { Key::height, 320.0 }, { Key::signature, int64_t(6) } });
+    EXPECT_EQ(stored(shown).actualHeight, 320);
+    EXPECT_FALSE(view.resizeLiveView());
+    view.setResizingCard(std::nullopt);
+    center.post(CanvasNotifications::cardHeightChanged, nullptr,
+        { { Key::cardId, shown->id }, { Key::height, 340.0 }, { Key::signature, int64_t(7) } });
+    pump.runPending();
+    const CardLayer* layer = view.snapshotLayers().layers().layer(shown->id);
+    EXPECT_TRUE(!layer || (layer->hidden && !layer->contents)) << "the edited card's picture showed again under its editor";
 }
 
 TEST_F(LiveCardsCanvas, AtHalfZoomAPinnedEditorCoversTheCardAsShownOnScreen)
