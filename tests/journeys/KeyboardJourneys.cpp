@@ -41,7 +41,10 @@ TEST_F(KeyboardJourneys, ShortcutsFollowTheKeyOnCyrillicAndAzertyLayouts)
     const auto before = tool().layouts(board);
     ASSERT_EQ(before.size(), 3u);
     ASSERT_TRUE(app().focusWindow());
-    input().moveTo(centre(view.onScreen));
+    // A click on empty canvas gives the canvas the keyboard.
+    const auto empty = view.emptyScreenPoint(before, view.onScreen);
+    ASSERT_TRUE(empty);
+    input().click(*empty);
 
     {
         const KeyboardLayout russian(display(), "ru");

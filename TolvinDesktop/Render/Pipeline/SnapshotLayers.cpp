@@ -183,6 +183,10 @@ void SnapshotLayers::apply(const Uuid& id, CardLayer& layer, const SharedSnapsho
     m_ledger.track(id, cost);
     m_ledger.setApplied(id, snapshotCacheKey(signature, scaleKey), signature);
     evict(0, id);
+    if (m_host.zonesDrawn) {
+        if (const CanvasCard* card = m_host.visibleCard(id))
+            m_host.zonesDrawn(id, m_painters->zones(*card, bitmap->pointSize()));
+    }
     changed();
 }
 

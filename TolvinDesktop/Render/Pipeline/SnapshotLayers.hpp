@@ -54,6 +54,9 @@ struct SnapshotHost {
     // Told of each card whose hidden layer the clean-up pooled, so that the host forgets
     // what it kept for the card; optional.
     std::function<void(const Uuid&)> hiddenLayerRetired {};
+    // The clickable controls of the picture just applied to the card's layer, in card
+    // coordinates: what a click on the card now meets; optional.
+    std::function<void(const Uuid&, const InteractiveZoneList&)> zonesDrawn {};
 };
 
 struct SnapshotMemorySettings {

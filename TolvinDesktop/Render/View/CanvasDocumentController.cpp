@@ -110,6 +110,16 @@ SnapshotHost CanvasDocumentController::makeHost()
         .isSurfaceSuppressed = [this](const CanvasCard& card) { return snapshotSurfaceSuppressionReason(card).has_value(); },
         .keepsHiddenLayer = [this](const Uuid& id) { return m_directLiveIds.contains(id); },
         .hiddenLayerRetired = [this](const Uuid& id) { forgetRetiredLayer(id); },
+        // The picture's controls take the place of whatever the card reported before
+        // (an editor's, laid out as the card was then).
+        .zonesDrawn =
+            [this](const Uuid& id, const InteractiveZoneList& zones) {
+                if (!m_viewModel)
+                    return;
+                m_viewModel->clearInteractiveZones(id);
+                for (const auto& zone : zones)
+                    m_viewModel->registerInteractiveZone(id, zone.frame, zone.actionId);
+            },
     };
 }
 
@@ -506,7 +516,8 @@ void CanvasDocumentController::syncModelIfNeeded()
         return;
     CanvasViewModel& model = *m_viewModel;
     const ModelSyncOutcome outcome = m_modelSync.sync(
-        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get() },
+        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get(),
+            model.selectedImageCardId.get() },
         m_frames, m_layers);
     for (const auto& id : outcome.removedIds)
         removeCardState(id);

@@ -575,9 +575,44 @@ TEST_F(LiveCardsCanvas, AnEditForACardTheBoardNoLongerHoldsIsLoggedWithTheCardsI
     EXPECT_NE(lines[0].find(gone.lowercaseString()), std::string::npos);
 }
 
+// A link card shown as its picture answers clicks on its controls: the picture's zones
+// take the place of those an editor reported while the card was laid out otherwise.
+TEST_F(LiveCardsCanvas, ACachedLinkPictureTakesClicksOnItsControls)
+{
+    CanvasCard made(CardData::create(CardKind::link, "Card"), { 100, 100 }, std::nullopt);
+    made.actualWidth = 360;
+    made.actualHeight = 460;
+    made.card.setImages({ "https://example.com/a.png", "https://example.com/b.png" });
+    made.card.setRowItems({ CardRowItem::todo(false) });
+    const auto shown = makeSharedCard(std::move(made));
+    const std::string todo = "todo-" + shown->card.rowItems()[0].id.uppercaseString();
+    show({ shown });
+    model.registerInteractiveZone(shown->id, Rect(0, 0, 5, 5), todo);
+    model.registerInteractiveZone(shown->id, Rect(0, 0, 5, 5), "expand-" + Uuid::random().uppercaseString());
+    view.invalidateSnapshot(shown->id);
+    view.onViewportChanged();
+    pump.runPending();
+
+    const CardLayer* layer = view.snapshotLayers().layers().layer(shown->id);
+    ASSERT_TRUE(layer && layer->contents);
+    const InteractiveZoneList expected = view.cardPainters().zones(*shown, layer->contents->pointSize());
+    EXPECT_EQ(model.interactiveZoneRegistry[shown->id], expected) << "the editor's zones stayed";
+    std::vector<std::string> ids;
+    for (const auto& zone : expected)
+        ids.push_back(zone.actionId);
+    EXPECT_EQ(ids, (std::vector<std::string> { "image-body", "image-arrow-left", "image-arrow-right", todo }));
+
+    const Rect box = expected.back().frame;
+    ASSERT_TRUE(model.handleInteractiveClick({ 100 + box.midX(), 100 + box.midY() }));
+    const auto rows = stored(shown).card.rowItems();
+    const auto* checked = std::get_if<CardRowContent::Todo>(&rows[0].content.value);
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(checked->isChecked);
+}
+
 TEST_F(LiveCardsCanvas, DebugRegionsFollowTheFlagAndPastesGoNearTheMouseOrTheVisibleCentre)
 {
-    const auto shown = card({ 100, 100, 360, 200 });
+    const auto shown = card({ 100, 100, 360, 200 }, CardKind::richText);
     show({ shown });
     view.updateDebugOverlay();
     EXPECT_FALSE(view.debugRegions());

@@ -1,6 +1,7 @@
 // Starts the system drag of a link card's image that the pointer gestures ask for: one
 // content of the link-image type holding the image's address, copy only, its picture (or
-// a placeholder) as the drag icon. GTK tells a drag source no screen point where a drag
+// a placeholder) as the drag icon, lying where the image lies on the canvas (fitted and
+// centred on the pointer when larger than 320 x 240) and held where the press was. GTK tells a drag source no screen point where a drag
 // ended, so the canvas's drop target records where it took the drop, and the drag's end
 // makes the image card there; a drag that ends anywhere else adds nothing.
 #pragma once
@@ -15,11 +16,13 @@ namespace tolvin::desktop {
 
 class CanvasDropTarget;
 class CanvasPointerInteraction;
+class CanvasScrollModel;
 class CanvasViewModel;
 
 class CanvasLinkImageDragSource {
 public:
-    CanvasLinkImageDragSource(Gtk::Widget& canvas, CanvasViewModel& model, CanvasPointerInteraction& pointer, CanvasDropTarget& dropTarget);
+    CanvasLinkImageDragSource(Gtk::Widget& canvas, CanvasViewModel& model, const CanvasScrollModel& scroll, CanvasPointerInteraction& pointer,
+        CanvasDropTarget& dropTarget);
     ~CanvasLinkImageDragSource();
     CanvasLinkImageDragSource(const CanvasLinkImageDragSource&) = delete;
     CanvasLinkImageDragSource& operator=(const CanvasLinkImageDragSource&) = delete;
@@ -34,6 +37,7 @@ private:
 
     Gtk::Widget& m_canvas;
     CanvasViewModel& m_model;
+    const CanvasScrollModel& m_scroll;
     CanvasPointerInteraction& m_pointer;
     CanvasDropTarget& m_dropTarget;
     GdkDrag* m_drag = nullptr;

@@ -53,6 +53,13 @@ private:
             configuration.onRegisterZone = [model, id](const Rect& frame, const std::string& actionId) {
                 model->registerInteractiveZone(id, frame, actionId);
             };
+            configuration.isImageSelected = [model, id] { return model->selectedImageCardId.get() == id; };
+            configuration.setImageSelected = [model, id](bool selected) {
+                if (selected)
+                    model->selectedImageCardId = id;
+                else if (model->selectedImageCardId.get() == id)
+                    model->selectedImageCardId = std::nullopt;
+            };
             configuration.autoFocusTitle = inputs.isEditable && model->pendingTitleFocusCardId.get() == id;
             configuration.onTitleFocused = [model, id] { model->clearPendingTitleFocus(id); };
         }
