@@ -30,8 +30,10 @@ CardToolbarToggleButton::CardToolbarToggleButton(std::string icon, std::string t
 void CardToolbarToggleButton::update(std::string icon, std::string title, bool isActive, std::function<void()> action)
 {
     m_icon.setSymbol(std::move(icon));
-    if (m_title.get_text().raw() != title)
+    if (m_title.get_text().raw() != title) {
         m_title.set_text(title);
+        setAccessibleName(title);
+    }
     m_action = std::move(action);
     if (isActive == m_isActive)
         return;
