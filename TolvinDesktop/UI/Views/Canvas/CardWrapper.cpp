@@ -43,6 +43,7 @@ private:
         configuration.card = inputs.card;
         configuration.isSelected = inputs.isEditable;
         configuration.cardWidth = inputs.framing.linkFrameWidth.value_or(360);
+        configuration.images = inputs.images;
         CanvasViewModel* model = inputs.viewModel;
         const Uuid id = inputs.cardId;
         if (inputs.isEditable)

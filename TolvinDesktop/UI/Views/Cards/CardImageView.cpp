@@ -29,6 +29,7 @@ CardImageView::CardImageView(Configuration configuration)
 {
     for (Gtk::Widget* area : { static_cast<Gtk::Widget*>(&m_body), static_cast<Gtk::Widget*>(&m_leftArrow), static_cast<Gtk::Widget*>(&m_rightArrow) })
         area->set_parent(*this);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Link image", -1);
     markInteractiveZone(m_body, "image-body");
     markInteractiveZone(m_leftArrow, "image-arrow-left");
     markInteractiveZone(m_rightArrow, "image-arrow-right");
