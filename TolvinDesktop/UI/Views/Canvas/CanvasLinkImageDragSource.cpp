@@ -4,6 +4,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "UI/Kit/BitmapTexture.hpp"
 #include "UI/Views/Canvas/CanvasDropTarget.hpp"
 
 #include <algorithm>
@@ -15,11 +16,17 @@ namespace {
 
 constexpr int placeholderSide = 48;
 
-// The drag image at `size` screen points: the image's file, else the placeholder.
-Gtk::Widget* dragIcon(const SelectedLinkImageDragCandidate& candidate, Size size)
+// The drag image at `size` screen points: the canvas's picture, else the image's file,
+// else the placeholder.
+Gtk::Widget* dragIcon(const SelectedLinkImageDragCandidate& candidate, const SharedSnapshotBitmap& cached, Size size)
 {
     const int width = std::max(int(std::lround(size.width)), 1);
     const int height = std::max(int(std::lround(size.height)), 1);
+    if (cached && cached->pixelWidth() > 0 && cached->pixelHeight() > 0) {
+        auto* picture = Gtk::make_managed<Gtk::Picture>(Glib::wrap(GDK_PAINTABLE(newBitmapTexture(cached))));
+        picture->set_size_request(width, height);
+        return picture;
+    }
     const auto url = Url::parse(candidate.imageURL);
     const auto file = url && url->isFileURL() ? url->filePath() : std::nullopt;
     if (file) {
@@ -37,12 +44,13 @@ Gtk::Widget* dragIcon(const SelectedLinkImageDragCandidate& candidate, Size size
 } // namespace
 
 CanvasLinkImageDragSource::CanvasLinkImageDragSource(Gtk::Widget& canvas, CanvasViewModel& model, const CanvasScrollModel& scroll,
-    CanvasPointerInteraction& pointer, CanvasDropTarget& dropTarget)
+    CanvasPointerInteraction& pointer, CanvasDropTarget& dropTarget, ImageLookup images)
     : m_canvas(canvas)
     , m_model(model)
     , m_scroll(scroll)
     , m_pointer(pointer)
     , m_dropTarget(dropTarget)
+    , m_images(std::move(images))
     , m_self(std::make_shared<CanvasLinkImageDragSource*>(this))
 {
     m_pointer.hooks().beginLinkImageDrag = [this](const SelectedLinkImageDragCandidate& candidate, Point start) { return begin(candidate, start); };
@@ -95,7 +103,7 @@ bool CanvasLinkImageDragSource::begin(const SelectedLinkImageDragCandidate& cand
     const Size size { preview.width() * zoom, preview.height() * zoom };
     gdk_drag_set_hotspot(m_drag, int(std::lround((startPoint.x - preview.minX()) * zoom)), int(std::lround((startPoint.y - preview.minY()) * zoom)));
     GtkWidget* icon = gtk_drag_icon_get_for_drag(m_drag);
-    gtk_drag_icon_set_child(GTK_DRAG_ICON(icon), dragIcon(candidate, size)->gobj());
+    gtk_drag_icon_set_child(GTK_DRAG_ICON(icon), dragIcon(candidate, m_images ? m_images(candidate.imageURL) : nullptr, size)->gobj());
     const auto ended = +[](GdkDrag*, gpointer data) { static_cast<CanvasLinkImageDragSource*>(data)->finish(); };
     g_signal_connect(m_drag, "dnd-finished", G_CALLBACK(ended), this);
     g_signal_connect(m_drag, "cancel", G_CALLBACK(+[](GdkDrag* drag, GdkDragCancelReason, gpointer data) {
