@@ -41,6 +41,13 @@ void CanvasContextMenuController::setRevealInFileManager(std::function<void(cons
     rebuildCommands();
 }
 
+void CanvasContextMenuController::setFloatingUpdates(std::function<void()> actionInput, std::function<void()> miniPrompt)
+{
+    m_hooks.updateActionInputView = std::move(actionInput);
+    m_hooks.updateMiniPromptView = std::move(miniPrompt);
+    rebuildCommands();
+}
+
 bool CanvasContextMenuController::openMenu(Point inView)
 {
     const Point point = m_scroll.viewport().documentPoint(inView);

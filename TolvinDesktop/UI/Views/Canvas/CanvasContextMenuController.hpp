@@ -30,6 +30,10 @@ public:
     // How "Show in File Manager" shows the card's files.
     void setRevealInFileManager(std::function<void(const std::vector<std::filesystem::path>&)> reveal);
 
+    // How the commands that open a folder or rename a card bring the composer and the mini
+    // prompt in line.
+    void setFloatingUpdates(std::function<void()> actionInput, std::function<void()> miniPrompt);
+
     // What a secondary press at `inView` (the canvas widget's coordinates) does; true when
     // a menu was shown.
     bool openMenu(Point inView);
