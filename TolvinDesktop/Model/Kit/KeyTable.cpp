@@ -140,10 +140,15 @@ std::optional<KeyCode> KeyTable::keyCodeAtPosition(uint32_t hardwareKeycode)
     return found == positions.end() ? std::nullopt : std::optional(found->code);
 }
 
-uint32_t KeyTable::shortcutKeyval(uint32_t keyval, uint32_t flags, uint32_t hardwareKeycode, std::span<const uint32_t> groupKeyvals)
+bool KeyTable::matchesAsPressed(uint32_t keyval, uint32_t flags)
 {
     constexpr uint32_t shortcutModifiers = ModifierFlags::command | ModifierFlags::option | ModifierFlags::control;
-    if (!(flags & shortcutModifiers) || keyCode(keyval))
+    return !(flags & shortcutModifiers) || keyCode(keyval).has_value();
+}
+
+uint32_t KeyTable::shortcutKeyval(uint32_t keyval, uint32_t flags, uint32_t hardwareKeycode, std::span<const uint32_t> groupKeyvals)
+{
+    if (matchesAsPressed(keyval, flags))
         return keyval;
     for (const uint32_t each : groupKeyvals) {
         if (keyCode(each))

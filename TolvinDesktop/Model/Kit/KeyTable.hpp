@@ -82,6 +82,9 @@ struct KeyTable {
     // the key at `hardwareKeycode`'s place. Ctrl+A thus selects all on a Cyrillic layout,
     // and Ctrl+0 resets the zoom on AZERTY, where the key types "à".
     static uint32_t shortcutKeyval(uint32_t keyval, uint32_t flags, uint32_t hardwareKeycode, std::span<const uint32_t> groupKeyvals);
+    // Whether shortcuts take the press as it is: a key value the table knows, or no
+    // Command, Option or Control held (no look-up of the layout is needed then).
+    static bool matchesAsPressed(uint32_t keyval, uint32_t flags);
 
     // A shortcut as the interface shows it, in GTK's order: "Shift+Ctrl+F" for
     // (shift | command, "F").

@@ -12,6 +12,8 @@ namespace tolvin::desktop {
 guint ShortcutKey::keyval(const Gtk::Widget& widget, guint keyval, guint keycode, Gdk::ModifierType state)
 {
     const uint32_t flags = ModifierFlags::fromGdkState(static_cast<uint32_t>(state));
+    if (KeyTable::matchesAsPressed(keyval, flags))
+        return keyval;
     // What the key types at its first level in each group, first group first.
     std::vector<uint32_t> groupKeyvals;
     GdkDisplay* display = gtk_widget_get_display(const_cast<GtkWidget*>(widget.gobj()));
