@@ -108,6 +108,19 @@ SnapshotHost CanvasDocumentController::makeHost()
                     m_imageDependencies->prepareSnapshotImageDependencies(card);
             },
         .onScreenSurfacesEvicted = [this] { scheduleEvictionRecoveryPass(); },
+        .isSurfaceSuppressed = [this](const CanvasCard& card) { return snapshotSurfaceSuppressionReason(card).has_value(); },
+        .keepsHiddenLayer = [this](const Uuid& id) { return m_directLiveIds.contains(id); },
+        .hiddenLayerRetired = [this](const Uuid& id) { forgetRetiredLayer(id); },
+        // The picture's controls take the place of whatever the card reported before
+        // (an editor's, laid out as the card was then).
+        .zonesDrawn =
+            [this](const Uuid& id, const InteractiveZoneList& zones) {
+                if (!m_viewModel)
+                    return;
+                m_viewModel->clearInteractiveZones(id);
+                for (const auto& zone : zones)
+                    m_viewModel->registerInteractiveZone(id, zone.frame, zone.actionId);
+            },
     };
 }
 
@@ -489,13 +502,26 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     BrowserCardRuntimeRegistry::shared().removeRuntime(id);
 }
 
+void CanvasDocumentController::forgetRetiredLayer(const Uuid& id)
+{
+    m_appearanceStates.erase(id);
+    m_heightSignatureById.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
+    m_visibleIds.erase(id);
+    m_deferredRecycleIds.erase(id);
+    clearTransitionEditor(id);
+    clearGroupSliderControls(id);
+}
+
 void CanvasDocumentController::syncModelIfNeeded()
 {
     if (!m_viewModel)
         return;
     CanvasViewModel& model = *m_viewModel;
     const ModelSyncOutcome outcome = m_modelSync.sync(
-        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get() },
+        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get(),
+            model.selectedImageCardId.get() },
         m_frames, m_layers);
     for (const auto& id : outcome.removedIds)
         removeCardState(id);

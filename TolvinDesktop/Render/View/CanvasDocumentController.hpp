@@ -196,8 +196,6 @@ public:
     const CardIdMap<int64_t>& heightSignatures() const { return m_heightSignatureById; }
     const CardIdMap<PendingSnapshotGeometryUpdate>& pendingSnapshotGeometryUpdates() const { return m_pendingSnapshotGeometryUpdatesById; }
     bool isSnapshotGeometryFlushScheduled() const { return m_isSnapshotGeometryFlushScheduled; }
-    // A measurement changed the card being resized: its live resize view follows.
-    Signal<const CanvasCard&> resizeLiveViewNeedsRefresh;
     // After a height report: the resize handle and the debug regions follow.
     Signal<> resizeHandleNeedsUpdate;
 
@@ -446,6 +444,8 @@ private:
     void updateLayerAppearance(const CanvasCard& card, bool selected, const std::optional<LayerAppearanceContext>& context);
     void recycle(const Uuid& id);
     void removeCardState(const Uuid& id);
+    // The clean-up pooled the card's hidden layer: what was kept for its layer goes.
+    void forgetRetiredLayer(const Uuid& id);
     void renderImmediateSnapshotsIfNeeded(const CardIdSet& ids, CardIdMap<int64_t>& signatures);
     void noteZoomInteraction();
     void scheduleZoomInteractionVisibilityRefresh();
