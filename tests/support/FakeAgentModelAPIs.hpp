@@ -49,6 +49,10 @@ public:
     {
     }
 
+    ~FakeAgentModelAPIs() { releaseToolOutputs(); }
+    FakeAgentModelAPIs(const FakeAgentModelAPIs&) = delete;
+    FakeAgentModelAPIs& operator=(const FakeAgentModelAPIs&) = delete;
+
     // ANTHROPIC_BASE_URL.
     std::string anthropicBaseURL() const { return m_server.url(""); }
     // A Responses-API model provider's base_url.
@@ -71,6 +75,19 @@ public:
         return outputs;
     }
 
+    // The command of the tool call, from the next request on.
+    void setCommand(std::string command)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_turn.command = std::move(command);
+    }
+    // The reply after the tool call, from the next request on.
+    void setAnswer(std::string answer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_turn.answer = std::move(answer);
+    }
+
     // The next `count` model requests are refused with HTTP `status` and an error body.
     void failNextRequests(int count, int status = 400)
     {
@@ -88,6 +105,28 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_held;
+    }
+    // From now on a request that brings a tool's output back waits for
+    // releaseToolOutputs(): the turn stays where it is, its first reply streamed and its
+    // command run, until then.
+    void holdToolOutputs()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holdsToolOutputs = true;
+    }
+    void releaseToolOutputs()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_holdsToolOutputs = false;
+        }
+        m_released.notify_all();
+    }
+    // Requests now waiting for releaseToolOutputs().
+    size_t waitingToolOutputs() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting;
     }
 
     // The text of the last message or input item when it is a tool's result.
@@ -118,7 +157,8 @@ public:
 private:
     using Events = std::vector<std::pair<std::string, AnyCodableValue>>;
 
-    void serve(const httplib::Request& request, httplib::Response& response, Events (FakeAgentModelAPIs::*events)(const AnyCodableValue&) const)
+    void serve(const httplib::Request& request, httplib::Response& response,
+        Events (FakeAgentModelAPIs::*events)(const AnyCodableValue&, const Turn&) const)
     {
         AnyCodableValue body;
         try {
@@ -145,6 +185,12 @@ private:
             response.status = 503;
             return;
         }
+        if (lastToolOutput(body)) {
+            std::unique_lock lock(m_mutex);
+            ++m_waiting;
+            m_released.wait(lock, [this] { return !m_holdsToolOutputs; });
+            --m_waiting;
+        }
         if (failure) {
             response.status = failure;
             response.set_content(compact(AnyCodableValue(JsonObject { { "type", "error" },
@@ -152,8 +198,13 @@ private:
                 "application/json");
             return;
         }
+        Turn turn;
+        {
+            const std::lock_guard lock(m_mutex);
+            turn = m_turn;
+        }
         std::string stream;
-        for (const auto& [name, data] : (this->*events)(body))
+        for (const auto& [name, data] : (this->*events)(body, turn))
             stream += "event: " + name + "\ndata: " + compact(data) + "\n\n";
         response.set_content(stream, "text/event-stream");
     }
@@ -162,7 +213,7 @@ private:
     // whose id it has seen before, and would ask again and again.
     std::string nextID(std::string_view prefix) const { return std::string(prefix) + std::to_string(++m_lastID); }
 
-    Events messagesEvents(const AnyCodableValue& body) const
+    Events messagesEvents(const AnyCodableValue& body, const Turn& turn) const
     {
         const bool offersBash = hasTool(body, "Bash");
         const bool hasResult = lastToolOutput(body).has_value();
@@ -181,8 +232,8 @@ private:
         };
         std::string stopReason = "end_turn";
         if (offersBash && !hasResult) {
-            textBlock(0, m_turn.preamble);
-            const auto input = compact(AnyCodableValue(JsonObject { { "command", m_turn.command }, { "description", "Add the card" } }));
+            textBlock(0, turn.preamble);
+            const auto input = compact(AnyCodableValue(JsonObject { { "command", turn.command }, { "description", "Add the card" } }));
             events.emplace_back("content_block_start", JsonObject { { "type", "content_block_start" }, { "index", 1 },
                                                            { "content_block", JsonObject { { "type", "tool_use" }, { "id", nextID("toolu_") },
                                                                                     { "name", "Bash" }, { "input", JsonObject {} } } } });
@@ -191,7 +242,7 @@ private:
             events.emplace_back("content_block_stop", JsonObject { { "type", "content_block_stop" }, { "index", 1 } });
             stopReason = "tool_use";
         } else {
-            textBlock(0, offersBash ? m_turn.answer : "OK");
+            textBlock(0, offersBash ? turn.answer : "OK");
         }
         events.emplace_back("message_delta", JsonObject { { "type", "message_delta" },
                                                  { "delta", JsonObject { { "stop_reason", stopReason }, { "stop_sequence", nullptr } } },
@@ -200,14 +251,14 @@ private:
         return events;
     }
 
-    Events responsesEvents(const AnyCodableValue& body) const
+    Events responsesEvents(const AnyCodableValue& body, const Turn& turn) const
     {
         AnyCodableValue item;
-        if (const auto call = shellCall(body); call && !lastToolOutput(body)) {
+        if (const auto call = shellCall(body, turn.command); call && !lastToolOutput(body)) {
             item = JsonObject { { "type", "function_call" }, { "id", nextID("fc_") }, { "call_id", nextID("call_") }, { "name", call->first },
                 { "arguments", compact(call->second) }, { "status", "completed" } };
         } else {
-            const std::string text = call ? m_turn.answer : "OK";
+            const std::string text = call ? turn.answer : "OK";
             item = JsonObject { { "type", "message" }, { "id", nextID("msg_") }, { "role", "assistant" }, { "status", "completed" },
                 { "content", JsonArray { AnyCodableValue(JsonObject { { "type", "output_text" }, { "text", text }, { "annotations", JsonArray {} } }) } } };
         }
@@ -225,15 +276,15 @@ private:
     }
 
     // The shell tool the request offers and the arguments that run the command in a login shell.
-    std::optional<std::pair<std::string, AnyCodableValue>> shellCall(const AnyCodableValue& body) const
+    static std::optional<std::pair<std::string, AnyCodableValue>> shellCall(const AnyCodableValue& body, const std::string& command)
     {
         if (hasTool(body, "shell"))
             return std::pair { std::string("shell"),
-                AnyCodableValue(JsonObject { { "command", JsonArray { AnyCodableValue("bash"), AnyCodableValue("-lc"), AnyCodableValue(m_turn.command) } } }) };
+                AnyCodableValue(JsonObject { { "command", JsonArray { AnyCodableValue("bash"), AnyCodableValue("-lc"), AnyCodableValue(command) } } }) };
         if (hasTool(body, "exec_command"))
-            return std::pair { std::string("exec_command"), AnyCodableValue(JsonObject { { "cmd", m_turn.command }, { "login", true } }) };
+            return std::pair { std::string("exec_command"), AnyCodableValue(JsonObject { { "cmd", command }, { "login", true } }) };
         if (hasTool(body, "shell_command"))
-            return std::pair { std::string("shell_command"), AnyCodableValue(JsonObject { { "command", m_turn.command }, { "login", true } }) };
+            return std::pair { std::string("shell_command"), AnyCodableValue(JsonObject { { "command", command }, { "login", true } }) };
         return std::nullopt;
     }
 
@@ -287,6 +338,9 @@ private:
     int m_failureStatus = 400;
     bool m_holdNext = false;
     size_t m_held = 0;
+    bool m_holdsToolOutputs = false;
+    size_t m_waiting = 0;
+    std::condition_variable m_released;
     mutable std::atomic<int> m_lastID = 0;
     // Last: its handlers use everything above.
     LoopbackServer m_server;
