@@ -215,20 +215,37 @@ TEST_F(ChatJourneys, AChatCardOnTheCanvasShowsTheTurnAsItStreams)
     const CanvasView view = canvas();
     ASSERT_TRUE(waitUntilCardsDrawn(view, { *chat }));
     const Rect card = view.toScreen(chat->frame);
-    const auto idle = ScreenImage::capture(display().connection());
 
-    model.holdToolOutputs();
+    // The turn starts; the model has not answered yet.
+    model.hold(FakeAgentModelAPIs::Stage::turnStart);
+    model.hold(FakeAgentModelAPIs::Stage::toolOutput);
     send("Put a note on the board");
-    ASSERT_TRUE(waitUntil([&] { return model.waitingToolOutputs() == 1; }, DesktopApp::patience)) << "the agent never ran its command";
-    // A few rows of text: far more than a caret or a border would change.
-    EXPECT_TRUE(waitUntil([&] { return changedPixels(idle, ScreenImage::capture(display().connection()), card) > 400; }, DesktopApp::patience))
-        << "the chat card did not change while the turn ran";
-    const auto streaming = ScreenImage::capture(display().connection());
+    ASSERT_TRUE(waitUntil([&] { return model.waiting(FakeAgentModelAPIs::Stage::turnStart) == 1; }, DesktopApp::patience));
+    const auto screen = [&] { return ScreenImage::capture(display().connection()); };
+    // Enough pixels for a line of text: far more than a caret or a border would change.
+    constexpr size_t aLineOfText = 400;
+    std::optional<ScreenImage> started;
+    ASSERT_TRUE(waitUntil([&] {
+        // The card settles on the starting turn.
+        auto now = screen();
+        const bool settled = started && changedPixels(*started, now, card) < 50;
+        started = std::move(now);
+        return settled;
+    }, DesktopApp::patience));
+    keepScreenshot("chat-card-started");
+
+    // The model says something and runs its command; the card follows before the turn ends.
+    model.release(FakeAgentModelAPIs::Stage::turnStart);
+    ASSERT_TRUE(waitUntil([&] { return model.waiting(FakeAgentModelAPIs::Stage::toolOutput) == 1; }, DesktopApp::patience))
+        << "the agent never ran its command";
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(*started, screen(), card) > aLineOfText; }, DesktopApp::patience))
+        << "the chat card did not follow the turn while it ran";
+    const auto streaming = screen();
     keepScreenshot("chat-card-streaming");
 
-    model.releaseToolOutputs();
+    model.release(FakeAgentModelAPIs::Stage::toolOutput);
     ASSERT_TRUE(waitForAnswer(board, "Done. The card is on the board."));
-    EXPECT_TRUE(waitUntil([&] { return changedPixels(streaming, ScreenImage::capture(display().connection()), card) > 400; }, DesktopApp::patience))
+    EXPECT_TRUE(waitUntil([&] { return changedPixels(streaming, screen(), card) > aLineOfText; }, DesktopApp::patience))
         << "the chat card did not show the answer";
     keepScreenshot("chat-card-answered");
 }

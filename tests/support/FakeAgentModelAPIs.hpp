@@ -49,7 +49,11 @@ public:
     {
     }
 
-    ~FakeAgentModelAPIs() { releaseToolOutputs(); }
+    ~FakeAgentModelAPIs()
+    {
+        release(Stage::turnStart);
+        release(Stage::toolOutput);
+    }
     FakeAgentModelAPIs(const FakeAgentModelAPIs&) = delete;
     FakeAgentModelAPIs& operator=(const FakeAgentModelAPIs&) = delete;
 
@@ -107,26 +111,28 @@ public:
         return m_held;
     }
     // From now on a request that brings a tool's output back waits for
-    // releaseToolOutputs(): the turn stays where it is, its first reply streamed and its
-    // command run, until then.
-    void holdToolOutputs()
+    // release(Stage::toolOutput): the turn stays where it is, its first reply streamed and
+    // its command run, until then. Stage::turnStart holds the first request of a turn, before
+    // the model has said anything.
+    enum class Stage { turnStart, toolOutput };
+    void hold(Stage stage)
     {
         const std::lock_guard lock(m_mutex);
-        m_holdsToolOutputs = true;
+        m_holds[static_cast<size_t>(stage)] = true;
     }
-    void releaseToolOutputs()
+    void release(Stage stage)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_holdsToolOutputs = false;
+            m_holds[static_cast<size_t>(stage)] = false;
         }
         m_released.notify_all();
     }
-    // Requests now waiting for releaseToolOutputs().
-    size_t waitingToolOutputs() const
+    // Requests now waiting at `stage`.
+    size_t waiting(Stage stage) const
     {
         const std::lock_guard lock(m_mutex);
-        return m_waiting;
+        return m_waiting[static_cast<size_t>(stage)];
     }
 
     // The text of the last message or input item when it is a tool's result.
@@ -185,11 +191,12 @@ private:
             response.status = 503;
             return;
         }
-        if (lastToolOutput(body)) {
+        {
+            const auto stage = static_cast<size_t>(lastToolOutput(body) ? Stage::toolOutput : Stage::turnStart);
             std::unique_lock lock(m_mutex);
-            ++m_waiting;
-            m_released.wait(lock, [this] { return !m_holdsToolOutputs; });
-            --m_waiting;
+            ++m_waiting[stage];
+            m_released.wait(lock, [&] { return !m_holds[stage]; });
+            --m_waiting[stage];
         }
         if (failure) {
             response.status = failure;
@@ -338,8 +345,8 @@ private:
     int m_failureStatus = 400;
     bool m_holdNext = false;
     size_t m_held = 0;
-    bool m_holdsToolOutputs = false;
-    size_t m_waiting = 0;
+    bool m_holds[2] = { false, false };
+    size_t m_waiting[2] = { 0, 0 };
     std::condition_variable m_released;
     mutable std::atomic<int> m_lastID = 0;
     // Last: its handlers use everything above.
