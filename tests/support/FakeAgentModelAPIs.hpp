@@ -68,6 +68,13 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_requests;
     }
+    // The key each model request came with: its "x-api-key" header, else its
+    // "Authorization" header without "Bearer ".
+    std::vector<std::string> apiKeys() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_apiKeys;
+    }
     // The output of each shell command the agent ran, as it sent it back to the model.
     std::vector<std::string> toolOutputs() const
     {
@@ -178,6 +185,13 @@ private:
         {
             const std::lock_guard lock(m_mutex);
             m_requests.push_back(body);
+            auto key = request.get_header_value("x-api-key");
+            if (key.empty()) {
+                key = request.get_header_value("Authorization");
+                if (key.starts_with("Bearer "))
+                    key.erase(0, 7);
+            }
+            m_apiKeys.push_back(std::move(key));
             hold = std::exchange(m_holdNext, false);
             if (hold)
                 ++m_held;
@@ -341,6 +355,7 @@ private:
     Turn m_turn;
     mutable std::mutex m_mutex;
     std::vector<AnyCodableValue> m_requests;
+    std::vector<std::string> m_apiKeys;
     int m_failuresLeft = 0;
     int m_failureStatus = 400;
     bool m_holdNext = false;
