@@ -56,18 +56,8 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
         [weak](const Notification& note) {
             const auto self = weak.lock();
             const Uuid* chatId = note.userInfo.get<Uuid>(CanvasNotifications::Key::chatId);
-            if (!self || !chatId || !(*self)->m_viewModel)
-                return;
-            CanvasDocumentController& view = **self;
-            const CanvasCard* card = view.visibleCard(*chatId);
-            if (!card)
-                return;
-            view.invalidateSnapshot(*chatId);
-            if (view.m_viewModel->editableCardId.get() == *chatId)
-                return;
-            const CanvasCard copy = *card;
-            view.updateLayerAppearance(copy, view.m_viewModel->selectedCardIds().contains(*chatId), std::nullopt);
-            view.m_layers.ensure(copy);
+            if (self && chatId)
+                (*self)->redrawChatCard(*chatId);
         });
     setUpHeightObservers();
     m_fullscreenCardPresentationObserver = m_notificationCenter.addObserver(CanvasNotifications::fullscreenCardPresentationChanged, nullptr,
@@ -889,6 +879,56 @@ std::string CanvasDocumentController::layerDump() const
     for (const auto& [name, line] : lines)
         dump += line + "\n";
     return dump;
+}
+
+void CanvasDocumentController::redrawChatCard(const Uuid& chatId)
+{
+    if (!m_viewModel)
+        return;
+    const CanvasCard* card = visibleCard(chatId);
+    if (!card)
+        return;
+    if (chatLivePreview) {
+        const auto preview = chatLivePreview(chatId);
+        m_drawnChatPreviewSignatures.insert_or_assign(chatId, preview ? preview->signature() : 0);
+    }
+    invalidateSnapshot(chatId);
+    if (m_viewModel->editableCardId.get() == chatId)
+        return;
+    const CanvasCard copy = *card;
+    updateLayerAppearance(copy, m_viewModel->selectedCardIds().contains(chatId), std::nullopt);
+    m_layers.ensure(copy);
+}
+
+void CanvasDocumentController::chatLivePreviewsMayHaveChanged()
+{
+    // A burst of stream events is one pass.
+    if (std::exchange(m_isChatPreviewRefreshPending, true))
+        return;
+    m_executor.post([weak = std::weak_ptr(m_self)] {
+        if (const auto self = weak.lock()) {
+            (*self)->m_isChatPreviewRefreshPending = false;
+            (*self)->redrawChangedChatCards();
+        }
+    });
+}
+
+void CanvasDocumentController::redrawChangedChatCards()
+{
+    if (!m_viewModel || !chatLivePreview)
+        return;
+    std::vector<Uuid> changed;
+    for (const auto& [id, card] : visibleCardsById()) {
+        if (card->card.kind != CardKind::chat)
+            continue;
+        const auto preview = chatLivePreview(id);
+        const int64_t signature = preview ? preview->signature() : 0;
+        const auto drawn = m_drawnChatPreviewSignatures.find(id);
+        if (drawn == m_drawnChatPreviewSignatures.end() ? signature != 0 : drawn->second != signature)
+            changed.push_back(id);
+    }
+    for (const auto& id : changed)
+        redrawChatCard(id);
 }
 
 } // namespace tolvin::desktop

@@ -86,6 +86,10 @@ public:
     // The live turn a chat card shows (the chat model's), asked whenever a chat card is
     // drawn; empty: chat cards show their stored conversation.
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
+    // Told that a chat's live turn may have changed (every change of the chat model's run
+    // states): once the main loop is idle, each shown chat card whose live preview changed
+    // since it was last drawn is drawn again, so a card follows its turn as it streams.
+    void chatLivePreviewsMayHaveChanged();
     CanvasDocumentController(const CanvasDocumentController&) = delete;
     CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
     // Empty once the controller is gone: what deferred work and toolbar callbacks hold.
@@ -556,6 +560,12 @@ private:
 
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;
+    // Draws the chat card of `chatId` again with its chat's live turn.
+    void redrawChatCard(const Uuid& chatId);
+    void redrawChangedChatCards();
+    // The live-preview signature each chat card was last drawn with.
+    CardIdMap<int64_t> m_drawnChatPreviewSignatures;
+    bool m_isChatPreviewRefreshPending = false;
     NotificationToken m_fullscreenCardPresentationObserver;
     NotificationToken m_backgroundStyleObserver;
     std::shared_ptr<CanvasDocumentController*> m_self;

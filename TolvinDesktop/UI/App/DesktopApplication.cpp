@@ -174,6 +174,7 @@ void DesktopApplication::tearDown()
     m_saveNoticeBar.reset();
     m_rightSidebar.reset();
     m_rightSidebarModel.reset();
+    m_chatPreviewConnection = {};
     if (m_canvasWorkspace)
         m_canvasWorkspace->scrollView().documentController().chatLivePreview = nullptr;
     if (m_chatViewModel)
@@ -567,6 +568,9 @@ void DesktopApplication::presentChatColumn()
     m_canvasWorkspace->scrollView().documentController().chatLivePreview = [chat = m_chatViewModel.get()](const Uuid& chatId) {
         return chat->chatCardLivePreview(chatId);
     };
+    // The chat cards on the canvas follow their turns as they stream.
+    m_chatPreviewConnection = m_chatViewModel->objectWillChange.connect(
+        [document = &m_canvasWorkspace->scrollView().documentController()] { document->chatLivePreviewsMayHaveChanged(); });
     m_rightSidebarModel = std::make_unique<RightSidebarModel>(board, *m_chatViewModel, *m_shellModel, *m_canvasBindings, m_taskScheduler,
         m_modalRunner.get());
     m_rightSidebarModel->captureWindowImage = [this] { return m_mainWindow ? m_mainWindow->captureImage() : std::optional<ScreenImage>(); };
