@@ -3,6 +3,7 @@
 #include "Render/Media/VideoThumbnailStore.hpp"
 
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/BrowserCard/BrowserCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Snapshot/SnapshotScale.hpp"
@@ -55,18 +56,8 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
         [weak](const Notification& note) {
             const auto self = weak.lock();
             const Uuid* chatId = note.userInfo.get<Uuid>(CanvasNotifications::Key::chatId);
-            if (!self || !chatId || !(*self)->m_viewModel)
-                return;
-            CanvasDocumentController& view = **self;
-            const CanvasCard* card = view.visibleCard(*chatId);
-            if (!card)
-                return;
-            view.invalidateSnapshot(*chatId);
-            if (view.m_viewModel->editableCardId.get() == *chatId)
-                return;
-            const CanvasCard copy = *card;
-            view.updateLayerAppearance(copy, view.m_viewModel->selectedCardIds().contains(*chatId), std::nullopt);
-            view.m_layers.ensure(copy);
+            if (self && chatId)
+                (*self)->redrawChatCard(*chatId);
         });
     setUpHeightObservers();
     m_fullscreenCardPresentationObserver = m_notificationCenter.addObserver(CanvasNotifications::fullscreenCardPresentationChanged, nullptr,
@@ -107,6 +98,19 @@ SnapshotHost CanvasDocumentController::makeHost()
                     m_imageDependencies->prepareSnapshotImageDependencies(card);
             },
         .onScreenSurfacesEvicted = [this] { scheduleEvictionRecoveryPass(); },
+        .isSurfaceSuppressed = [this](const CanvasCard& card) { return snapshotSurfaceSuppressionReason(card).has_value(); },
+        .keepsHiddenLayer = [this](const Uuid& id) { return m_directLiveIds.contains(id); },
+        .hiddenLayerRetired = [this](const Uuid& id) { forgetRetiredLayer(id); },
+        // The picture's controls take the place of whatever the card reported before
+        // (an editor's, laid out as the card was then).
+        .zonesDrawn =
+            [this](const Uuid& id, const InteractiveZoneList& zones) {
+                if (!m_viewModel)
+                    return;
+                m_viewModel->clearInteractiveZones(id);
+                for (const auto& zone : zones)
+                    m_viewModel->registerInteractiveZone(id, zone.frame, zone.actionId);
+            },
     };
 }
 
@@ -483,6 +487,21 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     clearGroupTitleEditor(id);
     clearRichTextEditorSession(id);
     clearGroupSliderControls(id);
+    // A browser card's page (and the web process behind it) lives as long as its runtime:
+    // one the canvas no longer shows is retired, so its page goes with its last view.
+    BrowserCardRuntimeRegistry::shared().removeRuntime(id);
+}
+
+void CanvasDocumentController::forgetRetiredLayer(const Uuid& id)
+{
+    m_appearanceStates.erase(id);
+    m_heightSignatureById.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
+    m_visibleIds.erase(id);
+    m_deferredRecycleIds.erase(id);
+    clearTransitionEditor(id);
+    clearGroupSliderControls(id);
 }
 
 void CanvasDocumentController::syncModelIfNeeded()
@@ -491,7 +510,8 @@ void CanvasDocumentController::syncModelIfNeeded()
         return;
     CanvasViewModel& model = *m_viewModel;
     const ModelSyncOutcome outcome = m_modelSync.sync(
-        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get() },
+        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get(),
+            model.selectedImageCardId.get() },
         m_frames, m_layers);
     for (const auto& id : outcome.removedIds)
         removeCardState(id);
@@ -574,20 +594,27 @@ void CanvasDocumentController::syncCardsLayerShadowPlane(const CanvasCard& card,
 
 bool CanvasDocumentController::cardSupportsShadow(const CanvasCard& card) const
 {
-    // The image store's record of transparent images arrives with the image store.
-    return tolvin::desktop::cardSupportsShadow(card.card, false);
+    return tolvin::desktop::cardSupportsShadow(card.card, imageHasTransparentBackground(card));
 }
 
 bool CanvasDocumentController::shouldRenderCanvasShadow(const CanvasCard& card) const
 {
     const bool editable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
-    return tolvin::desktop::shouldRenderCanvasShadow(card.card, editable, false);
+    return tolvin::desktop::shouldRenderCanvasShadow(card.card, editable, imageHasTransparentBackground(card));
 }
 
 bool CanvasDocumentController::shouldRenderEditShadow(const CanvasCard& card) const
 {
     const bool editable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
-    return tolvin::desktop::shouldRenderEditShadow(card.card, editable, false);
+    return tolvin::desktop::shouldRenderEditShadow(card.card, editable, imageHasTransparentBackground(card));
+}
+
+bool CanvasDocumentController::imageHasTransparentBackground(const CanvasCard& card) const
+{
+    if (card.card.kind != CardKind::image || !m_imageDependencies)
+        return false;
+    const auto url = card.card.imageURL();
+    return url && m_imageDependencies->hasTransparentBackground(*url);
 }
 
 Rgba CanvasDocumentController::editorLayerBackgroundColor(const CanvasCard& card) const
@@ -606,6 +633,11 @@ void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, boo
         inputs.taskBorderColor = resolvedDelegatedTaskBorderColor(card.id);
     if (card.card.isGroupNode())
         inputs.groupColor = card.card.groupColor().resolvedNSColor();
+    // A local picture is read on the spot, so the shadow knows whether it is a logo on a
+    // transparent background; a remote one sets the appearance again when it arrives.
+    if (card.card.kind == CardKind::image && m_imageDependencies)
+        m_imageDependencies->prepareSnapshotImageDependencies(card);
+    inputs.imageHasTransparentBackground = imageHasTransparentBackground(card);
     inputs.context = context ? *context : makeLayerAppearanceContext();
     const LayerAppearanceState state = layerAppearance(card, layer, inputs);
     if (applyLayerAppearance(layer, state))
@@ -847,6 +879,56 @@ std::string CanvasDocumentController::layerDump() const
     for (const auto& [name, line] : lines)
         dump += line + "\n";
     return dump;
+}
+
+void CanvasDocumentController::redrawChatCard(const Uuid& chatId)
+{
+    if (!m_viewModel)
+        return;
+    const CanvasCard* card = visibleCard(chatId);
+    if (!card)
+        return;
+    if (chatLivePreview) {
+        const auto preview = chatLivePreview(chatId);
+        m_drawnChatPreviewSignatures.insert_or_assign(chatId, preview ? preview->signature() : 0);
+    }
+    invalidateSnapshot(chatId);
+    if (m_viewModel->editableCardId.get() == chatId)
+        return;
+    const CanvasCard copy = *card;
+    updateLayerAppearance(copy, m_viewModel->selectedCardIds().contains(chatId), std::nullopt);
+    m_layers.ensure(copy);
+}
+
+void CanvasDocumentController::chatLivePreviewsMayHaveChanged()
+{
+    // A burst of stream events is one pass.
+    if (std::exchange(m_isChatPreviewRefreshPending, true))
+        return;
+    m_executor.post([weak = std::weak_ptr(m_self)] {
+        if (const auto self = weak.lock()) {
+            (*self)->m_isChatPreviewRefreshPending = false;
+            (*self)->redrawChangedChatCards();
+        }
+    });
+}
+
+void CanvasDocumentController::redrawChangedChatCards()
+{
+    if (!m_viewModel || !chatLivePreview)
+        return;
+    std::vector<Uuid> changed;
+    for (const auto& [id, card] : visibleCardsById()) {
+        if (card->card.kind != CardKind::chat)
+            continue;
+        const auto preview = chatLivePreview(id);
+        const int64_t signature = preview ? preview->signature() : 0;
+        const auto drawn = m_drawnChatPreviewSignatures.find(id);
+        if (drawn == m_drawnChatPreviewSignatures.end() ? signature != 0 : drawn->second != signature)
+            changed.push_back(id);
+    }
+    for (const auto& id : changed)
+        redrawChatCard(id);
 }
 
 } // namespace tolvin::desktop

@@ -86,6 +86,10 @@ public:
     // The live turn a chat card shows (the chat model's), asked whenever a chat card is
     // drawn; empty: chat cards show their stored conversation.
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
+    // Told that a chat's live turn may have changed (every change of the chat model's run
+    // states): once the main loop is idle, each shown chat card whose live preview changed
+    // since it was last drawn is drawn again, so a card follows its turn as it streams.
+    void chatLivePreviewsMayHaveChanged();
     CanvasDocumentController(const CanvasDocumentController&) = delete;
     CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
     // Empty once the controller is gone: what deferred work and toolbar callbacks hold.
@@ -147,6 +151,8 @@ public:
     // Turns the card's layer into the plane without contents that casts the card's shadow
     // under a live view (live surface, live resize, editor).
     void syncCardsLayerShadowPlane(const CanvasCard& card, const Rect& frame, double cornerRadius);
+    // An image card whose picture the image store found on a transparent background.
+    bool imageHasTransparentBackground(const CanvasCard& card) const;
     bool cardSupportsShadow(const CanvasCard& card) const;
     bool shouldRenderCanvasShadow(const CanvasCard& card) const;
     bool shouldRenderEditShadow(const CanvasCard& card) const;
@@ -194,8 +200,6 @@ public:
     const CardIdMap<int64_t>& heightSignatures() const { return m_heightSignatureById; }
     const CardIdMap<PendingSnapshotGeometryUpdate>& pendingSnapshotGeometryUpdates() const { return m_pendingSnapshotGeometryUpdatesById; }
     bool isSnapshotGeometryFlushScheduled() const { return m_isSnapshotGeometryFlushScheduled; }
-    // A measurement changed the card being resized: its live resize view follows.
-    Signal<const CanvasCard&> resizeLiveViewNeedsRefresh;
     // After a height report: the resize handle and the debug regions follow.
     Signal<> resizeHandleNeedsUpdate;
 
@@ -444,6 +448,8 @@ private:
     void updateLayerAppearance(const CanvasCard& card, bool selected, const std::optional<LayerAppearanceContext>& context);
     void recycle(const Uuid& id);
     void removeCardState(const Uuid& id);
+    // The clean-up pooled the card's hidden layer: what was kept for its layer goes.
+    void forgetRetiredLayer(const Uuid& id);
     void renderImmediateSnapshotsIfNeeded(const CardIdSet& ids, CardIdMap<int64_t>& signatures);
     void noteZoomInteraction();
     void scheduleZoomInteractionVisibilityRefresh();
@@ -554,6 +560,12 @@ private:
 
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;
+    // Draws the chat card of `chatId` again with its chat's live turn.
+    void redrawChatCard(const Uuid& chatId);
+    void redrawChangedChatCards();
+    // The live-preview signature each chat card was last drawn with.
+    CardIdMap<int64_t> m_drawnChatPreviewSignatures;
+    bool m_isChatPreviewRefreshPending = false;
     NotificationToken m_fullscreenCardPresentationObserver;
     NotificationToken m_backgroundStyleObserver;
     std::shared_ptr<CanvasDocumentController*> m_self;

@@ -16,6 +16,7 @@
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
+#include "Model/Services/LinkPreviews/LinkPreviewLLMAccess.hpp"
 #include "Model/Services/Sharing/PublicShareService.hpp"
 #include "Model/Shell/AppMenuBar.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
@@ -173,6 +174,7 @@ void DesktopApplication::tearDown()
     m_saveNoticeBar.reset();
     m_rightSidebar.reset();
     m_rightSidebarModel.reset();
+    m_chatPreviewConnection = {};
     if (m_canvasWorkspace)
         m_canvasWorkspace->scrollView().documentController().chatLivePreview = nullptr;
     if (m_chatViewModel)
@@ -249,6 +251,11 @@ void DesktopApplication::on_startup()
                 alive->removeCards(ids);
         };
     }
+    // Every new link asks the provider catalogue again, so a key or a configuration file
+    // added while the application runs is used for the next link.
+    m_projectController->viewModel().hooks.hasLLMAccessForLinkPreview = [] {
+        return LinkPreviewLLMAccess::isAvailable(ProcessEnvironment::snapshot());
+    };
     m_projectController->viewModel().hooks.beep = [] {
         if (const auto display = Gdk::Display::get_default())
             display->beep();
@@ -561,6 +568,9 @@ void DesktopApplication::presentChatColumn()
     m_canvasWorkspace->scrollView().documentController().chatLivePreview = [chat = m_chatViewModel.get()](const Uuid& chatId) {
         return chat->chatCardLivePreview(chatId);
     };
+    // The chat cards on the canvas follow their turns as they stream.
+    m_chatPreviewConnection = m_chatViewModel->objectWillChange.connect(
+        [document = &m_canvasWorkspace->scrollView().documentController()] { document->chatLivePreviewsMayHaveChanged(); });
     m_rightSidebarModel = std::make_unique<RightSidebarModel>(board, *m_chatViewModel, *m_shellModel, *m_canvasBindings, m_taskScheduler,
         m_modalRunner.get());
     m_rightSidebarModel->captureWindowImage = [this] { return m_mainWindow ? m_mainWindow->captureImage() : std::optional<ScreenImage>(); };

@@ -233,6 +233,8 @@ private:
     std::unique_ptr<FilesSidebarView> m_filesSidebar;
     std::unique_ptr<LeftSidebarView> m_leftSidebar;
     Connection m_leftSidebarBoardObserver;
+    // The chat model's changes, handed to the canvas's chat cards.
+    Connection m_chatPreviewConnection;
     std::unique_ptr<AgentSetupGateController> m_agentSetupGate;
     // One worker per agent check, so that both run at once.
     std::unique_ptr<SerialExecutor> m_claudeCheckWorker;

@@ -17,7 +17,13 @@
 namespace tolvin::desktop::testing {
 namespace {
 
-bool xdotool(const std::string& arguments) { return std::system(("timeout 60 xdotool " + arguments).c_str()) == 0; }
+// xdotool runs while this process's main loop waits for it: first hand the X server every
+// request still buffered here (the window's title among them), or the search never ends.
+bool xdotool(const std::string& arguments)
+{
+    gdk_display_sync(gdk_display_get_default());
+    return std::system(("timeout 60 xdotool " + arguments).c_str()) == 0;
+}
 
 bool offers(CanvasScrollView& view, std::string_view type)
 {

@@ -15,9 +15,11 @@
 #include "UI/Views/Components/ProgressiveBlurHeader.hpp"
 #include "UI/Views/Components/ZoomControlPicker.hpp"
 #include "UI/Views/OpenQuickly/OpenQuicklyView.hpp"
+#include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
 
+#include "Platform/FileSystem.hpp"
 #include "Platform/SerialExecutor.hpp"
 
 #include <gtest/gtest.h>
@@ -441,6 +443,17 @@ TEST(CanvasScreenDisplay, ResultRowsBadgesThumbnailsAndTheClickOrder)
         return pictured.thumbnail().phase() == SearchResultThumbnail::Phase::loaded
             && broken.thumbnail().phase() == SearchResultThumbnail::Phase::placeholder;
     }));
+
+    // A web image comes through the core's HTTP client on the scheduler's worker.
+    const std::string png = FileSystem::readFile(std::filesystem::path(TOLVIN_FIXTURES_DIR) / "Desktop" / "Render" / "badge-pdf.png");
+    tolvin::testing::LoopbackServer site([&](httplib::Server& routes) {
+        routes.Get("/thumb.png", [&](const httplib::Request&, httplib::Response& response) { response.set_content(png, "image/png"); });
+    });
+    result.imageURL = site.url("/thumb.png");
+    SearchResultRow web(result, false, &scheduler);
+    SearchResultRow unfetched(result, false);
+    EXPECT_EQ(unfetched.thumbnail().phase(), SearchResultThumbnail::Phase::placeholder) << "no scheduler, no fetch";
+    EXPECT_TRUE(runMainLoopUntil([&] { return web.thumbnail().phase() == SearchResultThumbnail::Phase::loaded; }));
 }
 
 // Loads after the test lets it, reporting half way, then fails.

@@ -90,6 +90,26 @@ TEST_F(HTMLRuntimeCompileTest, RunsThePageInItsOwnSessionUntilTheTimeout)
     EXPECT_EQ(page.stopCount, 1);
     EXPECT_EQ(page.delegate, nullptr);
     EXPECT_TRUE(page.handlers.empty());
+    // The view is kept until the page has shown it is not busy for good; it answered.
+    EXPECT_FALSE(page.isDestroyed);
+    pump.advance(HTMLCardCompileService::busyPageGrace);
+    EXPECT_TRUE(page.isDestroyed);
+    EXPECT_EQ(page.endedProcesses, 0);
+}
+
+// A page that does not answer once its compile has answered (a script that never
+// returns) has its process ended, and only then lets go of its view.
+TEST_F(HTMLRuntimeCompileTest, APageStillBusyAfterItsAnswerHasItsProcessEnded)
+{
+    const auto result = compile({ .html = "<p>x</p>", .js = "for (;;) {}" }, 100);
+    ASSERT_EQ(pages.views.size(), 1u);
+    auto& page = *pages.views[0];
+    page.answer = [](const std::string&) { return std::optional<PageView::ScriptResult>(); };
+    pump.advance(std::chrono::milliseconds(100));
+    ASSERT_TRUE(*result);
+    EXPECT_EQ(page.endedProcesses, 0);
+    pump.advance(HTMLCardCompileService::busyPageGrace);
+    EXPECT_EQ(page.endedProcesses, 1);
     EXPECT_TRUE(page.isDestroyed);
 }
 

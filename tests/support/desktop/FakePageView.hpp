@@ -29,6 +29,8 @@ struct FakePageState {
     int stopCount = 0;
     bool isDetached = false;
     bool isDestroyed = false;
+    // How often the view was told to end its page's process.
+    int endedProcesses = 0;
     std::optional<Size> frame;
     std::vector<std::string> evaluatedScripts;
     std::vector<std::string> asyncBodies;
@@ -110,6 +112,7 @@ public:
     std::optional<Size> frameSize() const override { return m_state->frame; }
     void setFrameSize(const Size& size) override { m_state->frame = size; }
     void detach() override { m_state->isDetached = true; }
+    void endWebProcess() override { ++m_state->endedProcesses; }
 
     void evaluateJavaScript(const std::string& source, std::function<void(ScriptResult)> completion) override
     {

@@ -117,11 +117,31 @@ void CanvasClipboardActions::paste(std::function<void(bool)> done)
             return;
         }
         CanvasViewModel& model = (*alive)->m_model;
+        if (const auto refusal = CanvasViewModel::pasteRefusal(snapshot)) {
+            (*alive)->showRefusal(*refusal);
+            if (done)
+                done(false);
+            return;
+        }
         const Point anchor = (*alive)->m_pasteAnchor ? (*alive)->m_pasteAnchor() : model.currentViewportCenter();
         const bool pasted = model.addCardFromClipboard(snapshot, anchor, true, true);
         if (done)
             done(pasted);
     });
+}
+
+void CanvasClipboardActions::showRefusal(const std::string& message)
+{
+    auto* window = dynamic_cast<Gtk::Window*>(m_canvas.get_root());
+    auto* dialog = window ? new Gtk::MessageDialog(*window, message, false, Gtk::MessageType::WARNING, Gtk::ButtonsType::OK, true)
+                          : new Gtk::MessageDialog(message, false, Gtk::MessageType::WARNING, Gtk::ButtonsType::OK, true);
+    dialog->set_title("Paste");
+    // Deleted once its own signal has returned.
+    dialog->signal_response().connect([dialog](int) {
+        dialog->hide();
+        Glib::signal_idle().connect_once([dialog] { delete dialog; });
+    });
+    dialog->show();
 }
 
 void CanvasClipboardActions::readSnapshot(const Glib::RefPtr<Gdk::Clipboard>& clipboard, std::function<void(PasteboardSnapshot)> done)

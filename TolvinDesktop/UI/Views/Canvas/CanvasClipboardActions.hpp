@@ -3,8 +3,9 @@
 // "canvas.cut" does so and then deletes them;
 // "canvas.paste" reads what the clipboard offers into a PasteboardSnapshot and pastes it at
 // the paste anchor (the viewport's centre until one is given). Copy follows the selection,
-// paste the offered formats. It also
-// installs the plain-text writer through which the canvas model copies card fields.
+// paste the offered formats. It also installs the plain-text writer through which the
+// canvas model copies card fields. Text too large for a card is refused with a warning,
+// before any of it is looked at.
 #pragma once
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
@@ -45,6 +46,8 @@ public:
 
 private:
     void updateEnabledState();
+    // A warning above the canvas's window that the paste was refused, and why.
+    void showRefusal(const std::string& message);
 
     Gtk::Widget& m_canvas;
     CanvasViewModel& m_model;

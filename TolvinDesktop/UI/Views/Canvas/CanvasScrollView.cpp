@@ -111,11 +111,20 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
     m_contextMenu = std::make_unique<CanvasContextMenuController>(*this, viewModel, m_scroll, m_document);
     m_contextMenu->setFloatingUpdates([this] { m_floating->actionInput().sync(); }, [this] { m_floating->actionInput().overlay().clearMiniPrompt(); });
-    m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_input->pointer(), *m_dropTarget);
+    m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_scroll, m_input->pointer(), *m_dropTarget,
+        [this](const std::string& url) {
+            SnapshotImageDependencies* images = m_document.imageDependencies();
+            return images ? images->linkCardImage(url) : nullptr;
+        });
     m_documentWidget.setInteraction(&m_input->pointer());
     CanvasPointerHooks& hooks = m_input->pointer().hooks();
     hooks.activeRichTextEditingFrames = [this] { return m_document.activeRichTextEditingFrames(); };
-    hooks.showBoardActionInput = [this](Point point) { m_viewModel.showBoardActionInput(point, ""); };
+    hooks.showBoardActionInput = [this](Point point) {
+        // An input open until now is taken down first, so that the new one is placed at
+        // the point rather than keeping the old one's place.
+        m_floating->actionInput().sync();
+        m_viewModel.showBoardActionInput(point, "");
+    };
     hooks.showContextMenu = [this](Point point) { return m_contextMenu->openMenu(m_scroll.viewport().viewPoint(point)); };
     hooks.imageAspectRatio = [this](const CanvasCard& card) { return shownImageAspectRatio(card); };
 

@@ -38,6 +38,7 @@ void CardToolbarToggleButton::update(std::string icon, std::string title, bool i
     if (isActive == m_isActive)
         return;
     m_isActive = isActive;
+    gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_CHECKED, isActive ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE, -1);
     const Rgba foreground = CardToolbarMetrics::toggleForegroundColor(isActive);
     m_icon.setColor(foreground);
     styleLabel(m_title, labelFont(), foreground);
