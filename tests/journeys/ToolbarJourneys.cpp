@@ -186,7 +186,7 @@ TEST_F(ToolbarJourneys, CropOverlayStoresTheDraggedCrop)
 }
 
 // Rotate Right and Rotate Left turn the picture by a quarter each way; Draw lets a drag
-// over the picture add a stroke, which Clear takes away; the Filters panel's Contrast
+// over the picture add a stroke in the colour chosen under Pen, which Clear takes away; the Filters panel's Contrast
 // slider stores a contrast and Reset All takes it back.
 TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
 {
@@ -194,6 +194,11 @@ TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
     edit(board, photo, "Rotate Right");
     click("push button", "Draw");
     ASSERT_TRUE(app().waitFor("push button", "Clear")) << "Draw did not turn drawing on";
+    // The pen's colour, from the palette under Pen.
+    click("push button", "Pen");
+    click("push button", "Red");
+    ASSERT_TRUE(app().waitUntilGone([](const AccessibleNode& node) { return node.role() == "push button" && node.name() == "Red"; }))
+        << "choosing a colour did not close the palette";
     const CanvasView view = canvas();
     const auto cards = tool().layouts(board);
     const Rect card = view.toScreen(cardWithId(cards, photo)->frame);
@@ -208,6 +213,10 @@ TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
     }
     input().release();
     EXPECT_TRUE(waitUntil([&] { return storedCount(board, photo, "image", "drawings") == 1; })) << "the drag drew no stroke";
+    const auto strokes = storedMember(board, photo, "image", "drawings");
+    const AnyCodableValue* stroke = strokes ? (*strokes)[0] : nullptr;
+    const AnyCodableValue* colour = stroke ? (*stroke)["color"] : nullptr;
+    EXPECT_TRUE(colour && colour->stringValue() && *colour->stringValue() == "#EF4444") << "the stroke is not in the pen's red";
     keepScreenshot("drawn");
     click("push button", "Clear");
     EXPECT_TRUE(waitUntil([&] { return storedCount(board, photo, "image", "drawings") == 0; })) << "Clear left the stroke";
@@ -267,9 +276,9 @@ TEST_F(ToolbarJourneys, TableToolbarWritesTheTable)
     EXPECT_TRUE(waitUntil([&] { return storedNumber(board, plan, "table", "fontSize") == 20; })) << "the Size menu did not store 20";
 }
 
-// The text card's toolbar floats over the card above the edited one: a press on Bold is
-// the toolbar's, so it neither selects that card nor ends the editing (the toolbar stays,
-// press after press).
+// The text card's toolbar floats over the card above the edited one: a press on Bold (or
+// another formatting button) is the toolbar's, so it neither selects that card nor ends
+// the editing (the toolbar stays, press after press).
 TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
 {
     const auto board = copyBoard("textcards");
@@ -281,13 +290,13 @@ TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
     ASSERT_TRUE(bold);
     ASSERT_TRUE(view.toScreen(cardWithId(cards, underNote)->frame).contains(centre(*bold))) << "the toolbar is not over the other card";
 
-    for (int press = 0; press < 3; ++press) {
-        click("push button", "Bold");
+    for (const char* control : { "Bold", "Bold", "Italic", "Underline", "Strikethrough", "Inline Code", "Bulleted List", "Numbered List" }) {
+        click("push button", control);
         // The application has handled the press once it answers.
         ASSERT_TRUE(tool().viewport(board));
-        ASSERT_TRUE(app().waitFor("push button", "Bold")) << "press " << press + 1 << " on Bold ended the editing";
+        ASSERT_TRUE(app().waitFor("push button", "Bold")) << "a press on " << control << " ended the editing";
     }
-    keepScreenshot("bold-pressed");
+    keepScreenshot("formatting-pressed");
 }
 
 // The HTML card's toolbar: Reload reloads the page and leaves the card in edit mode; Edit
