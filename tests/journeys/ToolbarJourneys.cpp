@@ -300,7 +300,8 @@ TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
 }
 
 // The HTML card's toolbar: Reload reloads the page and leaves the card in edit mode; Edit
-// switches the page's text editing (the toggle shows it) and back again.
+// switches the page's text editing (the toggle shows it) and back again; with an element
+// of the page selected, its alignment control writes the page's file.
 TEST_F(ToolbarJourneys, HTMLToolbarReloadsAndTogglesEditing)
 {
     const auto board = copyBoard("widget");
@@ -319,6 +320,22 @@ TEST_F(ToolbarJourneys, HTMLToolbarReloadsAndTogglesEditing)
     keepScreenshot("html-edit-switched");
     click("push button", "Edit");
     EXPECT_TRUE(app().waitFor(editToggle(editingAtFirst))) << "Edit did not switch the page's text editing back";
+    if (!editingAtFirst) {
+        click("push button", "Edit");
+        ASSERT_TRUE(app().waitFor(editToggle(true)));
+    }
+
+    // With text editing on, a click on the page's heading selects it: the toolbar shows its
+    // text controls, and the centre alignment is written into the card's page.
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const Rect card = view.toScreen(cardWithId(cards, widgetCard)->frame);
+    input().click({ card.origin.x + 40, card.origin.y + 20 });
+    ASSERT_TRUE(app().waitFor("push button", "center")) << "a click on the heading showed no text controls";
+    click("push button", "center");
+    EXPECT_TRUE(waitUntil([&] { return fileText(board / "Widget" / "index.html").find("text-align: center") != std::string::npos; }))
+        << "the page holds no centre alignment: " << fileText(board / "Widget" / "index.html");
+    keepScreenshot("html-heading-centred");
 }
 
 // A link card has no toolbar; its editor takes its own presses: a click on the edited
