@@ -278,7 +278,8 @@ TEST_F(ToolbarJourneys, TableToolbarWritesTheTable)
 
 // The text card's toolbar floats over the card above the edited one: a press on Bold (or
 // another formatting button) is the toolbar's, so it neither selects that card nor ends
-// the editing (the toolbar stays, press after press).
+// the editing (the toolbar stays, press after press); Background Color's palette colours
+// the card.
 TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
 {
     const auto board = copyBoard("textcards");
@@ -297,6 +298,13 @@ TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
         ASSERT_TRUE(app().waitFor("push button", "Bold")) << "a press on " << control << " ended the editing";
     }
     keepScreenshot("formatting-pressed");
+
+    // Background Color opens the palette above the toolbar; a swatch colours the card.
+    click("push button", "Background Color");
+    click("push button", "sky");
+    EXPECT_TRUE(waitUntil([&] { return storedMember(board, draftNote, "richText", "backgroundColor").has_value(); }))
+        << "the chosen background is not in the board file";
+    ASSERT_TRUE(app().waitFor("push button", "Bold")) << "choosing a background ended the editing";
 }
 
 // The HTML card's toolbar: Reload reloads the page and leaves the card in edit mode; Edit
