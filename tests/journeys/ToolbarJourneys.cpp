@@ -299,6 +299,12 @@ TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
     }
     keepScreenshot("formatting-pressed");
 
+    // The heading control's menu takes its own presses too.
+    click("push button", "Body");
+    click("", "H2");
+    ASSERT_TRUE(tool().viewport(board));
+    ASSERT_TRUE(app().waitFor("push button", "Bold")) << "choosing a heading ended the editing";
+
     // Background Color opens the palette above the toolbar; a swatch colours the card.
     click("push button", "Background Color");
     click("push button", "sky");
