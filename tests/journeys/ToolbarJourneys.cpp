@@ -186,8 +186,8 @@ TEST_F(ToolbarJourneys, CropOverlayStoresTheDraggedCrop)
 }
 
 // Rotate Right and Rotate Left turn the picture by a quarter each way; Draw lets a drag
-// over the picture add a stroke in the colour chosen under Pen, which Clear takes away; the Filters panel's Contrast
-// slider stores a contrast and Reset All takes it back.
+// over the picture add a stroke in the colour chosen under Pen, which Clear takes away;
+// each slider of the Filters panel stores its adjustment and Reset All takes them back.
 TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
 {
     const auto board = openBoard();
@@ -230,20 +230,23 @@ TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
     EXPECT_TRUE(waitUntil([&] { return storedNumber(board, photo, "image", "rotation") == 0; })) << "Rotate Left did not turn back";
 
     click("push button", "Filters");
-    const auto slider = app().waitFor("slider", "Contrast");
-    ASSERT_TRUE(slider) << "Filters did not open its panel";
-    const auto track = app().screenRect(*slider);
-    ASSERT_TRUE(track);
-    input().click({ track->origin.x + track->size.width * 0.85, track->origin.y + track->size.height / 2 });
-    const auto contrast = [&] {
+    const auto adjustment = [&](const char* key) {
         const auto adjustments = storedMember(board, photo, "image", "adjustments");
-        const AnyCodableValue* value = adjustments ? (*adjustments)["contrast"] : nullptr;
+        const AnyCodableValue* value = adjustments ? (*adjustments)[key] : nullptr;
         return value ? value->numberValue().value_or(0) : 0;
     };
-    EXPECT_TRUE(waitUntil([&] { return contrast() > 0.3; })) << "the Contrast slider stored no contrast";
+    for (const auto& [title, key] : { std::pair { "Contrast", "contrast" }, { "Saturation", "saturation" }, { "Exposure", "exposure" }, { "Blur", "blur" } }) {
+        const auto slider = app().waitFor("slider", title);
+        ASSERT_TRUE(slider) << "the Filters panel has no " << title << " slider";
+        const auto track = app().screenRect(*slider);
+        ASSERT_TRUE(track);
+        input().click({ track->origin.x + track->size.width * 0.85, track->origin.y + track->size.height / 2 });
+        EXPECT_TRUE(waitUntil([&] { return adjustment(key) > 0.3; })) << "the " << title << " slider stored nothing";
+    }
     keepScreenshot("filters");
     click("push button", "Reset All");
-    EXPECT_TRUE(waitUntil([&] { return contrast() == 0; })) << "Reset All left the contrast";
+    EXPECT_TRUE(waitUntil([&] { return adjustment("contrast") == 0 && adjustment("saturation") == 0 && adjustment("exposure") == 0 && adjustment("blur") == 0; }))
+        << "Reset All left an adjustment";
 }
 
 // The table card's toolbar without a selection: "+ Row" (the plus symbol and "Row") adds
