@@ -207,8 +207,8 @@ TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
     // frames apart.
     input().moveTo({ card.origin.x + card.size.width * 0.3, card.origin.y + card.size.height * 0.4 });
     input().press();
-    for (int step = 1; step <= 4; ++step) {
-        input().moveTo({ card.origin.x + card.size.width * (0.3 + 0.1 * step), card.origin.y + card.size.height * (0.4 + 0.05 * step) });
+    for (int step = 1; step <= 8; ++step) {
+        input().moveTo({ card.origin.x + card.size.width * (0.3 + 0.05 * step), card.origin.y + card.size.height * (0.4 + 0.025 * step) });
         ASSERT_TRUE(tool().viewport(board));
     }
     input().release();
