@@ -24,6 +24,7 @@
 #include "UI/Kit/LightAppearance.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
+#include "UI/Views/Canvas/CanvasScreenChrome.hpp"
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
@@ -179,6 +180,10 @@ void DesktopApplication::tearDown()
         m_canvasWorkspace->scrollView().documentController().chatLivePreview = nullptr;
     if (m_chatViewModel)
         m_chatViewModel->setCanvasViewModel(nullptr);
+    // The share links tell the pane's chip; they stop first.
+    if (m_canvasShareStatus)
+        m_canvasShareStatus->disappear();
+    m_canvasShareStatus.reset();
     m_canvasWorkspace.reset();
     m_canvasShareCommands.reset();
     m_canvasBindings.reset();
@@ -736,17 +741,25 @@ void DesktopApplication::installCanvasMenuCommands()
     if (!m_modalRunner || !m_desktopLauncher || !m_desktopOpener)
         return;
     m_shareHttp = std::make_unique<HttpClient>();
-    CanvasShareCommands::Ports ports {
-        .makeShareService = [this](PublicShareService::ApproveFiles approveFiles) -> std::shared_ptr<PublicShareService> {
-            auto client = PublicShareService::clientFromSettings(m_defaults, SecretsFile::standard(), *m_shareHttp);
-            return client ? std::make_shared<PublicShareService>(std::move(client), std::move(approveFiles)) : nullptr;
-        },
-        .openURL = [this](const Url& url) { m_desktopLauncher->launch(url); },
+    const auto makeShareService = [this](PublicShareService::ApproveFiles approveFiles) -> std::shared_ptr<PublicShareService> {
+        auto client = PublicShareService::clientFromSettings(m_defaults, SecretsFile::standard(), *m_shareHttp);
+        return client ? std::make_shared<PublicShareService>(std::move(client), std::move(approveFiles)) : nullptr;
     };
+    const auto openURL = [this](const Url& url) { m_desktopLauncher->launch(url); };
+    CanvasShareCommands::Ports ports { .makeShareService = makeShareService, .openURL = openURL };
     m_canvasShareCommands = std::make_unique<CanvasShareCommands>(m_projectController->viewModel(), *m_modalRunner, m_taskScheduler, std::move(ports));
     CanvasContextMenuController& menus = m_canvasWorkspace->scrollView().contextMenu();
     menus.setShareCommands(m_canvasShareCommands.get());
     menus.setRevealInFileManager([this](const std::vector<std::filesystem::path>& items) { m_desktopOpener->reveal(items); });
+
+    // The share chip of the bottom row: the board's published links, listed once the
+    // canvas is up and kept as shares change (only reading: no files to approve).
+    m_canvasShareStatus = std::make_unique<CanvasShareStatus>(m_projectController->viewModel(), makeShareService({}), m_taskScheduler, openURL);
+    if (CanvasScreenChrome* chrome = m_canvasWorkspace->chrome()) {
+        m_canvasShareStatus->onChange = [chrome] { chrome->sync(); };
+        chrome->setShareStatus(m_canvasShareStatus.get());
+    }
+    m_canvasShareStatus->appear();
 }
 
 } // namespace tolvin::desktop
