@@ -107,7 +107,7 @@ void BM_OpenLargeBoard(benchmark::State& state)
 }
 
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenLargeBoard)->Arg(0)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLargeBoard)->Arg(0)->Arg(1'000)->Arg(3'000)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -644,7 +644,10 @@ void DesktopApplication::exitWhenDrawn()
                     polls->passesBeforeLoad = document ? document->visiblePassCount() : 0;
                     return true;
                 }
-                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
+                // The pass must also have taken in the view as it is now: a board read before
+                // the canvas was placed on it has its first pass over the unplaced viewport.
+                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad
+                    && document->isVisibleSetCurrent(m_canvasWorkspace->scrollView().scrollModel().documentVisibleRect());
                 if (!passed && ++polls->count < 500)
                     return true;
                 reportLoadedBoardAndQuit();
