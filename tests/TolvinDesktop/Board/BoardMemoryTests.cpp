@@ -2,8 +2,10 @@
 // lists nested 100,000 deep, each loaded through the real project store and canvas model,
 // indexed for Open Quickly and its first cards measured, as the application does after a
 // load. The memory the
-// process gains stays within twelve times the bytes of the board's files and within
-// 600 MB, with room for the sanitizers' own overhead in the builds that carry them.
+// process gains stays within twelve times the bytes of the board's files (or 100 MB, what
+// the markdown parser's nodes for a small note of deep nesting take) and within 600 MB,
+// with room for the sanitizers' own overhead in the builds that carry them; loaded, it
+// holds at most five times its files on the heap.
 //
 // The peak resident set only grows, so each case runs in a process of its own (one ctest
 // entry each) and measures from where that process stood.
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -26,16 +29,31 @@ namespace {
 namespace fs = std::filesystem;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double overheadAllowance = 3;
+#define TOLVIN_TEST_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr double overheadAllowance = 3;
-#else
-constexpr double overheadAllowance = 1.25;
+#define TOLVIN_TEST_ADDRESS_SANITIZER 1
 #endif
-#else
-constexpr double overheadAllowance = 1.25;
 #endif
+
+#ifdef TOLVIN_TEST_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+// The sanitizer's redzones and quarantine add about a fifth to what a load holds.
+constexpr double overheadAllowance = 1.25;
+#else
+constexpr double overheadAllowance = 1;
+#endif
+
+// The bytes the program holds on the heap now.
+size_t heldHeapBytes()
+{
+#ifdef TOLVIN_TEST_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 size_t peakResidentBytes()
 {
@@ -133,28 +151,47 @@ void PrintTo(const LargeBoard& board, std::ostream* out)
 
 class BoardMemoryTest : public ::testing::TestWithParam<LargeBoard> { };
 
-TEST_P(BoardMemoryTest, HoldsAtMostTwelveTimesItsFilesAndNeverAbove600MB)
+// Loads, indexes and measures the board's first cards as the application does after a load;
+// what the heap holds then, the board still open, goes to `held`.
+void openAsTheApplicationDoes(const fs::path& project, size_t cardCount, size_t& held)
+{
+    OpenBoard board(project);
+    ASSERT_TRUE(board.model.loadProject());
+    ASSERT_EQ(board.model.cards().size(), cardCount);
+    OpenQuicklyViewModel search(board.pump.scheduler(), [] { return nullptr; });
+    search.indexCards(board.model.cards(), "project_loaded", false);
+    EXPECT_EQ(search.indexedCardCount(), cardCount);
+    // As many as a first view shows.
+    for (size_t index = 0; index < std::min<size_t>(cardCount, 12); ++index)
+        EXPECT_GT(RichTextCardLayoutMeasurer::measuredCardHeight(board.model.cards()[index]->card, 360, MarkdownRenderContext::card, 40), 0);
+    held = heldHeapBytes();
+}
+
+TEST_P(BoardMemoryTest, PeaksAtTwelveTimesItsFilesAndHoldsFive)
 {
     tolvin::testing::TestFolder folder;
+    // What any board costs once (the fonts, the first text laid out) is paid by a board of
+    // one short note first.
+    const fs::path small = folder.path() / "small";
+    writeSmallCards(small, 1);
+    size_t held = 0;
+    openAsTheApplicationDoes(small, 1, held);
     const fs::path project = folder.path() / "board";
     fs::create_directories(project);
     const size_t cardCount = GetParam().write(project);
     const size_t fileBytes = boardFileBytes(project);
     const size_t peakBefore = peakResidentBytes();
-    {
-        OpenBoard board(project);
-        ASSERT_TRUE(board.model.loadProject());
-        ASSERT_EQ(board.model.cards().size(), cardCount);
-        OpenQuicklyViewModel search(board.pump.scheduler(), [] { return nullptr; });
-        search.indexCards(board.model.cards(), "project_loaded", false);
-        EXPECT_EQ(search.indexedCardCount(), cardCount);
-        // As many as a first view shows.
-        for (size_t index = 0; index < std::min<size_t>(cardCount, 12); ++index)
-            EXPECT_GT(RichTextCardLayoutMeasurer::measuredCardHeight(board.model.cards()[index]->card, 360, MarkdownRenderContext::card, 40), 0);
-    }
+    const size_t heldBefore = heldHeapBytes();
+    openAsTheApplicationDoes(project, cardCount, held);
     const double gained = double(peakResidentBytes() - peakBefore);
-    const double bound = std::min(12 * double(fileBytes), double(600 << 20)) * overheadAllowance;
+    // A small board's cost is the markdown parser's: "- - - …" makes a list and its item
+    // of some 170 bytes each per two bytes of text. Below 100 MB the ratio is not judged.
+    const double bound = std::min(std::max(12 * double(fileBytes), double(100 << 20)), double(600 << 20)) * overheadAllowance;
     EXPECT_LT(gained, bound) << "the board's files are " << fileBytes / 1024 << " KB; the process gained " << size_t(gained) / (1 << 20) << " MB";
+    // Once loaded, the board holds its cards once: no copy of each card beside them, no
+    // bytes of the board file kept.
+    const double heldBound = std::max(5 * double(fileBytes), double(100 << 20)) * overheadAllowance;
+    EXPECT_LT(double(held - heldBefore), heldBound) << "the loaded board holds " << (held - heldBefore) / (1 << 20) << " MB";
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardMemory, BoardMemoryTest,
