@@ -9,8 +9,9 @@
 // - BM_OpenHostileBoard: the same on a board file of 50 MB (notes inside it), on 100,000
 //   small cards and on a note of lists nested 100,000 deep: its peak resident set
 //   (`peak_resident_mb`), the bytes of the board's files (`files_mb`) and the ratio of the
-//   two (`peak_per_file_byte`); the goal, printed as its label, is at most 12 times the
-//   files and never above 600 MB;
+//   two (`peak_per_file_byte`), and the longest quit (`quit_s`, from the line that reports
+//   the board to the exit); the goal, printed as its label, is at most 12 times the files
+//   and never above 600 MB, and a quit within 5 s;
 // - BM_OutsideEditOfLargeBoard is not here: see BoardLoadSaveBench.
 // Each reports its figures as the mean over its iterations.
 #include "GeneratedCardFolder.hpp"
@@ -181,29 +182,35 @@ void BM_OpenHostileBoard(benchmark::State& state)
     const HostileBoard& board = hostileBoard(int(state.range(0)));
     double firstFrames = 0;
     double peak = 0;
+    double quitSeconds = 0;
     for (auto _ : state) {
         const std::string command = "/usr/bin/time -f 'peak_kb %M' " + quoted(TOLVIN_DESKTOP_EXECUTABLE) + " --exit-after-load " + quoted(board.project.string());
         Run run;
         const auto start = Clock::now();
+        auto quitStart = start;
         std::FILE* output = ::popen(("ASAN_OPTIONS=detect_leaks=0 " + command + " 2>&1").c_str(), "r");
         char line[4096];
         while (output && std::fgets(line, sizeof line, output)) {
             const std::string text(line);
             if (run.firstFrameSeconds < 0 && text.starts_with("First frame drawn."))
                 run.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (text.starts_with("Loaded "))
+                quitStart = Clock::now();
             if (text.starts_with("peak_kb "))
                 peak = std::max(peak, std::stod(text.substr(8)) * 1024);
         }
         run.status = output ? ::pclose(output) : -1;
         run.exitSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        quitSeconds = std::max(quitSeconds, std::chrono::duration<double>(Clock::now() - quitStart).count());
         report(state, run, firstFrames);
     }
+    state.counters["quit_s"] = quitSeconds;
     state.counters["first_frame_s"] = benchmark::Counter(firstFrames, benchmark::Counter::kAvgIterations);
     state.counters["peak_resident_mb"] = peak / (1 << 20);
     state.counters["files_mb"] = board.fileBytes / (1 << 20);
     state.counters["peak_per_file_byte"] = peak / board.fileBytes;
     state.SetLabel(std::array { "50 MB board file", "100,000 small cards", "deeply nested note" }[state.range(0)]
-        + std::string("; goal: peak at most 12 x files and 600 MB"));
+        + std::string("; goal: peak at most 12 x files and 600 MB, quit within 5 s"));
 }
 
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
