@@ -148,6 +148,15 @@ WebKitPageView::~WebKitPageView()
     webkit_user_content_manager_remove_all_filters(m_contentManager.get());
     if (gtk_widget_get_parent(widget()))
         gtk_widget_unparent(widget());
+    // WebKit keeps the process of a web site's last page for a later page of that site;
+    // emptying the memory caches empties that process cache too, so a browser card's page
+    // process ends with its page (the view is let go first, which closes the page). Other
+    // pages reload what they drop from disk.
+    if (m_configuration.kind == PageViewKind::browser) {
+        m_view.reset();
+        WebKitWebsiteDataManager* data = webkit_network_session_get_website_data_manager(SharedWebKitSession::session(m_configuration.kind));
+        webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_MEMORY_CACHE, 0, nullptr, nullptr, nullptr);
+    }
 }
 
 void WebKitPageView::park()
@@ -278,6 +287,11 @@ void WebKitPageView::detach()
 {
     if (gtk_widget_get_parent(widget()))
         gtk_widget_unparent(widget());
+}
+
+void WebKitPageView::endWebProcess()
+{
+    webkit_web_view_terminate_web_process(m_view.get());
 }
 
 void WebKitPageView::evaluateJavaScript(const std::string& source, std::function<void(ScriptResult)> completion)

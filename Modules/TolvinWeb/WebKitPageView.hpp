@@ -58,6 +58,7 @@ public:
     std::optional<Size> frameSize() const override { return m_frame; }
     void setFrameSize(const Size& size) override;
     void detach() override;
+    void endWebProcess() override;
 
     void evaluateJavaScript(const std::string& source, std::function<void(ScriptResult)> completion) override;
     void callAsyncJavaScript(const std::string& body, std::function<void(ScriptResult)> completion) override;

@@ -173,18 +173,59 @@ void WebKitScriptChannels::remove(const std::string& name)
 
 void WebKitScriptChannels::disconnect(const Channel& channel)
 {
+    if (channel.heldBackTimer)
+        g_source_remove(channel.heldBackTimer);
     g_signal_handler_disconnect(m_manager, channel.signal);
     webkit_user_content_manager_unregister_script_message_handler(m_manager, channel.name.c_str(), nullptr);
 }
 
-void WebKitScriptChannels::messageReceived(WebKitUserContentManager*, JSCValue* value, gpointer data)
+bool WebKitScriptChannels::Channel::admitsMessage()
 {
-    const auto* channel = static_cast<const Channel*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - refilledAt).count();
+    refilledAt = now;
+    allowance = std::min(allowance + seconds * PageView::scriptMessagesPerSecond, PageView::scriptMessageBurst);
+    if (allowance < 1)
+        return false;
+    allowance -= 1;
+    return true;
+}
+
+void WebKitScriptChannels::deliver(const Channel& channel, JSCValue* value)
+{
     // The handler may remove its own channel while it runs.
-    const std::string name = channel->name;
-    const auto handler = channel->handler;
+    const std::string name = channel.name;
+    const auto handler = channel.handler;
     if (handler)
         handler->didReceiveScriptMessage(name, anyCodableValue(value));
+}
+
+void WebKitScriptChannels::messageReceived(WebKitUserContentManager*, JSCValue* value, gpointer data)
+{
+    auto* channel = static_cast<Channel*>(data);
+    if (!channel->heldBack && channel->admitsMessage()) {
+        deliver(*channel, value);
+        return;
+    }
+    // Newer than what waits: it takes its place.
+    channel->heldBack.reset(JSC_VALUE(g_object_ref(value)));
+    if (!channel->heldBackTimer) {
+        const auto wait = std::chrono::milliseconds(int64_t(std::ceil(1000 / PageView::scriptMessagesPerSecond)));
+        channel->heldBackTimer = g_timeout_add(guint(wait.count()), deliverHeldBack, channel);
+    }
+}
+
+gboolean WebKitScriptChannels::deliverHeldBack(gpointer data)
+{
+    auto* channel = static_cast<Channel*>(data);
+    if (channel->heldBack && !channel->admitsMessage())
+        return G_SOURCE_CONTINUE;
+    channel->heldBackTimer = 0;
+    if (!channel->heldBack)
+        return G_SOURCE_REMOVE;
+    GObjectPtr<JSCValue> value = std::move(channel->heldBack);
+    deliver(*channel, value.get());
+    return G_SOURCE_REMOVE;
 }
 
 } // namespace tolvin

@@ -6,10 +6,12 @@
 #include "GObjectPtr.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/ImageCodec.hpp"
+#include "Platform/PageView.hpp"
 #include "Platform/WebView.hpp"
 
 #include <webkit/webkit.h>
 
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -72,7 +74,11 @@ private:
 };
 
 // Named channels pages post to (window.webkit.messageHandlers.NAME.postMessage), each
-// delivered to its handler as JSON. Unregisters every channel when destroyed.
+// delivered to its handler as JSON. A channel delivers a burst of
+// PageView::scriptMessageBurst messages, then PageView::scriptMessagesPerSecond: of what a
+// page posts faster, only the latest is kept and delivered once the channel allows (a
+// state set in a flood still arrives last), the rest is dropped unread, so that a
+// flooding page cannot hold the main loop. Unregisters every channel when destroyed.
 class WebKitScriptChannels {
 public:
     explicit WebKitScriptChannels(WebKitUserContentManager* manager) : m_manager(manager) { }
@@ -89,9 +95,20 @@ private:
         std::string name;
         std::shared_ptr<WebScriptMessageHandler> handler;
         gulong signal = 0;
+        // Messages the channel may deliver now, and when that was last worked out.
+        double allowance = PageView::scriptMessageBurst;
+        std::chrono::steady_clock::time_point refilledAt = std::chrono::steady_clock::now();
+        // The latest message held back, and the timer that delivers it.
+        GObjectPtr<JSCValue> heldBack;
+        guint heldBackTimer = 0;
+
+        // Takes one message's allowance; false when there is none left.
+        bool admitsMessage();
     };
 
     static void messageReceived(WebKitUserContentManager*, JSCValue* value, gpointer channel);
+    static gboolean deliverHeldBack(gpointer channel);
+    static void deliver(const Channel& channel, JSCValue* value);
     void disconnect(const Channel& channel);
 
     WebKitUserContentManager* m_manager;

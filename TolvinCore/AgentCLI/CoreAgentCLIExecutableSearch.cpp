@@ -70,6 +70,16 @@ CoreAgentCLIExecutableSearch::CoreAgentCLIExecutableSearch(ShellLookup shellLook
 std::optional<std::string> CoreAgentCLIExecutableSearch::resolve(const std::string& name, std::string_view overrideKey,
     const EnvironmentMap& environment, const Fallback& fallback) const
 {
+    auto hit = search(name, overrideKey, environment, fallback);
+    if (m_outcomes.changed(name, hit ? "found" : "missing") && !hit)
+        m_logger.error("codex_resolve_failed", { { "name", name },
+                                                   { "path_preview", CoreAgentCLISupport::pathPreview(environmentValue(environment, "PATH")) } });
+    return hit;
+}
+
+std::optional<std::string> CoreAgentCLIExecutableSearch::search(const std::string& name, std::string_view overrideKey,
+    const EnvironmentMap& environment, const Fallback& fallback) const
+{
     const auto requestID = Uuid::random().uppercaseString();
     if (const auto override = environmentValue(environment, overrideKey)) {
         if (auto hit = resolveCandidate(*override, environment))
@@ -82,11 +92,7 @@ std::optional<std::string> CoreAgentCLIExecutableSearch::resolve(const std::stri
         if (auto hit = fallback(environment, requestID))
             return hit;
     }
-    if (auto hit = resolveFromLoginShell(name, environment, requestID))
-        return hit;
-    m_logger.error("codex_resolve_failed", { { "request_id", requestID }, { "name", name },
-                                               { "path_preview", CoreAgentCLISupport::pathPreview(environmentValue(environment, "PATH")) } });
-    return std::nullopt;
+    return resolveFromLoginShell(name, environment, requestID);
 }
 
 std::optional<std::string> CoreAgentCLIExecutableSearch::resolveFromLoginShell(const std::string& name, const EnvironmentMap& environment,

@@ -5,6 +5,7 @@
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/LogOnChange.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,8 @@
 namespace tolvin {
 
 // Answers are absolute, standardised paths (symbolic links kept) of executable regular
-// files. Holds no mutable state: one instance may search on several threads at once.
+// files. One instance may search on several threads at once; it remembers only whether
+// each name was last found, so that a program that stays absent is logged once.
 class CoreAgentCLIExecutableSearch {
 public:
     using PathList = std::vector<std::string>;
@@ -31,7 +33,7 @@ public:
 
     // In order: the value of `overrideKey` when it is set (one that does not resolve is
     // logged and passed over), `name` on "PATH", `fallback`, the login shell. Nothing
-    // found is logged with the first entries of "PATH".
+    // found is logged with the first entries of "PATH", once until the name is found again.
     std::optional<std::string> resolve(const std::string& name, std::string_view overrideKey, const EnvironmentMap& environment,
         const Fallback& fallback) const;
     // The login shell's answer for `name` when it resolves; an answer that does not is logged.
@@ -77,7 +79,11 @@ public:
     static std::optional<std::string> defaultShellLookup(const std::string& name);
 
 private:
+    std::optional<std::string> search(const std::string& name, std::string_view overrideKey, const EnvironmentMap& environment,
+        const Fallback& fallback) const;
+
     ShellLookup m_shellLookup;
+    LogOnChange m_outcomes;
     Logger m_logger { "com.TolvinCore.codex", "resolver" };
 };
 

@@ -9,6 +9,7 @@
 #include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "AgentCLI/CoreAgentInstructionText.hpp"
 #include "AgentCLI/CoreAgentPrompt.hpp"
+#include "AgentCLI/CoreAgentShell.hpp"
 #include "AgentCLI/CoreCodexCLIProcessRunner.hpp"
 #include "LLM/LLMConfigFileLoader.hpp"
 #include "Platform/FileSystem.hpp"
@@ -196,6 +197,7 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
     if (!searchPath)
         searchPath = environmentValue(environment, "PATH");
     environment.insert_or_assign("PATH", CoreAgentCLISupport::agentSearchPath(*claudePath, *tolvinPath, searchPath));
+    environment = CoreAgentShell::applying(std::move(environment), *tolvinPath);
 
     const bool isLoggedIn = isClaudeLoggedIn(*claudePath, environment, request.projectURL, stop);
     if (stop.stop_requested())
@@ -272,12 +274,17 @@ AgentResult CoreClaudeAgentRunner::run(const CoreClaudeAgentRunRequest& request,
         }
     }
 
-    // A resumed run that went silent until its idle limit did resume: starting afresh
-    // would repeat the turn's work in a new session, so only a refused resume falls back.
+    // Only a resume the agent refused falls back to a fresh session. A resumed run that
+    // failed any other way (an API error, an idle limit) did resume: starting afresh would
+    // repeat the turn's tool calls and leave the chat's history behind, so that failure is
+    // the turn's answer and the session stays.
     if (!isSeeding && result.exitCode != 0 && !result.timedOut) {
         const auto id = sessionID.uppercaseString();
         m_logger.error("claude_runner_resume_failed", { { "chat_id", request.chatId.uppercaseString() }, { "session_id", id },
                                                           { "exit_code", result.exitCode } });
+    }
+    if (!isSeeding && result.exitCode != 0 && !result.timedOut && isRefusedResume(result)) {
+        const auto id = sessionID.uppercaseString();
         debugAssertion("Claude --resume failed unexpectedly for session " + id + " with exit code " + std::to_string(result.exitCode)
             + ". Falling back to fresh session.");
         sessionID = m_sessionRegistry->freshSessionID(request.chatId, projectKey, sessionID);
@@ -389,10 +396,11 @@ bool CoreClaudeAgentRunner::claudeSessionExistsOnDisk(const Uuid& sessionID, con
     return false;
 }
 
-bool CoreClaudeAgentRunner::hasSessionIDCollision(const CoreCodexCLIProcessResult& result)
+namespace {
+
+// Everything a failed run printed, lower-cased, for looking up the agent's own refusals.
+std::string loweredOutput(const CoreCodexCLIProcessResult& result)
 {
-    if (result.exitCode == 0)
-        return false;
     std::string text;
     for (const auto* lines : { &result.stderrLines, &result.stdoutLines }) {
         for (const auto& line : *lines) {
@@ -401,8 +409,22 @@ bool CoreClaudeAgentRunner::hasSessionIDCollision(const CoreCodexCLIProcessResul
             text += line;
         }
     }
-    const auto lowered = unicode::lowercased(text);
+    return unicode::lowercased(text);
+}
+
+} // namespace
+
+bool CoreClaudeAgentRunner::hasSessionIDCollision(const CoreCodexCLIProcessResult& result)
+{
+    if (result.exitCode == 0)
+        return false;
+    const auto lowered = loweredOutput(result);
     return lowered.find("session id") != std::string::npos && lowered.find("already in use") != std::string::npos;
+}
+
+bool CoreClaudeAgentRunner::isRefusedResume(const CoreCodexCLIProcessResult& result)
+{
+    return result.exitCode != 0 && loweredOutput(result).find("no conversation found") != std::string::npos;
 }
 
 std::string CoreClaudeAgentRunner::modelIdentifier(const CoreClaudeAgentRunRequest& request, const EnvironmentMap& environment)

@@ -90,6 +90,9 @@ public:
     static std::string sessionFolderName(const std::string& projectPath);
     // A failed run whose output says its "session id" is "already in use".
     static bool hasSessionIDCollision(const CoreCodexCLIProcessResult& result);
+    // Whether the agent refused "--resume" because it has no such session ("No
+    // conversation found with session ID: …"), before any of the turn ran.
+    static bool isRefusedResume(const CoreCodexCLIProcessResult& result);
     static std::string modelIdentifier(const CoreClaudeAgentRunRequest& request, const EnvironmentMap& environment);
     static std::string reasoningEffort(const CoreClaudeAgentRunRequest& request);
     static AgentResult mapResult(const CoreCodexCLIProcessResult& result);

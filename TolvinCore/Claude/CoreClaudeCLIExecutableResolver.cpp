@@ -41,6 +41,14 @@ std::vector<std::string> CoreClaudeCLIExecutableResolver::defaultAbsoluteClaudeC
 
 std::optional<std::string> CoreClaudeCLIExecutableResolver::resolveClaudeExecutable() const
 {
+    auto hit = searchClaudeExecutable();
+    if (m_outcomes.changed("claude", hit ? "found" : "missing") && !hit)
+        m_logger.error("claude_resolve_failed");
+    return hit;
+}
+
+std::optional<std::string> CoreClaudeCLIExecutableResolver::searchClaudeExecutable() const
+{
     const auto environment = m_configuration.environmentProvider();
     if (const auto override = environmentValue(environment, "TOLVIN_CLAUDE_CLI_PATH")) {
         if (auto hit = Search::resolveCandidate(*override, environment))
@@ -64,7 +72,6 @@ std::optional<std::string> CoreClaudeCLIExecutableResolver::resolveClaudeExecuta
                 return hit;
         }
     }
-    m_logger.error("claude_resolve_failed");
     return std::nullopt;
 }
 

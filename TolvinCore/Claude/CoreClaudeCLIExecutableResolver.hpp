@@ -9,6 +9,7 @@
 #include "Claude/CoreClaudeCLIResolving.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/LogOnChange.hpp"
 
 #include <functional>
 #include <memory>
@@ -61,8 +62,12 @@ public:
     static std::vector<std::string> defaultAbsoluteClaudeCandidates();
 
 private:
+    std::optional<std::string> searchClaudeExecutable() const;
+
     Configuration m_configuration;
     Logger m_logger;
+    // An agent that stays absent is logged once until it is found again.
+    LogOnChange m_outcomes;
 };
 
 } // namespace tolvin

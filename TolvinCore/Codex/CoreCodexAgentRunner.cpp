@@ -2,6 +2,7 @@
 
 #include "AgentCLI/CoreAgentCLISupport.hpp"
 #include "AgentCLI/CoreAgentPrompt.hpp"
+#include "AgentCLI/CoreAgentShell.hpp"
 #include "Platform/AnyCodableValue.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Paths.hpp"
@@ -344,7 +345,8 @@ EnvironmentMap CoreCodexAgentRunner::runEnvironment(const std::string& codexPath
         environment[std::string(tolvinActiveAppExecutablePathEnvKey)] = executable->native();
     // Linux programs have no bundle folder, so TOLVIN_DESKTOP_APP_PATH is left out.
     environment["PATH"] = CoreAgentCLISupport::agentSearchPath(codexPath, tolvinPath, previousPath);
-    return environment;
+    // The agent runs its commands in login shells, whose profile sets PATH afresh.
+    return CoreAgentShell::applying(std::move(environment), tolvinPath);
 }
 
 CoreCodexAgentRunner::SessionState CoreCodexAgentRunner::SessionRegistry::sessionState(const Uuid& chatID, const std::string& projectPath)

@@ -78,16 +78,21 @@ std::optional<std::string> CoreCodexCLIExecutableResolver::resolveTolvinExecutab
 std::optional<std::string> CoreCodexCLIExecutableResolver::resolveCodexFallback(const EnvironmentMap& environment, const std::string& requestID) const
 {
     for (const auto& folder : codexBinDirectoryHints(environment)) {
-        if (auto hit = Search::resolveExecutableInDirectory("codex", folder, environment))
+        if (auto hit = Search::resolveExecutableInDirectory("codex", folder, environment)) {
+            m_fallbackOutcomes.changed("codex", "found");
             return hit;
+        }
     }
     for (const auto& python : pythonInterpreterCandidates(environment, requestID)) {
         for (const auto& folder : probePythonScriptDirectories(python, environment, requestID)) {
-            if (auto hit = Search::resolveExecutableInDirectory("codex", folder, environment))
+            if (auto hit = Search::resolveExecutableInDirectory("codex", folder, environment)) {
+                m_fallbackOutcomes.changed("codex", "found");
                 return hit;
+            }
         }
     }
-    m_logger.error("codex_resolve_fallback_miss", { { "request_id", requestID } });
+    if (m_fallbackOutcomes.changed("codex", "missing"))
+        m_logger.error("codex_resolve_fallback_miss", { { "request_id", requestID } });
     return std::nullopt;
 }
 

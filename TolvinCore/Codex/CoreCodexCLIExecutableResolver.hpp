@@ -8,6 +8,7 @@
 #include "AgentCLI/CoreTolvinCLIExecutableResolver.hpp"
 #include "Codex/CoreCodexCLIResolving.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/LogOnChange.hpp"
 
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@
 namespace tolvin {
 
 // Answers are absolute, standardised paths (symbolic links kept) of executable regular
-// files. Holds no mutable state: one instance may resolve on several threads at once.
+// files. One instance may resolve on several threads at once.
 class CoreCodexCLIExecutableResolver final : public CoreCodexCLIResolving {
 public:
     // The agent is looked for with the environment and the shell lookup; the tool with all of it.
@@ -42,6 +43,8 @@ private:
     CoreAgentCLIExecutableSearch m_search;
     CoreTolvinCLIExecutableResolver m_tolvinResolver;
     Logger m_logger { "com.TolvinCore.codex", "resolver" };
+    // The fallback's miss is logged once until it finds the agent again.
+    LogOnChange m_fallbackOutcomes;
 };
 
 } // namespace tolvin

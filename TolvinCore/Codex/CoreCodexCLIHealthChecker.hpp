@@ -8,6 +8,7 @@
 #include "Codex/CoreCodexCLIResolving.hpp"
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/LogOnChange.hpp"
 
 #include <functional>
 #include <memory>
@@ -33,11 +34,15 @@ public:
 
     CoreCodexAgentAvailability check(const std::optional<std::filesystem::path>& projectURL, bool force) override;
 
-    // Whether a line of `codex login status`, trimmed and lower-cased, begins "logged in".
+    // Whether a line of `codex login status`, trimmed and lower-cased, says the agent is
+    // signed in: "logged in …" (an account) or "api key configured …" (a stored API key).
     static bool isLoggedIn(const std::vector<std::string>& outputLines);
 
 private:
     CoreCodexAgentAvailability evaluate(const std::optional<std::filesystem::path>& projectURL, const std::string& checkID) const;
+    // Whether the project's checks end in another condition than the last time (an
+    // answer's log line names it): a condition that persists is logged once.
+    bool isNewCondition(const std::optional<std::filesystem::path>& projectURL, std::string_view condition) const;
     CoreCodexAgentAvailability answer(CoreCodexAgentAvailabilityCode code, std::string message, std::optional<std::string> codexExecutable = {},
         std::optional<std::string> tolvinExecutable = {}) const;
 
@@ -47,6 +52,7 @@ private:
     DateProvider m_now;
     Logger m_logger { "com.TolvinCore.codex", "availability" };
     CoreAgentCLIHealthCache<CoreCodexAgentAvailability> m_cache;
+    LogOnChange m_loggedConditions;
 };
 
 } // namespace tolvin

@@ -1,6 +1,9 @@
 #include "Platform/Environment.hpp"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <unistd.h>
 
 namespace tolvin {
@@ -21,6 +24,14 @@ EnvironmentMap ProcessEnvironment::snapshot()
 int64_t ProcessEnvironment::processID()
 {
     return static_cast<int64_t>(::getpid());
+}
+
+bool ProcessEnvironment::isProcessRunning(int64_t processID)
+{
+    if (processID < 1 || processID > std::numeric_limits<pid_t>::max())
+        return false;
+    // Signal 0 only asks: a process of another user answers EPERM and still exists.
+    return ::kill(static_cast<pid_t>(processID), 0) == 0 || errno == EPERM;
 }
 
 std::optional<std::string> ProcessEnvironment::value(std::string_view name)

@@ -22,6 +22,9 @@ struct ProcessEnvironment {
     static EnvironmentMap snapshot();
     // This process's id.
     static int64_t processID();
+    // Whether a process with this id exists (also one of another user's); false for an id
+    // below 1.
+    static bool isProcessRunning(int64_t processID);
     // The value of one variable of the process environment; absent when it is not set.
     static std::optional<std::string> value(std::string_view name);
 };

@@ -100,6 +100,11 @@ struct PageViewConfiguration {
 // inside the call; a view that goes away drops the completions still pending.
 class PageView {
 public:
+    // What one channel of a page delivers at most: a burst of this many messages, then
+    // this many a second (a flood's latest message last, the rest dropped).
+    static constexpr double scriptMessageBurst = 200;
+    static constexpr double scriptMessagesPerSecond = 100;
+
     using ScriptResult = WebView::ScriptResult;
 
     virtual ~PageView() = default;
@@ -158,6 +163,9 @@ public:
     virtual void* widgetHandle() const { return nullptr; }
     // Back where views wait while no container shows them, still running.
     virtual void park() { }
+    // Ends the process that runs the page at once, a script that never returns included;
+    // the view shows nothing afterwards. For views whose process is their own.
+    virtual void endWebProcess() { }
     // The page drawn `zoom` times larger (its layout in points unchanged, as a container
     // that allocates it larger and scales it back down needs); 1 is normal.
     virtual void setZoomLevel(double zoom) { (void)zoom; }

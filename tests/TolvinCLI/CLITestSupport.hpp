@@ -129,7 +129,7 @@ inline std::string heartbeatJSON(const fs::path& project, Date timestamp, bool i
     JsonObject object {
         { "project_path", project.string() },
         { "timestamp", DateTime::formatISO8601(timestamp) },
-        { "process_id", int64_t(4242) },
+        { "process_id", ProcessEnvironment::processID() },
         { "is_foreground", isForeground },
     };
     if (withCapabilities)

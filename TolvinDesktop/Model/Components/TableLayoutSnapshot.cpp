@@ -1,5 +1,7 @@
 #include "Model/Components/TableLayoutSnapshot.hpp"
 
+#include "Model/Kit/FontService.hpp"
+#include "Model/Kit/TextFont.hpp"
 #include "Model/Utilities/TableLayout.hpp"
 
 #include <algorithm>
@@ -96,8 +98,17 @@ std::vector<double> TableLayoutSnapshot::rawColumnWidthsFor(const CardData& card
 {
     const double k = layoutFontSize / M::manualLayoutFontSize;
     std::vector<double> widths = TableLayout::columnWidths(columns, rows);
-    for (double& width : widths)
-        width *= k;
+    // A count of characters leaves a title ("Column 1") in the header's semibold font cut
+    // off beside the grip; the column takes the title's width where that is wider.
+    const TextFont headerFont = TextFont::system(0.9 * layoutFontSize, TextFont::semibold);
+    const double beside = M::columnHandleWidth + 2 * M::cellPaddingH + M::resizeHitThickness;
+    for (size_t index = 0; index < widths.size(); ++index) {
+        widths[index] *= k;
+        if (index < columns.size() && !columns[index].empty()) {
+            const double title = std::ceil(FontService::shared().textWidth(columns[index], headerFont) + beside);
+            widths[index] = std::max(widths[index], std::min(title, M::fallbackColumnWidth * k));
+        }
+    }
     const std::vector<double> stored = card.tableColumnWidths();
     for (size_t index = 0; index < widths.size() && index < stored.size(); ++index)
         widths[index] = std::max(std::min(stored[index], M::maxManualColumnWidth), M::minColumnWidth * k);

@@ -27,6 +27,8 @@ struct TableCardMetrics {
     // The leading column when row numbers are hidden on an editable card (room for grips).
     static constexpr double rowHandleWidth = 24;
     static constexpr double columnHandleWidth = 18;
+    // The strip along a column's right edge that resizes it.
+    static constexpr double resizeHitThickness = 6;
     static constexpr double headerHeight = 30;
     static constexpr double cellPaddingH = 10;
     static constexpr double cellPaddingV = 8;
@@ -103,7 +105,8 @@ struct TableLayoutSnapshot {
     static bool usesManualSizeFor(const CardData& card, std::optional<Size> frameSize);
     static double layoutFontSizeFor(const CardData& card, std::optional<Size> frameSize);
     // Stored widths within 90...1200 (both scaled by the layout font; the lower bound wins),
-    // natural widths where none are stored.
+    // natural widths where none are stored, each wide enough for its column title beside
+    // the grip and the resize strip (up to 280, scaled).
     static std::vector<double> rawColumnWidthsFor(const CardData& card, const std::vector<std::string>& columns, const Rows& rows,
         double layoutFontSize);
     // The natural height of one row at `fontSize`, its cells wrapped at their columns'

@@ -118,10 +118,14 @@ void AppShellModel::ensureActiveChatForVisibleRightSidebar()
 {
     if (!canPresentSidebarContent() || !isRightSidebarOpen.get() || m_viewModel.activeChatCardId.get())
         return;
-    // A board without chats gets its hidden sidebar chat from the chat column, which
-    // arrives later; until then the column opens empty.
-    if (const auto chat = m_viewModel.latestChatCardId(true))
-        m_viewModel.activeChatCardId = *chat;
+    // Nothing of a board is edited before it has loaded; the board's arrival opens the
+    // column's chat then.
+    if (m_viewModel.isBoardLoading.get())
+        return;
+    // A board without chats gets a hidden one, so that the column always has a chat to
+    // type into.
+    const auto latest = m_viewModel.latestChatCardId(true);
+    m_viewModel.openChat(latest ? *latest : m_viewModel.ensureHiddenSidebarChatCard(m_viewModel.currentViewportCenter()), false);
 }
 
 void AppShellModel::toggleLeftSidebar()
@@ -138,14 +142,18 @@ void AppShellModel::toggleRightSidebar()
     if (!canPresentSidebarContent())
         return;
     if (!m_viewModel.activeChatCardId.get()) {
+        // The board's chat opens in the column, which shows (the column is not flipped).
         if (const auto chat = m_viewModel.latestChatCardId(false)) {
-            m_viewModel.activeChatCardId = *chat;
+            m_viewModel.openChat(*chat, false);
+            revealRightSidebarForActiveChat();
             return;
         }
     }
     const bool open = !isRightSidebarOpen.get();
     isRightSidebarOpen = open;
     m_viewModel.setChatSidebarOpenPreference(open);
+    if (open)
+        ensureActiveChatForVisibleRightSidebar();
 }
 
 void AppShellModel::setLeftColumnVisible(bool show)

@@ -308,6 +308,7 @@ public:
     // MARK: Opening a link card's address (CanvasViewModelLinkOpening.cpp).
     // Where intents go; held without ownership. Without one nothing opens.
     void setDesktopOpener(DesktopOpener* opener) { m_desktopOpener = opener; }
+    DesktopOpener* desktopOpener() const { return m_desktopOpener; }
     // Opens what the link card points to; nothing for any other card.
     void openLinkForCard(const Uuid& id);
     // A local link reveals its file; a remote one opens its address, or the file it names
@@ -1217,7 +1218,14 @@ public:
     // What a paste on the canvas makes of the clipboard (CanvasViewModelPasteboard.cpp):
     // canvas cards, else local files (40 points apart, focused and centred), else image
     // bytes as an image card, else a URL, else text (a standalone table, a lone address,
-    // else a text card keeping its RTF). False when nothing usable was offered.
+    // else a text card keeping its RTF). False when nothing usable was offered, and for
+    // text that pasteRefusal() refuses.
+    // No more text than a card's file may hold and still be read back becomes a card.
+    static constexpr size_t maximumPastedTextBytes = ProjectFolderReader::defaultCardFileReadLimit;
+    // Why a paste of this clipboard is refused, for the user; none when it is not: text
+    // (in any text form offered) beyond maximumPastedTextBytes, where nothing the paste
+    // prefers to text (cards, files, an image, an address) was offered.
+    static std::optional<std::string> pasteRefusal(const PasteboardSnapshot& pasteboard);
     bool addCardFromClipboard(const PasteboardSnapshot& pasteboard, Point near, bool useLLM, bool placeAtCenter,
         const std::optional<std::string>& urlOpenMethodOverride = std::nullopt);
 
@@ -1555,12 +1563,22 @@ public:
     static double minHeight(const CardData& card);
     static double minWidth(CardKind kind);
     static double minHeight(CardKind kind);
+    // No card is wider or taller than this: a web page or picture of the card stays
+    // within what can be drawn and held.
+    static constexpr double maxCardSide = 16384;
     static Size estimatedSize(const CardData& card);
     static Size displaySize(const CanvasCard& card);
     static Point centerForCard(const CanvasCard& card);
     // 520 wide; with `adaptToContent`, as high as the trimmed text laid out at 496
-    // points (plus 24, rounded up, 30 to 500), else 200.
+    // points (plus 24, rounded up, 30 to 500), else 200. Only measuredTextPrefix() of the
+    // text is laid out.
     Size initialRichTextSize(const CardData& card, bool adaptToContent) const;
+    // What of a new card's text is laid out to find its height, which stops at 500
+    // points: the first initialMeasureBytes, cut after the last line end within them (at
+    // a character's end when there is none). More text could not raise the height, while
+    // parsing markdown can take time that grows faster than the text.
+    static constexpr size_t initialMeasureBytes = 16 * 1024;
+    static std::string_view measuredTextPrefix(std::string_view text);
     // The containers above a card, outermost first; a cycle of parents ends the walk.
     static std::vector<Uuid> containerLineageFromRoot(const Uuid& cardId, const std::unordered_map<Uuid, std::optional<Uuid>>& parentById);
     static bool selectionPoint(Point point, Point segmentStart, Point segmentEnd);

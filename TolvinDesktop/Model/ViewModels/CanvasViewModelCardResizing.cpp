@@ -1,9 +1,10 @@
-// Setting a placed card's size: clamped to its minimum, one mergeable undo step per card,
+// Setting a placed card's size: clamped to its minimum and the largest card side, one mergeable undo step per card,
 // announced to the canvas and followed by its group's layout.
 #include "Model/Agent/Tools/HTMLCardSizingContract.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvin::desktop {
@@ -12,7 +13,10 @@ namespace {
 
 constexpr double resizeMergeWindow = 0.3;
 
-double atLeast(double requested, double minimum) { return std::isnan(requested) ? minimum : std::max(requested, minimum); }
+double within(double requested, double minimum)
+{
+    return std::isnan(requested) ? minimum : std::clamp(requested, minimum, std::max(minimum, CanvasViewModel::maxCardSide));
+}
 
 std::string resizeMergeKey(const Uuid& id) { return "resize-" + id.uppercaseString(); }
 
@@ -67,7 +71,7 @@ void CanvasViewModel::resizeCard(const Uuid& cardId, Size size, bool suppressGro
     const CanvasCard* found = card(cardId);
     if (!found)
         return;
-    const Size clamped { atLeast(size.width, minWidth(found->card)), atLeast(size.height, minHeight(found->card)) };
+    const Size clamped { within(size.width, minWidth(found->card)), within(size.height, minHeight(found->card)) };
     withHistoryOverride("Resize Card", resizeMergeKey(cardId), HistoryMergeMode::timeBound(resizeMergeWindow),
         [&] { applyCardSize(cardId, clamped, true); });
     if (suppressGroupLayout)
@@ -78,7 +82,7 @@ void CanvasViewModel::resizeCard(const Uuid& cardId, Size size, bool suppressGro
 
 void CanvasViewModel::resizeImageCard(const Uuid& cardId, Size size, bool suppressGroupLayout)
 {
-    const Size clamped { atLeast(size.width, 120), atLeast(size.height, 120) };
+    const Size clamped { within(size.width, 120), within(size.height, 120) };
     if (!card(cardId))
         return;
     withHistoryOverride("Resize Image", resizeMergeKey(cardId), HistoryMergeMode::timeBound(resizeMergeWindow),

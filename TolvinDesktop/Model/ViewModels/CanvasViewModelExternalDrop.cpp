@@ -115,7 +115,8 @@ bool CanvasViewModel::addDroppedTextCard(const std::string& untrimmed, const std
     if (const auto preferred = preferredMarkdownDropCardWidth()) {
         size.width = std::max(*preferred, 30.0);
         const double contentWidth = std::max(size.width - 24, 1.0);
-        const double laidOut = hooks.measureRichTextHeight ? hooks.measureRichTextHeight(text, contentWidth) : size.height - 24;
+        const double laidOut
+            = hooks.measureRichTextHeight ? hooks.measureRichTextHeight(std::string(measuredTextPrefix(text)), contentWidth) : size.height - 24;
         size.height = std::clamp(std::ceil(laidOut + 24), 30.0, 500.0);
     }
     const Point origin { point.x - size.width / 2, point.y - size.height / 2 };

@@ -40,15 +40,20 @@ const CanvasCard* CanvasViewModel::cardAt(Point point) const
 {
     const CanvasCard* best = nullptr;
     bool bestIsGroup = true;
+    size_t bestIndex = 0;
     for (const auto& card : visibleCards()) {
         if (!card->frame().contains(point))
             continue;
         const bool isGroup = card->card.isGroupNode();
+        const size_t index = cardIndex(card->id).value_or(0);
         // A group is found only where no other card lies under the point; among the
-        // others the highest wins, the first in the visible order on a tie.
-        if (!best || (bestIsGroup && !isGroup) || (isGroup == bestIsGroup && card->zIndex > best->zIndex)) {
+        // others the one drawn on top wins: the highest, the later in the board's list on
+        // a tie, as the canvas draws them.
+        const bool above = best && (card->zIndex > best->zIndex || (card->zIndex == best->zIndex && index > bestIndex));
+        if (!best || (bestIsGroup && !isGroup) || (isGroup == bestIsGroup && above)) {
             best = card.get();
             bestIsGroup = isGroup;
+            bestIndex = index;
         }
     }
     return best;

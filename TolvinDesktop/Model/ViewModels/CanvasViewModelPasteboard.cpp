@@ -5,7 +5,35 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Platform/Unicode.hpp"
 
+#include <algorithm>
+
 namespace tolvin::desktop {
+
+namespace {
+
+std::string megabytes(size_t bytes)
+{
+    const size_t tenths = (bytes * 10 + (size_t(1) << 19)) >> 20;
+    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " MB";
+}
+
+} // namespace
+
+std::optional<std::string> CanvasViewModel::pasteRefusal(const PasteboardSnapshot& pasteboard)
+{
+    if (pasteboard.data(ClipboardTypes::tolvinCanvasCards) || !pasteboard.fileURLs().empty() || pasteboard.readImageData()
+        || pasteboard.urlString())
+        return std::nullopt;
+    size_t largest = pasteboard.plainText ? pasteboard.plainText->size() : 0;
+    for (const auto& [type, data] : pasteboard.dataByType) {
+        if (type.starts_with("text/") || type == ClipboardTypes::tolvinMarkdown)
+            largest = std::max(largest, data.size());
+    }
+    if (largest <= maximumPastedTextBytes)
+        return std::nullopt;
+    return "The text on the clipboard is too large to paste as a card (" + megabytes(largest) + "; at most " + megabytes(maximumPastedTextBytes)
+        + ").";
+}
 
 bool CanvasViewModel::addCardFromClipboard(const PasteboardSnapshot& pasteboard, Point near, bool useLLM, bool placeAtCenter,
     const std::optional<std::string>& urlOpenMethodOverride)
@@ -40,6 +68,8 @@ bool CanvasViewModel::addCardFromClipboard(const PasteboardSnapshot& pasteboard,
         }
     }
 
+    if (pasteRefusal(pasteboard))
+        return false;
     const auto richText = pasteboard.readRichText();
     if (!richText)
         return false;

@@ -76,6 +76,11 @@ SharedSnapshotBitmap SnapshotImageDependencies::imageCardImage(const std::string
     return m_store->image(normalizedSnapshotImageURL(url));
 }
 
+bool SnapshotImageDependencies::hasTransparentBackground(const std::string& url) const
+{
+    return m_store->cachedTransparency(normalizedSnapshotImageURL(url)) == ImageTransparency::transparentBackground;
+}
+
 SnapshotImageDependencies::SnapshotImageDependencies(
     std::shared_ptr<SnapshotImageStore> store, Executor& main, std::function<void(const Uuid&)> refreshCard)
     : m_store(std::move(store))

@@ -57,6 +57,9 @@ public:
     // The cached picture an image card names, wherever its file lies (as its live view and
     // the provider read it); null when not cached.
     SharedSnapshotBitmap imageCardImage(const std::string& url);
+    // Whether the store has found the picture an image card names to sit on a transparent
+    // background (a logo); false while it has not judged it.
+    bool hasTransparentBackground(const std::string& url) const;
     // The provider a card's views use while drawn into a snapshot.
     SnapshotImageProvider makeSnapshotImageProvider(const Uuid& cardId);
     // The card's layer was retired: its subscriptions are forgotten.

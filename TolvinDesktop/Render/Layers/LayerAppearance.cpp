@@ -117,8 +117,9 @@ LayerAppearanceState layerAppearance(const CanvasCard& card, const CardLayer& la
     if (inputs.taskBorderColor) {
         state.borderWidth = drawnBorderWidth;
         state.borderColor = inputs.taskBorderColor;
-    } else if (inputs.selected && !group) {
-        // A group shows its selection through the darker background.
+    } else if (inputs.selected) {
+        // A group's darker panel alone was no sign of its selection (a clear group has
+        // none): it is outlined as a card is.
         state.borderWidth = drawnBorderWidth;
         state.borderColor = inputs.context.selectionBorderColor;
     }

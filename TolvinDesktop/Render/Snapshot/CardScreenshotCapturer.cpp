@@ -128,7 +128,7 @@ std::optional<CardSnapshotImage> CardScreenshotCapturer::renderIsolatedCardSnaps
         const double width = std::max(placed.actualWidth, 1.0);
         const double height = std::max(placed.actualHeight, 1.0);
         const Size strip { width, std::min(groupStripHeight, height) };
-        auto image = paint(strip, scale, [&](cairo_t* cr) { paintGroupFrame(cr, placed.card, strip, { .drawsBackground = false }); });
+        auto image = paint(strip, boundedScale(strip, scale), [&](cairo_t* cr) { paintGroupFrame(cr, placed.card, strip, { .drawsBackground = false }); });
         if (!image)
             return std::nullopt;
         // The size reported is the group's own; the picture holds only its top strip.
@@ -164,7 +164,7 @@ std::optional<CardSnapshotImage> CardScreenshotCapturer::renderIsolatedCardSnaps
     };
     const CardPainterRegistry painters(std::move(sources));
     const Size size = isolatedSize(placed);
-    auto image = paint(size, scale, [&](cairo_t* cr) { painters.painter(placed.card.kind).paint(cr, placed, size); });
+    auto image = paint(size, boundedScale(size, scale), [&](cairo_t* cr) { painters.painter(placed.card.kind).paint(cr, placed, size); });
     if (!image)
         return std::nullopt;
     return CardSnapshotImage { std::move(*image), size };

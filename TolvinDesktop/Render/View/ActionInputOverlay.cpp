@@ -4,6 +4,7 @@
 #include "Model/Kit/TaskScheduler.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Input/CanvasBoardActions.hpp"
+#include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Model/ViewModels/Input/FloatingOverlayPlacement.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "Render/View/SelectionBoundingRect.hpp"
@@ -107,10 +108,76 @@ void ActionInputOverlay::update(const FittingSize& fittingSize)
     }
 }
 
-void ActionInputOverlay::moveFixedFrame(Size delta)
+void ActionInputOverlay::setPointer(CanvasPointerInteraction* pointer)
 {
-    if (m_fixedFrame)
-        m_fixedFrame = m_fixedFrame->offsetBy(delta.width, delta.height);
+    m_pointer = pointer;
+    m_dragStartFrame.reset();
+    m_dragObserver = pointer ? pointer->cardDragChanged.connect([this] { followCardDrag(); }) : Connection {};
+}
+
+void ActionInputOverlay::followCardDrag()
+{
+    if (m_pointer->dragOriginalFrames().empty()) {
+        m_dragStartFrame.reset();
+        return;
+    }
+    if (!m_dragStartFrame) {
+        m_dragStartFrame = m_fixedFrame;
+        // A prompt about to show stays away, and one shown fades out.
+        if (const auto cancel = std::exchange(m_cancelMiniPromptShow, nullptr))
+            cancel();
+        if (m_miniPrompt) {
+            MiniPromptSurface faded = *m_miniPrompt;
+            faded.alpha = 0;
+            setMiniPrompt(faded);
+        }
+        return;
+    }
+    if (!m_panel || !m_fixedFrame)
+        return;
+    // The offset in the overlay's points: the document offset at the zoom.
+    const Size delta = m_pointer->liveCardDragDelta();
+    const Rect zero = m_document.convertDocumentRect(Rect(0, 0, 0, 0), pinned);
+    const Rect moved = m_document.convertDocumentRect(Rect(delta.width, delta.height, 0, 0), pinned);
+    m_fixedFrame = Rect(m_dragStartFrame->minX() + moved.minX() - zero.minX(), m_dragStartFrame->minY() + moved.minY() - zero.minY(),
+        m_fixedFrame->width(), m_fixedFrame->height());
+    ActionInputPanelSurface surface = *m_panel;
+    surface.frame = *m_fixedFrame;
+    setPanel(surface);
+}
+
+void ActionInputOverlay::setMiniPrompt(std::optional<MiniPromptSurface> prompt)
+{
+    if (prompt == m_miniPrompt)
+        return;
+    m_miniPrompt = std::move(prompt);
+    miniPromptChanged.emit();
+}
+
+void ActionInputOverlay::showMiniPrompt(Size fitting)
+{
+    m_cancelMiniPromptShow = nullptr;
+    const CanvasViewModel* model = m_document.viewModel();
+    if (!model || model->isActionInputVisible.get())
+        return;
+    setMiniPrompt(MiniPromptSurface { .viewId = m_nextViewId++, .frame = anchoredFrame(fitting, 0, 0) });
+}
+
+void ActionInputOverlay::clearMiniPrompt()
+{
+    if (const auto cancel = std::exchange(m_cancelMiniPromptShow, nullptr))
+        cancel();
+    setMiniPrompt(std::nullopt);
+}
+
+void ActionInputOverlay::updateMiniPromptFrame(Size fitting)
+{
+    const CanvasViewModel* model = m_document.viewModel();
+    if (!m_miniPrompt || !model || model->isActionInputVisible.get())
+        return;
+    MiniPromptSurface moved = *m_miniPrompt;
+    moved.frame = anchoredFrame(fitting, 0, 0);
+    setMiniPrompt(moved);
 }
 
 void ActionInputOverlay::clearDedicatedAgent(const FittingSize& fittingSize)
@@ -121,6 +188,7 @@ void ActionInputOverlay::clearDedicatedAgent(const FittingSize& fittingSize)
     model->actionInputDedicatedAgentSelectionMode = DedicatedAgentSelectionMode { DedicatedAgentSelectionMode::None {} };
     model->scheduleActionInputAnalysis(true);
     update(fittingSize);
+    clearMiniPrompt();
 }
 
 void ActionInputOverlay::dismiss(const FittingSize& fittingSize)
@@ -130,6 +198,7 @@ void ActionInputOverlay::dismiss(const FittingSize& fittingSize)
         return;
     model->hideActionInput();
     update(fittingSize);
+    clearMiniPrompt();
 }
 
 void ActionInputOverlay::submit(FittingSize fittingSize)
@@ -168,6 +237,7 @@ Task<void> ActionInputOverlay::performSubmission(FittingSize fittingSize)
 
     model->hideActionInput();
     update(fittingSize);
+    clearMiniPrompt();
 
     if (submission->delegatedText)
         m_notifications.post(CanvasNotifications::actionInputAnyTaskRequest, nullptr, anyTaskRequestUserInfo(*submission, selectionIds, routing));

@@ -39,6 +39,16 @@ struct ActionInputPanelSurface {
     bool operator==(const ActionInputPanelSurface&) const = default;
 };
 
+// The mini prompt's slot: a prompt view shown beside the selection while the composer is
+// hidden, and a show of one pending. Every update of the composer clears it.
+struct MiniPromptSurface {
+    uint64_t viewId = 0;
+    Rect frame;
+    double alpha = 1;
+
+    bool operator==(const MiniPromptSurface&) const = default;
+};
+
 class ActionInputOverlay final : public TaskOwner {
 public:
     static constexpr double minimumWidth = 420;
@@ -56,7 +66,8 @@ public:
     ActionInputOverlay(CanvasDocumentController& document, NotificationCenter& notifications, TaskScheduler* scheduler);
 
     // Cards being dragged are anchored at their dragged frames; none: at their frames.
-    void setPointer(const CanvasPointerInteraction* pointer) { m_pointer = pointer; }
+    // A placed panel moves with the cards of a drag, by the drag's offset.
+    void setPointer(CanvasPointerInteraction* pointer);
 
     // The rectangle the panel anchors to, in overlay points: the selection's bounding
     // rectangle, else the board point the composer was opened at; none without either.
@@ -72,8 +83,17 @@ public:
     void update(const FittingSize& fittingSize);
     const std::optional<ActionInputPanelSurface>& panel() const { return m_panel; }
     const std::optional<Rect>& fixedFrame() const { return m_fixedFrame; }
-    // The card drag moves the placed panel with the dragged cards.
-    void moveFixedFrame(Size delta);
+
+    // The mini prompt's slot. Clearing cancels a pending show and removes a shown prompt.
+    const std::optional<MiniPromptSurface>& miniPrompt() const { return m_miniPrompt; }
+    bool hasPendingMiniPromptShow() const { return bool(m_cancelMiniPromptShow); }
+    // `show` places a prompt (of `fitting` size) once it runs; `cancel` drops the pending run.
+    void scheduleMiniPrompt(std::function<void()> cancel) { m_cancelMiniPromptShow = std::move(cancel); }
+    void showMiniPrompt(Size fitting);
+    void clearMiniPrompt();
+    // While the composer is hidden, a shown prompt sits anchored to the selection at its
+    // fitting size.
+    void updateMiniPromptFrame(Size fitting);
 
     // The composer's callbacks.
     void clearDedicatedAgent(const FittingSize& fittingSize);
@@ -92,11 +112,15 @@ public:
 
     // The panel record came, went or moved.
     Signal<> panelChanged;
+    // The mini prompt's record came, went, moved or faded.
+    Signal<> miniPromptChanged;
     // A new panel wants the keyboard (on the turn after it was made).
     Signal<> panelWantsFocus;
 
 private:
     void setPanel(std::optional<ActionInputPanelSurface> panel);
+    void followCardDrag();
+    void setMiniPrompt(std::optional<MiniPromptSurface> prompt);
 
     CanvasDocumentController& m_document;
     NotificationCenter& m_notifications;
@@ -104,6 +128,11 @@ private:
     const CanvasPointerInteraction* m_pointer = nullptr;
     std::optional<ActionInputPanelSurface> m_panel;
     std::optional<Rect> m_fixedFrame;
+    // The placed frame when the running card drag started.
+    std::optional<Rect> m_dragStartFrame;
+    Connection m_dragObserver;
+    std::optional<MiniPromptSurface> m_miniPrompt;
+    std::function<void()> m_cancelMiniPromptShow;
     uint64_t m_nextViewId = 1;
     std::shared_ptr<ActionInputOverlay*> m_self;
 };

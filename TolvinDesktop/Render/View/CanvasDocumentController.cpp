@@ -3,6 +3,7 @@
 #include "Render/Media/VideoThumbnailStore.hpp"
 
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/BrowserCard/BrowserCardRuntimeRegistry.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Snapshot/SnapshotScale.hpp"
@@ -483,6 +484,9 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     clearGroupTitleEditor(id);
     clearRichTextEditorSession(id);
     clearGroupSliderControls(id);
+    // A browser card's page (and the web process behind it) lives as long as its runtime:
+    // one the canvas no longer shows is retired, so its page goes with its last view.
+    BrowserCardRuntimeRegistry::shared().removeRuntime(id);
 }
 
 void CanvasDocumentController::syncModelIfNeeded()
@@ -574,20 +578,27 @@ void CanvasDocumentController::syncCardsLayerShadowPlane(const CanvasCard& card,
 
 bool CanvasDocumentController::cardSupportsShadow(const CanvasCard& card) const
 {
-    // The image store's record of transparent images arrives with the image store.
-    return tolvin::desktop::cardSupportsShadow(card.card, false);
+    return tolvin::desktop::cardSupportsShadow(card.card, imageHasTransparentBackground(card));
 }
 
 bool CanvasDocumentController::shouldRenderCanvasShadow(const CanvasCard& card) const
 {
     const bool editable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
-    return tolvin::desktop::shouldRenderCanvasShadow(card.card, editable, false);
+    return tolvin::desktop::shouldRenderCanvasShadow(card.card, editable, imageHasTransparentBackground(card));
 }
 
 bool CanvasDocumentController::shouldRenderEditShadow(const CanvasCard& card) const
 {
     const bool editable = m_viewModel && m_viewModel->editableCardId.get() == card.id;
-    return tolvin::desktop::shouldRenderEditShadow(card.card, editable, false);
+    return tolvin::desktop::shouldRenderEditShadow(card.card, editable, imageHasTransparentBackground(card));
+}
+
+bool CanvasDocumentController::imageHasTransparentBackground(const CanvasCard& card) const
+{
+    if (card.card.kind != CardKind::image || !m_imageDependencies)
+        return false;
+    const auto url = card.card.imageURL();
+    return url && m_imageDependencies->hasTransparentBackground(*url);
 }
 
 Rgba CanvasDocumentController::editorLayerBackgroundColor(const CanvasCard& card) const
@@ -606,6 +617,11 @@ void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, boo
         inputs.taskBorderColor = resolvedDelegatedTaskBorderColor(card.id);
     if (card.card.isGroupNode())
         inputs.groupColor = card.card.groupColor().resolvedNSColor();
+    // A local picture is read on the spot, so the shadow knows whether it is a logo on a
+    // transparent background; a remote one sets the appearance again when it arrives.
+    if (card.card.kind == CardKind::image && m_imageDependencies)
+        m_imageDependencies->prepareSnapshotImageDependencies(card);
+    inputs.imageHasTransparentBackground = imageHasTransparentBackground(card);
     inputs.context = context ? *context : makeLayerAppearanceContext();
     const LayerAppearanceState state = layerAppearance(card, layer, inputs);
     if (applyLayerAppearance(layer, state))
@@ -808,9 +824,21 @@ std::vector<CanvasDocumentController::DrawnLayer> CanvasDocumentController::draw
         }
         drawn.push_back({ id, layer.get(), live, border });
     }
-    std::sort(drawn.begin(), drawn.end(), [](const DrawnLayer& a, const DrawnLayer& b) {
-        return a.layer->zPosition != b.layer->zPosition ? a.layer->zPosition < b.layer->zPosition : a.layer->name < b.layer->name;
+    // Cards of equal z are drawn in the board's order, the later on top, as a click finds
+    // them (CanvasViewModel::cardAt).
+    std::vector<std::pair<size_t, DrawnLayer>> ordered;
+    ordered.reserve(drawn.size());
+    for (const DrawnLayer& each : drawn)
+        ordered.emplace_back(m_viewModel ? m_viewModel->cardIndex(each.id).value_or(0) : 0, each);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        const CardLayer& lhs = *a.second.layer;
+        const CardLayer& rhs = *b.second.layer;
+        if (lhs.zPosition != rhs.zPosition)
+            return lhs.zPosition < rhs.zPosition;
+        return a.first != b.first ? a.first < b.first : lhs.name < rhs.name;
     });
+    for (size_t index = 0; index < ordered.size(); ++index)
+        drawn[index] = ordered[index].second;
     return drawn;
 }
 

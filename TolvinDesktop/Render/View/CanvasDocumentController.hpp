@@ -147,6 +147,8 @@ public:
     // Turns the card's layer into the plane without contents that casts the card's shadow
     // under a live view (live surface, live resize, editor).
     void syncCardsLayerShadowPlane(const CanvasCard& card, const Rect& frame, double cornerRadius);
+    // An image card whose picture the image store found on a transparent background.
+    bool imageHasTransparentBackground(const CanvasCard& card) const;
     bool cardSupportsShadow(const CanvasCard& card) const;
     bool shouldRenderCanvasShadow(const CanvasCard& card) const;
     bool shouldRenderEditShadow(const CanvasCard& card) const;

@@ -16,6 +16,7 @@
 #include "Model/Services/ClaudeAgent/ClaudeAgentService.hpp"
 #include "Model/Services/CodexAgent/CodexAgentService.hpp"
 #include "Model/Services/HttpAnalyticsClient.hpp"
+#include "Model/Services/LinkPreviews/LinkPreviewLLMAccess.hpp"
 #include "Model/Services/Sharing/PublicShareService.hpp"
 #include "Model/Shell/AppMenuBar.hpp"
 #include "Model/Shell/MainWindowSizing.hpp"
@@ -249,6 +250,11 @@ void DesktopApplication::on_startup()
                 alive->removeCards(ids);
         };
     }
+    // Every new link asks the provider catalogue again, so a key or a configuration file
+    // added while the application runs is used for the next link.
+    m_projectController->viewModel().hooks.hasLLMAccessForLinkPreview = [] {
+        return LinkPreviewLLMAccess::isAvailable(ProcessEnvironment::snapshot());
+    };
     m_projectController->viewModel().hooks.beep = [] {
         if (const auto display = Gdk::Display::get_default())
             display->beep();

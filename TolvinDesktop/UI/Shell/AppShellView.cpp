@@ -145,6 +145,7 @@ void AppShellView::refresh()
     m_rightSidebarHost.set_visible(showRight);
     const std::string label = m_model.rightSidebarToggleLabel();
     m_rightToggle.set_tooltip_text(label);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(m_rightToggle.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
     m_rightToggle.set_sensitive(m_model.canPresentSidebarContent());
     m_rightToggle.set_visible(m_isToolbarVisible && m_model.canPresentSidebarContent());
     m_rightEdge.set_visible(showRight);

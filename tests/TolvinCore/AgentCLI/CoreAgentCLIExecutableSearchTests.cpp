@@ -1,6 +1,8 @@
 #include "AgentCLI/CoreAgentCLIExecutableSearch.hpp"
 #include "support/ExecutableFile.hpp"
+#include "support/LogCapture.hpp"
 #include "support/ScopedEnvironmentVariable.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +67,22 @@ TEST(CoreAgentCLIExecutableSearch, DefaultShellLookupAsksTheUsersShellAsLoginThe
     EXPECT_EQ(CoreAgentCLIExecutableSearch::defaultShellLookup("thing"), "/opt/tools/bin/thing");
     EXPECT_EQ(FileSystem::readFile(record),
         "-lc|command -v -- thing 2>/dev/null | tail -n 1\n-ic|command -v -- thing 2>/dev/null | tail -n 1\n");
+}
+
+TEST(CoreAgentCLIExecutableSearch, AProgramThatStaysAbsentIsLoggedOnceUntilItIsFound)
+{
+    const TemporaryDirectory folder("agent-cli-search-log");
+    const LogCapture log;
+    const CoreAgentCLIExecutableSearch search({});
+    const EnvironmentMap environment { { "PATH", folder.path().native() } };
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_FALSE(search.resolve("some-agent", "SOME_AGENT_PATH", environment, {}));
+    EXPECT_EQ(log.count("codex_resolve_failed"), 1u);
+
+    writeExecutable(folder.path() / "some-agent", "#!/bin/sh\n");
+    EXPECT_TRUE(search.resolve("some-agent", "SOME_AGENT_PATH", environment, {}));
+    std::filesystem::remove(folder.path() / "some-agent");
+    EXPECT_FALSE(search.resolve("some-agent", "SOME_AGENT_PATH", environment, {}));
+    EXPECT_FALSE(search.resolve("some-agent", "SOME_AGENT_PATH", environment, {}));
+    EXPECT_EQ(log.count("codex_resolve_failed"), 2u);
 }

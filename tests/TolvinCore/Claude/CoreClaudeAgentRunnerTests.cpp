@@ -297,6 +297,27 @@ TEST_F(ClaudeRunnerTest, AResumeTheAgentRefusesFallsBackToOneFreshSession)
     EXPECT_EQ(turns().back().valueOf("--resume"), fresh);
 }
 
+TEST_F(ClaudeRunnerTest, AResumedTurnThatFailsIsReportedAndKeepsItsSession)
+{
+    const auto runner = makeRunner();
+    ASSERT_EQ(runner->run(request("first")).outcome, AgentOutcome::answer);
+    // The agent resumed the session, then its API answered with an error.
+    setVariable("FAKE_CLAUDE_STREAM", claudeFixture("streams/error.jsonl").native());
+    setVariable("FAKE_CLAUDE_EXIT", "1");
+    const auto result = runner->run(request("second"));
+    EXPECT_EQ(result.outcome, AgentOutcome::failed);
+    EXPECT_EQ(result.message, "API Error: 401 invalid x-api-key");
+    // One run only: the turn's tool calls are not repeated in a fresh session.
+    EXPECT_EQ(turns().size(), 2u);
+    EXPECT_TRUE(statusEvents().empty());
+    EXPECT_TRUE(assertions.empty());
+
+    setVariable("FAKE_CLAUDE_STREAM", claudeFixture("streams/answer.jsonl").native());
+    setVariable("FAKE_CLAUDE_EXIT", "0");
+    ASSERT_EQ(runner->run(request("third")).outcome, AgentOutcome::answer);
+    EXPECT_EQ(turns().back().valueOf("--resume"), chatID.uppercaseString());
+}
+
 TEST_F(ClaudeRunnerTest, ASilentAgentTimesOutAndAResumedOneIsNotStartedAgain)
 {
     const auto runner = makeRunner(1);

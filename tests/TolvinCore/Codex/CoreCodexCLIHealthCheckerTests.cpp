@@ -119,6 +119,13 @@ TEST_F(HealthCheckerTest, AnswersWithTheFirstProbeThatFails)
             Code::codexNotLoggedIn, "Codex CLI is not logged in. Run `codex login`.", codex, std::nullopt, "codex_login_not_ready" },
         { "not logged in", [](FakeResolver&, FakeProcessRunner& runner) { runner.results["login"] = exited(0, { "Not logged in" }); }, Code::codexNotLoggedIn,
             "Codex CLI is not logged in. Run `codex login`.", codex, std::nullopt, "codex_login_not_ready" },
+        { "signed in with an API key",
+            [](FakeResolver&, FakeProcessRunner& runner) {
+                runner.results["login"] = exited(0, { "API key configured - sk-test-***bcdef", "Authentication is checked when you send a request." });
+            },
+            Code::healthy, "Codex and Tolvin CLIs are ready.", codex, tolvin, "" },
+        { "no API key", [](FakeResolver&, FakeProcessRunner& runner) { runner.results["login"] = exited(0, { "No API key configured" }); },
+            Code::codexNotLoggedIn, "Codex CLI is not logged in. Run `codex login`.", codex, std::nullopt, "codex_login_not_ready" },
         { "no tool", [](FakeResolver& resolver, FakeProcessRunner&) { resolver.tolvin.reset(); }, Code::tolvinMissing,
             "Tolvin CLI was not found. Ensure `tolvin` is installed on PATH, available in your local TolvinCore build output, or set `TOLVIN_TOLVIN_CLI_PATH`.",
             codex, std::nullopt, "codex_health_tolvin_missing" },
@@ -268,4 +275,26 @@ TEST(CoreCodexCLIHealthChecker, ReportsHealthyWithTheFakeAgentAndTool)
     const auto availability = checker.check(temporary.path(), false);
     EXPECT_EQ(availability.code, Code::healthy) << availability.message;
     EXPECT_EQ(availability.codexExecutable, codexFixture("codex").native());
+}
+
+TEST_F(HealthCheckerTest, AConditionThatPersistsIsLoggedOnceUntilItChanges)
+{
+    const LogCapture log;
+    auto checker = makeChecker();
+    resolver->codex.reset();
+    for (int check = 0; check < 3; ++check)
+        EXPECT_EQ(checker.check("/work/project", true).code, Code::codexMissing);
+    EXPECT_EQ(log.count("codex_health_codex_missing"), 1u);
+
+    // Another project is its own subject.
+    checker.check("/work/other", true);
+    EXPECT_EQ(log.count("codex_health_codex_missing"), 2u);
+
+    // Installed, then gone again: each change is logged once more.
+    resolver->codex = "/opt/codex/bin/codex";
+    EXPECT_EQ(checker.check("/work/project", true).code, Code::healthy);
+    resolver->codex.reset();
+    checker.check("/work/project", true);
+    checker.check("/work/project", true);
+    EXPECT_EQ(log.count("codex_health_codex_missing"), 3u);
 }

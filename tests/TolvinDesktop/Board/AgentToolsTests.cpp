@@ -131,11 +131,13 @@ TEST_F(AgentToolsBoard, DeleteVerifiesLowerCaseIdsOnDiskAsOneUndoStep)
 
     ASSERT_EQ(response.results.size(), 5u);
     EXPECT_EQ(response.results[0], (WorkspaceDeleteCardsTool::DeleteResult { a.lowercaseString(), "ok", "Deleted card." }));
-    EXPECT_EQ(response.results[1].status, "ok");
+    EXPECT_EQ(response.results[1], (WorkspaceDeleteCardsTool::DeleteResult { a.lowercaseString(), "error",
+                                       "card_id repeats an earlier one of this request; the card is deleted once." }))
+        << "one card is one deletion";
     EXPECT_EQ(response.results[2].status, "ok") << "a chat is hidden, which deletes it";
     EXPECT_EQ(response.results[3].message, "Invalid card_id.");
     EXPECT_EQ(response.results[4].message, "Card not found.");
-    EXPECT_EQ(response.mutation, (AgentMutationSummary { 5, 3, 2, 3, true }));
+    EXPECT_EQ(response.mutation, (AgentMutationSummary { 5, 2, 3, 2, true }));
     EXPECT_EQ(response.persistence.status, "verified");
     EXPECT_EQ(response.mutationOutcome.status, AgentMutationOutcomeStatus::partial);
     EXPECT_EQ(response.projectCheckpointRef.status, Envelope::Status::ok);

@@ -117,6 +117,33 @@ TEST_F(BoardCoreViewport, InitialTextSizeComesFromTheMeasurerWithinItsBounds)
     EXPECT_EQ(model.initialRichTextSize(text, true), (Size { 520, 30 }));
 }
 
+// A note of megabytes gets its height from its first lines only: the card stops at 500
+// points long before, and cmark's time on links and emphasis grows faster than the text.
+TEST_F(BoardCoreViewport, ANewCardsHeightIsMeasuredOnTheFirstLinesOnly)
+{
+    std::string lines;
+    while (lines.size() < (size_t(10) << 20))
+        lines += "[l](u) _x_.\n";
+    CardCreationParameters parameters;
+    parameters.richText = lines;
+    const CardData note = CardData::create(CardKind::richText, "", parameters);
+    std::string measured;
+    model.hooks.measureRichTextHeight = [&](const std::string& markdown, double) {
+        measured = markdown;
+        return 1000.0;
+    };
+    EXPECT_EQ(model.initialRichTextSize(note, true), (Size { 520, 500 }));
+    EXPECT_LE(measured.size(), CanvasViewModel::initialMeasureBytes);
+    EXPECT_GT(measured.size(), CanvasViewModel::initialMeasureBytes - 12);
+    EXPECT_TRUE(measured.ends_with("_x_.\n")) << "cut at a line end";
+
+    const std::string accents(CanvasViewModel::initialMeasureBytes + 1, 'a');
+    const std::string oneLine = std::string(CanvasViewModel::initialMeasureBytes - 1, 'a') + "\xC3\xA9" + "tail";
+    EXPECT_EQ(CanvasViewModel::measuredTextPrefix(oneLine).size(), CanvasViewModel::initialMeasureBytes - 1) << "never half a character";
+    EXPECT_EQ(CanvasViewModel::measuredTextPrefix(accents).size(), CanvasViewModel::initialMeasureBytes);
+    EXPECT_EQ(CanvasViewModel::measuredTextPrefix("short\ntext"), "short\ntext");
+}
+
 TEST(BoardCoreCardGeometry, CorridorSegmentsIntersectAlsoAtEndsAndWhenCollinear)
 {
     struct Case {

@@ -265,6 +265,27 @@ TEST_F(CanvasInput, ReturnEditsTheOneSelectedCardAndDeleteAndUngroupChangeTheBoa
     EXPECT_EQ(model.card(C), nullptr);
 }
 
+// The composer opens on a key and gets the keyboard later: the keys typed meanwhile,
+// spaces too, are its text in the order they came; once its field has the keyboard, keys
+// go to the field.
+TEST_F(CanvasInput, KeysTypedBeforeTheComposerHasTheKeyboardAreItsTextInOrder)
+{
+    board({ sized(A, CardKind::link, { 0, 0 }, { 200, 100 }) });
+    model.setSelectedCardIds({ A });
+    model.showActionInput("H", {});
+    for (const char* typed : { "e", "l", "l", "o", " ", "w" })
+        EXPECT_TRUE(down(static_cast<uint32_t>(*typed), 0, typed)) << typed; // Latin-1 key values are the characters
+    EXPECT_EQ(model.actionInputText.get(), "Hello w");
+    EXPECT_TRUE(cursors.empty()) << "the space became the hand";
+    EXPECT_FALSE(down(key(KeyCode::a), command, "a"));
+    EXPECT_TRUE(down(key(KeyCode::returnKey), 0, "\r")) << "Return submits";
+    EXPECT_EQ(model.actionInputText.get(), "Hello w");
+
+    focus = { .isTextFieldFocused = true, .isTextInput = true };
+    EXPECT_FALSE(down('o', 0, "o"));
+    EXPECT_EQ(model.actionInputText.get(), "Hello w");
+}
+
 TEST_F(CanvasInput, TabOpensTheBoardActionInputOnlyOverEmptyCanvas)
 {
     board({ sized(A, CardKind::link, { 0, 0 }, { 200, 100 }) });

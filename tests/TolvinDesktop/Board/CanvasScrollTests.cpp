@@ -280,6 +280,11 @@ TEST_F(CanvasScrollTest, ACentringWaitsForTheFirstLayoutWithoutSpinning)
     pump.runPending();
     EXPECT_EQ(model.liveViewportCenter, CanvasViewModel::canvasCenter);
     EXPECT_EQ(model.liveViewportSize, Size(1600, 1200));
+
+    // A sidebar opens beside the canvas: the live viewport is the narrower view.
+    fresh.setViewSize({ 750, 900 });
+    freshCoordinator.viewDidLayout();
+    EXPECT_EQ(model.liveViewportSize, Size(1000, 1200));
 }
 
 TEST_F(CanvasScrollTest, TheCentreIsSavedHalfASecondAfterTheViewportComesToRest)

@@ -456,6 +456,28 @@ PasteboardSnapshot snapshot(std::map<std::string, std::string, std::less<>> data
     return pasteboard;
 }
 
+// Text in any form beyond what a card's file may hold is refused with a reason and
+// makes no card; at the limit it is pasted, and an address is never refused for the
+// text beside it.
+TEST_F(ClipboardTest, TextTooLargeForACardIsRefusedWithItsSize)
+{
+    const size_t limit = CanvasViewModel::maximumPastedTextBytes;
+    const std::string tooLarge(limit + 1, 'a');
+    for (const auto& pasteboard : { snapshot({}, tooLarge), snapshot({ { "text/html", "<p>" + tooLarge + "</p>" } }),
+             snapshot({ { std::string(ClipboardTypes::tolvinMarkdown), tooLarge } }, "short") }) {
+        const auto refusal = CanvasViewModel::pasteRefusal(pasteboard);
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(refusal->starts_with("The text on the clipboard is too large to paste as a card (8")) << *refusal;
+        EXPECT_TRUE(refusal->ends_with("; at most 8 MB).")) << *refusal;
+        EXPECT_FALSE(model.addCardFromClipboard(pasteboard, { 0, 0 }, false, true));
+    }
+    EXPECT_TRUE(model.cards().empty());
+
+    EXPECT_FALSE(CanvasViewModel::pasteRefusal(snapshot({ { "text/uri-list", "https://example.test/\r\n" } }, tooLarge)));
+    const std::string atLimit(limit, 'b');
+    EXPECT_FALSE(CanvasViewModel::pasteRefusal(snapshot({}, atLimit)));
+}
+
 TEST_F(ClipboardTest, PasteboardOrderOnSnapshots)
 {
     place({ makeCard({ .id = fixedId(1), .kind = CardKind::table }) });

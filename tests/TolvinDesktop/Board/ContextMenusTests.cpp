@@ -101,8 +101,8 @@ TEST_F(ContextMenusTest, EachKindGetsItsEntriesInOrder)
         { "browser", browser, { "Open Tab", "Shadow", "-", "Show", "Copy", "Share", "-", "Remove" } },
         { "folder", CardData::create(CardKind::folder, "Folder"), { "Open Folder", "Rename", "Color", "Shadow", "-", "Show", "Copy", "Share", "-", "Remove" } },
         { "grid group", group(FolderLayout::grid),
-            { "Ungroup", "Rename", "Presentation", "Make a Dropbox", "Columns", "Sort", "Color", "Shadow", "-", "Show", "Copy", "Export", "Share",
-                "-", "Remove" } },
+            { "Ungroup", "Rename", "Presentation", "Layout", "Make a Dropbox", "Columns", "Sort", "Color", "Shadow", "-", "Show", "Copy", "Export",
+                "Share", "-", "Remove" } },
         { "table", CardData::create(CardKind::table, "Table"), { "Rename", "Shadow", "-", "Show", "Copy", "Save as CSV", "Share", "-", "Remove" } },
         { "image", CardData::create(CardKind::image, "Photo", { .imageURL = "https://example.com/photo.png" }),
             { "Open Tab", "Shadow", "-", "Show", "Copy", "Share", "-", "Remove" } },
@@ -117,6 +117,10 @@ TEST_F(ContextMenusTest, EachKindGetsItsEntriesInOrder)
         EXPECT_EQ(menu->titles(), c.titles);
         if (const MenuEntry* share = menu->find("Share"))
             EXPECT_EQ(childTitles(*share), (Titles { "Publish to Web...", "Copy Published Link", "Unpublish Link..." }));
+        if (const MenuEntry* layouts = menu->find("Layout")) {
+            EXPECT_EQ(childTitles(*layouts), (Titles { "Freeform", "Horizontal Stack", "Vertical Stack", "Grid" }));
+            EXPECT_TRUE(layouts->children.back().marked) << "the group's own layout is marked";
+        }
     }
 }
 
@@ -482,6 +486,8 @@ TEST_F(ContextMenuCommandsTest, BadPayloadsDoNothing)
         { A::ungroupFromMenu, gone },
         { A::renameCardFromMenu, gone },
         { A::setGridGroupColumnCountFromMenu, GroupSortMenuPayload { g.id, GroupSortCriterion::name } },
+        { A::setGroupLayoutFromMenu, g.id },
+        { A::setGroupLayoutFromMenu, GroupLayoutMenuPayload { gone, FolderLayout::vertical } },
         { A::toggleLinkCardTemplateFromMenu, g.id },
         { A::toggleFieldVisibility, l.id },
         { A::toggleFieldVisibility, FieldContextMenuPayload { gone, FieldContextMenuKind::title } },

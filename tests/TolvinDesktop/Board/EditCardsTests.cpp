@@ -222,7 +222,8 @@ TEST(EditCardsSourceEdits, HTMLSizesHaveAMinimumAndAFallback)
     EXPECT_EQ(refusalOf(39.5, 300), "html card size must be at least 40x40.");
     EXPECT_EQ(refusalOf(0, 300), "size.width and size.height must be finite numbers > 0.");
     EXPECT_EQ(refusalOf(40, 40), "accepted");
-    EXPECT_EQ(refusalOf(100000, 100000), "accepted");
+    EXPECT_EQ(refusalOf(16384, 16384), "accepted");
+    EXPECT_EQ(refusalOf(16384.5, 300), "html card size must be at most 16384x16384.") << "no card is larger than the board allows";
 
     CanvasCard card = makeCard({ .kind = CardKind::html });
     card.actualWidth = std::numeric_limits<double>::quiet_NaN();

@@ -205,7 +205,7 @@ TEST_F(SelectionModes, ArrowKeysMoveToTheNearestSiblingAheadAndTiesFallToTheSmal
 
 // MARK: Hit testing and zones
 
-TEST_F(SelectionModes, TheCardUnderAPointIsTheHighestAndAGroupOnlyWhereNothingElseIs)
+TEST_F(SelectionModes, TheCardUnderAPointIsTheOneDrawnOnTopAndAGroupOnlyWhereNothingElseIs)
 {
     const Uuid low = fixedId(1), high = fixedId(2), tie = fixedId(3), group = fixedId(4), narrow = fixedId(5);
     setBoard({
@@ -220,7 +220,7 @@ TEST_F(SelectionModes, TheCardUnderAPointIsTheHighestAndAGroupOnlyWhereNothingEl
         return card ? std::optional(card->id) : std::nullopt;
     };
     EXPECT_EQ(idAt({ 10, 10 }), low);
-    EXPECT_EQ(idAt({ 70, 70 }), high) << "equal z: the first in the visible order";
+    EXPECT_EQ(idAt({ 70, 70 }), tie) << "equal z: the later of the board, which the canvas draws on top";
     EXPECT_EQ(idAt({ 1350, 50 }), narrow) << "an unmeasured width counts as 360";
     EXPECT_EQ(idAt({ 1380, 50 }), group);
     EXPECT_EQ(idAt({ 5000, 5000 }), std::nullopt);

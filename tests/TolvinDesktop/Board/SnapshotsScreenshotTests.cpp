@@ -269,6 +269,23 @@ TEST_F(SnapshotsScreenshotCommand, CardsWriteOneNumberedJpegEachIntoTheirFolder)
     EXPECT_TRUE(shown.empty()) << "cards are drawn alone, not from the window";
 }
 
+// A card as large as the board allows is drawn at a lower scale, not at the screen's: the
+// picture keeps within 4096 pixels a side and 16 million pixels, and says the card's size.
+TEST_F(SnapshotsScreenshotCommand, ACardAsLargeAsTheBoardAllowsIsDrawnWithinThePictureLimits)
+{
+    model.resizeCard(note, { 1e308, 1e308 }, true);
+    ASSERT_EQ(model.card(note)->actualWidth, CanvasViewModel::maxCardSide);
+    const RuntimeToolResponse reply = screenshot(JsonObject { { "card_ids", JsonArray { note.uppercaseString() } } });
+    ASSERT_TRUE(reply.ok) << reply.message.value_or("");
+    const fs::path file = *(*(*reply.payload)["image_paths"]->arrayValue())[0].stringValue();
+    const std::string head = fileHead(file, 24);
+    const auto side = [&](size_t at) { return uint32_t(uint8_t(head[at])) << 24 | uint32_t(uint8_t(head[at + 1])) << 16 | uint32_t(uint8_t(head[at + 2])) << 8 | uint8_t(head[at + 3]); };
+    EXPECT_EQ(side(16), 4096u);
+    EXPECT_EQ(side(20), 4096u);
+    const AnyCodableValue& shot = (*(*reply.payload)["snapshots"]->arrayValue())[0];
+    EXPECT_EQ(*(*shot["captured_rect"])["width"], AnyCodableValue(CanvasViewModel::maxCardSide));
+}
+
 // The real capturer, except that the second card it draws comes out without pixels.
 class SecondCardEmpty final : public ScreenshotCapturer {
 public:

@@ -8,6 +8,7 @@
 #include "support/desktop/CanvasHarnessWindow.hpp"
 
 #include "UI/Kit/WidgetCapture.hpp"
+#include "UI/Views/Cards/BrowserCardView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 
 #include <gtest/gtest.h>
@@ -117,22 +118,24 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces.png"));
 
     // Zoomed in to 2 and at rest, the page is drawn at twice the resolution: the same
-    // 360-point layout in a view twice as large, drawn back down.
+    // 360-point layout in a view twice as large, drawn back down; a browser card's page too.
     auto* page = dynamic_cast<HTMLCardView*>(view().liveSurfaceViews().surfaceView(html)->bodyWidget());
-    ASSERT_TRUE(page);
+    auto* site = dynamic_cast<BrowserCardView*>(view().liveSurfaceViews().surfaceView(browser)->bodyWidget());
+    ASSERT_TRUE(page && site);
     EXPECT_EQ(page->container().contentScale(), 1);
+    EXPECT_EQ(site->pageHost().contentScale(), 1);
     harness.model().zoomLevel = 2.0;
     view().scrollModel().setMagnification(2, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
     ASSERT_TRUE(runMainLoopUntil([&] {
         GtkWidget* engine = gtk_widget_get_first_child(GTK_WIDGET(page->container().gobj()));
-        return page->container().contentScale() == 2 && engine && gtk_widget_get_width(engine) == 720;
+        return page->container().contentScale() == 2 && engine && gtk_widget_get_width(engine) == 720 && site->pageHost().contentScale() == 2;
     }));
     EXPECT_EQ(view().liveSurfaceViews().surfaceView(html)->get_width(), 360);
     EXPECT_TRUE(runMainLoopUntil([&] { return bluePixels() > 1000; }));
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces-zoom-2.png"));
     harness.model().zoomLevel = 1.0;
     view().scrollModel().setMagnification(1, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
-    ASSERT_TRUE(runMainLoopUntil([&] { return page->container().contentScale() == 1; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return page->container().contentScale() == 1 && site->pageHost().contentScale() == 1; }));
 
     // HTML and video views let clicks through to the canvas, which selects the card.
     for (const Uuid& id : { html, video }) {
@@ -153,6 +156,22 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
     EXPECT_TRUE(pickedIn(browser, view().floatingViews().editorView()));
     EXPECT_FALSE(liveViewTakesClickOn(html));
     EXPECT_FALSE(document().directLiveSurfaces().contains(browser));
+}
+
+// An HTML card's editor moves with the canvas; once the zoom rests its page is drawn at
+// the zoom, as the card's live surface is, not resampled.
+TEST_F(CanvasLiveSurfaces, AnHTMLCardsEditorIsDrawnAtTheZoom)
+{
+    const Uuid html = add(CardKind::html, { 40, 40 }, { 360, 260 }, { .htmlDocument = "<p>Live page</p>" });
+    ASSERT_TRUE(runMainLoopUntil([&] { return document().directLiveSurfaces().size() == 1; }));
+    harness.model().zoomLevel = 2.0;
+    view().scrollModel().setMagnification(2, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
+    harness.model().editableCardId = html;
+    EXPECT_TRUE(runMainLoopUntil([&] {
+        CardWrapper* editor = view().floatingViews().editorView();
+        auto* edited = editor ? dynamic_cast<HTMLCardView*>(editor->bodyWidget()) : nullptr;
+        return edited && edited->container().contentScale() == 2;
+    }));
 }
 
 TEST_F(CanvasLiveSurfaces, ALiveResizeIsNeverBlankBetweenTheLiveViewAndTheFreshPicture)

@@ -5,6 +5,9 @@
 // click through to the card beneath; the search panel's five states and its keys typed by
 // xdotool: "red", Down and Return open the second card and hide the panel. Pictures in the
 // test artefacts (chrome-*.png, open-quickly-*.png).
+// cpp-httplib before the X11 headers the display support brings in.
+#include "support/LoopbackServer.hpp"
+
 #include "CanvasGtkSupport.hpp"
 
 #include "Model/Kit/TaskScheduler.hpp"
@@ -18,6 +21,7 @@
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
 
+#include "Platform/FileSystem.hpp"
 #include "Platform/SerialExecutor.hpp"
 
 #include <gtest/gtest.h>
@@ -441,6 +445,17 @@ TEST(CanvasScreenDisplay, ResultRowsBadgesThumbnailsAndTheClickOrder)
         return pictured.thumbnail().phase() == SearchResultThumbnail::Phase::loaded
             && broken.thumbnail().phase() == SearchResultThumbnail::Phase::placeholder;
     }));
+
+    // A web image comes through the core's HTTP client on the scheduler's worker.
+    const std::string png = FileSystem::readFile(std::filesystem::path(TOLVIN_FIXTURES_DIR) / "Desktop" / "Render" / "badge-pdf.png");
+    tolvin::testing::LoopbackServer site([&](httplib::Server& routes) {
+        routes.Get("/thumb.png", [&](const httplib::Request&, httplib::Response& response) { response.set_content(png, "image/png"); });
+    });
+    result.imageURL = site.url("/thumb.png");
+    SearchResultRow web(result, false, &scheduler);
+    SearchResultRow unfetched(result, false);
+    EXPECT_EQ(unfetched.thumbnail().phase(), SearchResultThumbnail::Phase::placeholder) << "no scheduler, no fetch";
+    EXPECT_TRUE(runMainLoopUntil([&] { return web.thumbnail().phase() == SearchResultThumbnail::Phase::loaded; }));
 }
 
 // Loads after the test lets it, reporting half way, then fails.

@@ -157,7 +157,13 @@ TEST_F(CanvasScreenLayersDisplay, TheControlsFollowTheScreenModel)
     std::vector<Gtk::Widget*> trailing;
     for (Gtk::Widget* child = pane.trailingToolbarSlot().get_first_child(); child; child = child->get_next_sibling())
         trailing.push_back(child);
-    EXPECT_EQ(trailing, (std::vector<Gtk::Widget*> { &chrome.actionButton(), &chrome.backgroundStylePicker(), &chrome.zoomPicker() }));
+    EXPECT_EQ(trailing,
+        (std::vector<Gtk::Widget*> { &chrome.actionButton(), &chrome.agentGuideIndicator(), &chrome.shareStatusIndicator(),
+            &chrome.backgroundStylePicker(), &chrome.zoomPicker() }));
+    // Without a selection, a guide or a published link none of the chips shows.
+    EXPECT_FALSE(chrome.actionButton().get_visible());
+    EXPECT_FALSE(chrome.agentGuideIndicator().get_visible());
+    EXPECT_FALSE(chrome.shareStatusIndicator().get_visible());
     EXPECT_EQ(chrome.openQuicklyView().get_parent(), &pane.openQuicklyPanelSlot());
 
     screen.isZoomPickerExpanded = true;

@@ -295,6 +295,45 @@ TEST(ChatPanelComposerWidgets, TheProviderDropDownOpensInPlaceAndTheCatcherClose
     EXPECT_TRUE(runMainLoopUntil([&] { return !column.view->selectionLayer().get_visible(); }));
 }
 
+TEST(ChatPanelComposerWidgets, EveryDropDownShowsItsRowTitlesInFull)
+{
+    RightColumnWindow column("chat-dropdown-titles");
+    ASSERT_TRUE(column.waitUntilShown());
+    for (const auto popover : { InputSelectionPopover::provider, InputSelectionPopover::reasoning }) {
+        column.view->inputArea().trigger(popover).activate();
+        ASSERT_TRUE(runMainLoopUntil([&] { return column.view->selectionLayer().dropdown().get_width() > 0; }));
+        ASSERT_TRUE(settle());
+        std::vector<std::string> titles;
+        for (auto* row = column.view->selectionLayer().dropdown().get_first_child(); row; row = row->get_next_sibling()) {
+            auto* button = dynamic_cast<Gtk::Button*>(row);
+            if (!button)
+                continue;
+            // Row: a box of texts (title, subtitle) and the selected row's check.
+            auto* texts = button->get_child()->get_first_child();
+            for (auto* child = texts->get_first_child(); child; child = child->get_next_sibling()) {
+                auto* label = dynamic_cast<Gtk::Label*>(child);
+                ASSERT_NE(label, nullptr);
+                if (label->get_text().empty())
+                    continue;
+                EXPECT_FALSE(label->get_layout()->is_ellipsized()) << label->get_text();
+                EXPECT_GE(label->get_width(), texts->get_width() - 1) << label->get_text() << " fills its row";
+            }
+            titles.push_back(dynamic_cast<Gtk::Label*>(texts->get_first_child())->get_text());
+        }
+        const auto rows = column.view->inputAreaModel().dropdownRows(popover);
+        ASSERT_EQ(titles.size(), rows.size());
+        for (size_t index = 0; index < rows.size(); ++index)
+            EXPECT_EQ(titles[index], rows[index].title);
+        if (popover == InputSelectionPopover::provider) {
+            EXPECT_NE(std::find(titles.begin(), titles.end(), "Claude Code"), titles.end());
+            EXPECT_NE(std::find(titles.begin(), titles.end(), "Codex"), titles.end());
+        }
+        WidgetCapture::writePNG(column.window, canvasArtifact(popover == InputSelectionPopover::provider ? "chat_provider_titles.png" : "chat_effort_titles.png"));
+        column.view->inputAreaModel().closeInputSelectionPopover();
+        ASSERT_TRUE(runMainLoopUntil([&] { return !column.view->selectionLayer().get_visible(); }));
+    }
+}
+
 TEST(ChatPanelComposerWidgets, TheColumnEdgeStaysWithinItsBoundsAndIsWrittenOnce)
 {
     TemporaryDirectory project("right-column-edge");

@@ -24,7 +24,12 @@
 #include <gtkmm.h>
 #include <poppler.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unistd.h>
 #include <filesystem>
 
 using namespace tolvin;
@@ -309,6 +314,97 @@ TEST_F(WebLayer, CompileFixturesGiveTheirDiagnostics)
     for (size_t index = 0; index < fixtures.size(); ++index)
         EXPECT_EQ(results[index]->toJSON().serialized(), fixtures[index].expected) << index;
     warm->setDelegate(nullptr);
+}
+
+// The engine's page processes below this process: those named WebKitWebProcess whose
+// chain of parents reaches it (through a sandbox launcher too).
+std::set<int> pageProcesses()
+{
+    const auto statOf = [](const fs::path& folder) -> std::optional<std::pair<std::string, int>> {
+        std::ifstream file(folder / "stat");
+        std::string text;
+        if (!std::getline(file, text))
+            return std::nullopt;
+        const size_t open = text.find('(');
+        const size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > text.size())
+            return std::nullopt;
+        std::istringstream rest(text.substr(close + 4));
+        int parent = 0;
+        rest >> parent;
+        return std::pair { text.substr(open + 1, close - open - 1), parent };
+    };
+    const int self = ::getpid();
+    std::set<int> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto stat = statOf(entry.path());
+        if (!stat || stat->first != "WebKitWebProces")
+            continue;
+        int parent = stat->second;
+        for (int depth = 0; depth < 8 && parent > 1 && parent != self; ++depth) {
+            const auto up = statOf(fs::path("/proc") / std::to_string(parent));
+            parent = up ? up->second : 0;
+        }
+        if (parent == self)
+            found.insert(std::stoi(name));
+    }
+    return found;
+}
+
+// A compile's page whose script never returns keeps no process running after the
+// compile's answer, even while another compile's page shares that process (as compiles
+// do), and the next compile still gives its diagnostics.
+TEST_F(WebLayer, ACompilePageThatLoopsForEverEndsWithItsAnswer)
+{
+    struct LoadWatch final : PageViewDelegate {
+        bool isLoaded = false;
+        PageNavigationPolicy decidePolicyForNavigationAction(const PageNavigationAction&) override { return PageNavigationPolicy::allow; }
+        void webViewDidFinish() override { isLoaded = true; }
+    } watch;
+    const std::set<int> before = pageProcesses();
+    const auto other = WebKitPageViewFactory::shared().makePageView({ .kind = PageViewKind::htmlCompile });
+    other->setDelegate(&watch);
+    other->loadHTML("<p>other</p>", "tolvin-resource://resources/");
+    ASSERT_TRUE(runUntil([&] { return watch.isLoaded; }));
+    std::set<int> compiling;
+    std::ranges::set_difference(pageProcesses(), before, std::inserter(compiling, compiling.end()));
+    ASSERT_FALSE(compiling.empty());
+
+    HTMLCardCompileService service;
+    const auto looping = await(service.compile({ .html = "<p>x</p>", .js = "for (;;) {}" }, project.path(),
+        HTMLCardCompileService::smallestTimeoutMilliseconds));
+    ASSERT_TRUE(looping);
+    EXPECT_TRUE(runUntil([&] {
+        const std::set<int> now = pageProcesses();
+        return std::ranges::none_of(compiling, [&](int process) { return now.contains(process); });
+    })) << "the compile's page process still runs";
+    other->setDelegate(nullptr);
+
+    const auto next = await(service.compile({ .html = "<p>x</p>", .js = "throw new Error(\"boom\");" }, project.path(),
+        HTMLCardCompileService::largestTimeoutMilliseconds));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->errorCount, 1);
+}
+
+// A card page that sets its state without pause reaches the application at the
+// channel's rate, not the page's: the burst and then a hundred a second, the flood's last
+// state arriving last.
+TEST_F(WebLayer, ACardFloodingItsStateIsHeardAtTheChannelsRateAndItsLastStateArrives)
+{
+    std::vector<std::string> states;
+    const CardData card = htmlCard("<p>flood</p>", "", "for (let i = 0; i < 20000; ++i) TolvinState.set({ i: i });");
+    const auto started = std::chrono::steady_clock::now();
+    const auto view = registry.webView(Uuid::random(), card, project.path(), Size { 200, 100 },
+        [&](const std::optional<std::string>& state) { states.push_back(state.value_or("null")); });
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(runUntil([&] { return !states.empty() && states.back() == R"({"i":19999})"; })) << states.size();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(states.size(), size_t(PageView::scriptMessageBurst));
+    EXPECT_LE(states.size(), size_t(PageView::scriptMessageBurst + PageView::scriptMessagesPerSecond * seconds) + 1) << "over " << seconds << " s";
 }
 
 // The page's editor, driven by the events a pointer and keyboard would send. `at` gives

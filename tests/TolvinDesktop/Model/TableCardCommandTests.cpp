@@ -122,6 +122,27 @@ TEST(TableCardCommands, ReturnEscapeAndClicksOpenAndCloseTheCellEditor)
     EXPECT_FALSE(f.model.handleKey(TableCardKey::returnKey, {}));
 }
 
+// A character typed on the one selected cell opens its editor with that character in place
+// of the cell's text; with a row selected, an editor open or a read-only card it does
+// nothing.
+TEST(TableCardCommands, TypingOnASelectedCellStartsItsEditorWithTheCharacter)
+{
+    Fixture f(fourByTwo(), row(1));
+    EXPECT_FALSE(f.model.typeIntoSelectedCell("q"));
+    f.model.cellClicked({ 3, 0 });
+    EXPECT_TRUE(f.model.typeIntoSelectedCell("B"));
+    EXPECT_EQ(f.cells()[3][0], "B");
+    EXPECT_EQ(f.model.state().editingCell, (CellCoordinate { 3, 0 }));
+    EXPECT_EQ(f.model.state().focusedCell, (CellCoordinate { 3, 0 }));
+    EXPECT_FALSE(f.model.typeIntoSelectedCell("u")) << "the open editor takes the next keys";
+    EXPECT_EQ(f.cells()[3][0], "B");
+    EXPECT_EQ(*f.editingEvents, (std::vector<bool> { true }));
+
+    Fixture readOnly(fourByTwo(), cell(0, 0), false);
+    EXPECT_FALSE(readOnly.model.typeIntoSelectedCell("x"));
+    EXPECT_EQ(readOnly.cells()[0][0], "a0");
+}
+
 TEST(TableCardCommands, DeleteKeyFollowsTheSelection)
 {
     struct Case {

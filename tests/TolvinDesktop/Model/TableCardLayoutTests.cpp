@@ -4,6 +4,8 @@
 #include "Model/Components/TableReorder.hpp"
 #include "Model/Components/TableResize.hpp"
 #include "Model/Components/TableTextMeasurer.hpp"
+#include "Model/Kit/FontService.hpp"
+#include "Model/Kit/TextFont.hpp"
 #include "Model/Models/CardData.hpp"
 #include "Model/Utilities/TableLayout.hpp"
 
@@ -175,6 +177,22 @@ TEST(TableCardSnapshot, NaturalSize)
     EXPECT_DOUBLE_EQ(wide.layoutFontSize, 15);
     EXPECT_DOUBLE_EQ(wide.layoutScale.width, 1);
     EXPECT_DOUBLE_EQ(wide.naturalWidth, 24 + 24 + 4 * std::ceil(90.0) * 15 / 13);
+}
+
+// A column is wide enough for its title in the header's semibold font beside the grip, the
+// paddings and the resize strip; a long title takes no more than 280 (scaled), and a short
+// one keeps the natural width.
+TEST(TableCardSnapshot, ColumnsFitTheirTitles)
+{
+    const TextFont header = TextFont::system(0.9 * 15, TextFont::semibold);
+    const auto needed = [&](const std::string& title) { return FontService::shared().textWidth(title, header) + 18 + 20 + 6; };
+    const Titles titles { "Column 1", "A", "A column title much too long to be shown in one header cell" };
+    const Rows rows { { "", "", "" } };
+    const Numbers widths = TableLayoutSnapshot::rawColumnWidthsFor(table({ .columns = titles, .rows = rows }), titles, rows, 15);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_GE(widths[0], needed("Column 1"));
+    EXPECT_DOUBLE_EQ(widths[1], std::ceil(90.0) * 15 / 13);
+    EXPECT_DOUBLE_EQ(widths[2], 280.0 * 15 / 13);
 }
 
 TEST(TableCardSnapshot, CellLineCounts)

@@ -320,14 +320,15 @@ TEST_F(RenderViewController, GroupColoursAgentTasksAndAccentsReachTheLayers)
     const auto live = card({ 1000, 400 }, CardKind::html);
     show({ group, member, other, live });
 
-    // The group shows its colour, darker when selected, and never a border.
+    // The group shows its colour; selected, it is darker and outlined as a card is.
     const Rgba blue = GroupColorPreset::blue().color.resolvedNSColor();
     EXPECT_EQ(layer(group)->backgroundColor, blue);
+    EXPECT_EQ(layer(group)->borderWidth, 0);
     model.setSelectedCardIds({ group->id });
     view.onViewportChanged();
     EXPECT_EQ(layer(group)->backgroundColor, resolvedGroupBackgroundColor(blue, true));
     EXPECT_NE(layer(group)->backgroundColor, blue);
-    EXPECT_EQ(layer(group)->borderWidth, 0);
+    EXPECT_EQ(layer(group)->borderWidth, 2);
 
     // A running task's accent borders the cards it holds, selected or not; without an
     // accent the fallback colour; a finished task none.

@@ -6,6 +6,7 @@
 // the orbit on the fake clock.
 #include "Model/Components/DelegatedActionTaskBubbleLayout.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/View/ActionInputOverlay.hpp"
@@ -166,6 +167,39 @@ TEST_F(OverlaysComposer, APlacedPanelIsClampedBackIntoAShrunkenViewport)
     resize({ 1000, 700 });
     composer.update(content);
     EXPECT_EQ(composer.panel()->frame, Rect(1000 - 18 - 460, 700 - 18 - 60, 460, 60));
+}
+
+// A card drag takes the placed panel along by the drag's offset at the zoom, and it stays
+// there after the drop; the mini prompt's slot fades at the drag's start and is cleared
+// with every update of the composer.
+TEST_F(OverlaysComposer, ThePanelMovesWithADragAndTheMiniPromptSlotClears)
+{
+    const Uuid card = place(Rect(1000, 600, 400, 200));
+    CanvasPointerInteraction pointer { model, view };
+    composer.setPointer(&pointer);
+    composer.showMiniPrompt({ 120, 30 });
+    ASSERT_TRUE(composer.miniPrompt());
+    bool cancelled = false;
+    composer.scheduleMiniPrompt([&] { cancelled = true; });
+
+    model.setSelectedCardIds({ card });
+    model.showActionInput("", { 0, 0 });
+    composer.update(content);
+    const Rect placed = composer.panel()->frame;
+    pointer.onPress({ .location = { 1200, 700 }, .locationInView = { 1200, 700 } });
+    pointer.onDrag({ .location = { 1240, 730 }, .locationInView = { 1240, 730 } });
+    EXPECT_EQ(composer.panel()->frame, placed.offsetBy(40, 30));
+    EXPECT_TRUE(cancelled) << "a pending prompt is dropped when the drag starts";
+    EXPECT_EQ(composer.miniPrompt()->alpha, 0);
+    pointer.onRelease({ .location = { 1240, 730 }, .locationInView = { 1240, 730 } });
+    pump.runPending();
+    composer.update(content);
+    EXPECT_EQ(composer.panel()->frame, placed.offsetBy(40, 30)) << "the drop keeps it beside the card";
+
+    composer.dismiss(content);
+    EXPECT_FALSE(composer.panel());
+    EXPECT_FALSE(composer.miniPrompt());
+    composer.setPointer(nullptr);
 }
 
 TEST_F(OverlaysComposer, TheRequestForAnAgentCarriesTypedUserInformation)

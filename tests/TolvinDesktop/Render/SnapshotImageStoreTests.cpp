@@ -478,5 +478,54 @@ TEST_F(CardBodiesImageStore, ArrivingImageRendersItsCardOnceMore)
     EXPECT_EQ(counting->shownImages.size(), 2u);
 }
 
+// An image card's shadow follows the store's judgement of its picture: a logo on a
+// transparent background casts none once its picture has been read; a photo keeps it.
+TEST_F(CardBodiesImageStore, ATransparentPictureCastsNoShadowOnceJudged)
+{
+    const std::string logo = fileURL(writeFile("logo.png", pngBytes(64, 64, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.9, 0.3, 0.1);
+        cairo_arc(cr, 32, 32, 16, 0, 6.3);
+        cairo_fill(cr);
+    })));
+    const std::string photo = fileURL(writeFile("photo.png", filledPng(64, 64)));
+
+    NotificationCenter center { pump.executor() };
+    CanvasViewModel model { std::make_unique<ProjectStore>(folder.path),
+        { .clock = &pump.clock(), .mainExecutor = &pump.executor(), .notificationCenter = &center } };
+    CanvasScrollModel scroll { pump.executor(), center };
+    CanvasDocumentController view { { pump.clock(), pump.executor(), center, {}, {}, store } };
+    scroll.setViewSize({ 1600, 1000 });
+    scroll.scrollTo({ 0, 0 });
+    scroll.setDocumentView(&view);
+    view.setScrollView(&scroll);
+    view.setViewModel(&model);
+    view.setBackingScale(1.0);
+
+    const auto imageCard = [](const std::string& url, Point at) {
+        CardData::Parameters parameters;
+        parameters.imageURL = url;
+        CanvasCard card(CardData::create(CardKind::image, "", parameters), at);
+        card.actualWidth = 200;
+        card.actualHeight = 200;
+        return makeSharedCard(card);
+    };
+    const auto logoCard = imageCard(logo, { 100, 100 });
+    const auto photoCard = imageCard(photo, { 400, 100 });
+    model.setCards({ logoCard, photoCard });
+    view.syncModelIfNeeded();
+    pump.runWorkersAndPending();
+
+    const auto shadowOf = [&](const Uuid& id) -> std::optional<double> {
+        for (const auto& drawn : view.drawnLayers({ 0, 0, 1600, 1000 })) {
+            if (drawn.id == id)
+                return drawn.layer->shadow.opacity;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(shadowOf(logoCard->id) && shadowOf(photoCard->id)) << view.layerDump();
+    EXPECT_EQ(*shadowOf(logoCard->id), 0);
+    EXPECT_GT(*shadowOf(photoCard->id), 0);
+}
+
 } // namespace
 } // namespace tolvin::desktop

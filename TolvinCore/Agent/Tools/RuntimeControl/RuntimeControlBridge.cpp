@@ -1,6 +1,7 @@
 #include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
 
 #include "Platform/CodingError.hpp"
+#include "Platform/Environment.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/JsonCoding.hpp"
 
@@ -70,7 +71,12 @@ RuntimeControlBridge::RuntimeControlBridge(Pacing pacing)
 bool RuntimeControlBridge::isRuntimeAvailable(const fs::path& projectURL) const
 {
     auto heartbeat = RuntimeHeartbeat::read(projectURL);
-    return heartbeat && heartbeat->isFresh(std::chrono::system_clock::now());
+    return heartbeat && heartbeat->isFresh(std::chrono::system_clock::now()) && !hasLostItsProcess(*heartbeat);
+}
+
+bool RuntimeControlBridge::hasLostItsProcess(const RuntimeHeartbeat& heartbeat)
+{
+    return heartbeat.processID && !ProcessEnvironment::isProcessRunning(*heartbeat.processID);
 }
 
 std::string RuntimeControlBridge::timeoutMessage(double timeout)
@@ -114,13 +120,24 @@ RuntimeToolResponse RuntimeControlBridge::sendCommand(const fs::path& projectURL
     // application had taken it) or could not be removed.
     const auto withdraw = [&] { return inbox.removeFile(fileName); };
     const Clock::TimePoint deadline = m_pacing.now() + timeoutDuration(timeout);
-    while (m_pacing.now() < deadline) {
+    for (size_t poll = 1; m_pacing.now() < deadline; ++poll) {
         if (stopToken.stop_requested()) {
             withdraw();
             throw CancellationError();
         }
         if (auto reply = takeReply(outbox, fileName))
             return *reply;
+        // An application that died leaves its last heartbeat behind: waiting on would
+        // only run out the time-out.
+        if (poll % processCheckPolls == 0) {
+            if (const auto heartbeat = RuntimeHeartbeat::read(projectURL); heartbeat && hasLostItsProcess(*heartbeat)) {
+                if (withdraw())
+                    return failure("runtime_unavailable", std::string(processGoneMessage));
+                if (auto reply = takeReply(outbox, fileName))
+                    return *reply;
+                return failure("runtime_unavailable", std::string(processGoneMessage) + std::string(outcomeUnknownNote));
+            }
+        }
         m_pacing.sleep(pollInterval);
     }
 

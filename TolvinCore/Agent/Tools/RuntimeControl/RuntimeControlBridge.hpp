@@ -32,9 +32,15 @@ public:
 
     explicit RuntimeControlBridge(Pacing pacing = Pacing::realTime());
 
-    // True when the project's heartbeat file decodes and its timestamp lies at most 5 s
-    // from now, either way. Nothing else in the heartbeat is compared.
+    // How many polls pass between two looks at whether the serving process still runs.
+    static constexpr size_t processCheckPolls = 10;
+    static constexpr std::string_view processGoneMessage = "The application serving the project is no longer running.";
+
+    // True when the project's heartbeat file decodes, its timestamp lies at most 5 s from
+    // now, either way, and the process it names (when it names one) still runs.
     bool isRuntimeAvailable(const std::filesystem::path& projectURL) const;
+    // Whether the heartbeat names a process that no longer exists.
+    static bool hasLostItsProcess(const RuntimeHeartbeat& heartbeat);
 
     // Writes one request file (atomically, so the application never reads half of it) and
     // waits up to `timeout` seconds for the reply file of the same name, which it deletes
@@ -45,7 +51,9 @@ public:
     //                           no real folder of the project (a symbolic link, a file);
     //   "runtime_write_failed"  the request cannot be encoded or written;
     //   "runtime_decode_failed" a reply exists but cannot be read or decoded (it stays);
-    //   "runtime_timeout"       no reply in time: "Runtime did not respond within <ms>ms.".
+    //   "runtime_timeout"       no reply in time: "Runtime did not respond within <ms>ms.";
+    //   "runtime_unavailable"   the heartbeat names a process that has ended meanwhile
+    //                           (looked at every processCheckPolls polls).
     // A request that times out (or is cancelled) is taken back out of the inbox, so the
     // application cannot carry it out after the caller was told it failed. When the
     // application had already taken it, a reply that arrived meanwhile is still

@@ -181,6 +181,8 @@ Task<WorkspaceCompileHTMLTool::Response> WorkspaceCompileHTMLTool::runSourceMode
         const auto [width, height] = *input.size;
         if (!std::isfinite(width) || !std::isfinite(height) || !(width > 0) || !(height > 0))
             co_return errorResponse("source", std::nullopt, "invalid_size", "size.width and size.height must be finite numbers > 0.");
+        if (width > CanvasViewModel::maxCardSide || height > CanvasViewModel::maxCardSide)
+            co_return errorResponse("source", std::nullopt, "invalid_size", "size.width and size.height must be at most " + std::to_string(int64_t(CanvasViewModel::maxCardSide)) + ".");
         css = HTMLCardSizingContract::appendingSizeLock(css, Size { width, height });
     }
     CanvasViewModel* model = m_viewModel.get();

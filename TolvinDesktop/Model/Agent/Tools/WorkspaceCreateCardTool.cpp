@@ -243,6 +243,10 @@ std::variant<std::optional<Size>, WorkspaceCreateCardTool::BuildError> Workspace
         return BuildError { std::string(createcards::internalName(input.type)) + " card size must be at least " + minimumText(minimumWidth) + "x"
             + minimumText(minimumHeight) + "." };
     }
+    if (width > CanvasViewModel::maxCardSide || height > CanvasViewModel::maxCardSide) {
+        const std::string side = minimumText(CanvasViewModel::maxCardSide);
+        return BuildError { std::string(createcards::internalName(input.type)) + " card size must be at most " + side + "x" + side + "." };
+    }
     return std::optional<Size>(Size { width, height });
 }
 

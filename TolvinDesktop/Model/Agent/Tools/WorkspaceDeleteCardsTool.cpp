@@ -14,6 +14,8 @@ namespace {
 
 using Reporter = WorkspaceMutationCheckpointReporter;
 
+// A card named again in one request is deleted once, and counted once.
+constexpr std::string_view repeatedMessage = "card_id repeats an earlier one of this request; the card is deleted once.";
 constexpr std::string_view stillPresentMessage = "Delete command completed, but the card is still present on disk.";
 
 } // namespace
@@ -95,6 +97,8 @@ WorkspaceDeleteCardsTool::Response WorkspaceDeleteCardsTool::execute(const AnyCo
             results.push_back({ text, "error", "Invalid card_id." });
         else if (m_allowedCardIds && !m_allowedCardIds->contains(*id))
             results.push_back({ text, "error", "Card not in allowed scope." });
+        else if (deletion.contains(*id))
+            results.push_back({ text, "error", std::string(repeatedMessage) });
         else if (model && model->card(*id))
             results.push_back({ text, "ok", "Deleted card." }), deletion.insert(*id);
         else

@@ -560,6 +560,10 @@ std::variant<tolvin::Size, HTMLSourceEditError> resolveRequestedHTMLSize(const e
     if (size.width < minimumWidth || size.height < minimumHeight) {
         return refusal("html card size must be at least " + number(std::llround(minimumWidth)) + "x" + number(std::llround(minimumHeight)) + ".");
     }
+    if (size.width > CanvasViewModel::maxCardSide || size.height > CanvasViewModel::maxCardSide) {
+        const std::string side = number(std::llround(CanvasViewModel::maxCardSide));
+        return refusal("html card size must be at most " + side + "x" + side + ".");
+    }
     return tolvin::Size { size.width, size.height };
 }
 

@@ -68,6 +68,24 @@ std::vector<std::string> strings(const std::vector<Url>& urls)
     return texts;
 }
 
+// Whether `cardId` would lie inside `parent` once the parents still to be placed are
+// placed: the chain up from `parent`, a waiting assignment before the board's own.
+bool closesParentCycle(const Uuid& cardId, const Uuid& parent, const CanvasViewModel& model, const std::map<Uuid, std::optional<Uuid>>& pending)
+{
+    std::set<Uuid> visited;
+    for (std::optional<Uuid> current = parent; current && visited.insert(*current).second;) {
+        if (*current == cardId)
+            return true;
+        if (const auto waiting = pending.find(*current); waiting != pending.end()) {
+            current = waiting->second;
+        } else {
+            const CanvasCard* card = model.card(*current);
+            current = card ? card->parentID : std::nullopt;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // The state of one run of the tool.
@@ -514,6 +532,9 @@ Task<EditResult> WorkspaceEditCardTool::applyEdit(size_t index, CardEdit edit, R
     }
     if (!pass.errors.empty())
         co_return failed(index, edit.cardId, joined(pass.errors), std::move(pass.diagnostics));
+    // An earlier edit of this request may already wait to place the parent inside this card.
+    if (pass.requestedParent && *pass.requestedParent && closesParentCycle(*id, **pass.requestedParent, *model, run.pendingParents))
+        co_return failed(index, edit.cardId, "parent_id cannot point to a descendant of the edited card.");
 
     if (pass.working.kind == CardKind::html && pass.touchedCompilationSource) {
         HTMLCardCompileSource source {

@@ -111,6 +111,33 @@ void applyDisplayMode(CanvasViewModel& model, const Uuid& groupId, const std::op
         refuse(std::string(failure));
 }
 
+std::string joinedIds(const std::vector<Uuid>& ids)
+{
+    std::string text;
+    for (const auto& id : ids)
+        text += (text.empty() ? "" : ", ") + id.uppercaseString();
+    return text;
+}
+
+// Cards the board does not hold, and the group itself or a group it lies in, are refused
+// by name before anything changes: the canvas model would pass over them silently.
+void refuseCardsThatCannotJoin(const CanvasViewModel& model, const Uuid& groupId, const std::vector<Uuid>& ids)
+{
+    std::vector<Uuid> unknown;
+    std::ranges::copy_if(ids, std::back_inserter(unknown), [&](const Uuid& id) { return !model.card(id); });
+    if (!unknown.empty())
+        refuse("card_ids name no card on this board: " + joinedIds(unknown) + ".");
+    std::unordered_set<Uuid> enclosing;
+    for (std::optional<Uuid> current = groupId; current && enclosing.insert(*current).second;) {
+        const CanvasCard* card = model.card(*current);
+        current = card ? card->parentID : std::nullopt;
+    }
+    std::vector<Uuid> containing;
+    std::ranges::copy_if(ids, std::back_inserter(containing), [&](const Uuid& id) { return enclosing.contains(id); });
+    if (!containing.empty())
+        refuse("A group cannot be added to itself or to a group inside it: " + joinedIds(containing) + ".");
+}
+
 std::vector<std::string> idTexts(const std::vector<Uuid>& ids)
 {
     std::vector<std::string> texts;
@@ -291,10 +318,10 @@ WorkspaceGroupCardsTool::ExecutionResult WorkspaceGroupCardsTool::addToGroup(Can
     const std::optional<GroupDisplayMode> mode = resolveDisplayMode(request.displayMode);
     if (request.title || request.layout || request.gridColumns || request.sortBy)
         refuse("group_cards.add_to_group accepts group_id, card_ids, and optional display_mode only.");
+    refuseCardsThatCannotJoin(model, groupId, ids);
     std::set<Uuid> toAdd;
     for (const auto& id : ids) {
-        const CanvasCard* card = model.card(id);
-        if (!card || card->parentID != groupId)
+        if (model.card(id)->parentID != groupId)
             toAdd.insert(id);
     }
     const std::optional<GroupDisplayMode> currentMode = model.groupDisplayMode(groupId);

@@ -278,7 +278,8 @@ fs::path WorkspaceParsePDFTool::resolvePDFURL(const std::string& rawValue, const
     const fs::path resolved = candidate->lexically_normal();
     std::error_code error;
     const auto status = fs::status(resolved, error);
-    if (error || !fs::exists(status) || fs::is_directory(status))
+    // Only a regular file (links followed): a pipe or a device would be read without end.
+    if (error || !fs::is_regular_file(status))
         throw AgentError::invalidPlan("pdf_path must resolve to an existing local PDF file.");
     if (unicode::lowercased(resolved.extension().string()) != ".pdf")
         throw AgentError::invalidPlan("pdf_path must point to a .pdf file.");

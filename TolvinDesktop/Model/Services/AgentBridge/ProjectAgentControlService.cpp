@@ -173,11 +173,56 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleRequest(RuntimeToolR
     }
     if (!model)
         co_return failure("runtime_unavailable", "Canvas view model unavailable.");
+    if (changesTheBoard(request.command)) {
+        co_await completionOf<bool>([this](std::function<void(bool)> go) { waitForToolTurn(std::move(go)); });
+        {
+            // The canvas draws (and the heartbeat beats, the camera answers) before each
+            // change starts; the next change waits for a frame of its own.
+            const ToolTurn turn(m_self);
+            co_await nextFrame();
+        }
+        model = m_viewModel.get();
+        if (!model)
+            co_return failure("runtime_unavailable", "Canvas view model unavailable.");
+    }
     auto tool = m_options.makeTool(request.command, *model, request.runId);
     if (!tool)
         co_return failure("unknown_command", "Unsupported runtime command: " + request.command);
     const RuntimeToolResponse response = co_await runTool(std::move(tool), std::move(request));
     co_return response;
+}
+
+bool ProjectAgentControlService::changesTheBoard(std::string_view command)
+{
+    return command == "create_cards" || command == "edit_cards" || command == "delete_cards" || command == "resize_cards"
+        || command == "group_cards";
+}
+
+void ProjectAgentControlService::waitForToolTurn(std::function<void(bool)> go)
+{
+    if (!m_isToolTurnTaken) {
+        m_isToolTurnTaken = true;
+        go(true);
+        return;
+    }
+    m_waitingForToolTurn.push_back(std::move(go));
+}
+
+void ProjectAgentControlService::passToolTurn()
+{
+    if (m_waitingForToolTurn.empty()) {
+        m_isToolTurnTaken = false;
+        return;
+    }
+    auto next = std::move(m_waitingForToolTurn.front());
+    m_waitingForToolTurn.pop_front();
+    next(true);
+}
+
+ProjectAgentControlService::ToolTurn::~ToolTurn()
+{
+    if (const auto service = m_service.lock(); service && *service)
+        (*service)->passToolTurn();
 }
 
 Task<RuntimeToolResponse> ProjectAgentControlService::runTool(std::unique_ptr<LiveAgentTool> tool, RuntimeToolRequest request)

@@ -21,6 +21,7 @@
 #include "Platform/SerialExecutor.hpp"
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -128,7 +129,28 @@ public:
     // 0.04 s (0.12 s) and one frame pass.
     Task<void> applyViewportState(Point center, double zoom, std::optional<Uuid> folderId);
 
+    // The tools that change the board start one a frame, in the order their requests
+    // came: a backlog of changes lets the canvas draw, the heartbeat beat and the camera
+    // answer between the starts of any two, while a change that waits (for a compile, an
+    // image check) holds up none after it.
+    static bool changesTheBoard(std::string_view command);
+
 private:
+    // Holds the turn to start while it lives; passes it on when it goes, also with a task
+    // that was cancelled.
+    class ToolTurn {
+    public:
+        explicit ToolTurn(std::weak_ptr<ProjectAgentControlService*> service) : m_service(std::move(service)) { }
+        ~ToolTurn();
+        ToolTurn(const ToolTurn&) = delete;
+        ToolTurn& operator=(const ToolTurn&) = delete;
+
+    private:
+        std::weak_ptr<ProjectAgentControlService*> m_service;
+    };
+    void waitForToolTurn(std::function<void(bool)> go);
+    void passToolTurn();
+
     Task<std::optional<CaptureOutcome>> captureAgentScopedImage(ScreenshotRequest request, double resolvedZoom, Size resolvedSize);
     Task<std::optional<CaptureOutcome>> captureUserScopedImage(ScreenshotRequest request, double resolvedZoom, Size resolvedSize);
     Task<std::optional<CaptureOutcome>> captureIsolatedCardImage(SharedCanvasCard card, double resolvedZoom);
@@ -156,6 +178,8 @@ private:
     // only, apart from its folder.
     std::shared_ptr<RuntimeControlServer> m_server;
     std::map<std::string, AgentCameraState> m_agentCameraStateByProjectPath;
+    bool m_isToolTurnTaken = false;
+    std::deque<std::function<void(bool)>> m_waitingForToolTurn;
 };
 
 } // namespace tolvin::desktop

@@ -242,8 +242,8 @@ Task<std::optional<ProjectAgentControlService::CaptureOutcome>> ProjectAgentCont
         const Size size { std::max(card->actualWidth, 1.0), std::max(card->actualHeight, 1.0) };
         if (size.width > 1 && size.height > 1) {
             // Ready or a second gone: the live page as the card shows it.
-            std::optional<RasterImage> page
-                = co_await model->htmlCardRuntimeRegistry().snapshot(card->id, card->card, projectURL, size, scale);
+            std::optional<RasterImage> page = co_await model->htmlCardRuntimeRegistry().snapshot(card->id, card->card, projectURL, size,
+                ScreenshotCapturer::boundedScale(size, scale));
             if (page && page->width > 0 && page->height > 0) {
                 CaptureOutcome outcome = base;
                 outcome.image = std::move(*page);

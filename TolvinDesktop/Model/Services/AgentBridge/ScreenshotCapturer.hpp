@@ -10,6 +10,8 @@
 #include "Platform/Geometry.hpp"
 #include "Platform/ImageCodec.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,20 @@ struct CardSnapshotImage {
 
 class ScreenshotCapturer {
 public:
+    // A picture of one card has no side beyond 4096 pixels and no more than 16 million
+    // pixels, however large the card.
+    static constexpr double maxPixelSide = 4096;
+    static constexpr double maxPixelArea = 16'777'216;
+    // `scale` lowered as far as `pointSize` drawn at it needs to stay within those limits.
+    static double boundedScale(Size pointSize, double scale)
+    {
+        const double width = std::max(pointSize.width, 1.0);
+        const double height = std::max(pointSize.height, 1.0);
+        if (!std::isfinite(width) || !std::isfinite(height))
+            return scale;
+        return std::min({ scale, maxPixelSide / width, maxPixelSide / height, std::sqrt(maxPixelArea / width / height) });
+    }
+
     virtual ~ScreenshotCapturer() = default;
 
     // The whole of one of the application's windows at its pixel size, the active one

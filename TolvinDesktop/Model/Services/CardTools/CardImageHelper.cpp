@@ -2,6 +2,7 @@
 
 #include "Data/Model/ImageHeuristics.hpp"
 #include "Platform/AsciiCase.hpp"
+#include "Platform/FileSystem.hpp"
 #include "Platform/Http.hpp"
 #include "Platform/ImageCodec.hpp"
 #include "Platform/ImageHeader.hpp"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <future>
 #include <iterator>
 #include <set>
@@ -310,14 +310,17 @@ bool strictDecodeValidate(const Url& url, const HttpClient& client)
 bool validateLocalImageURL(const Url& url)
 {
     const auto path = CardImageHelper::standardized(url).filePath();
-    std::error_code error;
-    if (!path || !fs::exists(*path, error) || fs::is_directory(*path, error))
+    if (!path)
         return false;
-    std::ifstream file(*path, std::ios::binary);
-    if (!file)
+    // Only a regular file, and no more of it than a downloaded image may hold: a pipe or a
+    // device is refused at once rather than read without end.
+    std::string bytes;
+    try {
+        bytes = FileSystem::readRegularFile(*path, CardImageHelper::maximumImageBytes);
+    } catch (const std::exception&) {
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || bytes.empty() || !CardImageHelper::isDecodableImageData(bytes))
+    }
+    if (bytes.empty() || !CardImageHelper::isDecodableImageData(bytes))
         return false;
     return !CardImageHelper::isTooSmallDecodedImageData(bytes);
 }
@@ -417,8 +420,10 @@ std::optional<Url> CardImageHelper::permittedLocalFileURL(std::string_view text,
         if (isDotPart(part))
             return std::nullopt;
     }
-    const bool inProject = projectURL && isPathWithin(*projectURL, *path);
-    const bool inHome = !homeFolder.empty() && homeFolder.is_absolute() && isPathWithin(homeFolder, *path);
+    // Decided on the file the path reaches: a link inside the project to a file elsewhere
+    // is as far outside as its target.
+    const bool inProject = projectURL && FileSystem::isContained(*path, *projectURL);
+    const bool inHome = !homeFolder.empty() && homeFolder.is_absolute() && FileSystem::isContained(*path, homeFolder);
     if (!inProject && !inHome)
         return std::nullopt;
     return standardizedFile(*path);

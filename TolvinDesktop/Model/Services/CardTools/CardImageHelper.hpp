@@ -66,8 +66,9 @@ struct CardImageHelper {
 
     // The file URL `text` names for a tool that writes what it names onto the board:
     // url()'s file URL, only when the text has no "." or ".." component (a leading "./"
-    // aside) and the file lies, by whole path components, inside the project or inside
-    // `homeFolder`. None otherwise, and for texts that name no file.
+    // aside) and the file lies, by whole path components and with symbolic links on both
+    // sides resolved, inside the project or inside `homeFolder`. None otherwise, and for
+    // texts that name no file.
     static std::optional<Url> permittedLocalFileURL(std::string_view text, const std::optional<std::filesystem::path>& projectURL,
         const std::filesystem::path& homeFolder);
     // The current user's home folder; empty when unknown (then nothing counts as inside it).
@@ -98,7 +99,8 @@ struct CardImageHelper {
     // The first maximumValidatedURLs URLs checked at the same time, each with
     // validateImageURL; later ones appear in neither list.
     static ValidationResult validateImageURLs(const std::vector<Url>& urls, ValidationMode mode, const HttpClient& client);
-    // A file URL: an existing regular file that decodes at a useful size. A junk address:
+    // A file URL: an existing regular file of at most maximumImageBytes that decodes at a
+    // useful size (a pipe or device is refused unread). A junk address:
     // refused without a request. Otherwise a HEAD probe, then a ranged GET of the first
     // 4096 bytes, then (strict) the whole body, which must decode at a useful size.
     static bool validateImageURL(const Url& url, ValidationMode mode, const HttpClient& client);

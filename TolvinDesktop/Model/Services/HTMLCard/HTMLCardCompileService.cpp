@@ -315,7 +315,22 @@ Task<HTMLCardCompileResult> HTMLCardCompileService::compile(HTMLCardCompileSourc
         webView->loadHTML(document, std::string(HTMLCardRuntimeRegistry::baseURL));
     };
     auto diagnostics = co_await completionOf<Diagnostics>(std::move(start));
+    endPageIfStillBusy(webView);
     co_return HTMLCardCompileResult::make(std::move(diagnostics));
+}
+
+void HTMLCardCompileService::endPageIfStillBusy(std::shared_ptr<PageView> webView)
+{
+    std::erase_if(m_busyChecks, [](const BusyCheck& check) { return *check.isOver; });
+    const auto replied = std::make_shared<bool>(false);
+    const auto isOver = std::make_shared<bool>(false);
+    webView->evaluateJavaScript("0", [replied](PageView::ScriptResult) { *replied = true; });
+    TimerHandle timer = m_mainExecutor.postDelayed(busyPageGrace, [webView, replied, isOver] {
+        if (!*replied)
+            webView->endWebProcess();
+        *isOver = true;
+    });
+    m_busyChecks.push_back({ isOver, std::move(timer) });
 }
 
 } // namespace tolvin::desktop

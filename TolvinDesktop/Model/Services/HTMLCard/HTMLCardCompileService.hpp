@@ -11,11 +11,14 @@
 #include "Platform/Executor.hpp"
 #include "Platform/PageView.hpp"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -31,6 +34,9 @@ public:
     static constexpr int64_t defaultTimeoutMilliseconds = 1500;
     static constexpr int64_t smallestTimeoutMilliseconds = 100;
     static constexpr int64_t largestTimeoutMilliseconds = 10000;
+    // How long a compile's page has to answer once the compile has answered before its
+    // process is ended as busy for good.
+    static constexpr std::chrono::milliseconds busyPageGrace { 2000 };
     static constexpr std::string_view messageHandlerName = "tolvin_html_compile_diagnostics";
 
     explicit HTMLCardCompileService(HTMLCardCompileServices services = {});
@@ -40,7 +46,9 @@ public:
 
     // Never fails: every problem is a diagnostic. A page that loads well is watched for
     // the whole time-out; a navigation failure ends the run at once. The page may read
-    // `projectURL`/resources through the resource scheme.
+    // `projectURL`/resources through the resource scheme. Compile pages share one process:
+    // a page that does not answer busyPageGrace after the compile answered (a script
+    // that loops for ever) has its process ended, so nothing of it keeps running.
     Task<HTMLCardCompileResult> compile(HTMLCardCompileSource source, std::filesystem::path projectURL,
         std::optional<int64_t> timeoutMilliseconds = std::nullopt);
 
@@ -51,8 +59,18 @@ public:
     static std::string diagnosticsBridgeScriptTag(std::string_view css, std::string_view bridgeHandlerName);
 
 private:
+    // The page is asked for a value; its process ends unless it replies in time. The view
+    // lives until then.
+    void endPageIfStillBusy(std::shared_ptr<PageView> webView);
+
+    struct BusyCheck {
+        std::shared_ptr<bool> isOver;
+        TimerHandle timer;
+    };
+
     PageViewFactory& m_pageViews;
     Executor& m_mainExecutor;
+    std::vector<BusyCheck> m_busyChecks;
 };
 
 } // namespace tolvin::desktop

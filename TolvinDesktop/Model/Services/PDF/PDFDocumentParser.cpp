@@ -80,6 +80,10 @@ GObjectPtr<PopplerDocument> openPoppler(const fs::path& path)
 OpenedDocument openDocument(const fs::path& url, bool withPoppler)
 {
     const fs::path path = standardized(url);
+    std::error_code error;
+    const auto status = fs::status(path, error);
+    if (error || !fs::is_regular_file(status) || fs::file_size(path, error) > PDFDocumentParser::maximumDocumentBytes || error)
+        throw PDFDocumentParserError::unreadableDocument(path.string());
     OpenedDocument document;
     document.objects = PDFObjectReader::open(path);
     if (!document.objects)

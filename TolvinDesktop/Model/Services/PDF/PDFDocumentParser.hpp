@@ -22,6 +22,9 @@ class PDFDocumentParser {
 public:
     static constexpr int64_t minimumLongestSide = 256;
     static constexpr int64_t maximumLongestSide = 4096;
+    // Only a regular file of at most this many bytes is opened (links followed); a pipe, a
+    // device or a larger file is an unreadable document.
+    static constexpr uintmax_t maximumDocumentBytes = uintmax_t(512) << 20;
 
     // Made on first use; its worker lives as long as the process.
     static PDFDocumentParser& shared();

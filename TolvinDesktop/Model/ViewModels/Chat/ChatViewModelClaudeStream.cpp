@@ -267,8 +267,13 @@ void ChatViewModel::handleClaudeStreamingEvent(const AnyCodableValue& event, con
         if (!blockType)
             return;
         if (*blockType == "text") {
-            if (const auto run = readRunState(chatId); run && run->thinkingTraceActive)
+            const auto run = readRunState(chatId);
+            if (run && run->thinkingTraceActive)
                 mutateRunState(chatId, [](ChatRunState& state) { state.thinkingTraceActive = false; });
+            // Each text block is a reply of its own (one before a tool call, one after):
+            // a paragraph break keeps "…the CLI." and "Done." from running together.
+            if (run && !run->streamingResponse.empty() && !run->streamingResponse.ends_with("\n\n"))
+                mutateRunState(chatId, [](ChatRunState& state) { state.streamingResponse += "\n\n"; });
             return;
         }
         const std::string* name = stringMember(*block, "name");

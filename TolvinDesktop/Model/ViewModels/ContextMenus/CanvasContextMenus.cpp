@@ -140,6 +140,15 @@ MenuSpec CanvasContextMenus::makeCardContextMenu(const CanvasCard& canvasCard) c
                 MenuEntry::item("Slider", A::setGroupPresentationMode, GroupPresentationPayload { id, GroupDisplayMode::slider },
                     mode == GroupDisplayMode::slider),
             }));
+        // The layouts a group can switch to, its own marked; slides keep their slide layout.
+        if (!card.isSlideGroupNode()) {
+            const FolderLayout layout = card.folderLayout();
+            std::vector<MenuEntry> layouts;
+            for (const auto& [title, each] : { std::pair { "Freeform", FolderLayout::freeform }, std::pair { "Horizontal Stack", FolderLayout::horizontal },
+                     std::pair { "Vertical Stack", FolderLayout::vertical }, std::pair { "Grid", FolderLayout::grid } })
+                layouts.push_back(MenuEntry::item(title, A::setGroupLayoutFromMenu, GroupLayoutMenuPayload { id, each }, layout == each));
+            menu.push_back(MenuEntry::submenu("Layout", std::move(layouts)));
+        }
         const bool isDropbox = card.isDropbox();
         menu.push_back(MenuEntry::item(isDropbox ? "Remove a Dropbox" : "Make a Dropbox", A::setGroupDropboxState, GroupDropboxPayload { id, !isDropbox }));
         if (card.folderLayout() == FolderLayout::grid) {

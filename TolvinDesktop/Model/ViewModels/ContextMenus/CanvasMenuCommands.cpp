@@ -131,6 +131,17 @@ void CanvasMenuCommands::perform(CanvasMenuAction action, const MenuPayload& pay
             }
         }
         return;
+    case A::setGroupLayoutFromMenu:
+        if (const auto* layout = as<GroupLayoutMenuPayload>(payload)) {
+            // A grid keeps the group's column count (2 when it has none).
+            const CanvasCard* group = m_model.card(layout->cardId);
+            const auto columns = layout->layout == FolderLayout::grid && group ? group->card.gridColumnCount() : std::nullopt;
+            if (m_model.setGroupLayout(layout->cardId, layout->layout, columns)) {
+                m_view.syncModelIfNeeded();
+                m_view.onViewportChanged();
+            }
+        }
+        return;
     case A::sortGroupFromMenu:
         if (const auto* sort = as<GroupSortMenuPayload>(payload)) {
             if (m_model.sortGroup(sort->cardId, sort->criterion)) {

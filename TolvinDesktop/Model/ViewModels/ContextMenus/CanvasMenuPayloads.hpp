@@ -73,6 +73,12 @@ struct GroupGridColumnMenuPayload {
     bool operator==(const GroupGridColumnMenuPayload&) const = default;
 };
 
+struct GroupLayoutMenuPayload {
+    Uuid cardId;
+    FolderLayout layout = FolderLayout::freeform;
+    bool operator==(const GroupLayoutMenuPayload&) const = default;
+};
+
 struct GroupSortMenuPayload {
     Uuid cardId;
     GroupSortCriterion criterion = GroupSortCriterion::name;
@@ -87,6 +93,6 @@ struct SelectionGridGroupPayload {
 // Nothing (std::monostate), a card id, a canvas point, group ids, or a record.
 using MenuPayload = std::variant<std::monostate, Uuid, Point, std::vector<Uuid>, BrowserOpenTabPayload, FolderColorPayload,
     GroupColorPayload, ShadowMenuPayload, GroupPresentationPayload, GroupDropboxPayload, GroupGridColumnMenuPayload,
-    GroupSortMenuPayload, SelectionGridGroupPayload, FieldContextMenuPayload>;
+    GroupLayoutMenuPayload, GroupSortMenuPayload, SelectionGridGroupPayload, FieldContextMenuPayload>;
 
 } // namespace tolvin::desktop

@@ -21,6 +21,7 @@ std::string_view canvasMenuActionName(CanvasMenuAction action)
     case A::setGroupPresentationMode: return "setGroupPresentationMode";
     case A::setGroupDropboxState: return "setGroupDropboxState";
     case A::setGridGroupColumnCountFromMenu: return "setGridGroupColumnCountFromMenu";
+    case A::setGroupLayoutFromMenu: return "setGroupLayoutFromMenu";
     case A::sortGroupFromMenu: return "sortGroupFromMenu";
     case A::toggleCardShadow: return "toggleCardShadow";
     case A::toggleLinkCardTemplateFromMenu: return "toggleLinkCardTemplateFromMenu";

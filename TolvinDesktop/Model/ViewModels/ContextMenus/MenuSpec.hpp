@@ -30,6 +30,7 @@ enum class CanvasMenuAction {
     setGroupPresentationMode,
     setGroupDropboxState,
     setGridGroupColumnCountFromMenu,
+    setGroupLayoutFromMenu,
     sortGroupFromMenu,
     toggleCardShadow,
     toggleLinkCardTemplateFromMenu,

@@ -315,6 +315,7 @@ void CanvasPointerInteraction::onDrag(const CanvasPointerEvent& event)
         beginCardDrag();
     }
     m_liveCardDragDelta = d;
+    cardDragChanged.emit();
     CardIdMap<Rect> frames;
     frames.reserve(m_dragOriginalFrames.size());
     for (const auto& [id, start] : m_dragOriginalFrames)
@@ -342,6 +343,7 @@ void CanvasPointerInteraction::beginCardDrag()
             m_dragOriginalFrames.emplace(id, *frame);
     m_dragOpacity = 1;
     m_model.setIsDragging(true);
+    cardDragChanged.emit();
     m_view.onViewportChanged();
 }
 
@@ -627,9 +629,12 @@ void CanvasPointerInteraction::endCardPress()
     clearGroupDropIndicator();
     m_model.setIsDragging(false);
     m_dragStartPoint.reset();
+    const bool dragged = !m_dragOriginalFrames.empty();
     m_dragOriginalFrames.clear();
     m_liveCardDragDelta = {};
     m_dragPrimaryId.reset();
+    if (dragged)
+        cardDragChanged.emit();
     feedbackChanged();
 }
 

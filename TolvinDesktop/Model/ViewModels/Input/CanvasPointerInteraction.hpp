@@ -18,6 +18,7 @@
 #include "Model/ViewModels/Input/GroupDropTargetResolver.hpp"
 #include "Model/ViewModels/Input/LinkImageDrag.hpp"
 #include "Platform/Geometry.hpp"
+#include "Platform/Signal.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <functional>
@@ -99,6 +100,9 @@ public:
     const CardIdMap<Rect>& draftFrames() const { return m_draftFrames; }
     // The opacity of the dragged cards: dimmed over a drop target.
     double dragOpacity() const { return m_dragOpacity; }
+    // A card drag started (no offset yet), moved, or ended (no original frames left): the
+    // floating views pinned to the viewport move with the cards.
+    Signal<> cardDragChanged;
 
     // MARK: Drop targets
     bool isOpaqueFolderDropContainer(const CanvasCard& card) const;

@@ -48,6 +48,17 @@ bool startsPrompt(const std::string& text)
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// Characters a text field would insert: printable ones, spaces included.
+bool typesCharacters(const std::string& text)
+{
+    if (text.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return false;
+    for (const char* each = text.c_str(); *each; each = g_utf8_next_char(each))
+        if (!g_unichar_isprint(g_utf8_get_char(each)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 CanvasShortcutMonitor::CanvasShortcutMonitor(CanvasViewModel& model, ICanvasDocumentView& view, CanvasPointerInteraction& pointer,
@@ -109,6 +120,13 @@ bool CanvasShortcutMonitor::onKeyDown(const CanvasKeyEvent& event)
     const auto& editable = m_model.editableCardId.get();
     const CanvasCard* edited = editable ? m_model.card(*editable) : nullptr;
     const bool actionInput = m_model.isActionInputVisible.get();
+    // The composer takes the keyboard a turn after it opens; what is typed before that is
+    // its text all the same, in the order it was typed.
+    if (actionInput && !focus.isTextInput && !editing && !(event.flags & (ModifierFlags::command | ModifierFlags::control | ModifierFlags::option))
+        && typesCharacters(event.text)) {
+        m_model.setActionInputText(m_model.actionInputText.get() + event.text);
+        return true;
+    }
     if (code && m_hooks.htmlCanvasShortcut) {
         const HTMLCardShortcut shortcut { .key = *code, .modifiers = flags, .editableCardId = editable,
             .editableCardKind = edited ? std::optional(edited->card.kind) : std::nullopt, .isEditingCanvas = editing,

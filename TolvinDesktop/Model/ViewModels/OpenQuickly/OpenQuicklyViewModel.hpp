@@ -48,6 +48,8 @@ public:
     // The registry's provider by default.
     explicit OpenQuicklyViewModel(TaskScheduler& scheduler, ProviderFactory providerFactory = defaultProviderFactory());
     static ProviderFactory defaultProviderFactory();
+    // Where the panel's views run their blocking work (result thumbnails from the web).
+    TaskScheduler& scheduler() const { return m_scheduler; }
 
     OpenQuicklyViewModel(const OpenQuicklyViewModel&) = delete;
     OpenQuicklyViewModel& operator=(const OpenQuicklyViewModel&) = delete;

@@ -45,10 +45,16 @@ void CanvasScrollCoordinator::didMakeViews()
 
 void CanvasScrollCoordinator::viewDidLayout()
 {
-    if (!m_pendingCentring || !m_scrollView.viewport().hasVisibleArea())
+    if (!m_scrollView.viewport().hasVisibleArea())
         return;
-    const auto [center, how] = *std::exchange(m_pendingCentring, std::nullopt);
-    centre(center, how);
+    if (m_pendingCentring) {
+        const auto [center, how] = *std::exchange(m_pendingCentring, std::nullopt);
+        centre(center, how);
+        return;
+    }
+    // A new size (a sidebar opened or closed beside the canvas) is a new live viewport.
+    if (m_scrollView.documentVisibleRect().size != m_viewModel->liveViewportSize)
+        updateViewportCenter();
 }
 
 void CanvasScrollCoordinator::cancelPendingSave()

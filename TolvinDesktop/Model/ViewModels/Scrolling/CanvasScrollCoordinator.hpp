@@ -47,7 +47,8 @@ public:
     // The views were made: on the next turn, centre on the saved centre or the canvas
     // centre (once the view has a size).
     void didMakeViews();
-    // The view got its size (or a new one): serves a centring that waited for it.
+    // The view got its size (or a new one): serves a centring that waited for it, else
+    // publishes the live viewport of the new size.
     void viewDidLayout();
     // One update of the view from the model (`viewModel` is the model shown now): restores
     // the viewport on a change of board or folder, else applies a zoom changed elsewhere

@@ -1,5 +1,6 @@
-// Where an inbox row's thumbnail comes from. The address is a page's image as the capture
-// reported it, so it is outside input: only "http", "https" and "data:" addresses are
+// Where an inbox row's thumbnail comes from, and the web thumbnails of chat attachments and
+// search results. The address is a page's image as the capture reported it, so it is
+// outside input: only "http", "https" and "data:" addresses are
 // read. A "file:" address (or any other) is refused, so a capture cannot make the
 // application read a local file; web images are fetched without cookies or stored
 // credentials, and every reply is capped in size.

@@ -269,6 +269,16 @@ void TableCardViewModel::beginEditing(CellCoordinate cell)
     changed();
 }
 
+bool TableCardViewModel::typeIntoSelectedCell(const std::string& text)
+{
+    const std::optional<CellCoordinate> cell = selectedCell();
+    if (!m_isEditable || m_state.editingCell || !cell || text.empty())
+        return false;
+    updateCell(cell->row, cell->column, text);
+    beginEditing(*cell);
+    return true;
+}
+
 void TableCardViewModel::submitEditing()
 {
     closeEditor();

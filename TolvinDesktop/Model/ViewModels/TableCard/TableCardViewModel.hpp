@@ -75,7 +75,7 @@ struct TableCardColors {
     static constexpr Rgba titleText { 0, 0, 0, 0.85 };
     static constexpr Rgba titlePlaceholder { 0, 0, 0, 0.35 };
     static constexpr Rgba grip { 0, 0, 0, 0.35 };
-    static constexpr double resizeHitThickness = 6;
+    static constexpr double resizeHitThickness = TableCardMetrics::resizeHitThickness;
     static constexpr double cornerRadius = 5;
 };
 
@@ -152,6 +152,10 @@ public:
 
     // MARK: Commands.
     void beginEditing(CellCoordinate cell);
+    // Characters typed on the selected cell while no editor is open: the cell's editor opens
+    // with them in place of its text, as a spreadsheet's does. False (nothing done) without
+    // one selected cell, while editing or when the card is read-only.
+    bool typeIntoSelectedCell(const std::string& text);
     // The cell editor's submit (Return): the edit ends, the cell stays selected.
     void submitEditing();
     void endEditing();

@@ -62,9 +62,12 @@ void ActionComposerEditorTextView::applyPresentation(Presentation presentation)
     setActionChips(ActionChipRuns::make(shown.text, shown.analysis, shown.localHighlightColor, shown.localArgumentHighlightColor,
         shown.dedicatedAgentRange, shown.dedicatedAgentHighlightColor));
     m_isApplyingPresentation = true;
-    if (text() != shown.text) {
+    if (const std::string current = text(); current != shown.text) {
+        // A caret at the end stays at the end: text added behind it (keys typed before the
+        // composer had the keyboard) is text typed before the caret.
         const TextRange selection = selectedUtf16Range(*this);
-        replaceTextForProgrammaticUpdate(*this, shown.text, selection);
+        const bool caretAtEnd = selection.isEmpty() && get_buffer()->get_iter_at_mark(get_buffer()->get_insert()).is_end();
+        replaceTextForProgrammaticUpdate(*this, shown.text, caretAtEnd ? std::nullopt : std::optional(selection));
     }
     m_isApplyingPresentation = false;
     setGhostSuffix(shown.ghostCompletionSuffixProvider ? shown.ghostCompletionSuffixProvider(shown.text) : std::string());

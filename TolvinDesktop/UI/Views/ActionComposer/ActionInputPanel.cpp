@@ -81,6 +81,8 @@ ActionInputPanel::ActionInputPanel()
     m_placeholder.set_valign(Gtk::Align::START);
     m_placeholder.set_margin_top(static_cast<int>(ActionInputTheme::textContainerInsetHeight));
     m_placeholder.set_can_target(false);
+    // Screen readers announce the field by what the placeholder asks for.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(m_editor.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Describe what to do", -1);
     m_editorStack.set_child(m_placeholder);
     m_editorStack.add_overlay(m_editor);
     m_editorStack.set_hexpand(true);

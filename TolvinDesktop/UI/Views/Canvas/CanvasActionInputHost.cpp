@@ -22,6 +22,12 @@ CanvasActionInputHost::CanvasActionInputHost(Gtk::Widget& parent, Gtk::Widget& b
         m_parent.queue_allocate();
     });
     m_focusObserver = m_overlay.panelWantsFocus.connect([this] {
+        if (!m_panel || !m_panel->get_parent())
+            return;
+        // Keys typed before the field had the keyboard are in the board's text: the field
+        // shows them before it takes the next one.
+        m_syncing.disconnect();
+        sync();
         if (m_panel && m_panel->get_parent())
             m_panel->editor().grab_focus();
     });
@@ -111,6 +117,7 @@ void CanvasActionInputHost::sync()
         return;
     m_inSync = true;
     m_overlay.update(measurer());
+    m_overlay.clearMiniPrompt();
     if (m_overlay.panel() && m_panel) {
         if (m_panel->get_parent() != &m_parent || m_panel->get_next_sibling() != &m_below)
             m_panel->insert_before(m_parent, m_below);

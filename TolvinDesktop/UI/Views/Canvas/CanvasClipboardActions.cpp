@@ -78,17 +78,11 @@ CanvasClipboardActions::CanvasClipboardActions(Gtk::Widget& canvas, CanvasViewMo
     };
     m_model.hooks.writePlainTextToPasteboard = [clipboard](const std::string& text) { clipboard->set_text(text); };
     m_clipboardChanged = clipboard->signal_changed().connect([this] { updateEnabledState(); });
-    m_selectionObserver = m_model.document().selectedCardIdsPublisher().connect([this](const std::set<Uuid>&) {
-        // The selection changes after this notice: look once the change is done.
-        if (std::exchange(m_updateScheduled, true))
-            return;
-        std::weak_ptr<CanvasClipboardActions*> self = m_self;
-        Glib::signal_idle().connect_once([self] {
-            if (const auto alive = self.lock(); alive && *alive) {
-                (*alive)->m_updateScheduled = false;
-                (*alive)->updateEnabledState();
-            }
-        });
+    // The notice carries the selection about to be stored: Copy and Cut follow it at once,
+    // so that Ctrl+C right after a click copies what the click selected.
+    m_selectionObserver = m_model.document().selectedCardIdsPublisher().connect([this](const std::set<Uuid>& selection) {
+        m_copy->set_enabled(!selection.empty());
+        m_cut->set_enabled(!selection.empty());
     });
     updateEnabledState();
 }
@@ -123,10 +117,31 @@ void CanvasClipboardActions::paste(std::function<void(bool)> done)
             return;
         }
         CanvasViewModel& model = (*alive)->m_model;
-        const bool pasted = model.addCardFromClipboard(snapshot, model.currentViewportCenter(), true, true);
+        if (const auto refusal = CanvasViewModel::pasteRefusal(snapshot)) {
+            (*alive)->showRefusal(*refusal);
+            if (done)
+                done(false);
+            return;
+        }
+        const Point anchor = (*alive)->m_pasteAnchor ? (*alive)->m_pasteAnchor() : model.currentViewportCenter();
+        const bool pasted = model.addCardFromClipboard(snapshot, anchor, true, true);
         if (done)
             done(pasted);
     });
+}
+
+void CanvasClipboardActions::showRefusal(const std::string& message)
+{
+    auto* window = dynamic_cast<Gtk::Window*>(m_canvas.get_root());
+    auto* dialog = window ? new Gtk::MessageDialog(*window, message, false, Gtk::MessageType::WARNING, Gtk::ButtonsType::OK, true)
+                          : new Gtk::MessageDialog(message, false, Gtk::MessageType::WARNING, Gtk::ButtonsType::OK, true);
+    dialog->set_title("Paste");
+    // Deleted once its own signal has returned.
+    dialog->signal_response().connect([dialog](int) {
+        dialog->hide();
+        Glib::signal_idle().connect_once([dialog] { delete dialog; });
+    });
+    dialog->show();
 }
 
 void CanvasClipboardActions::readSnapshot(const Glib::RefPtr<Gdk::Clipboard>& clipboard, std::function<void(PasteboardSnapshot)> done)

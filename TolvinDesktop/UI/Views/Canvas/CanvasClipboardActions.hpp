@@ -2,8 +2,10 @@
 // puts the selected cards on the clipboard as the application's card type alone,
 // "canvas.cut" does so and then deletes them;
 // "canvas.paste" reads what the clipboard offers into a PasteboardSnapshot and pastes it at
-// the viewport's centre. Copy follows the selection, paste the offered formats. It also
-// installs the plain-text writer through which the canvas model copies card fields.
+// the paste anchor (the viewport's centre until one is given). Copy follows the selection,
+// paste the offered formats. It also installs the plain-text writer through which the
+// canvas model copies card fields. Text too large for a card is refused with a warning,
+// before any of it is looked at.
 #pragma once
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
@@ -29,6 +31,9 @@ public:
     CanvasClipboardActions(const CanvasClipboardActions&) = delete;
     CanvasClipboardActions& operator=(const CanvasClipboardActions&) = delete;
 
+    // Where a paste goes: the canvas's paste anchor (the pointer's last place over it).
+    void setPasteAnchor(std::function<Point()> anchor) { m_pasteAnchor = std::move(anchor); }
+
     bool isCopyEnabled() const { return m_copy->get_enabled(); }
     bool isPasteEnabled() const { return m_paste->get_enabled(); }
     // Reads the clipboard, then pastes; `done` learns whether cards were made.
@@ -41,6 +46,8 @@ public:
 
 private:
     void updateEnabledState();
+    // A warning above the canvas's window that the paste was refused, and why.
+    void showRefusal(const std::string& message);
 
     Gtk::Widget& m_canvas;
     CanvasViewModel& m_model;
@@ -48,9 +55,9 @@ private:
     Glib::RefPtr<Gio::SimpleAction> m_copy;
     Glib::RefPtr<Gio::SimpleAction> m_cut;
     Glib::RefPtr<Gio::SimpleAction> m_paste;
+    std::function<Point()> m_pasteAnchor;
     Connection m_selectionObserver;
     sigc::connection m_clipboardChanged;
-    bool m_updateScheduled = false;
     std::shared_ptr<CanvasClipboardActions*> m_self;
 };
 

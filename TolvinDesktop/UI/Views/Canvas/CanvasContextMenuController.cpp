@@ -17,20 +17,11 @@ CanvasContextMenuController::CanvasContextMenuController(Gtk::Widget& canvas, Ca
     m_hooks.cardSupportsShadow = [this](const CanvasCard& card) { return m_document.cardSupportsShadow(card); };
     m_hooks.animateSliderTransition = [this](const Uuid& groupId, GroupDisplayMode mode) { m_document.animateSliderTransition(groupId, mode); };
     rebuildCommands();
-
-    m_gesture = Gtk::GestureClick::create();
-    m_gesture->set_button(GDK_BUTTON_SECONDARY);
-    m_gesture->signal_pressed().connect([this](int, double x, double y) {
-        if (openMenu({ x, y }))
-            m_gesture->set_state(Gtk::EventSequenceState::CLAIMED);
-    });
-    m_canvas.add_controller(m_gesture);
 }
 
 CanvasContextMenuController::~CanvasContextMenuController()
 {
     m_menu.reset();
-    m_canvas.remove_controller(m_gesture);
 }
 
 void CanvasContextMenuController::rebuildCommands()
@@ -47,6 +38,13 @@ void CanvasContextMenuController::setShareCommands(CanvasShareCommands* share)
 void CanvasContextMenuController::setRevealInFileManager(std::function<void(const std::vector<std::filesystem::path>&)> reveal)
 {
     m_hooks.revealInFileManager = std::move(reveal);
+    rebuildCommands();
+}
+
+void CanvasContextMenuController::setFloatingUpdates(std::function<void()> actionInput, std::function<void()> miniPrompt)
+{
+    m_hooks.updateActionInputView = std::move(actionInput);
+    m_hooks.updateMiniPromptView = std::move(miniPrompt);
     rebuildCommands();
 }
 

@@ -1,7 +1,6 @@
-// The canvas's right-click: a secondary-button press builds the menu the board model
-// gives for that point (selection, card or canvas menu) and shows it as a popover at the
-// pointer; the press is claimed only when there is a menu, so otherwise it goes on to the
-// canvas's other handlers. Chosen entries run through CanvasMenuCommands.
+// The canvas's right-click: the pointer's secondary press on the board builds the menu the
+// board model gives for that point (selection, card or canvas menu) and shows it as a
+// popover at the pointer. Chosen entries run through CanvasMenuCommands.
 #pragma once
 
 #include "Model/ViewModels/ContextMenus/CanvasMenuCommands.hpp"
@@ -31,8 +30,12 @@ public:
     // How "Show in File Manager" shows the card's files.
     void setRevealInFileManager(std::function<void(const std::vector<std::filesystem::path>&)> reveal);
 
-    // What a press at `inView` (the canvas widget's coordinates) does; true when a menu
-    // was shown. Tests call it as the gesture does.
+    // How the commands that open a folder or rename a card bring the composer and the mini
+    // prompt in line.
+    void setFloatingUpdates(std::function<void()> actionInput, std::function<void()> miniPrompt);
+
+    // What a secondary press at `inView` (the canvas widget's coordinates) does; true when
+    // a menu was shown.
     bool openMenu(Point inView);
     // The menu on screen (or last shown); null before the first.
     MenuSpecPopover* menu() { return m_menu.get(); }
@@ -49,7 +52,6 @@ private:
     CanvasMenuCommands::Hooks m_hooks;
     std::unique_ptr<CanvasMenuCommands> m_commands;
     std::unique_ptr<MenuSpecPopover> m_menu;
-    Glib::RefPtr<Gtk::GestureClick> m_gesture;
     std::shared_ptr<char> m_alive = std::make_shared<char>();
 };
 

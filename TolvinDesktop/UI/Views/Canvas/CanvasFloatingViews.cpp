@@ -7,6 +7,7 @@
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 #include "UI/Kit/TextInputFocus.hpp"
+#include "UI/Views/Cards/HTMLCardView.hpp"
 
 
 #include <cmath>
@@ -108,6 +109,7 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     inputs.read = std::move(binding.get);
     if (SnapshotImageDependencies* images = m_document.imageDependencies())
         inputs.images = images->makeSnapshotImageProvider(surface.cardId);
+    inputs.chatLivePreview = m_document.chatLivePreview;
     return inputs;
 }
 
@@ -219,6 +221,12 @@ void CanvasFloatingViews::allocate()
                 inputs.displayScale = m_document.viewportScaledEditorScaleState().scale();
                 view->update(std::move(inputs));
             }
+            // An HTML card's editor moves with the canvas: once the zoom rests its page is
+            // drawn at the zoom, as the card's live surface is, instead of resampled.
+            if (editor->mode == FloatingOverlayPresentationMode::canvasScaled && !m_document.isZoomInteractionActive()) {
+                if (auto* html = dynamic_cast<HTMLCardView*>(view->bodyWidget()))
+                    html->container().setContentScale(m_scroll.viewport().magnification());
+            }
             place(*view, *editor);
         }
     }
@@ -229,7 +237,7 @@ void CanvasFloatingViews::allocate()
     m_fullscreen.allocate();
 }
 
-void CanvasFloatingViews::setPointer(const CanvasPointerInteraction* pointer)
+void CanvasFloatingViews::setPointer(CanvasPointerInteraction* pointer)
 {
     m_taskBubbles.bubbles().setPointer(pointer);
     m_actionInput.overlay().setPointer(pointer);

@@ -61,7 +61,7 @@ public:
     CanvasActionInputHost& actionInput() { return m_actionInput; }
     CanvasDelegatedTaskBubbleHost& taskBubbles() { return m_taskBubbles; }
     // The composer and the bubbles anchor to cards being dragged at their dragged frames.
-    void setPointer(const CanvasPointerInteraction* pointer);
+    void setPointer(CanvasPointerInteraction* pointer);
 
 private:
     CardWrapper::Inputs editorInputs(const HostedEditorSurface& surface) const;

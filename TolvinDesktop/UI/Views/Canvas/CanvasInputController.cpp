@@ -6,10 +6,12 @@
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
 #include "UI/Kit/TextInputFocus.hpp"
+#include "UI/Views/Canvas/CanvasPressTarget.hpp"
 
 #include <gtk/gtk.h>
 
 #include <string>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -36,8 +38,8 @@ std::string typedText(guint keyval)
 
 } // namespace
 
-CanvasInputController::CanvasInputController(Gtk::Widget& canvas, CanvasViewModel& model, CanvasDocumentController& document,
-    CanvasScrollModel& scroll)
+CanvasInputController::CanvasInputController(Gtk::Widget& canvas, const Gtk::Widget& documentView, CanvasViewModel& model,
+    CanvasDocumentController& document, CanvasScrollModel& scroll)
     : m_canvas(canvas)
     , m_model(model)
     , m_scroll(scroll)
@@ -90,7 +92,9 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, CanvasViewMode
     // Presses of either button; the primary button's movement and release go to the drag.
     auto click = Gtk::GestureClick::create();
     click->set_button(0);
-    click->signal_pressed().connect([this, &document, gesture = click.get()](int presses, double x, double y) {
+    click->signal_pressed().connect([this, &document, &documentView, gesture = click.get()](int presses, double x, double y) {
+        if (!takePressForDocument(*gesture, m_canvas, documentView, x, y))
+            return;
         const CanvasPointerEvent event = pointerEvent(x, y, gesture->get_current_event_state(), presses);
         if (gesture->get_current_button() == GDK_BUTTON_SECONDARY)
             m_pointer.onSecondaryPress(event);
@@ -102,13 +106,20 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, CanvasViewMode
 
     m_drag = Gtk::GestureDrag::create();
     m_drag->set_button(GDK_BUTTON_PRIMARY);
-    m_drag->signal_drag_begin().connect([this](double x, double y) { m_dragStartInView = { x, y }; });
+    m_drag->signal_drag_begin().connect([this, &documentView](double x, double y) {
+        m_isDragOnDocument = takePressForDocument(*m_drag, m_canvas, documentView, x, y);
+        m_dragStartInView = { x, y };
+    });
     // The document view knows the card being resized: its measurements run no group layout.
     m_drag->signal_drag_update().connect([this, &document](double dx, double dy) {
+        if (!m_isDragOnDocument)
+            return;
         m_pointer.onDrag(pointerEvent(m_dragStartInView.x + dx, m_dragStartInView.y + dy, m_drag->get_current_event_state(), 1));
         document.setResizingCard(m_pointer.resizingCardId());
     });
     m_drag->signal_drag_end().connect([this, &document](double dx, double dy) {
+        if (!std::exchange(m_isDragOnDocument, false))
+            return;
         m_pointer.onRelease(pointerEvent(m_dragStartInView.x + dx, m_dragStartInView.y + dy, m_drag->get_current_event_state(), 1));
         document.setResizingCard(m_pointer.resizingCardId());
     });

@@ -2,7 +2,8 @@
 // controller on the window for the board's shortcuts (installed while the canvas is
 // realized), the canvas's own key controller for the keys it takes when it has the
 // keyboard, a click and a drag gesture for presses, drags, drops and resizes, and the
-// pointer shape they ask for. It also owns the canvas widget's "canvas" action group:
+// pointer shape they ask for. The press gestures take only presses that land on the
+// document widget; the views floating over it take their own. It also owns the canvas widget's "canvas" action group:
 // "canvas.undo" and "canvas.redo" (Ctrl+Z, Shift+Ctrl+Z while the keyboard is within the
 // canvas), enabled as the board's history and the edited card allow; other owners add
 // their canvas actions ("canvas.copy", "canvas.cut", "canvas.paste") to the same group.
@@ -28,7 +29,9 @@ class CanvasViewModel;
 
 class CanvasInputController {
 public:
-    CanvasInputController(Gtk::Widget& canvas, CanvasViewModel& model, CanvasDocumentController& document, CanvasScrollModel& scroll);
+    // `documentView`: the widget of `canvas` that draws the board.
+    CanvasInputController(Gtk::Widget& canvas, const Gtk::Widget& documentView, CanvasViewModel& model, CanvasDocumentController& document,
+        CanvasScrollModel& scroll);
     ~CanvasInputController();
     CanvasInputController(const CanvasInputController&) = delete;
     CanvasInputController& operator=(const CanvasInputController&) = delete;
@@ -65,6 +68,8 @@ private:
     Glib::RefPtr<Gtk::EventControllerKey> m_windowKeys;
     Gtk::Window* m_window = nullptr;
     Point m_dragStartInView {};
+    // The drag under way began on the document widget.
+    bool m_isDragOnDocument = false;
 };
 
 } // namespace tolvin::desktop

@@ -3,6 +3,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/EditorCardBinding.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
+#include "UI/Views/Cards/BrowserCardView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ CardWrapper::Inputs CanvasLiveSurfaceViews::inputs(const Uuid& cardId, Size size
     auto binding = editorCardBinding(m_viewModel, cardId, made.card);
     made.write = std::move(binding.set);
     made.read = std::move(binding.get);
+    made.chatLivePreview = m_document.chatLivePreview;
     return made;
 }
 
@@ -151,8 +153,14 @@ void CanvasLiveSurfaceViews::allocate()
         CardWrapper* view = surfaceView(id);
         if (!view)
             continue;
-        if (auto* html = dynamic_cast<HTMLCardView*>(view->bodyWidget()); html && atRest)
-            html->container().setContentScale(m_scroll.viewport().magnification());
+        if (atRest) {
+            const double zoom = m_scroll.viewport().magnification();
+            if (auto* html = dynamic_cast<HTMLCardView*>(view->bodyWidget()))
+                html->container().setContentScale(zoom);
+            // A browser card's page too; its toolbar keeps its layout and is scaled.
+            else if (auto* browser = dynamic_cast<BrowserCardView*>(view->bodyWidget()))
+                browser->pageHost().setContentScale(zoom);
+        }
         place(*view, record.frame);
     }
     if (const auto& resize = m_document.resizeLiveView(); resize && m_resize)
@@ -166,8 +174,14 @@ std::vector<Gtk::Widget*> CanvasLiveSurfaceViews::viewsInOrder() const
         if (CardWrapper* view = surfaceView(id))
             ordered.emplace_back(&record, view);
     }
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-        return a.first->zPosition != b.first->zPosition ? a.first->zPosition < b.first->zPosition : a.first->cardId < b.first->cardId;
+    // Equal z: the board's order, the later on top, as the canvas draws and hits cards.
+    const auto boardIndex = [this](const DirectLiveSurface& record) { return m_viewModel.cardIndex(record.cardId).value_or(0); };
+    std::sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+        if (a.first->zPosition != b.first->zPosition)
+            return a.first->zPosition < b.first->zPosition;
+        const size_t left = boardIndex(*a.first);
+        const size_t right = boardIndex(*b.first);
+        return left != right ? left < right : a.first->cardId < b.first->cardId;
     });
     std::vector<Gtk::Widget*> views;
     views.reserve(ordered.size() + 1);

@@ -1,6 +1,7 @@
 #include "UI/Views/Canvas/CanvasScreenChrome.hpp"
 
 #include "Model/ViewModels/CanvasScreen/CanvasScreenModel.hpp"
+#include "Model/ViewModels/CanvasScreen/CanvasShareStatus.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
@@ -34,7 +35,15 @@ CanvasScreenChrome::CanvasScreenChrome(CanvasScreenModel& screen, CanvasViewMode
     m_backgroundPicker.onExpandedChange = [this](bool expanded) { m_screen.isBackgroundStylePickerExpanded = expanded; };
     m_zoomPicker.onExpandedChange = [this](bool expanded) { m_screen.isZoomPickerExpanded = expanded; };
     m_slots.quickAdd.append(m_quickAdd);
+    m_shareStatus.onClick = [this] {
+        if (!m_shareLinks)
+            return;
+        if (const auto url = m_shareLinks->selectedPublishedShareURL())
+            m_shareLinks->openPublishedShareURL(*url);
+    };
     m_slots.trailingToolbar.append(m_actionButton);
+    m_slots.trailingToolbar.append(m_agentGuide);
+    m_slots.trailingToolbar.append(m_shareStatus);
     m_slots.trailingToolbar.append(m_backgroundPicker);
     m_slots.trailingToolbar.append(m_zoomPicker);
     m_slots.openQuicklyPanel.append(m_openQuickly);
@@ -48,6 +57,8 @@ CanvasScreenChrome::~CanvasScreenChrome()
     m_slots.openQuicklyPanel.remove(m_openQuickly);
     m_slots.trailingToolbar.remove(m_zoomPicker);
     m_slots.trailingToolbar.remove(m_backgroundPicker);
+    m_slots.trailingToolbar.remove(m_shareStatus);
+    m_slots.trailingToolbar.remove(m_agentGuide);
     m_slots.trailingToolbar.remove(m_actionButton);
     m_slots.quickAdd.remove(m_quickAdd);
 }
@@ -63,6 +74,16 @@ void CanvasScreenChrome::sync()
     if (m_backgroundPicker.selectedStyle() != m_viewModel.backgroundStyle())
         m_backgroundPicker.setSelectedStyle(m_viewModel.backgroundStyle());
     m_zoomPicker.setZoomLevel(m_scroll.magnification());
+    m_actionButton.set_visible(!m_viewModel.selectedCardIds().empty());
+    m_actionButton.setActive(m_viewModel.isActionInputVisible.get());
+    m_agentGuide.set_visible(m_viewModel.hasBoardAgentGuide());
+    m_shareStatus.set_visible(m_shareLinks && m_viewModel.selectedCardIds().size() == 1 && m_shareLinks->selectedPublishedShareURL());
+}
+
+void CanvasScreenChrome::setShareStatus(CanvasShareStatus* status)
+{
+    m_shareLinks = status;
+    sync();
 }
 
 } // namespace tolvin::desktop

@@ -1,6 +1,7 @@
 // The canvas screen's own controls, put into the workspace pane's slots: the quick-add menu
-// (bottom left), the action button and the background and zoom pickers (bottom right) and
-// the search panel (top centre). They follow the screen model's pop-over flags, the board's
+// (bottom left), the action button (while cards are selected), the agent-guide and
+// share-status chips and the background and zoom pickers (bottom right) and the search
+// panel (top centre). They follow the screen model's pop-over flags, the board's
 // background and the canvas's zoom, and send what the user picks to the screen model.
 #pragma once
 
@@ -19,6 +20,7 @@ namespace tolvin::desktop {
 
 class CanvasScreenModel;
 class CanvasScrollModel;
+class CanvasShareStatus;
 class CanvasViewModel;
 
 class CanvasScreenChrome {
@@ -39,6 +41,11 @@ public:
 
     CanvasQuickAddMenu& quickAddMenu() { return m_quickAdd; }
     CanvasActionMenuButton& actionButton() { return m_actionButton; }
+    CanvasAgentGuideStatusIndicator& agentGuideIndicator() { return m_agentGuide; }
+    CanvasShareStatusIndicator& shareStatusIndicator() { return m_shareStatus; }
+    // The published links of the board's cards, for the share chip; none: the chip stays
+    // hidden.
+    void setShareStatus(CanvasShareStatus* status);
     BackgroundStylePicker& backgroundStylePicker() { return m_backgroundPicker; }
     ZoomControlPicker& zoomPicker() { return m_zoomPicker; }
     OpenQuicklyView& openQuicklyView() { return m_openQuickly; }
@@ -50,6 +57,9 @@ private:
     Slots m_slots;
     CanvasQuickAddMenu m_quickAdd;
     CanvasActionMenuButton m_actionButton;
+    CanvasAgentGuideStatusIndicator m_agentGuide;
+    CanvasShareStatusIndicator m_shareStatus;
+    CanvasShareStatus* m_shareLinks = nullptr;
     BackgroundStylePicker m_backgroundPicker;
     ZoomControlPicker m_zoomPicker;
     OpenQuicklyView m_openQuickly;

@@ -1,6 +1,8 @@
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
 
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
+#include "Model/Components/ImageCardGeometry.hpp"
+#include "Render/Images/SnapshotImageDependencies.hpp"
 #include "Render/Live/HTMLRuntimeRetention.hpp"
 #include "Render/Snapshot/SnapshotImageEncoder.hpp"
 #include "Render/Snapshot/SnapshotScale.hpp"
@@ -101,14 +103,26 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_modelObserver = viewModel.objectWillChange.connect([this] { scheduleUpdate(); });
 
     addScrollController(*this, Gtk::PropagationPhase::BUBBLE);
-    m_input = std::make_unique<CanvasInputController>(*this, viewModel, m_document, m_scroll);
+    m_input = std::make_unique<CanvasInputController>(*this, m_documentWidget, viewModel, m_document, m_scroll);
     m_floating->setPointer(&m_input->pointer());
     // Ctrl+C and Ctrl+V reach them through the input's shortcut table.
     m_clipboardActions = std::make_unique<CanvasClipboardActions>(*this, viewModel, m_input->actions());
+    m_clipboardActions->setPasteAnchor([this] { return m_document.pasteAnchorPoint(); });
     m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
     m_contextMenu = std::make_unique<CanvasContextMenuController>(*this, viewModel, m_scroll, m_document);
+    m_contextMenu->setFloatingUpdates([this] { m_floating->actionInput().sync(); }, [this] { m_floating->actionInput().overlay().clearMiniPrompt(); });
     m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_input->pointer(), *m_dropTarget);
     m_documentWidget.setInteraction(&m_input->pointer());
+    CanvasPointerHooks& hooks = m_input->pointer().hooks();
+    hooks.activeRichTextEditingFrames = [this] { return m_document.activeRichTextEditingFrames(); };
+    hooks.showBoardActionInput = [this](Point point) {
+        // An input open until now is taken down first, so that the new one is placed at
+        // the point rather than keeping the old one's place.
+        m_floating->actionInput().sync();
+        m_viewModel.showBoardActionInput(point, "");
+    };
+    hooks.showContextMenu = [this](Point point) { return m_contextMenu->openMenu(m_scroll.viewport().viewPoint(point)); };
+    hooks.imageAspectRatio = [this](const CanvasCard& card) { return shownImageAspectRatio(card); };
 
     // Pointer movement over the canvas shows the scroll bars, as GTK's overlay
     // indicators do.
@@ -180,6 +194,21 @@ CanvasExportServices CanvasScrollView::makeExportServices()
         },
         .images = m_images,
     };
+}
+
+std::optional<double> CanvasScrollView::shownImageAspectRatio(const CanvasCard& card)
+{
+    const auto url = card.card.imageURL();
+    SnapshotImageDependencies* images = m_document.imageDependencies();
+    const SharedSnapshotBitmap picture = url && images ? images->imageCardImage(*url) : nullptr;
+    if (!picture || picture->pixelWidth() <= 0 || picture->pixelHeight() <= 0)
+        return std::nullopt;
+    double ratio = double(picture->pixelWidth()) / picture->pixelHeight();
+    if (const auto crop = ImageCardGeometry::activeCrop(card.card))
+        ratio *= crop->width() / crop->height();
+    if (ImageCardGeometry::swapsSides(ImageCardGeometry::normalizedRotationDegrees(card.card)))
+        ratio = 1 / ratio;
+    return ratio;
 }
 
 void CanvasScrollView::addScrollController(Gtk::Widget& widget, Gtk::PropagationPhase phase)

@@ -101,6 +101,9 @@ private:
     void updateScrollbars();
     void updateScrollbarVisibility();
     CanvasExportServices makeExportServices();
+    // Width ÷ height of the image card's picture as the card shows it (cropped, turned),
+    // when the picture is at hand.
+    std::optional<double> shownImageAspectRatio(const CanvasCard& card);
 
     CanvasViewModel& m_viewModel;
     CanvasScrollModel m_scroll;

@@ -111,6 +111,8 @@ CanvasWorkspacePane::CanvasWorkspacePane(CanvasViewModel& viewModel, CanvasWorks
     showLoadingState(viewModel.isBoardLoading.get());
     m_connections.push_back(viewModel.isBoardLoading.publisher.connect([this](const bool& loading) { showLoadingState(loading); }));
     m_connections.push_back(viewModel.isFocusMode.publisher.connect([this](const bool&) { scheduleLayerUpdate(); }));
+    // The bottom row's chips follow the selection, the action input and the board's guide.
+    m_connections.push_back(viewModel.objectWillChange.connect([this] { scheduleLayerUpdate(); }));
     m_connections.push_back(m_bindings.objectWillChange.connect([this] { scheduleLayerUpdate(); }));
     if (m_screen) {
         m_connections.push_back(m_screen->objectWillChange.connect([this] { scheduleLayerUpdate(); }));

@@ -11,6 +11,7 @@
 #include "UI/Views/Canvas/SkeletonCardWidget.hpp"
 #include "UI/Views/Cards/BrowserCardView.hpp"
 #include "UI/Views/Cards/CardView.hpp"
+#include "UI/Views/Cards/ChatCardView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 #include "UI/Views/Cards/FolderCardView.hpp"
 #include "UI/Views/Cards/GroupFrameView.hpp"
@@ -311,6 +312,22 @@ private:
     VideoCardView m_view;
 };
 
+// The chat card drawn live, with its chat's running turn when there is one.
+class ChatBody final : public CardBody {
+public:
+    explicit ChatBody(const CardBodyInputs& inputs) : m_view(inputs.card, livePreview(inputs)) { }
+    Gtk::Widget& widget() override { return m_view; }
+    void update(const CardBodyInputs& inputs) override { m_view.update(inputs.card, livePreview(inputs)); }
+
+private:
+    static std::optional<ChatCardLivePreview> livePreview(const CardBodyInputs& inputs)
+    {
+        return inputs.chatLivePreview ? inputs.chatLivePreview(inputs.cardId) : std::nullopt;
+    }
+
+    ChatCardView m_view;
+};
+
 // A kind whose live view is not given: the card's white rounded plane with its title.
 class PlaceholderBody final : public CardBody {
 public:
@@ -350,6 +367,8 @@ std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyI
         return std::make_unique<ImageBody>(inputs);
     case CardBodyKind::video:
         return std::make_unique<VideoBody>(inputs);
+    case CardBodyKind::chat:
+        return std::make_unique<ChatBody>(inputs);
     case CardBodyKind::html:
     case CardBodyKind::browser:
         try {
@@ -451,7 +470,8 @@ void CardWrapper::rebuildContent()
 {
     m_framing = CardContentFraming::make(m_inputs.card, m_inputs.mode, m_inputs.sizeOverride, m_inputs.modelCardSize);
     const CardBodyInputs bodyInputs { m_inputs.card, m_inputs.cardId, m_framing, m_inputs.mode,
-        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read, m_inputs.images };
+        m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read, m_inputs.images,
+        m_inputs.chatLivePreview };
     if (m_inputs.card.isLoading()) {
         if (m_body) {
             m_body->widget().unparent();

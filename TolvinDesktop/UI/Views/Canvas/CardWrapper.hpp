@@ -7,6 +7,8 @@
 // ("cardHeightChanged", on the next main-loop turn so layout is never re-entered).
 #pragma once
 
+#include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
+
 #include "Model/Components/CardContentFraming.hpp"
 #include "Model/Components/CardMeasurementReporter.hpp"
 #include "Model/Components/CardWrapperLayout.hpp"
@@ -42,6 +44,8 @@ struct CardBodyInputs {
     std::function<CardData()> read;
     // Where pictures come from (image cards); none: the body reads its own.
     std::optional<SnapshotImageProvider> images {};
+    // The live turn of a chat card's chat; empty: the card shows what it holds.
+    std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
 };
 
 // The body of one kind of card, refreshed in place while the kind stays the same.
@@ -52,10 +56,10 @@ public:
     virtual void update(const CardBodyInputs& inputs) = 0;
 };
 
-// Builds the body of a kind. The default builds link, folder, group, table, image, video, HTML
-// and browser bodies (a page the engine cannot make, without a display, falls back to the
-// placeholder), and a plain placeholder for kinds whose views are handed in through the
-// canvas's factory or have none yet (chat, the text card's editor).
+// Builds the body of a kind. The default builds link, folder, group, table, image, video, HTML,
+// browser and chat bodies (a page the engine cannot make, without a display, falls back to
+// the placeholder), and a plain placeholder for kinds whose views are handed in through the
+// canvas's factory (the text card's editor).
 using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
 std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
 
@@ -82,6 +86,8 @@ public:
         bool editShadow = false;
         // Where the body's pictures come from (the canvas's image store).
         std::optional<SnapshotImageProvider> images {};
+        // The live turn of a chat card's chat (the canvas's source, as its painter has).
+        std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
     };
 
     CardWrapper(Inputs inputs, Executor& mainExecutor, NotificationCenter& notifications, CardBodyFactory factory = makeDefaultCardBody);

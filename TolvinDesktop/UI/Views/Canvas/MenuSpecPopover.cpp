@@ -1,6 +1,7 @@
 #include "UI/Views/Canvas/MenuSpecPopover.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvin::desktop {
 
@@ -17,6 +18,7 @@ bool isCheckable(const MenuEntry& entry)
     case A::toggleFieldVisibility:
     case A::setGroupPresentationMode:
     case A::setGridGroupColumnCountFromMenu:
+    case A::setGroupLayoutFromMenu:
         return true;
     default:
         return entry.marked;
@@ -51,6 +53,7 @@ MenuSpecPopover::MenuSpecPopover(Gtk::Widget& parent, MenuSpec spec, Choose choo
         m_popover->add_child(*widget, id);
     m_popover->set_parent(m_parent);
     m_popover->set_has_arrow(false);
+    showWholeMenu();
     // A closed menu gives the keyboard back to the widget it was opened on, so that the
     // keys that follow (Ctrl+Z, Delete, arrows) still act there; GTK 4.8 moves it to the
     // window's menu bar instead. A command that takes the keyboard runs after this.
@@ -62,6 +65,7 @@ MenuSpecPopover::MenuSpecPopover(Gtk::Widget& parent, MenuSpec spec, Choose choo
 
 MenuSpecPopover::~MenuSpecPopover()
 {
+    m_wholeMenu.disconnect();
     m_popover->unparent();
     // The actions call into this menu: they go with it.
     gtk_widget_insert_action_group(m_parent.gobj(), actionGroupName, nullptr);
@@ -80,6 +84,42 @@ void MenuSpecPopover::popupAt(Point inParent)
 {
     m_popover->set_pointing_to(Gdk::Rectangle(int(inParent.x), int(inParent.y), 1, 1));
     m_popover->popup();
+}
+
+void MenuSpecPopover::showWholeMenu()
+{
+    // GTK sizes the menu before it is styled in its surface, where its rows grow taller:
+    // the menu scrolled with its last rows out of sight. Its scrolled page is held to the
+    // height of what it shows, up to the monitor's, and the menu presented again.
+    GtkWidget* widget = GTK_WIDGET(m_popover->gobj());
+    while (widget && !GTK_IS_SCROLLED_WINDOW(widget))
+        widget = gtk_widget_get_first_child(widget);
+    if (!widget)
+        return;
+    Gtk::ScrolledWindow* scrolled = Glib::wrap(GTK_SCROLLED_WINDOW(widget));
+    const Glib::RefPtr<Gtk::Adjustment> adjustment = scrolled->get_vadjustment();
+    adjustment->signal_changed().connect([this, scrolled, adjustment = adjustment.get()] {
+        int needed = int(std::ceil(adjustment->get_upper()));
+        if (needed <= scrolled->get_min_content_height() || needed <= int(std::ceil(adjustment->get_page_size())))
+            return;
+        if (GdkSurface* surface = gtk_native_get_surface(gtk_widget_get_native(GTK_WIDGET(scrolled->gobj())))) {
+            if (GdkMonitor* monitor = gdk_display_get_monitor_at_surface(gdk_surface_get_display(surface), surface)) {
+                GdkRectangle geometry;
+                gdk_monitor_get_geometry(monitor, &geometry);
+                needed = std::min(needed, geometry.height - 2 * screenMargin);
+            }
+        }
+        // Not inside the allocation that reported it.
+        m_wholeMenu.disconnect();
+        m_wholeMenu = Glib::signal_idle().connect(
+            [this, scrolled, needed] {
+                scrolled->set_min_content_height(needed);
+                if (m_popover->get_visible())
+                    gtk_popover_present(GTK_POPOVER(m_popover->gobj()));
+                return false;
+            },
+            Glib::PRIORITY_HIGH_IDLE);
+    });
 }
 
 Glib::RefPtr<Gio::Menu> MenuSpecPopover::buildMenu(const std::vector<MenuEntry>& entries, std::vector<size_t> path)

@@ -3,6 +3,7 @@
 // where the entry is; choosing one hands the entry back. GTK 4.8 draws no image or
 // tooltip on a menu item, so colour entries (their 12-point swatch) and disabled entries
 // with a reason (shown as the row's tooltip) are custom rows.
+// The menu is shown whole where the monitor has room: it scrolls only when it is taller.
 #pragma once
 
 #include "Model/ViewModels/ContextMenus/MenuSpec.hpp"
@@ -36,6 +37,10 @@ public:
     void popupAt(Point inParent);
 
 private:
+    // What the menu keeps clear at the monitor's top and bottom.
+    static constexpr int screenMargin = 8;
+
+    void showWholeMenu();
     Glib::RefPtr<Gio::Menu> buildMenu(const std::vector<MenuEntry>& entries, std::vector<size_t> path);
     void addCustomRow(const MenuEntry& entry, const std::string& id, const std::string& action);
 
@@ -50,6 +55,7 @@ private:
     };
     std::vector<Slot> m_slots;
     std::vector<std::pair<std::string, Gtk::Widget*>> m_customRows;
+    sigc::connection m_wholeMenu;
 };
 
 } // namespace tolvin::desktop

@@ -206,7 +206,8 @@ void HTMLToolbarStatusMessage::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>&
 
 // MARK: Alignment
 
-HTMLToolbarAlignmentButton::HTMLToolbarAlignmentButton(std::string icon, bool isActive, std::function<void()> action)
+HTMLToolbarAlignmentButton::HTMLToolbarAlignmentButton(
+    const std::string& name, std::string icon, bool isActive, std::function<void()> action)
     : Glib::ObjectBase("TolvinHTMLToolbarAlignmentButton")
     , CardToolbarControl(0, 0)
     , m_icon(std::move(icon), CardToolbarMetrics::labelFontSize, CardToolbarMetrics::toggleForegroundColor(isActive))
@@ -217,6 +218,7 @@ HTMLToolbarAlignmentButton::HTMLToolbarAlignmentButton(std::string icon, bool is
     content().set_halign(Gtk::Align::CENTER);
     content().set_hexpand(true);
     content().append(m_icon);
+    setAccessibleName(name);
 }
 
 Rgba HTMLToolbarAlignmentButton::backgroundColor() const
@@ -235,7 +237,7 @@ HTMLToolbarAlignmentPicker::HTMLToolbarAlignmentPicker(const std::string& value,
 {
     set_valign(Gtk::Align::CENTER);
     for (const auto& [option, symbol] : HTMLCardToolbarValues::alignmentOptions()) {
-        auto button = std::make_unique<HTMLToolbarAlignmentButton>(symbol, option == value, [onSelect, option] {
+        auto button = std::make_unique<HTMLToolbarAlignmentButton>(option, symbol, option == value, [onSelect, option] {
             if (onSelect)
                 onSelect(option);
         });

@@ -84,7 +84,8 @@ private:
 // active, else in the label colour with the hover fill under the pointer.
 class HTMLToolbarAlignmentButton final : public CardToolbarControl {
 public:
-    HTMLToolbarAlignmentButton(std::string icon, bool isActive, std::function<void()> action);
+    // `name`: the alignment it picks, as assistive technology reads it.
+    HTMLToolbarAlignmentButton(const std::string& name, std::string icon, bool isActive, std::function<void()> action);
 
     bool isActive() const { return m_isActive; }
     const std::string& icon() const { return m_icon.symbolName(); }

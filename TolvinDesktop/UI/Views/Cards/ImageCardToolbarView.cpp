@@ -10,7 +10,10 @@
 #include "UI/Views/Components/CardToolbarSurface.hpp"
 #include "UI/Views/Components/CardToolbarToggleButton.hpp"
 
+#include <gtkmm/eventcontrollerlegacy.h>
+
 #include <algorithm>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -55,16 +58,23 @@ ImageAdjustmentPanel::ImageAdjustmentPanel(ImageCardContent::Adjustments adjustm
         m_sliders[i]->set_draw_value(false);
         m_sliders[i]->set_digits(-1);
         m_sliders[i]->set_increments(0.01, 0.1);
+        gtk_accessible_update_property(GTK_ACCESSIBLE(m_sliders[i]->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, std::string(rows[i].title).c_str(), -1);
         m_sliders[i]->signal_value_changed().connect([this, i] {
             if (!m_settingValue)
                 setWorkingValue(i, m_sliders[i]->get_value());
         });
-        // GTK's scale says nothing when its drag ends: a gesture that sees the release
-        // first (and claims nothing) reports the working value then.
-        auto release = Gtk::GestureClick::create();
+        // GTK's scale says nothing when its drag ends, and its own gesture claims the
+        // press, which takes the press from any other gesture of the scale: a legacy
+        // controller, no gesture, sees the release first and reports the working value.
+        auto release = Gtk::EventControllerLegacy::create();
         release->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-        release->signal_released().connect([this, i](int, double, double) { sliderReleased(i); });
-        release->signal_unpaired_release().connect([this, i](double, double, guint, Gdk::EventSequence*) { sliderReleased(i); });
+        release->signal_event().connect(
+            [this, i](const Glib::RefPtr<const Gdk::Event>& event) {
+                if (event->get_event_type() == Gdk::Event::Type::BUTTON_RELEASE)
+                    sliderReleased(i);
+                return false;
+            },
+            false);
         m_sliders[i]->add_controller(release);
         row->append(*line);
         row->append(*m_sliders[i]);
@@ -133,6 +143,7 @@ ImageAdjustmentPopoverButton::ImageAdjustmentPopoverButton(const ImageCardConten
 {
     content().append(m_icon);
     content().append(m_title);
+    setAccessibleName("Filters");
     m_popover.set_child(m_panel);
     m_popover.set_position(Gtk::PositionType::BOTTOM);
     m_popover.set_autohide(true);
@@ -212,20 +223,6 @@ void ImageCardToolbarView::update(ImageCardToolbarContent content)
 void ImageCardToolbarView::rebuild()
 {
     using Action = ImageToolbarItem::Action;
-    for (Gtk::Widget* child = get_first_child(); child;) {
-        Gtk::Widget* next = child->get_next_sibling();
-        remove(*child);
-        child = next;
-    }
-    for (auto& control : m_controls)
-        m_retired.push_back(std::move(control));
-    m_controls.clear();
-    if (!m_retired.empty() && !m_retiring.connected())
-        m_retiring = Glib::signal_idle().connect([this] {
-            m_retired.clear();
-            return false;
-        });
-
     const auto call = [this](Action action) {
         return [this, action] {
             const ImageCardToolbarContent& c = m_content;
@@ -253,9 +250,50 @@ void ImageCardToolbarView::rebuild()
         if (m_content.onResetAdjustments)
             m_content.onResetAdjustments();
     };
-    m_items = ImageCardToolbarValues::items(m_content.isCropMode, m_content.isPencilMode, m_content.adjustments);
+    const auto setPencilColor = [this](const std::string& color) {
+        if (m_content.onSetPencilColor)
+            m_content.onSetPencilColor(color);
+    };
+
+    // The controls ahead of the first item whose kind changed are updated in place: the
+    // control just clicked stays under the pointer (GTK keeps crossing events for the
+    // widget under the pointer, and a widget taken out of the window spoils them). The
+    // rest are made again; those taken down go on the next idle turn, as the update may
+    // come from one of their own callbacks.
+    const std::vector<ImageToolbarItem> previous = std::exchange(m_items,
+        ImageCardToolbarValues::items(m_content.isCropMode, m_content.isPencilMode, m_content.adjustments));
+    size_t kept = 0;
+    while (kept < m_items.size() && kept < previous.size() && kept < m_controls.size() && m_items[kept].kind == previous[kept].kind)
+        ++kept;
+    for (size_t i = kept; i < m_controls.size(); ++i) {
+        if (m_controls[i]) {
+            remove(*m_controls[i]);
+            m_retired.push_back(std::move(m_controls[i]));
+        }
+    }
+    m_controls.resize(kept);
+    if (m_filters && m_filters->get_parent() && kept < m_items.size())
+        remove(*m_filters);
+    if (!m_retired.empty() && !m_retiring.connected())
+        m_retiring = Glib::signal_idle().connect([this] {
+            m_retired.clear();
+            return false;
+        });
+
     for (size_t i = 0; i < m_items.size(); ++i) {
         const ImageToolbarItem& item = m_items[i];
+        if (i < kept) {
+            Gtk::Widget* control = m_controls[i].get();
+            if (auto* button = dynamic_cast<CardToolbarButton*>(control))
+                button->update(std::string(item.icon), std::string(item.title), call(item.action));
+            else if (auto* toggle = dynamic_cast<CardToolbarToggleButton*>(control))
+                toggle->update(std::string(item.icon), std::string(item.title), item.isActive, call(item.action));
+            else if (auto* palette = dynamic_cast<CardToolbarColorPaletteButton*>(control))
+                palette->update(std::string(item.title), m_content.pencilColor, setPencilColor);
+            else if (item.kind == ImageToolbarItem::Kind::filters && m_filters)
+                m_filters->update(m_content.adjustments, setAdjustment, resetAdjustments);
+            continue;
+        }
         std::unique_ptr<Gtk::Widget> control;
         switch (item.kind) {
         case ImageToolbarItem::Kind::divider:
@@ -268,10 +306,7 @@ void ImageCardToolbarView::rebuild()
             control = std::make_unique<CardToolbarToggleButton>(std::string(item.icon), std::string(item.title), item.isActive, call(item.action));
             break;
         case ImageToolbarItem::Kind::colorPalette:
-            control = std::make_unique<CardToolbarColorPaletteButton>(std::string(item.title), m_content.pencilColor, [this](const std::string& color) {
-                if (m_content.onSetPencilColor)
-                    m_content.onSetPencilColor(color);
-            });
+            control = std::make_unique<CardToolbarColorPaletteButton>(std::string(item.title), m_content.pencilColor, setPencilColor);
             break;
         case ImageToolbarItem::Kind::filters:
             // Kept across updates, so an open panel stays open and keeps its values.
@@ -280,6 +315,7 @@ void ImageCardToolbarView::rebuild()
             else
                 m_filters = std::make_unique<ImageAdjustmentPopoverButton>(m_content.adjustments, setAdjustment, resetAdjustments);
             append(*m_filters);
+            m_controls.push_back(nullptr);
             continue;
         }
         append(*control);

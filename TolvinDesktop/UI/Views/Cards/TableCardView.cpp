@@ -103,6 +103,7 @@ TableCardView::TableCardView(Inputs inputs, NotificationCenter& notifications)
     add_css_class("tolvin-table-card");
     set_focusable(true);
     set_overflow(Gtk::Overflow::HIDDEN);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Table", -1);
     // View state changes (hover, drags, the editing cell) touch only the cell editor among
     // the children; the card's own changes come through `refresh`.
     m_modelChanged = m_model->didChange.connect([this] {
@@ -749,17 +750,26 @@ void TableCardView::openMenu(double x, double y)
 
 bool TableCardView::keyPressed(guint keyval, Gdk::ModifierType state)
 {
-    const auto key = tableKey(keyval);
-    if (!key)
-        return false;
-    const TableModifiers modifiers { (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK,
-        (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK };
     // Keys typed into a title field are the field's.
     if (Gtk::Widget* focus = get_root() ? get_root()->get_focus() : nullptr) {
         for (Gtk::Widget* widget = focus; widget && widget != this; widget = widget->get_parent())
             if (widget == m_titleField.get() || std::ranges::any_of(m_columnFields, [&](const auto& field) { return field.get() == widget; }))
                 return false;
     }
+    // A character typed on the selected cell starts its editor with it.
+    const bool shortcut = (state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK)) != Gdk::ModifierType {};
+    if (const gunichar character = gdk_keyval_to_unicode(keyval); character && g_unichar_isprint(character) && !shortcut) {
+        char typed[8] = {};
+        if (m_model->typeIntoSelectedCell(std::string(typed, size_t(g_unichar_to_utf8(character, typed))))) {
+            refresh();
+            return true;
+        }
+    }
+    const auto key = tableKey(keyval);
+    if (!key)
+        return false;
+    const TableModifiers modifiers { (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK,
+        (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK };
     const bool handled = m_model->handleKey(*key, modifiers);
     if (handled)
         refresh();

@@ -1,8 +1,12 @@
 #include "UI/Views/Chat/ChatAttachmentImageGrid.hpp"
 
+#include "Model/Kit/TaskScheduler.hpp"
 #include "Model/ViewModels/ChatPanel/ChatAttachments.hpp"
+#include "Model/ViewModels/Sidebar/BrowserInboxThumbnailSource.hpp"
 #include "UI/Views/Chat/ChatLabels.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
+
+#include "Platform/Http.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +30,7 @@ Glib::RefPtr<Gdk::Texture> filledSquare(const Glib::RefPtr<Gdk::Pixbuf>& picture
 
 } // namespace
 
-ChatAttachmentThumbnail::ChatAttachmentThumbnail(Url url, double size, DesktopLauncher* launcher)
+ChatAttachmentThumbnail::ChatAttachmentThumbnail(Url url, double size, DesktopLauncher* launcher, TaskScheduler* scheduler)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0)
     , m_url(std::move(url))
     , m_size(size)
@@ -56,32 +60,24 @@ ChatAttachmentThumbnail::ChatAttachmentThumbnail(Url url, double size, DesktopLa
         return;
     }
     // A web image arrives later; the placeholder shows while it loads and after a failure.
-    m_loading = Gio::Cancellable::create();
-    auto file = Gio::File::create_for_uri(m_url.string());
-    file->load_contents_async(
-        [this, file, alive = std::weak_ptr<bool>(m_alive)](const Glib::RefPtr<Gio::AsyncResult>& result) {
-            if (alive.expired())
+    if (!scheduler || !BrowserInboxThumbnailSource::isAllowed(m_url.string()))
+        return;
+    scheduler->start(BrowserInboxThumbnailSource::load(m_url.string(), HttpClient::shared()),
+        [this, alive = std::weak_ptr<bool>(m_alive)](std::optional<std::string> bytes) {
+            if (alive.expired() || !bytes)
                 return;
             try {
-                char* contents = nullptr;
-                gsize length = 0;
-                file->load_contents_finish(result, contents, length);
                 auto loader = Gdk::PixbufLoader::create();
-                loader->write(reinterpret_cast<const guint8*>(contents), length);
-                g_free(contents);
+                loader->write(reinterpret_cast<const guint8*>(bytes->data()), bytes->size());
                 loader->close();
                 showTexture(filledSquare(loader->get_pixbuf(), m_size));
             } catch (const Glib::Error&) {
             }
         },
-        m_loading);
+        [](std::exception_ptr) {});
 }
 
-ChatAttachmentThumbnail::~ChatAttachmentThumbnail()
-{
-    if (m_loading)
-        m_loading->cancel();
-}
+ChatAttachmentThumbnail::~ChatAttachmentThumbnail() = default;
 
 void ChatAttachmentThumbnail::showPlaceholder()
 {
@@ -114,7 +110,8 @@ bool ChatAttachmentThumbnail::activate()
     return m_launcher && ChatAttachments::open(m_url, *m_launcher);
 }
 
-ChatAttachmentImageGrid::ChatAttachmentImageGrid(const std::vector<std::string>& imagePaths, double maxWidth, DesktopLauncher* launcher)
+ChatAttachmentImageGrid::ChatAttachmentImageGrid(const std::vector<std::string>& imagePaths, double maxWidth, DesktopLauncher* launcher,
+    TaskScheduler* scheduler)
 {
     const std::vector<Url> urls = ChatAttachments::gridUrls(imagePaths);
     const int columns = ChatAttachments::gridColumns(urls.size());
@@ -124,7 +121,7 @@ ChatAttachmentImageGrid::ChatAttachmentImageGrid(const std::vector<std::string>&
     // The grid stays within its width: thumbnails shrink rather than pass it.
     const double size = std::min(ChatAttachments::gridThumbnailSize, (maxWidth - 8.0 * (columns - 1)) / columns);
     for (size_t index = 0; index < urls.size(); ++index) {
-        auto* thumbnail = Gtk::make_managed<ChatAttachmentThumbnail>(urls[index], size, launcher);
+        auto* thumbnail = Gtk::make_managed<ChatAttachmentThumbnail>(urls[index], size, launcher, scheduler);
         attach(*thumbnail, static_cast<int>(index) % columns, static_cast<int>(index) / columns);
         m_thumbnails.push_back(thumbnail);
     }

@@ -15,11 +15,13 @@
 namespace tolvin::desktop {
 
 class DesktopLauncher;
+class TaskScheduler;
 
 class ChatAttachmentThumbnail final : public Gtk::Box {
 public:
-    // `launcher` may be null: the thumbnail then does not open.
-    ChatAttachmentThumbnail(Url url, double size, DesktopLauncher* launcher);
+    // `launcher` may be null: the thumbnail then does not open. A web image is fetched
+    // through the core's HTTP client on `scheduler`'s worker; without one it is not.
+    ChatAttachmentThumbnail(Url url, double size, DesktopLauncher* launcher, TaskScheduler* scheduler = nullptr);
     ~ChatAttachmentThumbnail() override;
 
     const Url& url() const { return m_url; }
@@ -36,13 +38,13 @@ private:
     DesktopLauncher* m_launcher;
     Gtk::Widget* m_content = nullptr;
     Gtk::Picture* m_picture = nullptr;
-    Glib::RefPtr<Gio::Cancellable> m_loading;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 class ChatAttachmentImageGrid final : public Gtk::Grid {
 public:
-    ChatAttachmentImageGrid(const std::vector<std::string>& imagePaths, double maxWidth, DesktopLauncher* launcher);
+    ChatAttachmentImageGrid(const std::vector<std::string>& imagePaths, double maxWidth, DesktopLauncher* launcher,
+        TaskScheduler* scheduler = nullptr);
 
     const std::vector<ChatAttachmentThumbnail*>& thumbnails() const { return m_thumbnails; }
 

@@ -349,7 +349,9 @@ void ChatInputArea::refresh()
     m_selectionCount.set_text(m_model.selectionCountText());
     for (auto popover : { InputSelectionPopover::provider, InputSelectionPopover::model, InputSelectionPopover::reasoning }) {
         Gtk::Button& button = trigger(popover);
-        button.set_tooltip_text(m_model.triggerLabel(popover));
+        const auto label = m_model.triggerLabel(popover);
+        button.set_tooltip_text(label);
+        gtk_accessible_update_property(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
         if (m_model.activeInputSelectionPopover.get() == popover)
             button.add_css_class("active");
         else
@@ -449,12 +451,18 @@ void ChatInputSelectionLayer::refresh()
             button->add_css_class("selected");
         auto* content = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 0);
         auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
-        // Short natural widths: the drop-down's fixed width decides, and subtitles wrap in it.
+        // Short natural widths: the drop-down's fixed width decides, and subtitles wrap in
+        // it. Both fill their row (text at its start): left at their short natural width,
+        // a title would show as "…" alone.
         auto* title = makeChatLabel(row.title, TextFont::system(13, TextFont::medium), blackAt(0.85), false);
         title->set_ellipsize(Pango::EllipsizeMode::END);
         title->set_max_width_chars(1);
         auto* subtitle = makeChatLabel(row.subtitle, TextFont::system(12), blackAt(0.3), true);
         subtitle->set_max_width_chars(1);
+        for (auto* label : { title, subtitle }) {
+            label->set_halign(Gtk::Align::FILL);
+            label->set_xalign(0);
+        }
         texts->append(*title);
         texts->append(*subtitle);
         texts->set_hexpand(true);

@@ -55,6 +55,7 @@ ChatInputTextView::ChatInputTextView()
 {
     installComposerStyle();
     set_name("chat-composer");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Message", -1);
     add_css_class("chat-composer");
     set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
     set_accepts_tab(false);

@@ -79,7 +79,7 @@ void ChatMessageBubble::buildUser()
         bubble->append(*header);
     }
     if (const auto paths = ChatAttachments::messageImagePaths(m_message); !paths.empty()) {
-        m_grid = Gtk::make_managed<ChatAttachmentImageGrid>(paths, ChatAttachments::gridMaxWidth, m_context.launcher);
+        m_grid = Gtk::make_managed<ChatAttachmentImageGrid>(paths, ChatAttachments::gridMaxWidth, m_context.launcher, m_context.scheduler);
         bubble->append(*m_grid);
     }
     if (hasText(m_message)) {
@@ -111,6 +111,7 @@ void ChatMessageBubble::buildAssistant()
         configuration.options.allowsSelection = true;
         configuration.options.combineTextBlocks = true;
         configuration.style.textColor = answerTextColor;
+        configuration.opener = m_context.opener ? m_context.opener() : nullptr;
         m_richText = Gtk::make_managed<ChatRichTextView>(std::move(configuration));
         m_richText->set_margin_start(12);
         m_richText->set_margin_end(12);

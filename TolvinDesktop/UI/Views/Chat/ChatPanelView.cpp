@@ -14,6 +14,8 @@ ChatPanelView::ChatPanelView(
               .onSubmitGuidanceResponse = [this](const Uuid& id, const std::string& text) { m_model.submitGuidanceResponse(id, text); },
               .onSave = [this](const std::string& text) { m_model.saveMessageToCanvas(text); },
               .launcher = launcher,
+              .scheduler = &scheduler,
+              .opener = [&canvas] { return canvas.desktopOpener(); },
           })
 {
     ChatStyle::install();

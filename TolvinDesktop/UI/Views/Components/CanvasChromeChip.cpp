@@ -22,6 +22,7 @@ CanvasChromeChip::CanvasChromeChip(std::string symbolName, const std::string& to
     set_valign(Gtk::Align::END);
     setShadow(ChromeShadow::chip());
     set_tooltip_text(tooltip);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip.c_str(), -1);
     setLook(CanvasChromeStyle::secondaryLabel, restingFillOpacity);
 }
 

@@ -1,6 +1,6 @@
 // The square chips of the board's bottom row: a 12-point symbol in a 14-point frame,
 // padded 10 by 8 points (34 × 30), on white in a rounded rectangle with the chips'
-// shadow, with a tooltip. The action menu button and the two status indicators are these.
+// shadow, with a tooltip that also names it to assistive technology. The action menu button and the two status indicators are these.
 #pragma once
 
 #include "UI/Views/Components/CanvasChromeStyle.hpp"

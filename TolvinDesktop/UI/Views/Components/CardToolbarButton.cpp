@@ -26,8 +26,10 @@ CardToolbarButton::CardToolbarButton(std::string icon, std::string title, std::f
 void CardToolbarButton::update(std::string icon, std::string title, std::function<void()> action)
 {
     m_icon.setSymbol(std::move(icon));
-    if (m_title.get_text().raw() != title)
+    if (m_title.get_text().raw() != title) {
         m_title.set_text(title);
+        setAccessibleName(title);
+    }
     m_action = std::move(action);
 }
 

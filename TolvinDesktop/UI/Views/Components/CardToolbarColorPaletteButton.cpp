@@ -131,8 +131,10 @@ CardToolbarColorPaletteButton::~CardToolbarColorPaletteButton()
 
 void CardToolbarColorPaletteButton::update(std::string label, std::string colorString, std::function<void(const std::string&)> onSelect)
 {
-    if (m_caption.get_text().raw() != label)
+    if (m_caption.get_text().raw() != label) {
         m_caption.set_text(label);
+        setAccessibleName(label);
+    }
     m_onSelect = std::move(onSelect);
     if (colorString == m_colorString)
         return;

@@ -16,6 +16,7 @@ constexpr double pressedOpacity = 0.6;
 CardToolbarControl::CardToolbarControl(double horizontalPadding, int spacing)
     : m_content(Gtk::Orientation::HORIZONTAL, spacing)
 {
+    g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_BUTTON, nullptr);
     set_size_request(-1, static_cast<int>(CardToolbarMetrics::controlMinimumHeight));
     set_halign(Gtk::Align::START);
     set_valign(Gtk::Align::CENTER);
@@ -31,19 +32,35 @@ CardToolbarControl::CardToolbarControl(double horizontalPadding, int spacing)
     motion->signal_leave().connect([this] { setHovered(false); });
     add_controller(motion);
 
+    // The control's press is its own: claimed, so that nothing under the toolbar (the
+    // canvas) acts on it. A click may take the toolbar down; the handlers end with the
+    // control.
     auto click = Gtk::GestureClick::create();
     click->set_button(GDK_BUTTON_PRIMARY);
-    click->signal_pressed().connect([this](int, double, double) { m_content.set_opacity(pressedOpacity); });
-    click->signal_stopped().connect([this] { m_content.set_opacity(1); });
-    click->signal_released().connect([this](int, double x, double y) {
-        m_content.set_opacity(1);
-        if (contains(x, y))
-            clicked(x, y);
-    });
+    click->signal_pressed().connect(sigc::track_object(
+        [this, gesture = click.get()](int, double, double) {
+            gesture->set_state(Gtk::EventSequenceState::CLAIMED);
+            m_content.set_opacity(pressedOpacity);
+        },
+        *this));
+    click->signal_stopped().connect(sigc::track_object([this] { m_content.set_opacity(1); }, *this));
+    click->signal_released().connect(sigc::track_object(
+        [this](int, double x, double y) {
+            m_content.set_opacity(1);
+            if (contains(x, y))
+                clicked(x, y);
+        },
+        *this));
     add_controller(click);
 }
 
 CardToolbarControl::~CardToolbarControl() = default;
+
+void CardToolbarControl::setAccessibleName(std::string_view name)
+{
+    const std::string text(name);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
+}
 
 Rgba CardToolbarControl::backgroundColor() const
 {

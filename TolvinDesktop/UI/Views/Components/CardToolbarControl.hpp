@@ -1,13 +1,16 @@
 // What every card toolbar control shares: a flat row of content at least 42 points
 // high, padded on both sides, with a rounded fill behind it (by default the hover fill
 // while the pointer is over it) and its whole rectangle taking clicks. Controls hold no
-// state but hover; each toolbar passes its values in again through the control's
+// state but hover; it is a button to assistive technology, named by `setAccessibleName`;
+// each toolbar passes its values in again through the control's
 // `update`, which changes the control in place.
 #pragma once
 
 #include "Model/Models/Rgba.hpp"
 
 #include <gtkmm.h>
+
+#include <string_view>
 
 namespace tolvin::desktop {
 
@@ -22,6 +25,9 @@ public:
 protected:
     // The most derived class names the GType (Glib::ObjectBase) itself.
     CardToolbarControl(double horizontalPadding, int spacing);
+
+    // The name screen readers (and the journeys) know the control by.
+    void setAccessibleName(std::string_view name);
 
     // The row the control's label goes in.
     Gtk::Box& content() { return m_content; }

@@ -54,8 +54,10 @@ CardToolbarDropdown::~CardToolbarDropdown()
 void CardToolbarDropdown::update(std::string label, std::string displayValue, std::vector<Option> options,
     std::string selectedValue, std::function<void(const std::string&)> onSelect)
 {
-    if (m_caption.get_text().raw() != label)
+    if (m_caption.get_text().raw() != label) {
         m_caption.set_text(label);
+        setAccessibleName(label);
+    }
     if (m_value.get_text().raw() != displayValue)
         m_value.set_text(displayValue);
     const bool menuChanged = options != m_options || selectedValue != m_selectedValue;

@@ -30,12 +30,15 @@ CardToolbarToggleButton::CardToolbarToggleButton(std::string icon, std::string t
 void CardToolbarToggleButton::update(std::string icon, std::string title, bool isActive, std::function<void()> action)
 {
     m_icon.setSymbol(std::move(icon));
-    if (m_title.get_text().raw() != title)
+    if (m_title.get_text().raw() != title) {
         m_title.set_text(title);
+        setAccessibleName(title);
+    }
     m_action = std::move(action);
     if (isActive == m_isActive)
         return;
     m_isActive = isActive;
+    gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_CHECKED, isActive ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE, -1);
     const Rgba foreground = CardToolbarMetrics::toggleForegroundColor(isActive);
     m_icon.setColor(foreground);
     styleLabel(m_title, labelFont(), foreground);

@@ -92,6 +92,9 @@ TitleField::TitleField(TextFieldConfiguration configuration)
 {
     const RichTextStyle& title = RichTextStyle::title();
     const RichTextStyle::Attributes attributes = title.attributes(placeholderOpacity);
+    // A title is one line: Return ends the editing.
+    textView().commitsOnReturn = true;
+    gtk_accessible_update_property(GTK_ACCESSIBLE(textView().gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Title", -1);
     m_placeholder.set_text("Title");
     styleLabel(m_placeholder, attributes.font, attributes.foregroundColor, attributes.kern);
     m_placeholder.set_can_target(false);

@@ -1,5 +1,5 @@
 // The in-card editors of a card's note (14-point) and title (24-point semibold, with the
-// placeholder "Title" while empty). Each is as tall as its text, never less than its
+// placeholder "Title" while empty; one line, whose Return ends the editing). Each is as tall as its text, never less than its
 // style's empty height: it starts at the height the style measures for the text at the
 // available width and then follows what its editor publishes. Edits are written through
 // `onTextChange`; the card passes its values in again through `update`.

@@ -100,6 +100,12 @@ void RichNSTextView::applyBaseText(const std::string& text)
 
 bool RichNSTextView::handleKey(guint keyval, Gdk::ModifierType state)
 {
+    const bool isReturn = KeyTable::matches(KeyCode::returnKey, keyval) || KeyTable::matches(KeyCode::keypadEnter, keyval);
+    if (commitsOnReturn && isReturn && !m_hasMarkedText) {
+        if (onCommit)
+            onCommit();
+        return true;
+    }
     if ((state & Gdk::ModifierType::CONTROL_MASK) != Gdk::ModifierType::CONTROL_MASK)
         return false;
     if (KeyTable::matches(KeyCode::returnKey, keyval)) {

@@ -2,7 +2,7 @@
 // key handling). Its text is plain for its owner; bold and italic exist only as tags
 // inside it: Ctrl+B and Ctrl+I toggle them on the selection, run by run, or for the text
 // typed next when nothing is selected; Ctrl+Return inserts a line break (as Return
-// does). Letters, lines and spacing come from a `RichTextStyle`, in the whole pixels
+// does), except in a view that commits on Return. Letters, lines and spacing come from a `RichTextStyle`, in the whole pixels
 // and Pango units GTK lays out with, as `RichTextStyle::measuredHeight` measures.
 #pragma once
 
@@ -21,8 +21,10 @@ public:
 
     // Told true when the view gains keyboard focus and false when it loses it.
     std::function<void(bool)> focusDelegate;
-    // Kept for the owner; no key calls it (Return and Ctrl+Return insert line breaks).
+    // Called by Return in a view that commits on Return (a title: one line, whose Return
+    // ends the editing); in the others Return and Ctrl+Return insert line breaks.
     std::function<void()> onCommit;
+    bool commitsOnReturn = false;
 
     void applyStyle(const RichTextStyle& style);
     // Replaces the text from code with every run reset to the base style, keeping the

@@ -39,12 +39,14 @@ void ChatRichTextView::rebuild()
         auto* view = Gtk::make_managed<MarkdownRenderView>();
         view->applyRenderState(MarkdownRenderState::forMarkdown(markdown, c.style.fontScale, c.style.baseFontName, c.style.textColor,
             Rgba { 1, 1, 1, 1 }, m_renderer == ChatRichTextRenderer::selectableRenderView, MarkdownRenderContext::chat));
+        view->setDesktopOpener(c.opener);
         m_renderView = view;
         m_content = view;
         break;
     }
     case ChatRichTextRenderer::blocks: {
         auto* view = Gtk::make_managed<BlockSelectableMarkdownView>(markdown, c.style, ChatRichText::blockSelectionConfiguration(c.options));
+        view->setDesktopOpener(c.opener);
         m_blockView = view;
         m_content = view;
         break;

@@ -22,6 +22,8 @@ public:
         ChatRichTextOptions options;
         bool fillsWidth = true;
         BlockSelectableMarkdownView::Style style;
+        // Opens a clicked link; null: links do not open. Held without ownership.
+        DesktopOpener* opener = nullptr;
 
         bool operator==(const Configuration& other) const
         {
@@ -31,7 +33,7 @@ public:
                 && options.allowsBlockDrag == other.options.allowsBlockDrag
                 && options.combineTextBlocks == other.options.combineTextBlocks
                 && options.showsSelectionHandle == other.options.showsSelectionHandle && fillsWidth == other.fillsWidth
-                && style == other.style;
+                && style == other.style && opener == other.opener;
         }
     };
 

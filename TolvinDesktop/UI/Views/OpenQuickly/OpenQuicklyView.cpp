@@ -257,7 +257,7 @@ void OpenQuicklyView::rebuildRows()
     m_rows.clear();
     m_shownResults = m_viewModel.results();
     for (size_t index = 0; index < m_shownResults.size(); ++index) {
-        auto row = std::make_unique<SearchResultRow>(m_shownResults[index], int(index) == m_viewModel.selectedIndex());
+        auto row = std::make_unique<SearchResultRow>(m_shownResults[index], int(index) == m_viewModel.selectedIndex(), &m_viewModel.scheduler());
         const Uuid id = m_shownResults[index].id;
         row->onClick = [this, index, id] {
             m_viewModel.selectResult(int(index));

@@ -1,8 +1,10 @@
 #include "UI/Views/OpenQuickly/SearchResultRow.hpp"
 
 #include "Model/ViewModels/OpenQuickly/OpenQuicklyPanelState.hpp"
+#include "Model/ViewModels/Sidebar/BrowserInboxThumbnailSource.hpp"
 #include "UI/Kit/TextAttributes.hpp"
 
+#include "Platform/Http.hpp"
 #include "Platform/Url.hpp"
 
 #include <algorithm>
@@ -56,7 +58,7 @@ bool isLoadableImageAddress(const std::string& address)
 
 } // namespace
 
-SearchResultThumbnail::SearchResultThumbnail(const std::optional<std::string>& imageURL)
+SearchResultThumbnail::SearchResultThumbnail(const std::optional<std::string>& imageURL, TaskScheduler* scheduler)
     : Glib::ObjectBase("TolvinSearchResultThumbnail")
     , m_placeholder("doc.text", 18, CanvasChromeStyle::tertiaryLabel)
 {
@@ -88,6 +90,24 @@ SearchResultThumbnail::SearchResultThumbnail(const std::optional<std::string>& i
         show(Phase::placeholder);
         return;
     }
+    if (BrowserInboxThumbnailSource::isAllowed(*imageURL)) {
+        if (!scheduler) {
+            show(Phase::placeholder);
+            return;
+        }
+        show(Phase::loading);
+        scheduler->start(
+            BrowserInboxThumbnailSource::load(*imageURL, HttpClient::shared()),
+            [this, alive = std::weak_ptr(m_alive)](std::optional<std::string> bytes) {
+                if (!alive.expired())
+                    showBytes(bytes);
+            },
+            [this, alive = std::weak_ptr(m_alive)](std::exception_ptr) {
+                if (!alive.expired())
+                    show(Phase::placeholder);
+            });
+        return;
+    }
     show(Phase::loading);
     m_file = Gio::File::create_for_uri(*imageURL);
     m_cancellable = Gio::Cancellable::create();
@@ -114,6 +134,21 @@ void SearchResultThumbnail::loaded(const Glib::RefPtr<Gio::AsyncResult>& result)
     }
 }
 
+void SearchResultThumbnail::showBytes(const std::optional<std::string>& bytes)
+{
+    if (!bytes) {
+        show(Phase::placeholder);
+        return;
+    }
+    try {
+        const auto data = Glib::Bytes::create(bytes->data(), bytes->size());
+        m_picture.set_paintable(Gdk::Texture::create_from_bytes(data));
+        show(Phase::loaded);
+    } catch (const Glib::Error&) {
+        show(Phase::placeholder);
+    }
+}
+
 void SearchResultThumbnail::show(Phase phase)
 {
     m_phase = phase;
@@ -124,10 +159,10 @@ void SearchResultThumbnail::show(Phase phase)
     setFill(phase == Phase::placeholder ? CanvasChromeStyle::quaternaryFill : Rgba { 0, 0, 0, 0 });
 }
 
-SearchResultRow::SearchResultRow(const SearchResultItem& result, bool isSelected)
+SearchResultRow::SearchResultRow(const SearchResultItem& result, bool isSelected, TaskScheduler* scheduler)
     : Glib::ObjectBase("TolvinSearchResultRow")
     , m_resultId(result.id)
-    , m_thumbnail(result.imageURL)
+    , m_thumbnail(result.imageURL, scheduler)
     , m_domainSymbol("link", 10, CanvasChromeStyle::secondaryLabel)
 {
     setCornerRadius(0);

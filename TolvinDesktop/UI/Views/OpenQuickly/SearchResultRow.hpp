@@ -4,6 +4,7 @@
 // highlighted row is drawn on the accent colour in white.
 #pragma once
 
+#include "Model/Kit/TaskScheduler.hpp"
 #include "Model/ViewModels/OpenQuickly/CardSearchDocuments.hpp"
 #include "UI/Views/Components/CanvasChromeStyle.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
@@ -18,11 +19,13 @@ namespace tolvin::desktop {
 
 // The thumbnail: the image at `imageURL` scaled to fill 48 × 48 and clipped to a rounded
 // rectangle; a small spinner while it loads; the placeholder without one or when it fails.
+// A file is read through GIO; a web image through the core's HTTP client on the
+// scheduler's worker (without a scheduler it is not fetched).
 class SearchResultThumbnail final : public ChromeSurfaceBox {
 public:
     enum class Phase { placeholder, loading, loaded };
 
-    explicit SearchResultThumbnail(const std::optional<std::string>& imageURL);
+    SearchResultThumbnail(const std::optional<std::string>& imageURL, TaskScheduler* scheduler);
     ~SearchResultThumbnail() override;
 
     Phase phase() const { return m_phase; }
@@ -30,10 +33,13 @@ public:
 private:
     void show(Phase phase);
     void loaded(const Glib::RefPtr<Gio::AsyncResult>& result);
+    void showBytes(const std::optional<std::string>& bytes);
 
     Phase m_phase = Phase::placeholder;
     Glib::RefPtr<Gio::File> m_file;
     Glib::RefPtr<Gio::Cancellable> m_cancellable;
+    // Cleared when the thumbnail goes, so a web image arriving later is dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     SymbolView m_placeholder;
     Gtk::Spinner m_spinner;
     Gtk::Picture m_picture;
@@ -41,7 +47,8 @@ private:
 
 class SearchResultRow final : public ChromeButtonBox {
 public:
-    SearchResultRow(const SearchResultItem& result, bool isSelected);
+    // `scheduler` fetches a web thumbnail; null: none is fetched.
+    SearchResultRow(const SearchResultItem& result, bool isSelected, TaskScheduler* scheduler = nullptr);
 
     const Uuid& resultId() const { return m_resultId; }
     bool isSelected() const { return m_isSelected; }

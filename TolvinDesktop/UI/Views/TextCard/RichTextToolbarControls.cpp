@@ -30,6 +30,7 @@ RichTextToolbarButton::RichTextToolbarButton(std::string icon, std::string title
 {
     set_size_request(controlSize, controlSize);
     set_tooltip_text(title);
+    setAccessibleName(title);
     content().set_hexpand(true);
     content().set_halign(Gtk::Align::CENTER);
     content().append(m_icon);
@@ -61,8 +62,10 @@ RichTextHeadingControl::RichTextHeadingControl(std::function<void()> action)
 void RichTextHeadingControl::setOption(RichTextHeadingOption option)
 {
     const std::string title(displayTitle(option));
-    if (m_title.get_text().raw() != title)
+    if (m_title.get_text().raw() != title) {
         m_title.set_text(title);
+        setAccessibleName(title);
+    }
 }
 
 void RichTextHeadingControl::clicked(double, double)
@@ -132,6 +135,7 @@ RichTextBackgroundColorButton::RichTextBackgroundColorButton(std::optional<Codab
 {
     set_size_request(controlSize, controlSize);
     set_tooltip_text("Background Color");
+    setAccessibleName("Background Color");
     content().set_hexpand(true);
     content().set_halign(Gtk::Align::CENTER);
     content().append(m_swatch);

@@ -236,6 +236,8 @@ TEST_F(ChatModelStream, ClaudeTextDeltasStopReasonsAndLinesThatAreNoEvents)
     claudeLine(stopReason("tool_use"));
     EXPECT_EQ(state().streamingThinking, "Thinking hard") << "live thinking is not replaced by a stage text";
     claudeLine(streamEvent(R"({"type":"content_block_start","content_block":{"type":"text"}})"));
+    claudeLine(streamEvent(R"({"type":"content_block_delta","delta":{"type":"text_delta","text":"Done."}})"));
+    EXPECT_EQ(state().streamingResponse, " Hello,\nworld \n\nDone.") << "a second reply of the turn is a paragraph of its own";
     claudeLine(stopReason("end_turn"));
     claudeLine(stopReason("end_turn"));
     EXPECT_EQ(state().streamingThinking, "Finalizing response\u2026") << "a text block ended the live thinking";

@@ -1,7 +1,10 @@
 // The control channel's client against a fake application: request files, replies,
 // heartbeat freshness, time-outs and the withdrawal of requests that timed out.
 #include "Agent/Tools/RuntimeControl/RuntimeControlBridge.hpp"
+#include "Platform/DateTime.hpp"
+#include "Platform/Environment.hpp"
 #include "Platform/Error.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include "TolvinCore/Agent/Tools/CLIWorkspace/CLIWorkspaceTestSupport.hpp"
 #include "support/FakeDesktopRuntime.hpp"
@@ -259,6 +262,35 @@ TEST(RuntimeControlBridge, ApplicationCountsAsRunningWhileItsHeartbeatIsFresh)
     EXPECT_TRUE(heartbeat.isFresh(now + 5s));
     EXPECT_TRUE(heartbeat.isFresh(now - 5s));
     EXPECT_FALSE(heartbeat.isFresh(now + 5s + 1ms));
+}
+
+// A process id no process has: the kernel hands out ids below pid_max only.
+int64_t unusedProcessID()
+{
+    return std::stoll(FileSystem::readFile("/proc/sys/kernel/pid_max"));
+}
+
+// An application that died leaves a heartbeat that stays fresh for a few seconds: the
+// process it names decides, before a request is sent and while its reply is awaited.
+TEST(RuntimeControlBridge, AFreshHeartbeatOfAProcessThatEndedDoesNotCount)
+{
+    const auto heartbeat = [](int64_t processID) {
+        return R"({"project_path":"p","capabilities":[],"timestamp":")" + DateTime::formatISO8601(std::chrono::system_clock::now())
+            + R"(","process_id":)" + std::to_string(processID) + "}";
+    };
+    TestProject project;
+    project.write(".tolvin-control/runtime.json", heartbeat(ProcessEnvironment::processID()));
+    EXPECT_TRUE(RuntimeControlBridge().isRuntimeAvailable(project.path()));
+    project.write(".tolvin-control/runtime.json", heartbeat(unusedProcessID()));
+    EXPECT_FALSE(RuntimeControlBridge().isRuntimeAvailable(project.path()));
+
+    Clock::Duration waited {};
+    const RuntimeControlBridge bridge(virtualPacing([&](Clock::Duration elapsed) { waited = elapsed; }));
+    const auto response = bridge.sendCommand(project.path(), "create_cards", noArguments, std::nullopt, 30);
+    EXPECT_EQ(response.errorCode, "runtime_unavailable");
+    EXPECT_EQ(response.message, std::string(RuntimeControlBridge::processGoneMessage));
+    EXPECT_LE(waited, RuntimeControlBridge::pollInterval * RuntimeControlBridge::processCheckPolls);
+    EXPECT_TRUE(project.inboxFiles().empty()) << "the request is taken back";
 }
 
 // A heartbeat that is no regular file of its own project must not block the reader, grow
