@@ -683,7 +683,17 @@ void DesktopApplication::reportLoadedBoardAndQuit()
         std::cerr << "No card of the board is in view. Layers:\n" << dump << std::flush;
         m_exitStatus = 1;
     }
-    requestQuit();
+    // No one is there to answer "Quit anyway": a board that cannot be written (its board
+    // file unreadable, say) ends the run with status 1 instead of waiting for an answer.
+    if (m_isQuitting || m_hasQuit)
+        return;
+    m_isQuitting = true;
+    if (m_projectController && !m_projectController->flushCurrentProjectForTermination()) {
+        logger().error("quit_save_failed", { { "path", board.projectURL().string() } });
+        std::cerr << "The board could not be written." << std::endl;
+        m_exitStatus = 1;
+    }
+    finishQuit();
 }
 
 void DesktopApplication::requestQuit()
