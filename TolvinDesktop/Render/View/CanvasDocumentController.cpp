@@ -658,6 +658,12 @@ void CanvasDocumentController::recycle(const Uuid& id)
     m_layers.recycle(id);
 }
 
+bool CanvasDocumentController::isVisibleSetCurrent(const Rect& rect) const
+{
+    return m_viewModel && m_visiblePassCount > 0 && !m_viewportUpdatePending && m_lastPass.framesInStep
+        && m_lastPass.cardsVersion == m_viewModel->cardsVersion() && m_lastPass.rect.contains(rect);
+}
+
 void CanvasDocumentController::updateVisible(const Rect& targetRect)
 {
     // Any pass brings back what an eviction blanked; only one of another cause re-arms.
@@ -667,6 +673,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         return;
     ++m_visiblePassCount;
     const CanvasViewModel& model = *m_viewModel;
+    m_lastPass = { targetRect, model.cardsVersion(), m_modelSync.isInStepWith(model.cardsVersion(), model.currentFolderId.get()) };
     // A link card's local images count only inside the board's own folder.
     if (m_imageDependencies)
         m_imageDependencies->setProjectRoot(model.projectURL());

@@ -423,6 +423,10 @@ public:
     size_t layersMeeting(const Rect& rect) const;
     // Visible-set passes run so far.
     size_t visiblePassCount() const { return m_visiblePassCount; }
+    // Whether the last pass ran over the model's cards as they are now, with the frame
+    // index in step with them, took in all of `rect`, and no other pass is waiting: what is
+    // shown there is what the board holds.
+    bool isVisibleSetCurrent(const Rect& rect) const;
     SnapshotLayers& snapshotLayers() { return m_layers; }
     // The painters the canvas's snapshots are drawn with, for pictures of cards elsewhere.
     const CardPainterRegistry& cardPainters() const { return m_layers.painters(); }
@@ -514,6 +518,12 @@ private:
     std::optional<Clock::TimePoint> m_snapshotCaptureDeferredUntil;
     TimerHandle m_zoomInteractionVisibilityWorkItem;
     size_t m_visiblePassCount = 0;
+    struct PassCoverage {
+        Rect rect;
+        int64_t cardsVersion = 0;
+        bool framesInStep = false;
+    };
+    PassCoverage m_lastPass;
     std::unique_ptr<SnapshotImageDependencies> m_imageDependencies;
 
     // Measured sizes.

@@ -659,7 +659,10 @@ void DesktopApplication::exitWhenDrawn()
                     polls->passesBeforeLoad = document ? document->visiblePassCount() : 0;
                     return true;
                 }
-                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
+                // The pass must also have taken in the view as it is now: a board read before
+                // the canvas was placed on it has its first pass over the unplaced viewport.
+                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad
+                    && document->isVisibleSetCurrent(m_canvasWorkspace->scrollView().scrollModel().documentVisibleRect());
                 if (!passed && ++polls->count < 500)
                     return true;
                 reportLoadedBoardAndQuit();
@@ -689,7 +692,17 @@ void DesktopApplication::reportLoadedBoardAndQuit()
         std::cerr << "No card of the board is in view. Layers:\n" << dump << std::flush;
         m_exitStatus = 1;
     }
-    requestQuit();
+    // No one is there to answer "Quit anyway": a board that cannot be written (its board
+    // file unreadable, say) ends the run with status 1 instead of waiting for an answer.
+    if (m_isQuitting || m_hasQuit)
+        return;
+    m_isQuitting = true;
+    if (m_projectController && !m_projectController->flushCurrentProjectForTermination()) {
+        logger().error("quit_save_failed", { { "path", board.projectURL().string() } });
+        std::cerr << "The board could not be written." << std::endl;
+        m_exitStatus = 1;
+    }
+    finishQuit();
 }
 
 void DesktopApplication::requestQuit()
