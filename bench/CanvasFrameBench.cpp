@@ -11,9 +11,16 @@
 // which is what presenting the window costs the platform. `--live 12` turns the twelve
 // cards nearest the panned path into live HTML and video cards (their views inside the
 // canvas, the pages in real web views); `--background grid|dots|plain` picks the board's
-// pattern (dots by default), and each line counts the pattern tiles drawn.
+// pattern (dots by default), and each line counts the pattern tiles drawn. `--kind notes`
+// makes the cards markdown notes (a heading, a paragraph and a list) in place of link cards.
+// Beside the wall time, each line gives the main thread's CPU time per frame
+// (getrusage(RUSAGE_THREAD), the same on a busy machine as on a quiet one: cpu_mean and
+// cpu_p90) against its goal of 16 ms at every zoom; the renderer's own threads (llvmpipe's
+// rasterizers on software GL) are not in it.
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Views/Canvas/CanvasScrollView.hpp"
+
+#include <sys/resource.h>
 
 #include <gtk/gtk.h>
 #include <gtkmm.h>
@@ -43,6 +50,7 @@ struct Options {
     bool mipmaps = true;
     int live = 0;
     CanvasBackgroundStyle background = CanvasBackgroundStyle::dots;
+    bool notes = false;
 };
 
 Options parse(int argc, char** argv)
@@ -56,6 +64,8 @@ Options parse(int argc, char** argv)
             options.frames = std::atoi(argv[i + 1]);
         else if (name == "--warmup")
             options.warmup = std::atoi(argv[i + 1]);
+        else if (name == "--kind")
+            options.notes = std::string(argv[i + 1]) == "notes";
         else if (name == "--renderer")
             options.renderer = argv[i + 1];
         else if (name == "--mipmaps")
@@ -72,16 +82,19 @@ Options parse(int argc, char** argv)
 
 // Link cards in a square grid around the canvas centre, 420 × 260 points apart; the `live`
 // cards nearest the middle of the panned path are HTML and video cards, in turn.
-CanvasCardList board(int count, int live)
+CanvasCardList board(int count, int live, bool notes)
 {
     const int columns = std::max(1, int(std::ceil(std::sqrt(double(count)))));
     const Point start { CanvasViewModel::canvasCenter.x - columns * 210.0, CanvasViewModel::canvasCenter.y - columns * 130.0 };
     CanvasCardList cards;
     cards.reserve(size_t(count));
     for (int index = 0; index < count; ++index) {
-        CanvasCard card(CardData::create(CardKind::link, "Card " + std::to_string(index)),
+        CanvasCard card(CardData::create(notes ? CardKind::richText : CardKind::link, "Card " + std::to_string(index)),
             { start.x + (index % columns) * 420.0, start.y + (index / columns) * 260.0 });
-        card.card.setNote("A short note that the generic painter shows under the title of the card.");
+        if (notes)
+            card.card.setRichText("# Card " + std::to_string(index) + "\n\nA note of a few sentences, as cards on a real board carry, with **bold** words.\n\n- one\n- two\n");
+        else
+            card.card.setNote("A short note that the generic painter shows under the title of the card.");
         card.actualWidth = 360;
         card.actualHeight = 200;
         card.zIndex = index;
@@ -112,13 +125,32 @@ struct Figures {
     double p90;
     double p99;
     double max;
+    double cpuMean;
+    double cpuP90;
 };
 
-Figures figures(std::vector<double> milliseconds, double totalSeconds)
+double percentile(const std::vector<double>& sorted, double q)
+{
+    return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
+}
+
+Figures figures(std::vector<double> milliseconds, std::vector<double> cpuMilliseconds, double totalSeconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at = [&](double q) { return milliseconds[std::min(milliseconds.size() - 1, size_t(q * double(milliseconds.size())))]; };
-    return { double(milliseconds.size()) / totalSeconds, at(0.5), at(0.9), at(0.99), milliseconds.back() };
+    std::sort(cpuMilliseconds.begin(), cpuMilliseconds.end());
+    double cpuTotal = 0;
+    for (const double cpu : cpuMilliseconds)
+        cpuTotal += cpu;
+    return { double(milliseconds.size()) / totalSeconds, percentile(milliseconds, 0.5), percentile(milliseconds, 0.9), percentile(milliseconds, 0.99),
+        milliseconds.back(), cpuTotal / double(cpuMilliseconds.size()), percentile(cpuMilliseconds, 0.9) };
+}
+
+// The CPU time (user and system) this thread has used, in milliseconds.
+double threadCPUMilliseconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) / 1000;
 }
 
 class Bench {
@@ -128,7 +160,7 @@ public:
         , m_model(std::make_unique<ProjectStore>("/nonexistent/tolvin-canvas-bench-board"))
     {
         m_model.isLoadingProject = true;
-        m_model.setCards(board(options.cards, options.live));
+        m_model.setCards(board(options.cards, options.live, options.notes));
         m_model.setBackgroundStyle(options.background);
         m_model.isLoadingProject = false;
         m_model.savedViewportCenter = CanvasViewModel::canvasCenter;
@@ -161,19 +193,24 @@ public:
         for (int frame = 0; frame < m_options.warmup; ++frame)
             this->frame(step, frame);
         std::vector<double> times;
+        std::vector<double> cpuTimes;
         times.reserve(size_t(m_options.frames));
+        cpuTimes.reserve(size_t(m_options.frames));
         const auto start = Clock::now();
         for (int frame = 0; frame < m_options.frames; ++frame) {
             const auto begin = Clock::now();
+            const double cpuBegin = threadCPUMilliseconds();
             this->frame(step, m_options.warmup + frame);
+            cpuTimes.push_back(threadCPUMilliseconds() - cpuBegin);
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         }
         const double total = std::chrono::duration<double>(Clock::now() - start).count();
-        const Figures result = figures(times, total);
-        std::printf("%-6s cards=%-6d live=%d mipmaps=%s renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms renders=%zu layers=%zu "
-                    "surfaces=%zu tiles=%zu\n",
-            name, m_options.cards, m_options.live, m_options.mipmaps ? "on" : "off", rendererName().c_str(), result.fps, result.p50, result.p90,
-            result.p99, result.max, m_view->documentController().snapshotLayers().renderCount(),
+        const Figures result = figures(times, cpuTimes, total);
+        std::printf("%-6s cards=%-6d kind=%s live=%d mipmaps=%s renderer=%s fps=%.1f p50=%.2fms p90=%.2fms p99=%.2fms max=%.2fms "
+                    "cpu_mean=%.2fms cpu_p90=%.2fms (goal: cpu at most 16 ms a frame) renders=%zu layers=%zu surfaces=%zu tiles=%zu\n",
+            name, m_options.cards, m_options.notes ? "notes" : "links", m_options.live, m_options.mipmaps ? "on" : "off", rendererName().c_str(),
+            result.fps, result.p50, result.p90, result.p99, result.max, result.cpuMean, result.cpuP90,
+            m_view->documentController().snapshotLayers().renderCount(),
             m_view->documentController().snapshotLayers().layers().layersById().size(), m_view->documentController().directLiveSurfaces().size(),
             m_view->documentWidget().background().regenerations());
         return result;

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -27,11 +28,16 @@ Uuid cardID(int number)
     return *Uuid::fromString(text);
 }
 
-// A grid of 100 columns around the canvas centre, where a board without a saved camera opens.
-Point gridPlace(int number)
+constexpr int gridColumns = 100;
+
+// A grid of up to 100 columns centred on the canvas centre, where a board without a saved
+// camera opens: the first view meets cards whatever the count.
+Point gridPlace(int number, int count)
 {
     const Point center = CanvasViewModel::canvasCenter;
-    return { center.x - 20'000 + double(number % 100) * 400, center.y - 15'000 + double(number / 100) * 300 };
+    const int columns = std::min(count, gridColumns);
+    const int rows = (count + gridColumns - 1) / gridColumns;
+    return { center.x - double(columns) * 200 + double(number % gridColumns) * 400, center.y - double(rows) * 150 + double(number / gridColumns) * 300 };
 }
 
 // `<temp>/tolvin-bench-load-save-<count>`: the board file and `Notes <n>/Card <m>.md` for
@@ -52,7 +58,7 @@ fs::path generatedProject(int count)
             .relativePath = relativePath,
             .kindRawValue = "richText",
             .title = "Card " + std::to_string(number),
-            .layout = CardLayout(cardID(number), gridPlace(number), number, 360, 240),
+            .layout = CardLayout(cardID(number), gridPlace(number, count), number, 360, 240),
             .payload = CardPayload(RichTextCardContent {}),
         });
     }

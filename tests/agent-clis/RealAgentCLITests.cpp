@@ -237,6 +237,7 @@ TEST_F(RealClaudeTest, ATurnRunsTheToolFromTheAgentsShellStreamsAndResumes)
     ASSERT_EQ(requests.size(), 2u);
     // The agent was started with the runner's model, the seed prompt and the company key.
     EXPECT_EQ(*requests[0]["model"]->stringValue(), "claude-sonnet-4-6");
+    EXPECT_EQ(model.apiKeys(), (std::vector<std::string> { "sk-ant-fake-key", "sk-ant-fake-key" }));
     EXPECT_NE(FakeAgentModelAPIs::allText(requests[0]).find("You are running inside Tolvin"), std::string::npos);
     expectTheToolRanFromTheAgentsShell(toolOutput(requests[1]));
 
@@ -304,6 +305,7 @@ TEST_F(RealCodexTest, ATurnRunsTheToolFromALoginShellStreamsAndResumes)
     const auto requests = model.modelRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_NE(FakeAgentModelAPIs::allText(requests[0]).find("You are running inside Tolvin"), std::string::npos);
+    EXPECT_EQ(model.apiKeys(), (std::vector<std::string> { "sk-fake-codex-key", "sk-fake-codex-key" }));
     expectTheToolRanFromTheAgentsShell(toolOutput(requests[1]));
 
     // The command reached the caller as events, run by a login shell (whose profile sets

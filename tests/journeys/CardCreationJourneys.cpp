@@ -4,6 +4,7 @@
 #include "journeys/support/Journey.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -120,14 +121,21 @@ TEST_F(CardCreationJourneys, ReturnEndsTheNewCardsTitle)
     click("menu item", "New Card");
     ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) { return now.size() == cards.size() + 1; })) << "no new card";
 
-    // The canvas scrolls to the new card: its title is clicked where it comes to rest.
+    // The canvas scrolls to where the card was made (the point the menu opened at): its
+    // title is clicked once the camera is there and the field inside the card.
     std::optional<Rect> title;
     ASSERT_TRUE(waitUntil([&] {
-        const auto previous = title;
+        const auto now = tool().layouts(board);
+        const auto fresh = added(cards, now);
+        const auto camera = tool().viewport(board);
         const auto field = app().waitFor("text", "Title", std::chrono::seconds(0));
         title = field ? app().screenRect(*field) : std::nullopt;
-        return title && previous && *title == *previous;
-    })) << "the new card's title field did not come to rest";
+        if (fresh.size() != 1 || !camera || !title)
+            return false;
+        const Point middle = view.toCanvas(*empty);
+        const Rect onScreen = CanvasView { view.onScreen, *camera }.toScreen(fresh.front().frame);
+        return std::abs(camera->center.x - middle.x) <= 2 && std::abs(camera->center.y - middle.y) <= 2 && onScreen.contains(*title);
+    })) << "the canvas did not come to rest on the new card with its title field in it";
     // Right of the text: the caret goes to its end.
     input().click({ title->origin.x + title->size.width - 8, title->origin.y + title->size.height / 2 });
     ASSERT_TRUE(waitUntil([&] {

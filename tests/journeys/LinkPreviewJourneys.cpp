@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -37,6 +39,10 @@ public:
         : m_server([this](httplib::Server& server) {
             server.Get("/tidal-gardens", [this](const httplib::Request&, httplib::Response& response) {
                 ++m_pageRequests;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_released.wait(lock, [this] { return !m_isHeld; });
+                }
                 response.set_content(page(), "text/html; charset=utf-8");
             });
             server.Get("/hero.svg", [](const httplib::Request&, httplib::Response& response) {
@@ -48,8 +54,25 @@ public:
     {
     }
 
+    // Lets the page's requests go (the server cannot stop while one is held).
+    ~ArticleSite() { release(); }
+
     std::string articleURL() const { return m_server.url("/tidal-gardens"); }
     int pageRequests() const { return m_pageRequests; }
+    // The page is answered only once release() is called.
+    void hold()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_isHeld = true;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_isHeld = false;
+        }
+        m_released.notify_all();
+    }
 
 private:
     std::string page() const
@@ -62,6 +85,9 @@ private:
     }
 
     std::atomic<int> m_pageRequests = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_isHeld = false;
     testing::LoopbackServer m_server;
 };
 
@@ -263,18 +289,24 @@ private:
 };
 
 // With the model configured through the environment, the pasted page's card shows
-// "Loading..." and then the page's title and description from the model's answer, and
-// its picture, drawn from the page's SVG, is a file of the board.
+// "Loading..." (the page answers only once the journey has seen it), then the page's title
+// and description from the model's answer, and its picture, drawn from the page's SVG, is
+// a file of the board.
 TEST_F(LinkPreviewJourneys, APastedLinkBecomesTheModelsPreview)
 {
-    const ArticleSite site;
+    ArticleSite site;
     const testing::FakeChatCompletions model;
     const auto board = copyBoard("notes");
     launchOn(board, model.environment());
     copyToClipboard(site.articleURL());
 
+    // While the page has not answered, the card is the "Loading..." placeholder.
+    site.hold();
     const auto started = std::chrono::steady_clock::now();
     const std::string id = pasteLink(board);
+    const auto placeholder = waitForEntry(board, id, [](const AnyCodableValue& entry) { return text(entry, { "title" }) == "Loading..."; });
+    site.release();
+    ASSERT_TRUE(placeholder && text(*placeholder, { "title" }) == "Loading...") << "the pasted link showed no \"Loading...\" card";
     // The model's answer alone names the publication; the page's drawing becomes a PNG of
     // the board's own.
     const auto imageFile = [&](const AnyCodableValue& entry) -> std::optional<fs::path> {

@@ -186,14 +186,19 @@ TEST_F(ToolbarJourneys, CropOverlayStoresTheDraggedCrop)
 }
 
 // Rotate Right and Rotate Left turn the picture by a quarter each way; Draw lets a drag
-// over the picture add a stroke, which Clear takes away; the Filters panel's Contrast
-// slider stores a contrast and Reset All takes it back.
+// over the picture add a stroke in the colour chosen under Pen, which Clear takes away;
+// each slider of the Filters panel stores its adjustment and Reset All takes them back.
 TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
 {
     const auto board = openBoard();
     edit(board, photo, "Rotate Right");
     click("push button", "Draw");
     ASSERT_TRUE(app().waitFor("push button", "Clear")) << "Draw did not turn drawing on";
+    // The pen's colour, from the palette under Pen.
+    click("push button", "Pen");
+    click("push button", "Red");
+    ASSERT_TRUE(app().waitUntilGone([](const AccessibleNode& node) { return node.role() == "push button" && node.name() == "Red"; }))
+        << "choosing a colour did not close the palette";
     const CanvasView view = canvas();
     const auto cards = tool().layouts(board);
     const Rect card = view.toScreen(cardWithId(cards, photo)->frame);
@@ -202,12 +207,16 @@ TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
     // frames apart.
     input().moveTo({ card.origin.x + card.size.width * 0.3, card.origin.y + card.size.height * 0.4 });
     input().press();
-    for (int step = 1; step <= 4; ++step) {
-        input().moveTo({ card.origin.x + card.size.width * (0.3 + 0.1 * step), card.origin.y + card.size.height * (0.4 + 0.05 * step) });
+    for (int step = 1; step <= 8; ++step) {
+        input().moveTo({ card.origin.x + card.size.width * (0.3 + 0.05 * step), card.origin.y + card.size.height * (0.4 + 0.025 * step) });
         ASSERT_TRUE(tool().viewport(board));
     }
     input().release();
     EXPECT_TRUE(waitUntil([&] { return storedCount(board, photo, "image", "drawings") == 1; })) << "the drag drew no stroke";
+    const auto strokes = storedMember(board, photo, "image", "drawings");
+    const AnyCodableValue* stroke = strokes ? (*strokes)[0] : nullptr;
+    const AnyCodableValue* colour = stroke ? (*stroke)["color"] : nullptr;
+    EXPECT_TRUE(colour && colour->stringValue() && *colour->stringValue() == "#EF4444") << "the stroke is not in the pen's red";
     keepScreenshot("drawn");
     click("push button", "Clear");
     EXPECT_TRUE(waitUntil([&] { return storedCount(board, photo, "image", "drawings") == 0; })) << "Clear left the stroke";
@@ -221,20 +230,23 @@ TEST_F(ToolbarJourneys, ImageTurnsDrawingsAndFilters)
     EXPECT_TRUE(waitUntil([&] { return storedNumber(board, photo, "image", "rotation") == 0; })) << "Rotate Left did not turn back";
 
     click("push button", "Filters");
-    const auto slider = app().waitFor("slider", "Contrast");
-    ASSERT_TRUE(slider) << "Filters did not open its panel";
-    const auto track = app().screenRect(*slider);
-    ASSERT_TRUE(track);
-    input().click({ track->origin.x + track->size.width * 0.85, track->origin.y + track->size.height / 2 });
-    const auto contrast = [&] {
+    const auto adjustment = [&](const char* key) {
         const auto adjustments = storedMember(board, photo, "image", "adjustments");
-        const AnyCodableValue* value = adjustments ? (*adjustments)["contrast"] : nullptr;
+        const AnyCodableValue* value = adjustments ? (*adjustments)[key] : nullptr;
         return value ? value->numberValue().value_or(0) : 0;
     };
-    EXPECT_TRUE(waitUntil([&] { return contrast() > 0.3; })) << "the Contrast slider stored no contrast";
+    for (const auto& [title, key] : { std::pair { "Contrast", "contrast" }, { "Saturation", "saturation" }, { "Exposure", "exposure" }, { "Blur", "blur" } }) {
+        const auto slider = app().waitFor("slider", title);
+        ASSERT_TRUE(slider) << "the Filters panel has no " << title << " slider";
+        const auto track = app().screenRect(*slider);
+        ASSERT_TRUE(track);
+        input().click({ track->origin.x + track->size.width * 0.85, track->origin.y + track->size.height / 2 });
+        EXPECT_TRUE(waitUntil([&] { return adjustment(key) > 0.3; })) << "the " << title << " slider stored nothing";
+    }
     keepScreenshot("filters");
     click("push button", "Reset All");
-    EXPECT_TRUE(waitUntil([&] { return contrast() == 0; })) << "Reset All left the contrast";
+    EXPECT_TRUE(waitUntil([&] { return adjustment("contrast") == 0 && adjustment("saturation") == 0 && adjustment("exposure") == 0 && adjustment("blur") == 0; }))
+        << "Reset All left an adjustment";
 }
 
 // The table card's toolbar without a selection: "+ Row" (the plus symbol and "Row") adds
@@ -267,9 +279,10 @@ TEST_F(ToolbarJourneys, TableToolbarWritesTheTable)
     EXPECT_TRUE(waitUntil([&] { return storedNumber(board, plan, "table", "fontSize") == 20; })) << "the Size menu did not store 20";
 }
 
-// The text card's toolbar floats over the card above the edited one: a press on Bold is
-// the toolbar's, so it neither selects that card nor ends the editing (the toolbar stays,
-// press after press).
+// The text card's toolbar floats over the card above the edited one: a press on Bold (or
+// another formatting button) is the toolbar's, so it neither selects that card nor ends
+// the editing (the toolbar stays, press after press); Background Color's palette colours
+// the card.
 TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
 {
     const auto board = copyBoard("textcards");
@@ -281,17 +294,31 @@ TEST_F(ToolbarJourneys, TextToolbarPressStaysOnTheToolbar)
     ASSERT_TRUE(bold);
     ASSERT_TRUE(view.toScreen(cardWithId(cards, underNote)->frame).contains(centre(*bold))) << "the toolbar is not over the other card";
 
-    for (int press = 0; press < 3; ++press) {
-        click("push button", "Bold");
+    for (const char* control : { "Bold", "Bold", "Italic", "Underline", "Strikethrough", "Inline Code", "Bulleted List", "Numbered List" }) {
+        click("push button", control);
         // The application has handled the press once it answers.
         ASSERT_TRUE(tool().viewport(board));
-        ASSERT_TRUE(app().waitFor("push button", "Bold")) << "press " << press + 1 << " on Bold ended the editing";
+        ASSERT_TRUE(app().waitFor("push button", "Bold")) << "a press on " << control << " ended the editing";
     }
-    keepScreenshot("bold-pressed");
+    keepScreenshot("formatting-pressed");
+
+    // The heading control's menu takes its own presses too.
+    click("push button", "Body");
+    click("", "H2");
+    ASSERT_TRUE(tool().viewport(board));
+    ASSERT_TRUE(app().waitFor("push button", "Bold")) << "choosing a heading ended the editing";
+
+    // Background Color opens the palette above the toolbar; a swatch colours the card.
+    click("push button", "Background Color");
+    click("push button", "sky");
+    EXPECT_TRUE(waitUntil([&] { return storedMember(board, draftNote, "richText", "backgroundColor").has_value(); }))
+        << "the chosen background is not in the board file";
+    ASSERT_TRUE(app().waitFor("push button", "Bold")) << "choosing a background ended the editing";
 }
 
 // The HTML card's toolbar: Reload reloads the page and leaves the card in edit mode; Edit
-// switches the page's text editing (the toggle shows it) and back again.
+// switches the page's text editing (the toggle shows it) and back again; with an element
+// of the page selected, its alignment control writes the page's file.
 TEST_F(ToolbarJourneys, HTMLToolbarReloadsAndTogglesEditing)
 {
     const auto board = copyBoard("widget");
@@ -310,6 +337,22 @@ TEST_F(ToolbarJourneys, HTMLToolbarReloadsAndTogglesEditing)
     keepScreenshot("html-edit-switched");
     click("push button", "Edit");
     EXPECT_TRUE(app().waitFor(editToggle(editingAtFirst))) << "Edit did not switch the page's text editing back";
+    if (!editingAtFirst) {
+        click("push button", "Edit");
+        ASSERT_TRUE(app().waitFor(editToggle(true)));
+    }
+
+    // With text editing on, a click on the page's heading selects it: the toolbar shows its
+    // text controls, and the centre alignment is written into the card's page.
+    const CanvasView view = canvas();
+    const auto cards = tool().layouts(board);
+    const Rect card = view.toScreen(cardWithId(cards, widgetCard)->frame);
+    input().click({ card.origin.x + 40, card.origin.y + 20 });
+    ASSERT_TRUE(app().waitFor("push button", "center")) << "a click on the heading showed no text controls";
+    click("push button", "center");
+    EXPECT_TRUE(waitUntil([&] { return fileText(board / "Widget" / "index.html").find("text-align: center") != std::string::npos; }))
+        << "the page holds no centre alignment: " << fileText(board / "Widget" / "index.html");
+    keepScreenshot("html-heading-centred");
 }
 
 // A link card has no toolbar; its editor takes its own presses: a click on the edited

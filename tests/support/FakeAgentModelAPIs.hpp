@@ -49,6 +49,14 @@ public:
     {
     }
 
+    ~FakeAgentModelAPIs()
+    {
+        release(Stage::turnStart);
+        release(Stage::toolOutput);
+    }
+    FakeAgentModelAPIs(const FakeAgentModelAPIs&) = delete;
+    FakeAgentModelAPIs& operator=(const FakeAgentModelAPIs&) = delete;
+
     // ANTHROPIC_BASE_URL.
     std::string anthropicBaseURL() const { return m_server.url(""); }
     // A Responses-API model provider's base_url.
@@ -60,6 +68,13 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_requests;
     }
+    // The key each model request came with: its "x-api-key" header, else its
+    // "Authorization" header without "Bearer ".
+    std::vector<std::string> apiKeys() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_apiKeys;
+    }
     // The output of each shell command the agent ran, as it sent it back to the model.
     std::vector<std::string> toolOutputs() const
     {
@@ -69,6 +84,19 @@ public:
                 outputs.push_back(*output);
         }
         return outputs;
+    }
+
+    // The command of the tool call, from the next request on.
+    void setCommand(std::string command)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_turn.command = std::move(command);
+    }
+    // The reply after the tool call, from the next request on.
+    void setAnswer(std::string answer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_turn.answer = std::move(answer);
     }
 
     // The next `count` model requests are refused with HTTP `status` and an error body.
@@ -88,6 +116,30 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_held;
+    }
+    // From now on a request that brings a tool's output back waits for
+    // release(Stage::toolOutput): the turn stays where it is, its first reply streamed and
+    // its command run, until then. Stage::turnStart holds the first request of a turn, before
+    // the model has said anything.
+    enum class Stage { turnStart, toolOutput };
+    void hold(Stage stage)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holds[static_cast<size_t>(stage)] = true;
+    }
+    void release(Stage stage)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_holds[static_cast<size_t>(stage)] = false;
+        }
+        m_released.notify_all();
+    }
+    // Requests now waiting at `stage`.
+    size_t waiting(Stage stage) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting[static_cast<size_t>(stage)];
     }
 
     // The text of the last message or input item when it is a tool's result.
@@ -118,7 +170,8 @@ public:
 private:
     using Events = std::vector<std::pair<std::string, AnyCodableValue>>;
 
-    void serve(const httplib::Request& request, httplib::Response& response, Events (FakeAgentModelAPIs::*events)(const AnyCodableValue&) const)
+    void serve(const httplib::Request& request, httplib::Response& response,
+        Events (FakeAgentModelAPIs::*events)(const AnyCodableValue&, const Turn&) const)
     {
         AnyCodableValue body;
         try {
@@ -132,6 +185,13 @@ private:
         {
             const std::lock_guard lock(m_mutex);
             m_requests.push_back(body);
+            auto key = request.get_header_value("x-api-key");
+            if (key.empty()) {
+                key = request.get_header_value("Authorization");
+                if (key.starts_with("Bearer "))
+                    key.erase(0, 7);
+            }
+            m_apiKeys.push_back(std::move(key));
             hold = std::exchange(m_holdNext, false);
             if (hold)
                 ++m_held;
@@ -145,6 +205,13 @@ private:
             response.status = 503;
             return;
         }
+        {
+            const auto stage = static_cast<size_t>(lastToolOutput(body) ? Stage::toolOutput : Stage::turnStart);
+            std::unique_lock lock(m_mutex);
+            ++m_waiting[stage];
+            m_released.wait(lock, [&] { return !m_holds[stage]; });
+            --m_waiting[stage];
+        }
         if (failure) {
             response.status = failure;
             response.set_content(compact(AnyCodableValue(JsonObject { { "type", "error" },
@@ -152,8 +219,13 @@ private:
                 "application/json");
             return;
         }
+        Turn turn;
+        {
+            const std::lock_guard lock(m_mutex);
+            turn = m_turn;
+        }
         std::string stream;
-        for (const auto& [name, data] : (this->*events)(body))
+        for (const auto& [name, data] : (this->*events)(body, turn))
             stream += "event: " + name + "\ndata: " + compact(data) + "\n\n";
         response.set_content(stream, "text/event-stream");
     }
@@ -162,7 +234,7 @@ private:
     // whose id it has seen before, and would ask again and again.
     std::string nextID(std::string_view prefix) const { return std::string(prefix) + std::to_string(++m_lastID); }
 
-    Events messagesEvents(const AnyCodableValue& body) const
+    Events messagesEvents(const AnyCodableValue& body, const Turn& turn) const
     {
         const bool offersBash = hasTool(body, "Bash");
         const bool hasResult = lastToolOutput(body).has_value();
@@ -181,8 +253,8 @@ private:
         };
         std::string stopReason = "end_turn";
         if (offersBash && !hasResult) {
-            textBlock(0, m_turn.preamble);
-            const auto input = compact(AnyCodableValue(JsonObject { { "command", m_turn.command }, { "description", "Add the card" } }));
+            textBlock(0, turn.preamble);
+            const auto input = compact(AnyCodableValue(JsonObject { { "command", turn.command }, { "description", "Add the card" } }));
             events.emplace_back("content_block_start", JsonObject { { "type", "content_block_start" }, { "index", 1 },
                                                            { "content_block", JsonObject { { "type", "tool_use" }, { "id", nextID("toolu_") },
                                                                                     { "name", "Bash" }, { "input", JsonObject {} } } } });
@@ -191,7 +263,7 @@ private:
             events.emplace_back("content_block_stop", JsonObject { { "type", "content_block_stop" }, { "index", 1 } });
             stopReason = "tool_use";
         } else {
-            textBlock(0, offersBash ? m_turn.answer : "OK");
+            textBlock(0, offersBash ? turn.answer : "OK");
         }
         events.emplace_back("message_delta", JsonObject { { "type", "message_delta" },
                                                  { "delta", JsonObject { { "stop_reason", stopReason }, { "stop_sequence", nullptr } } },
@@ -200,14 +272,14 @@ private:
         return events;
     }
 
-    Events responsesEvents(const AnyCodableValue& body) const
+    Events responsesEvents(const AnyCodableValue& body, const Turn& turn) const
     {
         AnyCodableValue item;
-        if (const auto call = shellCall(body); call && !lastToolOutput(body)) {
+        if (const auto call = shellCall(body, turn.command); call && !lastToolOutput(body)) {
             item = JsonObject { { "type", "function_call" }, { "id", nextID("fc_") }, { "call_id", nextID("call_") }, { "name", call->first },
                 { "arguments", compact(call->second) }, { "status", "completed" } };
         } else {
-            const std::string text = call ? m_turn.answer : "OK";
+            const std::string text = call ? turn.answer : "OK";
             item = JsonObject { { "type", "message" }, { "id", nextID("msg_") }, { "role", "assistant" }, { "status", "completed" },
                 { "content", JsonArray { AnyCodableValue(JsonObject { { "type", "output_text" }, { "text", text }, { "annotations", JsonArray {} } }) } } };
         }
@@ -225,15 +297,15 @@ private:
     }
 
     // The shell tool the request offers and the arguments that run the command in a login shell.
-    std::optional<std::pair<std::string, AnyCodableValue>> shellCall(const AnyCodableValue& body) const
+    static std::optional<std::pair<std::string, AnyCodableValue>> shellCall(const AnyCodableValue& body, const std::string& command)
     {
         if (hasTool(body, "shell"))
             return std::pair { std::string("shell"),
-                AnyCodableValue(JsonObject { { "command", JsonArray { AnyCodableValue("bash"), AnyCodableValue("-lc"), AnyCodableValue(m_turn.command) } } }) };
+                AnyCodableValue(JsonObject { { "command", JsonArray { AnyCodableValue("bash"), AnyCodableValue("-lc"), AnyCodableValue(command) } } }) };
         if (hasTool(body, "exec_command"))
-            return std::pair { std::string("exec_command"), AnyCodableValue(JsonObject { { "cmd", m_turn.command }, { "login", true } }) };
+            return std::pair { std::string("exec_command"), AnyCodableValue(JsonObject { { "cmd", command }, { "login", true } }) };
         if (hasTool(body, "shell_command"))
-            return std::pair { std::string("shell_command"), AnyCodableValue(JsonObject { { "command", m_turn.command }, { "login", true } }) };
+            return std::pair { std::string("shell_command"), AnyCodableValue(JsonObject { { "command", command }, { "login", true } }) };
         return std::nullopt;
     }
 
@@ -283,10 +355,14 @@ private:
     Turn m_turn;
     mutable std::mutex m_mutex;
     std::vector<AnyCodableValue> m_requests;
+    std::vector<std::string> m_apiKeys;
     int m_failuresLeft = 0;
     int m_failureStatus = 400;
     bool m_holdNext = false;
     size_t m_held = 0;
+    bool m_holds[2] = { false, false };
+    size_t m_waiting[2] = { 0, 0 };
+    std::condition_variable m_released;
     mutable std::atomic<int> m_lastID = 0;
     // Last: its handlers use everything above.
     LoopbackServer m_server;

@@ -45,6 +45,28 @@ const std::array<KeyEntry, 24>& table()
     return entries;
 }
 
+struct KeyPosition {
+    uint32_t hardwareKeycode;
+    KeyCode code;
+};
+
+// X key codes of the keys that type different symbols under different layouts.
+constexpr std::array<KeyPosition, 13> positions { {
+    { 38, KeyCode::a },
+    { 40, KeyCode::d },
+    { 42, KeyCode::g },
+    { 43, KeyCode::h },
+    { 53, KeyCode::x },
+    { 54, KeyCode::c },
+    { 55, KeyCode::v },
+    { 56, KeyCode::b },
+    { 21, KeyCode::equal },
+    { 20, KeyCode::minus },
+    { 19, KeyCode::digit0 },
+    { 31, KeyCode::i },
+    { 61, KeyCode::slash },
+} };
+
 struct ModifierSymbol {
     std::string_view symbol;
     uint32_t flag;
@@ -109,6 +131,32 @@ bool KeyTable::matches(KeyCode code, uint32_t keyval)
 {
     const auto values = keyvals(code);
     return std::find(values.begin(), values.end(), keyval) != values.end();
+}
+
+std::optional<KeyCode> KeyTable::keyCodeAtPosition(uint32_t hardwareKeycode)
+{
+    const auto found = std::find_if(positions.begin(), positions.end(),
+        [&](const KeyPosition& position) { return position.hardwareKeycode == hardwareKeycode; });
+    return found == positions.end() ? std::nullopt : std::optional(found->code);
+}
+
+bool KeyTable::matchesAsPressed(uint32_t keyval, uint32_t flags)
+{
+    constexpr uint32_t shortcutModifiers = ModifierFlags::command | ModifierFlags::option | ModifierFlags::control;
+    return !(flags & shortcutModifiers) || keyCode(keyval).has_value();
+}
+
+uint32_t KeyTable::shortcutKeyval(uint32_t keyval, uint32_t flags, uint32_t hardwareKeycode, std::span<const uint32_t> groupKeyvals)
+{
+    if (matchesAsPressed(keyval, flags))
+        return keyval;
+    for (const uint32_t each : groupKeyvals) {
+        if (keyCode(each))
+            return each;
+    }
+    if (const auto code = keyCodeAtPosition(hardwareKeycode))
+        return keyvals(*code).front();
+    return keyval;
 }
 
 std::string KeyTable::hint(uint32_t flags, std::string_view key)

@@ -71,6 +71,21 @@ struct KeyTable {
     static std::optional<KeyCode> keyCode(uint32_t keyval);
     static bool matches(KeyCode code, uint32_t keyval);
 
+    // The key code of the key at that place on the keyboard, by its X key code (the
+    // kernel's code + 8, as X and Wayland number keys), for the keys whose symbols change
+    // with the layout: the letters, digits and punctuation shortcuts name.
+    static std::optional<KeyCode> keyCodeAtPosition(uint32_t hardwareKeycode);
+    // The key value a shortcut matches a key press by, as GTK's accelerators do: the
+    // pressed value when the table knows it or no Command, Option or Control is held;
+    // else the first of `groupKeyvals` (what the key types at its first level in each
+    // group of the layout, first group first) the table knows; else the usual value of
+    // the key at `hardwareKeycode`'s place. Ctrl+A thus selects all on a Cyrillic layout,
+    // and Ctrl+0 resets the zoom on AZERTY, where the key types "à".
+    static uint32_t shortcutKeyval(uint32_t keyval, uint32_t flags, uint32_t hardwareKeycode, std::span<const uint32_t> groupKeyvals);
+    // Whether shortcuts take the press as it is: a key value the table knows, or no
+    // Command, Option or Control held (no look-up of the layout is needed then).
+    static bool matchesAsPressed(uint32_t keyval, uint32_t flags);
+
     // A shortcut as the interface shows it, in GTK's order: "Shift+Ctrl+F" for
     // (shift | command, "F").
     static std::string hint(uint32_t flags, std::string_view key);

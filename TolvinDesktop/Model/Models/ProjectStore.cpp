@@ -74,12 +74,17 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     if (!ensureDirectories())
         return std::nullopt;
     const ProjectFolderReader reader(projectURL(), m_services.cardFileReadLimit);
-    const auto board = reader.readBoardFile();
+    auto board = reader.readBoardFile();
     if (board.status == ProjectFolderReader::BoardFile::Status::unreadable)
         setAsideUnreadableBoardFile(board);
     else
         m_unreadableBoardFile.reset();
-    const FilesystemWorkspaceState state = board.state ? *board.state : ProjectFolderReader::freshState(m_services.now());
+    // The board file's bytes are let go and its decoded state taken over, not copied,
+    // before the cards are read: each is as large as the file or larger.
+    const BoardFileBaseline baseline = baselineOf(board);
+    board.bytes.reset();
+    const FilesystemWorkspaceState state = board.state ? std::move(*board.state) : ProjectFolderReader::freshState(m_services.now());
+    board.state.reset();
     auto cards = reader.readCards(state.entries, std::move(stop), known);
     m_state.filesystemBindings = std::move(cards.bindings);
     m_state.formerBindings.clear();
@@ -87,7 +92,7 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();
     m_state.sawCurrentCardEnvelopeDuringLoad = false;
-    m_state.boardFile = baselineOf(board);
+    m_state.boardFile = baseline;
     cards.bindings.clear();
     cards.sideFiles.clear();
     return ProjectFolderReader::document(state, std::move(cards));

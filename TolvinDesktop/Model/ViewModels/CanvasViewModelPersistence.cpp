@@ -484,8 +484,12 @@ void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
             return;
         try {
             load->document = load->store->load(load->stop.get_token());
-            if (load->document)
+            if (load->document) {
                 load->placed = placedBoard(*load->document);
+                // Placing needs the cards and their layouts; the hand-over only the rest.
+                std::vector<ProjectNode>().swap(load->document->nodes);
+                std::vector<CardLayout>().swap(load->document->layouts);
+            }
         } catch (const CancellationError&) {
             return;
         } catch (const std::exception& error) {

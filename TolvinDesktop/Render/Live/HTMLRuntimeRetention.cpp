@@ -63,15 +63,13 @@ std::set<Uuid> HTMLRuntimeRetention::resolveSeeds(const HTMLRuntimeSeedInputs& i
 
 void HTMLRuntimeRetention::reconcile(const std::set<Uuid>& requiredIds, const CanvasViewModel& model)
 {
-    CardIdMap<const CanvasCard*> board;
-    for (const auto& card : model.cards())
-        board.emplace(card->id, card.get());
-    CardIdSet shown;
-    for (const auto& card : model.visibleCards())
-        shown.insert(card->id);
+    // Every visible-set pass comes here: with nothing asked for and nothing retained there
+    // is nothing to do, and no look at every card of the board.
+    if (requiredIds.empty() && m_retained.empty())
+        return;
     const auto htmlCard = [&](const Uuid& id) -> const CanvasCard* {
-        const auto found = board.find(id);
-        return found != board.end() && found->second->card.kind == CardKind::html ? found->second : nullptr;
+        const CanvasCard* card = model.card(id);
+        return card && card->card.kind == CardKind::html ? card : nullptr;
     };
 
     std::set<Uuid> retained;
@@ -80,7 +78,10 @@ void HTMLRuntimeRetention::reconcile(const std::set<Uuid>& requiredIds, const Ca
             retained.insert(id);
     // Below the floor, the most recently shown of the previously retained cards that are
     // still HTML cards at this folder level; required cards are never capped.
-    if (retained.size() < retentionFloor) {
+    if (retained.size() < retentionFloor && !m_retained.empty()) {
+        CardIdSet shown;
+        for (const auto& card : model.visibleCards())
+            shown.insert(card->id);
         std::vector<std::pair<uint64_t, Uuid>> recent;
         for (const auto& id : m_retained) {
             const auto stamp = m_accessOrder.find(id);

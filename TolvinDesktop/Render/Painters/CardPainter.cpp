@@ -39,6 +39,11 @@ const CardPainter& CardPainterRegistry::painter(CardKind kind) const
     return *m_painters.at(static_cast<size_t>(kind));
 }
 
+InteractiveZoneList CardPainter::zones(const CanvasCard&, Size) const
+{
+    return {};
+}
+
 Size CardPainterRegistry::drawnSize(const CanvasCard& card, Size targetSize)
 {
     return { std::max(targetSize.width, CanvasViewModel::minWidth(card.card)), std::max(targetSize.height, CanvasViewModel::minHeight(card.card)) };

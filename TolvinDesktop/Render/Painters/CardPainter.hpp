@@ -3,6 +3,7 @@
 // falling back to the generic one, and renders a snapshot bitmap.
 #pragma once
 
+#include "Model/Components/InteractiveZones.hpp"
 #include "Model/Models/CanvasCard.hpp"
 #include "Model/Models/CardKind.hpp"
 #include "Model/ViewModels/Chat/ChatCardLivePreview.hpp"
@@ -24,6 +25,9 @@ public:
     virtual ~CardPainter() = default;
     // Draws `card` filling 0, 0 … size.width, size.height.
     virtual void paint(cairo_t* cr, const CanvasCard& card, Size size) const = 0;
+    // The clickable controls of the picture `paint` draws at `size`, in card coordinates,
+    // as the live card reports them; none by default.
+    virtual InteractiveZoneList zones(const CanvasCard& card, Size size) const;
 };
 
 // What painters read besides the card: cached images (a link card's current image, by the
@@ -60,6 +64,9 @@ public:
     // drawn smaller, and the layer frame is raised the same way, so the bitmap covers the
     // frame the card is shown in (a folder stored 360 wide is drawn 450 wide).
     static Size drawnSize(const CanvasCard& card, Size targetSize);
+
+    // The clickable controls of the card's picture drawn at `drawnSize` points.
+    InteractiveZoneList zones(const CanvasCard& card, Size drawnSize) const { return painter(card.card.kind).zones(card, drawnSize); }
 
 private:
     std::array<std::shared_ptr<const CardPainter>, 9> m_painters;

@@ -140,27 +140,26 @@ void drawLoadingSkeleton(cairo_t* cr, double x, double y, double width)
     fillContinuousRoundedRect(cr, { x, y + 24, 0.6 * width, 16 }, 4, base);
 }
 
+double inlineRowLineHeight(const CardRowItem& row)
+{
+    if (std::holds_alternative<CardRowContent::ExpandableList>(row.content.value))
+        return Metrics::expandableRowHeight;
+    return std::holds_alternative<CardRowContent::Rating>(row.content.value) ? Metrics::ratingRowHeight : Metrics::todoRowHeight;
+}
+
 void drawInlineRow(cairo_t* cr, const CardRowItem& row, const Rect& frame)
 {
     const double x = frame.minX() + Metrics::unselectedHorizontalPadding;
     const double trailing = frame.maxX() - Metrics::unselectedHorizontalPadding;
     const auto* list = std::get_if<CardRowContent::ExpandableList>(&row.content.value);
-    const double lineHeight = list ? Metrics::expandableRowHeight
-        : std::holds_alternative<CardRowContent::Rating>(row.content.value) ? Metrics::ratingRowHeight
-                                                                            : Metrics::todoRowHeight;
-    const double midY = frame.minY() + lineHeight / 2;
+    const double midY = frame.minY() + inlineRowLineHeight(row) / 2;
+    const Rect control = LinkCardPainter::rowControlFrame(row, frame);
 
-    Size control { ExpandArrowStyle::size, ExpandArrowStyle::size };
-    if (std::holds_alternative<CardRowContent::Todo>(row.content.value))
-        control = { TodoCheckboxStyle::rowSize, TodoCheckboxStyle::rowSize };
-    else if (std::holds_alternative<CardRowContent::Rating>(row.content.value))
-        control = RatingStars::size(RatingStars::rowStarSize);
-
-    const PaintedText label(cr, unicode::uppercased(row.label), captionStyle(), std::max(trailing - control.width - 12 - x, 1.0));
+    const PaintedText label(cr, unicode::uppercased(row.label), captionStyle(), std::max(control.minX() - 12 - x, 1.0));
     label.draw(cr, { x, midY - label.size().height / 2 });
 
     cairo_save(cr);
-    cairo_translate(cr, trailing - control.width, midY - control.height / 2);
+    cairo_translate(cr, control.minX(), control.minY());
     std::visit(
         [&](const auto& content) {
             using Content = std::decay_t<decltype(content)>;
@@ -218,6 +217,53 @@ std::optional<double> LinkCardPainter::firstImageAspectRatio(const CardData& car
     if (!first || first->pixelHeight() <= 0)
         return std::nullopt;
     return double(first->pixelWidth()) / first->pixelHeight();
+}
+
+Rect LinkCardPainter::rowControlFrame(const CardRowItem& row, const Rect& frame)
+{
+    Size control { ExpandArrowStyle::size, ExpandArrowStyle::size };
+    if (std::holds_alternative<CardRowContent::Todo>(row.content.value))
+        control = { TodoCheckboxStyle::rowSize, TodoCheckboxStyle::rowSize };
+    else if (std::holds_alternative<CardRowContent::Rating>(row.content.value))
+        control = RatingStars::size(RatingStars::rowStarSize);
+    const double trailing = frame.maxX() - Metrics::unselectedHorizontalPadding;
+    const double midY = frame.minY() + inlineRowLineHeight(row) / 2;
+    return { trailing - control.width, midY - control.height / 2, control.width, control.height };
+}
+
+Rect LinkCardPainter::arrowHitFrame(const Rect& box, bool trailing)
+{
+    constexpr Size hit { 72, 44 };
+    constexpr double inset = 8;
+    const double x = trailing ? box.maxX() - inset - hit.width : box.minX() + inset;
+    return { x, box.midY() - hit.height / 2, hit.width, hit.height };
+}
+
+InteractiveZoneList LinkCardPainter::zones(const CardData& card, const LinkCardLayout& layout)
+{
+    InteractiveZoneList zones;
+    if (layout.image) {
+        zones.push_back({ *layout.image, "image-body" });
+        if (card.images().size() >= 2) {
+            zones.push_back({ arrowHitFrame(*layout.image, false), "image-arrow-left" });
+            zones.push_back({ arrowHitFrame(*layout.image, true), "image-arrow-right" });
+        }
+    }
+    for (const auto& row : layout.rows) {
+        const auto& content = row.item.content.value;
+        const char* verb = std::holds_alternative<CardRowContent::Todo>(content) ? "todo-"
+            : std::holds_alternative<CardRowContent::Rating>(content)           ? "rating-"
+            : std::holds_alternative<CardRowContent::ExpandableList>(content)   ? "expand-"
+                                                                                : nullptr;
+        if (verb)
+            zones.push_back({ rowControlFrame(row.item, row.frame), verb + row.item.id.uppercaseString() });
+    }
+    return zones;
+}
+
+InteractiveZoneList LinkCardPainter::zones(const CanvasCard& card, Size size) const
+{
+    return zones(card.card, layout(card.card, size.width));
 }
 
 LinkCardLayout LinkCardPainter::layout(const CardData& card, double width) const

@@ -20,6 +20,18 @@ public:
     explicit LinkCardPainter(ImageLookup images = {});
 
     void paint(cairo_t* cr, const CanvasCard& card, Size size) const override;
+    InteractiveZoneList zones(const CanvasCard& card, Size size) const override;
+
+    // The clickable controls of the card laid out as `layout`, in card coordinates, with
+    // the action ids the live card reports: the image ("image-body") and, with several
+    // images, its arrows ("image-arrow-left", "image-arrow-right"); each row's to-do,
+    // rating or expand control ("todo-", "rating-" or "expand-" and the row's id).
+    static InteractiveZoneList zones(const CardData& card, const LinkCardLayout& layout);
+    // Where an image arrow takes clicks: 72 x 44 points, 8 in from the side of the image
+    // box, centred on its height.
+    static Rect arrowHitFrame(const Rect& box, bool trailing);
+    // Where a to-do, rating or expand row's control lies in the row's frame.
+    static Rect rowControlFrame(const CardRowItem& row, const Rect& frame);
 
     // The layout the card is drawn with at `width`: the first image's own ratio when it
     // is cached.

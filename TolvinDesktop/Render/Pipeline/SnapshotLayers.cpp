@@ -58,6 +58,11 @@ bool SnapshotLayers::intersectsRegion(const CanvasCard& card) const
     return m_host.frameForCard(card).intersects(m_host.visibleRegion());
 }
 
+bool SnapshotLayers::isSuppressed(const CanvasCard& card) const
+{
+    return m_host.isSurfaceSuppressed && m_host.isSurfaceSuppressed(card);
+}
+
 void SnapshotLayers::prepareImages(const CanvasCard& card) const
 {
     if (m_host.prepareImages)
@@ -68,6 +73,11 @@ void SnapshotLayers::ensure(const CanvasCard& card, std::optional<int64_t> given
 {
     if (isDrawnLive(card.card.kind))
         return;
+    // A live view shows the card: its old picture must not come back under it.
+    if (isSuppressed(card)) {
+        hideForDeferredCleanup(card.id);
+        return;
+    }
     prepareImages(card);
     if (!intersectsRegion(card))
         return;
@@ -137,6 +147,10 @@ void SnapshotLayers::run(const Job& job)
     const CanvasCard* fresh = m_host.visibleCard(job.id);
     if (!fresh)
         return;
+    if (isSuppressed(*fresh)) {
+        hideForDeferredCleanup(job.id);
+        return;
+    }
     if (m_host.signature(*fresh) != job.signature) {
         ensure(*fresh);
         return;
@@ -169,6 +183,10 @@ void SnapshotLayers::apply(const Uuid& id, CardLayer& layer, const SharedSnapsho
     m_ledger.track(id, cost);
     m_ledger.setApplied(id, snapshotCacheKey(signature, scaleKey), signature);
     evict(0, id);
+    if (m_host.zonesDrawn) {
+        if (const CanvasCard* card = m_host.visibleCard(id))
+            m_host.zonesDrawn(id, m_painters->zones(*card, bitmap->pointSize()));
+    }
     changed();
 }
 
@@ -279,11 +297,14 @@ void SnapshotLayers::cleanupHiddenLayers()
 {
     std::vector<Uuid> hidden;
     for (const auto& [id, layer] : m_layers.layersById()) {
-        if (layer->hidden)
+        if (layer->hidden && !(m_host.keepsHiddenLayer && m_host.keepsHiddenLayer(id)))
             hidden.push_back(id);
     }
-    for (const auto& id : hidden)
+    for (const auto& id : hidden) {
         recycle(id);
+        if (m_host.hiddenLayerRetired)
+            m_host.hiddenLayerRetired(id);
+    }
 }
 
 void SnapshotLayers::dropSurfaceOfRemovedCard(const Uuid& id)

@@ -44,6 +44,19 @@ struct SnapshotHost {
     // Told once an eviction has ended that took the surface of at least one card on
     // screen, which shows blank until its snapshot is ensured again; optional.
     std::function<void()> onScreenSurfacesEvicted {};
+    // Whether the card may not show a snapshot now (it is being edited, resized live or
+    // loaded): ensuring it hides its layer instead, and a render job for it applies
+    // nothing; optional.
+    std::function<bool(const CanvasCard&)> isSurfaceSuppressed {};
+    // Whether the card's hidden layer stays through the clean-up (it lies under the card's
+    // live surface); optional.
+    std::function<bool(const Uuid&)> keepsHiddenLayer {};
+    // Told of each card whose hidden layer the clean-up pooled, so that the host forgets
+    // what it kept for the card; optional.
+    std::function<void(const Uuid&)> hiddenLayerRetired {};
+    // The clickable controls of the picture just applied to the card's layer, in card
+    // coordinates: what a click on the card now meets; optional.
+    std::function<void(const Uuid&, const InteractiveZoneList&)> zonesDrawn {};
 };
 
 struct SnapshotMemorySettings {
@@ -63,7 +76,8 @@ public:
     SnapshotLayers& operator=(const SnapshotLayers&) = delete;
 
     // Makes the card's layer show its current snapshot (see the class comment). Cards
-    // drawn live (HTML, browser, video) and cards outside the visible region get none.
+    // drawn live (HTML, browser, video) and cards outside the visible region get none; a
+    // card whose surface is suppressed has its layer hidden instead.
     void ensure(const CanvasCard& card, std::optional<int64_t> signature = std::nullopt);
     // Renders the card's snapshot now rather than on the queue, when its bitmap is not
     // cached and costs at most `remainingBudget` bytes; a cached bitmap is applied at no
@@ -81,7 +95,8 @@ public:
     // Empties the card's layer surface (contents dropped, untracked), hides the layer and
     // schedules the clean-up.
     void hideForDeferredCleanup(const Uuid& id);
-    // One clean-up 0.5 s after the last call: every hidden layer is emptied and pooled.
+    // One clean-up 0.5 s after the last call: every hidden layer is emptied and pooled
+    // (but those the host keeps), and the host forgets those cards.
     void scheduleHiddenLayerCleanup();
     void cleanupHiddenLayers();
     // Clears the surface of a card that left the board; its layer stays registered.
@@ -127,6 +142,7 @@ private:
     void dropSurface(const Uuid& id);
     bool isOnScreen(const Uuid& id, const Rect& screen) const;
     bool intersectsRegion(const CanvasCard& card) const;
+    bool isSuppressed(const CanvasCard& card) const;
     void changed() const;
     void prepareImages(const CanvasCard& card) const;
 

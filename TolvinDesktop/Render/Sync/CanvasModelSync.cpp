@@ -71,10 +71,12 @@ ModelSyncOutcome CanvasModelSync::sync(const ModelSyncInputs& model, CardFrameIn
         needsRebuild = true;
     }
 
-    outcome.selectionChanged = model.selectedCardIds != m_lastSelectedIds || model.editableCardId != m_lastEditableId;
+    outcome.selectionChanged = model.selectedCardIds != m_lastSelectedIds || model.editableCardId != m_lastEditableId
+        || model.selectedImageCardId != m_lastSelectedImageId;
     if (outcome.selectionChanged) {
         m_lastSelectedIds = model.selectedCardIds;
         m_lastEditableId = model.editableCardId;
+        m_lastSelectedImageId = model.selectedImageCardId;
     }
     if (needsRebuild) {
         frames.rebuild(model.visibleCards);

@@ -26,6 +26,9 @@ struct ModelSyncInputs {
     const CanvasCardList& visibleCards;
     const std::set<Uuid>& selectedCardIds;
     std::optional<Uuid> editableCardId {};
+    // The edited link card whose picture is selected (its editor then leaves presses on
+    // the picture to the canvas).
+    std::optional<Uuid> selectedImageCardId {};
 };
 
 struct ModelSyncOutcome {
@@ -58,6 +61,7 @@ private:
     CardIdSet m_lastAllCardIds;
     std::optional<Uuid> m_lastFolderId;
     CardIdSet m_lastCardIds;
+    std::optional<Uuid> m_lastSelectedImageId;
     std::set<Uuid> m_lastSelectedIds;
     std::optional<Uuid> m_lastEditableId;
 };

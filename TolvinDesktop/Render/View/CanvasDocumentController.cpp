@@ -56,18 +56,8 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
         [weak](const Notification& note) {
             const auto self = weak.lock();
             const Uuid* chatId = note.userInfo.get<Uuid>(CanvasNotifications::Key::chatId);
-            if (!self || !chatId || !(*self)->m_viewModel)
-                return;
-            CanvasDocumentController& view = **self;
-            const CanvasCard* card = view.visibleCard(*chatId);
-            if (!card)
-                return;
-            view.invalidateSnapshot(*chatId);
-            if (view.m_viewModel->editableCardId.get() == *chatId)
-                return;
-            const CanvasCard copy = *card;
-            view.updateLayerAppearance(copy, view.m_viewModel->selectedCardIds().contains(*chatId), std::nullopt);
-            view.m_layers.ensure(copy);
+            if (self && chatId)
+                (*self)->redrawChatCard(*chatId);
         });
     setUpHeightObservers();
     m_fullscreenCardPresentationObserver = m_notificationCenter.addObserver(CanvasNotifications::fullscreenCardPresentationChanged, nullptr,
@@ -108,6 +98,19 @@ SnapshotHost CanvasDocumentController::makeHost()
                     m_imageDependencies->prepareSnapshotImageDependencies(card);
             },
         .onScreenSurfacesEvicted = [this] { scheduleEvictionRecoveryPass(); },
+        .isSurfaceSuppressed = [this](const CanvasCard& card) { return snapshotSurfaceSuppressionReason(card).has_value(); },
+        .keepsHiddenLayer = [this](const Uuid& id) { return m_directLiveIds.contains(id); },
+        .hiddenLayerRetired = [this](const Uuid& id) { forgetRetiredLayer(id); },
+        // The picture's controls take the place of whatever the card reported before
+        // (an editor's, laid out as the card was then).
+        .zonesDrawn =
+            [this](const Uuid& id, const InteractiveZoneList& zones) {
+                if (!m_viewModel)
+                    return;
+                m_viewModel->clearInteractiveZones(id);
+                for (const auto& zone : zones)
+                    m_viewModel->registerInteractiveZone(id, zone.frame, zone.actionId);
+            },
     };
 }
 
@@ -489,13 +492,26 @@ void CanvasDocumentController::removeCardState(const Uuid& id)
     BrowserCardRuntimeRegistry::shared().removeRuntime(id);
 }
 
+void CanvasDocumentController::forgetRetiredLayer(const Uuid& id)
+{
+    m_appearanceStates.erase(id);
+    m_heightSignatureById.erase(id);
+    if (m_imageDependencies)
+        m_imageDependencies->forgetCard(id);
+    m_visibleIds.erase(id);
+    m_deferredRecycleIds.erase(id);
+    clearTransitionEditor(id);
+    clearGroupSliderControls(id);
+}
+
 void CanvasDocumentController::syncModelIfNeeded()
 {
     if (!m_viewModel)
         return;
     CanvasViewModel& model = *m_viewModel;
     const ModelSyncOutcome outcome = m_modelSync.sync(
-        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get() },
+        { model.cardsVersion(), model.cards(), model.currentFolderId.get(), model.visibleCards(), model.selectedCardIds(), model.editableCardId.get(),
+            model.selectedImageCardId.get() },
         m_frames, m_layers);
     for (const auto& id : outcome.removedIds)
         removeCardState(id);
@@ -642,6 +658,12 @@ void CanvasDocumentController::recycle(const Uuid& id)
     m_layers.recycle(id);
 }
 
+bool CanvasDocumentController::isVisibleSetCurrent(const Rect& rect) const
+{
+    return m_viewModel && m_visiblePassCount > 0 && !m_viewportUpdatePending && m_lastPass.framesInStep
+        && m_lastPass.cardsVersion == m_viewModel->cardsVersion() && m_lastPass.rect.contains(rect);
+}
+
 void CanvasDocumentController::updateVisible(const Rect& targetRect)
 {
     // Any pass brings back what an eviction blanked; only one of another cause re-arms.
@@ -651,6 +673,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         return;
     ++m_visiblePassCount;
     const CanvasViewModel& model = *m_viewModel;
+    m_lastPass = { targetRect, model.cardsVersion(), m_modelSync.isInStepWith(model.cardsVersion(), model.currentFolderId.get()) };
     // A link card's local images count only inside the board's own folder.
     if (m_imageDependencies)
         m_imageDependencies->setProjectRoot(model.projectURL());
@@ -863,6 +886,56 @@ std::string CanvasDocumentController::layerDump() const
     for (const auto& [name, line] : lines)
         dump += line + "\n";
     return dump;
+}
+
+void CanvasDocumentController::redrawChatCard(const Uuid& chatId)
+{
+    if (!m_viewModel)
+        return;
+    const CanvasCard* card = visibleCard(chatId);
+    if (!card)
+        return;
+    if (chatLivePreview) {
+        const auto preview = chatLivePreview(chatId);
+        m_drawnChatPreviewSignatures.insert_or_assign(chatId, preview ? preview->signature() : 0);
+    }
+    invalidateSnapshot(chatId);
+    if (m_viewModel->editableCardId.get() == chatId)
+        return;
+    const CanvasCard copy = *card;
+    updateLayerAppearance(copy, m_viewModel->selectedCardIds().contains(chatId), std::nullopt);
+    m_layers.ensure(copy);
+}
+
+void CanvasDocumentController::chatLivePreviewsMayHaveChanged()
+{
+    // A burst of stream events is one pass.
+    if (std::exchange(m_isChatPreviewRefreshPending, true))
+        return;
+    m_executor.post([weak = std::weak_ptr(m_self)] {
+        if (const auto self = weak.lock()) {
+            (*self)->m_isChatPreviewRefreshPending = false;
+            (*self)->redrawChangedChatCards();
+        }
+    });
+}
+
+void CanvasDocumentController::redrawChangedChatCards()
+{
+    if (!m_viewModel || !chatLivePreview)
+        return;
+    std::vector<Uuid> changed;
+    for (const auto& [id, card] : visibleCardsById()) {
+        if (card->card.kind != CardKind::chat)
+            continue;
+        const auto preview = chatLivePreview(id);
+        const int64_t signature = preview ? preview->signature() : 0;
+        const auto drawn = m_drawnChatPreviewSignatures.find(id);
+        if (drawn == m_drawnChatPreviewSignatures.end() ? signature != 0 : drawn->second != signature)
+            changed.push_back(id);
+    }
+    for (const auto& id : changed)
+        redrawChatCard(id);
 }
 
 } // namespace tolvin::desktop

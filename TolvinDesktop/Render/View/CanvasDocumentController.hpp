@@ -86,6 +86,10 @@ public:
     // The live turn a chat card shows (the chat model's), asked whenever a chat card is
     // drawn; empty: chat cards show their stored conversation.
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
+    // Told that a chat's live turn may have changed (every change of the chat model's run
+    // states): once the main loop is idle, each shown chat card whose live preview changed
+    // since it was last drawn is drawn again, so a card follows its turn as it streams.
+    void chatLivePreviewsMayHaveChanged();
     CanvasDocumentController(const CanvasDocumentController&) = delete;
     CanvasDocumentController& operator=(const CanvasDocumentController&) = delete;
     // Empty once the controller is gone: what deferred work and toolbar callbacks hold.
@@ -196,8 +200,6 @@ public:
     const CardIdMap<int64_t>& heightSignatures() const { return m_heightSignatureById; }
     const CardIdMap<PendingSnapshotGeometryUpdate>& pendingSnapshotGeometryUpdates() const { return m_pendingSnapshotGeometryUpdatesById; }
     bool isSnapshotGeometryFlushScheduled() const { return m_isSnapshotGeometryFlushScheduled; }
-    // A measurement changed the card being resized: its live resize view follows.
-    Signal<const CanvasCard&> resizeLiveViewNeedsRefresh;
     // After a height report: the resize handle and the debug regions follow.
     Signal<> resizeHandleNeedsUpdate;
 
@@ -421,6 +423,10 @@ public:
     size_t layersMeeting(const Rect& rect) const;
     // Visible-set passes run so far.
     size_t visiblePassCount() const { return m_visiblePassCount; }
+    // Whether the last pass ran over the model's cards as they are now, with the frame
+    // index in step with them, took in all of `rect`, and no other pass is waiting: what is
+    // shown there is what the board holds.
+    bool isVisibleSetCurrent(const Rect& rect) const;
     SnapshotLayers& snapshotLayers() { return m_layers; }
     // The painters the canvas's snapshots are drawn with, for pictures of cards elsewhere.
     const CardPainterRegistry& cardPainters() const { return m_layers.painters(); }
@@ -446,6 +452,8 @@ private:
     void updateLayerAppearance(const CanvasCard& card, bool selected, const std::optional<LayerAppearanceContext>& context);
     void recycle(const Uuid& id);
     void removeCardState(const Uuid& id);
+    // The clean-up pooled the card's hidden layer: what was kept for its layer goes.
+    void forgetRetiredLayer(const Uuid& id);
     void renderImmediateSnapshotsIfNeeded(const CardIdSet& ids, CardIdMap<int64_t>& signatures);
     void noteZoomInteraction();
     void scheduleZoomInteractionVisibilityRefresh();
@@ -510,6 +518,12 @@ private:
     std::optional<Clock::TimePoint> m_snapshotCaptureDeferredUntil;
     TimerHandle m_zoomInteractionVisibilityWorkItem;
     size_t m_visiblePassCount = 0;
+    struct PassCoverage {
+        Rect rect;
+        int64_t cardsVersion = 0;
+        bool framesInStep = false;
+    };
+    PassCoverage m_lastPass;
     std::unique_ptr<SnapshotImageDependencies> m_imageDependencies;
 
     // Measured sizes.
@@ -556,6 +570,12 @@ private:
 
     // The chat run observer: a finished run redraws the chat card.
     NotificationToken m_chatLivePreviewObserver;
+    // Draws the chat card of `chatId` again with its chat's live turn.
+    void redrawChatCard(const Uuid& chatId);
+    void redrawChangedChatCards();
+    // The live-preview signature each chat card was last drawn with.
+    CardIdMap<int64_t> m_drawnChatPreviewSignatures;
+    bool m_isChatPreviewRefreshPending = false;
     NotificationToken m_fullscreenCardPresentationObserver;
     NotificationToken m_backgroundStyleObserver;
     std::shared_ptr<CanvasDocumentController*> m_self;

@@ -44,10 +44,12 @@ void CanvasDocumentController::handleHeightNotification(const Notification& note
         const auto result = updateCardHeightIfNeeded(cardId, *height, width ? std::optional(*width) : std::nullopt, *reported, false);
         if (result && result->didChangeGeometry) {
             invalidateSnapshot(cardId);
-            if (m_resizingCardId == cardId)
-                resizeLiveViewNeedsRefresh.emit(result->card);
-            else
+            // The live-resize view follows the card being resized; a card being edited has
+            // none (its editor shows it and follows its frame).
+            if (m_resizingCardId != cardId)
                 ensureSnapshotLayer(result->card);
+            else if (m_viewModel && m_viewModel->editableCardId.get() != cardId)
+                ensureResizeLiveView(result->card);
         }
         resizeHandleNeedsUpdate.emit();
         updateDebugOverlay();

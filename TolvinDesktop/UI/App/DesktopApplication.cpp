@@ -24,6 +24,7 @@
 #include "UI/Kit/LightAppearance.hpp"
 #include "UI/Kit/SymbolIcons.hpp"
 #include "UI/Views/Canvas/CanvasClipboardActions.hpp"
+#include "UI/Views/Canvas/CanvasScreenChrome.hpp"
 
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
@@ -174,10 +175,15 @@ void DesktopApplication::tearDown()
     m_saveNoticeBar.reset();
     m_rightSidebar.reset();
     m_rightSidebarModel.reset();
+    m_chatPreviewConnection = {};
     if (m_canvasWorkspace)
         m_canvasWorkspace->scrollView().documentController().chatLivePreview = nullptr;
     if (m_chatViewModel)
         m_chatViewModel->setCanvasViewModel(nullptr);
+    // The share links tell the pane's chip; they stop first.
+    if (m_canvasShareStatus)
+        m_canvasShareStatus->disappear();
+    m_canvasShareStatus.reset();
     m_canvasWorkspace.reset();
     m_canvasShareCommands.reset();
     m_canvasBindings.reset();
@@ -567,6 +573,9 @@ void DesktopApplication::presentChatColumn()
     m_canvasWorkspace->scrollView().documentController().chatLivePreview = [chat = m_chatViewModel.get()](const Uuid& chatId) {
         return chat->chatCardLivePreview(chatId);
     };
+    // The chat cards on the canvas follow their turns as they stream.
+    m_chatPreviewConnection = m_chatViewModel->objectWillChange.connect(
+        [document = &m_canvasWorkspace->scrollView().documentController()] { document->chatLivePreviewsMayHaveChanged(); });
     m_rightSidebarModel = std::make_unique<RightSidebarModel>(board, *m_chatViewModel, *m_shellModel, *m_canvasBindings, m_taskScheduler,
         m_modalRunner.get());
     m_rightSidebarModel->captureWindowImage = [this] { return m_mainWindow ? m_mainWindow->captureImage() : std::optional<ScreenImage>(); };
@@ -650,7 +659,10 @@ void DesktopApplication::exitWhenDrawn()
                     polls->passesBeforeLoad = document ? document->visiblePassCount() : 0;
                     return true;
                 }
-                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad && !document->hasPendingViewportUpdate();
+                // The pass must also have taken in the view as it is now: a board read before
+                // the canvas was placed on it has its first pass over the unplaced viewport.
+                const bool passed = document && document->visiblePassCount() > polls->passesBeforeLoad
+                    && document->isVisibleSetCurrent(m_canvasWorkspace->scrollView().scrollModel().documentVisibleRect());
                 if (!passed && ++polls->count < 500)
                     return true;
                 reportLoadedBoardAndQuit();
@@ -680,7 +692,17 @@ void DesktopApplication::reportLoadedBoardAndQuit()
         std::cerr << "No card of the board is in view. Layers:\n" << dump << std::flush;
         m_exitStatus = 1;
     }
-    requestQuit();
+    // No one is there to answer "Quit anyway": a board that cannot be written (its board
+    // file unreadable, say) ends the run with status 1 instead of waiting for an answer.
+    if (m_isQuitting || m_hasQuit)
+        return;
+    m_isQuitting = true;
+    if (m_projectController && !m_projectController->flushCurrentProjectForTermination()) {
+        logger().error("quit_save_failed", { { "path", board.projectURL().string() } });
+        std::cerr << "The board could not be written." << std::endl;
+        m_exitStatus = 1;
+    }
+    finishQuit();
 }
 
 void DesktopApplication::requestQuit()
@@ -732,17 +754,25 @@ void DesktopApplication::installCanvasMenuCommands()
     if (!m_modalRunner || !m_desktopLauncher || !m_desktopOpener)
         return;
     m_shareHttp = std::make_unique<HttpClient>();
-    CanvasShareCommands::Ports ports {
-        .makeShareService = [this](PublicShareService::ApproveFiles approveFiles) -> std::shared_ptr<PublicShareService> {
-            auto client = PublicShareService::clientFromSettings(m_defaults, SecretsFile::standard(), *m_shareHttp);
-            return client ? std::make_shared<PublicShareService>(std::move(client), std::move(approveFiles)) : nullptr;
-        },
-        .openURL = [this](const Url& url) { m_desktopLauncher->launch(url); },
+    const auto makeShareService = [this](PublicShareService::ApproveFiles approveFiles) -> std::shared_ptr<PublicShareService> {
+        auto client = PublicShareService::clientFromSettings(m_defaults, SecretsFile::standard(), *m_shareHttp);
+        return client ? std::make_shared<PublicShareService>(std::move(client), std::move(approveFiles)) : nullptr;
     };
+    const auto openURL = [this](const Url& url) { m_desktopLauncher->launch(url); };
+    CanvasShareCommands::Ports ports { .makeShareService = makeShareService, .openURL = openURL };
     m_canvasShareCommands = std::make_unique<CanvasShareCommands>(m_projectController->viewModel(), *m_modalRunner, m_taskScheduler, std::move(ports));
     CanvasContextMenuController& menus = m_canvasWorkspace->scrollView().contextMenu();
     menus.setShareCommands(m_canvasShareCommands.get());
     menus.setRevealInFileManager([this](const std::vector<std::filesystem::path>& items) { m_desktopOpener->reveal(items); });
+
+    // The share chip of the bottom row: the board's published links, listed once the
+    // canvas is up and kept as shares change (only reading: no files to approve).
+    m_canvasShareStatus = std::make_unique<CanvasShareStatus>(m_projectController->viewModel(), makeShareService({}), m_taskScheduler, openURL);
+    if (CanvasScreenChrome* chrome = m_canvasWorkspace->chrome()) {
+        m_canvasShareStatus->onChange = [chrome] { chrome->sync(); };
+        chrome->setShareStatus(m_canvasShareStatus.get());
+    }
+    m_canvasShareStatus->appear();
 }
 
 } // namespace tolvin::desktop

@@ -16,6 +16,7 @@
 #include "Model/Services/BrowserInbox/BrowserInboxStore.hpp"
 #include "Model/Services/ChromeExtension/ChromeExtensionOffer.hpp"
 #include "Model/Services/Desktop/DesktopOpener.hpp"
+#include "Model/ViewModels/CanvasScreen/CanvasShareStatus.hpp"
 #include "Model/ViewModels/ContextMenus/CanvasShareCommands.hpp"
 #include "Model/Services/Launch/LaunchBackgroundTasks.hpp"
 #include "Model/Services/ProjectController/ProjectController.hpp"
@@ -219,10 +220,11 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     // The shell's state the canvas pane reads and writes, and the pane (gone before the window).
     std::unique_ptr<CanvasWorkspaceBindings> m_canvasBindings;
-    // The canvas menu's "Share" commands and the HTTP client of their share client; they
-    // outlive the pane whose menu uses them.
+    // The canvas menu's "Share" commands, the published links the bottom row's share chip
+    // shows, and the HTTP client of their share clients; they outlive the pane that uses them.
     std::unique_ptr<HttpClient> m_shareHttp;
     std::unique_ptr<CanvasShareCommands> m_canvasShareCommands;
+    std::unique_ptr<CanvasShareStatus> m_canvasShareStatus;
     std::unique_ptr<CanvasWorkspacePane> m_canvasWorkspace;
     std::unique_ptr<ChatViewModel> m_chatViewModel;
     std::unique_ptr<RightSidebarModel> m_rightSidebarModel;
@@ -233,6 +235,8 @@ private:
     std::unique_ptr<FilesSidebarView> m_filesSidebar;
     std::unique_ptr<LeftSidebarView> m_leftSidebar;
     Connection m_leftSidebarBoardObserver;
+    // The chat model's changes, handed to the canvas's chat cards.
+    Connection m_chatPreviewConnection;
     std::unique_ptr<AgentSetupGateController> m_agentSetupGate;
     // One worker per agent check, so that both run at once.
     std::unique_ptr<SerialExecutor> m_claudeCheckWorker;

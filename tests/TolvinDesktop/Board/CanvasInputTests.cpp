@@ -835,14 +835,15 @@ TEST_F(CanvasInput, AResizeShowsTheCardLiveUntilItsFreshPictureReplacesIt)
     pointer.onRelease(at({ 260, 130 }));
     EXPECT_EQ(view.resizeCalls, (std::vector<std::string> { "ensure", "ensure", "ensure", "finalize" }));
 
-    // A card being edited is live through its editor already.
+    // A card being edited is live through its editor already: no live view, but its
+    // fresh picture at the new size all the same.
     view.resizeCalls.clear();
     model.setSelectedCardIds({ B });
     model.editableCardId = B;
     pointer.onPress(at({ 190, 390 }));
     pointer.onDrag(at({ 240, 420 }));
     pointer.onRelease(at({ 240, 420 }));
-    EXPECT_TRUE(view.resizeCalls.empty());
+    EXPECT_EQ(view.resizeCalls, std::vector<std::string> { "finalize" });
 }
 
 // MARK: Board actions

@@ -5,9 +5,6 @@
 // click through to the card beneath; the search panel's five states and its keys typed by
 // xdotool: "red", Down and Return open the second card and hide the panel. Pictures in the
 // test artefacts (chrome-*.png, open-quickly-*.png).
-// cpp-httplib before the X11 headers the display support brings in.
-#include "support/LoopbackServer.hpp"
-
 #include "CanvasGtkSupport.hpp"
 
 #include "Model/Kit/TaskScheduler.hpp"
@@ -18,6 +15,7 @@
 #include "UI/Views/Components/ProgressiveBlurHeader.hpp"
 #include "UI/Views/Components/ZoomControlPicker.hpp"
 #include "UI/Views/OpenQuickly/OpenQuicklyView.hpp"
+#include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
 

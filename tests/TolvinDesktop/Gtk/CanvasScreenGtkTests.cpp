@@ -3,6 +3,8 @@
 // and go, and the Escape monitor on the window while the pane is mapped.
 #include "CanvasGtkSupport.hpp"
 
+#include "Model/Kit/CanvasNotifications.hpp"
+#include "Model/ViewModels/CanvasScreen/CanvasShareStatus.hpp"
 #include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 #include "support/TestFolder.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
@@ -143,6 +145,44 @@ TEST_F(CanvasScreenLayersDisplay, ClicksReachTheLayerTheZOrderSays)
     harness.window().set_visible(false);
     EXPECT_TRUE(runMainLoopUntil([&] { return escapeMonitors(harness.window()).empty(); })) << "removed on unmap";
     EXPECT_FALSE(screen->isShown());
+}
+
+// The bottom row's chips follow the board: the action button with a selection, drawn
+// active while the action input is open; the share chip with one selected card whose
+// published link the share status knows.
+TEST_F(CanvasScreenLayersDisplay, TheChipsFollowTheSelectionTheInputAndThePublishedLinks)
+{
+    CanvasHarnessWindow harness(folder.path() / "board", 1200, 800, {}, services());
+    ASSERT_TRUE(harness.loaded());
+    CanvasScreenChrome& chrome = *harness.pane().chrome();
+    CanvasViewModel& model = harness.model();
+    CanvasShareStatus links(model, nullptr, scheduler, {});
+    links.onChange = [&] { chrome.sync(); };
+    chrome.setShareStatus(&links);
+    links.appear();
+    ASSERT_GE(model.cards().size(), 2u);
+    const Uuid first = model.cards()[0]->id;
+    const Uuid second = model.cards()[1]->id;
+
+    model.setSelectedCardIds({ first });
+    ASSERT_TRUE(runMainLoopUntil([&] { return chrome.actionButton().get_visible(); })) << "the action button shows with a selection";
+    EXPECT_FALSE(chrome.actionButton().isActive());
+    EXPECT_FALSE(chrome.shareStatusIndicator().get_visible());
+    model.showActionInput("", Point {});
+    EXPECT_TRUE(runMainLoopUntil([&] { return chrome.actionButton().isActive(); })) << "active while the action input is open";
+    model.hideActionInput();
+    EXPECT_TRUE(runMainLoopUntil([&] { return !chrome.actionButton().isActive(); }));
+
+    model.notificationCenter().post(CanvasNotifications::publicShareStateChanged, nullptr,
+        { { CanvasNotifications::Key::rootCardId, first.uppercaseString() }, { CanvasNotifications::Key::isPublished, true },
+            { CanvasNotifications::Key::publishedURL, std::string("https://share.example/b/1") } });
+    EXPECT_TRUE(runMainLoopUntil([&] { return chrome.shareStatusIndicator().get_visible(); })) << "the share chip shows a published card";
+    model.setSelectedCardIds({ first, second });
+    EXPECT_TRUE(runMainLoopUntil([&] { return !chrome.shareStatusIndicator().get_visible(); })) << "only for one selected card";
+    model.setSelectedCardIds({});
+    EXPECT_TRUE(runMainLoopUntil([&] { return !chrome.actionButton().get_visible(); })) << "no action button without a selection";
+    chrome.setShareStatus(nullptr);
+    links.disappear();
 }
 
 // The screen's controls sit in their slots and follow the screen model: one pop-over open

@@ -5,8 +5,9 @@
 // turns a pipe table into a table card; guidance views answer in option order and show
 // markup characters as text; and a picture of a fixture chat (chat_panel.png) whose labels
 // show their text, with the user's text left unselected by the window's first focus and a
-// short option title on one line.
+// short option title on one line; a web attachment's thumbnail fetched.
 #include "Model/ViewModels/BlockSelection/BlockSelectionClearCoordinator.hpp"
+#include "Platform/FileSystem.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "TolvinDesktop/Board/BoardTestSupport.hpp"
 #include "TolvinDesktop/Model/Chat/ChatTestSupport.hpp"
@@ -19,6 +20,7 @@
 #include "UI/Views/Markdown/BlockSelectableMarkdownView.hpp"
 #include "UI/Views/Markdown/ChatRichTextView.hpp"
 #include "UI/Views/Markdown/InlineReferenceText.hpp"
+#include "support/LoopbackServer.hpp"
 
 #include "CanvasGtkSupport.hpp"
 
@@ -362,6 +364,23 @@ TEST(ChatPanelWidgets, PictureOfAFixtureChat)
     EXPECT_GT(darkPixelsOf(*shown.transcript().bubble(ask.id)->guidance()->promptLabel()), 100);
     EXPECT_GT(darkPixelsOf(*shown.transcript().bubble(steer.id)->userText()), 50);
     EXPECT_GT(darkPixelsOf(*questionBubble->userText()), 100);
+}
+
+// A web image of a message comes through the core's HTTP client on the scheduler's worker;
+// without a scheduler the thumbnail keeps its placeholder.
+TEST(ChatPanelWidgets, AWebAttachmentsThumbnailIsFetched)
+{
+    const std::string png = FileSystem::readFile(std::filesystem::path(TOLVIN_FIXTURES_DIR) / "Desktop" / "Render" / "badge-pdf.png");
+    tolvin::testing::LoopbackServer site([&](httplib::Server& routes) {
+        routes.Get("/photo.png", [&](const httplib::Request&, httplib::Response& response) { response.set_content(png, "image/png"); });
+    });
+    SerialExecutor worker;
+    TaskScheduler scheduler { MainExecutor::instance(), worker };
+    const Url address = *Url::parse(site.url("/photo.png"));
+    ChatAttachmentThumbnail fetched(address, 112, nullptr, &scheduler);
+    ChatAttachmentThumbnail unfetched(address, 112, nullptr);
+    EXPECT_TRUE(runMainLoopUntil([&] { return fetched.showsImage(); }));
+    EXPECT_FALSE(unfetched.showsImage());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "UI/Kit/WidgetCapture.hpp"
 #include "UI/Shell/AppShellView.hpp"
 #include "UI/Shell/RightSidebarView.hpp"
+#include "UI/Views/Canvas/CardWrapper.hpp"
 #include "UI/Views/Cards/ChatCardView.hpp"
 #include "UI/Views/Chat/ChatMessageBubble.hpp"
 
@@ -392,6 +393,23 @@ TEST(ChatPanelComposerWidgets, TheColumnEdgeStaysWithinItsBoundsAndIsWrittenOnce
     EXPECT_EQ(writes, 2);
     window.unset_child();
     view.setRightSidebarContent(nullptr);
+}
+
+TEST(ChatPanelChatCardWidgets, TheCanvasGivesAChatCardItsLiveViewWithTheRunningTurn)
+{
+    CardCreationParameters parameters;
+    const CardData card = CardData::create(CardKind::chat, "Research agent", parameters);
+    std::vector<Uuid> asked;
+    CardBodyInputs inputs { .card = card, .cardId = card.id };
+    inputs.chatLivePreview = [&](const Uuid& chatId) {
+        asked.push_back(chatId);
+        return std::optional<ChatCardLivePreview>();
+    };
+    const auto body = makeDefaultCardBody(CardBodyKind::chat, inputs);
+    ASSERT_TRUE(body);
+    EXPECT_NE(dynamic_cast<ChatCardView*>(&body->widget()), nullptr) << "a chat card's body is its live chat view";
+    body->update(inputs);
+    EXPECT_EQ(asked, (std::vector<Uuid> { card.id, card.id })) << "made and refreshed with its chat's live turn";
 }
 
 TEST(ChatPanelChatCardWidgets, SnapshotsAreScaledPixelsAndMatchTheLiveCard)

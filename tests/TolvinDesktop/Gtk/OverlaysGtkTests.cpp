@@ -164,6 +164,39 @@ Uuid placeSliderGroup(CanvasViewModel& model, CanvasScrollView& view)
     return id;
 }
 
+// Edited, a group gets its title field over its header (24 points in from either side,
+// 10 below the top, 24 high at zoom 1); what is typed there is the group's title.
+TEST_F(OverlaysDisplay, AnEditedGroupsTitleIsTypedOverItsHeader)
+{
+    ASSERT_TRUE(harness->loaded());
+    CanvasViewModel& model = harness->model();
+    CanvasScrollView& view = harness->scrollView();
+    const Uuid group = placeSliderGroup(model, view);
+    model.enterEditMode(group);
+    view.updateFromModel();
+    const auto field = [&] {
+        InlineTitleTextField* shown = view.floatingViews().groupTitleEditorView();
+        return shown && shown->get_mapped() && shown->get_width() > 0 ? shown : nullptr;
+    };
+    ASSERT_TRUE(runMainLoopUntil([&] { return field() != nullptr; }));
+    const Rect header = viewRectOfCard(view, group);
+    const Rect bounds = boundsInCanvas(*field());
+    const double zoom = view.scrollModel().magnification();
+    EXPECT_NEAR(bounds.minX(), header.minX() + 24 * zoom, 1.5);
+    EXPECT_NEAR(bounds.minY(), header.minY() + 10 * zoom, 1.5);
+    EXPECT_NEAR(bounds.width(), header.width() - 48 * zoom, 1.5);
+    EXPECT_NEAR(bounds.height(), 24 * zoom, 1.5);
+    EXPECT_EQ(std::string(field()->field().get_text()), "Deck");
+    ASSERT_TRUE(waitForFrame(view));
+    WidgetCapture::writePNG(view, canvasArtifact("overlays-group-title.png"));
+
+    field()->field().set_text("Quarterly deck");
+    EXPECT_TRUE(runMainLoopUntil([&] { return model.card(group)->card.title == "Quarterly deck"; }));
+    model.exitEditMode();
+    view.updateFromModel();
+    EXPECT_TRUE(runMainLoopUntil([&] { return view.floatingViews().groupTitleEditorView() == nullptr; }));
+}
+
 TEST_F(OverlaysDisplay, ASliderGroupReadsOneOfFiveAndNextAdvances)
 {
     ASSERT_TRUE(harness->loaded());

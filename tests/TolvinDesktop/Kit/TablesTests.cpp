@@ -38,6 +38,34 @@ TEST(KeyTable, EveryKeyCodeMatchesItsKeysAndModifiersTranslate)
     EXPECT_EQ(ModifierFlags::toGdkState(ModifierFlags::command | ModifierFlags::shift), ctrlShift);
 }
 
+TEST(KeyTable, ShortcutsMatchTheKeyWhateverTheLayoutTypes)
+{
+    constexpr uint32_t cyrillicEf = 0x6c6, cyrillicEfCapital = 0x6e6, agrave = 0x0e0, keyA = 38, keyDigit0 = 19;
+    const uint32_t command = ModifierFlags::command;
+    const uint32_t us[] = { 0x061 };
+    const uint32_t cyrillicOnly[] = { cyrillicEf };
+    const uint32_t cyrillicThenUs[] = { cyrillicEf, 0x061 };
+    struct Case {
+        const char* what;
+        uint32_t keyval;
+        uint32_t flags;
+        uint32_t keycode;
+        std::span<const uint32_t> groups;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        { "a Latin key stays itself", 0x061, command, keyA, us, 0x061 },
+        { "a second, Latin group of the layout", cyrillicEf, command, keyA, cyrillicThenUs, 0x061 },
+        { "a layout with no Latin group: the key's place", cyrillicEf, command, keyA, cyrillicOnly, 0x061 },
+        { "Shift changes nothing", cyrillicEfCapital, command | ModifierFlags::shift, keyA, cyrillicOnly, 0x061 },
+        { "AZERTY's 0 key types \"à\"", agrave, command, keyDigit0, std::span<const uint32_t>(), 0x030 },
+        { "typing without a shortcut modifier keeps the character", cyrillicEf, 0, keyA, cyrillicOnly, cyrillicEf },
+        { "a key no shortcut names stays itself", cyrillicEf, command, 52, cyrillicOnly, cyrillicEf },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyTable::shortcutKeyval(c.keyval, c.flags, c.keycode, c.groups), c.expected) << c.what;
+}
+
 TEST(KeyTable, HintsReadCtrl)
 {
     struct Case {

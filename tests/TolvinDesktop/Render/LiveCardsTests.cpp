@@ -360,18 +360,34 @@ TEST_F(LiveCardsCanvas, AMeasurementOfTheCardBeingResizedRefreshesItsLiveResizeV
 {
     const auto shown = card({ 100, 100, 400, 200 }, CardKind::richText);
     show({ shown });
-    std::vector<double> refreshed;
-    auto connection = view.resizeLiveViewNeedsRefresh.connect([&](const CanvasCard& resized) { refreshed.push_back(resized.actualHeight); });
     view.setResizingCard(shown->id);
+    view.ensureResizeLiveView(shown->id);
     center.post(CanvasNotifications::cardHeightChanged, nullptr,
         { { Key::cardId, shown->id }, { Key::height, 260.0 }, { Key::signature, int64_t(4) } });
-    EXPECT_EQ(refreshed, std::vector<double> { 260 });
     EXPECT_EQ(stored(shown).actualHeight, 260);
+    ASSERT_TRUE(view.resizeLiveView());
+    EXPECT_EQ(view.resizeLiveView()->frame, Rect(100, 100, 400, 260)) << "the live view follows the new height";
+    view.finalizeResizeSnapshot(shown->id);
     view.setResizingCard(std::nullopt);
     center.post(CanvasNotifications::cardHeightChanged, nullptr,
         { { Key::cardId, shown->id }, { Key::height, 280.0 }, { Key::signature, int64_t(5) } });
-    EXPECT_EQ(refreshed.size(), 1u) << "no resize runs: the snapshot layer follows instead";
+    EXPECT_FALSE(view.resizeLiveView()) << "no resize runs: the snapshot layer follows instead";
     EXPECT_EQ(view.snapshotLayers().layers().layer(shown->id)->frame.height(), 280);
+
+    // An edited card being resized gets no live view: its editor shows it, and no old
+    // picture comes back on its layer under the editor.
+    edit(shown->id);
+    view.setResizingCard(shown->id);
+    center.post(CanvasNotifications::cardHeightChanged, nullptr,
+        { { Key::cardId, shown->id }, { Key::height, 320.0 }, { Key::signature, int64_t(6) } });
+    EXPECT_EQ(stored(shown).actualHeight, 320);
+    EXPECT_FALSE(view.resizeLiveView());
+    view.setResizingCard(std::nullopt);
+    center.post(CanvasNotifications::cardHeightChanged, nullptr,
+        { { Key::cardId, shown->id }, { Key::height, 340.0 }, { Key::signature, int64_t(7) } });
+    pump.runPending();
+    const CardLayer* layer = view.snapshotLayers().layers().layer(shown->id);
+    EXPECT_TRUE(!layer || (layer->hidden && !layer->contents)) << "the edited card's picture showed again under its editor";
 }
 
 TEST_F(LiveCardsCanvas, AtHalfZoomAPinnedEditorCoversTheCardAsShownOnScreen)
@@ -559,9 +575,44 @@ TEST_F(LiveCardsCanvas, AnEditForACardTheBoardNoLongerHoldsIsLoggedWithTheCardsI
     EXPECT_NE(lines[0].find(gone.lowercaseString()), std::string::npos);
 }
 
+// A link card shown as its picture answers clicks on its controls: the picture's zones
+// take the place of those an editor reported while the card was laid out otherwise.
+TEST_F(LiveCardsCanvas, ACachedLinkPictureTakesClicksOnItsControls)
+{
+    CanvasCard made(CardData::create(CardKind::link, "Card"), { 100, 100 }, std::nullopt);
+    made.actualWidth = 360;
+    made.actualHeight = 460;
+    made.card.setImages({ "https://example.com/a.png", "https://example.com/b.png" });
+    made.card.setRowItems({ CardRowItem::todo(false) });
+    const auto shown = makeSharedCard(std::move(made));
+    const std::string todo = "todo-" + shown->card.rowItems()[0].id.uppercaseString();
+    show({ shown });
+    model.registerInteractiveZone(shown->id, Rect(0, 0, 5, 5), todo);
+    model.registerInteractiveZone(shown->id, Rect(0, 0, 5, 5), "expand-" + Uuid::random().uppercaseString());
+    view.invalidateSnapshot(shown->id);
+    view.onViewportChanged();
+    pump.runPending();
+
+    const CardLayer* layer = view.snapshotLayers().layers().layer(shown->id);
+    ASSERT_TRUE(layer && layer->contents);
+    const InteractiveZoneList expected = view.cardPainters().zones(*shown, layer->contents->pointSize());
+    EXPECT_EQ(model.interactiveZoneRegistry[shown->id], expected) << "the editor's zones stayed";
+    std::vector<std::string> ids;
+    for (const auto& zone : expected)
+        ids.push_back(zone.actionId);
+    EXPECT_EQ(ids, (std::vector<std::string> { "image-body", "image-arrow-left", "image-arrow-right", todo }));
+
+    const Rect box = expected.back().frame;
+    ASSERT_TRUE(model.handleInteractiveClick({ 100 + box.midX(), 100 + box.midY() }));
+    const auto rows = stored(shown).card.rowItems();
+    const auto* checked = std::get_if<CardRowContent::Todo>(&rows[0].content.value);
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(checked->isChecked);
+}
+
 TEST_F(LiveCardsCanvas, DebugRegionsFollowTheFlagAndPastesGoNearTheMouseOrTheVisibleCentre)
 {
-    const auto shown = card({ 100, 100, 360, 200 });
+    const auto shown = card({ 100, 100, 360, 200 }, CardKind::richText);
     show({ shown });
     view.updateDebugOverlay();
     EXPECT_FALSE(view.debugRegions());

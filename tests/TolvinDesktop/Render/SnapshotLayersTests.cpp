@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tolvin::desktop {
 namespace {
 
@@ -93,6 +95,81 @@ TEST_F(RenderCoreSnapshotLayers, StaleGenerationsAndChangedContentAreDropped)
     layers.invalidate(card.id);
     layers.ensure(cards[card.id]);
     EXPECT_EQ(layers.queue().pendingCount(), 0u);
+}
+
+// A card a live view shows (its editor, say) never gets its picture back under that view:
+// ensuring it hides its layer, and a job made before it went live applies nothing.
+TEST_F(RenderCoreSnapshotLayers, ASuppressedCardsLayerStaysHiddenAndEmpty)
+{
+    CardIdSet suppressed;
+    SnapshotHost editing = host();
+    editing.isSurfaceSuppressed = [&](const CanvasCard& card) { return suppressed.contains(card.id); };
+    SnapshotLayers layers(editing, executor);
+    const CanvasCard& card = addCard({ 10, 10 });
+    layers.ensure(card);
+    executor.runAll();
+    ASSERT_TRUE(layers.layers().layer(card.id)->contents);
+
+    suppressed.insert(card.id);
+    layers.invalidate(card.id);
+    layers.ensure(card);
+    const CardLayer* layer = layers.layers().layer(card.id);
+    EXPECT_TRUE(layer->hidden);
+    EXPECT_FALSE(layer->contents);
+    EXPECT_EQ(layers.queue().pendingCount(), 0u);
+
+    suppressed.clear();
+    const size_t rendered = layers.renderCount();
+    layers.ensure(card);
+    ASSERT_EQ(layers.queue().pendingCount(), 1u);
+    suppressed.insert(card.id);
+    executor.runAll();
+    EXPECT_EQ(layers.renderCount(), rendered);
+    EXPECT_FALSE(layers.layers().layer(card.id) && layers.layers().layer(card.id)->contents);
+}
+
+// The clean-up pools hidden layers but those under a live surface, and the host hears of
+// each card it pooled, so that nothing kept for those layers stays behind.
+TEST_F(RenderCoreSnapshotLayers, HiddenLayerCleanupPoolsAllButKeptLayersAndTellsTheHost)
+{
+    const CanvasCard& kept = addCard({ 10, 10 });
+    const CanvasCard& hidden = addCard({ 400, 10 });
+    const CanvasCard& shown = addCard({ 10, 300 });
+    std::vector<Uuid> retired;
+    SnapshotHost live = host();
+    live.keepsHiddenLayer = [&](const Uuid& id) { return id == kept.id; };
+    live.hiddenLayerRetired = [&](const Uuid& id) { retired.push_back(id); };
+    SnapshotLayers layers(live, executor);
+    for (const auto* card : { &kept, &hidden, &shown })
+        layers.ensure(*card);
+    executor.runAll();
+    layers.hideForDeferredCleanup(kept.id);
+    layers.hideForDeferredCleanup(hidden.id);
+    clock.advance(std::chrono::milliseconds(500));
+    executor.runAll();
+    EXPECT_NE(layers.layers().layer(kept.id), nullptr);
+    EXPECT_EQ(layers.layers().layer(hidden.id), nullptr);
+    EXPECT_NE(layers.layers().layer(shown.id), nullptr);
+    EXPECT_EQ(retired, std::vector<Uuid> { hidden.id });
+}
+
+// Every picture applied tells the host its clickable controls, measured at the drawn size.
+TEST_F(RenderCoreSnapshotLayers, AnAppliedPictureReportsItsControls)
+{
+    std::vector<std::pair<Uuid, InteractiveZoneList>> reported;
+    SnapshotHost zones = host();
+    zones.zonesDrawn = [&](const Uuid& id, const InteractiveZoneList& list) { reported.emplace_back(id, list); };
+    SnapshotLayers layers(zones, executor);
+    CanvasCard& card = cards[addCard({ 10, 10 }).id];
+    card.card.setRowItems({ CardRowItem::todo(false) });
+    layers.ensure(card);
+    executor.runAll();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].first, card.id);
+    EXPECT_EQ(reported[0].second, layers.painters().zones(card, layers.layers().layer(card.id)->contents->pointSize()));
+    const auto todo = std::ranges::find_if(reported[0].second, [](const InteractiveZoneInfo& zone) { return zone.actionId.starts_with("todo-"); });
+    ASSERT_NE(todo, reported[0].second.end());
+    EXPECT_EQ(todo->actionId, "todo-" + card.card.rowItems()[0].id.uppercaseString());
 }
 
 TEST_F(RenderCoreSnapshotLayers, BudgetEvictsOffScreenSurfacesAndRefusesOversizedRenders)

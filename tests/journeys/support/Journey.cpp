@@ -120,11 +120,11 @@ DesktopApp& Journey::launch(LaunchOptions options)
     return *m_app;
 }
 
-DesktopApp& Journey::launchOn(const std::filesystem::path& board)
+DesktopApp& Journey::launchOn(const std::filesystem::path& board, EnvironmentMap environment)
 {
     home().writeReturningUserSettings();
     m_shownBoard = board;
-    DesktopApp& started = launch({ .arguments = { board.string() } });
+    DesktopApp& started = launch({ .arguments = { board.string() }, .environment = std::move(environment) });
     if (!started.waitForWindow(board.filename().string()))
         throw std::runtime_error("the main window did not show " + board.filename().string() + ": " + started.describeVisibility());
     const CommandLineTool channel = tool();

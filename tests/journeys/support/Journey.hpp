@@ -56,8 +56,9 @@ protected:
     // Starts the application (the previous run must have ended).
     DesktopApp& launch(LaunchOptions options = {});
     // Starts it on `board` as a returning user and waits until the board is on screen:
-    // its window shown, the canvas laid out and the control channel answering.
-    DesktopApp& launchOn(const std::filesystem::path& board);
+    // its window shown, the canvas laid out and the control channel answering. `environment`
+    // is added to the application's.
+    DesktopApp& launchOn(const std::filesystem::path& board, EnvironmentMap environment = {});
     DesktopApp& app();
 
     // A warning the journey expects on the application's standard error, with the reason.

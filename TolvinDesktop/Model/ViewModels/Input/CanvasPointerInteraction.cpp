@@ -816,14 +816,13 @@ void CanvasPointerInteraction::releaseResize()
             commitResize(*id, *size);
     }
     replaceDraftFrames({});
-    // The fresh picture at the new size replaces the live view (a card that had none is
-    // drawn again from its new size).
-    if (id && std::exchange(m_hasResizeLiveView, false))
+    // The fresh picture at the new size replaces the live view; an edited card, which has
+    // none, gets its fresh picture the same way.
+    if (id)
         m_view.finalizeResizeSnapshot(*id);
-    else if (id)
-        m_view.invalidateSnapshot(*id);
-    else if (std::exchange(m_hasResizeLiveView, false))
+    else if (m_hasResizeLiveView)
         m_view.removeResizeLiveView();
+    m_hasResizeLiveView = false;
     m_isResizingCard = false;
     m_model.setCardInteractionActive(false);
     feedbackChanged();

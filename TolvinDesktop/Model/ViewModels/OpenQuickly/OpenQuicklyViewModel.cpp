@@ -138,12 +138,8 @@ Task<void> OpenQuicklyViewModel::performSemanticSearch(std::string query, std::s
         log().info("open_quickly_search_returned", { { "count", int64_t(matches.size()) } });
         std::vector<SearchResultItem> results;
         for (const auto& match : matches) {
-            const auto node = m_indexedNodes.find(match.id);
-            if (node == m_indexedNodes.end())
-                continue;
-            const auto card = m_cardDataMap.find(match.id);
-            results.emplace_back(*node->second, match.score, query,
-                card == m_cardDataMap.end() ? std::nullopt : std::optional<CardData>(card->second));
+            if (auto result = resultFor(match.id, match.score, query))
+                results.push_back(std::move(*result));
         }
         setResults(std::move(results), true);
         Analytics::capture("open_quickly_query_completed", { { "result_count", int64_t(m_results.size()) } });
@@ -167,17 +163,16 @@ void OpenQuicklyViewModel::performLexicalSearch(const std::string& query)
         return;
     }
     struct Match {
-        const Node* node;
+        const Uuid* id;
         float score;
     };
     std::vector<Match> matches;
     for (const LexicalEntry& entry : m_lexicalIndex) {
-        const Node* node = entry.node.get();
-        const float titleScore = node->title.empty() ? 0.0F : tokenShare(entry.title, tokens) * 1.5F;
-        const float summaryScore = node->summary.empty() ? 0.0F : tokenShare(entry.summary, tokens);
+        const float titleScore = entry.title.empty() ? 0.0F : tokenShare(entry.title, tokens) * 1.5F;
+        const float summaryScore = entry.summary.empty() ? 0.0F : tokenShare(entry.summary, tokens);
         const float score = std::max(titleScore, summaryScore);
         if (score > 0)
-            matches.push_back({ node, score });
+            matches.push_back({ &entry.id, score });
     }
     std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.score > b.score; });
     if (matches.size() > maxResults)
@@ -185,12 +180,22 @@ void OpenQuicklyViewModel::performLexicalSearch(const std::string& query)
     std::vector<SearchResultItem> results;
     results.reserve(matches.size());
     for (const auto& match : matches) {
-        const auto card = m_cardDataMap.find(match.node->id);
-        results.emplace_back(*match.node, match.score, query,
-            card == m_cardDataMap.end() ? std::nullopt : std::optional<CardData>(card->second));
+        if (auto result = resultFor(*match.id, match.score, query))
+            results.push_back(std::move(*result));
     }
     setResults(std::move(results), true);
     Analytics::capture("open_quickly_query_completed", { { "result_count", int64_t(m_results.size()) } });
+}
+
+std::optional<SearchResultItem> OpenQuicklyViewModel::resultFor(const Uuid& id, float score, std::string_view query) const
+{
+    const auto card = m_indexedCards.find(id);
+    if (card == m_indexedCards.end())
+        return std::nullopt;
+    const auto node = CardSearchDocuments::searchNode(*card->second);
+    if (!node)
+        return std::nullopt;
+    return SearchResultItem(*node, score, query, card->second->card);
 }
 
 void OpenQuicklyViewModel::moveSelectionUp()
@@ -253,22 +258,23 @@ void OpenQuicklyViewModel::indexCards(const CanvasCardList& cards, std::string_v
         if (!signatures.contains(id))
             ++changeCount;
 
-    m_indexedNodes.clear();
-    m_cardDataMap.clear();
+    m_indexedCards.clear();
+    m_lexicalIndex.clear();
+    // The nodes are kept only for the provider to index.
+    const bool providerIndexes = m_searchProvider || loadModelIfNeeded;
     std::vector<std::shared_ptr<Node>> nodes;
     for (const auto& card : cards) {
         auto node = CardSearchDocuments::searchNode(*card);
         if (!node)
             continue;
-        m_indexedNodes[node->id] = node;
-        m_cardDataMap[card->id] = card->card;
-        nodes.push_back(std::move(node));
+        m_indexedCards[card->id] = card;
+        m_lexicalIndex.push_back({ node->id, unicode::lowercased(node->title), unicode::lowercased(node->summary) });
+        if (providerIndexes)
+            nodes.push_back(std::move(node));
     }
-    m_lexicalIndex.clear();
-    m_lexicalIndex.reserve(m_indexedNodes.size());
-    for (const auto& [id, node] : m_indexedNodes)
-        m_lexicalIndex.push_back({ node, unicode::lowercased(node->title), unicode::lowercased(node->summary) });
-    if (!m_searchProvider && !loadModelIfNeeded) {
+    // In the order of the ids, as ties in score are shown.
+    std::stable_sort(m_lexicalIndex.begin(), m_lexicalIndex.end(), [](const LexicalEntry& a, const LexicalEntry& b) { return a.id < b.id; });
+    if (!providerIndexes) {
         finishIndexing();
         return;
     }
@@ -314,11 +320,10 @@ void OpenQuicklyViewModel::finishIndexing()
 void OpenQuicklyViewModel::removeCards(const std::set<Uuid>& ids)
 {
     for (const auto& id : ids) {
-        m_indexedNodes.erase(id);
-        m_cardDataMap.erase(id);
+        m_indexedCards.erase(id);
         m_lastIndexedSignatures.erase(id);
     }
-    std::erase_if(m_lexicalIndex, [&](const LexicalEntry& entry) { return ids.contains(entry.node->id); });
+    std::erase_if(m_lexicalIndex, [&](const LexicalEntry& entry) { return ids.contains(entry.id); });
     if (m_searchProvider) {
         m_scheduler.start(removeFromProvider(std::vector<Uuid>(ids.begin(), ids.end()), m_searchProvider));
         return;
@@ -417,10 +422,9 @@ std::vector<StyleMatchCandidate> OpenQuicklyViewModel::findSimilarCardIds(std::s
         }
         std::vector<StyleMatchCandidate> candidates;
         for (const auto& match : matches) {
-            const auto node = m_indexedNodes.find(match.id);
             // Titles are the user's text: the id stands for the card.
             log().info("open_quickly_similar_card", { { "id", match.id.uppercaseString() },
-                { "indexed", node != m_indexedNodes.end() }, { "score", std::to_string(match.score) } });
+                { "indexed", m_indexedCards.contains(match.id) }, { "score", std::to_string(match.score) } });
             candidates.emplace_back(match.id, match.score);
         }
         return candidates;

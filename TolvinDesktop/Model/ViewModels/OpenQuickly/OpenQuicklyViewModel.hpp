@@ -99,7 +99,7 @@ public:
 
     // The index as it stands.
     bool isIndexing() const { return m_isIndexing; }
-    size_t indexedCardCount() const { return m_indexedNodes.size(); }
+    size_t indexedCardCount() const { return m_indexedCards.size(); }
     bool hasSearchProvider() const { return m_searchProvider != nullptr; }
 
 private:
@@ -132,16 +132,20 @@ private:
     Signal<std::shared_ptr<SemanticSearchProvider>> m_modelLoadEnded;
     int m_modelLoadGeneration = 0;
     TimerHandle m_debounce;
-    std::map<Uuid, std::shared_ptr<Node>> m_indexedNodes;
-    // What a search by words scans: each indexed node with its title and summary
-    // lower-cased once per pass, in the index's order, side by side in memory.
+    // The indexed cards, shared with the board (a copy of each card, or a search node
+    // kept for each, would double what a large board holds); a result's node is made from
+    // its card when it is shown.
+    std::map<Uuid, SharedCanvasCard> m_indexedCards;
+    // The row of an indexed card, absent for a card no longer indexed.
+    std::optional<SearchResultItem> resultFor(const Uuid& id, float score, std::string_view query) const;
+    // What a search by words scans: each indexed card's title and summary lower-cased once
+    // per pass, in the index's order, side by side in memory.
     struct LexicalEntry {
-        std::shared_ptr<Node> node;
+        Uuid id;
         std::string title;
         std::string summary;
     };
     std::vector<LexicalEntry> m_lexicalIndex;
-    std::map<Uuid, CardData> m_cardDataMap;
     CardSearchSignatures m_lastIndexedSignatures;
     bool m_isIndexing = false;
     std::optional<CanvasCardList> m_pendingIndexCards;

@@ -1,6 +1,7 @@
 #include "UI/Views/Canvas/CanvasDocumentWidget.hpp"
 
 #include "Model/ViewModels/CanvasViewModel.hpp"
+#include "UI/Kit/BitmapTexture.hpp"
 #include "UI/Kit/ToolkitColor.hpp"
 #include "UI/Views/Canvas/CanvasLiveSurfaceViews.hpp"
 
@@ -26,11 +27,6 @@ GskRoundedRect roundedRect(const Rect& rect, double radius)
     const float corner = static_cast<float>(std::min({ radius, rect.width() / 2, rect.height() / 2 }));
     gsk_rounded_rect_init_from_rect(&rounded, &bounds, corner);
     return rounded;
-}
-
-void releaseBitmap(gpointer data)
-{
-    delete static_cast<SharedSnapshotBitmap*>(data);
 }
 
 constexpr GdkRGBA canvasBackground { 1, 1, 1, 1 };
@@ -79,13 +75,7 @@ GdkTexture* CanvasDocumentWidget::texture(const SharedSnapshotBitmap& bitmap)
         found->second.lastFrame = m_frameCount;
         return found->second.texture;
     }
-    bitmap->flush();
-    // The bitmap's pixels as they are: Cairo's ARGB32 is GDK's default memory format
-    // (premultiplied, native-endian 32 bits). The bytes keep the bitmap alive.
-    const gsize size = static_cast<gsize>(bitmap->stride()) * static_cast<gsize>(bitmap->pixelHeight());
-    GBytes* bytes = g_bytes_new_with_free_func(bitmap->pixels(), size, releaseBitmap, new SharedSnapshotBitmap(bitmap));
-    GdkTexture* made = gdk_memory_texture_new(bitmap->pixelWidth(), bitmap->pixelHeight(), GDK_MEMORY_DEFAULT, bytes, static_cast<gsize>(bitmap->stride()));
-    g_bytes_unref(bytes);
+    GdkTexture* made = newBitmapTexture(bitmap);
     m_textures.emplace(bitmap.get(), CachedTexture { made, m_frameCount });
     return made;
 }

@@ -8,6 +8,7 @@
 #include "Render/Layers/LayerAppearance.hpp"
 #include "UI/Kit/TextInputFocus.hpp"
 #include "UI/Views/TextCard/RichTextCardView.hpp"
+#include "UI/Views/Cards/GroupFrameView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 
 
@@ -59,6 +60,8 @@ CanvasFloatingViews::CanvasFloatingViews(Gtk::Widget& parent, Gtk::Widget& below
 
 CanvasFloatingViews::~CanvasFloatingViews()
 {
+    if (m_groupTitle)
+        m_groupTitle->unparent();
     for (auto& [id, view] : m_editors)
         view->unparent();
     for (auto& [id, view] : m_loading)
@@ -181,6 +184,7 @@ void CanvasFloatingViews::sync()
         if (const auto found = m_editors.find(transition->viewId); found != m_editors.end())
             found->second->set_can_target(false);
     }
+    syncGroupTitleEditor();
     const CardIdMap<Rect>& loading = m_document.loadingViews();
     for (auto it = m_loading.begin(); it != m_loading.end();) {
         if (loading.contains(it->first)) {
@@ -209,8 +213,54 @@ void CanvasFloatingViews::sync()
         m_parent.queue_allocate();
 }
 
+InlineTitleTextField::Configuration CanvasFloatingViews::groupTitleConfiguration(const Uuid& groupId) const
+{
+    CanvasViewModel& model = m_viewModel;
+    const auto index = model.cardIndex(groupId);
+    const CardData group = index ? model.cards()[*index]->card : CardData::create(CardKind::folder, "");
+    auto binding = editorCardBinding(model, groupId, group);
+    const bool autoFocus = model.pendingTitleFocusCardId.get() == groupId;
+    return GroupFrameView::titleFieldConfiguration(
+        group,
+        [binding = std::move(binding)](const std::string& title) {
+            CardData card = binding.get();
+            if (card.title == title)
+                return;
+            card.title = title;
+            binding.set(card);
+        },
+        autoFocus, [&model, groupId] { model.clearPendingTitleFocus(groupId); });
+}
+
+void CanvasFloatingViews::syncGroupTitleEditor()
+{
+    const auto& record = m_document.groupTitleEditor();
+    if (!record || (m_groupTitle && m_groupTitleViewId != record->viewId)) {
+        if (m_groupTitle)
+            m_groupTitle->unparent();
+        m_groupTitle.reset();
+    }
+    if (!record)
+        return;
+    if (!m_groupTitle) {
+        m_groupTitle = std::make_unique<InlineTitleTextField>(groupTitleConfiguration(record->cardId), m_viewModel.notificationCenter());
+        m_groupTitleViewId = record->viewId;
+        m_groupTitle->insert_before(m_parent, m_below);
+    } else {
+        m_groupTitle->update(groupTitleConfiguration(record->cardId));
+    }
+    m_groupTitle->set_can_target(m_viewModel.editableCardId.get() == record->cardId);
+}
+
 void CanvasFloatingViews::allocate()
 {
+    if (const auto& record = m_document.groupTitleEditor(); record && m_groupTitle) {
+        // Pinned to the viewport: the title's rectangle as shown, laid out in screen points.
+        const graphene_point_t at = GRAPHENE_POINT_INIT(float(record->frame.minX()), float(record->frame.minY()));
+        measureBeforeAllocating(*m_groupTitle);
+        gtk_widget_allocate(GTK_WIDGET(m_groupTitle->gobj()), pointsUp(record->frame.width()), pointsUp(record->frame.height()), -1,
+            gsk_transform_translate(nullptr, &at));
+    }
     for (const auto& [id, frame] : m_document.loadingViews()) {
         if (SkeletonCardWidget* view = loadingView(id))
             placeInDocument(*view, frame, view->layout().size);

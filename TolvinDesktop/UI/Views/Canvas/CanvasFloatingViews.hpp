@@ -2,7 +2,8 @@
 // records: the live editor of the edited card (a CardWrapper, pinned to the viewport and
 // scaled to the zoom, or for an HTML card laid out in document points and magnified with
 // the canvas), the former editor kept click-through until its card's fresh snapshot is
-// applied, the card's floating toolbar above them, the skeleton placeholders of
+// applied, the title field of a group being edited (over the group's header, pinned to the
+// viewport), the card's floating toolbar above them, the skeleton placeholders of
 // loading link cards, the slider groups' controls and, above everything, the card shown
 // full screen. They are children of the
 // canvas scroll view, above the document and below the scroll bars.
@@ -16,6 +17,7 @@
 #include "UI/Views/Canvas/CanvasGroupSliderControlsHost.hpp"
 #include "UI/Views/Canvas/CardWrapper.hpp"
 #include "UI/Views/Canvas/SkeletonCardWidget.hpp"
+#include "UI/Views/Components/InlineTitleTextField.hpp"
 
 #include "Platform/Signal.hpp"
 
@@ -52,6 +54,8 @@ public:
     CardWrapper* editorView();
     CardWrapper* transitionEditorView();
     SkeletonCardWidget* loadingView(const Uuid& cardId);
+    // The title field of the group being edited; null when no group is.
+    InlineTitleTextField* groupTitleEditorView() const { return m_groupTitle.get(); }
     Gtk::Widget* cardToolbarView() const { return m_toolbar.toolbarView(); }
     GroupSliderControlsView* groupSliderControlsView(const Uuid& groupId) const { return m_sliderControls.controlsView(groupId); }
     CanvasFullscreenCardOverlay* fullscreenCardView() const { return m_fullscreen.overlayView(); }
@@ -69,6 +73,8 @@ private:
     void placeInDocument(Gtk::Widget& widget, const Rect& documentFrame, std::optional<Size> size) const;
     void focusEditor(const Uuid& cardId);
     void leaveEditingOnEscape(CardWrapper& view);
+    void syncGroupTitleEditor();
+    InlineTitleTextField::Configuration groupTitleConfiguration(const Uuid& groupId) const;
 
     Gtk::Widget& m_parent;
     Gtk::Widget& m_below;
@@ -80,6 +86,9 @@ private:
     // Editor views by the record's view id: the editor's and the transition editor's.
     std::map<uint64_t, std::unique_ptr<CardWrapper>> m_editors;
     CardIdMap<std::unique_ptr<SkeletonCardWidget>> m_loading;
+    // The group title field and the record's view id it was made for.
+    std::unique_ptr<InlineTitleTextField> m_groupTitle;
+    uint64_t m_groupTitleViewId = 0;
     CanvasCardToolbarHost m_toolbar;
     CanvasGroupSliderControlsHost m_sliderControls;
     CanvasDelegatedTaskBubbleHost m_taskBubbles;

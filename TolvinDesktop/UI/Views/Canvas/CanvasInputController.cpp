@@ -5,6 +5,7 @@
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/View/CanvasDocumentController.hpp"
+#include "UI/Kit/ShortcutKey.hpp"
 #include "UI/Kit/TextInputFocus.hpp"
 #include "UI/Views/Canvas/CanvasPressTarget.hpp"
 
@@ -83,8 +84,9 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, const Gtk::Wid
     // The canvas's own keys, while it has the keyboard.
     auto keys = Gtk::EventControllerKey::create();
     keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType state) {
-            return m_keys.onKeyDown({ .keyval = keyval, .flags = ModifierFlags::fromGdkState(static_cast<uint32_t>(state)) });
+        [this](guint keyval, guint keycode, Gdk::ModifierType state) {
+            return m_keys.onKeyDown(
+                { .keyval = ShortcutKey::keyval(m_canvas, keyval, keycode, state), .flags = ModifierFlags::fromGdkState(static_cast<uint32_t>(state)) });
         },
         false);
     canvas.add_controller(keys);
@@ -128,13 +130,15 @@ CanvasInputController::CanvasInputController(Gtk::Widget& canvas, const Gtk::Wid
     m_windowKeys = Gtk::EventControllerKey::create();
     m_windowKeys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     m_windowKeys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType state) {
-            return m_shortcuts.onKeyDown(
-                { .keyval = keyval, .flags = ModifierFlags::fromGdkState(static_cast<uint32_t>(state)), .text = typedText(keyval) });
+        [this](guint keyval, guint keycode, Gdk::ModifierType state) {
+            return m_shortcuts.onKeyDown({ .keyval = ShortcutKey::keyval(m_canvas, keyval, keycode, state),
+                .flags = ModifierFlags::fromGdkState(static_cast<uint32_t>(state)),
+                .text = typedText(keyval) });
         },
         false);
-    m_windowKeys->signal_key_released().connect([this](guint keyval, guint, Gdk::ModifierType state) {
-        m_shortcuts.onKeyUp({ .keyval = keyval, .flags = ModifierFlags::fromGdkState(static_cast<uint32_t>(state)) });
+    m_windowKeys->signal_key_released().connect([this](guint keyval, guint keycode, Gdk::ModifierType state) {
+        m_shortcuts.onKeyUp(
+            { .keyval = ShortcutKey::keyval(m_canvas, keyval, keycode, state), .flags = ModifierFlags::fromGdkState(static_cast<uint32_t>(state)) });
     });
 }
 

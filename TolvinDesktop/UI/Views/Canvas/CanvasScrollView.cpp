@@ -111,7 +111,11 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     m_dropTarget = std::make_unique<CanvasDropTarget>(*this, viewModel, m_scroll, m_input->pointer());
     m_contextMenu = std::make_unique<CanvasContextMenuController>(*this, viewModel, m_scroll, m_document);
     m_contextMenu->setFloatingUpdates([this] { m_floating->actionInput().sync(); }, [this] { m_floating->actionInput().overlay().clearMiniPrompt(); });
-    m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_input->pointer(), *m_dropTarget);
+    m_linkImageDragSource = std::make_unique<CanvasLinkImageDragSource>(*this, viewModel, m_scroll, m_input->pointer(), *m_dropTarget,
+        [this](const std::string& url) {
+            SnapshotImageDependencies* images = m_document.imageDependencies();
+            return images ? images->linkCardImage(url) : nullptr;
+        });
     m_documentWidget.setInteraction(&m_input->pointer());
     CanvasPointerHooks& hooks = m_input->pointer().hooks();
     hooks.activeRichTextEditingFrames = [this] { return m_document.activeRichTextEditingFrames(); };

@@ -47,6 +47,7 @@ private:
         configuration.card = inputs.card;
         configuration.isSelected = inputs.isEditable;
         configuration.cardWidth = inputs.framing.linkFrameWidth.value_or(360);
+        configuration.images = inputs.images;
         CanvasViewModel* model = inputs.viewModel;
         const Uuid id = inputs.cardId;
         if (inputs.isEditable)
@@ -56,6 +57,13 @@ private:
             configuration.onDeselect = [model] { model->exitEditMode(); };
             configuration.onRegisterZone = [model, id](const Rect& frame, const std::string& actionId) {
                 model->registerInteractiveZone(id, frame, actionId);
+            };
+            configuration.isImageSelected = [model, id] { return model->selectedImageCardId.get() == id; };
+            configuration.setImageSelected = [model, id](bool selected) {
+                if (selected)
+                    model->selectedImageCardId = id;
+                else if (model->selectedImageCardId.get() == id)
+                    model->selectedImageCardId = std::nullopt;
             };
             configuration.autoFocusTitle = inputs.isEditable && model->pendingTitleFocusCardId.get() == id;
             configuration.onTitleFocused = [model, id] { model->clearPendingTitleFocus(id); };

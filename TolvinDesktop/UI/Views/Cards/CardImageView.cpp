@@ -12,9 +12,6 @@ namespace tolvin::desktop {
 
 namespace {
 
-constexpr double arrowHitWidth = 72;
-constexpr double arrowHitHeight = 44;
-constexpr double arrowOutsidePadding = 8;
 constexpr Rgba selectionTint { 0, 0.48, 1, 0.1 };
 
 void allocate(Gtk::Widget& widget, const Rect& frame)
@@ -32,6 +29,7 @@ CardImageView::CardImageView(Configuration configuration)
 {
     for (Gtk::Widget* area : { static_cast<Gtk::Widget*>(&m_body), static_cast<Gtk::Widget*>(&m_leftArrow), static_cast<Gtk::Widget*>(&m_rightArrow) })
         area->set_parent(*this);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Link image", -1);
     markInteractiveZone(m_body, "image-body");
     markInteractiveZone(m_leftArrow, "image-arrow-left");
     markInteractiveZone(m_rightArrow, "image-arrow-right");
@@ -143,9 +141,8 @@ void CardImageView::size_allocate_vfunc(int width, int, int)
     const LinkCardLayout layout = LinkCardLayout::makeImageStrip(m_configuration.card, width, firstImageAspectRatio());
     const Rect box = layout.image.value_or(Rect {});
     allocate(m_body, box);
-    const double top = box.midY() - arrowHitHeight / 2;
-    allocate(m_leftArrow, { box.minX() + arrowOutsidePadding, top, arrowHitWidth, arrowHitHeight });
-    allocate(m_rightArrow, { box.maxX() - arrowOutsidePadding - arrowHitWidth, top, arrowHitWidth, arrowHitHeight });
+    allocate(m_leftArrow, LinkCardPainter::arrowHitFrame(box, false));
+    allocate(m_rightArrow, LinkCardPainter::arrowHitFrame(box, true));
 }
 
 void CardImageView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)

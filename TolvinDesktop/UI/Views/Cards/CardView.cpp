@@ -158,7 +158,7 @@ void CardView::update(Configuration configuration)
     const bool wasSelected = m_configuration.isSelected;
     m_configuration = std::move(configuration);
     if (wasSelected && !m_configuration.isSelected) {
-        m_imageSelected = false;
+        m_ownImageSelection = false;
         m_selectedRowId.reset();
         if (m_configuration.card.note().empty())
             m_showNoteField = false;
@@ -185,7 +185,7 @@ void CardView::rebuild()
                     write(changed);
                 },
             .isSelected = selected,
-            .isImageSelected = selected && m_imageSelected,
+            .isImageSelected = selected && isImageSelected(),
             .onImageClick = [this] { imageTapped(); },
             .images = m_configuration.images,
         };
@@ -307,7 +307,7 @@ TolvinKeyPressResult CardView::handleDeleteKey()
         }
     }
     auto images = card.images();
-    if (m_imageSelected && !images.empty()) {
+    if (isImageSelected() && !images.empty()) {
         // An index outside the list (an outside writer's) removes nothing; it is clamped below.
         const int64_t current = card.currentImageIndex();
         if (current >= 0 && size_t(current) < images.size())
@@ -316,11 +316,24 @@ TolvinKeyPressResult CardView::handleDeleteKey()
         card.setImages(std::move(images));
         if (card.currentImageIndex() >= count)
             card.setCurrentImageIndex(count > 0 ? count - 1 : 0);
-        m_imageSelected = false;
+        setImageSelected(false);
         write(card);
         return TolvinKeyPressResult::handled;
     }
     return TolvinKeyPressResult::ignored;
+}
+
+bool CardView::isImageSelected() const
+{
+    return m_configuration.isImageSelected ? m_configuration.isImageSelected() : m_ownImageSelection;
+}
+
+void CardView::setImageSelected(bool selected)
+{
+    if (m_configuration.setImageSelected)
+        m_configuration.setImageSelected(selected);
+    else
+        m_ownImageSelection = selected;
 }
 
 void CardView::imageTapped()
@@ -328,7 +341,7 @@ void CardView::imageTapped()
     if (!isInteractive() || !m_configuration.isSelected)
         return;
     m_selectedRowId.reset();
-    m_imageSelected = !m_imageSelected;
+    setImageSelected(!isImageSelected());
     rebuild();
 }
 
@@ -336,7 +349,7 @@ void CardView::selectRow(std::optional<Uuid> rowId)
 {
     m_selectedRowId = rowId;
     if (rowId)
-        m_imageSelected = false;
+        setImageSelected(false);
     rebuild();
 }
 

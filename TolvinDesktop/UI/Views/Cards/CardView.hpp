@@ -37,6 +37,10 @@ public:
         std::function<void(bool)> onEditingChange;
         std::function<void()> onDeselect;
         std::optional<RegisterInteractiveZone> onRegisterZone;
+        // Whether the card's image is selected, where the board keeps it: read on every
+        // use, written on a tap of the image; without it the view keeps its own.
+        std::function<bool()> isImageSelected;
+        std::function<void(bool)> setImageSelected;
         // Where the carousel's images come from.
         std::optional<SnapshotImageProvider> images;
         double cardWidth = 360;
@@ -50,7 +54,7 @@ public:
     void update(Configuration configuration);
 
     bool isInteractive() const { return bool(m_configuration.onCardChange); }
-    bool isImageSelected() const { return m_imageSelected; }
+    bool isImageSelected() const;
     const std::optional<Uuid>& selectedRowId() const { return m_selectedRowId; }
     bool showsNoteField() const { return m_showNoteField; }
     // The card as the view lays it out now.
@@ -85,10 +89,12 @@ private:
 
     void write(const CardData& card);
     void rebuild();
-    bool shouldResignTextFocus() const { return m_imageSelected || m_selectedRowId.has_value(); }
+    bool shouldResignTextFocus() const { return isImageSelected() || m_selectedRowId.has_value(); }
+    void setImageSelected(bool selected);
 
     Configuration m_configuration;
-    bool m_imageSelected = false;
+    // The image's selection of a view the board keeps none for.
+    bool m_ownImageSelection = false;
     bool m_showNoteField = false;
     std::optional<Uuid> m_selectedRowId;
     // The body outlives the zone host, which lets go of it when it ends.

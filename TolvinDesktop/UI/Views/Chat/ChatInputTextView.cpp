@@ -105,7 +105,10 @@ ChatInputTextView::~ChatInputTextView()
     m_spaceHoldFallback.disconnect();
     m_heightIdle.disconnect();
     // The window may hold the text view past this object (as its focus widget): nothing of
-    // ours may run then.
+    // ours may run then. When its container finalizes the widget, this runs with the GTK
+    // object already gone, and its handlers and controllers with it.
+    if (!gobj())
+        return;
     g_signal_handlers_disconnect_by_data(gobj(), this);
     for (const auto& controller : m_controllers)
         remove_controller(controller);

@@ -1,5 +1,6 @@
 #include "UI/Views/Chat/ChatPanelView.hpp"
 
+#include "Model/ViewModels/CanvasViewModel.hpp"
 #include "UI/Views/Chat/ChatStyle.hpp"
 #include "UI/Views/Markdown/BlockContainerSupport.hpp"
 

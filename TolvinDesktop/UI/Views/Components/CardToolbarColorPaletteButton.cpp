@@ -57,7 +57,7 @@ private:
 };
 
 // One preset in the grid: its swatch (slashed for "None"), ringed while current; its
-// name is the tool-tip.
+// name is the tool-tip and the name assistive technology reads.
 class CardToolbarColorPaletteButton::PaletteCell final : public Gtk::Widget {
 public:
     PaletteCell(CardToolbarColorPaletteButton& owner, size_t index)
@@ -68,6 +68,8 @@ public:
     {
         set_size_request(int(Palette::columnWidth), int(Palette::cellSwatchSize));
         set_tooltip_text(std::string(m_entry.name));
+        g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_BUTTON, nullptr);
+        gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, std::string(m_entry.name).c_str(), -1);
         // Focusable, so the keyboard can pick a colour too.
         set_focusable(true);
         for (const KeyEquivalent key : { KeyEquivalent::returnKey(), KeyEquivalent::space() }) {

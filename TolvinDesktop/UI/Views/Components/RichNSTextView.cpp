@@ -1,6 +1,7 @@
 #include "UI/Views/Components/RichNSTextView.hpp"
 
 #include "Model/Kit/KeyTable.hpp"
+#include "UI/Kit/ShortcutKey.hpp"
 #include "Platform/NumberText.hpp"
 #include "UI/Kit/ProgrammaticTextUpdate.hpp"
 #include "UI/Kit/WidgetNames.hpp"
@@ -74,7 +75,9 @@ RichNSTextView::RichNSTextView()
     // Before the text view's own key handling, so that these keys mean what they do here.
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    keys->signal_key_pressed().connect([this](guint keyval, guint, Gdk::ModifierType state) { return handleKey(keyval, state); }, false);
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint keycode, Gdk::ModifierType state) { return handleKey(ShortcutKey::keyval(*this, keyval, keycode, state), state); },
+        false);
     add_controller(keys);
 }
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "Model/Kit/KeyTable.hpp"
+#include "UI/Kit/ShortcutKey.hpp"
 #include "Model/ViewModels/BlockSelection/BlockSelectionGestures.hpp"
 #include "Model/ViewModels/BlockSelection/BlockSelectionManager.hpp"
 #include "UI/Views/Markdown/BlockContainerSupport.hpp"
@@ -318,7 +319,10 @@ private:
 
         auto keys = Gtk::EventControllerKey::create();
         keys->signal_key_pressed().connect(
-            [this](guint keyval, guint, Gdk::ModifierType state) { return keyPressed(keyval, state); }, false);
+            [this](guint keyval, guint keycode, Gdk::ModifierType state) {
+                return keyPressed(ShortcutKey::keyval(*this, keyval, keycode, state), state);
+            },
+            false);
         add_controller(keys);
 
         auto scroll = Gtk::EventControllerScroll::create();

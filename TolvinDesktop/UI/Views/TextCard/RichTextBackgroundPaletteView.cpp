@@ -22,6 +22,9 @@ public:
         , m_swatch(Metrics::paletteSwatchDiameter, 16)
     {
         const auto& swatch = RichTextBackgroundSwatch::all()[index];
+        // Assistive technology knows the swatch as a button named by its colour's id.
+        g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_BUTTON, nullptr);
+        gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, swatch.id.c_str(), -1);
         m_swatch.setColor(swatch.color, swatch.color ? Metrics::swatchBorderColor : Metrics::swatchTransparentBorderColor);
         m_swatch.set_parent(*this);
         auto click = Gtk::GestureClick::create();
