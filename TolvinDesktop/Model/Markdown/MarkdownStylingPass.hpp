@@ -45,7 +45,9 @@ public:
     void applyBlockStyling(MarkdownNode document, const std::optional<std::string>& baseFontName, const TableContext& tables,
         std::vector<MarkdownTableOverlayModel>& overlays);
     void applyHeadingStyle(MarkdownNode heading, TextRange range, const std::optional<std::string>& baseFontName);
-    void applyListItemStyle(MarkdownNode item, TextRange range);
+    void applyListStyle(MarkdownNode list);
+    // `depth`: how many list items enclose the item.
+    void applyListItemStyle(MarkdownNode item, TextRange range, int depth);
     void applyBlockquoteStyle(TextRange quote);
     void applyCodeBlockStyle(TextRange code);
 

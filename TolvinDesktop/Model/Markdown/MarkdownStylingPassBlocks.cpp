@@ -14,6 +14,7 @@ namespace {
 constexpr double listIndentPerLevel = 16;
 constexpr double minimumListContentIndent = 18;
 constexpr double quoteIndent = 12;
+constexpr int maximumStyledListDepth = 16;
 
 TextFont headingFont(int level, const std::optional<std::string>& baseFontName)
 {
@@ -53,11 +54,7 @@ void MarkdownStylingPass::applyBlockStyling(
             applyHeadingStyle(block, *range, baseFontName);
             break;
         case MarkdownNodeKind::list:
-            for (const MarkdownNode item : block.children()) {
-                const auto itemRange = m_mapper.nsRange(item);
-                if (item.kind() == MarkdownNodeKind::item && itemRange && !itemRange->isEmpty())
-                    applyListItemStyle(item, *itemRange);
-            }
+            applyListStyle(block);
             break;
         case MarkdownNodeKind::blockQuote:
             applyBlockquoteStyle(*range);
@@ -96,9 +93,36 @@ void MarkdownStylingPass::applyHeadingStyle(MarkdownNode heading, TextRange rang
     applyHiddenMarkerStyle(MarkdownMarkerScanning::markerRanges(range, childRanges(heading)));
 }
 
-void MarkdownStylingPass::applyListItemStyle(MarkdownNode item, TextRange range)
+// Each item of the list, then the lists nested in it, so that a nested item is drawn at
+// its own depth with its own marker rather than as its source text inside the outer item.
+// Lists deeper than `maximumStyledListDepth` share their enclosing item's style.
+void MarkdownStylingPass::applyListStyle(MarkdownNode list)
 {
-    const double depthIndent = listDepth(item) * listIndentPerLevel;
+    std::vector<std::pair<MarkdownNode, int>> lists { { list, 0 } };
+    while (!lists.empty()) {
+        const auto [current, depth] = lists.back();
+        lists.pop_back();
+        std::vector<std::pair<MarkdownNode, int>> nested;
+        for (const MarkdownNode item : current.children()) {
+            const auto itemRange = m_mapper.nsRange(item);
+            if (item.kind() != MarkdownNodeKind::item || !itemRange || itemRange->isEmpty())
+                continue;
+            applyListItemStyle(item, *itemRange, depth);
+            if (depth + 1 >= maximumStyledListDepth)
+                continue;
+            for (const MarkdownNode child : item.children()) {
+                if (child.kind() == MarkdownNodeKind::list)
+                    nested.emplace_back(child, depth + 1);
+            }
+        }
+        // Outer items first: a nested item's style replaces its enclosing item's.
+        lists.insert(lists.end(), nested.rbegin(), nested.rend());
+    }
+}
+
+void MarkdownStylingPass::applyListItemStyle(MarkdownNode item, TextRange range, int depth)
+{
+    const double depthIndent = depth * listIndentPerLevel;
     const TextRange line = MarkdownMarkerScanning::paragraphRange(m_source, range.location);
 
     size_t markerEnd = line.end();
@@ -114,7 +138,8 @@ void MarkdownStylingPass::applyListItemStyle(MarkdownNode item, TextRange range)
 
     const double contentIndent = layout ? layout->contentIndent : minimumListContentIndent;
     const double headIndent = depthIndent + contentIndent;
-    m_storage.set(&TextAttributes::paragraphStyle, range,
+    // From the start of the item's first line: a nested item's indentation is source text too.
+    m_storage.set(&TextAttributes::paragraphStyle, TextRange::between(std::min(line.location, range.location), range.end()),
         std::optional(TextParagraphStyle {
             .lineSpacing = MarkdownCardRenderMetrics::bodyLineSpacing,
             .paragraphSpacing = 4,

@@ -44,8 +44,9 @@ constexpr std::string_view editorStylesheet = R"css(
   --editor-table-cell-pad-y: 4px;
   --editor-table-cell-pad-x: 8px;
 }
-html, body { margin: 0; width: 100%; background: transparent; min-height: 100%; }
-body, #editor-shell, #editor { width: 100%; background: transparent; }
+html, body { margin: 0; width: 100%; min-height: 100%; background: var(--editor-page-background, #fff); }
+body, #editor-shell, #editor { width: 100%; }
+#editor-shell, #editor { background: transparent; }
 body { overflow-x: hidden; overflow-y: auto; }
 #editor-shell, #editor { min-height: 100%; }
 #editor { box-sizing: border-box; padding: 0; }

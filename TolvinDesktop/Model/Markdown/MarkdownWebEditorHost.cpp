@@ -127,8 +127,10 @@ void MarkdownWebEditorHost::installTextWriter()
         if (isAlive.expired() || markdown == m_view.readText())
             return;
         m_mainExecutor.post([this, isAlive, markdown] {
-            if (!isAlive.expired() && markdown != m_view.readText())
-                callCopy(m_view.writeText, markdown);
+            if (isAlive.expired() || markdown == m_view.readText())
+                return;
+            m_lastWrittenMarkdown = markdown;
+            callCopy(m_view.writeText, markdown);
         });
     };
 }
@@ -139,7 +141,11 @@ void MarkdownWebEditorHost::synchroniseThemeAndMarkdown()
         m_controller->applyWebTheme(m_view.theme);
         m_lastAppliedTheme = m_view.theme;
     }
+    // The card holding what the page wrote into it is no change from outside, even when
+    // the page has moved on since (the write trails the typing by a turn or two).
     const std::string markdown = m_view.readText();
+    if (m_lastWrittenMarkdown == markdown)
+        return;
     if (!m_lastKnownMarkdown || *m_lastKnownMarkdown != markdown) {
         m_controller->bindText(markdown);
         m_lastKnownMarkdown = markdown;
@@ -179,6 +185,8 @@ void MarkdownWebEditorHost::handleMessage(const AnyCodableValue& body)
     } else if (kind == "blur") {
         m_controller->flushToBinding();
         callCopy(m_view.onEditingChange, false);
+    } else if (kind == "escape") {
+        callCopy(m_view.onEscape);
     } else if (kind == "error") {
         logger.error("Markdown web editor error", { { "message", stringField(body, "message", "Unknown error") } });
     }

@@ -1,6 +1,6 @@
 // Hosts a text card's editor page in a live page view: loads the page once with the
 // card's markdown and theme in its bootstrap, serves the editor script, turns the page's
-// messages (ready, change, focus, blur, error) into calls on the card's controller and
+// messages (ready, change, focus, blur, escape, error) into calls on the card's controller and
 // the card view's callbacks, and keeps theme and markdown in step on every update. The
 // page stays where it was loaded: every other navigation is refused, and messages are
 // taken only while the view shows the page's own address.
@@ -29,6 +29,8 @@ struct MarkdownWebEditorView {
     std::function<void()> onReadyToDisplay;
     std::function<void(bool)> onEditingChange;
     std::function<void(double)> onHeightChange;
+    // Escape pressed in the page, after every key before it has reached the page's text.
+    std::function<void()> onEscape;
 };
 
 class MarkdownWebEditorHost final : public PageViewDelegate {
@@ -73,6 +75,8 @@ private:
     bool m_hasLoadedDocument = false;
     bool m_hasReportedDisplayReady = false;
     std::optional<std::string> m_lastKnownMarkdown;
+    // What the page's edits last wrote into the card.
+    std::optional<std::string> m_lastWrittenMarkdown;
     std::optional<MarkdownWebEditorTheme> m_lastAppliedTheme;
     std::shared_ptr<bool> m_isAlive = std::make_shared<bool>(true);
 };

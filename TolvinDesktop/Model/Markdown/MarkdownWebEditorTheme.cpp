@@ -60,6 +60,7 @@ constexpr NamedField fields[] = {
     { "tableHeaderTextColor", &Theme::tableHeaderTextColor },
     { "tableDividerColor", &Theme::tableDividerColor },
     { "tableBorderColor", &Theme::tableBorderColor },
+    { "pageBackgroundColor", &Theme::pageBackgroundColor },
 };
 
 double lineHeight(const TextFont& font)
@@ -162,6 +163,7 @@ MarkdownWebEditorTheme MarkdownWebEditorTheme::make(
     theme.tableHeaderTextColor = cssColorString(table.headerText);
     theme.tableDividerColor = cssColorString(table.divider);
     theme.tableBorderColor = cssColorString(table.border);
+    theme.pageBackgroundColor = cssColorString(backgroundColor.alpha > 0 ? backgroundColor.withAlpha(1) : Rgba { 1, 1, 1, 1 });
     return theme;
 }
 

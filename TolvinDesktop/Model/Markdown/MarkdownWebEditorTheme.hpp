@@ -44,6 +44,10 @@ struct MarkdownWebEditorTheme {
     std::string tableHeaderTextColor;
     std::string tableDividerColor;
     std::string tableBorderColor;
+    // What the page is drawn on: the card's colour, opaque, or white for a card without
+    // one. The engine repaints a page it scrolls only where it draws, so a transparent
+    // page would leave its earlier text standing behind the scrolled text.
+    std::string pageBackgroundColor;
 
     bool operator==(const MarkdownWebEditorTheme&) const = default;
 

@@ -261,6 +261,26 @@ TEST_F(TextCardHost, ReadyAndChangesReachControllerCardAndCallbacks)
     EXPECT_EQ(readyReports, 1);
 }
 
+// Typing outruns the card: the card's write of an earlier change arrives after the page
+// has moved on. That write is the page's own and goes nowhere; a change from elsewhere
+// still reaches the page.
+TEST_F(TextCardHost, TheCardsTrailingWriteIsNotSentBackToThePage)
+{
+    host = makeHost();
+    post(JsonObject { { "type", "ready" } });
+    const int sent = state->evaluationsContaining(std::string(setMarkdownCall));
+    post(JsonObject { { "type", "change" }, { "markdown", "Hello \"card\" a" } });
+    post(JsonObject { { "type", "change" }, { "markdown", "Hello \"card\" ab" } });
+    pump.runPending();
+    EXPECT_EQ(boundMarkdown, "Hello \"card\" ab");
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(state->evaluationsContaining(std::string(setMarkdownCall)), sent) << "the page was sent its own older text";
+
+    boundMarkdown = "changed outside";
+    host->update(host->view());
+    EXPECT_EQ(state->evaluationsContaining(std::string(setMarkdownCall) + "\"changed outside\");"), 1);
+}
+
 TEST_F(TextCardHost, MalformedAndForeignMessagesAreIgnored)
 {
     host = makeHost();
@@ -328,7 +348,7 @@ TEST_F(TextCardTest, ThemeMatchesItsGolden)
 {
     const auto theme = MarkdownWebEditorTheme::make(1, std::nullopt, { 0.2, 0.2, 0.2, 1 }, { 0, 0, 0, 0 });
     const AnyCodableValue json = theme.toJSON();
-    EXPECT_EQ(json.objectValue()->size(), 30u);
+    EXPECT_EQ(json.objectValue()->size(), 31u);
     const std::string golden = FileSystem::readFile(std::string(TOLVIN_FIXTURES_DIR) + "/Desktop/Markdown/web-editor-theme.json");
     if (std::getenv("TOLVIN_UPDATE_GOLDENS"))
         FileSystem::writeFileAtomically(std::string(TOLVIN_FIXTURES_DIR) + "/Desktop/Markdown/web-editor-theme.json", json.serialized(JsonWriteOptions::pretty()) + "\n");

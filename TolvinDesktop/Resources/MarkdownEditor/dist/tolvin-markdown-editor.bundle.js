@@ -21,6 +21,7 @@ var TolvinMarkdownEditorCore = (() => {
   var index_exports = {};
   __export(index_exports, {
     COMMAND_NAMES: () => COMMAND_NAMES,
+    createMarkdownSession: () => createMarkdownSession,
     parseMarkdown: () => parseMarkdown,
     serializeMarkdown: () => serializeMarkdown,
     themeProperties: () => themeProperties
@@ -18633,9 +18634,9 @@ var TolvinMarkdownEditorCore = (() => {
     return handlers2;
   }
   var MarkdownParser = class {
-    constructor(schema3, tokenizer, tokens) {
+    constructor(schema3, tokenizer2, tokens) {
       this.schema = schema3;
-      this.tokenizer = tokenizer;
+      this.tokenizer = tokenizer2;
       this.tokens = tokens;
       this.tokenHandlers = tokenHandlers(schema3, tokens);
     }
@@ -19048,7 +19049,16 @@ var TolvinMarkdownEditorCore = (() => {
     }
     return declarations.join("; ");
   }
-  var nodes = schema.spec.nodes.update("paragraph", {
+  var nodes = schema.spec.nodes.update("hard_break", {
+    inline: true,
+    group: "inline",
+    selectable: false,
+    attrs: { soft: { default: false } },
+    parseDOM: [{ tag: "br" }, { tag: "span[data-soft-break]", attrs: { soft: true } }],
+    toDOM(node) {
+      return node.attrs.soft ? ["span", { "data-soft-break": "" }, " "] : ["br"];
+    }
+  }).update("paragraph", {
     content: "inline*",
     group: "block",
     parseDOM: [{ tag: "p" }],
@@ -19158,12 +19168,18 @@ var TolvinMarkdownEditorCore = (() => {
         continue;
       }
       const content = token.content.replace(/\n$/, "");
-      result.push(new state.Token("paragraph_open", "p", 1));
+      const open = new state.Token("paragraph_open", "p", 1);
+      open.map = token.map;
+      open.level = token.level;
+      result.push(open);
       const inline2 = new state.Token("inline", "", 0);
+      inline2.level = token.level + 1;
       inline2.content = content.trim() === BLANK_LINE_MARKER ? "" : content;
       inline2.children = inline2.content ? [textToken(state, inline2.content)] : [];
       result.push(inline2);
-      result.push(new state.Token("paragraph_close", "p", -1));
+      const close2 = new state.Token("paragraph_close", "p", -1);
+      close2.level = token.level;
+      result.push(close2);
     }
     state.tokens = result;
   }
@@ -19184,7 +19200,8 @@ var TolvinMarkdownEditorCore = (() => {
     const match2 = /text-align:\s*(left|center|right)/.exec(style);
     return { align: match2 ? match2[1] : null };
   }
-  var parser = new MarkdownParser(schema2, makeTokenizer(), {
+  var tokenizer = makeTokenizer();
+  var parser = new MarkdownParser(schema2, tokenizer, {
     blockquote: { block: "blockquote" },
     paragraph: { block: "paragraph" },
     list_item: { block: "list_item", getAttrs: (tok) => ({ checked: tok.attrGet("checked") === null ? null : tok.attrGet("checked") === "true" }) },
@@ -19196,7 +19213,7 @@ var TolvinMarkdownEditorCore = (() => {
     hr: { node: "horizontal_rule" },
     image: { node: "image", getAttrs: (tok) => ({ src: tok.attrGet("src"), title: tok.attrGet("title") || null, alt: tok.children[0] && tok.children[0].content || null }) },
     hardbreak: { node: "hard_break" },
-    softbreak: { node: "hard_break" },
+    softbreak: { node: "hard_break", getAttrs: () => ({ soft: true }) },
     em: { mark: "em" },
     strong: { mark: "strong" },
     s: { mark: "strikethrough" },
@@ -19248,7 +19265,7 @@ var TolvinMarkdownEditorCore = (() => {
     hard_break(state, node, parent, index) {
       for (let i = index + 1; i < parent.childCount; i++) {
         if (parent.child(i).type !== node.type) {
-          state.write("\n");
+          state.write(node.attrs.soft ? "\n" : "  \n");
           return;
         }
       }
@@ -19280,6 +19297,58 @@ var TolvinMarkdownEditorCore = (() => {
   function serializeMarkdown(doc3) {
     return serializer.serialize(doc3);
   }
+  function sourceBlocks(source, doc3) {
+    if (source.includes("\r") || source.includes("\0")) return null;
+    const lineStarts = [0];
+    for (let i = 0; i < source.length; i++) if (source[i] === "\n") lineStarts.push(i + 1);
+    const lineStart = (line) => line < lineStarts.length ? lineStarts[line] : source.length;
+    const ranges = [];
+    for (const token of tokenizer.parse(source, {})) {
+      if (token.level !== 0 || token.nesting === -1) continue;
+      if (!token.map) return null;
+      const start2 = lineStart(token.map[0]);
+      let end = Math.max(start2, lineStart(token.map[1]));
+      while (end > start2 && source[end - 1] === "\n") end--;
+      ranges.push([start2, end]);
+    }
+    if (ranges.length !== doc3.childCount) return null;
+    for (let i = 1; i < ranges.length; i++) if (ranges[i][0] < ranges[i - 1][1]) return null;
+    return ranges;
+  }
+  function createMarkdownSession(markdown) {
+    const source = String(markdown ?? "");
+    const original = parseMarkdown(source);
+    const ranges = sourceBlocks(source, original);
+    return {
+      doc: original,
+      serialize(doc3) {
+        if (doc3.eq(original)) return source;
+        if (!ranges || !doc3.childCount) return serializeMarkdown(doc3);
+        const n = original.childCount;
+        const m = doc3.childCount;
+        let prefix = 0;
+        while (prefix < n && prefix < m && doc3.child(prefix).eq(original.child(prefix))) prefix++;
+        let suffix = 0;
+        while (suffix < n - prefix && suffix < m - prefix && doc3.child(m - 1 - suffix).eq(original.child(n - 1 - suffix))) suffix++;
+        const changed = [];
+        for (let i = prefix; i < m - suffix; i++) changed.push(doc3.child(i));
+        const middle = changed.length ? serializeMarkdown(schema2.node("doc", null, changed)) : "";
+        const gap = (i) => source.slice(ranges[i][1], ranges[i + 1][0]);
+        let out = n ? source.slice(0, ranges[0][0]) : "";
+        if (prefix) out += source.slice(ranges[0][0], ranges[prefix - 1][1]);
+        if (middle) {
+          if (prefix) out += prefix < n ? gap(prefix - 1) : "\n\n";
+          out += middle;
+          if (suffix) out += suffix < n ? gap(n - suffix - 1) : "\n\n";
+        } else if (prefix && suffix) {
+          out += gap(prefix - 1);
+        }
+        if (suffix) out += source.slice(ranges[n - suffix][0], ranges[n - 1][1]);
+        if (n) out += source.slice(ranges[n - 1][1]);
+        return out;
+      }
+    };
+  }
 
   // src/index.js
   var THEME_PROPERTIES = {
@@ -19295,6 +19364,7 @@ var TolvinMarkdownEditorCore = (() => {
     tableHeaderTextColor: "--editor-table-header-text",
     tableDividerColor: "--editor-table-divider",
     tableBorderColor: "--editor-table-border",
+    pageBackgroundColor: "--editor-page-background",
     bodyFontFamily: "--editor-body-font-family",
     headingFontFamily: "--editor-heading-font-family",
     monoFontFamily: "--editor-mono-font-family",
@@ -19383,6 +19453,12 @@ var TolvinMarkdownEditorCore = (() => {
       columnResizing(),
       tableEditing(),
       keymap({
+        // Escape leaves the note. It is reported in order behind every key before it,
+        // so the host takes the markdown with all of them in.
+        Escape: () => {
+          post({ type: "escape" });
+          return true;
+        },
         "Mod-z": undo,
         "Shift-Mod-z": redo,
         "Mod-y": redo,
@@ -19402,6 +19478,8 @@ var TolvinMarkdownEditorCore = (() => {
     const root = document.getElementById("editor");
     const shell = document.getElementById("editor-shell");
     let view = null;
+    let session = createMarkdownSession(bootstrap.markdown);
+    let caretPlaced = false;
     const contentHeight = () => Math.ceil(view.dom.getBoundingClientRect().height);
     const report = (type) => {
       const state = view.state;
@@ -19413,15 +19491,16 @@ var TolvinMarkdownEditorCore = (() => {
         contentHeight: contentHeight()
       };
       if (type === "change") {
-        message.markdown = serializeMarkdown(state.doc);
+        message.markdown = session.serialize(state.doc);
         message.plainText = state.doc.textBetween(0, state.doc.content.size, "\n", "\n");
       }
       post(message);
     };
     view = new EditorView(root, {
-      state: EditorState.create({ doc: parseMarkdown(bootstrap.markdown), plugins: plugins() }),
+      state: EditorState.create({ doc: session.doc, plugins: plugins() }),
       dispatchTransaction(transaction) {
         const before = view.state;
+        if (transaction.selectionSet) caretPlaced = true;
         view.updateState(view.state.apply(transaction));
         if (transaction.docChanged || !before.selection.eq(view.state.selection)) report("change");
       },
@@ -19442,10 +19521,13 @@ var TolvinMarkdownEditorCore = (() => {
     };
     window.TolvinMarkdownEditor = {
       setMarkdown(markdown) {
-        view.updateState(EditorState.create({ doc: parseMarkdown(markdown), plugins: view.state.plugins }));
+        if (markdown === session.serialize(view.state.doc)) return;
+        session = createMarkdownSession(markdown);
+        caretPlaced = false;
+        view.updateState(EditorState.create({ doc: session.doc, plugins: view.state.plugins }));
       },
       getMarkdown() {
-        return serializeMarkdown(view.state.doc);
+        return session.serialize(view.state.doc);
       },
       setTheme(theme) {
         applyTheme(theme);
@@ -19457,7 +19539,9 @@ var TolvinMarkdownEditorCore = (() => {
       focus() {
         view.focus();
         if (!view.hasFocus()) return;
-        if (view.state.selection.from === 0) view.dispatch(view.state.tr.setSelection(TextSelection.atEnd(view.state.doc)));
+        const atStart = view.state.selection.eq(Selection.atStart(view.state.doc));
+        if (!caretPlaced && atStart) view.dispatch(view.state.tr.setSelection(TextSelection.atEnd(view.state.doc)));
+        caretPlaced = true;
       }
     };
     applyTheme(bootstrap.theme);

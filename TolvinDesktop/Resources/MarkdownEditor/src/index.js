@@ -1,17 +1,18 @@
 // The text card's editor page: builds the editor in #editor from the bootstrap the host
 // put into the page, defines window.TolvinMarkdownEditor for the host's scripts, and
 // reports to the host's "tolvinMarkdownEditor" handler: "ready" once, "change" after
-// every edit and selection change, "focus" and "blur".
-import { EditorState, TextSelection } from "prosemirror-state";
+// every edit and selection change, "focus", "blur" and "escape". Markdown leaves through the card's
+// session, so what the user did not touch keeps its bytes.
+import { EditorState, Selection, TextSelection } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { baseKeymap, setBlockType, toggleMark } from "prosemirror-commands";
 import { history, redo, undo } from "prosemirror-history";
 import { keymap } from "prosemirror-keymap";
 import { liftListItem, sinkListItem, splitListItem, wrapInList } from "prosemirror-schema-list";
 import { columnResizing, deleteTable, goToNextCell, isInTable, tableEditing } from "prosemirror-tables";
-import { parseMarkdown, schema, serializeMarkdown } from "./markdown.js";
+import { createMarkdownSession, schema } from "./markdown.js";
 
-export { parseMarkdown, serializeMarkdown } from "./markdown.js";
+export { createMarkdownSession, parseMarkdown, serializeMarkdown } from "./markdown.js";
 
 const THEME_PROPERTIES = {
     textColor: "--editor-text",
@@ -26,6 +27,7 @@ const THEME_PROPERTIES = {
     tableHeaderTextColor: "--editor-table-header-text",
     tableDividerColor: "--editor-table-divider",
     tableBorderColor: "--editor-table-border",
+    pageBackgroundColor: "--editor-page-background",
     bodyFontFamily: "--editor-body-font-family",
     headingFontFamily: "--editor-heading-font-family",
     monoFontFamily: "--editor-mono-font-family",
@@ -122,6 +124,9 @@ function plugins() {
         columnResizing(),
         tableEditing(),
         keymap({
+            // Escape leaves the note. It is reported in order behind every key before it,
+            // so the host takes the markdown with all of them in.
+            Escape: () => { post({ type: "escape" }); return true; },
             "Mod-z": undo,
             "Shift-Mod-z": redo,
             "Mod-y": redo,
@@ -142,6 +147,10 @@ function mount(bootstrap) {
     const root = document.getElementById("editor");
     const shell = document.getElementById("editor-shell");
     let view = null;
+    let session = createMarkdownSession(bootstrap.markdown);
+    // The first focus of a document puts the caret at its end, unless the user has
+    // placed it already.
+    let caretPlaced = false;
 
     const contentHeight = () => Math.ceil(view.dom.getBoundingClientRect().height);
     const report = type => {
@@ -154,16 +163,17 @@ function mount(bootstrap) {
             contentHeight: contentHeight(),
         };
         if (type === "change") {
-            message.markdown = serializeMarkdown(state.doc);
+            message.markdown = session.serialize(state.doc);
             message.plainText = state.doc.textBetween(0, state.doc.content.size, "\n", "\n");
         }
         post(message);
     };
 
     view = new EditorView(root, {
-        state: EditorState.create({ doc: parseMarkdown(bootstrap.markdown), plugins: plugins() }),
+        state: EditorState.create({ doc: session.doc, plugins: plugins() }),
         dispatchTransaction(transaction) {
             const before = view.state;
+            if (transaction.selectionSet) caretPlaced = true;
             view.updateState(view.state.apply(transaction));
             if (transaction.docChanged || !before.selection.eq(view.state.selection)) report("change");
         },
@@ -180,10 +190,13 @@ function mount(bootstrap) {
 
     window.TolvinMarkdownEditor = {
         setMarkdown(markdown) {
-            view.updateState(EditorState.create({ doc: parseMarkdown(markdown), plugins: view.state.plugins }));
+            if (markdown === session.serialize(view.state.doc)) return;
+            session = createMarkdownSession(markdown);
+            caretPlaced = false;
+            view.updateState(EditorState.create({ doc: session.doc, plugins: view.state.plugins }));
         },
         getMarkdown() {
-            return serializeMarkdown(view.state.doc);
+            return session.serialize(view.state.doc);
         },
         setTheme(theme) {
             applyTheme(theme);
@@ -195,7 +208,9 @@ function mount(bootstrap) {
         focus() {
             view.focus();
             if (!view.hasFocus()) return;
-            if (view.state.selection.from === 0) view.dispatch(view.state.tr.setSelection(TextSelection.atEnd(view.state.doc)));
+            const atStart = view.state.selection.eq(Selection.atStart(view.state.doc));
+            if (!caretPlaced && atStart) view.dispatch(view.state.tr.setSelection(TextSelection.atEnd(view.state.doc)));
+            caretPlaced = true;
         },
     };
 

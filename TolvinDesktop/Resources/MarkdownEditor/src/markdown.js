@@ -42,6 +42,16 @@ function spanStyle(pairs) {
 }
 
 const nodes = baseSchema.spec.nodes
+    // A line break is hard ("  " or "\\" before it) or soft (a plain new line in a
+    // paragraph, which reads as a space, as on the canvas).
+    .update("hard_break", {
+        inline: true,
+        group: "inline",
+        selectable: false,
+        attrs: { soft: { default: false } },
+        parseDOM: [{ tag: "br" }, { tag: "span[data-soft-break]", attrs: { soft: true } }],
+        toDOM(node) { return node.attrs.soft ? ["span", { "data-soft-break": "" }, " "] : ["br"]; },
+    })
     .update("paragraph", {
         content: "inline*",
         group: "block",
@@ -157,12 +167,18 @@ function htmlBlockRule(state) {
             continue;
         }
         const content = token.content.replace(/\n$/, "");
-        result.push(new state.Token("paragraph_open", "p", 1));
+        const open = new state.Token("paragraph_open", "p", 1);
+        open.map = token.map;
+        open.level = token.level;
+        result.push(open);
         const inline = new state.Token("inline", "", 0);
+        inline.level = token.level + 1;
         inline.content = content.trim() === BLANK_LINE_MARKER ? "" : content;
         inline.children = inline.content ? [textToken(state, inline.content)] : [];
         result.push(inline);
-        result.push(new state.Token("paragraph_close", "p", -1));
+        const close = new state.Token("paragraph_close", "p", -1);
+        close.level = token.level;
+        result.push(close);
     }
     state.tokens = result;
 }
@@ -187,7 +203,9 @@ function cellAlign(token) {
     return { align: match ? match[1] : null };
 }
 
-const parser = new MarkdownParser(schema, makeTokenizer(), {
+const tokenizer = makeTokenizer();
+
+const parser = new MarkdownParser(schema, tokenizer, {
     blockquote: { block: "blockquote" },
     paragraph: { block: "paragraph" },
     list_item: { block: "list_item", getAttrs: tok => ({ checked: tok.attrGet("checked") === null ? null : tok.attrGet("checked") === "true" }) },
@@ -199,7 +217,7 @@ const parser = new MarkdownParser(schema, makeTokenizer(), {
     hr: { node: "horizontal_rule" },
     image: { node: "image", getAttrs: tok => ({ src: tok.attrGet("src"), title: tok.attrGet("title") || null, alt: (tok.children[0] && tok.children[0].content) || null }) },
     hardbreak: { node: "hard_break" },
-    softbreak: { node: "hard_break" },
+    softbreak: { node: "hard_break", getAttrs: () => ({ soft: true }) },
     em: { mark: "em" },
     strong: { mark: "strong" },
     s: { mark: "strikethrough" },
@@ -254,7 +272,7 @@ const serializer = new MarkdownSerializer({
     hard_break(state, node, parent, index) {
         for (let i = index + 1; i < parent.childCount; i++) {
             if (parent.child(i).type !== node.type) {
-                state.write("\n");
+                state.write(node.attrs.soft ? "\n" : "  \n");
                 return;
             }
         }
@@ -286,6 +304,67 @@ const serializer = new MarkdownSerializer({
 
 export function serializeMarkdown(doc) {
     return serializer.serialize(doc);
+}
+
+// The source text of each top-level block, in document order, with the text before the
+// first, between each two, and after the last; none when the blocks cannot be matched to
+// the document's nodes one to one.
+function sourceBlocks(source, doc) {
+    if (source.includes("\r") || source.includes("\0")) return null;
+    const lineStarts = [0];
+    for (let i = 0; i < source.length; i++) if (source[i] === "\n") lineStarts.push(i + 1);
+    const lineStart = line => (line < lineStarts.length ? lineStarts[line] : source.length);
+    const ranges = [];
+    for (const token of tokenizer.parse(source, {})) {
+        if (token.level !== 0 || token.nesting === -1) continue;
+        if (!token.map) return null;
+        const start = lineStart(token.map[0]);
+        let end = Math.max(start, lineStart(token.map[1]));
+        while (end > start && source[end - 1] === "\n") end--;
+        ranges.push([start, end]);
+    }
+    if (ranges.length !== doc.childCount) return null;
+    for (let i = 1; i < ranges.length; i++) if (ranges[i][0] < ranges[i - 1][1]) return null;
+    return ranges;
+}
+
+// What the editor holds for one card: the document parsed from the card's markdown, and
+// its markdown back. Blocks the user did not change keep their source text byte for byte
+// (and an unchanged document gives back the very text it was made from); only the blocks
+// in between the unchanged start and end are written anew.
+export function createMarkdownSession(markdown) {
+    const source = String(markdown ?? "");
+    const original = parseMarkdown(source);
+    const ranges = sourceBlocks(source, original);
+    return {
+        doc: original,
+        serialize(doc) {
+            if (doc.eq(original)) return source;
+            if (!ranges || !doc.childCount) return serializeMarkdown(doc);
+            const n = original.childCount;
+            const m = doc.childCount;
+            let prefix = 0;
+            while (prefix < n && prefix < m && doc.child(prefix).eq(original.child(prefix))) prefix++;
+            let suffix = 0;
+            while (suffix < n - prefix && suffix < m - prefix && doc.child(m - 1 - suffix).eq(original.child(n - 1 - suffix))) suffix++;
+            const changed = [];
+            for (let i = prefix; i < m - suffix; i++) changed.push(doc.child(i));
+            const middle = changed.length ? serializeMarkdown(schema.node("doc", null, changed)) : "";
+            const gap = i => source.slice(ranges[i][1], ranges[i + 1][0]);
+            let out = n ? source.slice(0, ranges[0][0]) : "";
+            if (prefix) out += source.slice(ranges[0][0], ranges[prefix - 1][1]);
+            if (middle) {
+                if (prefix) out += prefix < n ? gap(prefix - 1) : "\n\n";
+                out += middle;
+                if (suffix) out += suffix < n ? gap(n - suffix - 1) : "\n\n";
+            } else if (prefix && suffix) {
+                out += gap(prefix - 1);
+            }
+            if (suffix) out += source.slice(ranges[n - suffix][0], ranges[n - 1][1]);
+            if (n) out += source.slice(ranges[n - 1][1]);
+            return out;
+        },
+    };
 }
 
 export { SPAN_ATTRIBUTES };

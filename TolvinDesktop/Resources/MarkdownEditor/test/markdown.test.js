@@ -8,7 +8,7 @@ import vm from "node:vm";
 const bundle = readFileSync(new URL("../dist/tolvin-markdown-editor.bundle.js", import.meta.url), "utf8");
 const context = vm.createContext({});
 vm.runInContext(bundle + "\n;globalThis.core = TolvinMarkdownEditorCore;", context);
-const { parseMarkdown, serializeMarkdown, themeProperties, COMMAND_NAMES } = context.core;
+const { createMarkdownSession, parseMarkdown, serializeMarkdown, themeProperties, COMMAND_NAMES } = context.core;
 const roundTrip = markdown => serializeMarkdown(parseMarkdown(markdown));
 
 test("card markdown comes back unchanged", () => {
@@ -26,8 +26,66 @@ test("card markdown comes back unchanged", () => {
         "1. first\n2. second",
         "> quoted",
         "[link](https://example.com)",
+        "a  \nb",
+        "a soft\nline break",
+        "```js\nconst x = 1;\n```",
     ];
     for (const markdown of cases) assert.equal(roundTrip(markdown), markdown, markdown);
+});
+
+// Markdown in the forms people and other programs write, which the serializer alone would
+// rewrite: opened and left untouched, a card keeps every byte.
+const SAMPLES = [
+    "# Heading\n\nSetext heading\n==============\n\n### Closed heading ###\n",
+    "* star item\n* another\n    * nested four deep\n        * deeper\n\n+ plus list\n",
+    "1) first\n2) second\n   1. nested ordered\n\n7. starts at seven\n",
+    "    indented code\n    block\n\n~~~\ntilde fence\n~~~\n\n```python\nprint('x')  \n```\n",
+    "Name | Value\n--- | ---\na | 1\n\n|  padded  |  cells |\n|:-|-:|\n| x | y |\n",
+    "[inline](https://example.com \"Title\") and [ref][r] and <https://auto.example>\n\n[r]: https://example.org\n",
+    "Some <u>underlined</u>, <b>bold tag</b> and <span data-tq-font-scale=\"2\">big</span>.\n\n<div>\nblock html\n</div>\n",
+    "hard break with spaces  \nnext line\\\nafter a backslash break\n",
+    "trailing spaces   \n\nand tabs\t\t\n\n\n\nmany blank lines above",
+    "__bold__ _em_ ***both*** ~strike~ \\*escaped\\*\n\n---\n\n***\n",
+    "> quote\ncontinued lazily\n>\n> > nested quote\n",
+    "- [ ] task\n- [X] upper-case done\n",
+    "",
+    "\n\nleading blank lines",
+];
+
+test("a card opened and left without typing keeps every byte", () => {
+    for (const markdown of SAMPLES) {
+        const session = createMarkdownSession(markdown);
+        assert.equal(session.serialize(session.doc), markdown, JSON.stringify(markdown));
+        // The same document again, as a page that has been clicked in holds it.
+        assert.equal(session.serialize(parseMarkdown(markdown)), markdown, JSON.stringify(markdown));
+    }
+});
+
+test("an edit rewrites only the blocks it changed", () => {
+    const markdown = "* star item\n* another\n\nSetext\n======\n\nPlain paragraph.\n";
+    const session = createMarkdownSession(markdown);
+    const blocks = [];
+    session.doc.forEach(block => blocks.push(block));
+    const paragraph = text => blocks[2].type.create(null, text ? blocks[2].type.schema.text(text) : null);
+    const withBlocks = list => session.doc.type.create(null, list);
+    const cases = [
+        [[blocks[0], blocks[1], paragraph("Plain paragraph, typed in.")], "* star item\n* another\n\nSetext\n======\n\nPlain paragraph, typed in.\n"],
+        [[paragraph("Now a line"), blocks[1], blocks[2]], "Now a line\n\nSetext\n======\n\nPlain paragraph.\n"],
+        [[blocks[0], paragraph("Between"), blocks[2]], "* star item\n* another\n\nBetween\n\nPlain paragraph.\n"],
+        [[...blocks, paragraph("More")], "* star item\n* another\n\nSetext\n======\n\nPlain paragraph.\n\nMore\n"],
+        [[paragraph("First"), ...blocks], "First\n\n* star item\n* another\n\nSetext\n======\n\nPlain paragraph.\n"],
+        [[blocks[0], blocks[2]], "* star item\n* another\n\nPlain paragraph.\n"],
+        [[paragraph("")], "<!--tolvin:blank-line:v1-->\n"],
+    ];
+    for (const [list, expected] of cases) assert.equal(session.serialize(withBlocks(list)), expected);
+});
+
+test("a hard break stays hard and a soft one soft", () => {
+    const doc = parseMarkdown("a  \nb\nc");
+    const breaks = [];
+    doc.descendants(node => { if (node.type.name === "hard_break") breaks.push(node.attrs.soft); });
+    assert.deepEqual(breaks, [false, true]);
+    assert.equal(serializeMarkdown(doc), "a  \nb\nc");
 });
 
 test("the blank-line marker is an empty paragraph", () => {

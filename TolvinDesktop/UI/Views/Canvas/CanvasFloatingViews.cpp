@@ -7,6 +7,7 @@
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Render/Layers/LayerAppearance.hpp"
 #include "UI/Kit/TextInputFocus.hpp"
+#include "UI/Views/TextCard/RichTextCardView.hpp"
 #include "UI/Views/Cards/GroupFrameView.hpp"
 #include "UI/Views/Cards/HTMLCardView.hpp"
 
@@ -112,6 +113,9 @@ CardWrapper::Inputs CanvasFloatingViews::editorInputs(const HostedEditorSurface&
     inputs.read = std::move(binding.get);
     if (SnapshotImageDependencies* images = m_document.imageDependencies())
         inputs.images = images->makeSnapshotImageProvider(surface.cardId);
+    // The text card's editor and its toolbar drive one controller.
+    if (inputs.card.kind == CardKind::richText)
+        inputs.richTextEditorController = m_document.sharedRichTextEditorController(surface.cardId);
     inputs.chatLivePreview = m_document.chatLivePreview;
     return inputs;
 }
@@ -162,6 +166,8 @@ void CanvasFloatingViews::sync()
             view = std::make_unique<CardWrapper>(editorInputs(*editor), m_viewModel.mainExecutor(), m_viewModel.notificationCenter(), m_factory);
             view->set_focusable(true);
             view->insert_before(m_parent, m_below);
+            if (view->inputs().card.kind == CardKind::richText)
+                leaveEditingOnEscape(*view);
         } else {
             // The records change on every pan and zoom frame; the card view is refreshed
             // only when what it shows changed.
@@ -291,6 +297,26 @@ void CanvasFloatingViews::setPointer(CanvasPointerInteraction* pointer)
 {
     m_taskBubbles.bubbles().setPointer(pointer);
     m_actionInput.overlay().setPointer(pointer);
+}
+
+// Escape leaves the note. A page that shows the note reports it itself, in order behind
+// the keys typed before it; until then the key never reaches a page.
+void CanvasFloatingViews::leaveEditingOnEscape(CardWrapper& view)
+{
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this, &view](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Escape)
+                return false;
+            const auto* body = dynamic_cast<RichTextCardView*>(view.bodyWidget());
+            if (body && body->editorHost() && body->editorHost()->hasReportedDisplayReady())
+                return false;
+            m_viewModel.exitEditMode();
+            return true;
+        },
+        false);
+    view.add_controller(keys);
 }
 
 void CanvasFloatingViews::focusEditor(const Uuid& cardId)

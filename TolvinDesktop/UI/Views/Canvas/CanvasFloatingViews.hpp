@@ -72,6 +72,7 @@ private:
     void place(Gtk::Widget& widget, const HostedEditorSurface& surface) const;
     void placeInDocument(Gtk::Widget& widget, const Rect& documentFrame, std::optional<Size> size) const;
     void focusEditor(const Uuid& cardId);
+    void leaveEditingOnEscape(CardWrapper& view);
     void syncGroupTitleEditor();
     InlineTitleTextField::Configuration groupTitleConfiguration(const Uuid& groupId) const;
 

@@ -18,6 +18,9 @@
 #include "UI/Views/Cards/TableCardView.hpp"
 #include "UI/Views/Cards/ImageCardStack.hpp"
 #include "UI/Views/Cards/VideoCardView.hpp"
+#include "UI/Views/TextCard/RichTextCardView.hpp"
+
+#include "Platform/MainExecutor.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -320,6 +323,49 @@ private:
     VideoCardView m_view;
 };
 
+// The text card: its rendering, placeholder or editor page. The view outlives the body
+// while a page it edits in hands back what was typed last.
+class RichTextBody final : public CardBody {
+public:
+    explicit RichTextBody(const CardBodyInputs& inputs)
+        : m_view(std::make_unique<RichTextCardView>(PageViewFactory::shared(),
+              inputs.viewModel ? inputs.viewModel->mainExecutor() : static_cast<Executor&>(MainExecutor::instance()), viewInputs(inputs)))
+    {
+    }
+    ~RichTextBody() override { RichTextCardView::retire(std::move(m_view)); }
+    Gtk::Widget& widget() override { return *m_view; }
+    void update(const CardBodyInputs& inputs) override
+    {
+        m_view->setFrameSize(inputs.framing.size);
+        m_view->setEditable(inputs.isEditable);
+        m_view->cardDidChange();
+    }
+
+private:
+    static RichTextCardViewInputs viewInputs(const CardBodyInputs& inputs)
+    {
+        return {
+            .card = { reader(inputs), inputs.write ? inputs.write : std::function<void(const CardData&)>([](const CardData&) { }) },
+            .isEditable = inputs.isEditable,
+            .frameSize = inputs.framing.size,
+            .onEditingChange = [](bool) { },
+            // On a later turn: the page's message is still being handled.
+            .onEscape =
+                [model = inputs.viewModel] {
+                    if (model)
+                        model->mainExecutor().post([weak = model->weakReference()] {
+                            if (const auto alive = weak.lock())
+                                (*alive)->exitEditMode();
+                        });
+                },
+            .showsBackground = true,
+            .editorController = inputs.richTextEditorController,
+        };
+    }
+
+    std::unique_ptr<RichTextCardView> m_view;
+};
+
 // The chat card drawn live, with its chat's running turn when there is one.
 class ChatBody final : public CardBody {
 public:
@@ -375,6 +421,8 @@ std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyI
         return std::make_unique<ImageBody>(inputs);
     case CardBodyKind::video:
         return std::make_unique<VideoBody>(inputs);
+    case CardBodyKind::richText:
+        return std::make_unique<RichTextBody>(inputs);
     case CardBodyKind::chat:
         return std::make_unique<ChatBody>(inputs);
     case CardBodyKind::html:
@@ -479,7 +527,7 @@ void CardWrapper::rebuildContent()
     m_framing = CardContentFraming::make(m_inputs.card, m_inputs.mode, m_inputs.sizeOverride, m_inputs.modelCardSize);
     const CardBodyInputs bodyInputs { m_inputs.card, m_inputs.cardId, m_framing, m_inputs.mode,
         m_inputs.state == CanvasCardState::editable, m_inputs.viewModel, m_inputs.write, m_inputs.read, m_inputs.images,
-        m_inputs.chatLivePreview };
+        m_inputs.richTextEditorController, m_inputs.chatLivePreview };
     if (m_inputs.card.isLoading()) {
         if (m_body) {
             m_body->widget().unparent();

@@ -13,6 +13,7 @@
 #include "Model/Components/CardMeasurementReporter.hpp"
 #include "Model/Components/CardWrapperLayout.hpp"
 #include "Model/Kit/NotificationCenter.hpp"
+#include "Model/Markdown/MarkdownEditorController.hpp"
 #include "Model/Models/CanvasDocumentRecords.hpp"
 #include "Model/Models/CardData.hpp"
 #include "Render/Images/SnapshotImageProvider.hpp"
@@ -44,6 +45,9 @@ struct CardBodyInputs {
     std::function<CardData()> read;
     // Where pictures come from (image cards); none: the body reads its own.
     std::optional<SnapshotImageProvider> images {};
+    // The text card's editor controller, shared with its floating toolbar; none: the
+    // body makes its own.
+    std::shared_ptr<MarkdownEditorController> richTextEditorController {};
     // The live turn of a chat card's chat; empty: the card shows what it holds.
     std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
 };
@@ -57,9 +61,9 @@ public:
 };
 
 // Builds the body of a kind. The default builds link, folder, group, table, image, video, HTML,
-// browser and chat bodies (a page the engine cannot make, without a display, falls back to
-// the placeholder), and a plain placeholder for kinds whose views are handed in through the
-// canvas's factory (the text card's editor).
+// browser, chat and text bodies (a page the engine cannot make, without a display, falls
+// back to the placeholder), and a plain placeholder for kinds whose views are handed in
+// through the canvas's factory.
 using CardBodyFactory = std::function<std::unique_ptr<CardBody>(CardBodyKind, const CardBodyInputs&)>;
 std::unique_ptr<CardBody> makeDefaultCardBody(CardBodyKind kind, const CardBodyInputs& inputs);
 
@@ -86,6 +90,7 @@ public:
         bool editShadow = false;
         // Where the body's pictures come from (the canvas's image store).
         std::optional<SnapshotImageProvider> images {};
+        std::shared_ptr<MarkdownEditorController> richTextEditorController {};
         // The live turn of a chat card's chat (the canvas's source, as its painter has).
         std::function<std::optional<ChatCardLivePreview>(const Uuid& chatId)> chatLivePreview {};
     };

@@ -16,6 +16,7 @@ using Model = RichTextCardViewModel;
 
 constexpr int padding = static_cast<int>(Model::cardPadding);
 constexpr int placeholderTopPadding = 2;
+constexpr const char* editorAccessibleName = "Text editor";
 
 const Logger logger { "com.tolvin.desktop", "MarkdownWebEditor" };
 
@@ -31,6 +32,7 @@ RichTextCardView::RichTextCardView(PageViewFactory& pages, Executor& mainExecuto
     , m_pages(pages)
     , m_mainExecutor(mainExecutor)
     , m_onEditingChange(std::move(inputs.onEditingChange))
+    , m_onEscape(std::move(inputs.onEscape))
     , m_model(mainExecutor, std::move(inputs.card), inputs.isEditable, inputs.frameSize, inputs.showsBackground, std::move(inputs.editorController))
 {
     set_overflow(Gtk::Overflow::HIDDEN);
@@ -65,6 +67,8 @@ MarkdownWebEditorView RichTextCardView::editorValue()
     value.writeText = [this](const std::string& markdown) {
         CardData card = m_model.card();
         card.setRichText(markdown);
+        // The editor's own text: not handed back to the editor, which may be ahead of it.
+        m_lastMarkdown = markdown;
         m_model.binding().write(card);
         cardDidChange();
     };
@@ -76,6 +80,10 @@ MarkdownWebEditorView RichTextCardView::editorValue()
             m_onEditingChange(isEditing);
     };
     value.onHeightChange = [this](double height) { m_model.scheduleMeasuredEditorHeightUpdate(height); };
+    value.onEscape = [this] {
+        if (m_onEscape)
+            m_onEscape();
+    };
     return value;
 }
 
@@ -109,6 +117,46 @@ void RichTextCardView::setEditable(bool isEditable)
     if (isEditable)
         startEditor();
     m_model.setEditable(isEditable);
+}
+
+void RichTextCardView::setFrameSize(std::optional<Size> frameSize)
+{
+    if (frameSize == m_model.frameSize())
+        return;
+    m_model.setFrameSize(frameSize);
+    refresh();
+}
+
+bool RichTextCardView::grab_focus_vfunc()
+{
+    if (!m_editor || !m_editorContainer.isHosting())
+        return Gtk::Widget::grab_focus_vfunc();
+    auto* page = static_cast<GtkWidget*>(m_editor->pageView()->widgetHandle());
+    return page && gtk_widget_grab_focus(page);
+}
+
+void RichTextCardView::retire(std::unique_ptr<RichTextCardView> view)
+{
+    if (!view)
+        return;
+    if (view->get_parent())
+        view->unparent();
+    if (!view->m_editor || !view->m_model.isEditable() || !view->m_editor->hasReportedDisplayReady())
+        return;
+    // The page goes back to the parking host, where it keeps running until it answers.
+    view->m_editorContainer.detach();
+    const std::shared_ptr<PageView> page = view->m_editor->pageView();
+    RichTextCardView* retired = view.release();
+    page->evaluateJavaScript("window.TolvinMarkdownEditor?.getMarkdown();", [retired](PageView::ScriptResult result) {
+        const auto* value = std::get_if<AnyCodableValue>(&result);
+        if (value && value->stringValue() && *value->stringValue() != retired->m_model.card().richText()) {
+            CardData card = retired->m_model.card();
+            card.setRichText(*value->stringValue());
+            retired->m_model.binding().write(card);
+        }
+        // The page is still answering this call: it goes on a later turn.
+        retired->m_mainExecutor.post([retired] { delete retired; });
+    });
 }
 
 // The view appears once; mapping again (a scroll back into view) is not a new appearance,
@@ -145,6 +193,11 @@ void RichTextCardView::refresh()
     } else {
         m_editorContainer.detach();
     }
+    // Screen readers meet the editor once it shows the card's text and takes keys.
+    if (showsEditor && m_model.isEditorDisplayReady())
+        gtk_accessible_update_property(GTK_ACCESSIBLE(m_editorContainer.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, editorAccessibleName, -1);
+    else
+        gtk_accessible_reset_property(GTK_ACCESSIBLE(m_editorContainer.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL);
     queue_resize();
     queue_draw();
 }

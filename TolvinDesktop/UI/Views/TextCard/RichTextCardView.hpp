@@ -24,6 +24,8 @@ struct RichTextCardViewInputs {
     // The card's frame on the canvas; absent: 520 wide and as tall as the content.
     std::optional<Size> frameSize;
     std::function<void(bool)> onEditingChange;
+    // Escape in the editor page (the card leaves edit mode).
+    std::function<void()> onEscape;
     bool showsBackground = true;
     // The canvas's controller shared with the toolbar; absent: the view makes its own.
     std::shared_ptr<MarkdownEditorController> editorController;
@@ -38,6 +40,13 @@ public:
     // The owner's card changed (a write through the binding included).
     void cardDidChange();
     void setEditable(bool isEditable);
+    void setFrameSize(std::optional<Size> frameSize);
+
+    // Takes a view its owner lets go of. A view editing in a page is kept, out of the
+    // widget tree, until the page has handed back its markdown (a key typed just before
+    // editing ended may not have been reported yet), and written into the card when it
+    // differs; any other view goes at once.
+    static void retire(std::unique_ptr<RichTextCardView> view);
 
     MarkdownRenderView& renderView() { return m_render; }
     Gtk::Label& placeholder() { return m_placeholder; }
@@ -51,6 +60,8 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
     void on_map() override;
+    // The keyboard goes to the editor page while there is one.
+    bool grab_focus_vfunc() override;
 
 private:
     MarkdownWebEditorView editorValue();
@@ -61,6 +72,7 @@ private:
     PageViewFactory& m_pages;
     Executor& m_mainExecutor;
     std::function<void(bool)> m_onEditingChange;
+    std::function<void()> m_onEscape;
     RichTextCardViewModel m_model;
     MarkdownRenderView m_render;
     Gtk::Label m_placeholder;
