@@ -119,23 +119,35 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
 
     // Zoomed in to 2 and at rest, the page is drawn at twice the resolution: the same
     // 360-point layout in a view twice as large, drawn back down; a browser card's page too.
-    auto* page = dynamic_cast<HTMLCardView*>(view().liveSurfaceViews().surfaceView(html)->bodyWidget());
-    auto* site = dynamic_cast<BrowserCardView*>(view().liveSurfaceViews().surfaceView(browser)->bodyWidget());
-    ASSERT_TRUE(page && site);
-    EXPECT_EQ(page->container().contentScale(), 1);
-    EXPECT_EQ(site->pageHost().contentScale(), 1);
+    // A pass may replace a live view (a card briefly outside the live area while the
+    // camera moves): each look goes through the card's current view.
+    const auto page = [&]() -> HTMLCardView* {
+        CardWrapper* live = view().liveSurfaceViews().surfaceView(html);
+        return live ? dynamic_cast<HTMLCardView*>(live->bodyWidget()) : nullptr;
+    };
+    const auto site = [&]() -> BrowserCardView* {
+        CardWrapper* live = view().liveSurfaceViews().surfaceView(browser);
+        return live ? dynamic_cast<BrowserCardView*>(live->bodyWidget()) : nullptr;
+    };
+    const auto drawnAt = [&](double scale) {
+        return page() && page()->container().contentScale() == scale && site() && site()->pageHost().contentScale() == scale;
+    };
+    ASSERT_TRUE(page() && site());
+    EXPECT_TRUE(drawnAt(1));
     harness.model().zoomLevel = 2.0;
     view().scrollModel().setMagnification(2, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
     ASSERT_TRUE(runMainLoopUntil([&] {
-        GtkWidget* engine = gtk_widget_get_first_child(GTK_WIDGET(page->container().gobj()));
-        return page->container().contentScale() == 2 && engine && gtk_widget_get_width(engine) == 720 && site->pageHost().contentScale() == 2;
+        if (!drawnAt(2))
+            return false;
+        GtkWidget* engine = gtk_widget_get_first_child(GTK_WIDGET(page()->container().gobj()));
+        return engine && gtk_widget_get_width(engine) == 720;
     }));
     EXPECT_EQ(view().liveSurfaceViews().surfaceView(html)->get_width(), 360);
     EXPECT_TRUE(runMainLoopUntil([&] { return bluePixels() > 1000; }));
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces-zoom-2.png"));
     harness.model().zoomLevel = 1.0;
     view().scrollModel().setMagnification(1, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
-    ASSERT_TRUE(runMainLoopUntil([&] { return page->container().contentScale() == 1 && site->pageHost().contentScale() == 1; }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawnAt(1); }));
 
     // HTML and video views let clicks through to the canvas, which selects the card.
     for (const Uuid& id : { html, video }) {
