@@ -121,21 +121,25 @@ TEST_F(CardCreationJourneys, ReturnEndsTheNewCardsTitle)
     click("menu item", "New Card");
     ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) { return now.size() == cards.size() + 1; })) << "no new card";
 
-    // The canvas scrolls to where the card was made (the point the menu opened at): its
-    // title is clicked once the camera is there and the field inside the card.
+    // The canvas scrolls to centre the new card on the point the menu was opened at: its
+    // title is clicked once the camera is there and the field, read twice after that, lies
+    // still on the card as that camera shows it (a busy application lays out late).
+    const Point createdAt = view.toCanvas(*empty);
+    const Size made { 360, 320 };
+    const Rect madeFrame { { createdAt.x - made.width / 2, createdAt.y - made.height / 2 }, made };
     std::optional<Rect> title;
     ASSERT_TRUE(waitUntil([&] {
-        const auto now = tool().layouts(board);
-        const auto fresh = added(cards, now);
         const auto camera = tool().viewport(board);
+        if (!camera || std::abs(camera->center.x - createdAt.x) > 2 || std::abs(camera->center.y - createdAt.y) > 2) {
+            title.reset();
+            return false;
+        }
+        const auto previous = title;
         const auto field = app().waitFor("text", "Title", std::chrono::seconds(0));
         title = field ? app().screenRect(*field) : std::nullopt;
-        if (fresh.size() != 1 || !camera || !title)
-            return false;
-        const Point middle = view.toCanvas(*empty);
-        const Rect onScreen = CanvasView { view.onScreen, *camera }.toScreen(fresh.front().frame);
-        return std::abs(camera->center.x - middle.x) <= 2 && std::abs(camera->center.y - middle.y) <= 2 && onScreen.contains(*title);
-    })) << "the canvas did not come to rest on the new card with its title field in it";
+        const CanvasView scrolled { view.onScreen, *camera };
+        return title && previous && *title == *previous && scrolled.toScreen(madeFrame).contains(centre(*title));
+    })) << "the new card's title field did not come to rest on the card";
     // Right of the text: the caret goes to its end.
     input().click({ title->origin.x + title->size.width - 8, title->origin.y + title->size.height / 2 });
     ASSERT_TRUE(waitUntil([&] {

@@ -414,10 +414,10 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
         finish();
         return;
     }
-    if (!m_layers.layers().layer(id)) {
-        finish();
-        return;
-    }
+    // An edit longer than the hidden-layer clean-up leaves the card without a layer: it
+    // gets one now, so the fresh picture is on it before the transition editor goes.
+    if (!m_layers.layers().layer(id))
+        updateLayerAppearance(card, m_viewModel->selectedCardIds().contains(id), std::nullopt);
     const int64_t cardSignature = signature(card);
     m_layers.renderImmediately(card, cardSignature, std::numeric_limits<int64_t>::max());
     const CardLayer* layer = m_layers.layers().layer(id);

@@ -119,41 +119,35 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
 
     // Zoomed in to 2 and at rest, the page is drawn at twice the resolution: the same
     // 360-point layout in a view twice as large, drawn back down; a browser card's page too.
-    // Each card is zoomed on in turn (at 2 the other leaves the view, and its surface may be
-    // recycled), so the views are looked up afresh each time.
-    const auto bodyOf = [&](const Uuid& id) -> Gtk::Widget* {
-        CardWrapper* surface = view().liveSurfaceViews().surfaceView(id);
-        return surface ? surface->bodyWidget() : nullptr;
+    // A pass may replace a live view (a card briefly outside the live area while the
+    // camera moves): each look goes through the card's current view.
+    const auto page = [&]() -> HTMLCardView* {
+        CardWrapper* live = view().liveSurfaceViews().surfaceView(html);
+        return live ? dynamic_cast<HTMLCardView*>(live->bodyWidget()) : nullptr;
     };
-    const auto pageScale = [&] {
-        auto* page = dynamic_cast<HTMLCardView*>(bodyOf(html));
-        return page ? page->container().contentScale() : 0;
+    const auto site = [&]() -> BrowserCardView* {
+        CardWrapper* live = view().liveSurfaceViews().surfaceView(browser);
+        return live ? dynamic_cast<BrowserCardView*>(live->bodyWidget()) : nullptr;
     };
-    const auto siteScale = [&] {
-        auto* site = dynamic_cast<BrowserCardView*>(bodyOf(browser));
-        return site ? site->pageHost().contentScale() : 0;
+    const auto drawnAt = [&](double scale) {
+        return page() && page()->container().contentScale() == scale && site() && site()->pageHost().contentScale() == scale;
     };
-    const auto zoomOn = [&](double zoom, const Uuid& id) {
-        harness.model().zoomLevel = zoom;
-        view().scrollModel().setMagnification(zoom, Point { document().frameForCard(id)->midX(), document().frameForCard(id)->midY() });
-    };
-    EXPECT_EQ(pageScale(), 1);
-    EXPECT_EQ(siteScale(), 1);
-    zoomOn(2, html);
+    ASSERT_TRUE(page() && site());
+    EXPECT_TRUE(drawnAt(1));
+    harness.model().zoomLevel = 2.0;
+    view().scrollModel().setMagnification(2, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
     ASSERT_TRUE(runMainLoopUntil([&] {
-        auto* page = dynamic_cast<HTMLCardView*>(bodyOf(html));
-        GtkWidget* engine = page ? gtk_widget_get_first_child(GTK_WIDGET(page->container().gobj())) : nullptr;
-        return pageScale() == 2 && engine && gtk_widget_get_width(engine) == 720;
+        if (!drawnAt(2))
+            return false;
+        GtkWidget* engine = gtk_widget_get_first_child(GTK_WIDGET(page()->container().gobj()));
+        return engine && gtk_widget_get_width(engine) == 720;
     }));
     EXPECT_EQ(view().liveSurfaceViews().surfaceView(html)->get_width(), 360);
     EXPECT_TRUE(runMainLoopUntil([&] { return bluePixels() > 1000; }));
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces-zoom-2.png"));
-    zoomOn(1, html);
-    ASSERT_TRUE(runMainLoopUntil([&] { return pageScale() == 1; }));
-    zoomOn(2, browser);
-    ASSERT_TRUE(runMainLoopUntil([&] { return siteScale() == 2; }));
-    zoomOn(1, browser);
-    ASSERT_TRUE(runMainLoopUntil([&] { return siteScale() == 1 && pageScale() == 1; }));
+    harness.model().zoomLevel = 1.0;
+    view().scrollModel().setMagnification(1, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawnAt(1); }));
 
     // HTML and video views let clicks through to the canvas, which selects the card.
     for (const Uuid& id : { html, video }) {

@@ -57,11 +57,14 @@ public:
     {
         return runMainLoopUntil([&] { return shell->get_width() > 0 && chat->get_mapped(); }) && settle();
     }
+    // Waits for one whole frame (its layout and its drawing) after what was queued so far:
+    // the second tick comes only once the first frame has been laid out and painted.
     bool settle()
     {
-        bool done = false;
-        Glib::signal_timeout().connect_once([&done] { done = true; }, 300);
-        return runMainLoopUntil([&] { return done; });
+        const auto ticks = std::make_shared<int>(0);
+        window.queue_draw();
+        window.add_tick_callback([ticks](const Glib::RefPtr<Gdk::FrameClock>&) { return ++*ticks < 2; });
+        return runMainLoopUntil([&] { return *ticks >= 2; });
     }
     // Moves the reveal's clock and runs what fell due.
     void advance(std::chrono::milliseconds by)
@@ -225,8 +228,7 @@ TEST(OnboardingDisplay, SendsTheTrimmedDraftAndClearsIt)
     EXPECT_FALSE(window.chat->canSendText()) << "busy";
     window.chat->sendText();
     EXPECT_EQ(window.chat->draftText(), "Again") << "the draft stays while busy";
-    ASSERT_TRUE(window.settle());
-    ASSERT_TRUE(window.chat->liveThinkingRow());
+    EXPECT_TRUE(runMainLoopUntil([&] { return window.chat->liveThinkingRow() != nullptr; }));
 }
 
 } // namespace

@@ -496,6 +496,32 @@ TEST_F(LiveCardsCanvas, EndingAnEditKeepsAClickThroughTransitionEditorUntilTheFr
     EXPECT_FALSE(layer->hidden);
 }
 
+// A long edit outlives the clean-up of hidden layers: the card's layer is gone when the
+// edit ends, and the transition editor still waits until a fresh picture is on a new one.
+TEST_F(LiveCardsCanvas, AfterALongEditTheTransitionEditorWaitsForThePictureOnANewLayer)
+{
+    const auto shown = card({ 100, 100, 360, 200 });
+    show({ shown });
+    edit(shown->id);
+    pump.advance(std::chrono::seconds(2));
+    ASSERT_FALSE(view.snapshotLayers().layers().layer(shown->id)) << "the hidden layer went back to the pool";
+
+    edit(std::nullopt);
+    ASSERT_TRUE(view.transitionEditor());
+    // What the layer holds at the moment the transition editor goes.
+    std::optional<bool> drawnWhenTheEditorWent;
+    const auto watching = view.floatingSurfacesChanged.connect([&] {
+        if (view.transitionEditor() || drawnWhenTheEditorWent)
+            return;
+        const CardLayer* layer = view.snapshotLayers().layers().layer(shown->id);
+        drawnWhenTheEditorWent = layer && layer->contents && !layer->hidden;
+    });
+    pump.runPending();
+    EXPECT_FALSE(view.transitionEditor());
+    ASSERT_TRUE(drawnWhenTheEditorWent);
+    EXPECT_TRUE(*drawnWhenTheEditorWent) << "no empty card between the editor and the picture";
+}
+
 TEST_F(LiveCardsCanvas, ReenteringTheEditWithinTheGraceSkipsTheSecondRefresh)
 {
     const auto shown = card({ 100, 100, 360, 200 });
