@@ -214,7 +214,10 @@ TEST_F(ChatJourneys, AChatCardOnTheCanvasShowsTheTurnAsItStreams)
     ASSERT_TRUE(chat);
     const CanvasView view = canvas();
     ASSERT_TRUE(waitUntilCardsDrawn(view, { *chat }));
-    const Rect card = view.toScreen(chat->frame);
+    // The part of the card the canvas shows: the sidebar, whose trace animates while the
+    // turn runs, covers the rest.
+    const Rect card = view.toScreen(chat->frame).intersection(view.onScreen);
+    ASSERT_FALSE(card.isNull());
 
     // The turn starts; the model has not answered yet.
     model.hold(FakeAgentModelAPIs::Stage::turnStart);
