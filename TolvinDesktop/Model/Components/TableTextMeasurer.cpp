@@ -78,21 +78,27 @@ private:
         }
     }
 
+    // Takes the jobs a few at a time, so the threads meet at the lock less often than they
+    // measure.
     void work()
     {
+        constexpr size_t jobsAtOnce = 8;
         while (true) {
             const std::function<void(size_t)>* job = nullptr;
-            size_t index = 0;
+            size_t first = 0, end = 0;
             {
                 std::lock_guard lock(m_mutex);
                 if (!m_job || m_next >= m_count)
                     return;
                 job = m_job;
-                index = m_next++;
+                first = m_next;
+                end = m_next = std::min(m_count, m_next + jobsAtOnce);
             }
-            (*job)(index);
+            for (size_t index = first; index < end; ++index)
+                (*job)(index);
             std::lock_guard lock(m_mutex);
-            if (++m_done == m_count)
+            m_done += end - first;
+            if (m_done == m_count)
                 m_finished.notify_all();
         }
     }

@@ -87,6 +87,30 @@ public:
         return p >> 24 == 0 ? p : translucent(p);
     }
 
+    // Adds the channels of the pixel transformed to the sums.
+    void accumulate(uint32_t p, uint32_t sum[4]) const
+    {
+        if (p >> 24 == 255) {
+            const Share& sr = m_table[0][(p >> 16) & 0xff];
+            const Share& sg = m_table[1][(p >> 8) & 0xff];
+            const Share& sb = m_table[2][p & 0xff];
+            sum[0] += 255;
+            sum[1] += clampByte(sr.channel[0] + sg.channel[0] + sb.channel[0] + m_offset[0]);
+            sum[2] += clampByte(sr.channel[1] + sg.channel[1] + sb.channel[1] + m_offset[1]);
+            sum[3] += clampByte(sr.channel[2] + sg.channel[2] + sb.channel[2] + m_offset[2]);
+            return;
+        }
+        addChannels(p >> 24 == 0 ? p : translucent(p), sum);
+    }
+
+    static void addChannels(uint32_t p, uint32_t sum[4])
+    {
+        sum[0] += p >> 24;
+        sum[1] += (p >> 16) & 0xff;
+        sum[2] += (p >> 8) & 0xff;
+        sum[3] += p & 0xff;
+    }
+
 private:
     [[gnu::noinline]] uint32_t translucent(uint32_t p) const
     {
@@ -250,11 +274,11 @@ void boxBlur(uint32_t* pixels, int width, int height, double sigma)
     }
 }
 
-// Each pixel of `small` the mean of factor × factor pixels of `pixels`, each first passed
-// through `pixel`: a band of source rows at a time, read in order into a sum per column.
-// `factor` is a power of two.
-template <typename Pixel>
-void reduce(const uint32_t* pixels, int width, int height, uint32_t* small, int smallWidth, int smallHeight, int factor, const Pixel& pixel)
+// Each pixel of `small` the mean of factor × factor pixels of `pixels`, whose channels
+// `accumulate(pixel, sum)` adds (transformed or as they are): a band of source rows at a
+// time, read in order into a sum per column. `factor` is a power of two.
+template <typename Accumulate>
+void reduce(const uint32_t* pixels, int width, int height, uint32_t* small, int smallWidth, int smallHeight, int factor, const Accumulate& accumulate)
 {
     inParallel(smallHeight, 16, [&](int firstRow, int endRow) {
         std::vector<uint32_t> sums(size_t(smallWidth) * 4);
@@ -264,13 +288,10 @@ void reduce(const uint32_t* pixels, int width, int height, uint32_t* small, int 
             const int endY = std::min(height, (sy + 1) * factor);
             for (int y = sy * factor; y < endY; ++y) {
                 const uint32_t* row = pixels + ptrdiff_t(y) * width;
-                for (int x = 0; x < width; ++x) {
-                    const uint32_t p = pixel(row[x]);
-                    uint32_t* sum = &sums[size_t(x >> shift) * 4];
-                    sum[0] += p >> 24;
-                    sum[1] += (p >> 16) & 0xff;
-                    sum[2] += (p >> 8) & 0xff;
-                    sum[3] += p & 0xff;
+                for (int sx = 0; sx < smallWidth; ++sx) {
+                    uint32_t* sum = &sums[size_t(sx) * 4];
+                    for (int x = sx << shift; x < std::min(width, (sx + 1) << shift); ++x)
+                        accumulate(row[x], sum);
                 }
             }
             const uint32_t rows = uint32_t(endY - sy * factor);
@@ -317,9 +338,9 @@ void colorAndBlurInPlace(SnapshotBitmap& bitmap, const PixelColorTransform* colo
     reduced->flush();
     auto* small = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(reduced->surface()));
     if (color)
-        reduce(pixels, width, height, small, smallWidth, smallHeight, factor, *color);
+        reduce(pixels, width, height, small, smallWidth, smallHeight, factor, [color](uint32_t p, uint32_t sum[4]) { color->accumulate(p, sum); });
     else
-        reduce(pixels, width, height, small, smallWidth, smallHeight, factor, [](uint32_t p) { return p; });
+        reduce(pixels, width, height, small, smallWidth, smallHeight, factor, &PixelColorTransform::addChannels);
     boxBlur(small, smallWidth, smallHeight, sigma / factor);
     cairo_surface_mark_dirty(reduced->surface());
     // Back up to the full size with Cairo's bilinear filter, a band of rows per thread,
