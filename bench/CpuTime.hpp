@@ -1,24 +1,27 @@
 // CPU time beside the wall time, so a figure taken on a busy machine shows the work done
-// and not the wait for a core: getrusage's user and system time of the benchmark's own
-// thread (RUSAGE_THREAD) or of the whole process with its workers (RUSAGE_SELF), summed
-// over the timed parts of the iterations.
+// and not the wait for a core: the user and system time of the benchmark's own thread or
+// of the whole process with its workers, summed over the timed parts of the iterations.
+// Read from the thread's and the process's CPU clocks, which are exact at every reading;
+// getrusage(RUSAGE_THREAD) gives the same figure, but for a running thread it moves only
+// at scheduler ticks and switches, so parts of a few microseconds read as nothing.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
+#include <ctime>
 #include <string>
 
 namespace tolvin::bench {
 
 class CpuTime {
 public:
-    // RUSAGE_THREAD or RUSAGE_SELF.
-    explicit CpuTime(int who = RUSAGE_THREAD) : m_who(who) { }
+    enum class Of { thread, process };
+
+    explicit CpuTime(Of of = Of::thread) : m_clock(of == Of::thread ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID) { }
 
     void begin() { m_started = seconds(); }
     void end() { m_total += seconds() - m_started; }
+    double totalSeconds() const { return m_total; }
 
     // The time per iteration as the counter `<name>_<unit>` (unit "us" or "ms"), and the
     // goal as `goal_<unit>` when one is given.
@@ -33,12 +36,12 @@ public:
 private:
     double seconds() const
     {
-        rusage usage {};
-        ::getrusage(m_who, &usage);
-        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        timespec now {};
+        ::clock_gettime(m_clock, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
 
-    int m_who;
+    clockid_t m_clock;
     double m_started = 0;
     double m_total = 0;
 };

@@ -32,7 +32,7 @@ void filter(benchmark::State& state, ImageCardContent::Adjustments adjustments, 
     const auto source = photo();
     auto target = SnapshotBitmap::create(4000, 3000);
     tolvin::bench::CpuTime cpu;
-    tolvin::bench::CpuTime allThreads(RUSAGE_SELF);
+    tolvin::bench::CpuTime allThreads(tolvin::bench::CpuTime::Of::process);
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(cairo_image_surface_get_data(target->surface()), source->pixels(), size_t(source->stride()) * 3000);

@@ -55,7 +55,7 @@ void BM_FirstSnapshot(benchmark::State& state)
     const CardData card = generatedTable(state.range(0));
     uint64_t hits = 0, lookups = 0;
     tolvin::bench::CpuTime cpu;
-    tolvin::bench::CpuTime allThreads(RUSAGE_SELF);
+    tolvin::bench::CpuTime allThreads(tolvin::bench::CpuTime::Of::process);
     for (auto _ : state) {
         TableTextMeasurer measurer;
         cpu.begin();

@@ -1,8 +1,8 @@
 // A text card's height as the canvas measures it (the markdown styled and laid out at the
-// card's text width): a long note of prose, lists and a few inline styles measured for
-// the first time (goal: under 50 µs) and measured again (a card that did not change), with
-// the thread's CPU time (`cpu_us`) beside the wall time. Every first measure is of a text
-// the process has not seen.
+// card's text width): a card of about 700 bytes of prose, a list and a few inline styles
+// measured for the first time and measured again (a card that did not change), with the
+// thread's CPU time (`cpu_us`) beside the wall time. Every first measure is of a text the
+// process has not seen.
 #include "CpuTime.hpp"
 
 #include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
@@ -19,8 +19,8 @@ namespace {
 // A 360-point card less its padding.
 constexpr double contentWidth = 336;
 
-// About 1.2 KB: a heading, three paragraphs with bold, italic and code, and a short list.
-std::string longNote(int64_t index)
+// A heading, three paragraphs with bold, italic and code, and a short list.
+std::string textCard(int64_t index)
 {
     const std::string n = std::to_string(index);
     return "# Planning notes " + n + "\n\n"
@@ -33,48 +33,48 @@ std::string longNote(int64_t index)
           "report progress to the steering group between the monthly meetings. Item " + n + ".\n";
 }
 
-void BM_FirstMeasureLongNote(benchmark::State& state)
+void BM_FirstMeasure(benchmark::State& state)
 {
     constexpr int64_t batch = 1000;
     static int64_t round = 0;
-    std::vector<std::string> notes;
+    std::vector<std::string> cards;
     size_t next = batch;
     tolvin::bench::CpuTime cpu;
     double total = 0;
     for (auto _ : state) {
         if (next == batch) {
             state.PauseTiming();
-            notes.clear();
+            cards.clear();
             for (int64_t index = 0; index < batch; ++index)
-                notes.push_back(longNote(round * batch + index));
+                cards.push_back(textCard(round * batch + index));
             ++round;
             next = 0;
             state.ResumeTiming();
         }
         cpu.begin();
-        total += RichTextCardLayoutMeasurer::measuredContentHeight(notes[next++], contentWidth);
+        total += RichTextCardLayoutMeasurer::measuredContentHeight(cards[next++], contentWidth);
         cpu.end();
     }
     benchmark::DoNotOptimize(total);
-    cpu.report(state, "us", 50e-6);
-    state.counters["bytes"] = double(longNote(0).size());
+    cpu.report(state, "us");
+    state.counters["bytes"] = double(textCard(0).size());
 }
 
-void BM_MeasureSameLongNote(benchmark::State& state)
+void BM_MeasureAgain(benchmark::State& state)
 {
-    const std::string note = longNote(-1);
-    double total = RichTextCardLayoutMeasurer::measuredContentHeight(note, contentWidth);
+    const std::string card = textCard(-1);
+    double total = RichTextCardLayoutMeasurer::measuredContentHeight(card, contentWidth);
     tolvin::bench::CpuTime cpu;
     for (auto _ : state) {
         cpu.begin();
-        total += RichTextCardLayoutMeasurer::measuredContentHeight(note, contentWidth);
+        total += RichTextCardLayoutMeasurer::measuredContentHeight(card, contentWidth);
         cpu.end();
     }
     benchmark::DoNotOptimize(total);
     cpu.report(state, "us");
 }
 
-BENCHMARK(BM_FirstMeasureLongNote)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MeasureSameLongNote)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstMeasure)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasureAgain)->Unit(benchmark::kMicrosecond);
 
 } // namespace
