@@ -2,7 +2,10 @@
 // main thread it only takes the time and hands a pass to its file worker, which makes sure
 // of the control folders, rewrites the project's and the application-wide heartbeat and
 // lists an empty inbox, then hands the (empty) list of requests back. BM_IdleTick is the
-// main thread's share, the goal well under 1 ms; BM_IdleFilePass is the worker's.
+// main thread's share, the goal well under 1 ms; BM_IdleFilePass is the worker's. Each
+// prints its thread's CPU time per tick (`cpu_us`) beside the wall time.
+#include "CpuTime.hpp"
+
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -48,13 +51,19 @@ struct IdleService {
 void BM_IdleTick(benchmark::State& state)
 {
     IdleService idle;
+    tolvin::bench::CpuTime cpu;
     for (auto _ : state) {
+        cpu.begin();
         idle.service.tick();
+        cpu.end();
         state.PauseTiming();
         idle.fileWorker.runAll();
         state.ResumeTiming();
+        cpu.begin();
         idle.main.runAll();
+        cpu.end();
     }
+    cpu.report(state, "us", 1e-3);
     if (!RuntimeHeartbeat::read(idle.root / "board"))
         state.SkipWithError("no heartbeat was written");
 }
@@ -64,15 +73,19 @@ BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAgg
 void BM_IdleFilePass(benchmark::State& state)
 {
     IdleService idle;
+    tolvin::bench::CpuTime cpu;
     for (auto _ : state) {
         state.PauseTiming();
         idle.service.tick();
         state.ResumeTiming();
+        cpu.begin();
         idle.fileWorker.runAll();
+        cpu.end();
         state.PauseTiming();
         idle.main.runAll();
         state.ResumeTiming();
     }
+    cpu.report(state, "us");
     if (!RuntimeHeartbeat::read(idle.root / "board"))
         state.SkipWithError("no heartbeat was written");
 }

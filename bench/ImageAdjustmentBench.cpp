@@ -1,5 +1,9 @@
 // The image card's tone filter on a 4000 × 3000 picture: the colour matrix alone, the
-// matrix with the strongest blur, and a cached look-up (what every later frame costs).
+// matrix with the strongest blur (goal: under 60 ms), and a cached look-up (what every
+// later frame costs). The filter runs on a few threads: `cpu_ms` is the calling thread's
+// CPU time, `all_cpu_ms` that of every thread.
+#include "CpuTime.hpp"
+
 #include "Render/Images/ImageAdjustmentFilter.hpp"
 
 #include <benchmark/benchmark.h>
@@ -23,22 +27,30 @@ std::shared_ptr<SnapshotBitmap> photo()
     return bitmap;
 }
 
-void filter(benchmark::State& state, ImageCardContent::Adjustments adjustments)
+void filter(benchmark::State& state, ImageCardContent::Adjustments adjustments, double goalSeconds)
 {
     const auto source = photo();
     auto target = SnapshotBitmap::create(4000, 3000);
+    tolvin::bench::CpuTime cpu;
+    tolvin::bench::CpuTime allThreads(tolvin::bench::CpuTime::Of::process);
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(cairo_image_surface_get_data(target->surface()), source->pixels(), size_t(source->stride()) * 3000);
         cairo_surface_mark_dirty(target->surface());
         state.ResumeTiming();
+        cpu.begin();
+        allThreads.begin();
         ImageAdjustmentFilter::filterInPlace(*target, adjustments, 1);
+        allThreads.end();
+        cpu.end();
         benchmark::DoNotOptimize(target->pixels());
     }
+    cpu.report(state, "ms", goalSeconds);
+    allThreads.report(state, "ms", 0, "all_cpu");
 }
 
-void BM_ColorMatrix(benchmark::State& state) { filter(state, { 0.4, -0.5, 0.2, 0 }); }
-void BM_ColorMatrixAndBlur(benchmark::State& state) { filter(state, { 0.4, -0.5, 0.2, 1 }); }
+void BM_ColorMatrix(benchmark::State& state) { filter(state, { 0.4, -0.5, 0.2, 0 }, 0); }
+void BM_ColorMatrixAndBlur(benchmark::State& state) { filter(state, { 0.4, -0.5, 0.2, 1 }, 60e-3); }
 
 void BM_CachedLookup(benchmark::State& state)
 {

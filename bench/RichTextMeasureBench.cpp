@@ -1,6 +1,10 @@
 // Link-card heights measure each changed card's title and note: 1,000 titles and 1,000
 // notes of typical lengths at a card's text width, each measured for the first time
 // (laid out with Pango) and again (the same text and width, as most re-measures are).
+// The first measure of a note has a goal of 50 µs; each prints the thread's CPU time per
+// text (`cpu_us_per_text`) beside the wall time per text.
+#include "CpuTime.hpp"
+
 #include "Model/Components/RichTextStyle.hpp"
 
 #include <benchmark/benchmark.h>
@@ -38,19 +42,31 @@ std::vector<std::string> texts(bool notes, int64_t round)
     return result;
 }
 
-void measureNew(benchmark::State& state, const RichTextStyle& style, bool notes)
+// The thread's CPU time per text, and the goal when one is given.
+void reportCpu(benchmark::State& state, const tolvin::bench::CpuTime& cpu, double goalMicroseconds)
+{
+    state.counters["cpu_us_per_text"] = benchmark::Counter(cpu.totalSeconds() * 1e6 / count, benchmark::Counter::kAvgIterations);
+    if (goalMicroseconds > 0)
+        state.counters["goal_us_per_text"] = goalMicroseconds;
+}
+
+void measureNew(benchmark::State& state, const RichTextStyle& style, bool notes, double goalMicroseconds)
 {
     double total = 0;
     int64_t round = 0;
+    tolvin::bench::CpuTime cpu;
     for (auto _ : state) {
         state.PauseTiming();
         const std::vector<std::string> all = texts(notes, ++round);
         state.ResumeTiming();
+        cpu.begin();
         for (const std::string& text : all)
             total += style.measuredHeight(text, textWidth);
+        cpu.end();
     }
     benchmark::DoNotOptimize(total);
     state.counters["us_per_text"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    reportCpu(state, cpu, goalMicroseconds);
 }
 
 void measureAgain(benchmark::State& state, const RichTextStyle& style, bool notes)
@@ -59,22 +75,26 @@ void measureAgain(benchmark::State& state, const RichTextStyle& style, bool note
     double total = 0;
     for (const std::string& text : all)
         total += style.measuredHeight(text, textWidth);
+    tolvin::bench::CpuTime cpu;
     for (auto _ : state) {
+        cpu.begin();
         for (const std::string& text : all)
             total += style.measuredHeight(text, textWidth);
+        cpu.end();
     }
     benchmark::DoNotOptimize(total);
     state.counters["us_per_text"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    reportCpu(state, cpu, 0);
 }
 
 void BM_NewTitles(benchmark::State& state)
 {
-    measureNew(state, RichTextStyle::title(), false);
+    measureNew(state, RichTextStyle::title(), false, 0);
 }
 
 void BM_NewNotes(benchmark::State& state)
 {
-    measureNew(state, RichTextStyle::note(), true);
+    measureNew(state, RichTextStyle::note(), true, 50);
 }
 
 void BM_SameTitles(benchmark::State& state)

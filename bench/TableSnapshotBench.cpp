@@ -4,7 +4,11 @@
 // answers from the cache) and a step of a column-resize drag (the dragged column's texts
 // measured at the new width). `hit_rate` is the share of cell texts answered from the cache.
 // The first snapshot measures its texts on the measurer's worker threads; the one-thread
-// variant shows what that saves.
+// variant shows what that saves. The first snapshot of 1,000 rows has a goal of 16 ms; each
+// prints the calling thread's CPU time (`cpu_ms`) and that of every thread (`all_cpu_ms`)
+// beside the wall time.
+#include "CpuTime.hpp"
+
 #include "Model/Components/TableLayoutSnapshot.hpp"
 #include "Model/Components/TableTextMeasurer.hpp"
 #include "Model/Models/CardData.hpp"
@@ -50,13 +54,21 @@ void BM_FirstSnapshot(benchmark::State& state)
 {
     const CardData card = generatedTable(state.range(0));
     uint64_t hits = 0, lookups = 0;
+    tolvin::bench::CpuTime cpu;
+    tolvin::bench::CpuTime allThreads(tolvin::bench::CpuTime::Of::process);
     for (auto _ : state) {
         TableTextMeasurer measurer;
+        cpu.begin();
+        allThreads.begin();
         benchmark::DoNotOptimize(TableLayoutSnapshot::make(card, true, std::nullopt, measurer));
+        allThreads.end();
+        cpu.end();
         hits += measurer.hits();
         lookups += measurer.hits() + measurer.misses();
     }
     state.counters["hit_rate"] = lookups ? double(hits) / double(lookups) : 0;
+    cpu.report(state, "ms", state.range(0) == 1000 ? 16e-3 : 0);
+    allThreads.report(state, "ms", 0, "all_cpu");
 }
 
 // The same with every text measured on the calling thread, one at a time (a measurer
@@ -64,11 +76,15 @@ void BM_FirstSnapshot(benchmark::State& state)
 void BM_FirstSnapshotOneThread(benchmark::State& state)
 {
     const CardData card = generatedTable(state.range(0));
+    tolvin::bench::CpuTime cpu;
     for (auto _ : state) {
         TableTextMeasurer measurer(
             [](std::string_view text, double width, double fontSize) { return TableTextMeasurer::pangoLineCount(text, width, fontSize); });
+        cpu.begin();
         benchmark::DoNotOptimize(TableLayoutSnapshot::make(card, true, std::nullopt, measurer));
+        cpu.end();
     }
+    cpu.report(state, "ms");
 }
 
 void BM_SnapshotAgain(benchmark::State& state)

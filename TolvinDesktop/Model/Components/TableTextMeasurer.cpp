@@ -8,11 +8,13 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace tolvin::desktop {
@@ -76,21 +78,27 @@ private:
         }
     }
 
+    // Takes the jobs a few at a time, so the threads meet at the lock less often than they
+    // measure.
     void work()
     {
+        constexpr size_t jobsAtOnce = 8;
         while (true) {
             const std::function<void(size_t)>* job = nullptr;
-            size_t index = 0;
+            size_t first = 0, end = 0;
             {
                 std::lock_guard lock(m_mutex);
                 if (!m_job || m_next >= m_count)
                     return;
                 job = m_job;
-                index = m_next++;
+                first = m_next;
+                end = m_next = std::min(m_count, m_next + jobsAtOnce);
             }
-            (*job)(index);
+            for (size_t index = first; index < end; ++index)
+                (*job)(index);
             std::lock_guard lock(m_mutex);
-            if (++m_done == m_count)
+            m_done += end - first;
+            if (m_done == m_count)
                 m_finished.notify_all();
         }
     }
@@ -105,6 +113,67 @@ private:
     size_t m_next = 0;
     size_t m_done = 0;
     uint64_t m_generation = 0;
+};
+
+// The layout of `text` in the system font of `fontSize`, wrapping at `width` (none when 0).
+GObjectPtr<PangoLayout> systemFontLayout(std::string_view text, double width, double fontSize)
+{
+    GObjectPtr<PangoLayout> layout(pango_layout_new(measuringPangoContext()));
+    const PangoFontDescriptionPtr description = makePangoFontDescription(TextFont::system(fontSize));
+    pango_layout_set_font_description(layout.get(), description.get());
+    if (width > 0) {
+        const double clamped = std::max(width, 1.0);
+        if (clamped * PANGO_SCALE < double(std::numeric_limits<int>::max()))
+            pango_layout_set_width(layout.get(), int(clamped * PANGO_SCALE));
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    }
+    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    return layout;
+}
+
+// Most cells are a few words in a column far wider: one line, which the advances of their
+// characters tell without shaping the text. Printable ASCII only (other text may take
+// fallback fonts or combine), and with room for kerning: a text whose advances come near
+// the width is laid out.
+class CharacterAdvances {
+public:
+    static bool certainlyOneLine(std::string_view text, double width, double fontSize)
+    {
+        if (!(width > 0) || text.size() > 4096)
+            return false;
+        thread_local std::vector<CharacterAdvances> perSize;
+        auto advances = std::find_if(perSize.begin(), perSize.end(), [&](const CharacterAdvances& each) { return each.m_fontSize == fontSize; });
+        if (advances == perSize.end()) {
+            if (perSize.size() >= 8)
+                perSize.erase(perSize.begin());
+            advances = perSize.insert(perSize.end(), CharacterAdvances(fontSize));
+        }
+        double sum = 0;
+        for (const char character : text) {
+            if (character < ' ' || character > '~')
+                return false;
+            sum += advances->advance(character);
+        }
+        return sum * 1.1 + 1 <= width;
+    }
+
+private:
+    explicit CharacterAdvances(double fontSize) : m_fontSize(fontSize) { m_advances.fill(-1); }
+
+    double advance(char character)
+    {
+        double& known = m_advances[size_t(character - ' ')];
+        if (known < 0) {
+            const GObjectPtr<PangoLayout> layout = systemFontLayout(std::string_view(&character, 1), 0, m_fontSize);
+            PangoRectangle logical {};
+            pango_layout_get_extents(layout.get(), nullptr, &logical);
+            known = std::max(double(logical.width) / PANGO_SCALE, 0.0);
+        }
+        return known;
+    }
+
+    double m_fontSize;
+    std::array<double, '~' - ' ' + 1> m_advances {};
 };
 
 } // namespace
@@ -155,14 +224,15 @@ void TableTextMeasurer::prefetch(std::span<const Request> requests)
 {
     if (!m_measuresConcurrently)
         return;
-    // The distinct texts the cache lacks, each once.
+    // The distinct texts the cache lacks, each once, but for those a lookup answers at
+    // once from the characters' advances.
     std::vector<Request> missing;
-    std::unordered_map<Key, size_t, KeyHash, KeyEqual> seen;
+    std::unordered_set<KeyView, KeyHash, KeyEqual> seen;
     for (const Request& request : requests) {
         const KeyView key { request.text, request.width, request.fontSize };
-        if (m_cache.find(key) != m_cache.end() || seen.find(key) != seen.end())
+        if (m_cache.find(key) != m_cache.end() || !seen.insert(key).second
+            || CharacterAdvances::certainlyOneLine(request.text, request.width, request.fontSize))
             continue;
-        seen.emplace(Key { std::string(request.text), request.width, request.fontSize }, missing.size());
         missing.push_back(request);
     }
     // Answers are dropped when the cache is emptied, and a batch larger than the cache
@@ -180,16 +250,11 @@ void TableTextMeasurer::prefetch(std::span<const Request> requests)
 
 int64_t TableTextMeasurer::pangoLineCount(std::string_view text, double width, double fontSize)
 {
+    if (CharacterAdvances::certainlyOneLine(text, width, fontSize))
+        return 1;
     if (!unicode::isValidUTF8(text) || text.size() > size_t(std::numeric_limits<int>::max()))
         return 1;
-    const GObjectPtr<PangoLayout> layout(pango_layout_new(measuringPangoContext()));
-    const PangoFontDescriptionPtr description = makePangoFontDescription(TextFont::system(fontSize));
-    pango_layout_set_font_description(layout.get(), description.get());
-    const double clamped = std::max(width, 1.0);
-    if (clamped * PANGO_SCALE < double(std::numeric_limits<int>::max()))
-        pango_layout_set_width(layout.get(), int(clamped * PANGO_SCALE));
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    const GObjectPtr<PangoLayout> layout = systemFontLayout(text, std::max(width, 1.0), fontSize);
     return std::max<int64_t>(pango_layout_get_line_count(layout.get()), 1);
 }
 

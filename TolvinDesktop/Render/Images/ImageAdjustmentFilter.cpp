@@ -1,9 +1,11 @@
 #include "Render/Images/ImageAdjustmentFilter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -50,6 +52,128 @@ void inParallel(int count, int minimumPerThread, const std::function<void(int be
         thread.join();
 }
 
+// The colour matrix on premultiplied pixels. Opaque ones (photos, mostly) go through
+// fixed-point tables, 1/256 of a byte: one look-up per input channel gives its share of
+// all three outputs. Translucent ones are unpremultiplied first.
+class PixelColorTransform {
+public:
+    explicit PixelColorTransform(const ImageColorMatrix& matrix)
+    {
+        for (int i = 0; i < 3; ++i)
+            m_offset[i] = int32_t(std::lround(matrix.offset[i] * 255 * 256)) + 128;
+        for (int j = 0; j < 3; ++j)
+            for (int v = 0; v < 256; ++v) {
+                for (int i = 0; i < 3; ++i)
+                    m_table[j][v].channel[i] = int32_t(std::lround(matrix.m[i][j] * v * 256));
+                m_table[j][v].channel[3] = 0;
+            }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j)
+                m_m[i][j] = float(matrix.m[i][j]);
+            m_o[i] = float(matrix.offset[i] * 255);
+        }
+    }
+
+    uint32_t operator()(uint32_t p) const
+    {
+        if (p >> 24 == 255) {
+            const Share& sr = m_table[0][(p >> 16) & 0xff];
+            const Share& sg = m_table[1][(p >> 8) & 0xff];
+            const Share& sb = m_table[2][p & 0xff];
+            return 0xff000000u | clampByte(sr.channel[0] + sg.channel[0] + sb.channel[0] + m_offset[0]) << 16
+                | clampByte(sr.channel[1] + sg.channel[1] + sb.channel[1] + m_offset[1]) << 8
+                | clampByte(sr.channel[2] + sg.channel[2] + sb.channel[2] + m_offset[2]);
+        }
+        return p >> 24 == 0 ? p : translucent(p);
+    }
+
+    // Adds the channels of the pixel transformed to the sums.
+    void accumulate(uint32_t p, uint32_t sum[4]) const
+    {
+        if (p >> 24 == 255) {
+            const Share& sr = m_table[0][(p >> 16) & 0xff];
+            const Share& sg = m_table[1][(p >> 8) & 0xff];
+            const Share& sb = m_table[2][p & 0xff];
+            sum[0] += 255;
+            sum[1] += clampByte(sr.channel[0] + sg.channel[0] + sb.channel[0] + m_offset[0]);
+            sum[2] += clampByte(sr.channel[1] + sg.channel[1] + sb.channel[1] + m_offset[1]);
+            sum[3] += clampByte(sr.channel[2] + sg.channel[2] + sb.channel[2] + m_offset[2]);
+            return;
+        }
+        addChannels(p >> 24 == 0 ? p : translucent(p), sum);
+    }
+
+    static void addChannels(uint32_t p, uint32_t sum[4])
+    {
+        sum[0] += p >> 24;
+        sum[1] += (p >> 16) & 0xff;
+        sum[2] += (p >> 8) & 0xff;
+        sum[3] += p & 0xff;
+    }
+
+private:
+    [[gnu::noinline]] uint32_t translucent(uint32_t p) const
+    {
+        const uint32_t a = p >> 24;
+        const uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        const float unpremultiply = 255.0f / float(a);
+        const float premultiply = float(a) / 255.0f;
+        const float fr = float(r) * unpremultiply, fg = float(g) * unpremultiply, fb = float(b) * unpremultiply;
+        const float nr = std::clamp(m_m[0][0] * fr + m_m[0][1] * fg + m_m[0][2] * fb + m_o[0], 0.0f, 255.0f) * premultiply;
+        const float ng = std::clamp(m_m[1][0] * fr + m_m[1][1] * fg + m_m[1][2] * fb + m_o[1], 0.0f, 255.0f) * premultiply;
+        const float nb = std::clamp(m_m[2][0] * fr + m_m[2][1] * fg + m_m[2][2] * fb + m_o[2], 0.0f, 255.0f) * premultiply;
+        return a << 24 | roundByte(nr) << 16 | roundByte(ng) << 8 | roundByte(nb);
+    }
+
+    struct alignas(16) Share {
+        int32_t channel[4];
+    };
+    static uint32_t clampByte(int32_t v) { return uint32_t(std::clamp(v >> 8, 0, 255)); }
+    static uint32_t roundByte(float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); }
+
+    std::array<std::array<Share, 256>, 3> m_table;
+    std::array<int32_t, 3> m_offset;
+    float m_m[3][3];
+    float m_o[3];
+};
+
+void colorInPlace(SnapshotBitmap& bitmap, const PixelColorTransform& color)
+{
+    bitmap.flush();
+    unsigned char* data = cairo_image_surface_get_data(bitmap.surface());
+    const int width = bitmap.pixelWidth();
+    const int stride = bitmap.stride();
+    inParallel(bitmap.pixelHeight(), 64, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+            for (int x = 0; x < width; ++x)
+                row[x] = color(row[x]);
+        }
+    });
+    cairo_surface_mark_dirty(bitmap.surface());
+}
+
+// Rounded division of a box's channel sums (bytes summed over the box) by its pixel
+// count, as a multiplication: exact for counts below 4096; larger boxes divide.
+class BoxMean {
+public:
+    explicit BoxMean(uint32_t count)
+        : m_count(count), m_half(count / 2), m_reciprocal(((uint64_t(1) << 32) + count - 1) / count), m_multiplies(count < 4096)
+    {
+    }
+    uint32_t operator()(uint32_t sum) const
+    {
+        return m_multiplies ? uint32_t((uint64_t(sum + m_half) * m_reciprocal) >> 32) : (sum + m_half) / m_count;
+    }
+    uint32_t pixel(const uint32_t sum[4]) const { return (*this)(sum[0]) << 24 | (*this)(sum[1]) << 16 | (*this)(sum[2]) << 8 | (*this)(sum[3]); }
+
+private:
+    uint32_t m_count;
+    uint32_t m_half;
+    uint64_t m_reciprocal;
+    bool m_multiplies;
+};
+
 // Three box widths whose passes approximate a Gaussian of `sigma` pixels.
 std::array<int, 3> boxRadii(double sigma)
 {
@@ -70,8 +194,7 @@ std::array<int, 3> boxRadii(double sigma)
 // counts as transparent.
 void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRow, int endRow, int radius)
 {
-    const uint32_t window = uint32_t(2 * radius + 1);
-    const uint32_t half = window / 2;
+    const BoxMean mean(uint32_t(2 * radius + 1));
     for (int y = firstRow; y < endRow; ++y) {
         const uint32_t* src = in + ptrdiff_t(y) * width;
         uint32_t* dst = out + ptrdiff_t(y) * width;
@@ -95,7 +218,7 @@ void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRo
         for (int x = 0; x < width; ++x) {
             if (x + radius < width)
                 add(x + radius);
-            dst[x] = ((sum[0] + half) / window) << 24 | ((sum[1] + half) / window) << 16 | ((sum[2] + half) / window) << 8 | ((sum[3] + half) / window);
+            dst[x] = mean.pixel(sum);
             if (x - radius >= 0)
                 remove(x - radius);
         }
@@ -106,8 +229,7 @@ void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRo
 // in order.
 void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, int firstColumn, int endColumn, int radius)
 {
-    const uint32_t window = uint32_t(2 * radius + 1);
-    const uint32_t half = window / 2;
+    const BoxMean mean(uint32_t(2 * radius + 1));
     std::vector<uint32_t> sums(size_t(endColumn - firstColumn) * 4, 0);
     const auto addRow = [&](int y, bool subtract) {
         const uint32_t* row = in + ptrdiff_t(y) * width;
@@ -135,7 +257,7 @@ void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, i
         uint32_t* dst = out + ptrdiff_t(y) * width;
         const uint32_t* sum = sums.data();
         for (int x = firstColumn; x < endColumn; ++x, sum += 4)
-            dst[x] = ((sum[0] + half) / window) << 24 | ((sum[1] + half) / window) << 16 | ((sum[2] + half) / window) << 8 | ((sum[3] + half) / window);
+            dst[x] = mean.pixel(sum);
         if (y - radius >= 0)
             addRow(y - radius, true);
     }
@@ -152,56 +274,73 @@ void boxBlur(uint32_t* pixels, int width, int height, double sigma)
     }
 }
 
-// A wide blur loses nothing visible when it runs on a picture reduced by `factor` (each
-// pixel the mean of factor × factor) and is drawn back up with a bilinear filter.
-void blurInPlace(SnapshotBitmap& bitmap, double sigma)
+// Each pixel of `small` the mean of factor × factor pixels of `pixels`, whose channels
+// `accumulate(pixel, sum)` adds (transformed or as they are): a band of source rows at a
+// time, read in order into a sum per column. `factor` is a power of two.
+template <typename Accumulate>
+void reduce(const uint32_t* pixels, int width, int height, uint32_t* small, int smallWidth, int smallHeight, int factor, const Accumulate& accumulate)
+{
+    inParallel(smallHeight, 16, [&](int firstRow, int endRow) {
+        std::vector<uint32_t> sums(size_t(smallWidth) * 4);
+        const int shift = std::countr_zero(unsigned(factor));
+        for (int sy = firstRow; sy < endRow; ++sy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            const int endY = std::min(height, (sy + 1) * factor);
+            for (int y = sy * factor; y < endY; ++y) {
+                const uint32_t* row = pixels + ptrdiff_t(y) * width;
+                for (int sx = 0; sx < smallWidth; ++sx) {
+                    uint32_t* sum = &sums[size_t(sx) * 4];
+                    for (int x = sx << shift; x < std::min(width, (sx + 1) << shift); ++x)
+                        accumulate(row[x], sum);
+                }
+            }
+            const uint32_t rows = uint32_t(endY - sy * factor);
+            for (int sx = 0; sx < smallWidth; ++sx) {
+                const uint32_t count = rows * uint32_t(std::min(width, (sx + 1) * factor) - sx * factor);
+                const uint32_t half = count / 2;
+                const uint32_t* sum = &sums[size_t(sx) * 4];
+                small[ptrdiff_t(sy) * smallWidth + sx] = ((sum[0] + half) / count) << 24 | ((sum[1] + half) / count) << 16
+                    | ((sum[2] + half) / count) << 8 | ((sum[3] + half) / count);
+            }
+        }
+    });
+}
+
+// The colour transform when there is one, then the blur. A wide blur loses nothing visible
+// when it runs on a picture reduced by `factor` (each pixel the mean of factor × factor)
+// and is drawn back up with a bilinear filter; the colour is then applied as the picture
+// is reduced, which saves a pass over the full picture.
+void colorAndBlurInPlace(SnapshotBitmap& bitmap, const PixelColorTransform* color, double sigma)
 {
     const int width = bitmap.pixelWidth();
     const int height = bitmap.pixelHeight();
+    const auto colorOnly = [&] {
+        if (color)
+            colorInPlace(bitmap, *color);
+    };
     if (!(sigma >= 0.5) || width <= 0 || height <= 0 || bitmap.stride() != width * 4)
-        return;
-    bitmap.flush();
-    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bitmap.surface()));
+        return colorOnly();
     int factor = 1;
     while (sigma / (factor * 2) >= 3 && width / (factor * 2) >= 8 && height / (factor * 2) >= 8)
         factor *= 2;
-    if (factor == 1) {
-        boxBlur(pixels, width, height, sigma);
-        cairo_surface_mark_dirty(bitmap.surface());
-        return;
-    }
     const int smallWidth = (width + factor - 1) / factor;
     const int smallHeight = (height + factor - 1) / factor;
-    auto reduced = SnapshotBitmap::create(smallWidth, smallHeight);
+    auto reduced = factor > 1 ? SnapshotBitmap::create(smallWidth, smallHeight) : nullptr;
     if (!reduced || reduced->stride() != smallWidth * 4) {
-        boxBlur(pixels, width, height, sigma);
+        colorOnly();
+        bitmap.flush();
+        boxBlur(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bitmap.surface())), width, height, sigma);
         cairo_surface_mark_dirty(bitmap.surface());
         return;
     }
+    bitmap.flush();
+    auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bitmap.surface()));
     reduced->flush();
     auto* small = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(reduced->surface()));
-    inParallel(smallHeight, 16, [&](int firstRow, int endRow) {
-    for (int sy = firstRow; sy < endRow; ++sy) {
-        for (int sx = 0; sx < smallWidth; ++sx) {
-            uint32_t sum[4] = { 0, 0, 0, 0 };
-            uint32_t count = 0;
-            for (int y = sy * factor; y < std::min(height, (sy + 1) * factor); ++y) {
-                const uint32_t* row = pixels + ptrdiff_t(y) * width;
-                for (int x = sx * factor; x < std::min(width, (sx + 1) * factor); ++x) {
-                    const uint32_t p = row[x];
-                    sum[0] += p >> 24;
-                    sum[1] += (p >> 16) & 0xff;
-                    sum[2] += (p >> 8) & 0xff;
-                    sum[3] += p & 0xff;
-                    ++count;
-                }
-            }
-            const uint32_t half = count / 2;
-            small[ptrdiff_t(sy) * smallWidth + sx] = ((sum[0] + half) / count) << 24 | ((sum[1] + half) / count) << 16
-                | ((sum[2] + half) / count) << 8 | ((sum[3] + half) / count);
-        }
-    }
-    });
+    if (color)
+        reduce(pixels, width, height, small, smallWidth, smallHeight, factor, [color](uint32_t p, uint32_t sum[4]) { color->accumulate(p, sum); });
+    else
+        reduce(pixels, width, height, small, smallWidth, smallHeight, factor, &PixelColorTransform::addChannels);
     boxBlur(small, smallWidth, smallHeight, sigma / factor);
     cairo_surface_mark_dirty(reduced->surface());
     // Back up to the full size with Cairo's bilinear filter, a band of rows per thread,
@@ -220,69 +359,6 @@ void blurInPlace(SnapshotBitmap& bitmap, double sigma)
         cairo_destroy(cr);
         cairo_surface_flush(band);
         cairo_surface_destroy(band);
-    });
-    cairo_surface_mark_dirty(bitmap.surface());
-}
-
-void colorInPlace(SnapshotBitmap& bitmap, const ImageColorMatrix& matrix)
-{
-    bitmap.flush();
-    unsigned char* data = cairo_image_surface_get_data(bitmap.surface());
-    const int width = bitmap.pixelWidth();
-    const int height = bitmap.pixelHeight();
-    const int stride = bitmap.stride();
-    // Opaque pixels (photos, mostly) through fixed-point tables, 1/256 of a byte: one
-    // look-up per input channel gives its share of all three outputs.
-    struct alignas(16) Share {
-        int32_t channel[4];
-    };
-    std::array<std::array<Share, 256>, 3> table;
-    std::array<int32_t, 3> offset;
-    for (int i = 0; i < 3; ++i)
-        offset[i] = int32_t(std::lround(matrix.offset[i] * 255 * 256)) + 128;
-    for (int j = 0; j < 3; ++j)
-        for (int v = 0; v < 256; ++v) {
-            for (int i = 0; i < 3; ++i)
-                table[j][v].channel[i] = int32_t(std::lround(matrix.m[i][j] * v * 256));
-            table[j][v].channel[3] = 0;
-        }
-    const auto clampByte = [](int32_t v) { return uint32_t(std::clamp(v >> 8, 0, 255)); };
-    // Translucent ones are unpremultiplied first.
-    float m[3][3];
-    float o[3];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            m[i][j] = float(matrix.m[i][j]);
-        o[i] = float(matrix.offset[i] * 255);
-    }
-    const auto roundByte = [](float v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f); };
-    inParallel(height, 64, [&](int firstRow, int endRow) {
-    for (int y = firstRow; y < endRow; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            const uint32_t r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            if (a == 255) {
-                const Share& sr = table[0][r];
-                const Share& sg = table[1][g];
-                const Share& sb = table[2][b];
-                row[x] = 0xff000000u | clampByte(sr.channel[0] + sg.channel[0] + sb.channel[0] + offset[0]) << 16
-                    | clampByte(sr.channel[1] + sg.channel[1] + sb.channel[1] + offset[1]) << 8
-                    | clampByte(sr.channel[2] + sg.channel[2] + sb.channel[2] + offset[2]);
-                continue;
-            }
-            if (a == 0)
-                continue;
-            const float unpremultiply = 255.0f / float(a);
-            const float premultiply = float(a) / 255.0f;
-            const float fr = float(r) * unpremultiply, fg = float(g) * unpremultiply, fb = float(b) * unpremultiply;
-            const float nr = std::clamp(m[0][0] * fr + m[0][1] * fg + m[0][2] * fb + o[0], 0.0f, 255.0f) * premultiply;
-            const float ng = std::clamp(m[1][0] * fr + m[1][1] * fg + m[1][2] * fb + o[1], 0.0f, 255.0f) * premultiply;
-            const float nb = std::clamp(m[2][0] * fr + m[2][1] * fg + m[2][2] * fb + o[2], 0.0f, 255.0f) * premultiply;
-            row[x] = a << 24 | roundByte(nr) << 16 | roundByte(ng) << 8 | roundByte(nb);
-        }
-    }
     });
     cairo_surface_mark_dirty(bitmap.surface());
 }
@@ -332,11 +408,14 @@ bool ImageAdjustmentFilter::isNeutral(const ImageCardContent::Adjustments& adjus
 void ImageAdjustmentFilter::filterInPlace(SnapshotBitmap& bitmap, const ImageCardContent::Adjustments& adjustments, double pixelsPerPoint)
 {
     const ImageColorMatrix matrix = ImageColorMatrix::forAdjustments(adjustments);
+    std::optional<PixelColorTransform> color;
     if (!matrix.isIdentity())
-        colorInPlace(bitmap, matrix);
+        color.emplace(matrix);
     const double radius = blurRadius(adjustments) * pixelsPerPoint;
     if (std::isfinite(radius) && radius > 0)
-        blurInPlace(bitmap, radius);
+        colorAndBlurInPlace(bitmap, color ? &*color : nullptr, radius);
+    else if (color)
+        colorInPlace(bitmap, *color);
 }
 
 SharedSnapshotBitmap ImageAdjustmentFilter::apply(const SharedSnapshotBitmap& source, const ImageCardContent::Adjustments& adjustments,

@@ -394,6 +394,24 @@ TEST(TableCardSnapshot, PangoLineCounts)
     EXPECT_EQ(TableTextMeasurer::pangoLineCount("\xff\xfe", 70, 15), 1);
 }
 
+// Short cells are known to be one line without laying them out: the answer is still the
+// layout's, one line from the text's laid-out width up and more just below it, whatever
+// the letters' kerning and ligatures.
+TEST(TableCardSnapshot, OneLineExactlyFromTheLaidOutWidth)
+{
+    const char* const texts[] = { "Ada", "10042", "2026-11-28", "in review", "WAVE AVATAR", "To Ty Yo Vo We", "fi fl ffi office",
+        "AV//AV..AV", "Follow up next week", "a", "mmmmmmmmmmmm", "caf\u00e9 \u2014 na\u00efve", "tab\there" };
+    for (const double size : { 10.0, 13.0, 15.0, 24.0 })
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
+            const double natural = FontService::shared().textWidth(text, TextFont::system(size));
+            for (const double width : { natural + 0.25, natural * 1.05 + 1, natural * 1.2 + 2, natural * 2 + 5 })
+                EXPECT_EQ(TableTextMeasurer::pangoLineCount(text, width, size), 1) << width;
+            if (std::string_view(text).size() > 1)
+                EXPECT_GE(TableTextMeasurer::pangoLineCount(text, natural - 0.25, size), 2);
+        }
+}
+
 TEST(TableCardResize, CornerDrag)
 {
     const CardData card = table({ .columns = { "A" }, .rows = { { "a" } }, .usesManualSize = true });

@@ -425,6 +425,46 @@ TEST(ImageVideoAdjustments, OneColourMatrixAndABlurThatFadesAtTheEdges)
     EXPECT_LT(pixel(*white, 0, 0) >> 24, 128u);
 }
 
+// Colour and blur in one call give the picture of the colour matrix applied first and the
+// blur after it, on opaque and translucent pixels, for a narrow blur (run on the full
+// picture) and a wide one (run on a reduced copy).
+TEST(ImageVideoAdjustments, ColourAndBlurTogetherAreColourThenBlur)
+{
+    const auto picture = [] {
+        auto bitmap = SnapshotBitmap::create(240, 180);
+        cairo_t* cr = cairo_create(bitmap->surface());
+        cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 240, 180);
+        cairo_pattern_add_color_stop_rgb(gradient, 0, 0.9, 0.1, 0.3);
+        cairo_pattern_add_color_stop_rgb(gradient, 1, 0.1, 0.8, 0.6);
+        cairo_set_source(cr, gradient);
+        cairo_paint(cr);
+        cairo_pattern_destroy(gradient);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0.2, 0.4, 1, 0.5);
+        cairo_rectangle(cr, 40, 30, 100, 60);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_rectangle(cr, 160, 100, 50, 50);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        return bitmap;
+    };
+    const auto pixelsOf = [](const SnapshotBitmap& bitmap) {
+        bitmap.flush();
+        return std::vector<unsigned char>(bitmap.pixels(), bitmap.pixels() + ptrdiff_t(bitmap.stride()) * bitmap.pixelHeight());
+    };
+    for (const double blur : { 0.1, 1.0 }) {
+        SCOPED_TRACE(blur);
+        auto together = picture();
+        ImageAdjustmentFilter::filterInPlace(*together, { 0.4, -0.5, 0.2, blur }, 1);
+        auto apart = picture();
+        ImageAdjustmentFilter::filterInPlace(*apart, { 0.4, -0.5, 0.2, 0 }, 1);
+        ImageAdjustmentFilter::filterInPlace(*apart, { 0, 0, 0, blur }, 1);
+        EXPECT_TRUE(pixelsOf(*together) == pixelsOf(*apart));
+        EXPECT_FALSE(pixelsOf(*together) == pixelsOf(*picture()));
+    }
+}
+
 TEST(ImageVideoAdjustments, TheCacheFiltersOncePerChange)
 {
     ImageAdjustmentCache cache;
