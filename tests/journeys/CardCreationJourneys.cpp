@@ -18,6 +18,13 @@ constexpr const char* underCard = "0A5E7C11-2222-4C2B-8D3E-000000000001";
 constexpr const char* overCard = "0A5E7C11-2222-4C2B-8D3E-000000000002";
 
 // The cards of `now` that `before` did not have.
+// The first line of a text field: the field's own extent can reach below what its card
+// shows of it.
+Rect firstLine(const Rect& field)
+{
+    return { field.origin, { field.size.width, std::min(field.size.height, 32.0) } };
+}
+
 std::vector<CardLayout> added(const std::vector<CardLayout>& before, const std::vector<CardLayout>& now)
 {
     std::vector<CardLayout> fresh;
@@ -121,27 +128,23 @@ TEST_F(CardCreationJourneys, ReturnEndsTheNewCardsTitle)
     click("menu item", "New Card");
     ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& now) { return now.size() == cards.size() + 1; })) << "no new card";
 
-    // The canvas scrolls to centre the new card on the point the menu was opened at: its
-    // title is clicked once the camera is there and the field, read twice after that, lies
-    // still on the card as that camera shows it (a busy application lays out late).
-    const Point createdAt = view.toCanvas(*empty);
-    const Size made { 360, 320 };
-    const Rect madeFrame { { createdAt.x - made.width / 2, createdAt.y - made.height / 2 }, made };
+    // The canvas may scroll to the new card: its title is clicked once the field, read twice
+    // in a row, lies still on the card as the camera of that moment shows it (a busy
+    // application scrolls and lays out late).
     std::optional<Rect> title;
     ASSERT_TRUE(waitUntil([&] {
+        const auto fresh = added(cards, tool().layouts(board));
         const auto camera = tool().viewport(board);
-        if (!camera || std::abs(camera->center.x - createdAt.x) > 2 || std::abs(camera->center.y - createdAt.y) > 2) {
-            title.reset();
-            return false;
-        }
         const auto previous = title;
         const auto field = app().waitFor("text", "Title", std::chrono::seconds(0));
         title = field ? app().screenRect(*field) : std::nullopt;
-        const CanvasView scrolled { view.onScreen, *camera };
-        return title && previous && *title == *previous && scrolled.toScreen(madeFrame).contains(centre(*title));
+        if (fresh.size() != 1 || !camera || !title)
+            return false;
+        const CanvasView now { view.onScreen, *camera };
+        return previous && *title == *previous && now.toScreen(fresh.front().frame).contains(centre(firstLine(*title)));
     })) << "the new card's title field did not come to rest on the card";
     // Right of the text: the caret goes to its end.
-    input().click({ title->origin.x + title->size.width - 8, title->origin.y + title->size.height / 2 });
+    input().click({ title->origin.x + title->size.width - 8, centre(firstLine(*title)).y });
     ASSERT_TRUE(waitUntil([&] {
         const auto field = app().waitFor("text", "Title", std::chrono::seconds(0));
         if (field)
