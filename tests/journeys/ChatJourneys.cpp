@@ -214,7 +214,10 @@ TEST_F(ChatJourneys, AChatCardOnTheCanvasShowsTheTurnAsItStreams)
     ASSERT_TRUE(chat);
     const CanvasView view = canvas();
     ASSERT_TRUE(waitUntilCardsDrawn(view, { *chat }));
-    const Rect card = view.toScreen(chat->frame);
+    // Only the part of the card the canvas shows: the sidebar over the rest animates its
+    // own trace while the turn runs.
+    const Rect card = view.toScreen(chat->frame).intersection(view.onScreen);
+    ASSERT_FALSE(card.isNull()) << "the chat card is out of view";
 
     // The turn starts; the model has not answered yet.
     model.hold(FakeAgentModelAPIs::Stage::turnStart);
