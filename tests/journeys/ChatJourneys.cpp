@@ -127,6 +127,13 @@ protected:
     void send(const std::string& message)
     {
         input().click(centreOf(require("text", "Message")));
+        // Keys typed before the click has given the field the keyboard would go elsewhere.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto field = app().waitFor("text", "Message", std::chrono::seconds(0));
+            if (field)
+                field->forget();
+            return field && field->isFocused();
+        })) << "the click did not give the message field the keyboard";
         input().type(message);
         input().keys("Return");
     }
