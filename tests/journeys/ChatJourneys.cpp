@@ -127,6 +127,13 @@ protected:
     void send(const std::string& message)
     {
         input().click(centreOf(require("text", "Message")));
+        // Keys typed before the click has given the field the keyboard would go elsewhere.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto field = app().waitFor("text", "Message", std::chrono::seconds(0));
+            if (field)
+                field->forget();
+            return field && field->isFocused();
+        })) << "the click did not give the message field the keyboard";
         input().type(message);
         input().keys("Return");
     }
@@ -214,10 +221,10 @@ TEST_F(ChatJourneys, AChatCardOnTheCanvasShowsTheTurnAsItStreams)
     ASSERT_TRUE(chat);
     const CanvasView view = canvas();
     ASSERT_TRUE(waitUntilCardsDrawn(view, { *chat }));
-    // The part of the card the canvas shows: the sidebar, whose trace animates while the
-    // turn runs, covers the rest.
+    // Only the part of the card the canvas shows: the sidebar over the rest animates its
+    // own trace while the turn runs.
     const Rect card = view.toScreen(chat->frame).intersection(view.onScreen);
-    ASSERT_FALSE(card.isNull());
+    ASSERT_FALSE(card.isNull()) << "the chat card is out of view";
 
     // The turn starts; the model has not answered yet.
     model.hold(FakeAgentModelAPIs::Stage::turnStart);

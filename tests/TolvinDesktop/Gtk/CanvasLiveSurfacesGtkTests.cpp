@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace tolvin::desktop::testing {
 namespace {
 
@@ -132,8 +134,14 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
     const auto drawnAt = [&](double scale) {
         return page() && page()->container().contentScale() == scale && site() && site()->pageHost().contentScale() == scale;
     };
+    const auto scales = [&] {
+        std::ostringstream text;
+        text << "page " << (page() ? std::to_string(page()->container().contentScale()) : "gone") << ", site "
+             << (site() ? std::to_string(site()->pageHost().contentScale()) : "gone");
+        return text.str();
+    };
     ASSERT_TRUE(page() && site());
-    EXPECT_TRUE(drawnAt(1));
+    EXPECT_TRUE(drawnAt(1)) << scales();
     harness.model().zoomLevel = 2.0;
     view().scrollModel().setMagnification(2, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
     ASSERT_TRUE(runMainLoopUntil([&] {
@@ -141,13 +149,13 @@ TEST_F(CanvasLiveSurfaces, HTMLAndVideoCardsShowLiveAndAClickOnEitherSelectsIt)
             return false;
         GtkWidget* engine = gtk_widget_get_first_child(GTK_WIDGET(page()->container().gobj()));
         return engine && gtk_widget_get_width(engine) == 720;
-    }));
+    })) << scales();
     EXPECT_EQ(view().liveSurfaceViews().surfaceView(html)->get_width(), 360);
     EXPECT_TRUE(runMainLoopUntil([&] { return bluePixels() > 1000; }));
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-surfaces-zoom-2.png"));
     harness.model().zoomLevel = 1.0;
     view().scrollModel().setMagnification(1, Point { document().frameForCard(html)->midX(), document().frameForCard(html)->midY() });
-    ASSERT_TRUE(runMainLoopUntil([&] { return drawnAt(1); }));
+    ASSERT_TRUE(runMainLoopUntil([&] { return drawnAt(1); })) << scales();
 
     // HTML and video views let clicks through to the canvas, which selects the card.
     for (const Uuid& id : { html, video }) {
