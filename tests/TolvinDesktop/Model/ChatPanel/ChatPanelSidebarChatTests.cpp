@@ -9,8 +9,11 @@ using namespace tolvin;
 using namespace tolvin::desktop;
 using namespace tolvin::desktop::testing;
 
-TEST(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithoutAChatMakesAHiddenOne)
-{
+namespace {
+
+// A board of its own with the chat services of the harness.
+class ChatPanelSidebarChat : public ::testing::Test {
+protected:
     ChatHarness harness;
     const TemporaryDirectory project { "sidebar-chat-project" };
     FakeWatchControl watch;
@@ -18,7 +21,13 @@ TEST(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithoutAChatMakesAHiddenOne)
         CanvasViewModelServices { .clock = &harness.pump.clock(),
             .mainExecutor = &harness.pump.executor(),
             .notificationCenter = &harness.notifications,
-            .folderWatchFactory = [&watch] { return std::make_unique<FakeFolderWatch>(watch); } } };
+            .folderWatchFactory = [this] { return std::make_unique<FakeFolderWatch>(watch); } } };
+};
+
+} // namespace
+
+TEST_F(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithoutAChatMakesAHiddenOne)
+{
     AppShellModel shell { canvas, harness.notifications, &harness.pump.executor() };
     shell.restoreSidebarVisibilityFromPreferences();
     ASSERT_FALSE(shell.isRightSidebarOpen.get());
@@ -42,16 +51,8 @@ TEST(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithoutAChatMakesAHiddenOne)
     EXPECT_EQ(canvas.cards().size(), 1u);
 }
 
-TEST(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithAChatCardShowsThatChat)
+TEST_F(ChatPanelSidebarChat, OpeningTheColumnOnABoardWithAChatCardShowsThatChat)
 {
-    ChatHarness harness;
-    const TemporaryDirectory project { "sidebar-chat-card-project" };
-    FakeWatchControl watch;
-    CanvasViewModel canvas { project.path(), false,
-        CanvasViewModelServices { .clock = &harness.pump.clock(),
-            .mainExecutor = &harness.pump.executor(),
-            .notificationCenter = &harness.notifications,
-            .folderWatchFactory = [&watch] { return std::make_unique<FakeFolderWatch>(watch); } } };
     const Uuid card = canvas.addChatCard(Point { 100, 100 }, false, false, false, false);
     canvas.closeChat();
     AppShellModel shell { canvas, harness.notifications, &harness.pump.executor() };
