@@ -172,20 +172,24 @@ TEST_F(PointerJourneys, TheEditedLinkCardsImageDragsOutAsAnImageCard)
     ASSERT_TRUE(empty) << "no empty canvas beside the card";
     const Point target { empty->x + 60, empty->y };
     // Pressed on the image and moved past the drag threshold, then over to the target as a
-    // hand does, until the drag image shows there under the pointer; released there.
+    // hand does, until the drag image shows there under the pointer and the pointer shows
+    // that the canvas takes the image there (let go before the canvas has said so, the drag
+    // drops nothing); released there.
     input().moveTo(onImage);
     input().press();
     input().moveTo({ onImage.x + 12, onImage.y });
     int wiggle = 0;
+    std::string cursor;
     const bool carried = waitUntil([&] {
         input().moveTo({ target.x + (wiggle++ % 2), target.y });
         const Rgb shown = ScreenImage::capture(display().connection()).dominantColour({ { target.x - 4, target.y - 4 }, Size { 8, 8 } });
+        cursor = input().cursorName();
         return std::abs(shown.red - photoOrange.red) <= 40 && std::abs(shown.green - photoOrange.green) <= 40
-            && std::abs(shown.blue - photoOrange.blue) <= 40;
+            && std::abs(shown.blue - photoOrange.blue) <= 40 && cursor == "dnd-copy";
     });
     keepScreenshot("carried");
     input().release();
-    ASSERT_TRUE(carried) << "the drag image did not follow the pointer";
+    ASSERT_TRUE(carried) << "the drag image did not follow the pointer, or the canvas did not take it (the pointer showed '" << cursor << "')";
     EXPECT_TRUE(waitUntil([&] { return imageCardCount(board) == 1; })) << "the drop made no image card";
     EXPECT_NE(fileText(board / "links" / "photo.md").find("photo.png"), std::string::npos) << "the link card lost its image";
     keepScreenshot("dropped");

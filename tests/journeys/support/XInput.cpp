@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -217,6 +218,16 @@ void XInput::scroll(Point point, int notches, bool horizontal)
         XTestFakeButtonEvent(m_display, button, False, CurrentTime);
     }
     flush();
+}
+
+std::string XInput::cursorName() const
+{
+    XFixesCursorImage* cursor = XFixesGetCursorImage(m_display);
+    if (!cursor)
+        return {};
+    std::string name = cursor->name ? cursor->name : "";
+    XFree(cursor);
+    return name;
 }
 
 void XInput::keys(std::string_view chord)

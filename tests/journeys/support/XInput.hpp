@@ -36,6 +36,10 @@ public:
     void drag(Point from, Point to, int steps = 16);
     // Wheel notches at `point`: positive scrolls down (or right), negative up (or left).
     void scroll(Point point, int notches, bool horizontal = false);
+    // The name of the cursor the pointer shows now, as the application chose it from the
+    // cursor theme: during a drag "dnd-copy" where letting go copies, "dnd-none" where it
+    // drops nothing. Empty for a cursor without a name.
+    std::string cursorName() const;
 
     // A chord of key names joined by "+", as GTK writes accelerators in its menus:
     // "ctrl+q", "shift+ctrl+z", "Return", "Escape", "ctrl+plus", "alt+F4". The last name
