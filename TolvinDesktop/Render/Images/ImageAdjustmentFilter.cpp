@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvin::desktop {
 
 namespace {
@@ -52,6 +56,16 @@ void inParallel(int count, int minimumPerThread, const std::function<void(int be
         thread.join();
 }
 
+#if defined(__SSE2__)
+// A pixel's four bytes as 32-bit lanes, in the order they lie in memory: blue, green, red,
+// alpha.
+__m128i pixelLanes(uint32_t p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero);
+}
+#endif
+
 // The colour matrix on premultiplied pixels. Opaque ones (photos, mostly) go through
 // fixed-point tables, 1/256 of a byte: one look-up per input channel gives its share of
 // all three outputs. Translucent ones are unpremultiplied first.
@@ -72,7 +86,32 @@ public:
                 m_m[i][j] = float(matrix.m[i][j]);
             m_o[i] = float(matrix.offset[i] * 255);
         }
+#if defined(__SSE2__)
+        for (int j = 0; j < 3; ++j)
+            for (int v = 0; v < 256; ++v) {
+                const Share& share = m_table[j][size_t(v)];
+                m_lanes[j][size_t(v)] = _mm_setr_epi32(share.channel[2], share.channel[1], share.channel[0], 0);
+            }
+        // The alpha lane comes out as 255.
+        m_laneOffset = _mm_setr_epi32(m_offset[2], m_offset[1], m_offset[0], 255 * 256 + 128);
+#endif
     }
+
+#if defined(__SSE2__)
+    // The transformed pixel's channels as `accumulate` adds them, in `pixelLanes` order.
+    __m128i lanes(uint32_t p) const
+    {
+        if (p >> 24 == 255) {
+            __m128i sum = _mm_add_epi32(m_lanes[0][(p >> 16) & 0xff], m_lanes[1][(p >> 8) & 0xff]);
+            sum = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(sum, m_lanes[2][p & 0xff]), m_laneOffset), 8);
+            // The saturating packs clamp to 0 … 255, as clampByte does.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sum, sum), zero);
+            return _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        }
+        return pixelLanes(p >> 24 == 0 ? p : translucent(p));
+    }
+#endif
 
     uint32_t operator()(uint32_t p) const
     {
@@ -133,6 +172,11 @@ private:
 
     std::array<std::array<Share, 256>, 3> m_table;
     std::array<int32_t, 3> m_offset;
+#if defined(__SSE2__)
+    // The tables again, each share in `pixelLanes` order.
+    __m128i m_lanes[3][256];
+    __m128i m_laneOffset;
+#endif
     float m_m[3][3];
     float m_o[3];
 };
@@ -306,6 +350,43 @@ void reduce(const uint32_t* pixels, int width, int height, uint32_t* small, int 
     });
 }
 
+#if defined(__SSE2__)
+// `reduce` with the channels summed four at a time: `lanes(pixel)` gives a pixel's
+// channels (transformed or as they are) in `pixelLanes` order. The same sums, so the same
+// means.
+template <typename Lanes>
+void reduceInLanes(const uint32_t* pixels, int width, int height, uint32_t* small, int smallWidth, int smallHeight, int factor, const Lanes& lanes)
+{
+    inParallel(smallHeight, 16, [&](int firstRow, int endRow) {
+        std::vector<uint32_t> sums(static_cast<size_t>(smallWidth) * 4);
+        const int shift = std::countr_zero(unsigned(factor));
+        for (int sy = firstRow; sy < endRow; ++sy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            const int endY = std::min(height, (sy + 1) * factor);
+            for (int y = sy * factor; y < endY; ++y) {
+                const uint32_t* row = pixels + ptrdiff_t(y) * width;
+                for (int sx = 0; sx < smallWidth; ++sx) {
+                    auto* column = reinterpret_cast<__m128i*>(&sums[size_t(sx) * 4]);
+                    __m128i sum = _mm_loadu_si128(column);
+                    const int endX = std::min(width, (sx + 1) << shift);
+                    for (int x = sx << shift; x < endX; ++x)
+                        sum = _mm_add_epi32(sum, lanes(row[x]));
+                    _mm_storeu_si128(column, sum);
+                }
+            }
+            const uint32_t rows = uint32_t(endY - sy * factor);
+            for (int sx = 0; sx < smallWidth; ++sx) {
+                const uint32_t count = rows * uint32_t(std::min(width, (sx + 1) * factor) - sx * factor);
+                const uint32_t half = count / 2;
+                const uint32_t* sum = &sums[size_t(sx) * 4];
+                small[ptrdiff_t(sy) * smallWidth + sx] = ((sum[3] + half) / count) << 24 | ((sum[2] + half) / count) << 16
+                    | ((sum[1] + half) / count) << 8 | ((sum[0] + half) / count);
+            }
+        }
+    });
+}
+#endif
+
 // The colour transform when there is one, then the blur. A wide blur loses nothing visible
 // when it runs on a picture reduced by `factor` (each pixel the mean of factor × factor)
 // and is drawn back up with a bilinear filter; the colour is then applied as the picture
@@ -337,10 +418,17 @@ void colorAndBlurInPlace(SnapshotBitmap& bitmap, const PixelColorTransform* colo
     auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bitmap.surface()));
     reduced->flush();
     auto* small = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(reduced->surface()));
+#if defined(__SSE2__)
+    if (color)
+        reduceInLanes(pixels, width, height, small, smallWidth, smallHeight, factor, [color](uint32_t p) { return color->lanes(p); });
+    else
+        reduceInLanes(pixels, width, height, small, smallWidth, smallHeight, factor, &pixelLanes);
+#else
     if (color)
         reduce(pixels, width, height, small, smallWidth, smallHeight, factor, [color](uint32_t p, uint32_t sum[4]) { color->accumulate(p, sum); });
     else
         reduce(pixels, width, height, small, smallWidth, smallHeight, factor, &PixelColorTransform::addChannels);
+#endif
     boxBlur(small, smallWidth, smallHeight, sigma / factor);
     cairo_surface_mark_dirty(reduced->surface());
     // Back up to the full size with Cairo's bilinear filter, a band of rows per thread,
