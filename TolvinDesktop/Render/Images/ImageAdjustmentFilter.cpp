@@ -209,6 +209,26 @@ public:
     {
         return m_multiplies ? uint32_t((uint64_t(sum + m_half) * m_reciprocal) >> 32) : (sum + m_half) / m_count;
     }
+#if defined(__SSE2__)
+    // The four means of sums in `pixelLanes` order, as a pixel.
+    uint32_t pixel(__m128i sums) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        if (!m_multiplies) {
+            alignas(16) uint32_t sum[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(sum), sums);
+            return (*this)(sum[3]) << 24 | (*this)(sum[2]) << 16 | (*this)(sum[1]) << 8 | (*this)(sum[0]);
+        }
+        // The reciprocal is below 2^32 for a box of two pixels or more: the high halves of
+        // the 64-bit products of lanes 0 and 2, then of lanes 1 and 3.
+        const __m128i reciprocal = _mm_set1_epi32(int(uint32_t(m_reciprocal)));
+        const __m128i biased = _mm_add_epi32(sums, _mm_set1_epi32(int(m_half)));
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(biased, reciprocal), 32);
+        const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(biased, 32), reciprocal), _mm_set_epi32(-1, 0, -1, 0));
+        const __m128i means = _mm_or_si128(even, odd);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(means, zero), zero)));
+    }
+#endif
     uint32_t pixel(const uint32_t sum[4]) const { return (*this)(sum[0]) << 24 | (*this)(sum[1]) << 16 | (*this)(sum[2]) << 8 | (*this)(sum[3]); }
 
 private:
@@ -217,6 +237,30 @@ private:
     uint64_t m_reciprocal;
     bool m_multiplies;
 };
+
+// The running channel sums of a box: one register of four lanes with SSE2, else four
+// integers.
+#if defined(__SSE2__)
+struct BoxSums {
+    __m128i lanes = _mm_setzero_si128();
+    void add(uint32_t p) { lanes = _mm_add_epi32(lanes, pixelLanes(p)); }
+    void remove(uint32_t p) { lanes = _mm_sub_epi32(lanes, pixelLanes(p)); }
+    uint32_t mean(const BoxMean& mean) const { return mean.pixel(lanes); }
+};
+#else
+struct BoxSums {
+    uint32_t sum[4] = { 0, 0, 0, 0 };
+    void add(uint32_t p) { PixelColorTransform::addChannels(p, sum); }
+    void remove(uint32_t p)
+    {
+        sum[0] -= p >> 24;
+        sum[1] -= (p >> 16) & 0xff;
+        sum[2] -= (p >> 8) & 0xff;
+        sum[3] -= p & 0xff;
+    }
+    uint32_t mean(const BoxMean& mean) const { return mean.pixel(sum); }
+};
+#endif
 
 // Three box widths whose passes approximate a Gaussian of `sigma` pixels.
 std::array<int, 3> boxRadii(double sigma)
@@ -242,29 +286,15 @@ void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRo
     for (int y = firstRow; y < endRow; ++y) {
         const uint32_t* src = in + ptrdiff_t(y) * width;
         uint32_t* dst = out + ptrdiff_t(y) * width;
-        uint32_t sum[4] = { 0, 0, 0, 0 };
-        const auto add = [&](int x) {
-            const uint32_t p = src[x];
-            sum[0] += p >> 24;
-            sum[1] += (p >> 16) & 0xff;
-            sum[2] += (p >> 8) & 0xff;
-            sum[3] += p & 0xff;
-        };
-        const auto remove = [&](int x) {
-            const uint32_t p = src[x];
-            sum[0] -= p >> 24;
-            sum[1] -= (p >> 16) & 0xff;
-            sum[2] -= (p >> 8) & 0xff;
-            sum[3] -= p & 0xff;
-        };
+        BoxSums sums;
         for (int x = 0; x < std::min(radius, width); ++x)
-            add(x);
+            sums.add(src[x]);
         for (int x = 0; x < width; ++x) {
             if (x + radius < width)
-                add(x + radius);
-            dst[x] = mean.pixel(sum);
+                sums.add(src[x + radius]);
+            dst[x] = sums.mean(mean);
             if (x - radius >= 0)
-                remove(x - radius);
+                sums.remove(src[x - radius]);
         }
     }
 }
@@ -274,23 +304,15 @@ void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRo
 void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, int firstColumn, int endColumn, int radius)
 {
     const BoxMean mean(uint32_t(2 * radius + 1));
-    std::vector<uint32_t> sums(size_t(endColumn - firstColumn) * 4, 0);
+    std::vector<BoxSums> sums(static_cast<size_t>(endColumn - firstColumn));
     const auto addRow = [&](int y, bool subtract) {
         const uint32_t* row = in + ptrdiff_t(y) * width;
-        uint32_t* sum = sums.data();
-        for (int x = firstColumn; x < endColumn; ++x, sum += 4) {
-            const uint32_t p = row[x];
-            if (subtract) {
-                sum[0] -= p >> 24;
-                sum[1] -= (p >> 16) & 0xff;
-                sum[2] -= (p >> 8) & 0xff;
-                sum[3] -= p & 0xff;
-            } else {
-                sum[0] += p >> 24;
-                sum[1] += (p >> 16) & 0xff;
-                sum[2] += (p >> 8) & 0xff;
-                sum[3] += p & 0xff;
-            }
+        BoxSums* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, ++sum) {
+            if (subtract)
+                sum->remove(row[x]);
+            else
+                sum->add(row[x]);
         }
     };
     for (int y = 0; y < std::min(radius, height); ++y)
@@ -299,9 +321,9 @@ void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, i
         if (y + radius < height)
             addRow(y + radius, false);
         uint32_t* dst = out + ptrdiff_t(y) * width;
-        const uint32_t* sum = sums.data();
-        for (int x = firstColumn; x < endColumn; ++x, sum += 4)
-            dst[x] = mean.pixel(sum);
+        const BoxSums* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, ++sum)
+            dst[x] = sum->mean(mean);
         if (y - radius >= 0)
             addRow(y - radius, true);
     }
