@@ -1,6 +1,6 @@
 // A group shown as a slider: switched from its context menu, its frame fits its largest
-// card, it shows one card at a time in that frame, and its Next and Previous buttons step
-// through the cards without changing the frame.
+// card, it shows one card at a time in that frame, its Next and Previous buttons step
+// through the cards without changing the frame, and the slide shown, resized, stays fitted.
 #include "journeys/support/Journey.hpp"
 
 #include <fstream>
@@ -73,7 +73,8 @@ protected:
 // The horizontal group "Deck" of a 300 × 200 card "Dawn" and a 420 × 260 card "Dusk"
 // switched to Presentation ▸ Slider: its frame becomes 468 × 368 where it stood (the larger
 // card with the group's margins), it shows Dawn alone; Next shows Dusk alone in the same
-// place and Previous Dawn again; the frame never changes.
+// place and Previous Dawn again, the frame unchanged; Dawn resized past Dusk's size grows
+// the frame around it.
 TEST_F(SlideJourneys, ASliderShowsOneCardAtATimeInAFrameFittedToItsCards)
 {
     const auto board = copyBoard("slides");
@@ -115,6 +116,24 @@ TEST_F(SlideJourneys, ASliderShowsOneCardAtATimeInAFrameFittedToItsCards)
     EXPECT_TRUE(waitUntil([&] { return activeCard() == dawn; })) << "Previous did not bring Dawn back";
     EXPECT_TRUE(waitUntil([&] { return showsSlide(board, dawnBlue, { 300, 200 }, duskRed); })) << "the slider does not show Dawn again";
     EXPECT_TRUE(fitted(tool().layouts(board))) << "the frame changed with the slide";
+
+    // Right after the buttons, a click selects the slide shown and its grip makes it
+    // 550 × 350, larger than Dusk: the frame grows to fit it, where it stood.
+    const CanvasView view = canvas();
+    const Rect slide = view.toScreen(Rect { { origin.x + 24, origin.y + 48 }, { 300, 200 } });
+    input().click(centre(slide));
+    const Point grip { slide.origin.x + slide.size.width - 12, slide.origin.y + slide.size.height - 12 };
+    input().drag(grip, { grip.x + 250 * view.camera.zoom, grip.y + 150 * view.camera.zoom });
+    const auto refitted = [&](const std::vector<CardLayout>& now) {
+        const CardLayout* g = cardWithId(now, deck);
+        const CardLayout* d = cardWithId(now, dawn);
+        return g && d && d->parentId == std::optional<std::string>(deck) && closeTo(d->frame.size.width, 550) && closeTo(d->frame.size.height, 350)
+            && closeTo(g->frame.origin.x, origin.x) && closeTo(g->frame.origin.y, origin.y) && closeTo(g->frame.size.width, 550 + 48)
+            && closeTo(g->frame.size.height, 350 + 108);
+    };
+    EXPECT_TRUE(waitForCards(board, refitted)) << "the slide was not resized in its group, or the frame does not fit it";
+    EXPECT_TRUE(waitUntil([&] { return showsSlide(board, dawnBlue, { 550, 350 }, duskRed); })) << "the slider does not show the resized Dawn";
+    keepScreenshot("resized");
 }
 
 } // namespace tolvin::journeys
