@@ -1288,6 +1288,12 @@ public:
     // Raises the cards and everything inside groups among them above every other card,
     // keeping their order in the card list; groups end one below their lowest member.
     void bringToFront(const std::set<Uuid>& cardIds) override;
+    // The z index just above every card of the board.
+    int64_t frontZIndex() const;
+    // The one way a newly made card joins the board: appended in front of every card
+    // there is (so it is never drawn under the cards around it) and selected alone (with
+    // `select`), as one undo step under `step`.
+    Uuid commitCreatedCard(CanvasCard placed, const HistoryOverride& step, bool select = true);
     // The ids and, for each group among them, every card nested under it.
     std::set<Uuid> expandedGroupOperationIds(const std::set<Uuid>& ids) const;
     // Every card whose chain of parents reaches `root`.
@@ -1609,8 +1615,6 @@ public:
     std::optional<std::filesystem::path> cardResourceRevealURL(const CanvasCard& card) const;
 
 private:
-    // Appends the card and selects it (with `select`) as one step under `label`.
-    Uuid commitCreatedCard(CanvasCard placed, const std::string& label, bool select = true);
     void postScrollToPoint(Point point);
     // Centred on `center`, else (when cards are visible) the free spot for `size`.
     Point creatorPosition(Point center, Size size, bool placeAtCenter) const;

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <limits>
 
-#include <algorithm>
-
 namespace tolvin::desktop {
 
 Point CanvasViewModel::findNonOverlappingPosition(Point point, std::optional<Size> cardSize) const
@@ -85,7 +83,7 @@ Uuid CanvasViewModel::addCardData(CardData data, std::optional<Point> point, boo
     const CardKind kind = placed.card.kind;
     const std::optional<std::string> imageURL = kind == CardKind::image ? placed.card.imageURL() : std::nullopt;
 
-    mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) { scope.append(std::move(placed)); });
+    commitCreatedCard(std::move(placed), { "Add Card" }, false);
     if (placeAtCenter && kind != CardKind::richText)
         pendingCenterById[id] = center;
     applyFolderLayoutIfNeeded(currentFolderId.get());
@@ -107,7 +105,7 @@ Uuid CanvasViewModel::addCardData(CardData data, Point origin, const Uuid& paren
     const Uuid id = placed.id;
     const std::optional<std::string> imageURL = placed.card.kind == CardKind::image ? placed.card.imageURL() : std::nullopt;
 
-    mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) { scope.append(std::move(placed)); });
+    commitCreatedCard(std::move(placed), { "Add Card" }, false);
     applyFolderLayoutIfNeeded(parentID);
     if (imageURL) {
         if (const auto url = Url::parse(*imageURL))
