@@ -1840,6 +1840,9 @@ private:
     std::shared_ptr<BackgroundLoad> m_backgroundLoad;
     std::unique_ptr<SerialExecutor> m_ownLoadExecutor;
     Executor* m_loadExecutor = nullptr;
+    // Its work is of no use once the model goes: a walk or a read running then is cut
+    // short rather than waited for.
+    static std::unique_ptr<SerialExecutor> makeOwnLoadExecutor();
     bool m_syncsInBackground = false;
     // The reload reading on the load executor; changes reported meanwhile, taken in after
     // its handover; changes whose reload met our own write running, taken in after it.
