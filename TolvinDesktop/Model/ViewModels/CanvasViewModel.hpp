@@ -62,6 +62,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -964,6 +965,36 @@ public:
     Uuid addCardData(CardData data, std::optional<Point> point, bool focus, bool placeAtCenter);
     // Adds the card with its top-left corner at `origin` inside `parentID`.
     Uuid addCardData(CardData data, Point origin, const Uuid& parentID, bool focus);
+    // A card made ready for the folder shown, placed and sized, not yet on the board.
+    struct PlacedCard {
+        CanvasCard card;
+        // Where the card is centred once its size is known: a card placed at a point.
+        std::optional<Point> pendingCenter {};
+    };
+    // Places cards one after another, each where addCardData would place it once the
+    // cards placed before it were on the board, and changes nothing: a large batch is
+    // made ready over several turns of the loop and added in one change. The board's
+    // visible cards are read once, when the placer is made.
+    class CardPlacer {
+    public:
+        explicit CardPlacer(const CanvasViewModel& model);
+        PlacedCard place(const CanvasViewModel& model, CardData data, std::optional<Point> point, bool placeAtCenter);
+        // The top-left corner findNonOverlappingPosition gives a card of `size` among
+        // the cards the placer knows; `point` when it knows none.
+        Point freePosition(Point point, Size size) const;
+
+    private:
+        // The frames the search avoids (360 wide where a card has no width yet) by their
+        // right edge: the search looks right of the cards, so it meets only the few that
+        // reach that far.
+        std::multimap<double, Rect> m_occupied;
+        double m_right = -std::numeric_limits<double>::infinity();
+        double m_top = std::numeric_limits<double>::infinity();
+        void occupy(const CanvasCard& card);
+    };
+    // Adds the placed cards, in order, as one "Add Card" change of the board; image
+    // cards get their size corrected. Their ids, in order.
+    std::vector<Uuid> addPlacedCards(std::vector<PlacedCard> cards);
 
     // MARK: Image and video cards (CanvasViewModelMediaCards.cpp).
     Uuid addImageCard(const Url& url, Point point, bool placeAtCenter, bool focusOnLoad, std::optional<ImageCardInitialSizing> initialSizing);
