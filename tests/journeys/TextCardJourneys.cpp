@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 constexpr const char* welcomeNote = "7F1C2A4E-0B1D-4E5A-9C3B-1A2B3C4D5E01";
 constexpr const char* notesBeta = "0A5E7C11-1111-4C2B-8D3E-00000000000B";
 constexpr auto typingPace = 200ms;
+// Slower than the board's autosave: every key is saved before the next one.
+constexpr auto slowPace = 800ms;
 
 CardLayout noteLayout(const std::vector<CardLayout>& cards, const std::string& id)
 {
@@ -157,6 +159,50 @@ TEST_F(TextCardJourneys, OutsideEditOfTheFileReachesTheNote)
     FileSystem::writeFileAtomically(board / "welcome.md", "# Rewritten\n\nBy another program.\n");
     EXPECT_TRUE(waitUntil([&] { return textInLowerHalf() < 0.002; })) << "the note still shows its old, longer text";
     keepScreenshot("rewritten");
+}
+
+// Another program rewrites the note's file before the note is ever opened; then the user
+// double-clicks it, types a word slowly and leaves: the file is the outside text with the
+// word, final newline kept, and every key reached it.
+TEST_F(TextCardJourneys, TypingAfterAnOutsideRewriteKeepsEveryKey)
+{
+    const auto board = copyBoard("welcome");
+    launchOn(board);
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    leaveWithEscape();
+    const std::string rewritten = "# Rewritten\n\nBy another program.\n";
+    FileSystem::writeFileAtomically(board / "welcome.md", rewritten);
+    const Rect note = canvas().toScreen(noteLayout(tool().layouts(board), welcomeNote).frame);
+    const Rect lowerHalf { { note.origin.x + 4, note.origin.y + note.size.height / 2 }, { note.size.width - 8, note.size.height / 2 - 4 } };
+    ASSERT_TRUE(waitUntil([&] {
+        const ScreenImage screen = ScreenImage::capture(display().connection());
+        return screen.shareDifferingFrom(lowerHalf, screen.dominantColour(lowerHalf)) < 0.002;
+    })) << "the note does not show the outside text";
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    input().type(" Quokka", typingPace);
+    leaveWithEscape();
+
+    const std::string expected = "# Rewritten\n\nBy another program. Quokka\n";
+    EXPECT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md") == expected; }))
+        << "welcome.md holds:\n" << noteFileText(board / "welcome.md");
+    quitWithKeyboard();
+    EXPECT_EQ(noteFileText(board / "welcome.md"), expected);
+}
+
+// A fast typist (50 ms a key) loses no key: every one reaches the note's file, in order.
+TEST_F(TextCardJourneys, FastTypingKeepsEveryKey)
+{
+    const auto board = copyBoard("welcome");
+    const std::string before = noteFileText(board / "welcome.md");
+    launchOn(board);
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    input().type(" The quick brown fox jumps over the lazy dog", 50ms);
+    leaveWithEscape();
+
+    std::string expected = before;
+    expected.replace(expected.find("runs it.\n"), 9, "runs it. The quick brown fox jumps over the lazy dog\n");
+    EXPECT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md") == expected; }))
+        << "welcome.md holds:\n" << noteFileText(board / "welcome.md");
 }
 
 // A note from the quick-add menu opens ready for typing; what is typed is in the board and
