@@ -66,14 +66,23 @@ std::string boardMarkdown(const std::filesystem::path& board, const std::vector<
 
 class TextCardJourneys : public Journey {
 protected:
-    // Double-clicks the card and waits until its editor shows the text and takes keys.
-    void startEditing(const std::filesystem::path& board, const std::string& cardId)
+    // Double-clicks the card (at `at` in the card's own coordinates, else its centre) and
+    // waits until its editor shows the text and takes keys.
+    void startEditing(const std::filesystem::path& board, const std::string& cardId, std::optional<Point> at = std::nullopt)
     {
         const CanvasView view = canvas();
         const auto cards = tool().layouts(board);
         ASSERT_TRUE(waitUntilCardsDrawn(view, cards));
-        input().doubleClick(view.toScreen(centre(noteLayout(cards, cardId).frame)));
+        const Rect frame = noteLayout(cards, cardId).frame;
+        input().doubleClick(view.toScreen(at ? Point { frame.origin.x + at->x, frame.origin.y + at->y } : centre(frame)));
         waitForEditor();
+    }
+
+    // Opens the note and puts the caret at the end of its text.
+    void startEditingAtTheEnd(const std::filesystem::path& board, const std::string& cardId)
+    {
+        ASSERT_NO_FATAL_FAILURE(startEditing(board, cardId));
+        input().keys("ctrl+End");
     }
 
     void waitForEditor() { ASSERT_TRUE(app().waitFor("", "Text editor")) << "the note's editor did not open"; }
@@ -86,15 +95,15 @@ protected:
     }
 };
 
-// Double-click the sample's note, type a word, Escape: the word is at the caret's place
-// (the end of the note) in welcome.md, and every other byte of the file is as it was.
+// Double-click the sample's note, Ctrl+End, type a word, Escape: the word is at the end of
+// the note in welcome.md, and every other byte of the file is as it was.
 TEST_F(TextCardJourneys, TypedWordReachesTheNotesFile)
 {
     const auto board = copyBoard("welcome");
     const std::string before = noteFileText(board / "welcome.md");
     ASSERT_NE(before.find("runs it.\n"), std::string::npos);
     launchOn(board);
-    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    ASSERT_NO_FATAL_FAILURE(startEditingAtTheEnd(board, welcomeNote));
     input().type(" Quokka", typingPace);
     leaveWithEscape();
 
@@ -105,6 +114,24 @@ TEST_F(TextCardJourneys, TypedWordReachesTheNotesFile)
     keepScreenshot("typed");
 }
 
+// The caret goes where the note was double-clicked: at the start of its heading, the word
+// typed lands there.
+TEST_F(TextCardJourneys, CaretGoesWhereTheNoteWasDoubleClicked)
+{
+    const auto board = copyBoard("welcome");
+    const std::string before = noteFileText(board / "welcome.md");
+    ASSERT_TRUE(before.starts_with("# Welcome to Tolvin\n"));
+    launchOn(board);
+    // The first line's left end: the card's padding is 12 points.
+    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote, Point { 13, 26 }));
+    input().type("Quokka ", typingPace);
+    leaveWithEscape();
+
+    const std::string expected = "# Quokka Welcome to Tolvin\n" + before.substr(std::string("# Welcome to Tolvin\n").size());
+    EXPECT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md") == expected; }))
+        << "welcome.md holds:\n" << noteFileText(board / "welcome.md");
+}
+
 // Ctrl+Z in the editor is the editor's: the word just typed goes again, the board's own
 // history is not touched, and the file ends as it was.
 TEST_F(TextCardJourneys, UndoInTheEditorTakesTheTypingBack)
@@ -112,7 +139,7 @@ TEST_F(TextCardJourneys, UndoInTheEditorTakesTheTypingBack)
     const auto board = copyBoard("welcome");
     const FolderFiles before = cardFiles(board);
     launchOn(board);
-    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    ASSERT_NO_FATAL_FAILURE(startEditingAtTheEnd(board, welcomeNote));
     input().type(" Quokka", typingPace);
     ASSERT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md").find("runs it. Quokka\n") != std::string::npos; }));
     input().keys("ctrl+z");
@@ -131,7 +158,7 @@ TEST_F(TextCardJourneys, BoldFromTheToolbarReachesTheFile)
 {
     const auto board = copyBoard("welcome");
     launchOn(board);
-    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    ASSERT_NO_FATAL_FAILURE(startEditingAtTheEnd(board, welcomeNote));
     input().type(" Quokka", typingPace);
     input().keys("shift+ctrl+Left");
     click("", "Bold");
@@ -168,8 +195,6 @@ TEST_F(TextCardJourneys, TypingAfterAnOutsideRewriteKeepsEveryKey)
 {
     const auto board = copyBoard("welcome");
     launchOn(board);
-    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
-    leaveWithEscape();
     const std::string rewritten = "# Rewritten\n\nBy another program.\n";
     FileSystem::writeFileAtomically(board / "welcome.md", rewritten);
     const Rect note = canvas().toScreen(noteLayout(tool().layouts(board), welcomeNote).frame);
@@ -178,8 +203,8 @@ TEST_F(TextCardJourneys, TypingAfterAnOutsideRewriteKeepsEveryKey)
         const ScreenImage screen = ScreenImage::capture(display().connection());
         return screen.shareDifferingFrom(lowerHalf, screen.dominantColour(lowerHalf)) < 0.002;
     })) << "the note does not show the outside text";
-    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
-    input().type(" Quokka", typingPace);
+    ASSERT_NO_FATAL_FAILURE(startEditingAtTheEnd(board, welcomeNote));
+    input().type(" Quokka", slowPace);
     leaveWithEscape();
 
     const std::string expected = "# Rewritten\n\nBy another program. Quokka\n";
@@ -195,7 +220,7 @@ TEST_F(TextCardJourneys, FastTypingKeepsEveryKey)
     const auto board = copyBoard("welcome");
     const std::string before = noteFileText(board / "welcome.md");
     launchOn(board);
-    ASSERT_NO_FATAL_FAILURE(startEditing(board, welcomeNote));
+    ASSERT_NO_FATAL_FAILURE(startEditingAtTheEnd(board, welcomeNote));
     input().type(" The quick brown fox jumps over the lazy dog", 50ms);
     leaveWithEscape();
 

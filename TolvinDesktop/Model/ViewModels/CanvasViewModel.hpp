@@ -248,6 +248,14 @@ public:
     void enterEditMode(const Uuid& cardId);
     // Ends editing and gives the keyboard back to the canvas.
     void exitEditMode();
+    // Where the double-click that began editing a card landed, in the card's own
+    // coordinates (its top-left corner at 0, 0): a text card's caret goes there. Absent when
+    // editing began another way; cleared when editing ends or another card is edited.
+    struct EditEntryPoint {
+        Uuid cardId;
+        Point local;
+    };
+    std::optional<EditEntryPoint> editEntryPoint;
     // Shows an existing browser card full screen (nothing for any other id).
     void enterFullscreenMode(const Uuid& cardId);
     void exitFullscreenMode();
