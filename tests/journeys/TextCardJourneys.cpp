@@ -214,14 +214,14 @@ TEST_F(TextCardJourneys, TypingAfterAnOutsideRewriteKeepsEveryKey)
     EXPECT_EQ(noteFileText(board / "welcome.md"), expected);
 }
 
-// A fast typist (50 ms a key) loses no key: every one reaches the note's file, in order.
+// A fast typist (40 ms a key) loses no key: every one reaches the note's file, in order.
 TEST_F(TextCardJourneys, FastTypingKeepsEveryKey)
 {
     const auto board = copyBoard("welcome");
     const std::string before = noteFileText(board / "welcome.md");
     launchOn(board);
     ASSERT_NO_FATAL_FAILURE(startEditingAtTheEnd(board, welcomeNote));
-    input().type(" The quick brown fox jumps over the lazy dog", 50ms);
+    input().type(" The quick brown fox jumps over the lazy dog", 40ms);
     leaveWithEscape();
 
     std::string expected = before;
