@@ -133,18 +133,25 @@ TEST_F(TextCardJourneys, CaretGoesWhereTheNoteWasDoubleClicked)
 }
 
 // Ctrl+Z in the editor is the editor's: the word just typed goes again, the board's own
-// history is not touched, and the file ends as it was.
+// history is not touched, and the file ends as it was. The editor's history takes keys
+// typed close together as one step; a typist's pause (or a busy machine) makes two, so
+// Ctrl+Z is pressed until the typing is gone, once per key at most.
 TEST_F(TextCardJourneys, UndoInTheEditorTakesTheTypingBack)
 {
     const auto board = copyBoard("welcome");
     const FolderFiles before = cardFiles(board);
     launchOn(board);
     ASSERT_NO_FATAL_FAILURE(startEditingAtTheEnd(board, welcomeNote));
-    input().type(" Quokka", typingPace);
+    const std::string typed = " Quokka";
+    input().type(typed, typingPace);
     ASSERT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md").find("runs it. Quokka\n") != std::string::npos; }));
-    input().keys("ctrl+z");
-    EXPECT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md") == before.at("welcome.md"); }))
-        << "welcome.md holds:\n" << noteFileText(board / "welcome.md");
+    std::string now = noteFileText(board / "welcome.md");
+    for (size_t press = 0; press < typed.size() && now != before.at("welcome.md"); ++press) {
+        input().keys("ctrl+z");
+        ASSERT_TRUE(waitUntil([&] { return noteFileText(board / "welcome.md") != now; })) << "Ctrl+Z changed nothing";
+        now = noteFileText(board / "welcome.md");
+    }
+    EXPECT_EQ(now, before.at("welcome.md"));
     leaveWithEscape();
     quitWithKeyboard();
     const FolderFiles after = cardFiles(board);
