@@ -249,6 +249,14 @@ public:
     void enterEditMode(const Uuid& cardId);
     // Ends editing and gives the keyboard back to the canvas.
     void exitEditMode();
+    // Where the double-click that began editing a card landed, in the card's own
+    // coordinates (its top-left corner at 0, 0): a text card's caret goes there. Absent when
+    // editing began another way; cleared when editing ends or another card is edited.
+    struct EditEntryPoint {
+        Uuid cardId;
+        Point local;
+    };
+    std::optional<EditEntryPoint> editEntryPoint;
     // Shows an existing browser card full screen (nothing for any other id).
     void enterFullscreenMode(const Uuid& cardId);
     void exitFullscreenMode();
@@ -1710,8 +1718,8 @@ private:
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
     void applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards);
     // What follows a load: the history restored, the content taken as saved, the monitor
-    // watching the loaded folder.
-    void finishLoadingProject();
+    // watching the loaded folder from `folderBefore`, the folder as it stood before the read.
+    void finishLoadingProject(ProjectSnapshot folderBefore);
     // The folder a switch left and its store as the switch left it.
     struct LeftProject {
         std::filesystem::path url;
@@ -1730,13 +1738,14 @@ private:
         std::optional<ProjectStore> store;
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
+        ProjectSnapshot folderBefore;
     };
     void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given.
     static CanvasCard placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
     // Takes what `reader` read into the store (the board file and the side files as they are
     // now, bindings of cards not bound yet) and keeps `deltas` for the next save to merge.
-    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas);
+    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas, ProjectSnapshot folderBefore);
     // The bindings a merge compares under: `bindings`, with those `read` gives cards it has none for.
     static FilesystemBindings bindingsAfterMerge(FilesystemBindings bindings, const FilesystemBindings& read);
     // A copy of the store to read the folder through, so that a board file left
@@ -1768,11 +1777,14 @@ private:
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
         std::vector<ExternalCardDelta> deltas;
+        // The folder as it stood before the read: the monitor's new baseline.
+        ProjectSnapshot folderBefore;
     };
     void beginExternalReload(const std::set<std::string>& changedPaths, bool merges);
     void handOverExternalReload(BackgroundReload& reload);
     // Takes a reload's read as the board, after the checks of acceptOutsideRead.
-    void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed);
+    void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed,
+        ProjectSnapshot folderBefore);
     void handleExternalChanges(const std::set<std::string>& changedPaths);
 
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);
