@@ -13,6 +13,10 @@ TEST_F(FirstRunJourneys, TheWelcomeBoardOpensWithItsCardsInView)
     DesktopApp& started = launch();
     const std::filesystem::path welcome = home().dataHome() / "Tolvin" / "Welcome to Tolvin";
     ASSERT_TRUE(started.waitForWindow("Welcome to Tolvin")) << started.describeVisibility();
+    // The set-up grows, and its button moves, once it knows what is installed: pressed
+    // where it stood before, the press misses it.
+    ASSERT_TRUE(started.waitUntilGone([](const AccessibleNode& node) { return node.role() == "label" && node.name().starts_with("Searching for "); }))
+        << "the agent set-up kept searching";
     const AccessibleNode proceed = require("push button", "Continue");
     keepScreenshot("agent-set-up");
     input().click(centreOf(proceed));
