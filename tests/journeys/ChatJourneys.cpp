@@ -170,8 +170,10 @@ TEST_F(ChatJourneys, AMessageSentFromTheSidebarPutsTheAgentsCardOnTheBoard)
 
     const auto before = ids(tool().layouts(board));
     send("Put a note on the board");
+    // The chat the message starts is a new card of the board as well, often the first.
     ASSERT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& cards) {
-        return std::any_of(cards.begin(), cards.end(), [&](const CardLayout& card) { return !before.contains(card.id); });
+        const auto chats = chatCards(board);
+        return std::any_of(cards.begin(), cards.end(), [&](const CardLayout& card) { return !before.contains(card.id) && !chats.contains(card.id); });
     })) << "the agent's card never reached the board file";
     EXPECT_TRUE(waitUntil([&] { return everything(board).find("Written by the agent.") != std::string::npos; }, DesktopApp::patience));
     ASSERT_TRUE(waitForAnswer(board, "Done. The card is on the board.")) << "the chat never kept the agent's answer";
