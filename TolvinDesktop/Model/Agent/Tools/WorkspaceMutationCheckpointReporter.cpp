@@ -98,9 +98,9 @@ std::optional<WorkspaceMutationCheckpointReporter::Session> WorkspaceMutationChe
 namespace {
 
 // The save that closes a session; its failure as the envelope.
-std::optional<Envelope> savedAfterMutation(CanvasViewModel& viewModel)
+std::optional<Envelope> savedAfterMutation(CanvasViewModel& viewModel, HistoryPersistenceMode historyMode)
 {
-    if (viewModel.saveProject(true, true, HistoryPersistenceMode::synchronous))
+    if (viewModel.saveProject(true, true, historyMode))
         return std::nullopt;
     const auto& reason = viewModel.lastProjectSaveBlockReason();
     return Envelope::unavailable(reason ? conflictsMessage(reason->unresolvedExternalCardConflicts) : "Failed to persist project after mutation.");
@@ -126,14 +126,15 @@ Envelope capturedAfterMutation(const std::optional<WorkspaceMutationCheckpointRe
 
 Envelope WorkspaceMutationCheckpointReporter::finish(const std::optional<Session>& session, CanvasViewModel& viewModel)
 {
-    if (auto failure = savedAfterMutation(viewModel))
+    if (auto failure = savedAfterMutation(viewModel, HistoryPersistenceMode::synchronous))
         return std::move(*failure);
     return capturedAfterMutation(session);
 }
 
 Task<Envelope> WorkspaceMutationCheckpointReporter::finishReadingOnWorker(std::optional<Session> session, CanvasViewModel& viewModel)
 {
-    if (auto failure = savedAfterMutation(viewModel))
+    // The undo history is written on its queue: the checkpoint reads only the board.
+    if (auto failure = savedAfterMutation(viewModel, HistoryPersistenceMode::asynchronous))
         co_return std::move(*failure);
     Envelope envelope = co_await onWorker([session = std::move(session)] { return capturedAfterMutation(session); });
     co_return envelope;
