@@ -1,7 +1,7 @@
 // An agent's one large call on the board the user has open: ten thousand notes in a single
 // create_cards. The application keeps answering its camera while it places and adds them
 // (the command-line tool counts an application whose heartbeat is older than five seconds
-// as gone), the call is answered once, and every note lands on the board in one group.
+// as gone), the call is answered, and every note lands on the board once, in one group.
 #include "journeys/support/BackgroundProcess.hpp"
 #include "journeys/support/Journey.hpp"
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
     const auto arguments = work() / "ten-thousand-notes.json";
     {
         std::ofstream file(arguments);
-        file << R"({"focus":true,"cards":[)";
+        file << R"({"focus":true,"idempotency_key":"ten-thousand-notes","cards":[)";
         for (int index = 0; index < count; ++index)
             file << (index ? "," : "") << R"({"type":"rich_text","markdown":"Note )" << index << R"("})";
         file << "]}";
@@ -71,11 +72,26 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
     EXPECT_LT(gapSeconds, 8.0) << "the longest wait for the camera, over " << asked << " questions";
     std::cerr << "camera asked " << asked << " times, longest wait " << gapSeconds << " s\n";
 
+    // The call's answer. The command-line tool waits 30 seconds for it; past that (as on
+    // a sanitizer build) it says the outcome is unknown, and the agent asks again with
+    // the same key, which joins the running call or gets its answer, never a second run.
     const auto status = creator.waitForExit(std::chrono::seconds(120));
     ASSERT_TRUE(status) << "the create was not answered";
-    EXPECT_TRUE(status->isSuccess()) << creator.standardError() << creator.standardOutput().substr(0, 2000);
+    std::optional<AnyCodableValue> answer;
+    if (status->isSuccess()) {
+        answer = AnyCodableValue::parse(creator.standardOutput());
+    } else {
+        ASSERT_NE(creator.standardOutput().find("runtime_timeout"), std::string::npos) << creator.standardError() << creator.standardOutput().substr(0, 2000);
+        std::string failure;
+        for (int again = 0; again < 5 && !answer; ++again)
+            answer = cli.run({ "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() }, &failure);
+        ASSERT_TRUE(answer) << failure.substr(0, 2000);
+    }
+    const AnyCodableValue* created = (*answer)["created_card_ids"];
+    ASSERT_TRUE(created && created->arrayValue());
+    EXPECT_EQ(created->arrayValue()->size(), size_t(count));
     EXPECT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& cards) { return cards.size() == before + count + 1; }))
-        << "every note and their group are on the board";
+        << "every note and their group are on the board, once";
     keepScreenshot("after-create");
 }
 
