@@ -249,6 +249,14 @@ public:
     void enterEditMode(const Uuid& cardId);
     // Ends editing and gives the keyboard back to the canvas.
     void exitEditMode();
+    // Where the double-click that began editing a card landed, in the card's own
+    // coordinates (its top-left corner at 0, 0): a text card's caret goes there. Absent when
+    // editing began another way; cleared when editing ends or another card is edited.
+    struct EditEntryPoint {
+        Uuid cardId;
+        Point local;
+    };
+    std::optional<EditEntryPoint> editEntryPoint;
     // Shows an existing browser card full screen (nothing for any other id).
     void enterFullscreenMode(const Uuid& cardId);
     void exitFullscreenMode();
@@ -1324,6 +1332,12 @@ public:
     // Raises the cards and everything inside groups among them above every other card,
     // keeping their order in the card list; groups end one below their lowest member.
     void bringToFront(const std::set<Uuid>& cardIds) override;
+    // The z index just above every card of the board.
+    int64_t frontZIndex() const;
+    // The one way a newly made card joins the board: appended in front of every card
+    // there is (so it is never drawn under the cards around it) and selected alone (with
+    // `select`), as one undo step under `step`.
+    Uuid commitCreatedCard(CanvasCard placed, const HistoryOverride& step, bool select = true);
     // The ids and, for each group among them, every card nested under it.
     std::set<Uuid> expandedGroupOperationIds(const std::set<Uuid>& ids) const;
     // Every card whose chain of parents reaches `root`.
@@ -1645,8 +1659,6 @@ public:
     std::optional<std::filesystem::path> cardResourceRevealURL(const CanvasCard& card) const;
 
 private:
-    // Appends the card and selects it (with `select`) as one step under `label`.
-    Uuid commitCreatedCard(CanvasCard placed, const std::string& label, bool select = true);
     void postScrollToPoint(Point point);
     // Centred on `center`, else (when cards are visible) the free spot for `size`.
     Point creatorPosition(Point center, Size size, bool placeAtCenter) const;
@@ -1711,8 +1723,8 @@ private:
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
     void applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards);
     // What follows a load: the history restored, the content taken as saved, the monitor
-    // watching the loaded folder.
-    void finishLoadingProject();
+    // watching the loaded folder from `folderBefore`, the folder as it stood before the read.
+    void finishLoadingProject(ProjectSnapshot folderBefore);
     // The folder a switch left and its store as the switch left it.
     struct LeftProject {
         std::filesystem::path url;
@@ -1731,13 +1743,14 @@ private:
         std::optional<ProjectStore> store;
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
+        ProjectSnapshot folderBefore;
     };
     void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given.
     static CanvasCard placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
     // Takes what `reader` read into the store (the board file and the side files as they are
     // now, bindings of cards not bound yet) and keeps `deltas` for the next save to merge.
-    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas);
+    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas, ProjectSnapshot folderBefore);
     // The bindings a merge compares under: `bindings`, with those `read` gives cards it has none for.
     static FilesystemBindings bindingsAfterMerge(FilesystemBindings bindings, const FilesystemBindings& read);
     // A copy of the store to read the folder through, so that a board file left
@@ -1769,11 +1782,14 @@ private:
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
         std::vector<ExternalCardDelta> deltas;
+        // The folder as it stood before the read: the monitor's new baseline.
+        ProjectSnapshot folderBefore;
     };
     void beginExternalReload(const std::set<std::string>& changedPaths, bool merges);
     void handOverExternalReload(BackgroundReload& reload);
     // Takes a reload's read as the board, after the checks of acceptOutsideRead.
-    void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed);
+    void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed,
+        ProjectSnapshot folderBefore);
     void handleExternalChanges(const std::set<std::string>& changedPaths);
 
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);
@@ -1872,6 +1888,9 @@ private:
     std::shared_ptr<BackgroundLoad> m_backgroundLoad;
     std::unique_ptr<SerialExecutor> m_ownLoadExecutor;
     Executor* m_loadExecutor = nullptr;
+    // Its work is of no use once the model goes: a walk or a read running then is cut
+    // short rather than waited for.
+    static std::unique_ptr<SerialExecutor> makeOwnLoadExecutor();
     bool m_syncsInBackground = false;
     // The reload reading on the load executor; changes reported meanwhile, taken in after
     // its handover; changes whose reload met our own write running, taken in after it.

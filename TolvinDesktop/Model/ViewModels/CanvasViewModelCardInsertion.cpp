@@ -112,8 +112,12 @@ std::vector<Uuid> CanvasViewModel::addPlacedCards(std::vector<PlacedCard> cards)
     std::vector<std::pair<Uuid, std::string>> images;
     std::vector<std::pair<Uuid, Size>> imageSizes;
     std::set<std::optional<Uuid>> folders;
+    // New cards come in front of every card there is, in the order given.
+    int64_t nextZIndex = frontZIndex();
     mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) {
         for (auto& [placed, pendingCenter] : cards) {
+            placed.zIndex = nextZIndex++;
+            maxZIndex = placed.zIndex;
             ids.push_back(placed.id);
             folders.insert(placed.parentID);
             if (pendingCenter)
@@ -157,7 +161,7 @@ Uuid CanvasViewModel::addCardData(CardData data, Point origin, const Uuid& paren
     const Uuid id = placed.id;
     const std::optional<std::string> imageURL = placed.card.kind == CardKind::image ? placed.card.imageURL() : std::nullopt;
 
-    mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) { scope.append(std::move(placed)); });
+    commitCreatedCard(std::move(placed), { "Add Card" }, false);
     applyFolderLayoutIfNeeded(parentID);
     if (imageURL) {
         if (const auto url = Url::parse(*imageURL))

@@ -223,6 +223,8 @@ void DesktopApplication::on_startup()
     services.defaults = &m_defaults;
     services.modalRunner = m_modalRunner.get();
     services.taskScheduler = &m_taskScheduler;
+    // Activation reads the start-up board; a launch that names one reads that one alone.
+    services.defersStartupLoad = true;
     if (!services.canvas.mediaSizeProbe) {
         Executor& main = services.canvas.mainExecutor ? *services.canvas.mainExecutor : Executor::main();
         services.canvas.mediaSizeProbe = std::make_shared<PlatformMediaSizeProbe>(main);
@@ -404,25 +406,30 @@ void DesktopApplication::setOnboardingLifecycleState(bool isActive, bool isBoots
 
 void DesktopApplication::on_activate()
 {
+    if (m_projectController)
+        m_projectController->loadStartupProjectIfNeeded();
     presentMainWindow();
 }
 
 void DesktopApplication::on_open(const type_vec_files& files, const Glib::ustring&)
 {
     presentMainWindow();
+    if (!m_projectController)
+        return;
     // Only the first of a batch opens.
-    if (files.empty() || !m_projectController)
-        return;
-    const std::string uri = files.front()->get_uri();
-    const auto url = Url::parse(uri);
-    if (!url) {
-        logger().notice("open_request_unreadable", { { "uri", uri } });
-        return;
+    if (!files.empty()) {
+        const std::string uri = files.front()->get_uri();
+        if (const auto url = Url::parse(uri)) {
+            const auto outcome = m_projectController->handleSystemOpenRequest(*url);
+            logger().info("open_request_handled",
+                { { "uri", uri }, { "opened", outcome == ProjectController::SystemOpenOutcome::opened },
+                    { "refused", outcome == ProjectController::SystemOpenOutcome::refused } });
+        } else {
+            logger().notice("open_request_unreadable", { { "uri", uri } });
+        }
     }
-    const auto outcome = m_projectController->handleSystemOpenRequest(*url);
-    logger().info("open_request_handled",
-        { { "uri", uri }, { "opened", outcome == ProjectController::SystemOpenOutcome::opened },
-            { "refused", outcome == ProjectController::SystemOpenOutcome::refused } });
+    // A launch whose request opened nothing shows the start-up board.
+    m_projectController->loadStartupProjectIfNeeded();
 }
 
 void DesktopApplication::presentMainWindow()
@@ -601,8 +608,12 @@ void DesktopApplication::installAgentSetupGate()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     Executor& main = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main();
-    m_claudeCheckWorker = std::make_unique<SerialExecutor>();
-    m_codexCheckWorker = std::make_unique<SerialExecutor>();
+    // Probes only: at quit their shells are ended rather than waited for, and while they
+    // run they yield to the window.
+    m_claudeCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+    m_codexCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+    m_claudeCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
+    m_codexCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
     m_agentSetup = std::make_unique<AgentSetupViewModel>(AgentSetupViewModel::Services {
         .claudeChecker = m_chatViewModel->claudeService()->availabilityChecker,
         .codexChecker = m_chatViewModel->codexService()->availabilityChecker,

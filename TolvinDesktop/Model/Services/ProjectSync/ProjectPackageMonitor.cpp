@@ -2,6 +2,9 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
+#include "Platform/FileSystem.hpp"
+#include "Platform/ThreadStop.hpp"
+
 #include <algorithm>
 #include <ranges>
 #include <system_error>
@@ -21,21 +24,13 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
     return root;
 }
 
+// One lstat: a walk of a large board makes one call per file.
 std::optional<ProjectFileState> fileState(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (error || !fs::is_regular_file(status))
+    const auto status = FileSystem::regularFileStatus(path);
+    if (!status)
         return std::nullopt;
-    ProjectFileState state;
-    const auto size = fs::file_size(path, error);
-    state.size = error ? 0 : static_cast<int64_t>(size);
-    const auto time = fs::last_write_time(path, error);
-    if (!error) {
-        const auto system = std::chrono::file_clock::to_sys(time);
-        state.modifiedAt = std::chrono::duration<double>(system.time_since_epoch()).count();
-    }
-    return state;
+    return ProjectFileState { .size = status->size, .modifiedAt = std::chrono::duration<double>(status->modifiedSinceEpoch).count() };
 }
 
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.
@@ -97,6 +92,19 @@ void ProjectPackageMonitor::markCurrentStateAsBaseline()
     takeBaseline();
 }
 
+void ProjectPackageMonitor::adoptBaseline(ProjectSnapshot snapshot)
+{
+    m_pendingRefresh.cancel();
+    ++m_generation;
+    m_baselinePending = false;
+    m_lookDeferred = false;
+    freeOn(m_snapshotExecutor, m_candidateSnapshot);
+    freeOn(m_snapshotExecutor, std::exchange(m_lastDeliveredSnapshot, std::move(snapshot)));
+    if (!isWatching() && !isPolling())
+        startMonitoring();
+    scheduleSnapshotRefresh(Duration::zero());
+}
+
 void ProjectPackageMonitor::markFilesAsBaseline(const std::set<std::string>& relativePaths)
 {
     // A whole baseline still on its way may predate these writes: walk again.
@@ -142,6 +150,9 @@ void ProjectPackageMonitor::walkOnWorker(void (*then)(ProjectPackageMonitor&, ui
     std::weak_ptr<ProjectPackageMonitor*> self = m_self;
     m_snapshotExecutor->post([self, then, url = m_projectURL, generation = m_generation, &main = m_mainExecutor] {
         ProjectSnapshot snapshot = captureSnapshot(url);
+        // The executor is going (its owner quits): no one waits for this walk.
+        if (ThreadStop::current().stop_requested())
+            return;
         main.post([self, then, generation, snapshot = std::move(snapshot)]() mutable {
             if (auto alive = self.lock(); alive && *alive)
                 then(**alive, generation, std::move(snapshot));
@@ -299,8 +310,9 @@ ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectUR
         return snapshot;
     // The walk's paths are the folder's path and a name or more.
     const std::string root = rootPathWithTrailingSlash(projectURL);
+    const std::stop_token stop = ThreadStop::current();
     for (auto it = fs::recursive_directory_iterator(projectURL, fs::directory_options::skip_permission_denied, error);
-        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        !error && it != fs::recursive_directory_iterator() && !stop.stop_requested(); it.increment(error)) {
         const std::string& native = it->path().native();
         const std::string relative = native.starts_with(root) ? native.substr(root.size()) : it->path().lexically_relative(projectURL).generic_string();
         if (isHiddenRelativePath(relative)) {
