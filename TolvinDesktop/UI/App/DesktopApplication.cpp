@@ -92,6 +92,34 @@ bool openInBrowser(const Url& url, const std::optional<std::filesystem::path>& d
     }
 }
 
+// The longest a wait for a frame lasts while the main loop is never idle.
+constexpr guint busyLoopFrameWaitMilliseconds = 50;
+
+// Runs `resume` once: at the first idle turn after the pending frame, or after the busy
+// loop's wait, whichever comes first.
+void resumeAfterNextFrame(std::function<void()> resume)
+{
+    struct Pending {
+        std::function<void()> resume;
+        guint idle = 0;
+        guint timer = 0;
+    };
+    auto* pending = new Pending { std::move(resume) };
+    const auto fire = [](gpointer data) -> gboolean {
+        auto* run = static_cast<Pending*>(data);
+        // The source that fires ends by returning G_SOURCE_REMOVE; the other goes now.
+        const guint firing = g_source_get_id(g_main_current_source());
+        if (const guint other = firing == run->idle ? run->timer : run->idle)
+            g_source_remove(other);
+        auto resume = std::move(run->resume);
+        delete run;
+        resume();
+        return G_SOURCE_REMOVE;
+    };
+    pending->idle = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, fire, pending, nullptr);
+    pending->timer = g_timeout_add_full(G_PRIORITY_DEFAULT, busyLoopFrameWaitMilliseconds, fire, pending, nullptr);
+}
+
 } // namespace
 
 Glib::RefPtr<DesktopApplication> DesktopApplication::create(DesktopApplicationOptions options)
@@ -108,16 +136,11 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
     // A task's nextFrame() resumes below GTK's redraw (GDK_PRIORITY_REDRAW): the idle
     // source runs only once the frame that was due has been laid out and painted, so a run
     // of changes that each wait for a frame lets the canvas draw between any two (posted
-    // work runs at the default priority, above the redraw).
-    m_taskScheduler.setFrameSource([](std::function<void()> resume) {
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT_IDLE,
-            [](gpointer data) -> gboolean {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(resume)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    });
+    // work runs at the default priority, above the redraw). While the loop never goes idle
+    // (an animation whose frames take longer than their interval, a page posting without
+    // pause) a timer resumes the task instead, so a wait for a frame never becomes a wait
+    // for the window to be still.
+    m_taskScheduler.setFrameSource([](std::function<void()> resume) { resumeAfterNextFrame(std::move(resume)); });
     add_main_option_entry(Gio::Application::OptionType::BOOL, "exit-after-load", '\0',
         "Quit (saving the board) once the board is loaded and the window drawn");
     signal_handle_local_options().connect(
