@@ -1,7 +1,8 @@
-// An agent's one large call on the board the user has open: ten thousand notes in a single
-// create_cards. The application keeps answering its camera while it places and adds them
+// Large inputs on the board the user has open. An agent's ten thousand notes in a single
+// create_cards: the application keeps answering its camera while it places and adds them
 // (the command-line tool counts an application whose heartbeat is older than five seconds
 // as gone), the call is answered, and every note lands on the board once, in one group.
+// A paste of more text than a card's file may hold: refused with its size, nothing added.
 #include "journeys/support/BackgroundProcess.hpp"
 #include "journeys/support/Journey.hpp"
 
@@ -93,6 +94,40 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
     EXPECT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& cards) { return cards.size() == before + count + 1; }))
         << "every note and their group are on the board, once";
     keepScreenshot("after-create");
+}
+
+TEST_F(LargeCallJourneys, APasteOfNineMegabytesIsRefusedWithItsSize)
+{
+    const auto board = copyBoard("notes");
+    launchOn(board);
+    const auto before = tool().layouts(board);
+
+    // Another program holds nine megabytes of text on the clipboard until the journey ends.
+    const auto text = work() / "nine-megabytes.txt";
+    {
+        std::ofstream file(text);
+        const std::string line(99, 'x');
+        for (int index = 0; index < 9 * 1024 * 1024 / 100; ++index)
+            file << line << '\n';
+    }
+    EnvironmentMap environment = ProcessEnvironment::snapshot();
+    display().addTo(environment);
+    BackgroundProcess clipboard(ProcessOptions {
+        .executable = "/usr/bin/xclip",
+        .arguments = { "-quiet", "-selection", "clipboard", "-in", text.string() },
+        .environment = std::move(environment),
+    });
+
+    const CanvasView view = canvas();
+    const auto empty = view.emptyScreenPoint(before, view.onScreen);
+    ASSERT_TRUE(empty) << "the canvas has no empty point to click";
+    input().click(*empty);
+    input().keys("ctrl+v");
+    require("label", "The text on the clipboard is too large to paste as a card (9 MB; at most 8 MB).");
+    keepScreenshot("refused");
+    click("label", "OK");
+    EXPECT_TRUE(tool().viewport(board)) << "the application answers its camera after the refusal";
+    EXPECT_EQ(tool().layouts(board).size(), before.size()) << "nothing was pasted";
 }
 
 } // namespace tolvin::journeys
