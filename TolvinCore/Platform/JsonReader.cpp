@@ -374,9 +374,15 @@ size_t conversionThreads(simdjson::dom::element element)
     return parallelThreadCount(array.number_of_slots(), slotsPerThread);
 }
 
-// Each thread converts its elements into their places and takes their containers from an
-// arena of its own, sized to its share of the array with room to spare for uneven shares;
-// the arena is sealed before the thread is joined.
+// The elements converted together, from one arena: an arena goes once every value taken
+// from it has gone, so a board whose cards are taken one by one in order gives its memory
+// back as it goes rather than only with the last card.
+constexpr size_t elementsPerArena = 256;
+
+// The threads convert runs of consecutive elements into their places, each run taking its
+// containers from an arena of its own, sized to the run's share of the array's tape with
+// room to spare for uneven elements (the heap takes over past it); each arena is sealed
+// before its thread moves on.
 void convertOnThreads(simdjson::dom::array array, AnyCodableValue& out, JsonArena* arena, size_t threads)
 {
     std::vector<simdjson::dom::element> children;
@@ -385,10 +391,13 @@ void convertOnThreads(simdjson::dom::array array, AnyCodableValue& out, JsonAren
         children.push_back(child);
     auto& elements = out.emplace<JsonArray>(JsonArray::allocator_type(arena));
     elements.resize(children.size());
-    const size_t share = array.number_of_slots() / threads;
-    parallelBatches(children.size(), threads, 16, [&] {
-        return [&, threadArena = BuildArena(share + share / 2)](size_t index) {
-            convertDOM(children[index], elements[index], threadArena.get());
+    const size_t runs = (children.size() + elementsPerArena - 1) / elementsPerArena;
+    const size_t share = array.number_of_slots() / runs;
+    parallelBatches(runs, threads, 1, [&] {
+        return [&](size_t run) {
+            const BuildArena runArena(share + share / 2);
+            for (size_t index = run * elementsPerArena; index < std::min(children.size(), (run + 1) * elementsPerArena); ++index)
+                convertDOM(children[index], elements[index], runArena.get());
         };
     });
 }

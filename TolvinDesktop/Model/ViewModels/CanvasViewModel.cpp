@@ -46,7 +46,7 @@ CanvasViewModel::CanvasViewModel(std::unique_ptr<ProjectStore> store, CanvasView
         ? std::move(services.folderWatchFactory)
         : FolderWatchFactory([] { return std::make_unique<GioFolderWatch>(); });
     if (m_syncsInBackground && !m_loadExecutor) {
-        m_ownLoadExecutor = std::make_unique<SerialExecutor>();
+        m_ownLoadExecutor = makeOwnLoadExecutor();
         m_loadExecutor = m_ownLoadExecutor.get();
     }
     std::weak_ptr<CanvasViewModel*> self = m_self;

@@ -62,6 +62,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -972,6 +973,36 @@ public:
     Uuid addCardData(CardData data, std::optional<Point> point, bool focus, bool placeAtCenter);
     // Adds the card with its top-left corner at `origin` inside `parentID`.
     Uuid addCardData(CardData data, Point origin, const Uuid& parentID, bool focus);
+    // A card made ready for the folder shown, placed and sized, not yet on the board.
+    struct PlacedCard {
+        CanvasCard card;
+        // Where the card is centred once its size is known: a card placed at a point.
+        std::optional<Point> pendingCenter {};
+    };
+    // Places cards one after another, each where addCardData would place it once the
+    // cards placed before it were on the board, and changes nothing: a large batch is
+    // made ready over several turns of the loop and added in one change. The board's
+    // visible cards are read once, when the placer is made.
+    class CardPlacer {
+    public:
+        explicit CardPlacer(const CanvasViewModel& model);
+        PlacedCard place(const CanvasViewModel& model, CardData data, std::optional<Point> point, bool placeAtCenter);
+        // The top-left corner findNonOverlappingPosition gives a card of `size` among
+        // the cards the placer knows; `point` when it knows none.
+        Point freePosition(Point point, Size size) const;
+
+    private:
+        // The frames the search avoids (360 wide where a card has no width yet) by their
+        // right edge: the search looks right of the cards, so it meets only the few that
+        // reach that far.
+        std::multimap<double, Rect> m_occupied;
+        double m_right = -std::numeric_limits<double>::infinity();
+        double m_top = std::numeric_limits<double>::infinity();
+        void occupy(const CanvasCard& card);
+    };
+    // Adds the placed cards, in order, as one "Add Card" change of the board; image
+    // cards get their size corrected. Their ids, in order.
+    std::vector<Uuid> addPlacedCards(std::vector<PlacedCard> cards);
 
     // MARK: Image and video cards (CanvasViewModelMediaCards.cpp).
     Uuid addImageCard(const Url& url, Point point, bool placeAtCenter, bool focusOnLoad, std::optional<ImageCardInitialSizing> initialSizing);
@@ -1296,6 +1327,12 @@ public:
     // Raises the cards and everything inside groups among them above every other card,
     // keeping their order in the card list; groups end one below their lowest member.
     void bringToFront(const std::set<Uuid>& cardIds) override;
+    // The z index just above every card of the board.
+    int64_t frontZIndex() const;
+    // The one way a newly made card joins the board: appended in front of every card
+    // there is (so it is never drawn under the cards around it) and selected alone (with
+    // `select`), as one undo step under `step`.
+    Uuid commitCreatedCard(CanvasCard placed, const HistoryOverride& step, bool select = true);
     // The ids and, for each group among them, every card nested under it.
     std::set<Uuid> expandedGroupOperationIds(const std::set<Uuid>& ids) const;
     // Every card whose chain of parents reaches `root`.
@@ -1617,8 +1654,6 @@ public:
     std::optional<std::filesystem::path> cardResourceRevealURL(const CanvasCard& card) const;
 
 private:
-    // Appends the card and selects it (with `select`) as one step under `label`.
-    Uuid commitCreatedCard(CanvasCard placed, const std::string& label, bool select = true);
     void postScrollToPoint(Point point);
     // Centred on `center`, else (when cards are visible) the free spot for `size`.
     Point creatorPosition(Point center, Size size, bool placeAtCenter) const;
@@ -1848,6 +1883,9 @@ private:
     std::shared_ptr<BackgroundLoad> m_backgroundLoad;
     std::unique_ptr<SerialExecutor> m_ownLoadExecutor;
     Executor* m_loadExecutor = nullptr;
+    // Its work is of no use once the model goes: a walk or a read running then is cut
+    // short rather than waited for.
+    static std::unique_ptr<SerialExecutor> makeOwnLoadExecutor();
     bool m_syncsInBackground = false;
     // The reload reading on the load executor; changes reported meanwhile, taken in after
     // its handover; changes whose reload met our own write running, taken in after it.

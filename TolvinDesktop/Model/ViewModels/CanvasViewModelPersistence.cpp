@@ -468,12 +468,17 @@ void CanvasViewModel::finishLoadingProject(ProjectSnapshot folderBefore)
 
 // MARK: Loading on a worker
 
+std::unique_ptr<SerialExecutor> CanvasViewModel::makeOwnLoadExecutor()
+{
+    return std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+}
+
 void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
 {
     cancelLoadingProject();
     cancelPendingSaveWork();
     if (!m_loadExecutor) {
-        m_ownLoadExecutor = std::make_unique<SerialExecutor>();
+        m_ownLoadExecutor = makeOwnLoadExecutor();
         m_loadExecutor = m_ownLoadExecutor.get();
     }
     auto load = std::make_shared<BackgroundLoad>();

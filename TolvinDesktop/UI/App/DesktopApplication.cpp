@@ -105,6 +105,19 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
     , m_defaults(m_options.defaults ? *m_options.defaults : UserDefaults::standard())
     , m_taskScheduler(MainExecutor::instance(), m_worker)
 {
+    // A task's nextFrame() resumes below GTK's redraw (GDK_PRIORITY_REDRAW): the idle
+    // source runs only once the frame that was due has been laid out and painted, so a run
+    // of changes that each wait for a frame lets the canvas draw between any two (posted
+    // work runs at the default priority, above the redraw).
+    m_taskScheduler.setFrameSource([](std::function<void()> resume) {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(resume)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    });
     add_main_option_entry(Gio::Application::OptionType::BOOL, "exit-after-load", '\0',
         "Quit (saving the board) once the board is loaded and the window drawn");
     signal_handle_local_options().connect(
@@ -210,6 +223,8 @@ void DesktopApplication::on_startup()
     services.defaults = &m_defaults;
     services.modalRunner = m_modalRunner.get();
     services.taskScheduler = &m_taskScheduler;
+    // Activation reads the start-up board; a launch that names one reads that one alone.
+    services.defersStartupLoad = true;
     if (!services.canvas.mediaSizeProbe) {
         Executor& main = services.canvas.mainExecutor ? *services.canvas.mainExecutor : Executor::main();
         services.canvas.mediaSizeProbe = std::make_shared<PlatformMediaSizeProbe>(main);
@@ -391,25 +406,30 @@ void DesktopApplication::setOnboardingLifecycleState(bool isActive, bool isBoots
 
 void DesktopApplication::on_activate()
 {
+    if (m_projectController)
+        m_projectController->loadStartupProjectIfNeeded();
     presentMainWindow();
 }
 
 void DesktopApplication::on_open(const type_vec_files& files, const Glib::ustring&)
 {
     presentMainWindow();
+    if (!m_projectController)
+        return;
     // Only the first of a batch opens.
-    if (files.empty() || !m_projectController)
-        return;
-    const std::string uri = files.front()->get_uri();
-    const auto url = Url::parse(uri);
-    if (!url) {
-        logger().notice("open_request_unreadable", { { "uri", uri } });
-        return;
+    if (!files.empty()) {
+        const std::string uri = files.front()->get_uri();
+        if (const auto url = Url::parse(uri)) {
+            const auto outcome = m_projectController->handleSystemOpenRequest(*url);
+            logger().info("open_request_handled",
+                { { "uri", uri }, { "opened", outcome == ProjectController::SystemOpenOutcome::opened },
+                    { "refused", outcome == ProjectController::SystemOpenOutcome::refused } });
+        } else {
+            logger().notice("open_request_unreadable", { { "uri", uri } });
+        }
     }
-    const auto outcome = m_projectController->handleSystemOpenRequest(*url);
-    logger().info("open_request_handled",
-        { { "uri", uri }, { "opened", outcome == ProjectController::SystemOpenOutcome::opened },
-            { "refused", outcome == ProjectController::SystemOpenOutcome::refused } });
+    // A launch whose request opened nothing shows the start-up board.
+    m_projectController->loadStartupProjectIfNeeded();
 }
 
 void DesktopApplication::presentMainWindow()
@@ -588,8 +608,12 @@ void DesktopApplication::installAgentSetupGate()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     Executor& main = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main();
-    m_claudeCheckWorker = std::make_unique<SerialExecutor>();
-    m_codexCheckWorker = std::make_unique<SerialExecutor>();
+    // Probes only: at quit their shells are ended rather than waited for, and while they
+    // run they yield to the window.
+    m_claudeCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+    m_codexCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+    m_claudeCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
+    m_codexCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
     m_agentSetup = std::make_unique<AgentSetupViewModel>(AgentSetupViewModel::Services {
         .claudeChecker = m_chatViewModel->claudeService()->availabilityChecker,
         .codexChecker = m_chatViewModel->codexService()->availabilityChecker,

@@ -2,8 +2,9 @@
 // folder or a "tolvin://" link opened from the file manager, a browser or `gio open`
 // reaches the running instance. At start-up it runs the launch sequence (settings
 // migration, the update service, analytics and the launch event, the light appearance,
-// the background installs), creates the project controller (which reopens the last
-// board) and shows the main window; on quit it writes the board first and, when that
+// the background installs), creates the project controller and shows the main window
+// with the last board, or with the board a launch names (then the only one read); on
+// quit it writes the board first and, when that
 // fails, asks before quitting anyway. SIGTERM (what a desktop session sends when it ends)
 // quits too, writing the board without asking, within terminationSaveLimit.
 #pragma once

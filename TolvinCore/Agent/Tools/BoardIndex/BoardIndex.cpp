@@ -128,6 +128,10 @@ std::optional<std::string> encodeIndex(const BoardIndexProject& project, Workspa
                     // A payload with no JSON text, or a board too large to index.
                     return false;
                 }
+                // The record is in the run now: it goes at once (and with the last of its
+                // neighbours, the arena their payloads were parsed into), so that the runs
+                // grow into what the records leave rather than beside all of them.
+                snapshot.cards[index] = {};
             }
             return true;
         };

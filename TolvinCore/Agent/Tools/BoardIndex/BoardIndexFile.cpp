@@ -2,6 +2,7 @@
 
 #include "Agent/Tools/BoardIndex/BoardIndexCoding.hpp"
 #include "Platform/FastHash.hpp"
+#include "Platform/FreedMemory.hpp"
 #include "Platform/ParallelBatches.hpp"
 #include "Platform/Unicode.hpp"
 
@@ -185,6 +186,25 @@ void release(Text& text)
 {
     Text().swap(text);
 }
+
+// Hands what the runs copied into the file leave back to the system every so often, so
+// that the file grows into their pages rather than beside all of them (the allocator keeps
+// freed pages otherwise).
+class ReleasedRuns {
+public:
+    void add(size_t bytes)
+    {
+        m_bytes += bytes;
+        if (m_bytes < returnEvery)
+            return;
+        m_bytes = 0;
+        returnFreedMemory();
+    }
+
+private:
+    static constexpr size_t returnEvery = size_t(32) << 20;
+    size_t m_bytes = 0;
+};
 
 constexpr uint64_t maximumOffset = std::numeric_limits<uint32_t>::max();
 
@@ -393,6 +413,7 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
         addLE32(record + 44, runBases[place.run].text);
         addLE64(record + 56, runBases[place.run].payloads);
     }
+    ReleasedRuns released;
     for (size_t run = 0; run < runs.size(); ++run) {
         const size_t at = file.size();
         file += runs[run].m_chunks;
@@ -402,21 +423,25 @@ std::string BoardIndexFile::encode(BoardIndexContents contents)
                 addLE32(record + 8 * ref, runBases[run].text);
             addLE32(record + 24, runBases[run].utf16);
         }
+        released.add(runs[run].m_cards.size() + runs[run].m_chunks.size());
         release(runs[run].m_cards);
         release(runs[run].m_chunks);
     }
     // Each run's part is copied where it goes and released.
     for (auto& run : runs) {
         file.append(reinterpret_cast<const char*>(run.m_utf16.data()), run.m_utf16.size() * sizeof(char16_t));
+        released.add(run.m_utf16.size() * sizeof(char16_t));
         release(run.m_utf16);
     }
     for (auto& run : runs) {
         file += run.m_text;
+        released.add(run.m_text.size());
         release(run.m_text);
         release(run.m_labels);
     }
     for (auto& run : runs) {
         file += run.m_payloads.written();
+        released.add(run.m_payloads.size());
         run.m_payloads.release();
     }
     if (contents.entries) {

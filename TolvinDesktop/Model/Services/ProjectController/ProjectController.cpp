@@ -10,6 +10,7 @@
 #include "Platform/Unicode.hpp"
 
 #include <system_error>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -113,7 +114,10 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
         RecentProjects::store(m_defaults, pruned);
         recentProjects = std::move(pruned);
     }
-    loadStartupProject(std::move(reportLoad));
+    if (services.defersStartupLoad)
+        m_pendingStartupLoad = std::move(reportLoad);
+    else
+        loadStartupProject(std::move(reportLoad));
 
     std::weak_ptr<ProjectController*> self = m_self;
     m_notificationObservers.push_back(m_notificationCenter.addObserver(CanvasNotifications::projectSaved, m_viewModel.get(),
@@ -142,6 +146,12 @@ ProjectController::ProjectController(ProjectControllerServices services, std::op
 ProjectController::~ProjectController()
 {
     *m_self = nullptr;
+}
+
+void ProjectController::loadStartupProjectIfNeeded()
+{
+    if (auto loaded = std::exchange(m_pendingStartupLoad, std::nullopt))
+        loadStartupProject(std::move(*loaded));
 }
 
 void ProjectController::loadStartupProject(std::function<void(bool)> loaded)
@@ -241,13 +251,23 @@ bool ProjectController::open(const OpenRequest& request)
     const ProjectOpenTarget target = resolveProjectOpenTarget(request.projectURL);
     const fs::path projectURL = target.projectURL;
     beginAccessing(target.accessURL.value_or(projectURL));
+    // The start-up board was never read: the model holds nothing to leave (no edits to
+    // write, no history to keep), and reads this board in its place.
+    const bool replacesStartupBoard = std::exchange(m_pendingStartupLoad, std::nullopt).has_value();
+    if (replacesStartupBoard)
+        m_viewModel->setProjectURL(projectURL);
     if (!m_loadsInBackground)
-        return finishOpening(request, projectURL, m_viewModel->loadProject(projectURL));
+        return finishOpening(request, projectURL, replacesStartupBoard ? m_viewModel->loadProject() : m_viewModel->loadProject(projectURL));
     std::weak_ptr<ProjectController*> self = m_self;
-    const bool started = m_viewModel->beginLoadingProject(projectURL, [self, request, projectURL](bool loaded) {
+    auto done = [self, request, projectURL](bool loaded) {
         if (const auto alive = self.lock(); alive && *alive)
             (*alive)->finishOpening(request, projectURL, loaded);
-    });
+    };
+    if (replacesStartupBoard) {
+        m_viewModel->beginLoadingProject(std::move(done));
+        return true;
+    }
+    const bool started = m_viewModel->beginLoadingProject(projectURL, std::move(done));
     return started || finishOpening(request, projectURL, false);
 }
 
@@ -418,6 +438,8 @@ void ProjectController::present(Alert alert)
 
 bool ProjectController::flushCurrentProjectForTermination()
 {
+    if (m_pendingStartupLoad)
+        return true;
     if (m_viewModel->isBoardLoading.get())
         m_viewModel->cancelLoadingProject();
     else if (!m_viewModel->saveProject(true, true))

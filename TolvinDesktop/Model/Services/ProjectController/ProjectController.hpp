@@ -62,6 +62,10 @@ struct ProjectControllerServices {
     // shows before the board has loaded; open() then reports only that the load started.
     // Otherwise the constructor and open() load them before they return.
     bool loadsInBackground = false;
+    // The start-up board is chosen by the constructor but read only by
+    // loadStartupProjectIfNeeded(); an open before that reads the board it names instead,
+    // so a launch on a folder reads that board alone.
+    bool defersStartupLoad = false;
     // The semantic-search provider the dropbox routing uses; by default the registry's
     // (none while no plug-in is installed).
     std::function<std::shared_ptr<SemanticSearchProvider>()> semanticSearchProviderFactory {};
@@ -80,7 +84,8 @@ public:
     // command line) ended.
     enum class SystemOpenOutcome { opened, failed, refused, ignored };
 
-    // Start-up: the last project, else `defaultProjectURL`, else the welcome board.
+    // Start-up: the last project, else `defaultProjectURL`, else the welcome board; read
+    // now unless the services defer it.
     explicit ProjectController(ProjectControllerServices services = {}, std::optional<std::filesystem::path> defaultProjectURL = std::nullopt);
     ~ProjectController();
     ProjectController(const ProjectController&) = delete;
@@ -106,10 +111,12 @@ public:
     // folder holds a board or is one of the recent projects; anything else is refused
     // with an alert, and no folder is ever made. An invalid deep link is logged and ignored.
     SystemOpenOutcome handleSystemOpenRequest(const Url& url);
+    // Reads the start-up board when its read was deferred and no open came first.
+    void loadStartupProjectIfNeeded();
 
     // Quitting: the board is written into its folder now (forced) and remembered as the
-    // last project; a board still loading is dropped and nothing written. False when it
-    // could not be written.
+    // last project; a board still loading, or never read, is dropped and nothing written.
+    // False when it could not be written.
     bool flushCurrentProjectForTermination();
 
     // MARK: Recent projects (ProjectControllerRecents.cpp).
@@ -234,6 +241,8 @@ private:
     std::function<std::optional<std::string>()> m_welcomeWorkspaceResource;
     std::function<std::optional<std::string>()> m_welcomeLogoResource;
     bool m_loadsInBackground = false;
+    // The start-up board's deferred read, with what reports its outcome.
+    std::optional<std::function<void(bool)>> m_pendingStartupLoad;
     std::unique_ptr<CanvasViewModel> m_viewModel;
     std::optional<std::filesystem::path> m_activeSecurityScopedURL;
     bool m_hasManualRecentProjectsOrder = false;

@@ -2,6 +2,10 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
+#include "Platform/ThreadStop.hpp"
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ranges>
 #include <system_error>
@@ -21,21 +25,14 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
     return root;
 }
 
+// One lstat: a walk of a large board makes one call per file.
 std::optional<ProjectFileState> fileState(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    if (error || !fs::is_regular_file(status))
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    ProjectFileState state;
-    const auto size = fs::file_size(path, error);
-    state.size = error ? 0 : static_cast<int64_t>(size);
-    const auto time = fs::last_write_time(path, error);
-    if (!error) {
-        const auto system = std::chrono::file_clock::to_sys(time);
-        state.modifiedAt = std::chrono::duration<double>(system.time_since_epoch()).count();
-    }
-    return state;
+    const std::chrono::nanoseconds modified = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    return ProjectFileState { .size = static_cast<int64_t>(info.st_size), .modifiedAt = std::chrono::duration<double>(modified).count() };
 }
 
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.
@@ -155,6 +152,9 @@ void ProjectPackageMonitor::walkOnWorker(void (*then)(ProjectPackageMonitor&, ui
     std::weak_ptr<ProjectPackageMonitor*> self = m_self;
     m_snapshotExecutor->post([self, then, url = m_projectURL, generation = m_generation, &main = m_mainExecutor] {
         ProjectSnapshot snapshot = captureSnapshot(url);
+        // The executor is going (its owner quits): no one waits for this walk.
+        if (ThreadStop::current().stop_requested())
+            return;
         main.post([self, then, generation, snapshot = std::move(snapshot)]() mutable {
             if (auto alive = self.lock(); alive && *alive)
                 then(**alive, generation, std::move(snapshot));
@@ -312,8 +312,9 @@ ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectUR
         return snapshot;
     // The walk's paths are the folder's path and a name or more.
     const std::string root = rootPathWithTrailingSlash(projectURL);
+    const std::stop_token stop = ThreadStop::current();
     for (auto it = fs::recursive_directory_iterator(projectURL, fs::directory_options::skip_permission_denied, error);
-        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        !error && it != fs::recursive_directory_iterator() && !stop.stop_requested(); it.increment(error)) {
         const std::string& native = it->path().native();
         const std::string relative = native.starts_with(root) ? native.substr(root.size()) : it->path().lexically_relative(projectURL).generic_string();
         if (isHiddenRelativePath(relative)) {

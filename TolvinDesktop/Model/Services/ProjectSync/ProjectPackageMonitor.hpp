@@ -94,6 +94,7 @@ public:
     // Resource folders other than "resources/cards" (and what lies below it).
     static bool shouldSkipDescendants(std::string_view relativeFolder);
 
+    // Cut short (and of no use) once the work running it is asked to stop (ThreadStop).
     static ProjectSnapshot captureSnapshot(const std::filesystem::path& projectURL);
     static std::set<std::string> changedPaths(const ProjectSnapshot& from, const ProjectSnapshot& to);
 

@@ -18,7 +18,7 @@ FilesSidebarRow::FilesSidebarRow()
     setHorizontalInset(4);
     set_size_request(-1, rowHeight);
     set_hexpand(true);
-    for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*> { &m_indent, &m_chevronSlot, &m_icon, &m_name, &m_field, &m_spacer, &m_openFolder, &m_dot }) {
+    for (Gtk::Widget* child : std::initializer_list<Gtk::Widget*> { &m_indent, &m_chevronSlot, &m_icon, &m_name, &m_spacer, &m_openFolder, &m_dot }) {
         child->set_valign(Gtk::Align::CENTER);
         append(*child);
     }
@@ -40,28 +40,6 @@ FilesSidebarRow::FilesSidebarRow()
     m_name.set_single_line_mode(true);
     m_name.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     m_name.add_css_class("tolvin-files-name");
-    m_field.add_css_class("tolvin-plain-entry");
-    m_field.add_css_class("tolvin-files-name");
-    m_field.set_has_frame(false);
-    m_field.set_hexpand(true);
-    m_field.signal_activate().connect([this] {
-        if (m_actions.onCommitField)
-            m_actions.onCommitField(m_field.get_text());
-    });
-    m_field.signal_changed().connect([this] {
-        if (!m_updatingField && m_actions.onFieldChanged)
-            m_actions.onFieldChanged(m_field.get_text());
-    });
-    const auto escape = Gtk::EventControllerKey::create();
-    escape->signal_key_pressed().connect(
-        [this](guint key, guint, Gdk::ModifierType) {
-            if (key != GDK_KEY_Escape || !m_actions.onCancelField)
-                return false;
-            m_actions.onCancelField();
-            return true;
-        },
-        false);
-    m_field.add_controller(escape);
     m_spacer.set_hexpand(true);
     m_spacer.set_size_request(4, -1);
     m_openFolder.add_css_class("tolvin-plain");
@@ -70,7 +48,6 @@ FilesSidebarRow::FilesSidebarRow()
     SymbolIcons::show(m_openFolderImage, "folder.badge.plus", 14);
     m_openFolderImage.add_css_class("secondary");
     m_openFolder.set_child(m_openFolderImage);
-    m_openFolder.set_tooltip_text("Open Folder");
     gtk_accessible_update_property(GTK_ACCESSIBLE(m_openFolder.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Open Folder", -1);
     m_openFolder.signal_clicked().connect([this] {
         if (m_actions.onOpenFolder)
@@ -115,6 +92,41 @@ FilesSidebarRow::FilesSidebarRow()
     add_controller(drag);
 }
 
+Gtk::Entry& FilesSidebarRow::field()
+{
+    if (m_field)
+        return *m_field;
+    m_field = std::make_unique<Gtk::Entry>();
+    Gtk::Entry& field = *m_field;
+    field.set_visible(false);
+    field.set_valign(Gtk::Align::CENTER);
+    field.add_css_class("tolvin-plain-entry");
+    field.add_css_class("tolvin-files-name");
+    field.set_has_frame(false);
+    field.set_hexpand(true);
+    field.signal_activate().connect([this] {
+        if (m_actions.onCommitField)
+            m_actions.onCommitField(m_field->get_text());
+    });
+    field.signal_changed().connect([this] {
+        if (!m_updatingField && m_actions.onFieldChanged)
+            m_actions.onFieldChanged(m_field->get_text());
+    });
+    const auto escape = Gtk::EventControllerKey::create();
+    escape->signal_key_pressed().connect(
+        [this](guint key, guint, Gdk::ModifierType) {
+            if (key != GDK_KEY_Escape || !m_actions.onCancelField)
+                return false;
+            m_actions.onCancelField();
+            return true;
+        },
+        false);
+    field.add_controller(escape);
+    // In the name's place.
+    insert_child_after(field, m_name);
+    return field;
+}
+
 void FilesSidebarRow::show(const State& state, Actions actions, SidebarAppearance appearance)
 {
     m_state = state;
@@ -146,7 +158,8 @@ void FilesSidebarRow::show(const State& state, Actions actions, SidebarAppearanc
     }
 
     const bool showsField = state.kind == State::Kind::newItem || (isNode && state.isEditing);
-    m_field.set_visible(showsField);
+    if (showsField || m_field)
+        field().set_visible(showsField);
     m_name.set_visible(!showsField);
     if (state.kind == State::Kind::message) {
         m_name.set_text(state.message);
@@ -165,22 +178,26 @@ void FilesSidebarRow::show(const State& state, Actions actions, SidebarAppearanc
             m_name.remove_css_class("root");
     }
     if (showsField) {
-        m_field.set_placeholder_text(state.kind == State::Kind::newItem ? (state.isDirectory ? "folder name" : "file name") : "");
-        if (m_field.get_text().raw() != state.editingName) {
+        m_field->set_placeholder_text(state.kind == State::Kind::newItem ? (state.isDirectory ? "folder name" : "file name") : "");
+        if (m_field->get_text().raw() != state.editingName) {
             m_updatingField = true;
-            m_field.set_text(state.editingName);
+            m_field->set_text(state.editingName);
             m_updatingField = false;
         }
         // Not while the list binds its rows: focusing scrolls the list, which binds again.
-        if (state.focusesField && !m_field.has_focus())
+        if (state.focusesField && !m_field->has_focus())
             Glib::signal_idle().connect_once(sigc::track_obj(
                 [this] {
-                    if (m_field.get_visible() && !m_field.has_focus())
-                        m_field.grab_focus();
+                    if (m_field->get_visible() && !m_field->has_focus())
+                        m_field->grab_focus();
                 },
                 *this));
     }
     m_openFolder.set_visible(isRoot && state.showsOpenFolder);
+    // Only the project folder's row shows the button; setting a tooltip asks the display
+    // where the pointer is, which a tree of many rows would do for each.
+    if (m_openFolder.get_visible() && !m_openFolder.get_has_tooltip())
+        m_openFolder.set_tooltip_text("Open Folder");
     m_dot.set_visible(state.kind != State::Kind::message);
     m_dot.queue_draw();
     setFill(state.isSelected ? appearance.accent(0.15) : Gdk::RGBA(0, 0, 0, 0));

@@ -11,6 +11,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tolvin::desktop {
@@ -58,7 +59,9 @@ public:
 
     const State& state() const { return m_state; }
     Gtk::Label& nameLabel() { return m_name; }
-    Gtk::Entry& field() { return m_field; }
+    // The rename (or new item) field, made the first time a row needs one: most rows never
+    // do, and a tree of many rows is built faster without.
+    Gtk::Entry& field();
     Gtk::Image& icon() { return m_icon; }
     Gtk::Button& chevron() { return m_chevron; }
     Gtk::Button& openFolderButton() { return m_openFolder; }
@@ -73,7 +76,7 @@ private:
     Gtk::Box m_chevronSlot;
     Gtk::Image m_icon;
     Gtk::Label m_name;
-    Gtk::Entry m_field;
+    std::unique_ptr<Gtk::Entry> m_field;
     Gtk::Box m_spacer;
     Gtk::Button m_openFolder;
     Gtk::Image m_openFolderImage;
