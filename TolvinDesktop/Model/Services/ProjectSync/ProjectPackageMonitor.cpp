@@ -2,9 +2,8 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
+#include "Platform/FileSystem.hpp"
 #include "Platform/ThreadStop.hpp"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ranges>
@@ -28,11 +27,10 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
 // One lstat: a walk of a large board makes one call per file.
 std::optional<ProjectFileState> fileState(const fs::path& path)
 {
-    struct stat info { };
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const auto status = FileSystem::regularFileStatus(path);
+    if (!status)
         return std::nullopt;
-    const std::chrono::nanoseconds modified = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return ProjectFileState { .size = static_cast<int64_t>(info.st_size), .modifiedAt = std::chrono::duration<double>(modified).count() };
+    return ProjectFileState { .size = status->size, .modifiedAt = std::chrono::duration<double>(status->modifiedSinceEpoch).count() };
 }
 
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.
