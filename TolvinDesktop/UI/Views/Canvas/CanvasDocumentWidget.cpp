@@ -64,6 +64,8 @@ CanvasDocumentWidget::CanvasDocumentWidget(CanvasDocumentController& controller,
 
 CanvasDocumentWidget::~CanvasDocumentWidget()
 {
+    if (m_backgroundNode.node)
+        gsk_render_node_unref(m_backgroundNode.node);
     for (auto& [bitmap, cached] : m_textures)
         g_object_unref(cached.texture);
 }
@@ -217,9 +219,18 @@ void CanvasDocumentWidget::appendBackground(GtkSnapshot* snapshot, const Rect& v
     const double side = tile->side;
     const graphene_rect_t cell = GRAPHENE_RECT_INIT(static_cast<float>(std::floor(visible.minX() / side) * side),
         static_cast<float>(std::floor(visible.minY() / side) * side), static_cast<float>(side), static_cast<float>(side));
-    gtk_snapshot_push_repeat(snapshot, &area, &cell);
-    gtk_snapshot_append_texture(snapshot, texture(tile->bitmap), &cell);
-    gtk_snapshot_pop(snapshot);
+    BackgroundNode& held = m_backgroundNode;
+    if (!held.node || held.bitmap != tile->bitmap.get() || !graphene_rect_equal(&held.area, &area) || !graphene_rect_equal(&held.cell, &cell)) {
+        GskRenderNode* pattern = gsk_texture_node_new(texture(tile->bitmap), &cell);
+        if (held.node)
+            gsk_render_node_unref(held.node);
+        held = { gsk_repeat_node_new(&area, pattern, &cell), tile->bitmap.get(), area, cell };
+        gsk_render_node_unref(pattern);
+    } else {
+        // The tile's texture stays in the cache with the node that draws it.
+        texture(tile->bitmap);
+    }
+    gtk_snapshot_append_node(snapshot, held.node);
 }
 
 void CanvasDocumentWidget::appendFeedback(GtkSnapshot* snapshot) const

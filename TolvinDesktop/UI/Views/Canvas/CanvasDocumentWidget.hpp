@@ -59,6 +59,17 @@ private:
     const CanvasPointerInteraction* m_interaction = nullptr;
     CanvasLiveSurfaceViews* m_liveViews = nullptr;
     CanvasBackgroundTile m_background;
+    // The background's node of the last frame, appended again while its tile and area
+    // stay: the renderer finds the same node and redraws none of it. A repeat is never
+    // compared by its content, so a new one every frame had the whole canvas drawn again
+    // for each change, however small (a key typed into a note).
+    struct BackgroundNode {
+        GskRenderNode* node = nullptr;
+        const SnapshotBitmap* bitmap = nullptr;
+        graphene_rect_t area {};
+        graphene_rect_t cell {};
+    };
+    BackgroundNode m_backgroundNode;
 };
 
 } // namespace tolvin::desktop
