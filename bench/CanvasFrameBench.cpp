@@ -6,7 +6,8 @@
 // snapshot renders, layout, the canvas's render nodes and the renderer's frame, paced by
 // the frame clock. Reports frames per second and frame-time percentiles over the measured
 // frames, after a warm-up that fills the snapshot cache. Three runs: panning at zoom 1,
-// zooming out and in about 1, and panning at zoom 0.3 (cards drawn from mipmap levels).
+// zooming out and in about 1, and panning at zoom 0.3 (cards drawn from snapshots at a
+// quarter of their scale).
 // `--mipmaps off` draws every card from its full bitmap. `--cards 0` gives the floor: the same window and frames with nothing but the background,
 // which is what presenting the window costs the platform. `--live 12` turns the twelve
 // cards nearest the panned path into live HTML and video cards (their views inside the

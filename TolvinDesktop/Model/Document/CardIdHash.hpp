@@ -33,8 +33,21 @@ private:
     static const uint64_t* processKey() noexcept;
 };
 
+// Ids compared as two 64-bit words: the tables' look-ups compare a key with each entry of
+// its bucket, and the byte array's comparison is a call to memcmp.
+struct CardIdEqual {
+    bool operator()(const Uuid& a, const Uuid& b) const noexcept
+    {
+        uint64_t left[2];
+        uint64_t right[2];
+        std::memcpy(left, a.bytes().data(), sizeof left);
+        std::memcpy(right, b.bytes().data(), sizeof right);
+        return ((left[0] ^ right[0]) | (left[1] ^ right[1])) == 0;
+    }
+};
+
 template<typename Value>
-using CardIdMap = std::unordered_map<Uuid, Value, CardIdHash>;
-using CardIdSet = std::unordered_set<Uuid, CardIdHash>;
+using CardIdMap = std::unordered_map<Uuid, Value, CardIdHash, CardIdEqual>;
+using CardIdSet = std::unordered_set<Uuid, CardIdHash, CardIdEqual>;
 
 } // namespace tolvin::desktop

@@ -86,6 +86,12 @@ void MarkdownEditorController::webEditorDidBecomeReady()
     focusWebEditor();
 }
 
+void MarkdownEditorController::placeCaret(Point pagePoint)
+{
+    if (canScript())
+        evaluate("window.TolvinMarkdownEditor?.placeCaretAt(" + std::to_string(pagePoint.x) + ", " + std::to_string(pagePoint.y) + ");");
+}
+
 void MarkdownEditorController::applyWebTheme(const MarkdownWebEditorTheme& theme)
 {
     m_pendingWebTheme = theme;

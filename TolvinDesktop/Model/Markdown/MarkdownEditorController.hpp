@@ -11,6 +11,7 @@
 #include "Model/Markdown/MarkdownWebEditorTheme.hpp"
 #include "Model/Markdown/RichTextHeadingOption.hpp"
 #include "Platform/Executor.hpp"
+#include "Platform/Geometry.hpp"
 #include "Platform/PageView.hpp"
 #include "Platform/Published.hpp"
 
@@ -57,6 +58,9 @@ public:
     void bindText(const std::string& text);
     void flushToBinding();
     void webEditorDidBecomeReady();
+    // Puts the page's caret at the text nearest `pagePoint` (the page's coordinates); one
+    // outside the text leaves it where it is.
+    void placeCaret(Point pagePoint);
     void applyWebTheme(const MarkdownWebEditorTheme& theme);
     void attach(const std::shared_ptr<PageView>& webView);
     void detachWebView();

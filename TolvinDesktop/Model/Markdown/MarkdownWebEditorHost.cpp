@@ -170,6 +170,9 @@ void MarkdownWebEditorHost::handleMessage(const AnyCodableValue& body)
         m_lastKnownMarkdown = m_view.readText();
         m_lastAppliedTheme = m_view.theme;
         m_controller->webEditorDidBecomeReady();
+        if (m_view.caretPoint)
+            if (const auto point = m_view.caretPoint())
+                m_controller->placeCaret(*point);
         reportDisplayReadyIfNeeded();
         applySelectionState(body);
         applyMeasuredHeight(body);

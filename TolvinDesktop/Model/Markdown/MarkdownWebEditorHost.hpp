@@ -31,6 +31,9 @@ struct MarkdownWebEditorView {
     std::function<void(double)> onHeightChange;
     // Escape pressed in the page, after every key before it has reached the page's text.
     std::function<void()> onEscape;
+    // Where the caret goes once the page is ready, in the page's coordinates; none: the
+    // end of the text.
+    std::function<std::optional<Point>()> caretPoint;
 };
 
 class MarkdownWebEditorHost final : public PageViewDelegate {

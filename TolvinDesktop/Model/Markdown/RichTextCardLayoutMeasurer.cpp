@@ -1,6 +1,7 @@
 #include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
 
 #include "Model/Markdown/MarkdownRenderedText.hpp"
+#include "Model/Markdown/MeasuredHeightCache.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Platform/Unicode.hpp"
 
@@ -16,13 +17,21 @@ Rgba rgba(const std::optional<CodableColor>& color, Rgba fallback)
     return color ? Rgba { color->red, color->green, color->blue, color->opacity } : fallback;
 }
 
+// The laid-out height in whole points, at least 1; a text measured before at the same
+// width and look is not laid out again.
+double laidOutHeight(const MarkdownRenderState& state, double width)
+{
+    return MeasuredHeightCache::shared().height(
+        state, width, [&] { return std::max(std::ceil(MarkdownRenderedText(state, width).measuredHeight()), 1.0); });
+}
+
 } // namespace
 
 double RichTextCardLayoutMeasurer::measuredContentHeight(std::string_view markdown, double contentWidth)
 {
     const MarkdownRenderState state = MarkdownRenderState::forMarkdown(markdown, 1, std::nullopt, defaultTextColor, defaultBackgroundColor, true,
         MarkdownRenderContext::card);
-    return std::max(std::ceil(MarkdownRenderedText(state, std::isfinite(contentWidth) ? std::max(contentWidth, 1.0) : 1.0).measuredHeight()), 1.0);
+    return laidOutHeight(state, std::isfinite(contentWidth) ? std::max(contentWidth, 1.0) : 1.0);
 }
 
 double RichTextCardLayoutMeasurer::measuredCardHeight(const CardData& card, double width, MarkdownRenderContext renderContext, double minimumHeight)
@@ -43,7 +52,7 @@ double RichTextCardLayoutMeasurer::measuredCardHeight(std::string_view markdown,
         // The stored text as it is: blank-line markers are not drawn as spaces here.
         const MarkdownRenderState state { std::string(markdown), richTextFontScale, std::move(baseFontName), textColor, backgroundColor, true,
             renderContext };
-        height = std::max(std::ceil(MarkdownRenderedText(state, contentWidth).measuredHeight()), 1.0) + 2 * cardPadding;
+        height = laidOutHeight(state, contentWidth) + 2 * cardPadding;
     }
     return std::max(std::ceil(height), minimumHeight);
 }

@@ -62,6 +62,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -248,6 +249,14 @@ public:
     void enterEditMode(const Uuid& cardId);
     // Ends editing and gives the keyboard back to the canvas.
     void exitEditMode();
+    // Where the double-click that began editing a card landed, in the card's own
+    // coordinates (its top-left corner at 0, 0): a text card's caret goes there. Absent when
+    // editing began another way; cleared when editing ends or another card is edited.
+    struct EditEntryPoint {
+        Uuid cardId;
+        Point local;
+    };
+    std::optional<EditEntryPoint> editEntryPoint;
     // Shows an existing browser card full screen (nothing for any other id).
     void enterFullscreenMode(const Uuid& cardId);
     void exitFullscreenMode();
@@ -964,6 +973,36 @@ public:
     Uuid addCardData(CardData data, std::optional<Point> point, bool focus, bool placeAtCenter);
     // Adds the card with its top-left corner at `origin` inside `parentID`.
     Uuid addCardData(CardData data, Point origin, const Uuid& parentID, bool focus);
+    // A card made ready for the folder shown, placed and sized, not yet on the board.
+    struct PlacedCard {
+        CanvasCard card;
+        // Where the card is centred once its size is known: a card placed at a point.
+        std::optional<Point> pendingCenter {};
+    };
+    // Places cards one after another, each where addCardData would place it once the
+    // cards placed before it were on the board, and changes nothing: a large batch is
+    // made ready over several turns of the loop and added in one change. The board's
+    // visible cards are read once, when the placer is made.
+    class CardPlacer {
+    public:
+        explicit CardPlacer(const CanvasViewModel& model);
+        PlacedCard place(const CanvasViewModel& model, CardData data, std::optional<Point> point, bool placeAtCenter);
+        // The top-left corner findNonOverlappingPosition gives a card of `size` among
+        // the cards the placer knows; `point` when it knows none.
+        Point freePosition(Point point, Size size) const;
+
+    private:
+        // The frames the search avoids (360 wide where a card has no width yet) by their
+        // right edge: the search looks right of the cards, so it meets only the few that
+        // reach that far.
+        std::multimap<double, Rect> m_occupied;
+        double m_right = -std::numeric_limits<double>::infinity();
+        double m_top = std::numeric_limits<double>::infinity();
+        void occupy(const CanvasCard& card);
+    };
+    // Adds the placed cards, in order, as one "Add Card" change of the board; image
+    // cards get their size corrected. Their ids, in order.
+    std::vector<Uuid> addPlacedCards(std::vector<PlacedCard> cards);
 
     // MARK: Image and video cards (CanvasViewModelMediaCards.cpp).
     Uuid addImageCard(const Url& url, Point point, bool placeAtCenter, bool focusOnLoad, std::optional<ImageCardInitialSizing> initialSizing);
@@ -1288,6 +1327,12 @@ public:
     // Raises the cards and everything inside groups among them above every other card,
     // keeping their order in the card list; groups end one below their lowest member.
     void bringToFront(const std::set<Uuid>& cardIds) override;
+    // The z index just above every card of the board.
+    int64_t frontZIndex() const;
+    // The one way a newly made card joins the board: appended in front of every card
+    // there is (so it is never drawn under the cards around it) and selected alone (with
+    // `select`), as one undo step under `step`.
+    Uuid commitCreatedCard(CanvasCard placed, const HistoryOverride& step, bool select = true);
     // The ids and, for each group among them, every card nested under it.
     std::set<Uuid> expandedGroupOperationIds(const std::set<Uuid>& ids) const;
     // Every card whose chain of parents reaches `root`.
@@ -1609,8 +1654,6 @@ public:
     std::optional<std::filesystem::path> cardResourceRevealURL(const CanvasCard& card) const;
 
 private:
-    // Appends the card and selects it (with `select`) as one step under `label`.
-    Uuid commitCreatedCard(CanvasCard placed, const std::string& label, bool select = true);
     void postScrollToPoint(Point point);
     // Centred on `center`, else (when cards are visible) the free spot for `size`.
     Point creatorPosition(Point center, Size size, bool placeAtCenter) const;
@@ -1675,8 +1718,8 @@ private:
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
     void applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards);
     // What follows a load: the history restored, the content taken as saved, the monitor
-    // watching the loaded folder.
-    void finishLoadingProject();
+    // watching the loaded folder from `folderBefore`, the folder as it stood before the read.
+    void finishLoadingProject(ProjectSnapshot folderBefore);
     // The folder a switch left and its store as the switch left it.
     struct LeftProject {
         std::filesystem::path url;
@@ -1695,13 +1738,14 @@ private:
         std::optional<ProjectStore> store;
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
+        ProjectSnapshot folderBefore;
     };
     void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given.
     static CanvasCard placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
     // Takes what `reader` read into the store (the board file and the side files as they are
     // now, bindings of cards not bound yet) and keeps `deltas` for the next save to merge.
-    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas);
+    void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas, ProjectSnapshot folderBefore);
     // The bindings a merge compares under: `bindings`, with those `read` gives cards it has none for.
     static FilesystemBindings bindingsAfterMerge(FilesystemBindings bindings, const FilesystemBindings& read);
     // A copy of the store to read the folder through, so that a board file left
@@ -1733,11 +1777,14 @@ private:
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
         std::vector<ExternalCardDelta> deltas;
+        // The folder as it stood before the read: the monitor's new baseline.
+        ProjectSnapshot folderBefore;
     };
     void beginExternalReload(const std::set<std::string>& changedPaths, bool merges);
     void handOverExternalReload(BackgroundReload& reload);
     // Takes a reload's read as the board, after the checks of acceptOutsideRead.
-    void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed);
+    void adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed,
+        ProjectSnapshot folderBefore);
     void handleExternalChanges(const std::set<std::string>& changedPaths);
 
     void cardsDidChange(const CanvasCardList& before, const CanvasCardList& after);

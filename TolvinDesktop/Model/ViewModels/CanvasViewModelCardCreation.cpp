@@ -13,10 +13,12 @@ Point minus(Point point, Size half) { return { point.x - half.width, point.y - h
 
 } // namespace
 
-Uuid CanvasViewModel::commitCreatedCard(CanvasCard placed, const std::string& label, bool select)
+Uuid CanvasViewModel::commitCreatedCard(CanvasCard placed, const HistoryOverride& step, bool select)
 {
     const Uuid id = placed.id;
-    withHistoryOverride(label, std::nullopt, HistoryMergeMode::none(), [&] {
+    placed.zIndex = frontZIndex();
+    maxZIndex = placed.zIndex;
+    withHistoryOverride(step.label, step.mergeKey, step.mergeMode, [&] {
         mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(std::move(placed)); });
         if (select)
             selectCard(id, false);
@@ -46,7 +48,7 @@ Uuid CanvasViewModel::addChatCard(Point point, bool focus, bool select, bool pla
     CanvasCard placed(CardData::create(CardKind::chat, "Chat", std::move(parameters)), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = chatCardSize.width;
     placed.actualHeight = chatCardSize.height;
-    const Uuid id = commitCreatedCard(std::move(placed), "Add Chat", select);
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Chat" }, select);
     if (placeAtCenter)
         pendingCenterById[id] = point;
     applyFolderLayoutIfNeeded(currentFolderId.get());
@@ -62,7 +64,7 @@ void CanvasViewModel::addFolder(Point point, bool focus, bool placeAtCenter)
     CanvasCard placed(CardData::create(CardKind::folder, "Folder"), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
-    const Uuid id = commitCreatedCard(std::move(placed), "Add Folder");
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Folder" });
     if (placeAtCenter)
         pendingCenterById[id] = point;
     if (focus)
@@ -78,7 +80,7 @@ void CanvasViewModel::addGenericCard(Point point, bool focus, bool placeAtCenter
     CanvasCard placed(CardData::create(CardKind::link, "New Card", std::move(parameters)), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
-    const Uuid id = commitCreatedCard(std::move(placed), "Add Generic Card");
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Generic Card" });
     if (placeAtCenter)
         pendingCenterById[id] = point;
     applyFolderLayoutIfNeeded(currentFolderId.get());
@@ -121,7 +123,7 @@ std::optional<Uuid> CanvasViewModel::addBrowserCard(const std::optional<std::str
     CanvasCard placed(CardData::create(CardKind::browser, title, std::move(parameters)), origin, parent, historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
-    const Uuid id = commitCreatedCard(std::move(placed), currentURL.empty() ? "Add Browser" : "Open Tab");
+    const Uuid id = commitCreatedCard(std::move(placed), { currentURL.empty() ? "Add Browser" : "Open Tab" });
     if (placeAtCenter && !anchorCardId && point)
         pendingCenterById[id] = *point;
     applyFolderLayoutIfNeeded(parent);
@@ -144,7 +146,7 @@ Uuid CanvasViewModel::addTableCard(std::vector<std::string> columns, std::vector
     CanvasCard placed(CardData::create(CardKind::table, "", std::move(parameters)), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
-    const Uuid id = commitCreatedCard(std::move(placed), "Add Table");
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Table" });
     Analytics::capture("card_created", { { "kind", "table" }, { "source", "manual" } });
     if (placeAtCenter)
         pendingCenterById[id] = center;
@@ -183,7 +185,7 @@ Uuid CanvasViewModel::addRichTextCard(const std::string& markdown, std::optional
     placed.actualHeight = size.height;
     if (placeAtCenter)
         placed.position = minus(center, { size.width / 2, size.height / 2 });
-    const Uuid id = commitCreatedCard(std::move(placed), "Add Document");
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Document" });
     applyFolderLayoutIfNeeded(currentFolderId.get());
     if (focus)
         postScrollToPoint({ origin.x + 180, origin.y + 200 });

@@ -1,35 +1,61 @@
 // Prepared cards arriving on the board: where they go, how large they start, one undo
-// step each.
+// step for each addition (of one card, or of a batch placed beforehand).
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
-
-#include <algorithm>
 
 namespace tolvin::desktop {
 
+namespace {
+
+Size initialCardSize(const CanvasViewModel& model, const CardData& data)
+{
+    if (data.kind == CardKind::richText)
+        return model.initialRichTextSize(data, true);
+    if (data.kind == CardKind::chat)
+        return { 360, 320 };
+    const Size estimated = CanvasViewModel::estimatedSize(data);
+    return { std::max(estimated.width, CanvasViewModel::minWidth(data)), std::max(estimated.height, CanvasViewModel::minHeight(data)) };
+}
+
+} // namespace
+
 Point CanvasViewModel::findNonOverlappingPosition(Point point, std::optional<Size> cardSize) const
 {
-    const CanvasCardList& visible = visibleCards();
-    if (visible.empty())
+    return CardPlacer(*this).freePosition(point, cardSize.value_or(Size { 360, 1200 }));
+}
+
+CanvasViewModel::CardPlacer::CardPlacer(const CanvasViewModel& model)
+{
+    for (const auto& card : model.visibleCards())
+        occupy(*card);
+}
+
+void CanvasViewModel::CardPlacer::occupy(const CanvasCard& card)
+{
+    const double width = card.actualWidth > 1 ? card.actualWidth : 360;
+    const Rect frame(card.position, Size { width, card.actualHeight });
+    // A frame without a number for its edge is looked at by every search.
+    const double right = frame.maxX();
+    m_occupied.emplace(std::isnan(right) ? std::numeric_limits<double>::infinity() : right, frame);
+    m_right = std::max(m_right, card.position.x + 360);
+    m_top = std::min(m_top, card.position.y);
+}
+
+Point CanvasViewModel::CardPlacer::freePosition(Point point, Size size) const
+{
+    if (m_occupied.empty())
         return point;
-    const Size size = cardSize.value_or(Size { 360, 1200 });
-    double right = -std::numeric_limits<double>::infinity();
-    double top = std::numeric_limits<double>::infinity();
-    for (const auto& card : visible) {
-        right = std::max(right, card->position.x + 360);
-        top = std::min(top, card->position.y);
-    }
     const auto occupied = [&](Point origin) {
         const Rect candidate = Rect(origin, size).insetBy(-20, -20);
-        return std::ranges::any_of(visible, [&](const SharedCanvasCard& card) {
-            const double width = card->actualWidth > 1 ? card->actualWidth : 360;
-            return Rect(card->position, Size { width, card->actualHeight }).intersects(candidate);
-        });
+        // A frame that ends left of the candidate does not meet it.
+        return std::any_of(m_occupied.lower_bound(candidate.minX()), m_occupied.end(),
+            [&](const auto& entry) { return entry.second.intersects(candidate); });
     };
-    Point candidate { right + 40, top };
+    Point candidate { m_right + 40, m_top };
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (!occupied(candidate))
             return candidate;
@@ -54,45 +80,73 @@ Size CanvasViewModel::placementSize(CardKind kind)
     return { 360, 320 };
 }
 
-namespace {
 
-Size initialCardSize(const CanvasViewModel& model, const CardData& data)
+CanvasViewModel::PlacedCard CanvasViewModel::CardPlacer::place(const CanvasViewModel& model, CardData data, std::optional<Point> point,
+    bool placeAtCenter)
 {
-    if (data.kind == CardKind::richText)
-        return model.initialRichTextSize(data, true);
-    if (data.kind == CardKind::chat)
-        return { 360, 320 };
-    const Size estimated = CanvasViewModel::estimatedSize(data);
-    return { std::max(estimated.width, CanvasViewModel::minWidth(data)), std::max(estimated.height, CanvasViewModel::minHeight(data)) };
-}
-
-} // namespace
-
-Uuid CanvasViewModel::addCardData(CardData data, std::optional<Point> point, bool focus, bool placeAtCenter)
-{
-    const Point center = point ? *point : savedViewportCenter.value_or(canvasCenter);
+    const Point center = point ? *point : model.savedViewportCenter.value_or(canvasCenter);
     const Size placement = placementSize(data.kind);
     const Point centred { center.x - placement.width / 2, center.y - placement.height / 2 };
-    const Point position = placeAtCenter || visibleCards().empty() ? centred : findNonOverlappingPosition(center, placement);
+    const Point position = placeAtCenter || m_occupied.empty() ? centred : freePosition(center, placement);
 
-    const Size size = initialCardSize(*this, data);
-    CanvasCard placed(std::move(data), position, currentFolderId.get(), historyNow());
+    const Size size = initialCardSize(model, data);
+    CanvasCard placed(std::move(data), position, model.currentFolderId.get(), model.historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
     if (placeAtCenter && placed.card.kind == CardKind::richText)
         placed.position = { center.x - size.width / 2, center.y - size.height / 2 };
-    const Uuid id = placed.id;
-    const CardKind kind = placed.card.kind;
-    const std::optional<std::string> imageURL = kind == CardKind::image ? placed.card.imageURL() : std::nullopt;
+    // What the board shows of the folder once the card is on it: a new group has no
+    // members yet, and an empty group is not shown.
+    if (!placed.card.isInvisibleChat() && !placed.card.isGroupNode())
+        occupy(placed);
+    std::optional<Point> pendingCenter;
+    if (placeAtCenter && placed.card.kind != CardKind::richText)
+        pendingCenter = center;
+    return { std::move(placed), pendingCenter };
+}
 
-    mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) { scope.append(std::move(placed)); });
-    if (placeAtCenter && kind != CardKind::richText)
-        pendingCenterById[id] = center;
-    applyFolderLayoutIfNeeded(currentFolderId.get());
-    if (imageURL) {
-        if (const auto url = Url::parse(*imageURL))
-            updateImageCardSizeIfNeeded(id, *url, size, std::max(size.width, 120.0));
+std::vector<Uuid> CanvasViewModel::addPlacedCards(std::vector<PlacedCard> cards)
+{
+    std::vector<Uuid> ids;
+    ids.reserve(cards.size());
+    std::vector<std::pair<Uuid, std::string>> images;
+    std::vector<std::pair<Uuid, Size>> imageSizes;
+    std::set<std::optional<Uuid>> folders;
+    // New cards come in front of every card there is, in the order given.
+    int64_t nextZIndex = frontZIndex();
+    mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) {
+        for (auto& [placed, pendingCenter] : cards) {
+            placed.zIndex = nextZIndex++;
+            maxZIndex = placed.zIndex;
+            ids.push_back(placed.id);
+            folders.insert(placed.parentID);
+            if (pendingCenter)
+                pendingCenterById[placed.id] = *pendingCenter;
+            if (placed.card.kind == CardKind::image) {
+                if (auto url = placed.card.imageURL()) {
+                    images.emplace_back(placed.id, std::move(*url));
+                    imageSizes.emplace_back(placed.id, Size { placed.actualWidth, placed.actualHeight });
+                }
+            }
+            scope.append(std::move(placed));
+        }
+    });
+    for (const auto& folder : folders)
+        applyFolderLayoutIfNeeded(folder);
+    for (size_t index = 0; index < images.size(); ++index) {
+        const Size size = imageSizes[index].second;
+        if (const auto url = Url::parse(images[index].second))
+            updateImageCardSizeIfNeeded(images[index].first, *url, size, std::max(size.width, 120.0));
     }
+    return ids;
+}
+
+Uuid CanvasViewModel::addCardData(CardData data, std::optional<Point> point, bool focus, bool placeAtCenter)
+{
+    std::vector<PlacedCard> placed;
+    placed.push_back(CardPlacer(*this).place(*this, std::move(data), point, placeAtCenter));
+    const Point position = placed.front().card.position;
+    const Uuid id = addPlacedCards(std::move(placed)).front();
     if (focus)
         m_notificationCenter.post(CanvasNotifications::scrollToPoint, nullptr, { { CanvasNotifications::Key::point, Point { position.x + 180, position.y + 200 } } });
     return id;
@@ -107,7 +161,7 @@ Uuid CanvasViewModel::addCardData(CardData data, Point origin, const Uuid& paren
     const Uuid id = placed.id;
     const std::optional<std::string> imageURL = placed.card.kind == CardKind::image ? placed.card.imageURL() : std::nullopt;
 
-    mutateCards(HistoryOverride { "Add Card", std::nullopt, HistoryMergeMode::none() }, [&](MutationScope& scope) { scope.append(std::move(placed)); });
+    commitCreatedCard(std::move(placed), { "Add Card" }, false);
     applyFolderLayoutIfNeeded(parentID);
     if (imageURL) {
         if (const auto url = Url::parse(*imageURL))

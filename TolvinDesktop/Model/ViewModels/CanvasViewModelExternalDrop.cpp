@@ -123,7 +123,7 @@ bool CanvasViewModel::addDroppedTextCard(const std::string& untrimmed, const std
     CanvasCard placed(std::move(data), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
-    commitCreatedCard(std::move(placed), "Add Document");
+    commitCreatedCard(std::move(placed), { "Add Document" });
     applyFolderLayoutIfNeeded(currentFolderId.get());
     return true;
 }

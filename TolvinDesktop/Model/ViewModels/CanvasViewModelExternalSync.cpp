@@ -59,12 +59,14 @@ void CanvasViewModel::applyExternalProjectChanges(const std::set<std::string>& c
         return;
     }
     ProjectStore reader = outsideReader();
+    ProjectSnapshot folderBefore = ProjectPackageMonitor::captureSnapshot(reader.projectURL());
     const std::optional<ProjectDocument> document = reader.load({}, unchangedCardContent(changedPaths, lastPersistedCards()));
     if (!document || !acceptOutsideRead(reader))
         return;
     adoptExternalMerge(reader,
         externalCardDeltas(*document, *m_lastPersistedCardStates,
-            bindingsAfterMerge(m_projectStore->filesystemBindingsByCardID(), reader.filesystemBindingsByCardID())));
+            bindingsAfterMerge(m_projectStore->filesystemBindingsByCardID(), reader.filesystemBindingsByCardID())),
+        std::move(folderBefore));
 }
 
 FilesystemBindings CanvasViewModel::bindingsAfterMerge(FilesystemBindings bindings, const FilesystemBindings& read)
@@ -74,7 +76,7 @@ FilesystemBindings CanvasViewModel::bindingsAfterMerge(FilesystemBindings bindin
     return bindings;
 }
 
-void CanvasViewModel::adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas)
+void CanvasViewModel::adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas, ProjectSnapshot folderBefore)
 {
     // The board file and the side files on disk are now the ones we know: a save merges
     // with them and may replace them. Bindings of cards not yet saved stay.
@@ -87,7 +89,7 @@ void CanvasViewModel::adoptExternalMerge(const ProjectStore& reader, std::vector
     syncQueuedProjectSaveSessionStateFromProjectStore();
     for (auto& delta : deltas)
         m_pendingExternalCardDeltas.insert_or_assign(delta.cardId, std::move(delta));
-    m_projectPackageMonitor->markCurrentStateAsBaseline();
+    m_projectPackageMonitor->adoptBaseline(std::move(folderBefore));
     scheduleSaveProject();
 }
 
@@ -185,8 +187,9 @@ ProjectFolderReader::KnownContentLookup CanvasViewModel::unchangedCardContent(co
 void CanvasViewModel::applyFullExternalReload(const std::set<std::string>& changedPaths)
 {
     ProjectStore reader = outsideReader();
+    ProjectSnapshot folderBefore = ProjectPackageMonitor::captureSnapshot(reader.projectURL());
     const std::optional<ProjectDocument> document = reader.load({}, unchangedCardContent(changedPaths, cards()));
-    adoptExternalReload(reader, document, document ? placedBoard(*document, &cards()) : PlacedBoard {});
+    adoptExternalReload(reader, document, document ? placedBoard(*document, &cards()) : PlacedBoard {}, std::move(folderBefore));
 }
 
 void CanvasViewModel::beginExternalReload(const std::set<std::string>& changedPaths, bool merges)
@@ -216,6 +219,7 @@ void CanvasViewModel::beginExternalReload(const std::set<std::string>& changedPa
                 = files ? knownContentLookup(heldContent(existing, *reload->reader, std::move(*files), reload->changedPaths))
                         : ProjectFolderReader::KnownContentLookup {};
             const FilesystemBindings bound = reload->merges ? reload->reader->filesystemBindingsByCardID() : FilesystemBindings {};
+            reload->folderBefore = ProjectPackageMonitor::captureSnapshot(reload->reader->projectURL());
             reload->document = reload->reader->load(reload->stop.get_token(), known);
             if (reload->document && reload->merges)
                 reload->deltas = externalCardDeltas(*reload->document, *reload->baseline,
@@ -251,14 +255,15 @@ void CanvasViewModel::handOverExternalReload(BackgroundReload& reload)
         return;
     }
     if (!reload.merges)
-        adoptExternalReload(*reload.reader, reload.document, std::move(reload.placed));
+        adoptExternalReload(*reload.reader, reload.document, std::move(reload.placed), std::move(reload.folderBefore));
     else if (reload.document && acceptOutsideRead(*reload.reader))
-        adoptExternalMerge(*reload.reader, std::move(reload.deltas));
+        adoptExternalMerge(*reload.reader, std::move(reload.deltas), std::move(reload.folderBefore));
     if (!later.empty())
         applyExternalProjectChanges(later);
 }
 
-void CanvasViewModel::adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed)
+void CanvasViewModel::adoptExternalReload(ProjectStore& reader, const std::optional<ProjectDocument>& document, PlacedBoard placed,
+    ProjectSnapshot folderBefore)
 {
     if (!document || !acceptOutsideRead(reader))
         return;
@@ -275,7 +280,7 @@ void CanvasViewModel::adoptExternalReload(ProjectStore& reader, const std::optio
     isApplyingExternalProjectUpdate = false;
     markLoaded();
     m_savedContentCameFromDisk = true;
-    m_projectPackageMonitor->markCurrentStateAsBaseline();
+    m_projectPackageMonitor->adoptBaseline(std::move(folderBefore));
 }
 
 } // namespace tolvin::desktop

@@ -29,7 +29,7 @@ Uuid CanvasViewModel::addImageCard(const Url& url, Point point, bool placeAtCent
     CanvasCard placed(CardData::create(CardKind::image, "", std::move(parameters)), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
-    const Uuid id = commitCreatedCard(std::move(placed), "Add Image");
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Image" });
     Analytics::capture("card_created", { { "kind", "image" }, { "source", url.isFileURL() ? "local_file" : "url" } });
     if (placeAtCenter)
         pendingCenterById[id] = point;
@@ -58,7 +58,7 @@ Uuid CanvasViewModel::addVideoCard(const Url& url, Point point, bool placeAtCent
     CanvasCard placed(CardData(Uuid::random(), "", true, std::nullopt, CardPayload(std::move(content))), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = size.width;
     placed.actualHeight = size.height;
-    const Uuid id = commitCreatedCard(std::move(placed), "Add Video");
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Video" });
     Analytics::capture("card_created", { { "kind", "video" }, { "source_type", std::string(rawValue(sourceType)) } });
     if (placeAtCenter)
         pendingCenterById[id] = point;

@@ -53,6 +53,8 @@ void CanvasViewModel::enterEditMode(const Uuid& cardId)
 {
     if (editableCardId.get() == cardId)
         return;
+    if (editEntryPoint && editEntryPoint->cardId != cardId)
+        editEntryPoint.reset();
     const CanvasCard* found = card(cardId);
     if (found && found->card.kind == CardKind::chat)
         return;
@@ -95,6 +97,7 @@ void CanvasViewModel::exitEditMode()
 {
     const std::optional<Uuid> edited = editableCardId.get();
     editableCardId = std::nullopt;
+    editEntryPoint.reset();
     pendingTitleFocusCardId = std::nullopt;
     selectedRowId = std::nullopt;
     selectedImageCardId = std::nullopt;

@@ -222,16 +222,23 @@ void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const
     m_lastNotifiedSaveBlock.reset();
     m_consecutiveAutosaveFailures = 0;
     // Our own writes are no outside change; any other file changed meanwhile still is. The
-    // board file is taken as it is now, so one another program wrote since our write
-    // would pass for ours: look once more.
+    // files written are taken as they are now, so one another program wrote since our
+    // write would pass for ours: those that no longer hold what we wrote are looked at.
     std::set<std::string> written { std::string(ProjectStore::boardFilePath) };
-    for (const auto& [path, baseline] : result.writtenSideFiles)
+    std::set<std::string> changedSince;
+    if (!m_projectStore->boardFileOnDiskMatchesBaseline())
+        changedSince.insert(std::string(ProjectStore::boardFilePath));
+    const ProjectFolderReader folder(m_projectStore->projectURL());
+    for (const auto& [path, baseline] : result.writtenSideFiles) {
         written.insert(path);
+        if (!folder.sideFileOnDisk(path).isSameFile(baseline))
+            changedSince.insert(path);
+    }
     m_projectPackageMonitor->markFilesAsBaseline(written);
-    if (!m_projectStore->boardFileOnDiskMatchesBaseline()) {
-        m_mainExecutor.post([weak = std::weak_ptr(m_self)] {
+    if (!changedSince.empty()) {
+        m_mainExecutor.post([weak = std::weak_ptr(m_self), changedSince = std::move(changedSince)] {
             if (const auto self = weak.lock(); self && *self)
-                (*self)->handleExternalChanges({ std::string(ProjectStore::boardFilePath) });
+                (*self)->handleExternalChanges(changedSince);
         });
     }
     m_notificationCenter.post(CanvasNotifications::projectSaved, this,
@@ -436,6 +443,7 @@ bool CanvasViewModel::loadProject()
 {
     cancelLoadingProject();
     m_history.isRecordingEnabled = false;
+    ProjectSnapshot folderBefore = ProjectPackageMonitor::captureSnapshot(m_projectStore->projectURL());
     const std::optional<ProjectDocument> document = m_projectStore->load();
     if (!document) {
         m_history.isRecordingEnabled = true;
@@ -445,20 +453,17 @@ bool CanvasViewModel::loadProject()
     isLoadingProject = true;
     applyDocument(*document, false);
     isLoadingProject = false;
-    finishLoadingProject();
+    finishLoadingProject(std::move(folderBefore));
     return true;
 }
 
-void CanvasViewModel::finishLoadingProject()
+void CanvasViewModel::finishLoadingProject(ProjectSnapshot folderBefore)
 {
     restoreCachedHistoryStateForCurrentProject();
     m_history.isRecordingEnabled = true;
     markLoaded();
     m_savedContentCameFromDisk = true;
-    if (m_projectPackageMonitor->isWatching() || m_projectPackageMonitor->isPolling())
-        m_projectPackageMonitor->markCurrentStateAsBaseline();
-    else
-        m_projectPackageMonitor->start();
+    m_projectPackageMonitor->adoptBaseline(std::move(folderBefore));
 }
 
 // MARK: Loading on a worker
@@ -488,6 +493,8 @@ void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
         if (load->stop.stop_requested())
             return;
         try {
+            // Walked first: a file changed while the board is read differs from it.
+            load->folderBefore = ProjectPackageMonitor::captureSnapshot(load->store->projectURL());
             load->document = load->store->load(load->stop.get_token());
             if (load->document) {
                 load->placed = placedBoard(*load->document);
@@ -535,7 +542,7 @@ void CanvasViewModel::handOverBackgroundLoad(BackgroundLoad& load)
         isLoadingProject = true;
         applyDocument(*load.document, std::move(load.placed), false);
         isLoadingProject = false;
-        finishLoadingProject();
+        finishLoadingProject(std::move(load.folderBefore));
     }
     isBoardLoading = false;
     if (load.done)

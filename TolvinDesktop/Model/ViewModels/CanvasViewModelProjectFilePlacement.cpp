@@ -126,7 +126,7 @@ Uuid CanvasViewModel::addFilesystemHTMLCard(const std::string& title, NativeHTML
     CanvasCard placed(CardData::create(CardKind::html, title, std::move(parameters)), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = htmlCardSize.width;
     placed.actualHeight = htmlCardSize.height;
-    const Uuid id = commitCreatedCard(std::move(placed), "Add HTML");
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add HTML" });
     if (placeAtCenter)
         pendingCenterById[id] = point;
     applyFolderLayoutIfNeeded(currentFolderId.get());

@@ -107,11 +107,7 @@ void CanvasViewModel::insertLinkCardPlaceholder(const LinkCardPlaceholderContext
     CanvasCard placed(CardData::create(CardKind::link, context.title, std::move(parameters)), origin, currentFolderId.get(), historyNow());
     placed.actualWidth = 360;
     placed.actualHeight = 320;
-    const Uuid id = placed.id;
-    withHistoryOverride("Add Link", context.mergeKey, HistoryMergeMode::always(), [&] {
-        mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(std::move(placed)); });
-        selectCard(id, false);
-    });
+    const Uuid id = commitCreatedCard(std::move(placed), { "Add Link", context.mergeKey, HistoryMergeMode::always() });
     if (context.placeAtCenter)
         pendingCenterById[id] = context.viewportCenter;
     Analytics::capture("card_created", { { "kind", "link" }, { "source", context.source }, { "host", context.host } });

@@ -85,15 +85,20 @@ void CanvasViewModel::translateGroupDescendants(const Uuid& id, Size offset)
     mutateCards(std::nullopt, [&](MutationScope& scope) { translateDescendants(scope, id, offset); });
 }
 
-void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
+int64_t CanvasViewModel::frontZIndex() const
 {
-    const std::set<Uuid> ids = expandedGroupOperationIds(cardIds);
     // Above every card there is, also when the list was replaced without maxZIndex
     // following it (a board placed or restored as a whole).
     int64_t highest = maxZIndex;
     for (const auto& card : cards())
         highest = std::max(highest, card->zIndex);
-    int64_t next = highest + 1;
+    return highest + 1;
+}
+
+void CanvasViewModel::bringToFront(const std::set<Uuid>& cardIds)
+{
+    const std::set<Uuid> ids = expandedGroupOperationIds(cardIds);
+    int64_t next = frontZIndex();
     std::vector<Uuid> groups;
     for (const auto& id : ids) {
         const CanvasCard* found = card(id);

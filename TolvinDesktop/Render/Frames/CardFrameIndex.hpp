@@ -32,22 +32,34 @@ public:
     void remove(const Uuid& id);
 
     std::optional<Rect> cachedFrame(const Uuid& id) const;
-    const SpatialHashIndex<Uuid, CardIdHash>& index() const { return m_index; }
+    using Index = SpatialHashIndex<Uuid, CardIdHash, CardIdEqual>;
+    const Index& index() const { return m_index; }
 
-    // The ids whose cached frame meets `rect` (touching counts), each once.
+    // The ids whose cached frame meets `rect` (touching counts), each once: a card filed
+    // under several of the cells is reported from the first cell its frame shares with
+    // `rect`, so no set of the ids seen is needed.
     template<typename Visitor>
     void forEachCardIn(const Rect& rect, Visitor&& visit) const
     {
-        CardIdSet seen;
-        m_index.query(rect, [&](const Uuid& id) {
+        m_index.queryCells(rect, [&](const Index::Key* cell, const Uuid& id) {
             const auto frame = m_frames.find(id);
-            if (frame != m_frames.end() && frame->second.intersects(rect) && seen.insert(id).second)
-                visit(id, frame->second);
+            if (frame == m_frames.end() || !frame->second.intersects(rect))
+                return;
+            if (cell && m_index.firstSharedCell(frame->second, rect) != *cell)
+                return;
+            visit(id, frame->second);
         });
     }
 
+    // Whether forEachCardIn(rect) reports `id`, without a query.
+    bool meets(const Uuid& id, const Rect& rect) const
+    {
+        const auto frame = m_frames.find(id);
+        return frame != m_frames.end() && frame->second.intersects(rect) && m_index.isFiled(id) && !rect.isNull() && !rect.isEmpty();
+    }
+
 private:
-    SpatialHashIndex<Uuid, CardIdHash> m_index;
+    Index m_index;
     CardIdMap<Rect> m_frames;
     CardIdMap<Rect> m_overrides;
 };

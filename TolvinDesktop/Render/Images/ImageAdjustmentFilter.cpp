@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tolvin::desktop {
 
 namespace {
@@ -52,6 +56,16 @@ void inParallel(int count, int minimumPerThread, const std::function<void(int be
         thread.join();
 }
 
+#if defined(__SSE2__)
+// A pixel's four bytes as 32-bit lanes, in the order they lie in memory: blue, green, red,
+// alpha.
+__m128i pixelLanes(uint32_t p)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero);
+}
+#endif
+
 // The colour matrix on premultiplied pixels. Opaque ones (photos, mostly) go through
 // fixed-point tables, 1/256 of a byte: one look-up per input channel gives its share of
 // all three outputs. Translucent ones are unpremultiplied first.
@@ -72,7 +86,32 @@ public:
                 m_m[i][j] = float(matrix.m[i][j]);
             m_o[i] = float(matrix.offset[i] * 255);
         }
+#if defined(__SSE2__)
+        for (int j = 0; j < 3; ++j)
+            for (int v = 0; v < 256; ++v) {
+                const Share& share = m_table[j][size_t(v)];
+                m_lanes[j][size_t(v)] = _mm_setr_epi32(share.channel[2], share.channel[1], share.channel[0], 0);
+            }
+        // The alpha lane comes out as 255.
+        m_laneOffset = _mm_setr_epi32(m_offset[2], m_offset[1], m_offset[0], 255 * 256 + 128);
+#endif
     }
+
+#if defined(__SSE2__)
+    // The transformed pixel's channels as `accumulate` adds them, in `pixelLanes` order.
+    __m128i lanes(uint32_t p) const
+    {
+        if (p >> 24 == 255) {
+            __m128i sum = _mm_add_epi32(m_lanes[0][(p >> 16) & 0xff], m_lanes[1][(p >> 8) & 0xff]);
+            sum = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(sum, m_lanes[2][p & 0xff]), m_laneOffset), 8);
+            // The saturating packs clamp to 0 … 255, as clampByte does.
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sum, sum), zero);
+            return _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+        }
+        return pixelLanes(p >> 24 == 0 ? p : translucent(p));
+    }
+#endif
 
     uint32_t operator()(uint32_t p) const
     {
@@ -133,6 +172,11 @@ private:
 
     std::array<std::array<Share, 256>, 3> m_table;
     std::array<int32_t, 3> m_offset;
+#if defined(__SSE2__)
+    // The tables again, each share in `pixelLanes` order.
+    __m128i m_lanes[3][256];
+    __m128i m_laneOffset;
+#endif
     float m_m[3][3];
     float m_o[3];
 };
@@ -165,6 +209,26 @@ public:
     {
         return m_multiplies ? uint32_t((uint64_t(sum + m_half) * m_reciprocal) >> 32) : (sum + m_half) / m_count;
     }
+#if defined(__SSE2__)
+    // The four means of sums in `pixelLanes` order, as a pixel.
+    uint32_t pixel(__m128i sums) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        if (!m_multiplies) {
+            alignas(16) uint32_t sum[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(sum), sums);
+            return (*this)(sum[3]) << 24 | (*this)(sum[2]) << 16 | (*this)(sum[1]) << 8 | (*this)(sum[0]);
+        }
+        // The reciprocal is below 2^32 for a box of two pixels or more: the high halves of
+        // the 64-bit products of lanes 0 and 2, then of lanes 1 and 3.
+        const __m128i reciprocal = _mm_set1_epi32(int(uint32_t(m_reciprocal)));
+        const __m128i biased = _mm_add_epi32(sums, _mm_set1_epi32(int(m_half)));
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(biased, reciprocal), 32);
+        const __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(biased, 32), reciprocal), _mm_set_epi32(-1, 0, -1, 0));
+        const __m128i means = _mm_or_si128(even, odd);
+        return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(means, zero), zero)));
+    }
+#endif
     uint32_t pixel(const uint32_t sum[4]) const { return (*this)(sum[0]) << 24 | (*this)(sum[1]) << 16 | (*this)(sum[2]) << 8 | (*this)(sum[3]); }
 
 private:
@@ -173,6 +237,30 @@ private:
     uint64_t m_reciprocal;
     bool m_multiplies;
 };
+
+// The running channel sums of a box: one register of four lanes with SSE2, else four
+// integers.
+#if defined(__SSE2__)
+struct BoxSums {
+    __m128i lanes = _mm_setzero_si128();
+    void add(uint32_t p) { lanes = _mm_add_epi32(lanes, pixelLanes(p)); }
+    void remove(uint32_t p) { lanes = _mm_sub_epi32(lanes, pixelLanes(p)); }
+    uint32_t mean(const BoxMean& mean) const { return mean.pixel(lanes); }
+};
+#else
+struct BoxSums {
+    uint32_t sum[4] = { 0, 0, 0, 0 };
+    void add(uint32_t p) { PixelColorTransform::addChannels(p, sum); }
+    void remove(uint32_t p)
+    {
+        sum[0] -= p >> 24;
+        sum[1] -= (p >> 16) & 0xff;
+        sum[2] -= (p >> 8) & 0xff;
+        sum[3] -= p & 0xff;
+    }
+    uint32_t mean(const BoxMean& mean) const { return mean.pixel(sum); }
+};
+#endif
 
 // Three box widths whose passes approximate a Gaussian of `sigma` pixels.
 std::array<int, 3> boxRadii(double sigma)
@@ -198,29 +286,15 @@ void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRo
     for (int y = firstRow; y < endRow; ++y) {
         const uint32_t* src = in + ptrdiff_t(y) * width;
         uint32_t* dst = out + ptrdiff_t(y) * width;
-        uint32_t sum[4] = { 0, 0, 0, 0 };
-        const auto add = [&](int x) {
-            const uint32_t p = src[x];
-            sum[0] += p >> 24;
-            sum[1] += (p >> 16) & 0xff;
-            sum[2] += (p >> 8) & 0xff;
-            sum[3] += p & 0xff;
-        };
-        const auto remove = [&](int x) {
-            const uint32_t p = src[x];
-            sum[0] -= p >> 24;
-            sum[1] -= (p >> 16) & 0xff;
-            sum[2] -= (p >> 8) & 0xff;
-            sum[3] -= p & 0xff;
-        };
+        BoxSums sums;
         for (int x = 0; x < std::min(radius, width); ++x)
-            add(x);
+            sums.add(src[x]);
         for (int x = 0; x < width; ++x) {
             if (x + radius < width)
-                add(x + radius);
-            dst[x] = mean.pixel(sum);
+                sums.add(src[x + radius]);
+            dst[x] = sums.mean(mean);
             if (x - radius >= 0)
-                remove(x - radius);
+                sums.remove(src[x - radius]);
         }
     }
 }
@@ -230,23 +304,15 @@ void horizontalBoxPass(const uint32_t* in, uint32_t* out, int width, int firstRo
 void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, int firstColumn, int endColumn, int radius)
 {
     const BoxMean mean(uint32_t(2 * radius + 1));
-    std::vector<uint32_t> sums(size_t(endColumn - firstColumn) * 4, 0);
+    std::vector<BoxSums> sums(static_cast<size_t>(endColumn - firstColumn));
     const auto addRow = [&](int y, bool subtract) {
         const uint32_t* row = in + ptrdiff_t(y) * width;
-        uint32_t* sum = sums.data();
-        for (int x = firstColumn; x < endColumn; ++x, sum += 4) {
-            const uint32_t p = row[x];
-            if (subtract) {
-                sum[0] -= p >> 24;
-                sum[1] -= (p >> 16) & 0xff;
-                sum[2] -= (p >> 8) & 0xff;
-                sum[3] -= p & 0xff;
-            } else {
-                sum[0] += p >> 24;
-                sum[1] += (p >> 16) & 0xff;
-                sum[2] += (p >> 8) & 0xff;
-                sum[3] += p & 0xff;
-            }
+        BoxSums* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, ++sum) {
+            if (subtract)
+                sum->remove(row[x]);
+            else
+                sum->add(row[x]);
         }
     };
     for (int y = 0; y < std::min(radius, height); ++y)
@@ -255,9 +321,9 @@ void verticalBoxPass(const uint32_t* in, uint32_t* out, int width, int height, i
         if (y + radius < height)
             addRow(y + radius, false);
         uint32_t* dst = out + ptrdiff_t(y) * width;
-        const uint32_t* sum = sums.data();
-        for (int x = firstColumn; x < endColumn; ++x, sum += 4)
-            dst[x] = mean.pixel(sum);
+        const BoxSums* sum = sums.data();
+        for (int x = firstColumn; x < endColumn; ++x, ++sum)
+            dst[x] = sum->mean(mean);
         if (y - radius >= 0)
             addRow(y - radius, true);
     }
@@ -306,6 +372,43 @@ void reduce(const uint32_t* pixels, int width, int height, uint32_t* small, int 
     });
 }
 
+#if defined(__SSE2__)
+// `reduce` with the channels summed four at a time: `lanes(pixel)` gives a pixel's
+// channels (transformed or as they are) in `pixelLanes` order. The same sums, so the same
+// means.
+template <typename Lanes>
+void reduceInLanes(const uint32_t* pixels, int width, int height, uint32_t* small, int smallWidth, int smallHeight, int factor, const Lanes& lanes)
+{
+    inParallel(smallHeight, 16, [&](int firstRow, int endRow) {
+        std::vector<uint32_t> sums(static_cast<size_t>(smallWidth) * 4);
+        const int shift = std::countr_zero(unsigned(factor));
+        for (int sy = firstRow; sy < endRow; ++sy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            const int endY = std::min(height, (sy + 1) * factor);
+            for (int y = sy * factor; y < endY; ++y) {
+                const uint32_t* row = pixels + ptrdiff_t(y) * width;
+                for (int sx = 0; sx < smallWidth; ++sx) {
+                    auto* column = reinterpret_cast<__m128i*>(&sums[size_t(sx) * 4]);
+                    __m128i sum = _mm_loadu_si128(column);
+                    const int endX = std::min(width, (sx + 1) << shift);
+                    for (int x = sx << shift; x < endX; ++x)
+                        sum = _mm_add_epi32(sum, lanes(row[x]));
+                    _mm_storeu_si128(column, sum);
+                }
+            }
+            const uint32_t rows = uint32_t(endY - sy * factor);
+            for (int sx = 0; sx < smallWidth; ++sx) {
+                const uint32_t count = rows * uint32_t(std::min(width, (sx + 1) * factor) - sx * factor);
+                const uint32_t half = count / 2;
+                const uint32_t* sum = &sums[size_t(sx) * 4];
+                small[ptrdiff_t(sy) * smallWidth + sx] = ((sum[3] + half) / count) << 24 | ((sum[2] + half) / count) << 16
+                    | ((sum[1] + half) / count) << 8 | ((sum[0] + half) / count);
+            }
+        }
+    });
+}
+#endif
+
 // The colour transform when there is one, then the blur. A wide blur loses nothing visible
 // when it runs on a picture reduced by `factor` (each pixel the mean of factor × factor)
 // and is drawn back up with a bilinear filter; the colour is then applied as the picture
@@ -337,10 +440,17 @@ void colorAndBlurInPlace(SnapshotBitmap& bitmap, const PixelColorTransform* colo
     auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bitmap.surface()));
     reduced->flush();
     auto* small = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(reduced->surface()));
+#if defined(__SSE2__)
+    if (color)
+        reduceInLanes(pixels, width, height, small, smallWidth, smallHeight, factor, [color](uint32_t p) { return color->lanes(p); });
+    else
+        reduceInLanes(pixels, width, height, small, smallWidth, smallHeight, factor, &pixelLanes);
+#else
     if (color)
         reduce(pixels, width, height, small, smallWidth, smallHeight, factor, [color](uint32_t p, uint32_t sum[4]) { color->accumulate(p, sum); });
     else
         reduce(pixels, width, height, small, smallWidth, smallHeight, factor, &PixelColorTransform::addChannels);
+#endif
     boxBlur(small, smallWidth, smallHeight, sigma / factor);
     cairo_surface_mark_dirty(reduced->surface());
     // Back up to the full size with Cairo's bilinear filter, a band of rows per thread,

@@ -10,6 +10,7 @@
 
 #include "Platform/Geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@
 
 namespace tolvin::desktop {
 
-template<typename Id, typename IdHash = std::hash<Id>>
+template<typename Id, typename IdHash = std::hash<Id>, typename IdEqual = std::equal_to<Id>>
 class SpatialHashIndex {
 public:
     struct Key {
@@ -38,7 +39,7 @@ public:
         }
     };
 
-    using IdSet = std::unordered_set<Id, IdHash>;
+    using IdSet = std::unordered_set<Id, IdHash, IdEqual>;
 
     static constexpr double maxCellsPerId = 65536;
 
@@ -88,11 +89,19 @@ public:
     template<typename Visitor>
     void query(const Rect& rect, Visitor&& visit) const
     {
+        queryCells(rect, [&](const Key*, const Id& id) { visit(id); });
+    }
+
+    // As `query`, with the cell each id was found in (null for an id kept apart, which is
+    // visited once).
+    template<typename Visitor>
+    void queryCells(const Rect& rect, Visitor&& visit) const
+    {
         const auto bounds = keyBounds(rect);
         if (!bounds)
             return;
         for (const auto& id : m_oversized)
-            visit(id);
+            visit(static_cast<const Key*>(nullptr), id);
         if (m_buckets.empty())
             return;
         // A rectangle over more cells than there are buckets (zoomed far out) walks the
@@ -102,7 +111,7 @@ public:
                 if (key.x < bounds->minX || key.x > bounds->maxX || key.y < bounds->minY || key.y > bounds->maxY)
                     continue;
                 for (const auto& id : ids)
-                    visit(id);
+                    visit(&key, id);
             }
             return;
         }
@@ -111,8 +120,30 @@ public:
             if (bucket == m_buckets.end())
                 return;
             for (const auto& id : bucket->second)
-                visit(id);
+                visit(&bucket->first, id);
         });
+    }
+
+    // The first cell, in both directions, that `a` and `b` share; none when they share none.
+    std::optional<Key> firstSharedCell(const Rect& a, const Rect& b) const
+    {
+        const auto first = keyBounds(a);
+        const auto second = keyBounds(b);
+        if (!first || !second)
+            return std::nullopt;
+        const Key cell { std::max(first->minX, second->minX), std::max(first->minY, second->minY) };
+        if (cell.x > std::min(first->maxX, second->maxX) || cell.y > std::min(first->maxY, second->maxY))
+            return std::nullopt;
+        return cell;
+    }
+
+    // Whether `id` is filed under a cell or kept apart, so that some query can find it.
+    bool isFiled(const Id& id) const
+    {
+        if (m_oversized.contains(id))
+            return true;
+        const auto entry = m_reverse.find(id);
+        return entry != m_reverse.end() && !entry->second.empty();
     }
 
     void removeAll()
@@ -199,7 +230,7 @@ private:
 
     double m_cellSize;
     std::unordered_map<Key, IdSet, KeyHash> m_buckets;
-    std::unordered_map<Id, std::vector<Key>, IdHash> m_reverse;
+    std::unordered_map<Id, std::vector<Key>, IdHash, IdEqual> m_reverse;
     IdSet m_oversized;
 };
 

@@ -82,7 +82,7 @@ void SnapshotLayers::ensure(const CanvasCard& card, std::optional<int64_t> given
     if (!intersectsRegion(card))
         return;
     CardLayer& layer = m_layers.dequeue(card.id);
-    const auto scale = snapshotRenderScale(card, m_host.backingScale());
+    const auto scale = renderScale(card);
     const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
     if (!scaleKey)
         return;
@@ -103,6 +103,14 @@ void SnapshotLayers::ensure(const CanvasCard& card, std::optional<int64_t> given
     });
 }
 
+std::optional<double> SnapshotLayers::renderScale(const CanvasCard& card) const
+{
+    const auto scale = snapshotRenderScale(card, m_host.backingScale());
+    if (!scale || !m_host.detailScale)
+        return scale;
+    return *scale * m_host.detailScale();
+}
+
 void SnapshotLayers::changed() const
 {
     if (m_host.layersChanged)
@@ -114,7 +122,7 @@ int64_t SnapshotLayers::renderImmediately(const CanvasCard& card, int64_t signat
     if (isDrawnLive(card.card.kind))
         return 0;
     prepareImages(card);
-    const auto scale = snapshotRenderScale(card, m_host.backingScale());
+    const auto scale = renderScale(card);
     const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
     if (!scaleKey)
         return 0;

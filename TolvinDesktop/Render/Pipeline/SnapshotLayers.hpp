@@ -32,6 +32,9 @@ struct SnapshotHost {
     std::function<Rect()> screenRect;
     // The window's backing scale; none without a window.
     std::function<std::optional<double>()> backingScale;
+    // The part of the render scale snapshots are drawn at for the canvas's zoom
+    // (snapshotDetailScale); 1 when not given.
+    std::function<double()> detailScale {};
     // True while a zoom holds capture back.
     std::function<bool()> isCaptureDeferred;
     std::function<int64_t(const CanvasCard&)> signature;
@@ -114,6 +117,9 @@ public:
     // Whether a render of `card` at `scale` may proceed: evicts other surfaces to make
     // room, then the card's own; false when the bitmap alone exceeds the budget.
     bool prepareRenderBudget(const CanvasCard& card, double scale);
+    // The scale the card's snapshot is drawn at now: its render scale at the host's
+    // level of detail.
+    std::optional<double> renderScale(const CanvasCard& card) const;
 
     void applySettings(const SnapshotMemorySettings& settings);
 

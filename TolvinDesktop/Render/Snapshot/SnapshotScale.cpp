@@ -75,6 +75,17 @@ std::optional<double> snapshotRenderScale(const CanvasCard& card, std::optional<
     return snapshotRenderScale(*target, card.card.kind, backingScale);
 }
 
+double snapshotDetailScale(double magnification)
+{
+    constexpr double deepest = 0.125;
+    double detail = 1;
+    if (!(magnification > 0))
+        return detail;
+    while (detail > deepest && 1.5 * detail / 2 >= magnification)
+        detail /= 2;
+    return detail;
+}
+
 std::optional<int64_t> snapshotScaleKey(double scale)
 {
     // std::round rounds halves away from zero.

@@ -37,6 +37,14 @@ std::optional<Size> snapshotRenderTargetSize(const CanvasCard& card);
 std::optional<double> snapshotRenderScale(Size targetSize, CardKind kind, std::optional<double> backingScale);
 std::optional<double> snapshotRenderScale(const CanvasCard& card, std::optional<double> backingScale);
 
+// The part of the render scale a snapshot is drawn at when the canvas shows it at
+// `magnification`: 1 down to two thirds, then halved while the render scale (1.5 × the
+// backing scale) halved would still give at least one bitmap pixel per screen pixel, to at
+// least 1/8. Far zoomed out a card takes a sixteenth of the pixels at 0.3, so the cards in
+// view fit the budgets and are drawn once rather than evicted and drawn again. 1 for a
+// magnification that is not a positive number.
+double snapshotDetailScale(double magnification);
+
 // scale × 20 rounded half away from zero: scales in one 0.05 step share a key. Absent
 // when the scale is not finite or the key would not fit 64 bits.
 std::optional<int64_t> snapshotScaleKey(double scale);

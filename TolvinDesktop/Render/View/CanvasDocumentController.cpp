@@ -89,6 +89,7 @@ SnapshotHost CanvasDocumentController::makeHost()
         .visibleRegion = [this] { return currentSnapshotRenderRect(); },
         .screenRect = [this] { return grownVisibleRect(0); },
         .backingScale = [this] { return m_backingScale; },
+        .detailScale = [this] { return m_scrollView ? snapshotDetailScale(m_scrollView->magnification()) : 1.0; },
         .isCaptureDeferred = [this] { return isSnapshotCaptureDeferredForZoom(); },
         .signature = [this](const CanvasCard& card) { return signature(card); },
         .layersChanged = [this] { needsDisplay.emit(); },
@@ -127,6 +128,7 @@ const CardIdMap<const CanvasCard*>& CanvasDocumentController::visibleCardsById()
 {
     if (!m_viewModel) {
         m_visibleCardsById.clear();
+        m_signatures.clear();
         m_visibleCardsSource = nullptr;
         return m_visibleCardsById;
     }
@@ -135,6 +137,7 @@ const CardIdMap<const CanvasCard*>& CanvasDocumentController::visibleCardsById()
     const auto folder = m_viewModel->currentFolderId.get();
     if (&cards != m_visibleCardsSource || version != m_visibleCardsVersion || folder != m_visibleCardsFolder) {
         m_visibleCardsById.clear();
+        m_signatures.clear();
         m_visibleCardsById.reserve(cards.size());
         // A later card with the same id replaces an earlier one.
         for (const auto& card : cards)
@@ -186,10 +189,20 @@ std::shared_ptr<const CardPainterRegistry> CanvasDocumentController::makePainter
 
 int64_t CanvasDocumentController::signature(const CanvasCard& card) const
 {
+    // Only the board's own copy is remembered (a caller's altered copy is hashed as it
+    // is), and no chat card, whose picture also follows its chat.
+    const bool remembered = card.card.kind != CardKind::chat && visibleCard(card.id) == &card;
+    if (remembered) {
+        if (const auto found = m_signatures.find(card.id); found != m_signatures.end())
+            return found->second;
+    }
     SnapshotSignatureInputs inputs;
     if (m_viewModel && card.card.isFolderNode())
         inputs.folderChildCount = m_viewModel->childCount(card.id);
-    return snapshotContentSignature(card, inputs);
+    const int64_t value = snapshotContentSignature(card, inputs);
+    if (remembered)
+        m_signatures.emplace(card.id, value);
+    return value;
 }
 
 std::optional<Rect> CanvasDocumentController::frameForCard(const Uuid& id) const
@@ -687,15 +700,20 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
     handleEditorsInPass(editable);
 
     CardIdSet target;
+    target.reserve(m_visibleIds.size());
     m_frames.forEachCardIn(targetRect, [&](const Uuid& id, const Rect&) { target.insert(id); });
-    CardIdSet retained;
-    m_frames.forEachCardIn(currentSnapshotLayerRetentionRect(), [&](const Uuid& id, const Rect&) {
+    // Whether a card's bitmap is kept although it left the target area: its frame meets the
+    // retention area and an applied bitmap of a snapshot card shows on its layer. Asked only
+    // of the cards leaving or already deferred, not of every card in that wide area.
+    const Rect retentionRect = currentSnapshotLayerRetentionRect();
+    const auto isRetained = [&](const Uuid& id) {
+        if (!m_frames.meets(id, retentionRect))
+            return false;
         const auto found = cardsById.find(id);
         if (found == cardsById.end() || isDrawnLiveKind(found->second->card.kind) || snapshotSurfaceSuppressionReason(*found->second))
-            return;
-        if (m_layers.ledger().appliedKey(id))
-            retained.insert(id);
-    });
+            return false;
+        return m_layers.ledger().appliedKey(id).has_value();
+    };
 
     // Cards that left the target area: kept while frozen or while their bitmap is still
     // near, recycled otherwise (the edited card keeps its layer).
@@ -711,13 +729,13 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         for (const auto& id : m_visibleIds) {
             if (target.contains(id))
                 continue;
-            if (retained.contains(id))
+            if (isRetained(id))
                 m_deferredRecycleIds.insert(id);
             else
                 recycleIds.insert(id);
         }
         for (const auto& id : m_deferredRecycleIds) {
-            if (!target.contains(id) && !retained.contains(id))
+            if (!target.contains(id) && !isRetained(id))
                 recycleIds.insert(id);
         }
         for (const auto& id : recycleIds) {
@@ -782,7 +800,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         }
         removeDirectLiveSurface(id, true);
         const int64_t cardSignature = signatures.try_emplace(id, signature(card)).first->second;
-        const auto scale = snapshotRenderScale(card, m_backingScale);
+        const auto scale = m_layers.renderScale(card);
         const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
         if (scaleKey && m_layers.ledger().appliedSignature(id) == cardSignature
             && m_layers.ledger().appliedKey(id) == snapshotCacheKey(cardSignature, *scaleKey))

@@ -504,6 +504,9 @@ private:
     mutable const CanvasCardList* m_visibleCardsSource = nullptr;
     mutable int64_t m_visibleCardsVersion = -1;
     mutable std::optional<Uuid> m_visibleCardsFolder;
+    // Content signatures of the board's own copies of the visible cards, emptied with the
+    // map above: a card's copy does not change while the visible cards do not.
+    mutable CardIdMap<int64_t> m_signatures;
 
     bool m_frozen = false;
     bool m_isEditTransition = false;

@@ -105,6 +105,19 @@ DesktopApplication::DesktopApplication(DesktopApplicationOptions options)
     , m_defaults(m_options.defaults ? *m_options.defaults : UserDefaults::standard())
     , m_taskScheduler(MainExecutor::instance(), m_worker)
 {
+    // A task's nextFrame() resumes below GTK's redraw (GDK_PRIORITY_REDRAW): the idle
+    // source runs only once the frame that was due has been laid out and painted, so a run
+    // of changes that each wait for a frame lets the canvas draw between any two (posted
+    // work runs at the default priority, above the redraw).
+    m_taskScheduler.setFrameSource([](std::function<void()> resume) {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT_IDLE,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(resume)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    });
     add_main_option_entry(Gio::Application::OptionType::BOOL, "exit-after-load", '\0',
         "Quit (saving the board) once the board is loaded and the window drawn");
     signal_handle_local_options().connect(

@@ -508,6 +508,30 @@ TEST_F(BoardSyncTest, ALoadOnAWorkerHandsTheBoardOverInOneStepAndRefusesSavesBef
     EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "second");
 }
 
+// The folder watch takes its first look after the board is handed over: a note another
+// program rewrote after the worker read it is seen then, against what was read.
+TEST_F(BoardSyncTest, AnOutsideEditLandingWhileTheBoardLoadsIsSeen)
+{
+    openBoardWithCard();
+    for (const bool inBackground : { false, true }) {
+        SCOPED_TRACE(inBackground ? "syncing in the background" : "syncing on the main loop");
+        FileSystem::writeFileAtomically(folder.path() / "plan.md", "first");
+        auto reopened = makeModel(inBackground);
+        reopened->beginLoadingProject([](bool) { });
+        pump.worker().runAll(); // read, not yet handed over
+        FileSystem::writeFileAtomically(folder.path() / "plan.md", "rewritten outside");
+        pump.runWorkersAndPending();
+        ASSERT_EQ(reopened->card(cardId)->card.richText(), "first");
+
+        for (int look = 0; look < 3; ++look) {
+            advance(ProjectPackageMonitor::snapshotStabilityInterval);
+            pump.runWorkersAndPending();
+        }
+        EXPECT_EQ(reopened->card(cardId)->card.richText(), "rewritten outside");
+        EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "rewritten outside");
+    }
+}
+
 TEST_F(BoardSyncTest, ALoadReplacedCancelledOrOfAMissingFolderHandsNothingOver)
 {
     openBoardWithCard();
@@ -1216,12 +1240,34 @@ TEST_F(BoardSyncTest, AWriteAnotherProgramMadeJustAfterOursIsNotTakenForOurs)
     EXPECT_EQ(boardFile(folder.path()), truncated);
 }
 
+TEST_F(BoardSyncTest, ACardFileAnotherProgramWroteJustAfterOursIsNotTakenForOurs)
+{
+    openBoardWithCard();
+    const fs::path note = folder.path() / "plan.md";
+    writes.hold();
+    model->updateCard(cardId, [](CardData& card) { card.setRichText("ours\n"); });
+    advance(500ms);
+    ASSERT_TRUE(model->isAutosaveWriteInFlight());
+    // Our write is on disk; its completion waits on the main loop, which is not run.
+    writes.release();
+    ASSERT_TRUE(tolvin::testing::eventually([&] { return FileSystem::readFile(note) == "ours\n"; }));
+    FileSystem::writeFileAtomically(note, "theirs\n");
+    finishWrites(); // re-baselines the monitor on the folder as it is now
+    pump.runPending();
+
+    ASSERT_EQ(externalReports.size(), 1u);
+    EXPECT_THAT(externalReports[0], ::testing::ElementsAre("plan.md"));
+    EXPECT_EQ(theCard().card.richText(), "theirs\n");
+    EXPECT_EQ(FileSystem::readFile(note), "theirs\n");
+}
+
 TEST_F(BoardSyncTest, WithoutWatchesTheMonitorPollsAndSeesAnotherProcessWrite)
 {
     watch.refuse = true; // inotify answered ENOSPC
     openBoardWithCard();
     ASSERT_TRUE(model->projectPackageMonitor().isPolling());
     ASSERT_FALSE(model->projectPackageMonitor().isWatching());
+    advance(0s); // the look that follows the load: nothing changed
     const auto binding = model->projectStore().filesystemBinding(cardId);
     ASSERT_TRUE(binding);
 

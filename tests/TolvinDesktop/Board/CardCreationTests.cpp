@@ -4,6 +4,7 @@
 
 #include "Model/Agent/Tools/HTMLCardSizingContract.hpp"
 #include "Model/Utilities/ExportFileNameSuggestions.hpp"
+#include "Model/ViewModels/Input/CanvasBoardActions.hpp"
 #include "support/desktop/RecordingAnalyticsClient.hpp"
 
 #include <gmock/gmock.h>
@@ -117,6 +118,39 @@ TEST_F(CardCreationTest, BuiltInCreatorsMakeTheirCardsWithTheirOwnLabels)
     EXPECT_EQ(analytics->count("card_created"), 1u);
     model.addFolder({ 0, 0 }, false, true);
     EXPECT_THAT(undoLabels(), ElementsAre("Add Generic Card", "Open Tab", "Add Browser", "Add Table", "Add Folder"));
+}
+
+// Whichever way a card is made, it comes in front of every card there, raised ones too,
+// each new card in front of the one before.
+TEST_F(CardCreationTest, EveryNewCardComesInFrontOfTheCardsThere)
+{
+    CanvasCard raised(CardData::create(CardKind::richText, "Raised"), { 900, 400 });
+    raised.zIndex = 50;
+    placeSaved({ raised });
+    const Point point { 1000, 500 };
+    const std::pair<std::string, std::function<void()>> ways[] = {
+        { "prepared card", [&] { model.addCardData(CardData::create(CardKind::link, "L"), point, false, true); } },
+        { "prepared card at an origin", [&] { model.addCardData(CardData::create(CardKind::image, "I"), point, fixedId(7), false); } },
+        { "generic card", [&] { model.addGenericCard(point, false, true); } },
+        { "folder", [&] { model.addFolder(point, false, true); } },
+        { "table", [&] { model.addTableCard({ "A" }, { { "1" } }, false, point, false, true); } },
+        { "chat", [&] { model.addChatCard(point, false, true, true, false); } },
+        { "browser", [&] { model.addBrowserCard(std::nullopt, point, std::nullopt, false, true); } },
+        { "text", [&] { model.addRichTextCard("# T", std::nullopt, point, false, true, RichTextSizingMode::adaptToContent, std::nullopt, std::nullopt, std::nullopt); } },
+        { "image", [&] { model.addImageCard(*Url::parse("https://example.com/a.png"), point, true, false, std::nullopt); } },
+        { "board action document", [&] { CanvasBoardActions::execute("board:create-document", point, model, center); } },
+    };
+    for (const auto& [way, make] : ways) {
+        SCOPED_TRACE(way);
+        int64_t highest = std::numeric_limits<int64_t>::min();
+        for (const auto& card : model.cards())
+            highest = std::max(highest, card->zIndex);
+        const size_t before = model.cards().size();
+        make();
+        ASSERT_EQ(model.cards().size(), before + 1);
+        EXPECT_GT(model.cards().back()->zIndex, highest);
+        model.exitEditMode();
+    }
 }
 
 // MARK: Image and video cards

@@ -406,6 +406,38 @@ TEST_F(ContextMenuCommandsTest, NewTableHasThreeEmptyColumnsAndRows)
     EXPECT_EQ(model.editableCardId.get(), model.cards()[0]->id);
 }
 
+// Every card the canvas menu makes lands in front of a raised card under the click, as
+// the one undo step of its kind; undo takes only the new card away.
+TEST_F(ContextMenuCommandsTest, NewCardsComeInFrontOfTheCardsUnderTheClick)
+{
+    const std::pair<CanvasMenuAction, std::string> entries[] = {
+        { CanvasMenuAction::createGenericCard, "Add Generic Card" },
+        { CanvasMenuAction::createChatCard, "Add Chat" },
+        { CanvasMenuAction::createFolderCard, "Add Folder" },
+        { CanvasMenuAction::createRichTextCard, "Add Document" },
+        { CanvasMenuAction::createTableCard, "Add Table" },
+    };
+    for (const auto& [action, label] : entries) {
+        SCOPED_TRACE(label);
+        CanvasCard raised = at(link(), { 900, 400 });
+        raised.zIndex = 50;
+        place({ raised });
+        model.exitEditMode();
+        const size_t before = undoCount();
+        commands.perform(action, Point { 1000, 500 });
+        pump.runPending();
+        ASSERT_EQ(model.cards().size(), 2u);
+        const CanvasCard& made = *model.cards().back();
+        EXPECT_GT(made.zIndex, 50);
+        EXPECT_TRUE(made.frame().contains({ 1000, 500 }));
+        ASSERT_EQ(undoCount(), before + 1);
+        EXPECT_EQ(undoLabels().back(), label);
+        model.undo();
+        ASSERT_EQ(model.cards().size(), 1u);
+        EXPECT_EQ(model.cards().front()->zIndex, 50);
+    }
+}
+
 TEST_F(ContextMenuCommandsTest, GroupColourAndShadowAreOneUndoStep)
 {
     CardData data = group();

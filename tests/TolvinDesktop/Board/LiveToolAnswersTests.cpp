@@ -5,6 +5,7 @@
 // counts are held to the board's limits.
 #include "BoardTestSupport.hpp"
 
+#include "Model/Agent/Tools/WorkspaceCreateCardTool.hpp"
 #include "Model/Models/CardCoding.hpp"
 #include "Model/Services/AgentBridge/ProjectAgentControlService.hpp"
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -381,6 +383,74 @@ TEST_F(LiveToolAnswers, PathsAreJudgedByTheFileTheyReachAndOnlyRegularFilesAreRe
             EXPECT_EQ(made->url, Url::fromFilePath(folder.path() / "inside.png").string());
     }
     EXPECT_LT(peakResidentBytes() - peakBefore, size_t(200) << 20) << "no device or pipe was read";
+}
+
+// A create of many cards is placed over many turns of the loop, the board unchanged
+// meanwhile: the camera is answered between them and the user's own change made meanwhile
+// stays a step of its own. Then every card is added in one turn, as one undo step, and
+// answered once.
+TEST_F(LiveToolAnswers, ALargeCreateLeavesTheCameraAnsweringAndIsOneUndoStep)
+{
+    constexpr size_t count = 5 * WorkspaceCreateCardTool::cardsPlacedPerTurn + 1;
+    const fs::path inbox = RuntimeControlPaths::inbox(folder.path());
+    const fs::path outbox = RuntimeControlPaths::outbox(folder.path());
+    FileSystem::createDirectories(inbox);
+    const auto send = [&](const std::string& command, AnyCodableValue arguments) {
+        const std::string requestId = Uuid::random().lowercaseString();
+        const RuntimeToolRequest request { requestId, folder.path().string(), std::nullopt, command, std::move(arguments),
+            std::chrono::system_clock::now() };
+        FileSystem::writeFileAtomically(inbox / (requestId + ".json"), request.toJSON().serialized());
+        return outbox / (requestId + ".json");
+    };
+    JsonArray cards;
+    for (size_t index = 0; index < count; ++index)
+        cards.push_back(JsonObject { { "type", "rich_text" }, { "markdown", "Note " + std::to_string(index) } });
+    const fs::path created = send("create_cards", JsonObject { { "cards", std::move(cards) } });
+    pump.advance(ProjectAgentControlService::tickInterval);
+
+    const size_t before = model.cards().size();
+    std::optional<fs::path> camera;
+    int cameraAnswers = 0;
+    bool userChanged = false;
+    std::set<size_t> sizesSeen;
+    for (int step = 0; step < 200'000 && !fs::exists(created); ++step) {
+        g_main_context_iteration(pump.context(), false);
+        pump.worker().runAll();
+        sizesSeen.insert(model.cards().size());
+        if (camera && fs::exists(*camera)) {
+            ++cameraAnswers;
+            camera.reset();
+        }
+        if (!camera && !fs::exists(created))
+            camera = send("viewport_state", JsonObject {});
+        // A pass of the inbox, as the timer would start it (none while one is under way).
+        service->tick();
+        if (!userChanged && cameraAnswers == 1) {
+            model.addCardData(CardData::create(CardKind::richText, "The user's note"), Point { 0, 3000 }, false, true);
+            userChanged = true;
+        }
+    }
+    ASSERT_TRUE(fs::exists(created));
+    // Each answer takes a few turns (the inbox's pass on the file worker, the reply
+    // written there); the placing alone takes six.
+    EXPECT_GE(cameraAnswers, 4) << "the camera waited for the create";
+    ASSERT_TRUE(userChanged);
+    const RuntimeToolEnvelope answer = RuntimeToolEnvelope::fromJSON(AnyCodableValue::parse(FileSystem::readFile(created)));
+    ASSERT_TRUE(answer.ok);
+    const AnyCodableValue* ids = (*answer.payload)["created_card_ids"];
+    ASSERT_TRUE(ids && ids->isArray());
+    EXPECT_EQ(ids->arrayValue()->size(), count);
+    // The cards and their group arrived in one turn of the loop, after the user's note.
+    const size_t after = before + 1 + count + 1;
+    EXPECT_EQ(model.cards().size(), after);
+    EXPECT_EQ(sizesSeen, (std::set<size_t> { before, before + 1, after }));
+    EXPECT_EQ(board().size(), after);
+
+    const auto labels = undoLabels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels.back(), "Create Cards");
+    model.undo();
+    EXPECT_EQ(model.cards().size(), before + 1) << "undoing the create keeps the user's note";
 }
 
 } // namespace

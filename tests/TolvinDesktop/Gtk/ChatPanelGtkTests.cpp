@@ -263,6 +263,40 @@ TEST(ChatPanelWidgets, GuidanceViewsAnswerAndShowTextLiterally)
     EXPECT_EQ(resolved.summaryLabel()->get_text(), "Name: Ada");
 }
 
+// A set of twenty thousand options shows its first page of rows and a row for the next,
+// which says how many are hidden; every option can still be reached and picked.
+TEST(ChatPanelWidgets, ALongOptionSetShowsAPageOfRowsAtATime)
+{
+    std::vector<std::string> answers;
+    node::Guidance guidance;
+    guidance.optionSet = node::GuidanceOptionSet {};
+    guidance.optionSet->selectionMode = node::GuidanceSelectionMode::multiple;
+    constexpr size_t count = 20'000;
+    for (size_t index = 0; index < count; ++index) {
+        const std::string name = "o" + std::to_string(index);
+        guidance.optionSet->options.push_back(node::GuidanceOption::make(name, name, name));
+    }
+    const size_t page = OptionSetGuidanceView::optionsPerPage;
+    OptionSetGuidanceView set(Uuid::random(), guidance, *guidance.optionSet,
+        [&](const Uuid&, const std::string& text) { answers.push_back(text); });
+    EXPECT_NE(set.optionRow("o" + std::to_string(page - 1)), nullptr);
+    EXPECT_EQ(set.optionRow("o" + std::to_string(page)), nullptr);
+    ASSERT_NE(set.showMoreRow(), nullptr);
+    const auto title = [&] { return static_cast<Gtk::Label*>(set.showMoreRow()->get_child())->get_text(); };
+    EXPECT_EQ(title(), "Show 50 more of 19,950 options");
+
+    g_signal_emit_by_name(set.showMoreRow()->gobj(), "clicked");
+    ASSERT_NE(set.optionRow("o" + std::to_string(2 * page - 1)), nullptr);
+    EXPECT_EQ(title(), "Show 50 more of 19,900 options");
+    g_signal_emit_by_name(set.optionRow("o" + std::to_string(2 * page - 1))->gobj(), "clicked");
+    g_signal_emit_by_name(set.optionRow("o0")->gobj(), "clicked");
+    g_signal_emit_by_name(set.submitButton()->gobj(), "clicked");
+    EXPECT_EQ(answers, (std::vector<std::string> { "o0, o99" }));
+
+    EXPECT_EQ(OptionSetGuidanceView::showMoreTitle(1), "Show 1 more option");
+    EXPECT_EQ(OptionSetGuidanceView::showMoreTitle(50), "Show 50 more options");
+}
+
 TEST(ChatPanelWidgets, ChatRichTextPicksItsRendererAndInlineTextHasNoMarkup)
 {
     ChatRichTextView::Configuration blank;

@@ -5,8 +5,10 @@
 #include "Model/Services/HTMLCard/HTMLCardCompileService.hpp"
 #include "Model/Services/HTMLCard/HTMLCardRuntimeRegistry.hpp"
 
+#include "Platform/Clock.hpp"
 #include "Platform/ImageCodec.hpp"
 #include "Platform/MainExecutor.hpp"
+#include "Platform/ManualExecutor.hpp"
 #include "Platform/SerialExecutor.hpp"
 
 #include "UI/Views/Cards/BrowserCardView.hpp"
@@ -26,10 +28,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <unistd.h>
 #include <filesystem>
 
 using namespace tolvin;
@@ -316,78 +314,146 @@ TEST_F(WebLayer, CompileFixturesGiveTheirDiagnostics)
     warm->setDelegate(nullptr);
 }
 
-// The engine's page processes below this process: those named WebKitWebProcess whose
-// chain of parents reaches it (through a sandbox launcher too).
-std::set<int> pageProcesses()
-{
-    const auto statOf = [](const fs::path& folder) -> std::optional<std::pair<std::string, int>> {
-        std::ifstream file(folder / "stat");
-        std::string text;
-        if (!std::getline(file, text))
-            return std::nullopt;
-        const size_t open = text.find('(');
-        const size_t close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 > text.size())
-            return std::nullopt;
-        std::istringstream rest(text.substr(close + 4));
-        int parent = 0;
-        rest >> parent;
-        return std::pair { text.substr(open + 1, close - open - 1), parent };
-    };
-    const int self = ::getpid();
-    std::set<int> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto stat = statOf(entry.path());
-        if (!stat || stat->first != "WebKitWebProces")
-            continue;
-        int parent = stat->second;
-        for (int depth = 0; depth < 8 && parent > 1 && parent != self; ++depth) {
-            const auto up = statOf(fs::path("/proc") / std::to_string(parent));
-            parent = up ? up->second : 0;
+// Makes the engine's views and keeps sight of them; what their pages post to the channel
+// `watch` is heard in `heard`, sent at once even by a page that goes on to loop.
+struct WatchedPageViews final : PageViewFactory {
+    struct Channel final : WebScriptMessageHandler {
+        std::vector<std::string> heard;
+        void didReceiveScriptMessage(const std::string&, const AnyCodableValue& body) override
+        {
+            heard.push_back(body.stringValue() ? *body.stringValue() : body.serialized());
         }
-        if (parent == self)
-            found.insert(std::stoi(name));
-    }
-    return found;
-}
+    };
+    std::vector<std::weak_ptr<PageView>> made;
+    std::shared_ptr<Channel> channel = std::make_shared<Channel>();
 
-// A compile's page whose script never returns keeps no process running after the
-// compile's answer, even while another compile's page shares that process (as compiles
-// do), and the next compile still gives its diagnostics.
+    std::shared_ptr<PageView> makePageView(const PageViewConfiguration& configuration) override
+    {
+        auto view = WebKitPageViewFactory::shared().makePageView(configuration);
+        view->addScriptMessageHandler("watch", channel);
+        made.push_back(view);
+        return view;
+    }
+};
+
+// Hears the engine end the web process of one view.
+class ProcessEndWatch {
+public:
+    explicit ProcessEndWatch(const PageView& view)
+        : m_view(GTK_WIDGET(g_object_ref(dynamic_cast<const WebKitPageView&>(view).webView())))
+        , m_signal(g_signal_connect(m_view, "web-process-terminated",
+              G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer ended) { *static_cast<bool*>(ended) = true; }), &m_isEnded))
+    {
+    }
+    ~ProcessEndWatch()
+    {
+        g_signal_handler_disconnect(m_view, m_signal);
+        g_object_unref(m_view);
+    }
+    ProcessEndWatch(const ProcessEndWatch&) = delete;
+    ProcessEndWatch& operator=(const ProcessEndWatch&) = delete;
+
+    bool isEnded() const { return m_isEnded; }
+
+private:
+    GtkWidget* m_view;
+    gulong m_signal;
+    bool m_isEnded = false;
+};
+
+// A compile's page that loops for ever, from its start or only once the compile has
+// answered, keeps nothing of it running once its time is over: the web process it shares
+// with another compile's page (as compiles do) is ended, or the page was replaced before
+// the loop could start and the process answers. The compile's time-out and the time the
+// page has to give way run on a fake clock, moved on once the page is where each case needs
+// it; the next compile still gives its diagnostics.
 TEST_F(WebLayer, ACompilePageThatLoopsForEverEndsWithItsAnswer)
 {
+    struct Case {
+        std::string js;
+        // What the page posts once it is where the case needs it.
+        std::string ready;
+        // Run in the page once the compile has answered: it loops only in the page's own
+        // document, as the page's own later work (a timer, a handler) would.
+        std::string afterAnswer;
+    };
+    const Case cases[] = {
+        { "window.webkit.messageHandlers.watch.postMessage(\"looping\"); for (;;) {}", "looping", "" },
+        { "window.webkit.messageHandlers.watch.postMessage(\"loaded\");", "loaded", "if (location.href !== \"about:blank\") { for (;;) {} }" },
+    };
     struct LoadWatch final : PageViewDelegate {
         bool isLoaded = false;
         PageNavigationPolicy decidePolicyForNavigationAction(const PageNavigationAction&) override { return PageNavigationPolicy::allow; }
         void webViewDidFinish() override { isLoaded = true; }
-    } watch;
-    const std::set<int> before = pageProcesses();
-    const auto other = WebKitPageViewFactory::shared().makePageView({ .kind = PageViewKind::htmlCompile });
-    other->setDelegate(&watch);
-    other->loadHTML("<p>other</p>", "tolvin-resource://resources/");
-    ASSERT_TRUE(runUntil([&] { return watch.isLoaded; }));
-    std::set<int> compiling;
-    std::ranges::set_difference(pageProcesses(), before, std::inserter(compiling, compiling.end()));
-    ASSERT_FALSE(compiling.empty());
+    };
+    struct Compile {
+        FakeClock clock;
+        ManualExecutor timers { clock };
+        WatchedPageViews views;
+        HTMLCardCompileService service { { .pageViews = &views, .mainExecutor = &timers } };
+        std::optional<HTMLCardCompileResult> result;
+        std::shared_ptr<PageView> page;
 
-    HTMLCardCompileService service;
-    const auto looping = await(service.compile({ .html = "<p>x</p>", .js = "for (;;) {}" }, project.path(),
-        HTMLCardCompileService::smallestTimeoutMilliseconds));
-    ASSERT_TRUE(looping);
-    EXPECT_TRUE(runUntil([&] {
-        const std::set<int> now = pageProcesses();
-        return std::ranges::none_of(compiling, [&](int process) { return now.contains(process); });
-    })) << "the compile's page process still runs";
-    other->setDelegate(nullptr);
+        // Starts a compile of `js` and waits for its page to post `ready`.
+        void start(TaskScheduler& scheduler, const fs::path& project, const std::string& js, const std::string& ready)
+        {
+            result.reset();
+            views.made.clear();
+            views.channel->heard.clear();
+            scheduler.start(service.compile({ .html = "<p>x</p>", .js = js }, project, HTMLCardCompileService::smallestTimeoutMilliseconds),
+                std::function<void(HTMLCardCompileResult)>([this](HTMLCardCompileResult answer) { result = std::move(answer); }));
+            ASSERT_TRUE(runUntil([&] { return !views.made.empty(); }));
+            page = views.made.front().lock();
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(runUntil([&] { return std::ranges::find(views.channel->heard, ready) != views.channel->heard.end(); })) << ready;
+        }
 
-    const auto next = await(service.compile({ .html = "<p>x</p>", .js = "throw new Error(\"boom\");" }, project.path(),
-        HTMLCardCompileService::largestTimeoutMilliseconds));
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->errorCount, 1);
+        // Moves the clock past the compile's time-out and waits for its answer.
+        void answer()
+        {
+            clock.advance(std::chrono::milliseconds(HTMLCardCompileService::smallestTimeoutMilliseconds));
+            ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+        }
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.js);
+        LoadWatch watch;
+        const auto other = WebKitPageViewFactory::shared().makePageView({ .kind = PageViewKind::htmlCompile });
+        other->setDelegate(&watch);
+        other->loadHTML("<p>other</p>", "tolvin-resource://resources/");
+        ASSERT_TRUE(runUntil([&] { return watch.isLoaded; }));
+        const ProcessEndWatch otherEnd(*other);
+
+        Compile compile;
+        compile.start(scheduler, project.path(), testCase.js, testCase.ready);
+        if (HasFatalFailure())
+            return;
+        const ProcessEndWatch pageEnd(*compile.page);
+        compile.answer();
+        if (HasFatalFailure())
+            return;
+        if (!testCase.afterAnswer.empty()) {
+            // The page answers first, and so has answered whatever it was asked before.
+            bool isAnswered = false;
+            compile.page->evaluateJavaScript("0", [&](PageView::ScriptResult) { isAnswered = true; });
+            ASSERT_TRUE(runUntil([&] { return isAnswered; }));
+            compile.page->evaluateJavaScript(testCase.afterAnswer, [](PageView::ScriptResult) { });
+        }
+        compile.page.reset();
+        compile.clock.advance(HTMLCardCompileService::busyPageGrace);
+        bool otherAnswered = false;
+        other->evaluateJavaScript("1", [&](PageView::ScriptResult result) { otherAnswered = std::holds_alternative<AnyCodableValue>(result); });
+        EXPECT_TRUE(runUntil([&] { return (pageEnd.isEnded() && otherEnd.isEnded()) || otherAnswered; })) << "the compile's page process still runs";
+
+        compile.start(scheduler, project.path(), "addEventListener(\"error\", () => { window.webkit.messageHandlers.watch.postMessage(\"reported\"); }); throw new Error(\"boom\");", "reported");
+        if (HasFatalFailure())
+            return;
+        compile.answer();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(compile.result->errorCount, 1);
+        other->setDelegate(nullptr);
+    }
 }
 
 // A card page that sets its state without pause reaches the application at the

@@ -88,25 +88,35 @@ TEST_F(HTMLRuntimeCompileTest, RunsThePageInItsOwnSessionUntilTheTimeout)
     EXPECT_EQ(compact(**result), R"({"status":"ok","error_count":0,"warning_count":0,"message":"HTML compile passed with no diagnostics.","diagnostics":[]})");
     EXPECT_TRUE(page.isDetached);
     EXPECT_EQ(page.stopCount, 1);
-    EXPECT_EQ(page.delegate, nullptr);
     EXPECT_TRUE(page.handlers.empty());
-    // The view is kept until the page has shown it is not busy for good; it answered.
+    // The page gives way to an empty document, the one load it may still make; the view
+    // is kept until the time for that is over.
+    ASSERT_EQ(page.loads.size(), 2u);
+    EXPECT_EQ(page.loads[1].html, "");
+    EXPECT_EQ(page.loads[1].baseURL, "about:blank");
+    ASSERT_NE(page.delegate, nullptr);
+    EXPECT_EQ(page.delegate->decidePolicyForNavigationAction({ .url = "tolvin-resource://resources/b.html" }), PageNavigationPolicy::cancel);
+    EXPECT_EQ(page.delegate->decidePolicyForNavigationAction({ .url = "about:blank", .isOwnLoad = true }), PageNavigationPolicy::allow);
+    page.delegate->webViewDidCommit();
     EXPECT_FALSE(page.isDestroyed);
     pump.advance(HTMLCardCompileService::busyPageGrace);
     EXPECT_TRUE(page.isDestroyed);
+    EXPECT_EQ(page.delegate, nullptr);
     EXPECT_EQ(page.endedProcesses, 0);
 }
 
-// A page that does not answer once its compile has answered (a script that never
-// returns) has its process ended, and only then lets go of its view.
+// A page that has not given way to the empty document once its compile has answered (a
+// script that never returns holds its process) has its process ended, and only then lets
+// go of its view. A commit that came before the empty document was let in is the page's
+// own.
 TEST_F(HTMLRuntimeCompileTest, APageStillBusyAfterItsAnswerHasItsProcessEnded)
 {
     const auto result = compile({ .html = "<p>x</p>", .js = "for (;;) {}" }, 100);
     ASSERT_EQ(pages.views.size(), 1u);
     auto& page = *pages.views[0];
-    page.answer = [](const std::string&) { return std::optional<PageView::ScriptResult>(); };
     pump.advance(std::chrono::milliseconds(100));
     ASSERT_TRUE(*result);
+    page.delegate->webViewDidCommit();
     EXPECT_EQ(page.endedProcesses, 0);
     pump.advance(HTMLCardCompileService::busyPageGrace);
     EXPECT_EQ(page.endedProcesses, 1);

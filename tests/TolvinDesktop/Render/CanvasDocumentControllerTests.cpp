@@ -275,6 +275,31 @@ TEST_F(RenderViewController, ABitmapCoversTheFrameOfACardStoredBelowItsKindsMini
     EXPECT_EQ(layer(narrow)->contents->pixelWidth(), 675) << "450 points at 1.5 pixels a point";
 }
 
+TEST_F(RenderViewController, FarZoomedOutACardIsDrawnAtAPartOfItsScaleAndInFullBackNear)
+{
+    const auto shown = card({ 100, 100 }, CardKind::richText);
+    show({ shown });
+    ASSERT_TRUE(hasBitmap(shown));
+    EXPECT_EQ(layer(shown)->contents->pixelWidth(), 540);
+
+    scroll.setMagnification(0.3, { 0, 0 });
+    advance(1s);
+    view.onViewportChanged();
+    pump.runPending();
+    ASSERT_TRUE(hasBitmap(shown));
+    EXPECT_DOUBLE_EQ(layer(shown)->contentsScale, 1.5 / 4);
+    EXPECT_EQ(layer(shown)->contents->pixelWidth(), 135) << "a quarter of the pixels each way";
+    EXPECT_EQ(layer(shown)->contents->pointSize(), Size(360, 200));
+
+    const size_t renders = view.snapshotLayers().renderCount();
+    scroll.setMagnification(1, { 0, 0 });
+    advance(1s);
+    view.onViewportChanged();
+    pump.runPending();
+    EXPECT_DOUBLE_EQ(layer(shown)->contentsScale, 1.5);
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders) << "the full picture comes back from the cache";
+}
+
 TEST_F(RenderViewController, AFolderSwitchRendersTheVisibleCardsInThePass)
 {
     const auto group = card({ 0, 0 }, CardKind::folder);

@@ -31,6 +31,19 @@ TEST(RenderCoreSnapshotScale, ScalesStayWithinSideAndAreaLimitsAboveTheFloor)
     EXPECT_DOUBLE_EQ(*snapshotRenderScale({ 20000, 100 }, CardKind::link, 0.01), 0.02);
 }
 
+TEST(RenderCoreSnapshotScale, FarZoomedOutSnapshotsTakeAPowerOfTwoOfTheRenderScale)
+{
+    struct Case {
+        double magnification;
+        double detail;
+    };
+    // Halved while 1.5 × the part halved still covers the magnification, down to 1/8.
+    const Case cases[] = { { 4, 1 }, { 1, 1 }, { 0.76, 1 }, { 0.75, 0.5 }, { 0.5, 0.5 }, { 0.375, 0.25 }, { 0.3, 0.25 }, { 0.18, 0.125 },
+        { 0.1, 0.125 }, { 0.01, 0.125 }, { 0, 1 }, { -1, 1 }, { std::nan(""), 1 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(snapshotDetailScale(c.magnification), c.detail) << c.magnification;
+}
+
 TEST(RenderCoreSnapshotScale, NonFiniteInputsGiveNoScaleKeyOrCost)
 {
     EXPECT_FALSE(snapshotRenderScale({ infinity, 10 }, CardKind::link, 2.0));

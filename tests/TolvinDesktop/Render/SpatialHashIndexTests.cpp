@@ -117,5 +117,32 @@ TEST(RenderCoreFrameIndex, OverridesWinMinimumSizesApplyAndUpdateRefiles)
     EXPECT_TRUE(frames.index().query({ 100, 100, 1, 1 }).empty()) << "the old cells are left";
 }
 
+TEST(RenderCoreFrameIndex, ReportsEachCardOnceWhateverCellsItSpansAndAgreesWithMeets)
+{
+    // Cards across cell boundaries (one over four cells, one over a row of them, one kept
+    // apart for its size), a card far away, and queries walking cells or, for a wide
+    // rectangle, the buckets.
+    CardIdMap<Rect> placed;
+    CanvasCardList cards;
+    for (const Rect& frame : { Rect(700, 700, 400, 300), Rect(-100, 10, 2000, 200), Rect(3000, 3000, 1e9, 1e9), Rect(50000, 50000, 400, 300) }) {
+        CanvasCard card(CardData::create(CardKind::link, "Card"), frame.origin);
+        card.actualWidth = frame.width();
+        card.actualHeight = frame.height();
+        placed[card.id] = frame;
+        cards.push_back(makeSharedCard(card));
+    }
+    CardFrameIndex frames;
+    frames.rebuild(cards);
+    for (const Rect& query : { Rect(0, 0, 1600, 1600), Rect(1000, 900, 10, 10), Rect(1100, 1000, 5, 5), Rect(-1e6, -1e6, 2e6, 2e6), Rect(60000, 0, 10, 10) }) {
+        CardIdMap<int> reported;
+        frames.forEachCardIn(query, [&](const Uuid& id, const Rect&) { ++reported[id]; });
+        for (const auto& [id, frame] : placed) {
+            const int expected = frame.intersects(query) ? 1 : 0;
+            EXPECT_EQ(reported.contains(id) ? reported[id] : 0, expected) << query.minX() << "," << query.minY();
+            EXPECT_EQ(frames.meets(id, query), expected == 1) << query.minX() << "," << query.minY();
+        }
+    }
+}
+
 } // namespace
 } // namespace tolvin::desktop

@@ -4,6 +4,8 @@
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
+
 #include <sstream>
 
 namespace tolvin::journeys {
@@ -119,15 +121,14 @@ std::optional<AccessibleNode> DesktopApp::waitForWindow(const std::string& title
 
 bool DesktopApp::waitUntilWindowGone(const std::string& title, std::chrono::steady_clock::duration limit) const
 {
+    // Asked of the X server, not of the accessibility tree: GTK answers a question for a
+    // window by its index with the last window it has, shown or not, once the index is past
+    // the windows it shows, and a window closing meanwhile has no accessibility path left,
+    // which brings the application down.
     return waitUntil([&] {
-        const auto root = AccessibleNode::application(pid());
-        if (!root)
-            return !isRunning();
-        for (const AccessibleNode& child : root->children()) {
-            if (child.isShowing() && child.name() == title)
-                return false;
-        }
-        return true;
+        if (!isRunning())
+            return true;
+        return std::ranges::none_of(m_locator.windows(), [&](const AppWindow& window) { return !window.isPopup && window.title == title; });
     }, limit);
 }
 

@@ -21,6 +21,17 @@ std::string firstLine(const std::string& output)
     return end == std::string::npos ? std::string() : output.substr(0, end);
 }
 
+// The windows journeys look at go whenever the application closes them: a request about
+// one that has just gone fails with BadWindow, which is no fault. Every other error is.
+int (*defaultErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+int ignoreGoneWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return defaultErrorHandler(display, error);
+}
+
 std::filesystem::path requireExecutable(const std::string& name)
 {
     if (const auto found = findExecutable(name, ProcessEnvironment::value("PATH").value_or("/usr/bin:/bin")))
@@ -76,6 +87,7 @@ JourneyDisplay::JourneyDisplay()
     m_connection = XOpenDisplay(m_name.c_str());
     if (!m_connection)
         throw std::runtime_error("cannot open display " + m_name);
+    defaultErrorHandler = XSetErrorHandler(ignoreGoneWindows);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(m_connection, &event, &error, &major, &minor))
         throw std::runtime_error("the X server has no XTEST extension");

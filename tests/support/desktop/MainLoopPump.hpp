@@ -73,12 +73,17 @@ public:
     }
 
     // For work that real threads finish: blocks in the main context until `isDone`
-    // holds. A test whose work never ends is stopped by its time limit.
+    // holds, running what waits in worker() first, as a worker thread would. A test whose
+    // work never ends is stopped by its time limit.
     void runUntil(const std::function<bool()>& isDone)
     {
         runPending();
-        while (!isDone())
-            g_main_context_iteration(m_context, true);
+        while (!isDone()) {
+            if (m_worker.runAll() > 0)
+                runPending();
+            else
+                g_main_context_iteration(m_context, true);
+        }
     }
 
 private:

@@ -1,10 +1,12 @@
 // One create_cards execution: the checkpoint session opened, the batch built side by side,
-// then applied in one main-loop step as one undo step (cards added in request order,
+// placed over as many turns of the loop as it takes (the board unchanged meanwhile), then
+// added in one main-loop step as one undo step (cards added in request order,
 // moved into their parents, stamped with the responsible agent, focused and grouped), the
 // session closed and the answer assembled card by card. The board is read again at every
 // step, so a board closed meanwhile is noticed rather than used.
 #include "Model/Agent/Tools/WorkspaceCreateCardTool.hpp"
 
+#include "Model/Kit/Awaiters.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
@@ -13,7 +15,9 @@
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <set>
 
 namespace tolvin::desktop {
 
@@ -108,10 +112,12 @@ Task<AnyCodableValue> WorkspaceCreateCardTool::executeCreate(createcards::Reques
         batch = std::move(built);
     }
 
-    std::vector<CreateResult> results = applyBatch(request, batch, autoGroup, projectURL);
+    std::vector<CreateResult> results = co_await applyBatch(request, batch, autoGroup, projectURL);
     WorkspaceProjectMutationCheckpointEnvelope envelope = WorkspaceProjectMutationCheckpointEnvelope::unavailable("Canvas view model unavailable.");
-    if (CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr)
-        envelope = Reporter::finish(session, *model);
+    if (CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr) {
+        auto finished = co_await Reporter::finishReadingOnWorker(std::move(session), *model);
+        envelope = std::move(finished);
+    }
 
     std::vector<std::string> okIDs;
     for (const auto& result : results) {
@@ -142,8 +148,9 @@ Task<AnyCodableValue> WorkspaceCreateCardTool::executeCreate(createcards::Reques
     }
     AgentMutationOutcome outcome = Reporter::mutationOutcome(mutation, envelope, targets, entries);
     std::vector<std::string> sideEffects;
+    const std::set<std::string> createdSet(createdIDs.begin(), createdIDs.end());
     for (const auto& id : outcome.changedCardIDs) {
-        if (std::ranges::find(createdIDs, id) == createdIDs.end())
+        if (!createdSet.contains(id))
             sideEffects.push_back(id);
     }
     createcards::Response response {
@@ -160,20 +167,50 @@ Task<AnyCodableValue> WorkspaceCreateCardTool::executeCreate(createcards::Reques
     co_return response.toJSON();
 }
 
-std::vector<createcards::CreateResult> WorkspaceCreateCardTool::applyBatch(const createcards::Request& request, const std::vector<BatchEntry>& batch,
-    const AutoGroupRequest& autoGroup, const fs::path& projectURL)
+Task<std::vector<createcards::CreateResult>> WorkspaceCreateCardTool::applyBatch(const createcards::Request& request,
+    const std::vector<BatchEntry>& batch, const AutoGroupRequest& autoGroup, const fs::path& projectURL)
 {
     CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr;
     if (!model)
-        return {};
+        co_return std::vector<CreateResult> {};
 
     // Every parent is resolved before any card is added, so no card of the batch can be
-    // another's parent.
+    // another's parent; those found are looked up again when the cards are added, as the
+    // board may have changed while they were placed.
     std::vector<std::optional<ParentAssignmentResolution>> parents(request.cards.size());
-    for (size_t index = 0; index < request.cards.size(); ++index) {
-        if (request.cards[index].parentId)
-            parents[index] = resolveParentAssignment(*request.cards[index].parentId, model->cards(), m_allowedCardIds);
+    const auto resolveParents = [&](const CanvasViewModel& board) {
+        for (size_t index = 0; index < request.cards.size(); ++index) {
+            if (request.cards[index].parentId && !(parents[index] && parents[index]->failure))
+                parents[index] = resolveParentAssignment(*request.cards[index].parentId, board.cards(), m_allowedCardIds);
+        }
+    };
+    const auto isRefused = [&](size_t index) {
+        return std::holds_alternative<BuildError>(batch[index]) || (parents[index] && parents[index]->failure);
+    };
+
+    // Placed while the board stays as it is: what the user does meanwhile stays a step of
+    // its own in the undo history.
+    resolveParents(*model);
+    std::vector<std::optional<CanvasViewModel::PlacedCard>> placed(batch.size());
+    CanvasViewModel::CardPlacer placer(*model);
+    auto turnStart = std::chrono::steady_clock::now();
+    size_t placedInTurn = 0;
+    for (size_t index = 0; index < batch.size(); ++index) {
+        if (isRefused(index))
+            continue;
+        if (placedInTurn == cardsPlacedPerTurn || std::chrono::steady_clock::now() - turnStart >= placementTurnBudget) {
+            co_await nextFrame();
+            model = m_viewModel->get();
+            if (!model)
+                co_return std::vector<CreateResult> {};
+            turnStart = std::chrono::steady_clock::now();
+            placedInTurn = 0;
+        }
+        const auto& [outcome, placement] = std::get<std::pair<BuildOutcome, PlacementOutcome>>(batch[index]);
+        placed[index] = placer.place(*model, outcome.cardData, placement.coordinates, placement.coordinates.has_value());
+        ++placedInTurn;
     }
+    resolveParents(*model);
 
     std::vector<CreateResult> results;
     std::vector<Uuid> created;
@@ -183,6 +220,16 @@ std::vector<createcards::CreateResult> WorkspaceCreateCardTool::applyBatch(const
     const Url projectFileURL = Url::fromFilePath(projectURL);
 
     model->withHistoryTransaction("Create Cards", std::nullopt, HistoryMergeMode::none(), [&] {
+        std::vector<CanvasViewModel::PlacedCard> adding;
+        for (size_t index = 0; index < batch.size(); ++index) {
+            if (!isRefused(index))
+                adding.push_back(std::move(*placed[index]));
+        }
+        const std::vector<Uuid> added = model->addPlacedCards(std::move(adding));
+        if (m_responsibleAgentChatId && !added.empty())
+            model->assignResponsibleAgent(*m_responsibleAgentChatId, added);
+
+        auto nextId = added.begin();
         for (size_t index = 0; index < batch.size(); ++index) {
             if (const auto* error = std::get_if<BuildError>(&batch[index])) {
                 results.push_back(failedCard(index, error->message, error->diagnostics));
@@ -195,17 +242,13 @@ std::vector<createcards::CreateResult> WorkspaceCreateCardTool::applyBatch(const
                 results.push_back(failedCard(index, *parent->failure));
                 continue;
             }
-
-            const Uuid id = model->addCardData(outcome.cardData, placement.coordinates, false, placement.coordinates.has_value());
+            const Uuid id = *nextId++;
             registerFilesystemBindingIfNeeded(outcome.cardData, id, *model);
-            if (m_responsibleAgentChatId)
-                model->assignResponsibleAgent(*m_responsibleAgentChatId, std::vector { id });
             created.push_back(id);
             if (parent) {
                 cardsByParent[parent->parent].insert(id);
                 someCardAskedForParent = true;
             }
-
             std::vector<std::string> warnings = outcome.warnings;
             std::optional<Size> applied;
             if (outcome.requestedSize) {
@@ -266,7 +309,7 @@ std::vector<createcards::CreateResult> WorkspaceCreateCardTool::applyBatch(const
         if (const CanvasCard* card = model->card(created.front()))
             scrollToCenter(*card, *model);
     });
-    return results;
+    co_return results;
 }
 
 WorkspaceCreateCardTool::ParentAssignmentResolution WorkspaceCreateCardTool::resolveParentAssignment(const std::string& rawValue,

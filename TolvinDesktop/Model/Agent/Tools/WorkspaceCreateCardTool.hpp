@@ -3,8 +3,9 @@
 // item and image cards check their address and images over the network, HTML cards are
 // compiled off screen, both through services tests replace. Execution (with placement and
 // replay, in WorkspaceCreateCardExecution.cpp and WorkspaceCreateCardReplay.cpp): a batch is
-// built side by side, then applied to the board in one main-loop step as one undo step,
-// inside a mutation checkpoint session, and answered card by card.
+// built side by side, placed over as many turns of the main loop as it takes, then added to
+// the board in one turn as one undo step, inside a mutation checkpoint session, and answered
+// card by card.
 #pragma once
 
 #include "Model/Agent/Tools/LiveAgentTool.hpp"
@@ -18,6 +19,7 @@
 #include "Data/Capture/URLValidationResult.hpp"
 #include "Platform/Geometry.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -125,6 +127,12 @@ public:
     static constexpr Rect canvasBounds { 0, 0, 90000, 90000 };
     static constexpr std::string_view notPersistedMessage = "Create command completed, but the new card was not persisted to disk.";
     static constexpr std::string_view sizeClampedWarning = "Requested size was clamped to supported bounds.";
+    // Placing a card (measuring its text) is most of what adding it costs: a large batch
+    // is placed over several turns of the loop, at most this many cards in one turn and
+    // none once the turn has taken this long, so that the canvas draws and the control
+    // channel answers between any two.
+    static constexpr size_t cardsPlacedPerTurn = 200;
+    static constexpr std::chrono::milliseconds placementTurnBudget { 25 };
 
     // Construction alone, without a board.
     explicit WorkspaceCreateCardTool(Services services = Services::standard());
@@ -203,8 +211,9 @@ public:
     static size_t sentenceCount(std::string_view text);
 
 private:
-    // The batch applied in one step on the main loop; empty once the board is gone.
-    std::vector<createcards::CreateResult> applyBatch(const createcards::Request& request, const std::vector<BatchEntry>& batch,
+    // The batch placed over as many turns of the loop as it takes, the board left as it
+    // is, then added in one turn as one undo step; empty once the board is gone.
+    Task<std::vector<createcards::CreateResult>> applyBatch(const createcards::Request& request, const std::vector<BatchEntry>& batch,
         const AutoGroupRequest& autoGroup, const std::filesystem::path& projectURL);
     // The replay protocol for a request with an idempotency key.
     Task<AnyCodableValue> runWithReplay(createcards::Request request, AnyCodableValue input, AgentToolContext context,

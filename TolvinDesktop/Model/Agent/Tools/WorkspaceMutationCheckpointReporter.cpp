@@ -1,5 +1,6 @@
 #include "Model/Agent/Tools/WorkspaceMutationCheckpointReporter.hpp"
 
+#include "Model/Kit/Awaiters.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Platform/JsonCoding.hpp"
@@ -94,12 +95,20 @@ std::optional<WorkspaceMutationCheckpointReporter::Session> WorkspaceMutationChe
     }
 }
 
-Envelope WorkspaceMutationCheckpointReporter::finish(const std::optional<Session>& session, CanvasViewModel& viewModel)
+namespace {
+
+// The save that closes a session; its failure as the envelope.
+std::optional<Envelope> savedAfterMutation(CanvasViewModel& viewModel)
 {
-    if (!viewModel.saveProject(true, true, HistoryPersistenceMode::synchronous)) {
-        const auto& reason = viewModel.lastProjectSaveBlockReason();
-        return Envelope::unavailable(reason ? conflictsMessage(reason->unresolvedExternalCardConflicts) : "Failed to persist project after mutation.");
-    }
+    if (viewModel.saveProject(true, true, HistoryPersistenceMode::synchronous))
+        return std::nullopt;
+    const auto& reason = viewModel.lastProjectSaveBlockReason();
+    return Envelope::unavailable(reason ? conflictsMessage(reason->unresolvedExternalCardConflicts) : "Failed to persist project after mutation.");
+}
+
+// The saved project read back into the checkpoint; any thread.
+Envelope capturedAfterMutation(const std::optional<WorkspaceMutationCheckpointReporter::Session>& session)
+{
     if (!session)
         return Envelope::unavailable("Pre-mutation project snapshot unavailable.");
     try {
@@ -111,6 +120,23 @@ Envelope WorkspaceMutationCheckpointReporter::finish(const std::optional<Session
     } catch (const std::exception& error) {
         return Envelope::unavailable(std::string("Failed to capture project checkpoint diff: ") + error.what());
     }
+}
+
+} // namespace
+
+Envelope WorkspaceMutationCheckpointReporter::finish(const std::optional<Session>& session, CanvasViewModel& viewModel)
+{
+    if (auto failure = savedAfterMutation(viewModel))
+        return std::move(*failure);
+    return capturedAfterMutation(session);
+}
+
+Task<Envelope> WorkspaceMutationCheckpointReporter::finishReadingOnWorker(std::optional<Session> session, CanvasViewModel& viewModel)
+{
+    if (auto failure = savedAfterMutation(viewModel))
+        co_return std::move(*failure);
+    Envelope envelope = co_await onWorker([session = std::move(session)] { return capturedAfterMutation(session); });
+    co_return envelope;
 }
 
 WorkspaceMutationCheckpointReporter::PersistenceVerification WorkspaceMutationCheckpointReporter::persistenceVerification(

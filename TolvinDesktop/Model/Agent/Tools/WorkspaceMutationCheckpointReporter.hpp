@@ -6,6 +6,8 @@
 // an "unavailable" envelope whose message says why.
 #pragma once
 
+#include "Model/Kit/Task.hpp"
+
 #include "Agent/AgentMutationOutcome.hpp"
 #include "Agent/Workspace/Checkpoints/WorkspaceProjectMutationCheckpointStore.hpp"
 
@@ -58,6 +60,10 @@ struct WorkspaceMutationCheckpointReporter {
     // Main thread. Saves the board with its undo history, records a "mutation_after"
     // state checkpoint and finishes the capture into the mutation checkpoint.
     static WorkspaceProjectMutationCheckpointEnvelope finish(const std::optional<Session>& session, CanvasViewModel& viewModel);
+    // The same, with the saved project read back into the checkpoint on the scheduler's
+    // worker (for a large board, most of the time finish() takes): the main loop goes on
+    // meanwhile. `viewModel` is used before the first wait only.
+    static Task<WorkspaceProjectMutationCheckpointEnvelope> finishReadingOnWorker(std::optional<Session> session, CanvasViewModel& viewModel);
 
     // `cardIDs` compared, as canonical upper-case UUID text where they are UUIDs, with the
     // checkpoint's diffs of `changeType`.

@@ -251,6 +251,46 @@ CompileView makeCompileView(PageViewFactory& pageViews, const HTMLCardCompileSou
 
 } // namespace
 
+// A compile's page once its compile has answered: it is taken to an empty document, and
+// once that document has replaced the page nothing of the page runs any more (its parser,
+// timers and handlers end with its document). A script that loops for ever holds the
+// process, so the empty document never comes; then the process is ended.
+class CompilePageEnding final : public PageViewDelegate {
+public:
+    explicit CompilePageEnding(std::shared_ptr<PageView> webView) : m_webView(std::move(webView))
+    {
+        m_webView->setDelegate(this);
+        m_webView->loadHTML("", "about:blank");
+    }
+    ~CompilePageEnding() override { m_webView->setDelegate(nullptr); }
+    CompilePageEnding(const CompilePageEnding&) = delete;
+    CompilePageEnding& operator=(const CompilePageEnding&) = delete;
+
+    // Ends the page's process unless the empty document has replaced the page.
+    void endUnlessGone()
+    {
+        if (!m_isGone)
+            m_webView->endWebProcess();
+    }
+
+    PageNavigationPolicy decidePolicyForNavigationAction(const PageNavigationAction& action) override
+    {
+        if (!action.isOwnLoad)
+            return PageNavigationPolicy::cancel;
+        m_isEmptyDocumentAllowed = true;
+        return PageNavigationPolicy::allow;
+    }
+
+    // A commit of the page's own load comes before the empty document is let in; one
+    // after that is the empty document's.
+    void webViewDidCommit() override { m_isGone = m_isGone || m_isEmptyDocumentAllowed; }
+
+private:
+    std::shared_ptr<PageView> m_webView;
+    bool m_isEmptyDocumentAllowed = false;
+    bool m_isGone = false;
+};
+
 HTMLCardCompileService::HTMLCardCompileService(HTMLCardCompileServices services)
     : m_pageViews(services.pageViews ? *services.pageViews : PageViewFactory::shared())
     , m_mainExecutor(services.mainExecutor ? *services.mainExecutor : Executor::main())
@@ -315,22 +355,18 @@ Task<HTMLCardCompileResult> HTMLCardCompileService::compile(HTMLCardCompileSourc
         webView->loadHTML(document, std::string(HTMLCardRuntimeRegistry::baseURL));
     };
     auto diagnostics = co_await completionOf<Diagnostics>(std::move(start));
-    endPageIfStillBusy(webView);
+    endPage(webView);
     co_return HTMLCardCompileResult::make(std::move(diagnostics));
 }
 
-void HTMLCardCompileService::endPageIfStillBusy(std::shared_ptr<PageView> webView)
+void HTMLCardCompileService::endPage(std::shared_ptr<PageView> webView)
 {
-    std::erase_if(m_busyChecks, [](const BusyCheck& check) { return *check.isOver; });
-    const auto replied = std::make_shared<bool>(false);
-    const auto isOver = std::make_shared<bool>(false);
-    webView->evaluateJavaScript("0", [replied](PageView::ScriptResult) { *replied = true; });
-    TimerHandle timer = m_mainExecutor.postDelayed(busyPageGrace, [webView, replied, isOver] {
-        if (!*replied)
-            webView->endWebProcess();
-        *isOver = true;
-    });
-    m_busyChecks.push_back({ isOver, std::move(timer) });
+    std::erase_if(m_pageEnds, [](const PageEnd& end) { return end.ending.expired(); });
+    // The timer's work holds the ending, and with it the view, until it has run.
+    auto ending = std::make_shared<CompilePageEnding>(std::move(webView));
+    const std::weak_ptr<CompilePageEnding> watched = ending;
+    TimerHandle timer = m_mainExecutor.postDelayed(busyPageGrace, [ending = std::move(ending)] { ending->endUnlessGone(); });
+    m_pageEnds.push_back({ watched, std::move(timer) });
 }
 
 } // namespace tolvin::desktop

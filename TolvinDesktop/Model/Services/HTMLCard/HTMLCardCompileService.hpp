@@ -22,6 +22,8 @@
 
 namespace tolvin::desktop {
 
+class CompilePageEnding;
+
 struct HTMLCardCompileServices {
     // Null: the process's own.
     PageViewFactory* pageViews = nullptr;
@@ -34,8 +36,8 @@ public:
     static constexpr int64_t defaultTimeoutMilliseconds = 1500;
     static constexpr int64_t smallestTimeoutMilliseconds = 100;
     static constexpr int64_t largestTimeoutMilliseconds = 10000;
-    // How long a compile's page has to answer once the compile has answered before its
-    // process is ended as busy for good.
+    // How long a compile's page has, once the compile has answered, to give way to an
+    // empty document before its process is ended as busy for good.
     static constexpr std::chrono::milliseconds busyPageGrace { 2000 };
     static constexpr std::string_view messageHandlerName = "tolvin_html_compile_diagnostics";
 
@@ -46,9 +48,10 @@ public:
 
     // Never fails: every problem is a diagnostic. A page that loads well is watched for
     // the whole time-out; a navigation failure ends the run at once. The page may read
-    // `projectURL`/resources through the resource scheme. Compile pages share one process:
-    // a page that does not answer busyPageGrace after the compile answered (a script
-    // that loops for ever) has its process ended, so nothing of it keeps running.
+    // `projectURL`/resources through the resource scheme. Once the compile has answered,
+    // the page is replaced by an empty document, so nothing of it keeps running; compile
+    // pages share one process, and a page not replaced busyPageGrace after the answer (a
+    // script that loops for ever, now or later) has that process ended.
     Task<HTMLCardCompileResult> compile(HTMLCardCompileSource source, std::filesystem::path projectURL,
         std::optional<int64_t> timeoutMilliseconds = std::nullopt);
 
@@ -59,18 +62,18 @@ public:
     static std::string diagnosticsBridgeScriptTag(std::string_view css, std::string_view bridgeHandlerName);
 
 private:
-    // The page is asked for a value; its process ends unless it replies in time. The view
-    // lives until then.
-    void endPageIfStillBusy(std::shared_ptr<PageView> webView);
+    // The page gives way to an empty document; its process ends unless it has done so in
+    // busyPageGrace. The view lives until then.
+    void endPage(std::shared_ptr<PageView> webView);
 
-    struct BusyCheck {
-        std::shared_ptr<bool> isOver;
+    struct PageEnd {
+        std::weak_ptr<CompilePageEnding> ending;
         TimerHandle timer;
     };
 
     PageViewFactory& m_pageViews;
     Executor& m_mainExecutor;
-    std::vector<BusyCheck> m_busyChecks;
+    std::vector<PageEnd> m_pageEnds;
 };
 
 } // namespace tolvin::desktop

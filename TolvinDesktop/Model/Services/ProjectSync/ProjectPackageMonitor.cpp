@@ -94,6 +94,19 @@ void ProjectPackageMonitor::markCurrentStateAsBaseline()
     takeBaseline();
 }
 
+void ProjectPackageMonitor::adoptBaseline(ProjectSnapshot snapshot)
+{
+    m_pendingRefresh.cancel();
+    ++m_generation;
+    m_baselinePending = false;
+    m_lookDeferred = false;
+    freeOn(m_snapshotExecutor, m_candidateSnapshot);
+    freeOn(m_snapshotExecutor, std::exchange(m_lastDeliveredSnapshot, std::move(snapshot)));
+    if (!isWatching() && !isPolling())
+        startMonitoring();
+    scheduleSnapshotRefresh(Duration::zero());
+}
+
 void ProjectPackageMonitor::markFilesAsBaseline(const std::set<std::string>& relativePaths)
 {
     // A whole baseline still on its way may predate these writes: walk again.

@@ -53,7 +53,7 @@ public:
     static constexpr Duration eventDebounceInterval = std::chrono::milliseconds(180);
     static constexpr Duration snapshotStabilityInterval = std::chrono::milliseconds(180);
 
-    // Nothing runs until start() or setProjectURL(). Without a snapshot executor, walks
+    // Nothing runs until start(), setProjectURL() or adoptBaseline(). Without a snapshot executor, walks
     // run on the main loop when asked for.
     ProjectPackageMonitor(std::filesystem::path projectURL, ChangeHandler changeHandler, Executor& mainExecutor,
         FolderWatchFactory watchFactory, Executor* snapshotExecutor = nullptr);
@@ -69,6 +69,11 @@ public:
     void setProjectURL(std::filesystem::path url);
     // The folder as it is now is no change; a look that was due is dropped.
     void markCurrentStateAsBaseline();
+    // Changes are reported against `snapshot`, taken before the owner read the folder, and
+    // watching (or polling) starts if it has not: whatever changed since is looked at at
+    // once, so an edit that landed while the owner was reading is not taken for the state
+    // it read.
+    void adoptBaseline(ProjectSnapshot snapshot);
     // These files (project-relative) as they are now are no change, after the owner wrote
     // them; other files another program changed meanwhile are still reported.
     void markFilesAsBaseline(const std::set<std::string>& relativePaths);

@@ -72,7 +72,6 @@ void CanvasQuickAddController::createChatCardAndOpenSidebar()
 Uuid CanvasQuickAddController::createChatCardAndOpenSidebar(Point point, const std::optional<std::string>& initialPrompt)
 {
     const Uuid chatId = m_viewModel.addChatCard(point, true, true, true, false);
-    bringCardsToFront({ chatId });
     m_viewModel.openChat(chatId, true);
     if (m_ports.activeChatDidChange)
         m_ports.activeChatDidChange();
@@ -109,8 +108,6 @@ Task<void> CanvasQuickAddController::createLinkCardFromClipboard()
         co_return;
     }
     m_viewModel.addCard(*url, m_viewModel.currentViewportCenter(), true, true, true, std::nullopt);
-    const std::set<Uuid> selected = m_viewModel.selectedCardIds();
-    bringCardsToFront(selected);
 }
 
 Task<void> CanvasQuickAddController::showBrowserExtensionGuide()
@@ -148,7 +145,7 @@ Uuid CanvasQuickAddController::createRichTextCard(const std::optional<CodableCol
 void CanvasQuickAddController::createFolderCard()
 {
     m_viewModel.addFolder(m_viewModel.currentViewportCenter(), true, true);
-    // A copy: raising and editing change the selection.
+    // A copy: editing changes the selection.
     const std::set<Uuid> selected = m_viewModel.selectedCardIds();
     if (!selected.empty())
         editNewCard(*selected.begin());
@@ -156,7 +153,6 @@ void CanvasQuickAddController::createFolderCard()
 
 void CanvasQuickAddController::editNewCard(const Uuid& id)
 {
-    bringCardsToFront({ id });
     m_viewModel.enterEditMode(id);
 }
 
@@ -181,12 +177,6 @@ Task<void> CanvasQuickAddController::pickFiles(std::vector<std::string> contentT
     std::vector<std::filesystem::path> files = co_await m_modalRunner.chooseFiles(std::move(panel));
     if (!files.empty() && m_ports.ingestFiles)
         m_ports.ingestFiles(std::move(files), asAttachments);
-}
-
-void CanvasQuickAddController::bringCardsToFront(const std::set<Uuid>& ids)
-{
-    if (!ids.empty())
-        m_viewModel.bringToFront(ids);
 }
 
 } // namespace tolvin::desktop

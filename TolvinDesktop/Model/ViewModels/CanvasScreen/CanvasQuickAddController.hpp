@@ -1,6 +1,6 @@
 // What each entry of the canvas screen's quick-add menu does: the card it creates at the
-// centre of what the user sees (raised, selected and, for text, documents and folders,
-// edited), the clipboard link, the browser-extension guide and the three file pickers.
+// centre of what the user sees (in front of every card, selected and, for text, documents
+// and folders, edited), the clipboard link, the browser-extension guide and the three file pickers.
 // Also the chat creation that document prompts use.
 #pragma once
 
@@ -58,7 +58,7 @@ public:
 
     void handleQuickAddSelection(const CanvasQuickAddAction& action);
 
-    // A chat card centred at the viewport centre (or `point`), raised and opened in the
+    // A chat card centred at the viewport centre (or `point`), in front and opened in the
     // sidebar; a prompt that is not blank is sent to it.
     void createChatCardAndOpenSidebar();
     Uuid createChatCardAndOpenSidebar(Point point, const std::optional<std::string>& initialPrompt);
@@ -77,7 +77,6 @@ public:
     Task<void> openFilePickerForAttachments();
 
 private:
-    void bringCardsToFront(const std::set<Uuid>& ids);
     void editNewCard(const Uuid& id);
     Task<void> pickFiles(std::vector<std::string> contentTypes, bool asAttachments);
 

@@ -285,13 +285,7 @@ void CanvasMenuCommands::createRichTextCard(Point point)
     CanvasCard card(std::move(data), { point.x - 260, point.y - 100 }, m_model.currentFolderId.get());
     card.actualWidth = 520;
     card.actualHeight = 200;
-    const Uuid id = card.id;
-    m_model.withHistoryOverride("Add Document", std::nullopt, HistoryMergeMode::none(), [&] {
-        CanvasCardList cards = m_model.cards();
-        cards.push_back(makeSharedCard(std::move(card)));
-        m_model.setCards(std::move(cards));
-        m_model.selectCard(id, false);
-    });
+    m_model.commitCreatedCard(std::move(card), { "Add Document" });
     m_model.applyFolderLayoutIfNeeded(m_model.currentFolderId.get(), {}, std::nullopt, std::nullopt);
     m_model.notificationCenter().post(CanvasNotifications::scrollToPoint, nullptr,
         { { CanvasNotifications::Key::point, Point { point.x - 80, point.y + 20 } } });

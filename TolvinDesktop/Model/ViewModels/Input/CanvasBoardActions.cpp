@@ -30,14 +30,9 @@ void createDocument(Point point, CanvasViewModel& model, NotificationCenter& not
     CardData data = CardData::create(CardKind::richText, CanvasViewModel::extractTitle(markdown).value_or(""), parameters);
     data.setRichTextBackgroundColor(RichTextBackgroundSwatch::randomColor().value_or(CodableColor { 1, 1, 1, 1 }));
     CanvasCard placed(std::move(data), { point.x - documentSize.width / 2, point.y - documentSize.height / 2 }, model.currentFolderId.get());
-    placed.zIndex = 0;
     placed.actualWidth = documentSize.width;
     placed.actualHeight = documentSize.height;
-    const Uuid id = placed.id;
-    model.withHistoryOverride("Add Document", std::nullopt, HistoryMergeMode::none(), [&] {
-        model.mutateCards(std::nullopt, [&](MutationScope& scope) { scope.append(std::move(placed)); });
-        model.selectCard(id, false);
-    });
+    const Uuid id = model.commitCreatedCard(std::move(placed), { "Add Document" });
     model.applyFolderLayoutIfNeeded(model.currentFolderId.get(), {}, id, std::nullopt);
     notifications.post(CanvasNotifications::scrollToPoint, nullptr, { { CanvasNotifications::Key::point, Point { point.x - 80, point.y + 20 } } });
 }

@@ -206,7 +206,7 @@ void CanvasPointerInteraction::pressOnCard(const CanvasCard& card, Point p, cons
     if (command || shiftOnly || !selected)
         hideActionInput();
     if (event.clickCount == 2) {
-        doubleClick(card);
+        doubleClick(card, p);
         return;
     }
     if (command)
@@ -218,7 +218,7 @@ void CanvasPointerInteraction::pressOnCard(const CanvasCard& card, Point p, cons
     prepareDrag(p, id);
 }
 
-void CanvasPointerInteraction::doubleClick(const CanvasCard& card)
+void CanvasPointerInteraction::doubleClick(const CanvasCard& card, Point p)
 {
     const Uuid id = card.id;
     switch (card.card.kind) {
@@ -237,6 +237,7 @@ void CanvasPointerInteraction::doubleClick(const CanvasCard& card)
         m_view.onViewportChanged();
         return;
     }
+    m_model.editEntryPoint = CanvasViewModel::EditEntryPoint { id, { p.x - card.position.x, p.y - card.position.y } };
     m_model.enterEditMode(id);
     if (m_model.editableCardId.get())
         m_view.onViewportChanged();

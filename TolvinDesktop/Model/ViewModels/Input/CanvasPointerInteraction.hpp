@@ -150,7 +150,7 @@ private:
     void hideActionInput();
     void pressOnEmptyCanvas(Point p, const CanvasPointerEvent& event);
     void pressOnCard(const CanvasCard& card, Point p, const CanvasPointerEvent& event);
-    void doubleClick(const CanvasCard& card);
+    void doubleClick(const CanvasCard& card, Point p);
     void prepareDrag(Point p, const Uuid& id);
     void beginCardDrag();
     void updateMarquee(Point p);

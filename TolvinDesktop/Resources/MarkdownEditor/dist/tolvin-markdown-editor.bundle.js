@@ -19536,6 +19536,16 @@ var TolvinMarkdownEditorCore = (() => {
         const command = Object.prototype.hasOwnProperty.call(COMMANDS, name) ? COMMANDS[name] : null;
         return command ? command(view.state, view.dispatch, view) : false;
       },
+      // The caret at the text nearest a point of the page (a double-click that opened the
+      // card); a point beside the text changes nothing.
+      placeCaretAt(x, y) {
+        const found2 = view.posAtCoords({ left: x, top: y });
+        if (!found2) return false;
+        view.focus();
+        view.dispatch(view.state.tr.setSelection(TextSelection.near(view.state.doc.resolve(found2.pos))));
+        caretPlaced = true;
+        return true;
+      },
       focus() {
         view.focus();
         if (!view.hasFocus()) return;

@@ -14,7 +14,11 @@ bool takePressForDocument(Gtk::Gesture& gesture, Gtk::Widget& scrollView, const 
 {
     if (pressLandsOnDocument(scrollView, document, x, y))
         return true;
+    // Denied, the gesture would still wait for the press's release, which the view it
+    // landed on may keep for itself (a button does): it would take the next press on the
+    // board for that release and drop it.
     gesture.set_state(Gtk::EventSequenceState::DENIED);
+    gesture.reset();
     return false;
 }
 

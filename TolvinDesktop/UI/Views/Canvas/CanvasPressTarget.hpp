@@ -14,8 +14,8 @@ namespace tolvin::desktop {
 // there is the document widget or the scroll view itself.
 bool pressLandsOnDocument(Gtk::Widget& scrollView, const Gtk::Widget& document, double x, double y);
 
-// Leaves a press that lands elsewhere to the view it landed on: denies the gesture's
-// current sequence and answers false.
+// Leaves a press that lands elsewhere to the view it landed on: denies and drops the
+// gesture's current sequence and answers false.
 bool takePressForDocument(Gtk::Gesture& gesture, Gtk::Widget& scrollView, const Gtk::Widget& document, double x, double y);
 
 } // namespace tolvin::desktop

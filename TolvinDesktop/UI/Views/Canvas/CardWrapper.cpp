@@ -358,6 +358,12 @@ private:
                                 (*alive)->exitEditMode();
                         });
                 },
+            .caretPoint =
+                [model = inputs.viewModel, id = inputs.cardId]() -> std::optional<Point> {
+                    if (!model || !model->editEntryPoint || model->editEntryPoint->cardId != id)
+                        return std::nullopt;
+                    return model->editEntryPoint->local;
+                },
             .showsBackground = true,
             .editorController = inputs.richTextEditorController,
         };

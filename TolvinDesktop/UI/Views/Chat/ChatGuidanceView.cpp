@@ -5,6 +5,8 @@
 #include "UI/Views/Chat/ChatLabels.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
 
+#include <algorithm>
+
 namespace tolvin::desktop {
 
 namespace {
@@ -58,8 +60,28 @@ OptionSetGuidanceView::OptionSetGuidanceView(
         return;
     }
     const bool multiple = set.selectionMode == node::GuidanceSelectionMode::multiple;
-    auto* list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
-    for (const node::GuidanceOption& option : set.options) {
+    m_list = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 6);
+    append(*m_list);
+    appendOptionRows();
+    if (multiple) {
+        m_submit = Gtk::make_managed<ChatGuidancePrimaryActionButton>(ChatGuidanceText::submitTitle(set.submitLabel), false, [this] {
+            if (m_isResolved || !m_selection.canSubmit() || !m_onSubmit)
+                return;
+            m_onSubmit(m_messageId, m_selection.answerText());
+        });
+        m_submit->set_margin_top(4);
+        append(*m_submit);
+    }
+    showSelection();
+}
+
+void OptionSetGuidanceView::appendOptionRows()
+{
+    const node::GuidanceOptionSet& set = m_selection.optionSet();
+    const bool multiple = set.selectionMode == node::GuidanceSelectionMode::multiple;
+    const size_t end = std::min(set.options.size(), m_shownCount + optionsPerPage);
+    for (; m_shownCount < end; ++m_shownCount) {
+        const node::GuidanceOption& option = set.options[m_shownCount];
         auto* row = Gtk::make_managed<Gtk::Button>();
         row->add_css_class("chat-option");
         row->set_has_frame(false);
@@ -87,20 +109,44 @@ OptionSetGuidanceView::OptionSetGuidanceView(
         }
         row->set_child(*content);
         row->signal_clicked().connect([this, id = option.id] { clickOption(id); });
-        list->append(*row);
+        m_list->append(*row);
         m_rows.emplace(option.id, row);
     }
-    append(*list);
-    if (multiple) {
-        m_submit = Gtk::make_managed<ChatGuidancePrimaryActionButton>(ChatGuidanceText::submitTitle(set.submitLabel), false, [this] {
-            if (m_isResolved || !m_selection.canSubmit() || !m_onSubmit)
-                return;
-            m_onSubmit(m_messageId, m_selection.answerText());
-        });
-        m_submit->set_margin_top(4);
-        append(*m_submit);
+    const size_t hidden = set.options.size() - m_shownCount;
+    if (hidden == 0) {
+        if (m_showMore)
+            m_showMore->set_visible(false);
+        return;
     }
-    showSelection();
+    if (!m_showMore) {
+        // Below the rows, above a multiple choice's Continue button.
+        m_showMore = Gtk::make_managed<Gtk::Button>();
+        m_showMore->add_css_class("chat-option");
+        m_showMore->set_has_frame(false);
+        m_showMore->set_hexpand(true);
+        m_showMoreLabel = makeChatLabel("", TextFont::system(13, TextFont::medium), blackAt(0.6));
+        m_showMore->set_child(*m_showMoreLabel);
+        m_showMore->signal_clicked().connect([this] {
+            appendOptionRows();
+            showSelection();
+        });
+        append(*m_showMore);
+    }
+    m_showMoreLabel->set_text(showMoreTitle(hidden));
+}
+
+std::string OptionSetGuidanceView::showMoreTitle(size_t hidden)
+{
+    const auto grouped = [](size_t value) {
+        std::string digits = std::to_string(value);
+        for (size_t at = digits.size(); at > 3; at -= 3)
+            digits.insert(at - 3, ",");
+        return digits;
+    };
+    const size_t page = std::min(hidden, optionsPerPage);
+    if (page == hidden)
+        return "Show " + grouped(hidden) + (hidden == 1 ? " more option" : " more options");
+    return "Show " + grouped(page) + " more of " + grouped(hidden) + " options";
 }
 
 Gtk::Button* OptionSetGuidanceView::optionRow(const std::string& optionId) const

@@ -32,8 +32,14 @@ private:
     Gtk::Widget* m_arrow = nullptr;
 };
 
+// The rows of a long option set are made a page at a time: the first page, then the next
+// on each click of a "Show more" row that says how many are still hidden (an agent's set of
+// twenty thousand options took seconds of the main loop to build, at every redraw of the
+// chat). Every option stays reachable.
 class OptionSetGuidanceView final : public Gtk::Box {
 public:
+    static constexpr size_t optionsPerPage = 50;
+
     OptionSetGuidanceView(Uuid messageId, const node::Guidance& guidance, node::GuidanceOptionSet optionSet, GuidanceSubmit onSubmit);
 
     const OptionSetSelection& selection() const { return m_selection; }
@@ -42,10 +48,16 @@ public:
     // The Continue button of a multiple choice (null otherwise).
     ChatGuidancePrimaryActionButton* submitButton() const { return m_submit; }
     ChatGuidancePrimaryActionButton* primaryRunButton() const { return m_primaryRun; }
+    // The row of a shown option; null for one not shown yet.
     Gtk::Button* optionRow(const std::string& optionId) const;
+    // The row that shows the next page; null once every option is shown.
+    Gtk::Button* showMoreRow() const { return m_showMore && m_showMore->get_visible() ? m_showMore : nullptr; }
+    // "Show 50 more of 19,950 options" for the options still hidden.
+    static std::string showMoreTitle(size_t hidden);
 
 private:
     void showSelection();
+    void appendOptionRows();
 
     Uuid m_messageId;
     bool m_isResolved;
@@ -53,6 +65,10 @@ private:
     GuidanceSubmit m_onSubmit;
     std::map<std::string, Gtk::Button*> m_rows;
     std::map<std::string, Gtk::Widget*> m_checks;
+    Gtk::Box* m_list = nullptr;
+    size_t m_shownCount = 0;
+    Gtk::Button* m_showMore = nullptr;
+    Gtk::Label* m_showMoreLabel = nullptr;
     ChatGuidancePrimaryActionButton* m_submit = nullptr;
     ChatGuidancePrimaryActionButton* m_primaryRun = nullptr;
 };

@@ -33,6 +33,7 @@ RichTextCardView::RichTextCardView(PageViewFactory& pages, Executor& mainExecuto
     , m_mainExecutor(mainExecutor)
     , m_onEditingChange(std::move(inputs.onEditingChange))
     , m_onEscape(std::move(inputs.onEscape))
+    , m_caretPoint(std::move(inputs.caretPoint))
     , m_model(mainExecutor, std::move(inputs.card), inputs.isEditable, inputs.frameSize, inputs.showsBackground, std::move(inputs.editorController))
 {
     set_overflow(Gtk::Overflow::HIDDEN);
@@ -84,7 +85,24 @@ MarkdownWebEditorView RichTextCardView::editorValue()
         if (m_onEscape)
             m_onEscape();
     };
+    value.caretPoint = [this] { return caretPointInPage(); };
     return value;
+}
+
+std::optional<Point> RichTextCardView::caretPointInPage()
+{
+    const std::optional<Point> local = m_caretPoint ? m_caretPoint() : std::nullopt;
+    if (!local || !m_editor || !m_editorContainer.isHosting())
+        return std::nullopt;
+    auto* page = static_cast<GtkWidget*>(m_editor->pageView()->widgetHandle());
+    // The view may be drawn at another size than the card's (an editor scaled to the
+    // viewport).
+    const double scale = m_model.frameSize() && m_model.frameSize()->width > 0 ? get_width() / m_model.frameSize()->width : 1.0;
+    const graphene_point_t inView = GRAPHENE_POINT_INIT(float(local->x * scale), float(local->y * scale));
+    graphene_point_t inPage;
+    if (!page || !gtk_widget_compute_point(GTK_WIDGET(gobj()), page, &inView, &inPage))
+        return std::nullopt;
+    return Point { inPage.x, inPage.y };
 }
 
 // A page is made for each entry into edit mode: it reports "ready" when it shows its

@@ -26,6 +26,9 @@ struct RichTextCardViewInputs {
     std::function<void(bool)> onEditingChange;
     // Escape in the editor page (the card leaves edit mode).
     std::function<void()> onEscape;
+    // Where the caret goes when the page first shows the text, in the card's own
+    // coordinates (the double-click that began editing); none: the end of the text.
+    std::function<std::optional<Point>()> caretPoint;
     bool showsBackground = true;
     // The canvas's controller shared with the toolbar; absent: the view makes its own.
     std::shared_ptr<MarkdownEditorController> editorController;
@@ -65,6 +68,8 @@ protected:
 
 private:
     MarkdownWebEditorView editorValue();
+    // The caret point in the page's own coordinates.
+    std::optional<Point> caretPointInPage();
     void startEditor();
     void refresh();
     double contentHeight() const;
@@ -73,6 +78,7 @@ private:
     Executor& m_mainExecutor;
     std::function<void(bool)> m_onEditingChange;
     std::function<void()> m_onEscape;
+    std::function<std::optional<Point>()> m_caretPoint;
     RichTextCardViewModel m_model;
     MarkdownRenderView m_render;
     Gtk::Label m_placeholder;
