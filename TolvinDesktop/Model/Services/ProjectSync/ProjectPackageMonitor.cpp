@@ -2,9 +2,8 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
+#include "Platform/RootedFolder.hpp"
 #include "Platform/ThreadStop.hpp"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ranges>
@@ -25,14 +24,14 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
     return root;
 }
 
-// One lstat: a walk of a large board makes one call per file.
+// One status read: a walk of a large board makes one call per file.
 std::optional<ProjectFileState> fileState(const fs::path& path)
 {
-    struct stat info { };
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const FileIdentity file = RootedFolder::linkIdentity(path);
+    if (file.kind != FileIdentity::Kind::regular)
         return std::nullopt;
-    const std::chrono::nanoseconds modified = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-    return ProjectFileState { .size = static_cast<int64_t>(info.st_size), .modifiedAt = std::chrono::duration<double>(modified).count() };
+    return ProjectFileState { .size = static_cast<int64_t>(file.size),
+        .modifiedAt = std::chrono::duration<double>(std::chrono::nanoseconds(file.modifiedNanoseconds)).count() };
 }
 
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.
