@@ -217,12 +217,6 @@ bool RootedFolder::isDirectory(const fs::path& path) const
     return fs::is_directory(path, error);
 }
 
-FileIdentity RootedFolder::linkIdentity(const fs::path& path)
-{
-    struct stat info { };
-    return ::lstat(path.c_str(), &info) == 0 ? identityOf(info) : FileIdentity {};
-}
-
 FileIdentity RootedFolder::identity(std::string_view relative, AtTheEnd atTheEnd) const
 {
     const bool follow = atTheEnd == AtTheEnd::followLink;

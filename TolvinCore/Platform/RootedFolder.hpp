@@ -93,9 +93,6 @@ public:
     // links followed on the way and, when asked, at the end; `missing` when nothing is
     // there or it cannot be read.
     FileIdentity identity(std::string_view relative, AtTheEnd atTheEnd = AtTheEnd::keepLink) const;
-    // The status of `path` itself, read by path in one call (a link at the end is not
-    // followed); `missing` when nothing is there or it cannot be read.
-    static FileIdentity linkIdentity(const std::filesystem::path& path);
 
 private:
     // The part of `path` below the root; absent when `path` is not written below it.

@@ -74,7 +74,7 @@ protected:
 // switched to Presentation ▸ Slider: its frame becomes 468 × 368 where it stood (the larger
 // card with the group's margins), it shows Dawn alone; Next shows Dusk alone in the same
 // place and Previous Dawn again, the frame unchanged; Dawn resized past Dusk's size grows
-// the frame around it.
+// the frame around it; with the group selected, the right arrow key steps to Dusk.
 TEST_F(SlideJourneys, ASliderShowsOneCardAtATimeInAFrameFittedToItsCards)
 {
     const auto board = copyBoard("slides");
@@ -134,6 +134,12 @@ TEST_F(SlideJourneys, ASliderShowsOneCardAtATimeInAFrameFittedToItsCards)
     EXPECT_TRUE(waitForCards(board, refitted)) << "the slide was not resized in its group, or the frame does not fit it";
     EXPECT_TRUE(waitUntil([&] { return showsSlide(board, dawnBlue, { 550, 350 }, duskRed); })) << "the slider does not show the resized Dawn";
     keepScreenshot("resized");
+
+    // The group selected by its title bar, the right arrow key steps to the next slide.
+    const Rect grown = canvas().toScreen(cardWithId(tool().layouts(board), deck)->frame);
+    input().click({ grown.origin.x + grown.size.width / 2, grown.origin.y + 14 });
+    input().keys("Right");
+    EXPECT_TRUE(waitUntil([&] { return activeCard() == dusk; })) << "the right arrow did not step to Dusk";
 }
 
 } // namespace tolvin::journeys

@@ -439,6 +439,11 @@ public:
     bool saveProject(bool force = false, bool persistHistoryState = false,
         HistoryPersistenceMode historyPersistenceMode = HistoryPersistenceMode::synchronous);
     bool forceSaveProject() override { return saveProject(true, false); }
+    // As saveProject(true, true, asynchronous), waiting for the write on the scheduler's
+    // worker instead of on the main loop (a board of many cards takes seconds to write).
+    // A change made meanwhile is written by the next save; this one's result is then not
+    // taken as the board's saved state.
+    Task<bool> forceSaveProjectWaitingOnWorker();
     void setChatDraft(const Uuid& chatId, const std::string& text, const std::vector<std::string>& imagePaths) override;
     // Saves into another folder and stays there; on failure returns to the previous one.
     bool saveProject(const std::filesystem::path& url, bool force);

@@ -1,3 +1,4 @@
+#include "Model/Markdown/MarkdownHead.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 
 #include "Platform/Unicode.hpp"
@@ -119,16 +120,7 @@ Size CanvasViewModel::initialRichTextSize(const CardData& card, bool adaptToCont
 
 std::string_view CanvasViewModel::measuredTextPrefix(std::string_view text)
 {
-    if (text.size() <= initialMeasureBytes)
-        return text;
-    const std::string_view head = text.substr(0, initialMeasureBytes);
-    if (const size_t lineEnd = head.rfind('\n'); lineEnd != std::string_view::npos && lineEnd > 0)
-        return head.substr(0, lineEnd + 1);
-    // No line end: the last whole UTF-8 character.
-    size_t end = head.size();
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return head.substr(0, end);
+    return MarkdownHead::prefix(text, initialMeasureBytes);
 }
 
 std::vector<Uuid> CanvasViewModel::containerLineageFromRoot(const Uuid& cardId, const std::unordered_map<Uuid, std::optional<Uuid>>& parentById)

@@ -1,6 +1,7 @@
 // Loading the board from its project folder, the synchronous save and the debounced
 // autosave. Every write goes through the one save queue; the revision number decides which
 // completion may move the saved baseline (the newest write started wins).
+#include "Model/Kit/Awaiters.hpp"
 #include "Model/Kit/CanvasNotifications.hpp"
 #include "Model/Models/LinkCardContent.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
@@ -205,6 +206,40 @@ bool CanvasViewModel::saveProject(bool force, bool persistHistoryState, HistoryP
     }
     adoptSavedState(*prepared, result, persistHistoryState ? std::optional(historyPersistenceMode) : std::nullopt);
     return true;
+}
+
+Task<bool> CanvasViewModel::forceSaveProjectWaitingOnWorker()
+{
+    cancelPendingSaveWork();
+    if (isBoardLoading.get())
+        co_return false;
+    if (isSavedContentOnDisk()) {
+        persistCurrentProjectHistoryState(HistoryPersistenceMode::asynchronous);
+        co_return true;
+    }
+    auto prepared = prepareProjectSave(true);
+    if (!prepared)
+        co_return false;
+    m_autosaveReplayRequested = false;
+    const uint64_t revision = ++m_projectSaveRevision;
+    auto shared = std::make_shared<const PreparedProjectSave>(std::move(*prepared));
+    std::shared_future<ProjectStore::SaveSessionResult> written = m_saveQueue->save(shared->document);
+    std::optional<ProjectStore::SaveSessionResult> result = co_await onWorker([written]() -> std::optional<ProjectStore::SaveSessionResult> {
+        try {
+            return written.get();
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+    if (!result)
+        co_return false;
+    if (!result->success) {
+        noteSaveFailed(*result);
+        co_return false;
+    }
+    if (revision == m_projectSaveRevision)
+        adoptSavedState(*shared, *result, HistoryPersistenceMode::asynchronous);
+    co_return true;
 }
 
 void CanvasViewModel::adoptSavedState(const PreparedProjectSave& prepared, const ProjectStore::SaveSessionResult& result,

@@ -3,6 +3,7 @@
 #include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 #include "Model/Markdown/MarkdownBlankLineContract.hpp"
+#include "Model/Markdown/MarkdownHead.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
 #include "Platform/Unicode.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
@@ -53,11 +54,14 @@ struct PreparedLayout {
     std::unique_ptr<MarkdownRenderedText> text;
     double contentHeight = 1;
 
-    // Content below `layoutLimit` is left out: it would be cut off.
+    // Content below `layoutLimit` is left out: it would be cut off. With a limit, only
+    // the head of the text that the area could hold is parsed (drawnTextBytes).
     PreparedLayout(const CardData& card, double contentWidth, double layoutLimit = std::numeric_limits<double>::infinity())
         : backgroundColor(color(card.richTextBackgroundColor(), RichTextCardSnapshotRenderer::defaultBackgroundColor))
     {
-        const std::string markdown = card.richText();
+        const std::string markdown = std::isfinite(layoutLimit)
+            ? MarkdownHead::drawnPart(card.richText(), RichTextCardSnapshotRenderer::drawnTextBytes(Size { contentWidth, layoutLimit }))
+            : card.richText();
         if (unicode::trimmingWhitespace(MarkdownBlankLineContract::visibleContent(markdown)).empty()) {
             const GObjectPtr<PangoContext> context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
             configurePangoContext(context.get());
@@ -112,6 +116,17 @@ void paintPrepared(cairo_t* cr, const PreparedLayout& prepared, Size size, doubl
 }
 
 } // namespace
+
+size_t RichTextCardSnapshotRenderer::drawnTextBytes(Size area)
+{
+    // A character takes at least 16 square points (small type, tight lines); the head is
+    // twice what the area could hold of them, and never less than 16 KB.
+    constexpr double pointsPerByte = 8;
+    constexpr size_t least = 16 * 1024;
+    const double bytes = std::max(area.width, 1.0) * std::max(area.height, 1.0) / pointsPerByte;
+    return std::isfinite(bytes) && bytes < double(std::numeric_limits<size_t>::max() / 2) ? std::max(size_t(bytes), least)
+                                                                                       : std::numeric_limits<size_t>::max();
+}
 
 double RichTextCardSnapshotRenderer::measuredContentHeight(const CardData& card, double contentWidth)
 {

@@ -36,6 +36,10 @@ struct RichTextCardSnapshotRenderer {
         Size size;
     };
 
+    // How much of a text is parsed to draw it into a content area of `area` points (the
+    // rest could not show): the painter draws MarkdownHead::drawnPart of that many bytes.
+    static size_t drawnTextBytes(Size area);
+
     // The laid-out text's height at `contentWidth` (whole points, at least 1), or the
     // placeholder's for a card without visible text.
     static double measuredContentHeight(const CardData& card, double contentWidth);

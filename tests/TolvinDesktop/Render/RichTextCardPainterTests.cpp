@@ -1,5 +1,6 @@
 // Text cards drawn off screen: goldens, the cut and expanded heights, the background, bad
 // sizes, and the painted, measured and laid-out heights agreeing.
+#include "Model/Markdown/MarkdownHead.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
 #include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
 #include "Render/Painters/CardPainter.hpp"
@@ -95,6 +96,40 @@ TEST_F(MarkdownRenderPainter, LongTextIsCutAtTheBottomPaddingOrExpandsTheImage)
     ASSERT_TRUE(expanded);
     EXPECT_EQ(expanded->size, (Size { 300, std::ceil(needed + 24) }));
     EXPECT_EQ(expanded->image->pixelHeight(), int(std::ceil(std::ceil(needed + 24) * 2)));
+}
+
+// A note of megabytes is drawn from its head: what the card shows is what the whole text
+// gives there, a reference link whose definition stands at the very end included; the head
+// is cut at a line end, or at a whole character without one.
+TEST_F(MarkdownRenderPainter, ALongNoteIsDrawnFromItsHeadWithTheReferencesOfTheRest)
+{
+    const std::string opening = "[Tolvin][site] begins the note.\n\n";
+    std::string filler;
+    while (filler.size() < 3'000'000)
+        filler += "Filler line " + std::to_string(filler.size()) + "\n\n";
+    const std::string definition = "[site]: https://example.com\n";
+    const auto drawn = [&](const std::string& markdown) {
+        CardData note = card(markdown);
+        auto image = Renderer::renderSnapshotImage(note, { 300, 200 }, 1, false);
+        EXPECT_TRUE(image);
+        return image ? image->image : nullptr;
+    };
+    const auto whole = drawn(opening + filler + definition);
+    const auto visible = drawn(opening + filler.substr(0, 2000) + "\n\n" + definition);
+    const auto unresolved = drawn(opening + filler.substr(0, 2000));
+    ASSERT_TRUE(whole && visible && unresolved);
+    double mean = 0;
+    EXPECT_EQ(testing::maximumChannelDifference(*whole, *visible, &mean), 0);
+    EXPECT_GT(testing::maximumChannelDifference(*whole, *unresolved, &mean), 0) << "the link is drawn as a link";
+
+    const size_t bytes = Renderer::drawnTextBytes({ 276, 176 });
+    EXPECT_LT(bytes, 64u * 1024) << "a card of 300 x 200 parses a few pages, not the note";
+    const std::string head = MarkdownHead::drawnPart(opening + filler + definition, bytes);
+    EXPECT_LE(head.size(), bytes + definition.size() + 2);
+    EXPECT_TRUE(head.ends_with("\n\n" + definition));
+    EXPECT_EQ(MarkdownHead::prefix("one\ntwo three", 9), "one\n");
+    EXPECT_EQ(MarkdownHead::prefix("ab\u00e9\u00e9", 3), "ab") << "never half a character";
+    EXPECT_EQ(MarkdownHead::prefix("short", 9), "short");
 }
 
 TEST_F(MarkdownRenderPainter, BackgroundFillsARoundedCardAtItsOpacity)

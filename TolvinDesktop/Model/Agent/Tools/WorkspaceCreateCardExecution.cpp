@@ -76,6 +76,58 @@ bool isUsableResult(const CreateResult& result)
     return result.status == "ok" && !result.cardId.empty();
 }
 
+// The answer to a batch applied: each card checked against the closing checkpoint, the
+// counts and the mutation's outcome.
+AnyCodableValue answered(std::vector<CreateResult> results, const WorkspaceProjectMutationCheckpointEnvelope& envelope, int64_t attempted,
+    std::optional<std::string> idempotencyKey)
+{
+    std::vector<std::string> okIDs;
+    for (const auto& result : results) {
+        if (isUsableResult(result))
+            okIDs.push_back(result.cardId);
+    }
+    auto persistence = Reporter::persistenceVerification(okIDs, WorkspaceProjectMutationCardDiff::ChangeType::added, envelope);
+    if (persistence.status != "unverified") {
+        for (auto& result : results) {
+            if (isUsableResult(result) && std::ranges::find(persistence.missingCardIDs, result.cardId) != persistence.missingCardIDs.end()) {
+                result.status = "error";
+                result.message = std::string(WorkspaceCreateCardTool::notPersistedMessage);
+            }
+        }
+    }
+
+    const auto succeeded = static_cast<int64_t>(std::ranges::count(results, std::string("ok"), &CreateResult::status));
+    const AgentMutationSummary mutation = Reporter::summary(attempted, succeeded, succeeded);
+    std::vector<std::string> targets;
+    std::vector<Reporter::MutationResultEntry> entries;
+    std::vector<std::string> createdIDs;
+    for (const auto& result : results) {
+        targets.push_back(result.cardId);
+        entries.push_back({ result.cardId, result.status == "ok" });
+        if (isUsableResult(result))
+            createdIDs.push_back(result.cardId);
+    }
+    AgentMutationOutcome outcome = Reporter::mutationOutcome(mutation, envelope, targets, entries);
+    std::vector<std::string> sideEffects;
+    const std::set<std::string> createdSet(createdIDs.begin(), createdIDs.end());
+    for (const auto& id : outcome.changedCardIDs) {
+        if (!createdSet.contains(id))
+            sideEffects.push_back(id);
+    }
+    createcards::Response response {
+        .createdCardIDs = std::move(createdIDs),
+        .sideEffectCardIDs = std::move(sideEffects),
+        .results = std::move(results),
+        .mutation = mutation,
+        .mutationOutcome = std::move(outcome),
+        .persistence = std::move(persistence),
+        .projectCheckpointRef = Reporter::checkpointRef(envelope),
+        .idempotencyKey = std::move(idempotencyKey),
+        .replayed = false,
+    };
+    return response.toJSON();
+}
+
 } // namespace
 
 Task<AnyCodableValue> WorkspaceCreateCardTool::run(AnyCodableValue input, AgentToolContext context)
@@ -113,58 +165,22 @@ Task<AnyCodableValue> WorkspaceCreateCardTool::executeCreate(createcards::Reques
     }
 
     std::vector<CreateResult> results = co_await applyBatch(request, batch, autoGroup, projectURL);
+    // The canvas draws the new cards before the board is saved, in a turn of its own.
+    if (!results.empty())
+        co_await nextFrame();
     WorkspaceProjectMutationCheckpointEnvelope envelope = WorkspaceProjectMutationCheckpointEnvelope::unavailable("Canvas view model unavailable.");
     if (CanvasViewModel* model = m_viewModel ? m_viewModel->get() : nullptr) {
         auto finished = co_await Reporter::finishReadingOnWorker(std::move(session), *model);
         envelope = std::move(finished);
     }
 
-    std::vector<std::string> okIDs;
-    for (const auto& result : results) {
-        if (isUsableResult(result))
-            okIDs.push_back(result.cardId);
-    }
-    auto persistence = Reporter::persistenceVerification(okIDs, WorkspaceProjectMutationCardDiff::ChangeType::added, envelope);
-    if (persistence.status != "unverified") {
-        for (auto& result : results) {
-            if (isUsableResult(result) && std::ranges::find(persistence.missingCardIDs, result.cardId) != persistence.missingCardIDs.end()) {
-                result.status = "error";
-                result.message = std::string(notPersistedMessage);
-            }
-        }
-    }
-
-    const auto attempted = static_cast<int64_t>(request.cards.size());
-    const auto succeeded = static_cast<int64_t>(std::ranges::count(results, std::string("ok"), &CreateResult::status));
-    const AgentMutationSummary mutation = Reporter::summary(attempted, succeeded, succeeded);
-    std::vector<std::string> targets;
-    std::vector<Reporter::MutationResultEntry> entries;
-    std::vector<std::string> createdIDs;
-    for (const auto& result : results) {
-        targets.push_back(result.cardId);
-        entries.push_back({ result.cardId, result.status == "ok" });
-        if (isUsableResult(result))
-            createdIDs.push_back(result.cardId);
-    }
-    AgentMutationOutcome outcome = Reporter::mutationOutcome(mutation, envelope, targets, entries);
-    std::vector<std::string> sideEffects;
-    const std::set<std::string> createdSet(createdIDs.begin(), createdIDs.end());
-    for (const auto& id : outcome.changedCardIDs) {
-        if (!createdSet.contains(id))
-            sideEffects.push_back(id);
-    }
-    createcards::Response response {
-        .createdCardIDs = std::move(createdIDs),
-        .sideEffectCardIDs = std::move(sideEffects),
-        .results = std::move(results),
-        .mutation = mutation,
-        .mutationOutcome = std::move(outcome),
-        .persistence = std::move(persistence),
-        .projectCheckpointRef = Reporter::checkpointRef(envelope),
-        .idempotencyKey = request.idempotencyKey,
-        .replayed = false,
-    };
-    co_return response.toJSON();
+    // Assembling the answer of a large batch takes a while, and needs nothing of the board.
+    AnyCodableValue answer = co_await onWorker(
+        [results = std::move(results), envelope = std::move(envelope), attempted = static_cast<int64_t>(request.cards.size()),
+            idempotencyKey = request.idempotencyKey]() mutable {
+            return answered(std::move(results), envelope, attempted, idempotencyKey);
+        });
+    co_return answer;
 }
 
 Task<std::vector<createcards::CreateResult>> WorkspaceCreateCardTool::applyBatch(const createcards::Request& request,

@@ -97,11 +97,9 @@ std::optional<WorkspaceMutationCheckpointReporter::Session> WorkspaceMutationChe
 
 namespace {
 
-// The save that closes a session; its failure as the envelope.
-std::optional<Envelope> savedAfterMutation(CanvasViewModel& viewModel)
+// The failed save that closes a session, as the envelope.
+Envelope saveFailure(const CanvasViewModel& viewModel)
 {
-    if (viewModel.saveProject(true, true, HistoryPersistenceMode::synchronous))
-        return std::nullopt;
     const auto& reason = viewModel.lastProjectSaveBlockReason();
     return Envelope::unavailable(reason ? conflictsMessage(reason->unresolvedExternalCardConflicts) : "Failed to persist project after mutation.");
 }
@@ -126,15 +124,18 @@ Envelope capturedAfterMutation(const std::optional<WorkspaceMutationCheckpointRe
 
 Envelope WorkspaceMutationCheckpointReporter::finish(const std::optional<Session>& session, CanvasViewModel& viewModel)
 {
-    if (auto failure = savedAfterMutation(viewModel))
-        return std::move(*failure);
+    if (!viewModel.saveProject(true, true, HistoryPersistenceMode::synchronous))
+        return saveFailure(viewModel);
     return capturedAfterMutation(session);
 }
 
 Task<Envelope> WorkspaceMutationCheckpointReporter::finishReadingOnWorker(std::optional<Session> session, CanvasViewModel& viewModel)
 {
-    if (auto failure = savedAfterMutation(viewModel))
-        co_return std::move(*failure);
+    // The board is written while the main loop goes on (the model's own task: dropped,
+    // and this one with it, when the board goes meanwhile), the undo history on its queue;
+    // the checkpoint reads only the board.
+    if (!co_await viewModel.forceSaveProjectWaitingOnWorker())
+        co_return saveFailure(viewModel);
     Envelope envelope = co_await onWorker([session = std::move(session)] { return capturedAfterMutation(session); });
     co_return envelope;
 }

@@ -60,9 +60,9 @@ struct WorkspaceMutationCheckpointReporter {
     // Main thread. Saves the board with its undo history, records a "mutation_after"
     // state checkpoint and finishes the capture into the mutation checkpoint.
     static WorkspaceProjectMutationCheckpointEnvelope finish(const std::optional<Session>& session, CanvasViewModel& viewModel);
-    // The same, with the saved project read back into the checkpoint on the scheduler's
-    // worker (for a large board, most of the time finish() takes): the main loop goes on
-    // meanwhile. `viewModel` is used before the first wait only.
+    // The same with the main loop going on meanwhile (for a large board, finish() holds it
+    // for seconds): the board written and read back into the checkpoint while the
+    // scheduler's worker waits, the undo history written on its own queue.
     static Task<WorkspaceProjectMutationCheckpointEnvelope> finishReadingOnWorker(std::optional<Session> session, CanvasViewModel& viewModel);
 
     // `cardIDs` compared, as canonical upper-case UUID text where they are UUIDs, with the

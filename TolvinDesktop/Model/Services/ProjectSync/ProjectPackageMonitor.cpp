@@ -2,7 +2,7 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
-#include "Platform/RootedFolder.hpp"
+#include "Platform/FileSystem.hpp"
 #include "Platform/ThreadStop.hpp"
 
 #include <algorithm>
@@ -24,14 +24,13 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
     return root;
 }
 
-// One status read: a walk of a large board makes one call per file.
+// One lstat: a walk of a large board makes one call per file.
 std::optional<ProjectFileState> fileState(const fs::path& path)
 {
-    const FileIdentity file = RootedFolder::linkIdentity(path);
-    if (file.kind != FileIdentity::Kind::regular)
+    const auto status = FileSystem::regularFileStatus(path);
+    if (!status)
         return std::nullopt;
-    return ProjectFileState { .size = static_cast<int64_t>(file.size),
-        .modifiedAt = std::chrono::duration<double>(std::chrono::nanoseconds(file.modifiedNanoseconds)).count() };
+    return ProjectFileState { .size = status->size, .modifiedAt = std::chrono::duration<double>(status->modifiedSinceEpoch).count() };
 }
 
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.

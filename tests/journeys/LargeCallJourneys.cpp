@@ -1,0 +1,98 @@
+// An agent's one large call on the board the user has open: ten thousand notes in a single
+// create_cards. The application keeps answering its camera while it places and adds them
+// (the command-line tool counts an application whose heartbeat is older than five seconds
+// as gone), the call is answered, and every note lands on the board once, in one group.
+#include "journeys/support/BackgroundProcess.hpp"
+#include "journeys/support/Journey.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvin::journeys {
+
+class LargeCallJourneys : public Journey { };
+
+TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int count = 10'000;
+    const auto board = copyBoard("notes");
+    launchOn(board);
+    const size_t before = tool().layouts(board).size();
+    const CommandLineTool cli = tool();
+
+    const auto arguments = work() / "ten-thousand-notes.json";
+    {
+        std::ofstream file(arguments);
+        file << R"({"focus":true,"idempotency_key":"ten-thousand-notes","cards":[)";
+        for (int index = 0; index < count; ++index)
+            file << (index ? "," : "") << R"({"type":"rich_text","markdown":"Note )" << index << R"("})";
+        file << "]}";
+    }
+    EnvironmentMap environment = ProcessEnvironment::snapshot();
+    home().addTo(environment);
+    display().addTo(environment);
+    BackgroundProcess creator(ProcessOptions {
+        .executable = TOLVIN_CLI_EXECUTABLE,
+        .arguments = { "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() },
+        .environment = environment,
+    });
+
+    // The camera is asked again and again until the notes are on the board; the longest
+    // wait from one answer to the next is what an agent asking meanwhile would see.
+    int asked = 0;
+    int unanswered = 0;
+    Clock::duration longestGap {};
+    Clock::time_point lastAnswer = Clock::now();
+    const auto ask = [&] {
+        ++asked;
+        if (!cli.viewport(board)) {
+            ++unanswered;
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        longestGap = std::max(longestGap, now - lastAnswer);
+        lastAnswer = now;
+    };
+    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(8);
+    while (creator.isRunning() && Clock::now() < deadline)
+        ask();
+    for (int again = 0; again < 3; ++again)
+        ask();
+    const auto gapSeconds = std::chrono::duration<double>(longestGap).count();
+    EXPECT_EQ(unanswered, 0) << "of " << asked << " questions to the camera";
+    // Each answer includes the start of a command-line tool; the application itself is
+    // held to the heartbeat's five seconds by the tool's own check.
+    EXPECT_LT(gapSeconds, 8.0) << "the longest wait for the camera, over " << asked << " questions";
+    std::cerr << "camera asked " << asked << " times, longest wait " << gapSeconds << " s\n";
+
+    // The call's answer. The command-line tool waits 30 seconds for it; past that (as on
+    // a sanitizer build) it says the outcome is unknown, and the agent asks again with
+    // the same key, which joins the running call or gets its answer, never a second run.
+    const auto status = creator.waitForExit(std::chrono::seconds(120));
+    ASSERT_TRUE(status) << "the create was not answered";
+    std::optional<AnyCodableValue> answer;
+    if (status->isSuccess()) {
+        answer = AnyCodableValue::parse(creator.standardOutput());
+    } else {
+        ASSERT_NE(creator.standardOutput().find("runtime_timeout"), std::string::npos) << creator.standardError() << creator.standardOutput().substr(0, 2000);
+        std::string failure;
+        for (int again = 0; again < 5 && !answer; ++again)
+            answer = cli.run({ "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() }, &failure);
+        ASSERT_TRUE(answer) << failure.substr(0, 2000);
+    }
+    const AnyCodableValue* created = (*answer)["created_card_ids"];
+    ASSERT_TRUE(created && created->arrayValue());
+    EXPECT_EQ(created->arrayValue()->size(), size_t(count));
+    EXPECT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& cards) { return cards.size() == before + count + 1; }))
+        << "every note and their group are on the board, once";
+    keepScreenshot("after-create");
+}
+
+} // namespace tolvin::journeys
