@@ -15,6 +15,9 @@
 // TOLVIN_BENCH_CLI names another build of the program to measure (say, the one before a
 // change, beside this one).
 //
+// BM_list_card_metadata/NoIndex also runs on 100,000 cards, against its goal (a peak within
+// 600 MB).
+//
 // `TolvinCLIBench --generate <cards> <folder>` writes a board into <folder> and exits, for
 // measuring single calls with other tools (callgrind, perf).
 #include "GeneratedBoard.hpp"
@@ -403,6 +406,11 @@ void registerBenchmarks()
             }
         }
     }
+    // The first call on 100,000 cards: what the index build holds at once.
+    benchmark::RegisterBenchmark("BM_list_card_metadata/NoIndex", [](benchmark::State& state) {
+        BM_Command(state, "list_card_metadata", IndexUse::none);
+        state.SetLabel("goal: peak within 600 MB");
+    })->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     for (const auto size : sizes) {
         benchmark::RegisterBenchmark("BM_get_card_content/AfterCardEdit", BM_ReadAfterCardEdit)->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_get_card_content/AfterTitleEdit", BM_ReadAfterTitleEdit)->Arg(size)->Unit(benchmark::kMillisecond)->UseRealTime();

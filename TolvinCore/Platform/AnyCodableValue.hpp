@@ -160,6 +160,8 @@ public:
     // parse(text), reading the bytes where they stand when the string's buffer has room
     // for the parser's padding after them (a file read leaves it), instead of a copy.
     static AnyCodableValue parseInPlace(const std::string& text);
+    // The room parseInPlace needs after the bytes.
+    static constexpr size_t inPlacePadding = 64;
 
     // The value as a JSON writer and reader would round-trip it: whole doubles in the
     // 64-bit range become integers. Throws EncodingError on a non-finite double. A

@@ -502,7 +502,8 @@ AnyCodableValue AnyCodableValue::parse(std::string_view text)
 
 AnyCodableValue AnyCodableValue::parseInPlace(const std::string& text)
 {
-    return parseText(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
+    static_assert(inPlacePadding >= simdjson::SIMDJSON_PADDING);
+    return parseText(text, text.capacity() - text.size() >= inPlacePadding);
 }
 
 AnyCodableValue AnyCodableValue::parse(const std::u16string& text)

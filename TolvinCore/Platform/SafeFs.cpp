@@ -1,5 +1,7 @@
 #include "Platform/SafeFs.hpp"
 
+#include "Platform/AnyCodableValue.hpp"
+
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Paths.hpp"
@@ -61,7 +63,8 @@ std::string readOpenRegularFile(int fd, const fs::path& path, size_t maximumByte
     if (static_cast<unsigned long long>(info.st_size) > maximumBytes)
         throw FileSystemError("read the file", path, std::make_error_code(std::errc::file_too_large));
     std::string contents;
-    contents.reserve(static_cast<size_t>(info.st_size));
+    // With room after the bytes, so that a JSON file is parsed where it stands.
+    contents.reserve(static_cast<size_t>(info.st_size) + AnyCodableValue::inPlacePadding);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);

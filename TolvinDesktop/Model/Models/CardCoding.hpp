@@ -58,6 +58,13 @@ struct CardCoding {
     {
         return decode<T>(AnyCodableValue::parse(text), profile);
     }
+    // read(), parsing the bytes where they stand when the string has room after them (as a
+    // file read leaves it): a large board file is not copied first.
+    template<typename T>
+    static T readInPlace(const std::string& text, CardCodingProfile profile)
+    {
+        return decode<T>(AnyCodableValue::parseInPlace(text), profile);
+    }
 
     // Throws EncodingError for the first non-finite number, with its coding path.
     static void requireFinite(const AnyCodableValue& value);

@@ -177,7 +177,7 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decod
         return board;
     }
     try {
-        board.state = CardCoding::read<FilesystemWorkspaceState>(*board.bytes, CardCodingProfile::board);
+        board.state = CardCoding::readInPlace<FilesystemWorkspaceState>(*board.bytes, CardCodingProfile::board);
         board.status = BoardFile::Status::decoded;
     } catch (const std::exception& error) {
         board.failure = error.what();

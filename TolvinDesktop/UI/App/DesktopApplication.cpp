@@ -631,12 +631,9 @@ void DesktopApplication::installAgentSetupGate()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     Executor& main = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main();
-    // Probes only: at quit their shells are ended rather than waited for, and while they
-    // run they yield to the window.
+    // Probes only: at quit their shells are ended rather than waited for.
     m_claudeCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
     m_codexCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
-    m_claudeCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
-    m_codexCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
     m_agentSetup = std::make_unique<AgentSetupViewModel>(AgentSetupViewModel::Services {
         .claudeChecker = m_chatViewModel->claudeService()->availabilityChecker,
         .codexChecker = m_chatViewModel->codexService()->availabilityChecker,
