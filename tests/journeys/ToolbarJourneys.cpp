@@ -109,14 +109,17 @@ protected:
         return board;
     }
 
-    // Double-clicks the card into edit mode and waits for its toolbar's control `control`.
-    void edit(const std::filesystem::path& board, const std::string& id, const std::string& control)
+    // Double-clicks the card into edit mode and waits for its toolbar's control `control`;
+    // at the card's centre unless `nearTopLeft` (a card that may still be fitting its
+    // height to its page keeps its top edge, not its centre).
+    void edit(const std::filesystem::path& board, const std::string& id, const std::string& control, bool nearTopLeft = false)
     {
         const CanvasView view = canvas();
         const auto cards = tool().layouts(board);
         const CardLayout* card = cardWithId(cards, id);
         ASSERT_TRUE(card) << "the board has no card " << id;
-        input().doubleClick(centre(view.toScreen(card->frame)));
+        const Rect onScreen = view.toScreen(card->frame);
+        input().doubleClick(nearTopLeft ? Point { onScreen.origin.x + 40, onScreen.origin.y + 20 } : centre(onScreen));
         ASSERT_TRUE(app().waitFor("push button", control)) << "the toolbar of " << id << " did not come up";
     }
 };
@@ -323,7 +326,7 @@ TEST_F(ToolbarJourneys, HTMLToolbarReloadsAndTogglesEditing)
 {
     const auto board = copyBoard("widget");
     launchOn(board);
-    edit(board, widgetCard, "Reload");
+    edit(board, widgetCard, "Reload", true);
     click("push button", "Reload");
     ASSERT_TRUE(tool().viewport(board));
     ASSERT_TRUE(app().waitFor("push button", "Edit")) << "Reload ended the editing";
