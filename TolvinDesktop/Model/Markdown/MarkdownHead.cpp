@@ -1,5 +1,8 @@
 #include "Model/Markdown/MarkdownHead.hpp"
 
+#include <algorithm>
+#include <utility>
+
 namespace tolvin::desktop {
 
 namespace {
