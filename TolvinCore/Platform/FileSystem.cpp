@@ -189,17 +189,6 @@ void FileSystem::ensurePrivateDirectory(const fs::path& path)
         throw FileSystemError("set the permissions of the folder", path, lastError());
 }
 
-std::optional<FileSystem::RegularFileStatus> FileSystem::regularFileStatus(const fs::path& path) noexcept
-{
-    struct stat info { };
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return RegularFileStatus {
-        .size = static_cast<int64_t>(info.st_size),
-        .modifiedSinceEpoch = std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec),
-    };
-}
-
 void FileSystem::replaceItem(const fs::path& destination, const fs::path& replacement)
 {
     const auto removeAll = [](const fs::path& path) {

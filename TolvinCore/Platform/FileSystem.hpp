@@ -4,8 +4,6 @@
 
 #include "Platform/Error.hpp"
 
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -79,14 +77,6 @@ struct FileSystem {
     // bytes or the new ones, never a mix, while a crash may leave either or a damaged
     // file. Only for caches that check what they read.
     static void writeCacheFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
-
-    // What one lstat tells of a regular file: its size and last change. Absent for a
-    // symbolic link, anything that is not a regular file, or nothing at all.
-    struct RegularFileStatus {
-        int64_t size = 0;
-        std::chrono::nanoseconds modifiedSinceEpoch { 0 };
-    };
-    static std::optional<RegularFileStatus> regularFileStatus(const std::filesystem::path& path) noexcept;
 
     // Creates an empty file (mode 0666 through the umask) only when nothing stands at
     // `path`, not even a dangling symbolic link, so that two writers never pick the same

@@ -60,6 +60,12 @@ bool isContainedText(std::string_view child, std::string_view parent)
 
 } // namespace
 
+FileIdentity RootedFolder::linkIdentity(const fs::path& path)
+{
+    struct stat info { };
+    return ::lstat(path.c_str(), &info) == 0 ? identityOf(info) : FileIdentity {};
+}
+
 RootedFolder::RootedFolder(fs::path root, Resolution resolution)
     : m_root(std::move(root))
     , m_resolution(resolution)

@@ -88,6 +88,10 @@ public:
     // FileSystemError when they are not all there.
     static std::string readRange(const OpenFile& file, const std::filesystem::path& path, uint64_t offset, size_t count);
 
+    // The status of `path` itself, read by path in one call (a link at the end is not
+    // followed); `missing` when nothing is there or it cannot be read.
+    static FileIdentity linkIdentity(const std::filesystem::path& path);
+
     enum class AtTheEnd { keepLink, followLink };
     // The status of `relative` (a path below the root, no leading slash; "." is the root),
     // links followed on the way and, when asked, at the end; `missing` when nothing is

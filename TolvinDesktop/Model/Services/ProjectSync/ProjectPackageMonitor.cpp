@@ -2,7 +2,7 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
-#include "Platform/FileSystem.hpp"
+#include "Platform/RootedFolder.hpp"
 #include "Platform/ThreadStop.hpp"
 
 #include <algorithm>
@@ -24,13 +24,14 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
     return root;
 }
 
-// One lstat: a walk of a large board makes one call per file.
+// One status read: a walk of a large board makes one call per file.
 std::optional<ProjectFileState> fileState(const fs::path& path)
 {
-    const auto status = FileSystem::regularFileStatus(path);
-    if (!status)
+    const FileIdentity file = RootedFolder::linkIdentity(path);
+    if (file.kind != FileIdentity::Kind::regular)
         return std::nullopt;
-    return ProjectFileState { .size = status->size, .modifiedAt = std::chrono::duration<double>(status->modifiedSinceEpoch).count() };
+    return ProjectFileState { .size = static_cast<int64_t>(file.size),
+        .modifiedAt = std::chrono::duration<double>(std::chrono::nanoseconds(file.modifiedNanoseconds)).count() };
 }
 
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.
