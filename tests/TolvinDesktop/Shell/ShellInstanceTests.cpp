@@ -5,6 +5,8 @@
 #include "Canvas/TolvinCardDeepLink.hpp"
 #include "Platform/MainExecutor.hpp"
 
+#include "support/EventuallyOnMainContext.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gio/gio.h>
@@ -75,9 +77,10 @@ public:
     ShellScratch scratch;
 };
 
+// The program and `gio` make their progress in processes of their own.
 bool eventually(const std::function<bool()>& condition)
 {
-    return MainExecutor::instance().runUntil(condition, generousWait);
+    return tolvin::testing::eventuallyOnMainContext(condition, generousWait);
 }
 
 bool logContains(const fs::path& log, const std::string& text)
