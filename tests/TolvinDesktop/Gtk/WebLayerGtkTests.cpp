@@ -267,22 +267,42 @@ TEST_F(WebLayer, AnAttachmentDownloadsNothing)
     EXPECT_TRUE(opened.empty());
 }
 
+// Makes the engine's views and keeps sight of them; what their pages post to the channel
+// `watch` is heard in `heard`, sent at once even by a page that goes on to loop.
+struct WatchedPageViews final : PageViewFactory {
+    struct Channel final : WebScriptMessageHandler {
+        std::vector<std::string> heard;
+        void didReceiveScriptMessage(const std::string&, const AnyCodableValue& body) override
+        {
+            heard.push_back(body.stringValue() ? *body.stringValue() : body.serialized());
+        }
+    };
+    std::vector<std::weak_ptr<PageView>> made;
+    std::shared_ptr<Channel> channel = std::make_shared<Channel>();
+    // Runs at the start of every page of the views made, when set.
+    std::string userScript;
+
+    std::shared_ptr<PageView> makePageView(const PageViewConfiguration& configuration) override
+    {
+        auto view = WebKitPageViewFactory::shared().makePageView(configuration);
+        view->addScriptMessageHandler("watch", channel);
+        if (!userScript.empty())
+            view->addUserScript(userScript);
+        made.push_back(view);
+        return view;
+    }
+};
+
+// Each compile watches its page for its whole time-out, on a fake clock here: the clock
+// moves once every page has loaded and then posted on `watch` from a later task, after
+// what its own load reported, which reaches the application first.
 TEST_F(WebLayer, CompileFixturesGiveTheirDiagnostics)
 {
-    // Compiles watch their pages for a fixed time: the web process of their session is
-    // started first, by a page that stays open meanwhile, so that its start is not part
-    // of any compile's time.
-    struct LoadWatch final : PageViewDelegate {
-        bool isLoaded = false;
-        PageNavigationPolicy decidePolicyForNavigationAction(const PageNavigationAction&) override { return PageNavigationPolicy::allow; }
-        void webViewDidFinish() override { isLoaded = true; }
-    } watch;
-    const auto warm = WebKitPageViewFactory::shared().makePageView({ .kind = PageViewKind::htmlCompile });
-    warm->setDelegate(&watch);
-    warm->loadHTML("<p>warm</p>", "tolvin-resource://resources/");
-    ASSERT_TRUE(runUntil([&] { return watch.isLoaded; }));
-
-    HTMLCardCompileService service;
+    FakeClock clock;
+    ManualExecutor timers { clock };
+    WatchedPageViews views;
+    views.userScript = "addEventListener(\"load\", () => setTimeout(() => window.webkit.messageHandlers.watch.postMessage(\"settled\"), 0));";
+    HTMLCardCompileService service { { .pageViews = &views, .mainExecutor = &timers } };
     struct Fixture {
         HTMLCardCompileSource source;
         std::string expected;
@@ -303,38 +323,18 @@ TEST_F(WebLayer, CompileFixturesGiveTheirDiagnostics)
             R"({"status":"error","error_count":1,"warning_count":0,"message":"HTML compile finished with 1 error(s) and 0 warning(s).",)"
             R"("diagnostics":[{"severity":"error","phase":"runtime","code":"unhandled_rejection","message":"nope"}]})" },
     };
-    // All at once: each runs for its whole time-out, the longest there is.
+    // All at once, each with the longest time-out there is.
     std::vector<std::optional<HTMLCardCompileResult>> results(fixtures.size());
     for (size_t index = 0; index < fixtures.size(); ++index)
         scheduler.start(service.compile(fixtures[index].source, project.path(), HTMLCardCompileService::largestTimeoutMilliseconds),
             std::function<void(HTMLCardCompileResult)>([&results, index](HTMLCardCompileResult result) { results[index] = std::move(result); }));
-    ASSERT_TRUE(runUntil([&] { return std::all_of(results.begin(), results.end(), [](const auto& result) { return result.has_value(); }); }));
+    ASSERT_TRUE(runUntil([&] { return std::ranges::count(views.channel->heard, "settled") == std::ssize(fixtures); })) << views.channel->heard.size();
+    EXPECT_TRUE(std::ranges::none_of(results, [](const auto& result) { return result.has_value(); })) << "a compile answered before its time-out";
+    clock.advance(std::chrono::milliseconds(HTMLCardCompileService::largestTimeoutMilliseconds));
+    ASSERT_TRUE(runUntil([&] { return std::ranges::all_of(results, [](const auto& result) { return result.has_value(); }); }));
     for (size_t index = 0; index < fixtures.size(); ++index)
         EXPECT_EQ(results[index]->toJSON().serialized(), fixtures[index].expected) << index;
-    warm->setDelegate(nullptr);
 }
-
-// Makes the engine's views and keeps sight of them; what their pages post to the channel
-// `watch` is heard in `heard`, sent at once even by a page that goes on to loop.
-struct WatchedPageViews final : PageViewFactory {
-    struct Channel final : WebScriptMessageHandler {
-        std::vector<std::string> heard;
-        void didReceiveScriptMessage(const std::string&, const AnyCodableValue& body) override
-        {
-            heard.push_back(body.stringValue() ? *body.stringValue() : body.serialized());
-        }
-    };
-    std::vector<std::weak_ptr<PageView>> made;
-    std::shared_ptr<Channel> channel = std::make_shared<Channel>();
-
-    std::shared_ptr<PageView> makePageView(const PageViewConfiguration& configuration) override
-    {
-        auto view = WebKitPageViewFactory::shared().makePageView(configuration);
-        view->addScriptMessageHandler("watch", channel);
-        made.push_back(view);
-        return view;
-    }
-};
 
 // Hears the engine end the web process of one view.
 class ProcessEndWatch {
