@@ -10,13 +10,6 @@ namespace tolvin::journeys {
 
 namespace {
 
-std::filesystem::path freshFolder(const std::filesystem::path& path)
-{
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
-
 std::string testName()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -56,7 +49,7 @@ void Journey::SetUp()
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make the journey's folder");
     m_work = pattern;
-    m_artifacts = freshFolder(std::filesystem::path(TOLVIN_JOURNEY_ARTIFACTS) / testName());
+    m_artifacts = std::make_unique<ArtifactFolder>(std::filesystem::path(TOLVIN_JOURNEY_ARTIFACTS) / testName());
     m_home = std::make_unique<JourneyHome>(m_work / "user");
     m_input = XInput(display().connection());
 }
@@ -68,7 +61,7 @@ void Journey::TearDown()
         EXPECT_TRUE(faults.empty()) << "the application reported faults on standard error:\n" << joined(faults);
     }
     if (HasFailure()) {
-        const auto shot = m_artifacts / "screen.png";
+        const auto shot = m_artifacts->path() / "screen.png";
         ScreenImage::capture(display().connection()).savePNG(shot);
         if (m_app) {
             std::cerr << "application tree at the failure:\n";
@@ -76,14 +69,14 @@ void Journey::TearDown()
                 std::cerr << root->dump();
         }
         for (const auto& board : m_boards)
-            std::filesystem::copy(board, m_artifacts / ("board-" + board.filename().string()), std::filesystem::copy_options::recursive);
-        std::cerr << "journey evidence (screenshot, standard error, boards): " << m_artifacts.string() << "\n";
+            std::filesystem::copy(board, m_artifacts->path() / ("board-" + board.filename().string()), std::filesystem::copy_options::recursive);
+        std::cerr << "journey evidence (screenshot, standard error, boards): " << m_artifacts->path().string() << "\n";
     }
     m_app.reset();
     for (int i = 1; i <= m_launches; ++i) {
         const auto log = m_work / ("application-" + std::to_string(i) + ".stderr");
         if (std::filesystem::exists(log))
-            std::filesystem::copy_file(log, m_artifacts / log.filename(), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(log, m_artifacts->path() / log.filename(), std::filesystem::copy_options::overwrite_existing);
     }
     std::filesystem::remove_all(m_work);
 }
@@ -252,7 +245,7 @@ void Journey::expectCleanExit()
 
 std::filesystem::path Journey::keepScreenshot(const std::string& name)
 {
-    const auto path = m_artifacts / (name + ".png");
+    const auto path = m_artifacts->path() / (name + ".png");
     ScreenImage::capture(display().connection()).savePNG(path);
     return path;
 }

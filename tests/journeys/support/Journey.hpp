@@ -1,7 +1,7 @@
 // The base of every journey: one user story on the real application, with a fresh home
 // and board copies of its own, real X input, and its evidence kept when it fails (a
 // screenshot, the application's standard error and the boards as they were left) in
-// <build>/test-artifacts/journeys/<suite>/<journey>/.
+// <build>/test-artifacts/journeys/<suite>/<journey>/ (see ArtifactFolder).
 //
 //     TEST_F(CanvasJourneys, DraggedCardKeepsItsPlace)
 //     {
@@ -13,6 +13,7 @@
 //     }
 #pragma once
 
+#include "journeys/support/ArtifactFolder.hpp"
 #include "journeys/support/CanvasView.hpp"
 #include "journeys/support/CommandLineTool.hpp"
 #include "journeys/support/DesktopApp.hpp"
@@ -104,7 +105,7 @@ protected:
 
 private:
     std::filesystem::path m_work;
-    std::filesystem::path m_artifacts;
+    std::unique_ptr<ArtifactFolder> m_artifacts;
     std::unique_ptr<JourneyHome> m_home;
     XInput m_input { nullptr };
     std::unique_ptr<DesktopApp> m_app;
