@@ -19,6 +19,7 @@
 #include "WebKitPageView.hpp"
 #include "WebKitPageViewFactory.hpp"
 
+#include "support/EventuallyOnMainContext.hpp"
 #include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
 
@@ -255,7 +256,8 @@ TEST_F(WebLayer, AnAttachmentDownloadsNothing)
     const Uuid cardId = Uuid::random();
     const auto view = registry.webView(cardId, htmlCard("<p>x</p>", "", "location.href = " + HTMLCardRuntimeRegistry::javaScriptStringLiteral(server.url("/report.csv")) + ";", true),
         project.path(), Size { 100, 100 });
-    ASSERT_TRUE(runUntil([&] { return served > 0; }));
+    // Counted on the server's thread.
+    ASSERT_TRUE(tolvin::testing::eventuallyOnMainContext([&] { return served > 0; }, generousWait));
     // Two round trips through the page: the response has been decided by then.
     await(HTMLCardRuntimeRegistry::evaluateJavaScriptAsync("1", view));
     const auto page = await(HTMLCardRuntimeRegistry::evaluateJavaScriptAsync("document.querySelector('p').textContent", view));
@@ -722,6 +724,31 @@ TEST_F(WebLayer, OnlyAClickedBlankLinkAsksForANewBrowserCard)
     stage.remove(view);
 }
 
+namespace {
+
+// Sees whether a widget has been freed, without keeping it.
+class Freed {
+public:
+    explicit Freed(GtkWidget* widget) { g_weak_ref_init(&m_widget, widget); }
+    ~Freed() { g_weak_ref_clear(&m_widget); }
+    Freed(const Freed&) = delete;
+    Freed& operator=(const Freed&) = delete;
+
+    bool operator()()
+    {
+        GObject* widget = static_cast<GObject*>(g_weak_ref_get(&m_widget));
+        if (!widget)
+            return true;
+        g_object_unref(widget);
+        return false;
+    }
+
+private:
+    GWeakRef m_widget;
+};
+
+} // namespace
+
 TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
 {
     std::optional<HTMLCardImageMenuRequest> asked;
@@ -761,6 +788,9 @@ TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
     ASSERT_TRUE(g_menu_model_get_item_attribute(model, 0, G_MENU_ATTRIBUTE_LABEL, "s", &label));
     EXPECT_EQ(std::string(label), "Replace Image\u2026");
     g_free(label);
+    // A closed menu leaves its page on a later turn: that turn comes before the page goes.
+    Freed isMenuFreed(menu);
     gtk_popover_popdown(GTK_POPOVER(menu));
+    ASSERT_TRUE(runUntil([&] { return isMenuFreed(); }));
     stage.remove(host);
 }
