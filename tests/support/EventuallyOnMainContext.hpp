@@ -1,8 +1,8 @@
 // Waits on the main thread for progress made elsewhere that posts nothing to the main
 // context: a command run on a thread, a file or a log line another process writes.
 // MainExecutor::runUntil() looks at its condition only after something was dispatched,
-// so for such progress it would sleep until its limit; this polls the condition and
-// serves the main context between the polls.
+// so for such progress alone it would sleep until its limit; here a timer wakes it to
+// look again every few milliseconds. The context stays held by this thread throughout.
 #pragma once
 
 #include "Platform/MainExecutor.hpp"
@@ -10,18 +10,15 @@
 #include "support/Eventually.hpp"
 
 #include <chrono>
+#include <functional>
 
 namespace tolvin::testing {
 
-template<typename Condition>
-bool eventuallyOnMainContext(Condition&& condition, std::chrono::steady_clock::duration limit = generousLimit)
+inline bool eventuallyOnMainContext(const std::function<bool()>& condition, Executor::Duration limit = generousLimit)
 {
-    return eventually(
-        [&] {
-            MainExecutor::instance().runPending();
-            return condition();
-        },
-        limit);
+    MainExecutor& main = MainExecutor::instance();
+    const TimerHandle poll = main.scheduleRepeating(std::chrono::milliseconds(5), [] { });
+    return main.runUntil(condition, limit);
 }
 
 } // namespace tolvin::testing

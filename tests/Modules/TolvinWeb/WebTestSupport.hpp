@@ -7,6 +7,8 @@
 #include "Platform/MainExecutor.hpp"
 #include "Platform/Process.hpp"
 
+#include "support/EventuallyOnMainContext.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -60,21 +62,15 @@ inline RenderResult renderPage(const std::string& url, std::chrono::duration<dou
 // Runs `call` on a worker while this thread, the main one, runs the main context for
 // the renders. The worker starts from work dispatched by the main context, so this thread
 // already owns the context: the worker can never take it and run the web engine on itself.
+// The worker's end posts nothing (a post from inside `call` would come before its result
+// is ready), so the wait looks for the result again every few milliseconds.
 template<typename Call>
 auto onWorker(Call call)
 {
     std::future<std::invoke_result_t<Call&>> result;
-    Executor::main().post([&] {
-        result = std::async(std::launch::async, [call = std::move(call)]() mutable {
-            auto value = call();
-            // Wakes the main context so that it sees the result.
-            Executor::main().post([] { });
-            return value;
-        });
-    });
-    EXPECT_TRUE(MainExecutor::instance().runUntil(
-        [&] { return result.valid() && result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        renderWaitLimit));
+    Executor::main().post([&] { result = std::async(std::launch::async, std::move(call)); });
+    EXPECT_TRUE(eventuallyOnMainContext(
+        [&] { return result.valid() && result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, renderWaitLimit));
     return result.get();
 }
 

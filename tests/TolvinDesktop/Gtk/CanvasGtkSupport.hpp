@@ -7,6 +7,8 @@
 
 #include "Platform/MainExecutor.hpp"
 
+#include "support/EventuallyOnMainContext.hpp"
+
 #include <gtkmm.h>
 
 #include <chrono>
@@ -58,7 +60,7 @@ inline std::optional<std::string> outputOf(const std::string& command)
         pclose(pipe);
         return text;
     });
-    if (!runMainLoopUntil([&] { return output.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+    if (!tolvin::testing::eventuallyOnMainContext([&] { return output.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
         return std::nullopt;
     return output.get();
 }

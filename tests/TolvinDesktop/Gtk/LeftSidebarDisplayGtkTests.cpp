@@ -402,7 +402,7 @@ TEST_F(LeftSidebarDisplay, DraggingARowCarriesItsIdToAProjectRowDropTarget)
     const std::string steps = "mousemove " + position(pressX, pressY) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + position(pressX + 20, pressY)
         + " sleep 0.3 mousemove " + position(dropX - 30, dropY) + " sleep 0.3 mousemove " + position(dropX, dropY) + " sleep 0.5 mouseup 1";
     auto played = std::async(std::launch::async, [steps] { return xdotool(steps); });
-    ASSERT_TRUE(runMainLoopUntil([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(tolvin::testing::eventuallyOnMainContext([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_TRUE(played.get()) << steps;
     ASSERT_TRUE(runMainLoopUntil([&] { return !ended.empty() && !dropped.empty(); }));
     EXPECT_EQ(started, std::vector<std::vector<Uuid>> { { item.id } });

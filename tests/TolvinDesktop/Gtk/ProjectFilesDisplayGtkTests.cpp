@@ -10,6 +10,7 @@
 #include "UI/Views/Canvas/CanvasLinkImageDragSource.hpp"
 #include "UI/Views/Chat/ImageContentReader.hpp"
 #include "support/TestFolder.hpp"
+#include "support/EventuallyOnMainContext.hpp"
 #include "support/desktop/CanvasHarnessWindow.hpp"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ TEST(ProjectFilesDragHelper, DISABLED_OffersFilesAndText)
     window.set_child(row);
     window.present();
     std::ofstream(std::string(done) + ".ready") << "ready";
-    MainExecutor::instance().runUntil([&] { return fs::exists(done); }, std::chrono::seconds(240));
+    tolvin::testing::eventuallyOnMainContext([&] { return fs::exists(done); }, std::chrono::seconds(240));
 }
 
 TEST_F(ProjectFilesDisplay, AHelperClientDropsFilesThenText)
@@ -162,7 +163,7 @@ TEST_F(ProjectFilesDisplay, AHelperClientDropsFilesThenText)
         + fs::read_symlink("/proc/self/exe").string()
         + "' --gtest_filter=ProjectFilesDragHelper.DISABLED_OffersFilesAndText --gtest_also_run_disabled_tests >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    ASSERT_TRUE(runMainLoopUntil([&] { return fs::exists(done.string() + ".ready"); }));
+    ASSERT_TRUE(tolvin::testing::eventuallyOnMainContext([&] { return fs::exists(done.string() + ".ready"); }));
     ASSERT_TRUE(xdotool("search --sync --name '^drag-helper$'"));
     // xdotool plays the user; this program's loop runs meanwhile to answer the drag, and the
     // pauses between the steps only pace the other program's pointer.
@@ -171,7 +172,7 @@ TEST_F(ProjectFilesDisplay, AHelperClientDropsFilesThenText)
             + std::to_string(fromX + 20) + " 60 sleep 0.3 mousemove " + std::to_string(toX - 40) + " " + std::to_string(toY - 20)
             + " sleep 0.3 mousemove " + std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.5 mouseup 1";
         auto played = std::async(std::launch::async, [steps] { return xdotool(steps); });
-        if (!runMainLoopUntil([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
+        if (!tolvin::testing::eventuallyOnMainContext([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }))
             return false;
         return played.get();
     };
@@ -281,7 +282,7 @@ TEST_F(ProjectFilesDisplay, ALinkImageDraggedWithThePointerLandsWhereTheCanvasTo
         + std::to_string(pressX + 20) + " " + std::to_string(pressY) + " sleep 0.3 mousemove " + std::to_string(dropX - 30) + " "
         + std::to_string(dropY) + " sleep 0.3 mousemove " + std::to_string(dropX) + " " + std::to_string(dropY) + " sleep 0.5 mouseup 1";
     auto played = std::async(std::launch::async, [steps] { return xdotool(steps); });
-    ASSERT_TRUE(runMainLoopUntil([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(tolvin::testing::eventuallyOnMainContext([&] { return played.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_TRUE(played.get()) << steps;
     ASSERT_TRUE(runMainLoopUntil([&] { return model.cards().size() == 2 && !model.isDragging(); }));
     const CanvasCard& made = *model.cards().back();

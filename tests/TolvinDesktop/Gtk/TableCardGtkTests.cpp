@@ -55,7 +55,7 @@ bool dragWithXdotool(const std::string& title, Point from, Point to)
         + " mousedown 1 sleep 0.05" + move + xy({ from.x + 3, from.y + 3 }) + steps + " sleep 0.05 mouseup 1; touch '" + done.string() + "') &";
     if (std::system(command.c_str()) != 0)
         return false;
-    const bool finished = runMainLoopUntil([&] { return std::filesystem::exists(done); });
+    const bool finished = tolvin::testing::eventuallyOnMainContext([&] { return std::filesystem::exists(done); });
     std::filesystem::remove(done);
     return finished;
 }
