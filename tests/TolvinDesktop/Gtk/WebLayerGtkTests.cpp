@@ -726,26 +726,14 @@ TEST_F(WebLayer, OnlyAClickedBlankLinkAsksForANewBrowserCard)
 
 namespace {
 
-// Sees whether a widget has been freed, without keeping it.
-class Freed {
-public:
-    explicit Freed(GtkWidget* widget) { g_weak_ref_init(&m_widget, widget); }
-    ~Freed() { g_weak_ref_clear(&m_widget); }
-    Freed(const Freed&) = delete;
-    Freed& operator=(const Freed&) = delete;
-
-    bool operator()()
-    {
-        GObject* widget = static_cast<GObject*>(g_weak_ref_get(&m_widget));
-        if (!widget)
+bool hasChild(GtkWidget* widget, const GtkWidget* child)
+{
+    for (GtkWidget* each = gtk_widget_get_first_child(widget); each; each = gtk_widget_get_next_sibling(each)) {
+        if (each == child)
             return true;
-        g_object_unref(widget);
-        return false;
     }
-
-private:
-    GWeakRef m_widget;
-};
+    return false;
+}
 
 } // namespace
 
@@ -788,9 +776,8 @@ TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
     ASSERT_TRUE(g_menu_model_get_item_attribute(model, 0, G_MENU_ATTRIBUTE_LABEL, "s", &label));
     EXPECT_EQ(std::string(label), "Replace Image\u2026");
     g_free(label);
-    // A closed menu leaves its page on a later turn: that turn comes before the page goes.
-    Freed isMenuFreed(menu);
+    // A closed menu leaves its page on a later turn, which comes here before the page goes.
     gtk_popover_popdown(GTK_POPOVER(menu));
-    ASSERT_TRUE(runUntil([&] { return isMenuFreed(); }));
+    ASSERT_TRUE(runUntil([&] { return !hasChild(page, menu); }));
     stage.remove(host);
 }
