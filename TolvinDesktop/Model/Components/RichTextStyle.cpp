@@ -1,5 +1,6 @@
 #include "Model/Components/RichTextStyle.hpp"
 
+#include "Model/Components/WrappedLineCounter.hpp"
 #include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
 
@@ -14,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -58,6 +61,36 @@ int paragraphHeight(PangoLayout* layout, const char* text, int length, int spaci
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     return PANGO_PIXELS(logical.height) + spacingPixels;
+}
+
+// A layout of the style's font, letter spacing and spacing, wrapping words (and characters
+// in a word too long for a line) at a Pango width, as a text view lays out a buffer line.
+GObjectPtr<PangoLayout> paragraphLayout(const TextFont& font, int kernUnits, int spacingPixels, int pangoWidth)
+{
+    GObjectPtr<PangoLayout> layout(pango_layout_new(measuringContext()));
+    const PangoFontDescriptionPtr description = makePangoFontDescription(font);
+    pango_layout_set_font_description(layout.get(), description.get());
+    if (kernUnits) {
+        const std::unique_ptr<PangoAttrList, AttributeListDeleter> attributes(pango_attr_list_new());
+        pango_attr_list_insert(attributes.get(), pango_attr_letter_spacing_new(kernUnits));
+        pango_layout_set_attributes(layout.get(), attributes.get());
+    }
+    pango_layout_set_width(layout.get(), pangoWidth);
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_spacing(layout.get(), spacingPixels * PANGO_SCALE);
+    return layout;
+}
+
+// The line counter of a font and letter spacing, kept per thread with the measuring context.
+WrappedLineCounter& lineCounter(const TextFont& font, int kernUnits)
+{
+    thread_local std::vector<std::pair<std::pair<TextFont, int>, std::unique_ptr<WrappedLineCounter>>> counters;
+    const std::pair key { font, kernUnits };
+    for (const auto& [known, counter] : counters)
+        if (known == key)
+            return *counter;
+    const PangoFontDescriptionPtr description = makePangoFontDescription(font);
+    return *counters.emplace_back(key, std::make_unique<WrappedLineCounter>(measuringContext(), description.get(), kernUnits)).second;
 }
 
 // Heights already laid out, by text, font, kern, spacing and width: link-card layout
@@ -200,18 +233,20 @@ long RichTextStyle::laidOutHeight(std::string_view text, int pangoWidth) const
         text = valid;
     }
 
-    const GObjectPtr<PangoLayout> layout(pango_layout_new(measuringContext()));
-    const PangoFontDescriptionPtr description = makePangoFontDescription(font);
-    pango_layout_set_font_description(layout.get(), description.get());
-    if (const int kernUnits = kernPangoUnits()) {
-        const std::unique_ptr<PangoAttrList, AttributeListDeleter> attributes(pango_attr_list_new());
-        pango_attr_list_insert(attributes.get(), pango_attr_letter_spacing_new(kernUnits));
-        pango_layout_set_attributes(layout.get(), attributes.get());
-    }
-    pango_layout_set_width(layout.get(), pangoWidth);
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    const int kernUnits = kernPangoUnits();
     const int spacing = lineSpacingPixels();
-    pango_layout_set_spacing(layout.get(), spacing * PANGO_SCALE);
+    // Plain words are counted into lines; the layout is made for any other paragraph.
+    WrappedLineCounter& counter = lineCounter(font, kernUnits);
+    GObjectPtr<PangoLayout> layout;
+    const auto height = [&](const char* paragraph, int length) -> long {
+        if (length == 0)
+            return PANGO_PIXELS(counter.emptyLineHeight()) + spacing;
+        if (const auto lines = counter.lineCount(std::string_view(paragraph, size_t(length)), pangoWidth))
+            return PANGO_PIXELS(*lines * counter.lineHeight() + (*lines - 1) * spacing * PANGO_SCALE) + spacing;
+        if (!layout)
+            layout = paragraphLayout(font, kernUnits, spacing, pangoWidth);
+        return paragraphHeight(layout.get(), paragraph, length, spacing);
+    };
 
     // Paragraphs end where a text buffer ends its lines ("\n", "\r", "\r\n", U+2029);
     // a text that ends with one has an empty last line. Heights are whole pixels.
@@ -222,10 +257,10 @@ long RichTextStyle::laidOutHeight(std::string_view text, int pangoWidth) const
         int delimiter = 0;
         int next = 0;
         pango_find_paragraph_boundary(start, remaining, &delimiter, &next);
-        total += paragraphHeight(layout.get(), start, delimiter, spacing);
+        total += height(start, delimiter);
         if (next >= remaining) {
             if (delimiter < next)
-                total += paragraphHeight(layout.get(), "", 0, spacing);
+                total += height("", 0);
             break;
         }
         start += next;
