@@ -119,13 +119,7 @@ void paintPrepared(cairo_t* cr, const PreparedLayout& prepared, Size size, doubl
 
 size_t RichTextCardSnapshotRenderer::drawnTextBytes(Size area)
 {
-    // A character takes at least 16 square points (small type, tight lines); the head is
-    // twice what the area could hold of them, and never less than 16 KB.
-    constexpr double pointsPerByte = 8;
-    constexpr size_t least = 16 * 1024;
-    const double bytes = std::max(area.width, 1.0) * std::max(area.height, 1.0) / pointsPerByte;
-    return std::isfinite(bytes) && bytes < double(std::numeric_limits<size_t>::max() / 2) ? std::max(size_t(bytes), least)
-                                                                                       : std::numeric_limits<size_t>::max();
+    return MarkdownHead::shownBytes(area);
 }
 
 double RichTextCardSnapshotRenderer::measuredContentHeight(const CardData& card, double contentWidth)

@@ -1,5 +1,6 @@
 #include "Render/Frames/CardFrameIndex.hpp"
 #include "Render/Painters/CardPainter.hpp"
+#include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Snapshot/SnapshotSignature.hpp"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace tolvin::desktop {
 namespace {
@@ -275,6 +278,94 @@ TEST_F(RenderCoreSnapshotLayers, MipmapLevelsAreMadeOnceCountedAndReleasedWithTh
     EXPECT_TRUE(layers.layers().layer(other.id)->contentsLevels.empty());
     EXPECT_EQ(layers.ledger().totalCost(), oneBitmap);
     EXPECT_EQ(layers.drawnContents(other.id, 0.4), layers.layers().layer(other.id)->contents);
+}
+
+// The text painter, held on the worker until the main loop has turned while it paints: a
+// paint that ran on the main loop could never finish.
+class PaintWhileTheMainLoopTurns final : public CardPainter {
+public:
+    void paint(cairo_t* cr, const CanvasCard& card, Size size) const override
+    {
+        started = true;
+        m_painter.paint(cr, card, size);
+        turnedWhilePainting.wait(false);
+    }
+    bool paintsFromCardAlone() const override { return true; }
+
+    mutable std::atomic<bool> started = false;
+    mutable std::atomic<bool> turnedWhilePainting = false;
+
+private:
+    RichTextCardPainter m_painter;
+};
+
+CanvasCard& setText(CanvasCard& card, const std::string& markdown)
+{
+    card.card = CardData::create(CardKind::richText, "Note");
+    card.card.setRichText(markdown);
+    return card;
+}
+
+// A hostile note (megabytes of links and emphasis, which Debian's cmark-gfm parses in time
+// growing faster than the text) is painted on the worker: the main loop keeps turning while
+// it paints, the picture lands on a later turn, and a picture of text that changed meanwhile
+// is dropped. A render asked for at once hears when its picture lands.
+TEST_F(RenderCoreSnapshotLayers, TextCardsArePaintedOnTheWorkerWhileTheMainLoopTurns)
+{
+    auto painter = std::make_shared<PaintWhileTheMainLoopTurns>();
+    auto painters = std::make_shared<CardPainterRegistry>();
+    painters->setPainter(CardKind::richText, painter);
+    ManualExecutor worker { clock };
+    SnapshotLayers layers(host(), executor, {}, painters, &worker);
+    std::string hostile;
+    while (hostile.size() < 2'000'000)
+        hostile += "[l](u) _x_.\n";
+    CanvasCard& note = setText(cards[addCard({ 10, 10 }).id], hostile);
+
+    layers.ensure(note);
+    executor.runAll();
+    EXPECT_TRUE(layers.isPainting(note.id));
+    EXPECT_FALSE(layers.layers().layer(note.id)->contents);
+    std::thread paints([&] { worker.runAll(); });
+    int turns = 0;
+    while (!layers.layers().layer(note.id)->contents) {
+        executor.post([&] {
+            ++turns;
+            if (painter->started)
+                painter->turnedWhilePainting = true;
+            painter->turnedWhilePainting.notify_all();
+        });
+        executor.runAll();
+    }
+    paints.join();
+    EXPECT_GT(turns, 0);
+    EXPECT_FALSE(layers.isPainting(note.id));
+    EXPECT_EQ(layers.renderCount(), 1u);
+    EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
+
+    // The text changes while its picture is painted: the picture is dropped, and the
+    // render that waited for it hears so.
+    painter->turnedWhilePainting = true;
+    const auto applied = layers.layers().layer(note.id)->contents;
+    setText(note, "Short *note*");
+    std::vector<bool> heard;
+    layers.invalidate(note.id);
+    layers.renderImmediately(note, snapshotContentSignature(note), int64_t(64) << 20, [&](bool done) { heard.push_back(done); });
+    EXPECT_TRUE(heard.empty()) << "nothing is painted on the main loop";
+    setText(note, "Changed again");
+    worker.runAll();
+    executor.runAll();
+    EXPECT_EQ(heard, std::vector<bool> { false });
+    EXPECT_EQ(layers.layers().layer(note.id)->contents, applied) << "the last picture stays";
+
+    // Asked twice for the same picture, the worker paints once and both hear it land.
+    layers.renderImmediately(note, snapshotContentSignature(note), int64_t(64) << 20, [&](bool done) { heard.push_back(done); });
+    layers.renderImmediately(note, snapshotContentSignature(note), int64_t(64) << 20, [&](bool done) { heard.push_back(done); });
+    EXPECT_EQ(worker.runAll(), 1u);
+    executor.runAll();
+    EXPECT_EQ(heard, (std::vector<bool> { false, true, true }));
+    EXPECT_NE(layers.layers().layer(note.id)->contents, applied);
+    EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
 }
 
 } // namespace
