@@ -28,9 +28,9 @@ public:
     // The clickable controls of the picture `paint` draws at `size`, in card coordinates,
     // as the live card reports them; none by default.
     virtual InteractiveZoneList zones(const CanvasCard& card, Size size) const;
-    // Whether `paint` reads nothing but the card it is given, so that it may run on a
-    // worker thread while the main loop goes on; false by default.
-    virtual bool paintsFromCardAlone() const { return false; }
+    // Whether painting `card` may take long and reads nothing but the card, so that it may
+    // run on a worker thread while the main loop goes on; false by default.
+    virtual bool paintsOnWorker(const CanvasCard&) const { return false; }
 };
 
 // What painters read besides the card: cached images (a link card's current image, by the

@@ -2,9 +2,11 @@
 
 #include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
+#include "Model/Markdown/BackgroundMarkdownStyler.hpp"
 #include "Model/Markdown/MarkdownBlankLineContract.hpp"
 #include "Model/Markdown/MarkdownHead.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
+#include "Model/Models/RichTextCardContent.hpp"
 #include "Platform/Unicode.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "Render/Painters/MarkdownTableGridPainter.hpp"
@@ -176,6 +178,12 @@ std::optional<RichTextCardSnapshotRenderer::SnapshotResult> RichTextCardSnapshot
 void RichTextCardPainter::paint(cairo_t* cr, const CanvasCard& card, Size size) const
 {
     RichTextCardSnapshotRenderer::paint(cr, card.card, size);
+}
+
+bool RichTextCardPainter::paintsOnWorker(const CanvasCard& card) const
+{
+    const auto* text = card.card.payload.as<RichTextCardContent>();
+    return text && text->markdown.size() > BackgroundMarkdownStyler::inlineBytes;
 }
 
 } // namespace tolvin::desktop

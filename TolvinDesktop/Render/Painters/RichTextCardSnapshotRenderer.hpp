@@ -61,8 +61,9 @@ struct RichTextCardSnapshotRenderer {
 class RichTextCardPainter final : public CardPainter {
 public:
     void paint(cairo_t* cr, const CanvasCard& card, Size size) const override;
-    // Parsing and laying out a long note takes long: text cards are painted on a worker.
-    bool paintsFromCardAlone() const override { return true; }
+    // Parsing and laying out a long note takes long: a note longer than a few paragraphs
+    // (BackgroundMarkdownStyler::inlineBytes) is painted on a worker.
+    bool paintsOnWorker(const CanvasCard& card) const override;
 };
 
 } // namespace tolvin::desktop

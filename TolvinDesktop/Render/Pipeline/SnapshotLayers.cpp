@@ -206,7 +206,7 @@ void SnapshotLayers::run(const Job& job)
 
 bool SnapshotLayers::paintsOnWorker(const CanvasCard& card) const
 {
-    return m_paintWorker && m_painters->painter(card.card.kind).paintsFromCardAlone();
+    return m_paintWorker && m_painters->painter(card.card.kind).paintsOnWorker(card);
 }
 
 void SnapshotLayers::startPaint(const CanvasCard& card, Size target, const Job& job, bool isImmediate, Rendered rendered)

@@ -3,9 +3,9 @@
 // guard against stale work by the card's snapshot generation (raised by invalidate) and
 // its content signature. Applied bitmaps are accounted and evicted within the
 // applied-surface budget. Everything runs on the main loop but the painting of cards whose
-// painter reads the card alone (text cards), which goes to a paint worker when there is
-// one: the layer keeps its last bitmap (or none) until the picture arrives, and a picture
-// of a card that changed meanwhile is dropped.
+// painter says it may take long and reads the card alone (long notes), which goes to a
+// paint worker when there is one: the layer keeps its last bitmap (or none) until the
+// picture arrives, and a picture of a card that changed meanwhile is dropped.
 #pragma once
 
 #include "Model/Document/CardIdHash.hpp"
@@ -81,7 +81,7 @@ public:
     using Rendered = std::function<void(bool applied)>;
 
     // Without a `paintWorker` every card is painted on the main loop; with one, which must
-    // outlive the layers, cards whose painter reads the card alone are painted there.
+    // outlive the layers, cards whose painter asks for it are painted there.
     SnapshotLayers(SnapshotHost host, Executor& mainExecutor, SnapshotMemorySettings settings = {},
         std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>(), Executor* paintWorker = nullptr);
     ~SnapshotLayers();

@@ -290,7 +290,7 @@ public:
         m_painter.paint(cr, card, size);
         turnedWhilePainting.wait(false);
     }
-    bool paintsFromCardAlone() const override { return true; }
+    bool paintsOnWorker(const CanvasCard&) const override { return true; }
 
     mutable std::atomic<bool> started = false;
     mutable std::atomic<bool> turnedWhilePainting = false;
@@ -366,6 +366,21 @@ TEST_F(RenderCoreSnapshotLayers, TextCardsArePaintedOnTheWorkerWhileTheMainLoopT
     EXPECT_EQ(heard, (std::vector<bool> { false, true, true }));
     EXPECT_NE(layers.layers().layer(note.id)->contents, applied);
     EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
+
+    // With the standard painters, a note of a few paragraphs is painted at once, a longer
+    // one on the worker.
+    SnapshotLayers standard(host(), executor, {}, std::make_shared<CardPainterRegistry>(), &worker);
+    CanvasCard& shortNote = setText(cards[addCard({ 400, 10 }).id], "Short *note*");
+    standard.layerFor(shortNote.id);
+    EXPECT_GT(standard.renderImmediately(shortNote, snapshotContentSignature(shortNote), int64_t(64) << 20), 0);
+    EXPECT_TRUE(standard.layers().layer(shortNote.id)->contents);
+    setText(shortNote, hostile.substr(0, 5000));
+    EXPECT_EQ(standard.renderImmediately(shortNote, snapshotContentSignature(shortNote), int64_t(64) << 20), 0);
+    EXPECT_TRUE(standard.isPainting(shortNote.id));
+    EXPECT_EQ(worker.runAll(), 1u);
+    executor.runAll();
+    EXPECT_FALSE(standard.isPainting(shortNote.id));
+    EXPECT_EQ(standard.ledger().appliedSignature(shortNote.id), snapshotContentSignature(shortNote));
 }
 
 } // namespace
