@@ -144,8 +144,7 @@ TEST_F(LargeCallJourneys, AHostileNoteIsDrawnAndEditedWhileTheCameraAnswers)
     using Clock = std::chrono::steady_clock;
     constexpr const char* beta = "0A5E7C11-1111-4C2B-8D3E-00000000000B";
     const auto board = copyBoard("notes");
-    // 200 KB, which took the whole application half a minute to open in its editor when
-    // the note was parsed on the main loop; the editor page itself holds it at ease.
+    // 200 KB: the editor page itself holds it at ease.
     std::string hostile = "# Beta\n\n";
     while (hostile.size() < 200'000)
         hostile += "[l](u) _x_.\n";
@@ -208,9 +207,10 @@ TEST_F(LargeCallJourneys, AHostileNoteIsDrawnAndEditedWhileTheCameraAnswers)
     EXPECT_TRUE(typed) << "beta.md is " << written.size() << " bytes, ending with: " << written.substr(written.size() - std::min<size_t>(written.size(), 80));
     EXPECT_TRUE(left) << "Escape did not leave the note";
     const auto gapSeconds = std::chrono::duration<double>(longestGap).count();
-    // On a small busy machine under the sanitizers a turn can take seconds; a note parsed
-    // on the main loop held it for a minute.
-    EXPECT_LT(gapSeconds, 20.0) << "the longest wait for the camera, over " << asked << " questions, " << unanswered << " unanswered";
+    // On a small busy machine under the sanitizers a turn can take a few seconds; the note
+    // styled on the main loop as its editor opened held it for 17 s on such a build (and
+    // left 140 of 263 questions unanswered), 7 s on the release build.
+    EXPECT_LT(gapSeconds, 10.0) << "the longest wait for the camera, over " << asked << " questions, " << unanswered << " unanswered";
     std::cerr << "camera asked " << asked << " times, " << unanswered << " unanswered, longest wait " << gapSeconds << " s\n";
     keepScreenshot("edited");
 }
