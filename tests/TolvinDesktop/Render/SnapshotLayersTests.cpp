@@ -306,10 +306,11 @@ CanvasCard& setText(CanvasCard& card, const std::string& markdown)
     return card;
 }
 
-// A hostile note (megabytes of links and emphasis, which Debian's cmark-gfm parses in time
-// growing faster than the text) is painted on the worker: the main loop keeps turning while
-// it paints, the picture lands on a later turn, and a picture of text that changed meanwhile
-// is dropped. A render asked for at once hears when its picture lands.
+// Hostile notes (megabytes of links and emphasis, which Debian's cmark-gfm parses in time
+// growing faster than the text, or of deep nesting) are painted on the worker: the main loop
+// keeps turning while they paint, the card keeps its last picture until the new one lands,
+// and a picture of text that changed meanwhile is dropped. A render asked for at once hears
+// when its picture lands.
 TEST_F(RenderCoreSnapshotLayers, TextCardsArePaintedOnTheWorkerWhileTheMainLoopTurns)
 {
     auto painter = std::make_shared<PaintWhileTheMainLoopTurns>();
@@ -320,28 +321,38 @@ TEST_F(RenderCoreSnapshotLayers, TextCardsArePaintedOnTheWorkerWhileTheMainLoopT
     std::string hostile;
     while (hostile.size() < 2'000'000)
         hostile += "[l](u) _x_.\n";
-    CanvasCard& note = setText(cards[addCard({ 10, 10 }).id], hostile);
-
-    layers.ensure(note);
-    executor.runAll();
-    EXPECT_TRUE(layers.isPainting(note.id));
-    EXPECT_FALSE(layers.layers().layer(note.id)->contents);
-    std::thread paints([&] { worker.runAll(); });
-    int turns = 0;
-    while (!layers.layers().layer(note.id)->contents) {
-        executor.post([&] {
-            ++turns;
-            if (painter->started)
-                painter->turnedWhilePainting = true;
-            painter->turnedWhilePainting.notify_all();
-        });
+    std::string nested;
+    for (int depth = 1; nested.size() < 2'000'000; depth = depth % 400 + 1)
+        nested += std::string(size_t(depth), '>') + " deep *and* [nested](u)\n";
+    CanvasCard& note = setText(cards[addCard({ 10, 10 }).id], nested);
+    // Each note once, the nested one first: each paint is held until the main loop turns.
+    for (const std::string* text : { &nested, &hostile }) {
+        setText(note, *text);
+        painter->started = false;
+        painter->turnedWhilePainting = false;
+        const CardLayer* shown = layers.layers().layer(note.id);
+        const SharedSnapshotBitmap before = shown ? shown->contents : nullptr;
+        layers.ensure(note);
         executor.runAll();
+        EXPECT_TRUE(layers.isPainting(note.id));
+        EXPECT_EQ(layers.layers().layer(note.id)->contents, before) << "nothing is painted on the main loop; the last picture stays";
+        std::thread paints([&] { worker.runAll(); });
+        int turns = 0;
+        while (layers.isPainting(note.id)) {
+            executor.post([&] {
+                ++turns;
+                if (painter->started)
+                    painter->turnedWhilePainting = true;
+                painter->turnedWhilePainting.notify_all();
+            });
+            executor.runAll();
+        }
+        paints.join();
+        EXPECT_GT(turns, 0);
+        ASSERT_TRUE(layers.layers().layer(note.id)->contents);
+        EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
     }
-    paints.join();
-    EXPECT_GT(turns, 0);
-    EXPECT_FALSE(layers.isPainting(note.id));
-    EXPECT_EQ(layers.renderCount(), 1u);
-    EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
+    EXPECT_EQ(layers.renderCount(), 2u);
 
     // The text changes while its picture is painted: the picture is dropped, and the
     // render that waited for it hears so.
