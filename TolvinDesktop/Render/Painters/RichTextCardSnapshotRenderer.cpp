@@ -108,11 +108,16 @@ double contentWidthOf(double cardWidth)
     return std::max(finiteAtLeast(cardWidth, 1) - 2 * RichTextCardSnapshotRenderer::cardPadding, 1.0);
 }
 
+void paintBackground(cairo_t* cr, Rgba backgroundColor, Size size)
+{
+    if (backgroundColor.alpha > 0)
+        fillContinuousRoundedRect(cr, Rect { 0, 0, size.width, size.height }, RichTextCardSnapshotRenderer::cornerRadius, backgroundColor);
+}
+
 // Background, then the content cut to `contentHeight` below the top padding.
 void paintPrepared(cairo_t* cr, const PreparedLayout& prepared, Size size, double contentHeight)
 {
-    if (prepared.backgroundColor.alpha > 0)
-        fillContinuousRoundedRect(cr, Rect { 0, 0, size.width, size.height }, RichTextCardSnapshotRenderer::cornerRadius, prepared.backgroundColor);
+    paintBackground(cr, prepared.backgroundColor, size);
     constexpr double padding = RichTextCardSnapshotRenderer::cardPadding;
     prepared.draw(cr, { padding, padding }, { contentWidthOf(size.width), contentHeight });
 }
@@ -178,6 +183,11 @@ std::optional<RichTextCardSnapshotRenderer::SnapshotResult> RichTextCardSnapshot
 void RichTextCardPainter::paint(cairo_t* cr, const CanvasCard& card, Size size) const
 {
     RichTextCardSnapshotRenderer::paint(cr, card.card, size);
+}
+
+void RichTextCardPainter::paintPlaceholder(cairo_t* cr, const CanvasCard& card, Size size) const
+{
+    paintBackground(cr, color(card.card.richTextBackgroundColor(), RichTextCardSnapshotRenderer::defaultBackgroundColor), size);
 }
 
 bool RichTextCardPainter::paintsOnWorker(const CanvasCard& card) const

@@ -64,6 +64,8 @@ public:
     // Parsing and laying out a long note takes long: a note longer than a few paragraphs
     // (BackgroundMarkdownStyler::inlineBytes) is painted on a worker.
     bool paintsOnWorker(const CanvasCard& card) const override;
+    // The card's background alone.
+    void paintPlaceholder(cairo_t* cr, const CanvasCard& card, Size size) const override;
 };
 
 } // namespace tolvin::desktop

@@ -149,7 +149,8 @@ int64_t SnapshotLayers::renderImmediately(const CanvasCard& card, int64_t signat
         return 0;
     }
     if (paintsOnWorker(card)) {
-        startPaint(card, *target, Job { card.id, generation(card.id), signature, *scale, *scaleKey }, true, std::move(rendered));
+        const bool isAwaited = bool(rendered);
+        startPaint(card, *target, Job { card.id, generation(card.id), signature, *scale, *scaleKey }, isAwaited, std::move(rendered));
         return 0;
     }
     const CanvasCard copy = card;
@@ -209,7 +210,7 @@ bool SnapshotLayers::paintsOnWorker(const CanvasCard& card) const
     return m_paintWorker && m_painters->painter(card.card.kind).paintsOnWorker(card);
 }
 
-void SnapshotLayers::startPaint(const CanvasCard& card, Size target, const Job& job, bool isImmediate, Rendered rendered)
+void SnapshotLayers::startPaint(const CanvasCard& card, Size target, const Job& job, bool isAwaited, Rendered rendered)
 {
     std::vector<Rendered> waiting;
     if (const auto found = m_paints.find(job.id); found != m_paints.end()) {
@@ -218,18 +219,21 @@ void SnapshotLayers::startPaint(const CanvasCard& card, Size target, const Job& 
         if (running.signature == job.signature && running.scaleKey == job.scaleKey) {
             if (rendered)
                 paint.waiting.push_back(std::move(rendered));
-            paint.isImmediate = paint.isImmediate || isImmediate;
+            paint.isAwaited = paint.isAwaited || isAwaited;
             return;
         }
         paint.superseded->store(true);
         waiting = std::move(paint.waiting);
-        isImmediate = isImmediate || paint.isImmediate;
+        isAwaited = isAwaited || paint.isAwaited;
         m_paints.erase(found);
     }
     if (rendered)
         waiting.push_back(std::move(rendered));
     auto ticket = std::make_shared<std::atomic<bool>>(false);
-    m_paints.emplace(job.id, Paint { job, ticket, std::move(waiting), isImmediate });
+    m_paints.emplace(job.id, Paint { job, ticket, std::move(waiting), isAwaited });
+    // A caller that waits for the picture keeps its live view over the card until it lands.
+    if (!isAwaited)
+        showPlaceholder(card, target, job.scale);
     // The worker holds the painters and a copy of the card, never the layers.
     m_paintWorker->post([painters = m_painters, card, target, job, ticket, &main = m_executor, weak = std::weak_ptr(m_self)] {
         if (ticket->load())
@@ -242,13 +246,32 @@ void SnapshotLayers::startPaint(const CanvasCard& card, Size target, const Job& 
     });
 }
 
+void SnapshotLayers::showPlaceholder(const CanvasCard& card, Size target, double scale)
+{
+    CardLayer* layer = m_layers.layer(card.id);
+    if (!layer || layer->contents || isSuppressed(card))
+        return;
+    SharedSnapshotBitmap placeholder = m_painters->renderPlaceholder(card, target, scale);
+    if (!placeholder)
+        return;
+    const int64_t cost = placeholder->estimatedByteSize();
+    evict(cost, card.id);
+    layer->contentsScale = scale;
+    layer->setContents(std::move(placeholder));
+    layer->hidden = false;
+    m_ledger.track(card.id, cost);
+    // Not the card's picture: the card still needs one.
+    m_ledger.forgetApplied(card.id);
+    changed();
+}
+
 void SnapshotLayers::finishPaint(const Job& job, const std::shared_ptr<std::atomic<bool>>& ticket, SharedSnapshotBitmap bitmap)
 {
     const auto found = m_paints.find(job.id);
     if (found == m_paints.end() || found->second.superseded != ticket)
         return;
     const std::vector<Rendered> waiting = std::move(found->second.waiting);
-    const bool isImmediate = found->second.isImmediate;
+    const bool isAwaited = found->second.isAwaited;
     m_paints.erase(found);
     ++m_renderCount;
     const auto report = [&waiting](bool applied) {
@@ -265,7 +288,7 @@ void SnapshotLayers::finishPaint(const Job& job, const std::shared_ptr<std::atom
     }
     m_cache.set(bitmap, job.id, job.signature, job.scaleKey, bitmap->estimatedByteSize());
     CardLayer* layer = m_layers.layer(job.id);
-    const bool applies = layer && (isImmediate || !isSuppressed(*fresh));
+    const bool applies = layer && (isAwaited || !isSuppressed(*fresh));
     if (applies)
         apply(job.id, *layer, bitmap, job.scale, job.scaleKey, job.signature);
     report(applies);

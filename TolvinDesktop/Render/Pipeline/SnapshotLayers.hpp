@@ -4,8 +4,9 @@
 // its content signature. Applied bitmaps are accounted and evicted within the
 // applied-surface budget. Everything runs on the main loop but the painting of cards whose
 // painter says it may take long and reads the card alone (long notes), which goes to a
-// paint worker when there is one: the layer keeps its last bitmap (or none) until the
-// picture arrives, and a picture of a card that changed meanwhile is dropped.
+// paint worker when there is one: the layer keeps its last bitmap (or shows the painter's
+// placeholder) until the picture arrives, and a picture of a card that changed meanwhile is
+// dropped.
 #pragma once
 
 #include "Model/Document/CardIdHash.hpp"
@@ -163,9 +164,9 @@ private:
         Job job;
         std::shared_ptr<std::atomic<bool>> superseded;
         std::vector<Rendered> waiting;
-        // Asked for by renderImmediately, whose callers apply the picture under the live
-        // view that is about to go; a queued render applies nothing to a suppressed card.
-        bool isImmediate = false;
+        // Awaited by a caller of renderImmediately, who applies the picture under the live
+        // view that is about to go; otherwise nothing is applied to a suppressed card.
+        bool isAwaited = false;
     };
 
     void run(const Job& job);
@@ -173,7 +174,10 @@ private:
     // Starts painting `card` on the worker for `job`, unless a paint of the same signature
     // and scale is under way; a paint of another is superseded, its waiting callers carried
     // over.
-    void startPaint(const CanvasCard& card, Size target, const Job& job, bool isImmediate, Rendered rendered);
+    void startPaint(const CanvasCard& card, Size target, const Job& job, bool isAwaited, Rendered rendered);
+    // Puts the painter's placeholder on the card's layer while it shows nothing (not under
+    // a live view), counted in the budget but not as the card's picture.
+    void showPlaceholder(const CanvasCard& card, Size target, double scale);
     void finishPaint(const Job& job, const std::shared_ptr<std::atomic<bool>>& ticket, SharedSnapshotBitmap bitmap);
     void apply(const Uuid& id, CardLayer& layer, const SharedSnapshotBitmap& bitmap, double scale, int64_t scaleKey, int64_t signature);
     void evict(int64_t reserving, const Uuid& protectedId);

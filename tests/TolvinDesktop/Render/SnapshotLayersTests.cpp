@@ -335,7 +335,14 @@ TEST_F(RenderCoreSnapshotLayers, TextCardsArePaintedOnTheWorkerWhileTheMainLoopT
         layers.ensure(note);
         executor.runAll();
         EXPECT_TRUE(layers.isPainting(note.id));
-        EXPECT_EQ(layers.layers().layer(note.id)->contents, before) << "nothing is painted on the main loop; the last picture stays";
+        const SharedSnapshotBitmap waiting = layers.layers().layer(note.id)->contents;
+        if (before) {
+            EXPECT_EQ(waiting, before) << "nothing is painted on the main loop; the last picture stays";
+        } else {
+            ASSERT_TRUE(waiting) << "a card without a picture shows its placeholder meanwhile";
+            EXPECT_FALSE(layers.layers().layer(note.id)->hidden);
+            EXPECT_FALSE(layers.ledger().appliedSignature(note.id)) << "the placeholder is not the card's picture";
+        }
         std::thread paints([&] { worker.runAll(); });
         int turns = 0;
         while (layers.isPainting(note.id)) {
@@ -350,6 +357,7 @@ TEST_F(RenderCoreSnapshotLayers, TextCardsArePaintedOnTheWorkerWhileTheMainLoopT
         paints.join();
         EXPECT_GT(turns, 0);
         ASSERT_TRUE(layers.layers().layer(note.id)->contents);
+        EXPECT_NE(layers.layers().layer(note.id)->contents, waiting);
         EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
     }
     EXPECT_EQ(layers.renderCount(), 2u);
