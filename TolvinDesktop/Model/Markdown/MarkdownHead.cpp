@@ -1,6 +1,8 @@
 #include "Model/Markdown/MarkdownHead.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tolvin::desktop {
@@ -53,6 +55,16 @@ std::string MarkdownHead::drawnPart(std::string_view text, size_t maxBytes)
         start = end + 1;
     }
     return drawn;
+}
+
+size_t MarkdownHead::shownBytes(Size area)
+{
+    // A character takes at least 16 square points (small type, tight lines).
+    constexpr double pointsPerByte = 8;
+    constexpr size_t least = 16 * 1024;
+    const double bytes = std::max(area.width, 1.0) * std::max(area.height, 1.0) / pointsPerByte;
+    return std::isfinite(bytes) && bytes < double(std::numeric_limits<size_t>::max() / 2) ? std::max(size_t(bytes), least)
+                                                                                       : std::numeric_limits<size_t>::max();
 }
 
 } // namespace tolvin::desktop

@@ -4,6 +4,8 @@
 // whole only to draw or measure its first screenful.
 #pragma once
 
+#include "Platform/Geometry.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ struct MarkdownHead {
     // after at most three spaces, with "[label]:"), which the shown part may use and which
     // draw nothing themselves.
     static std::string drawnPart(std::string_view text, size_t maxBytes);
+    // How much of a text is parsed to show it in a content area of `area` points (the
+    // rest could not show there): twice what the area holds of the smallest type, and
+    // never less than 16 KB.
+    static size_t shownBytes(Size area);
 };
 
 } // namespace tolvin::desktop

@@ -51,6 +51,17 @@ Size CardPainterRegistry::drawnSize(const CanvasCard& card, Size targetSize)
 
 std::shared_ptr<SnapshotBitmap> CardPainterRegistry::render(const CanvasCard& card, Size targetSize, double scale) const
 {
+    return draw(card, targetSize, scale, &CardPainter::paint);
+}
+
+std::shared_ptr<SnapshotBitmap> CardPainterRegistry::renderPlaceholder(const CanvasCard& card, Size targetSize, double scale) const
+{
+    return draw(card, targetSize, scale, &CardPainter::paintPlaceholder);
+}
+
+std::shared_ptr<SnapshotBitmap> CardPainterRegistry::draw(const CanvasCard& card, Size targetSize, double scale,
+    void (CardPainter::*paint)(cairo_t*, const CanvasCard&, Size) const) const
+{
     if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(targetSize.width) || !std::isfinite(targetSize.height))
         return nullptr;
     const Size size = drawnSize(card, targetSize);
@@ -64,7 +75,7 @@ std::shared_ptr<SnapshotBitmap> CardPainterRegistry::render(const CanvasCard& ca
         return nullptr;
     cairo_t* cr = cairo_create(bitmap->surface());
     cairo_scale(cr, scale, scale);
-    painter(card.card.kind).paint(cr, card, size);
+    (painter(card.card.kind).*paint)(cr, card, size);
     const bool failed = cairo_status(cr) != CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     if (failed)

@@ -28,6 +28,12 @@ public:
     // The clickable controls of the picture `paint` draws at `size`, in card coordinates,
     // as the live card reports them; none by default.
     virtual InteractiveZoneList zones(const CanvasCard& card, Size size) const;
+    // Whether painting `card` may take long and reads nothing but the card, so that it may
+    // run on a worker thread while the main loop goes on; false by default.
+    virtual bool paintsOnWorker(const CanvasCard&) const { return false; }
+    // What stands for the card while its picture is painted on a worker and it has none
+    // yet: cheap, drawn on the main loop; nothing by default.
+    virtual void paintPlaceholder(cairo_t*, const CanvasCard&, Size) const { }
 };
 
 // What painters read besides the card: cached images (a link card's current image, by the
@@ -59,6 +65,8 @@ public:
     // points; null when the size or scale is not finite or positive, or the bitmap cannot
     // be made. The bitmap's point size is the drawn size.
     std::shared_ptr<SnapshotBitmap> render(const CanvasCard& card, Size targetSize, double scale) const;
+    // The painter's placeholder for the card, drawn as `render` draws the card.
+    std::shared_ptr<SnapshotBitmap> renderPlaceholder(const CanvasCard& card, Size targetSize, double scale) const;
 
     // The size asked for with each side raised to the card's minimum: no card's view is
     // drawn smaller, and the layer frame is raised the same way, so the bitmap covers the
@@ -69,6 +77,9 @@ public:
     InteractiveZoneList zones(const CanvasCard& card, Size drawnSize) const { return painter(card.card.kind).zones(card, drawnSize); }
 
 private:
+    std::shared_ptr<SnapshotBitmap> draw(const CanvasCard& card, Size targetSize, double scale,
+        void (CardPainter::*paint)(cairo_t*, const CanvasCard&, Size) const) const;
+
     std::array<std::shared_ptr<const CardPainter>, 9> m_painters;
 };
 

@@ -2,9 +2,11 @@
 
 #include "Model/Kit/GObjectPtr.hpp"
 #include "Model/Kit/PangoFonts.hpp"
+#include "Model/Markdown/BackgroundMarkdownStyler.hpp"
 #include "Model/Markdown/MarkdownBlankLineContract.hpp"
 #include "Model/Markdown/MarkdownHead.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
+#include "Model/Models/RichTextCardContent.hpp"
 #include "Platform/Unicode.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
 #include "Render/Painters/MarkdownTableGridPainter.hpp"
@@ -106,11 +108,16 @@ double contentWidthOf(double cardWidth)
     return std::max(finiteAtLeast(cardWidth, 1) - 2 * RichTextCardSnapshotRenderer::cardPadding, 1.0);
 }
 
+void paintBackground(cairo_t* cr, Rgba backgroundColor, Size size)
+{
+    if (backgroundColor.alpha > 0)
+        fillContinuousRoundedRect(cr, Rect { 0, 0, size.width, size.height }, RichTextCardSnapshotRenderer::cornerRadius, backgroundColor);
+}
+
 // Background, then the content cut to `contentHeight` below the top padding.
 void paintPrepared(cairo_t* cr, const PreparedLayout& prepared, Size size, double contentHeight)
 {
-    if (prepared.backgroundColor.alpha > 0)
-        fillContinuousRoundedRect(cr, Rect { 0, 0, size.width, size.height }, RichTextCardSnapshotRenderer::cornerRadius, prepared.backgroundColor);
+    paintBackground(cr, prepared.backgroundColor, size);
     constexpr double padding = RichTextCardSnapshotRenderer::cardPadding;
     prepared.draw(cr, { padding, padding }, { contentWidthOf(size.width), contentHeight });
 }
@@ -119,13 +126,7 @@ void paintPrepared(cairo_t* cr, const PreparedLayout& prepared, Size size, doubl
 
 size_t RichTextCardSnapshotRenderer::drawnTextBytes(Size area)
 {
-    // A character takes at least 16 square points (small type, tight lines); the head is
-    // twice what the area could hold of them, and never less than 16 KB.
-    constexpr double pointsPerByte = 8;
-    constexpr size_t least = 16 * 1024;
-    const double bytes = std::max(area.width, 1.0) * std::max(area.height, 1.0) / pointsPerByte;
-    return std::isfinite(bytes) && bytes < double(std::numeric_limits<size_t>::max() / 2) ? std::max(size_t(bytes), least)
-                                                                                       : std::numeric_limits<size_t>::max();
+    return MarkdownHead::shownBytes(area);
 }
 
 double RichTextCardSnapshotRenderer::measuredContentHeight(const CardData& card, double contentWidth)
@@ -182,6 +183,17 @@ std::optional<RichTextCardSnapshotRenderer::SnapshotResult> RichTextCardSnapshot
 void RichTextCardPainter::paint(cairo_t* cr, const CanvasCard& card, Size size) const
 {
     RichTextCardSnapshotRenderer::paint(cr, card.card, size);
+}
+
+void RichTextCardPainter::paintPlaceholder(cairo_t* cr, const CanvasCard& card, Size size) const
+{
+    paintBackground(cr, color(card.card.richTextBackgroundColor(), RichTextCardSnapshotRenderer::defaultBackgroundColor), size);
+}
+
+bool RichTextCardPainter::paintsOnWorker(const CanvasCard& card) const
+{
+    const auto* text = card.card.payload.as<RichTextCardContent>();
+    return text && text->markdown.size() > BackgroundMarkdownStyler::inlineBytes;
 }
 
 } // namespace tolvin::desktop

@@ -37,7 +37,8 @@ struct RichTextCardSnapshotRenderer {
     };
 
     // How much of a text is parsed to draw it into a content area of `area` points (the
-    // rest could not show): the painter draws MarkdownHead::drawnPart of that many bytes.
+    // rest could not show): MarkdownHead::shownBytes; the painter draws MarkdownHead::drawnPart
+    // of that many bytes.
     static size_t drawnTextBytes(Size area);
 
     // The laid-out text's height at `contentWidth` (whole points, at least 1), or the
@@ -60,6 +61,11 @@ struct RichTextCardSnapshotRenderer {
 class RichTextCardPainter final : public CardPainter {
 public:
     void paint(cairo_t* cr, const CanvasCard& card, Size size) const override;
+    // Parsing and laying out a long note takes long: a note longer than a few paragraphs
+    // (BackgroundMarkdownStyler::inlineBytes) is painted on a worker.
+    bool paintsOnWorker(const CanvasCard& card) const override;
+    // The card's background alone.
+    void paintPlaceholder(cairo_t* cr, const CanvasCard& card, Size size) const override;
 };
 
 } // namespace tolvin::desktop

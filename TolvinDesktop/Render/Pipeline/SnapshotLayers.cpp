@@ -17,10 +17,11 @@ bool isDrawnLive(CardKind kind)
 } // namespace
 
 SnapshotLayers::SnapshotLayers(SnapshotHost host, Executor& mainExecutor, SnapshotMemorySettings settings,
-    std::shared_ptr<const CardPainterRegistry> painters)
+    std::shared_ptr<const CardPainterRegistry> painters, Executor* paintWorker)
     : m_host(std::move(host))
     , m_executor(mainExecutor)
     , m_painters(std::move(painters))
+    , m_paintWorker(paintWorker)
     , m_cache(settings.cache)
     , m_queue(mainExecutor, 1)
     , m_ledger(settings.appliedSurfaceBudget)
@@ -117,34 +118,54 @@ void SnapshotLayers::changed() const
         m_host.layersChanged();
 }
 
-int64_t SnapshotLayers::renderImmediately(const CanvasCard& card, int64_t signature, int64_t remainingBudget)
+int64_t SnapshotLayers::renderImmediately(const CanvasCard& card, int64_t signature, int64_t remainingBudget, Rendered rendered)
 {
-    if (isDrawnLive(card.card.kind))
+    const auto report = [&rendered](bool applied) {
+        if (rendered)
+            rendered(applied);
+    };
+    if (isDrawnLive(card.card.kind)) {
+        report(false);
         return 0;
+    }
     prepareImages(card);
     const auto scale = renderScale(card);
     const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
-    if (!scaleKey)
+    if (!scaleKey) {
+        report(false);
         return 0;
+    }
     if (const auto cached = m_cache.get(card.id, signature, *scaleKey)) {
         CardLayer* layer = m_layers.layer(card.id);
         if (layer && m_ledger.appliedKey(card.id) != snapshotCacheKey(signature, *scaleKey))
             apply(card.id, *layer, cached, *scale, *scaleKey, signature);
+        report(layer != nullptr);
         return 0;
     }
     const auto target = snapshotRenderTargetSize(card);
     const auto cost = target ? estimatedSnapshotByteCost(*target, *scale) : std::nullopt;
-    if (!cost || *cost > remainingBudget || !prepareRenderBudget(card, *scale))
+    if (!cost || *cost > remainingBudget || !prepareRenderBudget(card, *scale)) {
+        report(false);
         return 0;
+    }
+    if (paintsOnWorker(card)) {
+        const bool isAwaited = bool(rendered);
+        startPaint(card, *target, Job { card.id, generation(card.id), signature, *scale, *scaleKey }, isAwaited, std::move(rendered));
+        return 0;
+    }
     const CanvasCard copy = card;
     SharedSnapshotBitmap bitmap = m_painters->render(copy, *target, *scale);
     ++m_renderCount;
-    if (!bitmap)
+    if (!bitmap) {
+        report(false);
         return 0;
+    }
     const int64_t bytes = bitmap->estimatedByteSize();
     m_cache.set(bitmap, card.id, signature, *scaleKey, bytes);
-    if (CardLayer* layer = m_layers.layer(card.id))
+    CardLayer* layer = m_layers.layer(card.id);
+    if (layer)
         apply(card.id, *layer, bitmap, *scale, *scaleKey, signature);
+    report(layer != nullptr);
     return bytes;
 }
 
@@ -171,6 +192,10 @@ void SnapshotLayers::run(const Job& job)
         return;
     // The job holds a copy: the render may change what `fresh` points at.
     const CanvasCard card = *fresh;
+    if (paintsOnWorker(card)) {
+        startPaint(card, *target, job, false, {});
+        return;
+    }
     SharedSnapshotBitmap bitmap = m_painters->render(card, *target, job.scale);
     ++m_renderCount;
     if (!bitmap || generation(job.id) != job.generation)
@@ -178,6 +203,95 @@ void SnapshotLayers::run(const Job& job)
     m_cache.set(bitmap, job.id, job.signature, job.scaleKey, bitmap->estimatedByteSize());
     if (CardLayer* layer = m_layers.layer(job.id))
         apply(job.id, *layer, bitmap, job.scale, job.scaleKey, job.signature);
+}
+
+bool SnapshotLayers::paintsOnWorker(const CanvasCard& card) const
+{
+    return m_paintWorker && m_painters->painter(card.card.kind).paintsOnWorker(card);
+}
+
+void SnapshotLayers::startPaint(const CanvasCard& card, Size target, const Job& job, bool isAwaited, Rendered rendered)
+{
+    std::vector<Rendered> waiting;
+    if (const auto found = m_paints.find(job.id); found != m_paints.end()) {
+        Paint& paint = found->second;
+        const Job& running = paint.job;
+        if (running.signature == job.signature && running.scaleKey == job.scaleKey) {
+            if (rendered)
+                paint.waiting.push_back(std::move(rendered));
+            paint.isAwaited = paint.isAwaited || isAwaited;
+            return;
+        }
+        paint.superseded->store(true);
+        waiting = std::move(paint.waiting);
+        isAwaited = isAwaited || paint.isAwaited;
+        m_paints.erase(found);
+    }
+    if (rendered)
+        waiting.push_back(std::move(rendered));
+    auto ticket = std::make_shared<std::atomic<bool>>(false);
+    m_paints.emplace(job.id, Paint { job, ticket, std::move(waiting), isAwaited });
+    // A caller that waits for the picture keeps its live view over the card until it lands.
+    if (!isAwaited)
+        showPlaceholder(card, target, job.scale);
+    // The worker holds the painters and a copy of the card, never the layers.
+    m_paintWorker->post([painters = m_painters, card, target, job, ticket, &main = m_executor, weak = std::weak_ptr(m_self)] {
+        if (ticket->load())
+            return;
+        SharedSnapshotBitmap bitmap = painters->render(card, target, job.scale);
+        main.post([weak, job, ticket, bitmap = std::move(bitmap)]() mutable {
+            if (const auto self = weak.lock())
+                (*self)->finishPaint(job, ticket, std::move(bitmap));
+        });
+    });
+}
+
+void SnapshotLayers::showPlaceholder(const CanvasCard& card, Size target, double scale)
+{
+    CardLayer* layer = m_layers.layer(card.id);
+    if (!layer || layer->contents || isSuppressed(card))
+        return;
+    SharedSnapshotBitmap placeholder = m_painters->renderPlaceholder(card, target, scale);
+    if (!placeholder)
+        return;
+    const int64_t cost = placeholder->estimatedByteSize();
+    evict(cost, card.id);
+    layer->contentsScale = scale;
+    layer->setContents(std::move(placeholder));
+    layer->hidden = false;
+    m_ledger.track(card.id, cost);
+    // Not the card's picture: the card still needs one.
+    m_ledger.forgetApplied(card.id);
+    changed();
+}
+
+void SnapshotLayers::finishPaint(const Job& job, const std::shared_ptr<std::atomic<bool>>& ticket, SharedSnapshotBitmap bitmap)
+{
+    const auto found = m_paints.find(job.id);
+    if (found == m_paints.end() || found->second.superseded != ticket)
+        return;
+    const std::vector<Rendered> waiting = std::move(found->second.waiting);
+    const bool isAwaited = found->second.isAwaited;
+    m_paints.erase(found);
+    ++m_renderCount;
+    const auto report = [&waiting](bool applied) {
+        for (const Rendered& each : waiting)
+            each(applied);
+    };
+    // A card that changed or left meanwhile keeps nothing of the picture. The painter reads
+    // the card alone, so an unchanged signature (content and size) and scale make the
+    // picture right even after an invalidation.
+    const CanvasCard* fresh = m_host.visibleCard(job.id);
+    if (!bitmap || !fresh || m_host.signature(*fresh) != job.signature) {
+        report(false);
+        return;
+    }
+    m_cache.set(bitmap, job.id, job.signature, job.scaleKey, bitmap->estimatedByteSize());
+    CardLayer* layer = m_layers.layer(job.id);
+    const bool applies = layer && (isAwaited || !isSuppressed(*fresh));
+    if (applies)
+        apply(job.id, *layer, bitmap, job.scale, job.scaleKey, job.signature);
+    report(applies);
 }
 
 void SnapshotLayers::apply(const Uuid& id, CardLayer& layer, const SharedSnapshotBitmap& bitmap, double scale, int64_t scaleKey,

@@ -2,7 +2,11 @@
 // once, else a render job on the paced queue whose result is cached and applied. Jobs
 // guard against stale work by the card's snapshot generation (raised by invalidate) and
 // its content signature. Applied bitmaps are accounted and evicted within the
-// applied-surface budget. Everything runs on the main loop.
+// applied-surface budget. Everything runs on the main loop but the painting of cards whose
+// painter says it may take long and reads the card alone (long notes), which goes to a
+// paint worker when there is one: the layer keeps its last bitmap (or shows the painter's
+// placeholder) until the picture arrives, and a picture of a card that changed meanwhile is
+// dropped.
 #pragma once
 
 #include "Model/Document/CardIdHash.hpp"
@@ -15,9 +19,11 @@
 
 #include "Platform/Executor.hpp"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tolvin::desktop {
 
@@ -72,8 +78,13 @@ struct SnapshotMemorySettings {
 
 class SnapshotLayers {
 public:
+    // What a render reports: whether a bitmap was applied to the card's layer.
+    using Rendered = std::function<void(bool applied)>;
+
+    // Without a `paintWorker` every card is painted on the main loop; with one, which must
+    // outlive the layers, cards whose painter asks for it are painted there.
     SnapshotLayers(SnapshotHost host, Executor& mainExecutor, SnapshotMemorySettings settings = {},
-        std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>());
+        std::shared_ptr<const CardPainterRegistry> painters = std::make_shared<CardPainterRegistry>(), Executor* paintWorker = nullptr);
     ~SnapshotLayers();
     SnapshotLayers(const SnapshotLayers&) = delete;
     SnapshotLayers& operator=(const SnapshotLayers&) = delete;
@@ -84,8 +95,13 @@ public:
     void ensure(const CanvasCard& card, std::optional<int64_t> signature = std::nullopt);
     // Renders the card's snapshot now rather than on the queue, when its bitmap is not
     // cached and costs at most `remainingBudget` bytes; a cached bitmap is applied at no
-    // cost. Returns the bytes of the bitmap rendered (0 when none was).
-    int64_t renderImmediately(const CanvasCard& card, int64_t signature, int64_t remainingBudget);
+    // cost. Returns the bytes of the bitmap rendered (0 when none was). A card painted on
+    // the worker is started there at once (0 bytes now). `rendered` hears once whether a
+    // bitmap was applied: before the return, or when the worker's picture arrives or is
+    // dropped (never once the layers are gone).
+    int64_t renderImmediately(const CanvasCard& card, int64_t signature, int64_t remainingBudget, Rendered rendered = {});
+    // Whether the card's picture is being painted on the worker.
+    bool isPainting(const Uuid& id) const { return m_paints.contains(id); }
     // The card's layer, taken from the pool when it has none.
     CardLayer& layerFor(const Uuid& id) { return m_layers.dequeue(id); }
     // Raises the card's generation (pending jobs for it drop their work), drops its
@@ -142,7 +158,27 @@ private:
         int64_t scaleKey;
     };
 
+    // A paint on the worker: the job it was made for, its ticket (set once a newer one
+    // takes its place, so that the worker skips it if it has not started) and who waits.
+    struct Paint {
+        Job job;
+        std::shared_ptr<std::atomic<bool>> superseded;
+        std::vector<Rendered> waiting;
+        // Awaited by a caller of renderImmediately, who applies the picture under the live
+        // view that is about to go; otherwise nothing is applied to a suppressed card.
+        bool isAwaited = false;
+    };
+
     void run(const Job& job);
+    bool paintsOnWorker(const CanvasCard& card) const;
+    // Starts painting `card` on the worker for `job`, unless a paint of the same signature
+    // and scale is under way; a paint of another is superseded, its waiting callers carried
+    // over.
+    void startPaint(const CanvasCard& card, Size target, const Job& job, bool isAwaited, Rendered rendered);
+    // Puts the painter's placeholder on the card's layer while it shows nothing (not under
+    // a live view), counted in the budget but not as the card's picture.
+    void showPlaceholder(const CanvasCard& card, Size target, double scale);
+    void finishPaint(const Job& job, const std::shared_ptr<std::atomic<bool>>& ticket, SharedSnapshotBitmap bitmap);
     void apply(const Uuid& id, CardLayer& layer, const SharedSnapshotBitmap& bitmap, double scale, int64_t scaleKey, int64_t signature);
     void evict(int64_t reserving, const Uuid& protectedId);
     void dropSurface(const Uuid& id);
@@ -156,6 +192,8 @@ private:
     Executor& m_executor;
     TimerHandle m_cleanupTimer;
     std::shared_ptr<const CardPainterRegistry> m_painters;
+    Executor* m_paintWorker;
+    CardIdMap<Paint> m_paints;
     SnapshotCache m_cache;
     SnapshotRenderQueue m_queue;
     AppliedSurfaceLedger m_ledger;

@@ -31,7 +31,8 @@ CanvasDocumentController::CanvasDocumentController(CanvasDocumentServices servic
     : m_clock(services.clock)
     , m_executor(services.mainExecutor)
     , m_notificationCenter(services.notificationCenter)
-    , m_layers(makeHost(), services.mainExecutor, services.memory, services.painters ? std::move(services.painters) : makePainters(services.images))
+    , m_layers(makeHost(), services.mainExecutor, services.memory, services.painters ? std::move(services.painters) : makePainters(services.images),
+          services.paintWorker)
     , m_htmlCardCoordinator(services.htmlRuntimes ? std::make_unique<HTMLCardCanvasCoordinator>(*services.htmlRuntimes, services.notificationCenter) : nullptr)
     , m_htmlRuntimes(HTMLRuntimePort {
           .preload =

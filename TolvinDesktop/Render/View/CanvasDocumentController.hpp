@@ -63,6 +63,9 @@ struct CanvasDocumentServices {
     // Where the board's export requests go once resolved to cards; without flows they are
     // dropped.
     ICanvasExportFlows* exportFlows = nullptr;
+    // Where text cards' snapshots are painted (it must outlive the controller); null: on
+    // the main loop.
+    Executor* paintWorker = nullptr;
 };
 
 // Why a card may not show a snapshot bitmap now.
@@ -227,6 +230,8 @@ public:
     // fresh snapshot is applied on the next turn (and again 0.06 s later).
     void removeEditorAndSnapshotRefresh(const Uuid& id);
     void refreshSnapshotAfterEditorTeardown(const Uuid& id);
+    // The rest of the refresh once the card's fresh picture is applied (or could not be).
+    void finishSnapshotRefreshAfterEditorTeardown(const Uuid& id, int64_t cardSignature, bool applied);
     void clearTransitionEditor(const std::optional<Uuid>& ifMatches);
     void clearGroupTitleEditor(const std::optional<Uuid>& ifMatches);
     void ensureLoadingView(const CanvasCard& card);
@@ -475,6 +480,8 @@ private:
     void scheduleEvictionRecoveryPass();
     void ensureResizeLiveView(const CanvasCard& card);
     void clearResizeLiveView();
+    // The rest of a resize's end once the card's fresh picture is applied (or could not be).
+    void finishResizeSnapshot(const Uuid& id, int64_t cardSignature);
     void reconcileHTMLRuntimesInPass(const CardIdSet& target, const Rect& liveRect);
     void setUpCanvasObservers();
     void handleHTMLRuntimeUpdate(const Uuid& id);

@@ -386,18 +386,7 @@ void CanvasDocumentController::removeEditorAndSnapshotRefresh(const Uuid& id)
 
 void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id)
 {
-    const auto finish = [&] {
-        m_pendingPostEditSnapshotIds.erase(id);
-        onViewportChanged();
-        clearTransitionEditor(id);
-    };
-    const auto giveUp = [&] {
-        if (m_layers.layers().layer(id)) {
-            showSnapshotLayer(id);
-            invalidateSnapshot(id);
-        }
-        finish();
-    };
+    const auto giveUp = [&] { finishSnapshotRefreshAfterEditorTeardown(id, 0, false); };
     if (!m_viewModel) {
         giveUp();
         return;
@@ -411,7 +400,9 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
     invalidateSnapshot(id);
     if (isDrawnLiveKind(card.card.kind)) {
         ensureDirectLiveSurface(card, std::nullopt, std::nullopt);
-        finish();
+        m_pendingPostEditSnapshotIds.erase(id);
+        onViewportChanged();
+        clearTransitionEditor(id);
         return;
     }
     // An edit longer than the hidden-layer clean-up leaves the card without a layer: it
@@ -419,19 +410,39 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
     if (!m_layers.layers().layer(id))
         updateLayerAppearance(card, m_viewModel->selectedCardIds().contains(id), std::nullopt);
     const int64_t cardSignature = signature(card);
-    m_layers.renderImmediately(card, cardSignature, std::numeric_limits<int64_t>::max());
+    // A text card's picture is painted on a worker: the transition editor stays on screen
+    // until it arrives.
+    m_layers.renderImmediately(card, cardSignature, std::numeric_limits<int64_t>::max(),
+        [weak = std::weak_ptr(m_self), id, cardSignature](bool applied) {
+            if (const auto self = weak.lock())
+                (*self)->finishSnapshotRefreshAfterEditorTeardown(id, cardSignature, applied);
+        });
+}
+
+void CanvasDocumentController::finishSnapshotRefreshAfterEditorTeardown(const Uuid& id, int64_t cardSignature, bool applied)
+{
+    const auto finish = [&] {
+        m_pendingPostEditSnapshotIds.erase(id);
+        onViewportChanged();
+        clearTransitionEditor(id);
+    };
     const CardLayer* layer = m_layers.layers().layer(id);
-    if (!layer || !layer->contents) {
-        giveUp();
+    if (!m_viewModel || !applied || !layer || !layer->contents) {
+        if (m_layers.layers().layer(id)) {
+            showSnapshotLayer(id);
+            invalidateSnapshot(id);
+        }
+        finish();
         return;
     }
     const Size rendered = layer->contents->pointSize();
     invalidateHeightSignature(id);
     const auto result = updateCardHeightIfNeeded(id, rendered.height, rendered.width, cardSignature, true);
-    const CanvasCard updated = result ? result->card : card;
-    if (CardLayer* applied = m_layers.layers().layer(id)) {
-        applied->frame = m_frames.frameForCard(updated);
-        applied->hidden = false;
+    const CanvasCard* shown = visibleCard(id);
+    const std::optional<CanvasCard> updated = result ? std::optional(result->card) : shown ? std::optional(*shown) : std::nullopt;
+    if (CardLayer* shownLayer = m_layers.layers().layer(id); shownLayer && updated) {
+        shownLayer->frame = m_frames.frameForCard(*updated);
+        shownLayer->hidden = false;
     }
     needsDisplay.emit();
     finish();

@@ -271,7 +271,18 @@ void CanvasDocumentController::finalizeResizeSnapshot(const Uuid& id)
     CardLayer& layer = m_layers.layerFor(id);
     layer.frame = m_frames.frameForCard(card);
     updateLayerAppearance(card, m_viewModel->selectedCardIds().contains(id), std::nullopt);
-    m_layers.renderImmediately(card, cardSignature, std::numeric_limits<int64_t>::max());
+    // A text card's picture is painted on a worker: the live view stays until it arrives.
+    m_layers.renderImmediately(card, cardSignature, std::numeric_limits<int64_t>::max(),
+        [weak = std::weak_ptr(m_self), id, cardSignature](bool) {
+            if (const auto self = weak.lock())
+                (*self)->finishResizeSnapshot(id, cardSignature);
+        });
+}
+
+void CanvasDocumentController::finishResizeSnapshot(const Uuid& id, int64_t cardSignature)
+{
+    if (!m_viewModel)
+        return;
     if (const CardLayer* rendered = m_layers.layers().layer(id); rendered && rendered->contents) {
         const Size size = rendered->contents->pointSize();
         if (size.width > 0 && size.height > 0)

@@ -220,8 +220,20 @@ TEST_F(CanvasLiveSurfaces, ALiveResizeIsNeverBlankBetweenTheLiveViewAndTheFreshP
     EXPECT_TRUE(view().liveSurfaceViews().resizeView()->get_mapped());
     WidgetCapture::writePNG(view(), canvasArtifact("canvas-live-resize-during.png"));
 
+    // The text card's picture is painted on a worker: the live view stays until it lands,
+    // and at no turn is the card shown by neither.
     pointer.onRelease(event({ start.x + 120, start.y + 80 }));
-    EXPECT_FALSE(document().resizeLiveView());
+    bool blank = false;
+    const auto freshPicture = [&] {
+        const CardLayer* shown = document().snapshotLayers().layers().layer(text);
+        return shown && shown->contents && !shown->hidden && shown->contents->pointSize().width == 420;
+    };
+    ASSERT_TRUE(runMainLoopUntil([&] {
+        const bool live = document().resizeLiveView().has_value();
+        blank = blank || (!live && !freshPicture());
+        return !live;
+    }));
+    EXPECT_FALSE(blank) << "a turn showed the card neither live nor in its fresh picture";
     const CardLayer* layer = document().snapshotLayers().layers().layer(text);
     ASSERT_TRUE(layer && layer->contents);
     EXPECT_FALSE(layer->hidden);

@@ -3,6 +3,7 @@
 // navigations, the theme against a golden, the plain-text formatting back end, the toolbar's
 // swatches and measures, and the card body's presentations and sizes.
 #include "Model/Components/RichTextBackgroundSwatch.hpp"
+#include "Model/Markdown/BackgroundMarkdownStyler.hpp"
 #include "Model/Components/RichTextToolbarMetrics.hpp"
 #include "Model/Markdown/MarkdownEditorController.hpp"
 #include "Model/Markdown/MarkdownTextEdits.hpp"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -569,6 +572,65 @@ TEST_F(TextCardView, EditModeAndMarkdownChangesKeepControllerAndCardInStep)
     EXPECT_EQ(flushed, std::vector<std::string> { "Changed" });
     view.setEditable(true);
     EXPECT_FALSE(view.isEditorDisplayReady());
+}
+
+// Notes that Debian's cmark-gfm parses in time growing faster than their length (runs of
+// links and emphasis), or that nest deeply, are styled off the main loop and only as far as
+// the card's frame shows them: the request returns with the work waiting on the worker
+// while the main loop goes on turning, and a result a newer request superseded never lands.
+TEST_F(TextCardView, HostileNotesAreStyledOffTheMainLoopFromTheHeadTheFrameShows)
+{
+    std::string links;
+    while (links.size() < 2'000'000)
+        links += "[l](u) _x_.\n";
+    std::string nested;
+    for (int depth = 1; nested.size() < 2'000'000; depth = depth % 400 + 1)
+        nested += std::string(size_t(depth), '>') + " deep *and* [nested](u)\n";
+    RichTextCardViewModel view(pump.executor(), binding, true, Size { 300, 200 }, true);
+    card.setRichText(links);
+    const MarkdownRenderState first = view.renderState(false);
+    card.setRichText(nested);
+    const MarkdownRenderState second = view.renderState(false);
+    for (const MarkdownRenderState* state : { &first, &second }) {
+        EXPECT_LT(state->markdown.size(), 64u * 1024) << "the head a 300 x 200 card shows, not the note";
+        EXPECT_GT(state->markdown.size(), 1000u);
+    }
+
+    BackgroundMarkdownStyler styler(pump.executor(), pump.worker());
+    std::vector<std::string> styled;
+    const auto record = [&](std::shared_ptr<const StyledMarkdown> result) { styled.push_back(result->source); };
+    styler.request(first, record);
+    styler.request(second, record);
+    EXPECT_TRUE(styler.isStyling());
+    int ticks = 0;
+    for (int turn = 0; turn < 3; ++turn) {
+        pump.executor().post([&] { ++ticks; });
+        pump.runPending();
+    }
+    EXPECT_EQ(ticks, 3) << "the main loop turns while the styling waits";
+    EXPECT_TRUE(styled.empty());
+
+    std::atomic<bool> workerDone = false;
+    std::thread worker([&] {
+        pump.worker().runAll();
+        workerDone = true;
+    });
+    while (!workerDone)
+        pump.runPending();
+    worker.join();
+    pump.runPending();
+    ASSERT_EQ(styled.size(), 1u) << "the superseded request is skipped";
+    EXPECT_EQ(styled[0], second.markdown);
+    EXPECT_FALSE(styler.isStyling());
+    styler.request(second, record);
+    EXPECT_EQ(pump.worker().runAll(), 0u) << "the state styled last is not styled again";
+
+    // A short note is styled at once.
+    card.setRichText("Hello *there*");
+    styler.request(view.renderState(false), record);
+    ASSERT_EQ(styled.size(), 2u);
+    EXPECT_EQ(styled[1], "Hello *there*");
+    EXPECT_FALSE(styler.isStyling());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Render/Frames/CardFrameIndex.hpp"
 #include "Render/Painters/CardPainter.hpp"
+#include "Render/Painters/RichTextCardSnapshotRenderer.hpp"
 #include "Render/Pipeline/SnapshotLayers.hpp"
 #include "Render/Snapshot/SnapshotSignature.hpp"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace tolvin::desktop {
 namespace {
@@ -275,6 +278,128 @@ TEST_F(RenderCoreSnapshotLayers, MipmapLevelsAreMadeOnceCountedAndReleasedWithTh
     EXPECT_TRUE(layers.layers().layer(other.id)->contentsLevels.empty());
     EXPECT_EQ(layers.ledger().totalCost(), oneBitmap);
     EXPECT_EQ(layers.drawnContents(other.id, 0.4), layers.layers().layer(other.id)->contents);
+}
+
+// The text painter, held on the worker until the main loop has turned while it paints: a
+// paint that ran on the main loop could never finish.
+class PaintWhileTheMainLoopTurns final : public CardPainter {
+public:
+    void paint(cairo_t* cr, const CanvasCard& card, Size size) const override
+    {
+        started = true;
+        m_painter.paint(cr, card, size);
+        turnedWhilePainting.wait(false);
+    }
+    bool paintsOnWorker(const CanvasCard&) const override { return true; }
+
+    mutable std::atomic<bool> started = false;
+    mutable std::atomic<bool> turnedWhilePainting = false;
+
+private:
+    RichTextCardPainter m_painter;
+};
+
+CanvasCard& setText(CanvasCard& card, const std::string& markdown)
+{
+    card.card = CardData::create(CardKind::richText, "Note");
+    card.card.setRichText(markdown);
+    return card;
+}
+
+// Hostile notes (megabytes of links and emphasis, which Debian's cmark-gfm parses in time
+// growing faster than the text, or of deep nesting) are painted on the worker: the main loop
+// keeps turning while they paint, the card keeps its last picture until the new one lands,
+// and a picture of text that changed meanwhile is dropped. A render asked for at once hears
+// when its picture lands.
+TEST_F(RenderCoreSnapshotLayers, TextCardsArePaintedOnTheWorkerWhileTheMainLoopTurns)
+{
+    auto painter = std::make_shared<PaintWhileTheMainLoopTurns>();
+    auto painters = std::make_shared<CardPainterRegistry>();
+    painters->setPainter(CardKind::richText, painter);
+    ManualExecutor worker { clock };
+    SnapshotLayers layers(host(), executor, {}, painters, &worker);
+    std::string hostile;
+    while (hostile.size() < 2'000'000)
+        hostile += "[l](u) _x_.\n";
+    std::string nested;
+    for (int depth = 1; nested.size() < 2'000'000; depth = depth % 400 + 1)
+        nested += std::string(size_t(depth), '>') + " deep *and* [nested](u)\n";
+    CanvasCard& note = setText(cards[addCard({ 10, 10 }).id], nested);
+    // Each note once, the nested one first: each paint is held until the main loop turns.
+    for (const std::string* text : { &nested, &hostile }) {
+        setText(note, *text);
+        painter->started = false;
+        painter->turnedWhilePainting = false;
+        const CardLayer* shown = layers.layers().layer(note.id);
+        const SharedSnapshotBitmap before = shown ? shown->contents : nullptr;
+        layers.ensure(note);
+        executor.runAll();
+        EXPECT_TRUE(layers.isPainting(note.id));
+        const SharedSnapshotBitmap waiting = layers.layers().layer(note.id)->contents;
+        if (before) {
+            EXPECT_EQ(waiting, before) << "nothing is painted on the main loop; the last picture stays";
+        } else {
+            ASSERT_TRUE(waiting) << "a card without a picture shows its placeholder meanwhile";
+            EXPECT_FALSE(layers.layers().layer(note.id)->hidden);
+            EXPECT_FALSE(layers.ledger().appliedSignature(note.id)) << "the placeholder is not the card's picture";
+        }
+        std::thread paints([&] { worker.runAll(); });
+        int turns = 0;
+        while (layers.isPainting(note.id)) {
+            executor.post([&] {
+                ++turns;
+                if (painter->started)
+                    painter->turnedWhilePainting = true;
+                painter->turnedWhilePainting.notify_all();
+            });
+            executor.runAll();
+        }
+        paints.join();
+        EXPECT_GT(turns, 0);
+        ASSERT_TRUE(layers.layers().layer(note.id)->contents);
+        EXPECT_NE(layers.layers().layer(note.id)->contents, waiting);
+        EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
+    }
+    EXPECT_EQ(layers.renderCount(), 2u);
+
+    // The text changes while its picture is painted: the picture is dropped, and the
+    // render that waited for it hears so.
+    painter->turnedWhilePainting = true;
+    const auto applied = layers.layers().layer(note.id)->contents;
+    setText(note, "Short *note*");
+    std::vector<bool> heard;
+    layers.invalidate(note.id);
+    layers.renderImmediately(note, snapshotContentSignature(note), int64_t(64) << 20, [&](bool done) { heard.push_back(done); });
+    EXPECT_TRUE(heard.empty()) << "nothing is painted on the main loop";
+    setText(note, "Changed again");
+    worker.runAll();
+    executor.runAll();
+    EXPECT_EQ(heard, std::vector<bool> { false });
+    EXPECT_EQ(layers.layers().layer(note.id)->contents, applied) << "the last picture stays";
+
+    // Asked twice for the same picture, the worker paints once and both hear it land.
+    layers.renderImmediately(note, snapshotContentSignature(note), int64_t(64) << 20, [&](bool done) { heard.push_back(done); });
+    layers.renderImmediately(note, snapshotContentSignature(note), int64_t(64) << 20, [&](bool done) { heard.push_back(done); });
+    EXPECT_EQ(worker.runAll(), 1u);
+    executor.runAll();
+    EXPECT_EQ(heard, (std::vector<bool> { false, true, true }));
+    EXPECT_NE(layers.layers().layer(note.id)->contents, applied);
+    EXPECT_EQ(layers.ledger().appliedSignature(note.id), snapshotContentSignature(note));
+
+    // With the standard painters, a note of a few paragraphs is painted at once, a longer
+    // one on the worker.
+    SnapshotLayers standard(host(), executor, {}, std::make_shared<CardPainterRegistry>(), &worker);
+    CanvasCard& shortNote = setText(cards[addCard({ 400, 10 }).id], "Short *note*");
+    standard.layerFor(shortNote.id);
+    EXPECT_GT(standard.renderImmediately(shortNote, snapshotContentSignature(shortNote), int64_t(64) << 20), 0);
+    EXPECT_TRUE(standard.layers().layer(shortNote.id)->contents);
+    setText(shortNote, hostile.substr(0, 5000));
+    EXPECT_EQ(standard.renderImmediately(shortNote, snapshotContentSignature(shortNote), int64_t(64) << 20), 0);
+    EXPECT_TRUE(standard.isPainting(shortNote.id));
+    EXPECT_EQ(worker.runAll(), 1u);
+    executor.runAll();
+    EXPECT_FALSE(standard.isPainting(shortNote.id));
+    EXPECT_EQ(standard.ledger().appliedSignature(shortNote.id), snapshotContentSignature(shortNote));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Model/ViewModels/TextCard/RichTextCardViewModel.hpp"
 
 #include "Model/Markdown/MarkdownBlankLineContract.hpp"
+#include "Model/Markdown/MarkdownHead.hpp"
 #include "Model/Markdown/MarkdownStylerAppearance.hpp"
 #include "Model/ViewModels/CanvasViewModel.hpp"
 #include "Platform/Unicode.hpp"
@@ -112,7 +113,10 @@ RichTextCardPresentation RichTextCardViewModel::presentation() const
 MarkdownRenderState RichTextCardViewModel::renderState(bool isSelectable) const
 {
     const CardData current = card();
-    return MarkdownRenderState::forMarkdown(current.richText(), current.richTextFontScale(), current.richTextFontName(),
+    const std::string& text = current.richText();
+    const auto shownHeight = boundedEditorHeight();
+    const std::string shown = shownHeight ? MarkdownHead::drawnPart(text, MarkdownHead::shownBytes({ contentWidth(), *shownHeight })) : text;
+    return MarkdownRenderState::forMarkdown(shown, current.richTextFontScale(), current.richTextFontName(),
         effectiveEditorTextColor(), effectiveEditorBackgroundColor(), isSelectable, MarkdownRenderContext::card);
 }
 

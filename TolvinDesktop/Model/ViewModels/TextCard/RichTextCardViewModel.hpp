@@ -68,7 +68,9 @@ public:
     double cardBackgroundOpacity() const;
     bool allowsInternalScrolling() const { return m_frameSize.has_value(); }
     RichTextCardPresentation presentation() const;
-    // What the read-only rendering shows: selectable on its own, not under the editor.
+    // What the read-only rendering shows: selectable on its own, not under the editor. A
+    // card with a frame shows the head of its text that the frame can hold
+    // (MarkdownHead), laid out down to boundedEditorHeight().
     MarkdownRenderState renderState(bool isSelectable) const;
     // The read-only rendering lies under the editor until the page shows its content.
     bool showsRenderingUnderEditor() const { return m_isEditable && !m_isEditorDisplayReady; }

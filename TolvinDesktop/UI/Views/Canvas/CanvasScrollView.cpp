@@ -47,6 +47,7 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
     , m_viewModel(viewModel)
     , m_scroll(viewModel.mainExecutor(), viewModel.notificationCenter())
     , m_imageWorker(viewModel.clock())
+    , m_paintWorker(viewModel.clock())
     , m_images(SnapshotImageStore::create(viewModel.mainExecutor(), m_imageWorker, viewModel.clock(), HttpClient::shared()))
     , m_ownTasks(viewModel.mainExecutor(), m_imageWorker)
     , m_exportFlows(makeExportServices())
@@ -56,7 +57,8 @@ CanvasScrollView::CanvasScrollView(CanvasViewModel& viewModel, SnapshotMemorySet
           .memory = memory,
           .images = m_images,
           .htmlRuntimes = &HTMLCardRuntimeRegistry::shared(),
-          .exportFlows = &m_exportFlows })
+          .exportFlows = &m_exportFlows,
+          .paintWorker = &m_paintWorker })
     , m_coordinator(std::make_unique<CanvasScrollCoordinator>(viewModel, m_scroll, viewModel.mainExecutor()))
     , m_documentWidget(m_document, m_scroll)
     , m_scrollers(m_scroll, viewModel.mainExecutor())

@@ -110,6 +110,9 @@ private:
     // Decodes and downloads the images card snapshots show; joined after the store and
     // the controller are gone.
     SerialExecutor m_imageWorker;
+    // Paints text cards' snapshots (parsing and laying out their markdown) off the main
+    // loop; joined after the controller is gone.
+    SerialExecutor m_paintWorker;
     std::shared_ptr<SnapshotImageStore> m_images;
     // The exports run on the model's scheduler, or on this one when the model has none;
     // the flows outlive the document controller their services read.

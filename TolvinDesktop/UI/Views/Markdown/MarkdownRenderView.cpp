@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvin::desktop {
 
@@ -69,9 +70,19 @@ void MarkdownRenderView::removeTables()
 
 void MarkdownRenderView::applyRenderState(const MarkdownRenderState& state)
 {
-    if (m_appliedState == state)
+    if (!m_styler) {
+        if (m_appliedState != state)
+            install(state, std::make_shared<const StyledMarkdown>(MarkdownEditorStyler::apply(state.textViewState())));
         return;
-    m_styled = std::make_shared<const StyledMarkdown>(MarkdownEditorStyler::apply(state.textViewState()));
+    }
+    if (m_styler->requestedState() == state)
+        return;
+    m_styler->request(state, [this, state](std::shared_ptr<const StyledMarkdown> styled) { install(state, std::move(styled)); });
+}
+
+void MarkdownRenderView::install(const MarkdownRenderState& state, std::shared_ptr<const StyledMarkdown> styled)
+{
+    m_styled = std::move(styled);
     m_appliedState = state;
     ++m_restyleCount;
     m_rendered.reset();
@@ -83,11 +94,20 @@ void MarkdownRenderView::applyRenderState(const MarkdownRenderState& state)
     queue_resize();
 }
 
+void MarkdownRenderView::setLayoutLimit(std::optional<double> limit)
+{
+    if (limit == m_layoutLimit)
+        return;
+    m_layoutLimit = limit;
+    m_rendered.reset();
+    queue_resize();
+}
+
 const MarkdownRenderedText& MarkdownRenderView::layoutAt(double width) const
 {
     width = std::max(width, 1.0);
     if (!m_rendered || m_rendered->layout().width() != width)
-        m_rendered = std::make_unique<MarkdownRenderedText>(m_styled, width);
+        m_rendered = std::make_unique<MarkdownRenderedText>(m_styled, width, m_layoutLimit.value_or(std::numeric_limits<double>::infinity()));
     return *m_rendered;
 }
 

@@ -4,9 +4,11 @@
 // and the height measurer use, and each table shown as a read-only grid over its hidden
 // lines. Its height for a width is the measured height (at least 1, never above a table's
 // bottom edge). A click on a link opens it through the desktop opener, which opens web and
-// mail addresses and asks before anything else.
+// mail addresses and asks before anything else. A view given a styler styles long texts off
+// the main loop: it keeps showing what it showed (or nothing) until the styling arrives.
 #pragma once
 
+#include "Model/Markdown/BackgroundMarkdownStyler.hpp"
 #include "Model/Markdown/MarkdownRenderState.hpp"
 #include "Model/Markdown/MarkdownRenderedText.hpp"
 #include "Model/Services/Desktop/DesktopOpener.hpp"
@@ -25,8 +27,16 @@ public:
     MarkdownRenderView();
     ~MarkdownRenderView() override;
 
-    // Styles the text again only when `state` differs from the applied state.
+    // Styles the text again only when `state` differs from the applied state (with a
+    // styler: from the state last asked for).
     void applyRenderState(const MarkdownRenderState& state);
+    // Long texts are styled through `styler` from now on; null: inline.
+    void setStyler(std::unique_ptr<BackgroundMarkdownStyler> styler) { m_styler = std::move(styler); }
+    // Whether a state asked for is being styled off the main loop.
+    bool isStyling() const { return m_styler && m_styler->isStyling(); }
+    // Paragraphs below `limit` points are not laid out (see StyledTextLayout): for a view
+    // cut at that height. None: all of them.
+    void setLayoutLimit(std::optional<double> limit);
     const std::optional<MarkdownRenderState>& appliedRenderState() const { return m_appliedState; }
     // How often the text was styled: once per applied state change.
     int restyleCount() const { return m_restyleCount; }
@@ -55,9 +65,12 @@ private:
     const MarkdownRenderedText& layoutAt(double width) const;
     void removeTables();
     void installLinkHandling();
+    void install(const MarkdownRenderState& state, std::shared_ptr<const StyledMarkdown> styled);
 
     std::optional<MarkdownRenderState> m_appliedState;
     std::shared_ptr<const StyledMarkdown> m_styled;
+    std::unique_ptr<BackgroundMarkdownStyler> m_styler;
+    std::optional<double> m_layoutLimit;
     mutable std::unique_ptr<MarkdownRenderedText> m_rendered;
     std::vector<std::unique_ptr<MarkdownTableGridView>> m_tables;
     int m_restyleCount = 0;

@@ -37,6 +37,9 @@ RichTextCardView::RichTextCardView(PageViewFactory& pages, Executor& mainExecuto
     , m_model(mainExecutor, std::move(inputs.card), inputs.isEditable, inputs.frameSize, inputs.showsBackground, std::move(inputs.editorController))
 {
     set_overflow(Gtk::Overflow::HIDDEN);
+    // A long note is styled off the main loop: opening one in the editor never stalls it.
+    m_render.setStyler(std::make_unique<BackgroundMarkdownStyler>(mainExecutor));
+    m_render.setLayoutLimit(m_model.boundedEditorHeight());
     m_render.set_parent(*this);
     styleLabel(m_placeholder, TextFont::system(Model::placeholderFontSize), Model::placeholderColor);
     m_placeholder.set_text(std::string(Model::placeholderText));
@@ -142,6 +145,7 @@ void RichTextCardView::setFrameSize(std::optional<Size> frameSize)
     if (frameSize == m_model.frameSize())
         return;
     m_model.setFrameSize(frameSize);
+    m_render.setLayoutLimit(m_model.boundedEditorHeight());
     refresh();
 }
 
