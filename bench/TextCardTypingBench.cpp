@@ -324,7 +324,8 @@ private:
     void run()
     {
         std::vector<char> baseline;
-        std::optional<Rectangle> area;
+        Rectangle area {};
+        bool isWatching = false;
         for (;;) {
             pollfd fds[2] = { { ConnectionNumber(m_display), POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
             if (!XPending(m_display))
@@ -348,23 +349,24 @@ private:
                 return;
             if (m_request) {
                 area = *m_request;
+                isWatching = true;
                 m_request.reset();
                 lock.unlock();
-                baseline = read(*area);
+                baseline = read(area);
                 lock.lock();
                 m_isArmed = true;
                 m_armed.notify_all();
                 continue;
             }
-            if (!damaged || !area || m_changedAt)
+            if (!damaged || !isWatching || m_changedAt)
                 continue;
             lock.unlock();
-            const std::vector<char> now = read(*area);
+            const std::vector<char> now = read(area);
             const double at = nowMs();
             if (!now.empty() && now != baseline) {
                 lock.lock();
                 m_changedAt = at;
-                area.reset();
+                isWatching = false;
                 lock.unlock();
                 // The main loop may be asleep with nothing else to wake it.
                 g_main_context_wakeup(nullptr);
