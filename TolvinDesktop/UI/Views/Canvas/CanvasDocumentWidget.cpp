@@ -89,16 +89,12 @@ GdkTexture* CanvasDocumentWidget::texture(const SharedSnapshotBitmap& bitmap)
     return entry.texture;
 }
 
-GskRenderNode* CanvasDocumentWidget::cairoNode(const SharedSnapshotBitmap& bitmap, const graphene_rect_t& area)
+void CanvasDocumentWidget::appendCairoBitmap(GtkSnapshot* snapshot, const SharedSnapshotBitmap& bitmap, const graphene_rect_t& area)
 {
     CachedBitmap& entry = cached(bitmap);
-    if (!entry.cairoNode || !graphene_rect_equal(&entry.cairoArea, &area)) {
-        if (entry.cairoNode)
-            gsk_render_node_unref(entry.cairoNode);
-        entry.cairoNode = newBitmapCairoNode(bitmap, area);
-        entry.cairoArea = area;
-    }
-    return entry.cairoNode;
+    if (!entry.cairoNode)
+        entry.cairoNode = newBitmapCairoNode(bitmap);
+    appendBitmapCairoNode(snapshot, entry.cairoNode, bitmap, area);
 }
 
 void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef)
@@ -150,7 +146,7 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
                 * std::max(drawnSize.width / layer.contents->pixelWidth(), drawnSize.height / layer.contents->pixelHeight());
             const SharedSnapshotBitmap& bitmap = m_controller.snapshotLayers().drawnContents(drawn.id, drawnScale);
             if (drawsWithCairo)
-                gtk_snapshot_append_node(snapshot, cairoNode(bitmap, area));
+                appendCairoBitmap(snapshot, bitmap, area);
             else
                 gtk_snapshot_append_texture(snapshot, texture(bitmap), &area);
         }

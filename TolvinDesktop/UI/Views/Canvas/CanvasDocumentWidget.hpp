@@ -51,17 +51,16 @@ private:
     const CanvasScrollModel& m_scrollView;
     // Textures of the bitmaps drawn in the last frame; each holds its bitmap.
     // What the last frame drew each bitmap with: its texture, or under GTK's Cairo
-    // renderer its Cairo node (kept while the bitmap is drawn in the same place, so that
-    // the renderer finds it unchanged).
+    // renderer its Cairo node (kept with the bitmap, so that the renderer finds it
+    // unchanged).
     struct CachedBitmap {
         SharedSnapshotBitmap bitmap;
         GdkTexture* texture = nullptr;
         GskRenderNode* cairoNode = nullptr;
-        graphene_rect_t cairoArea {};
         size_t lastFrame = 0;
     };
     CachedBitmap& cached(const SharedSnapshotBitmap& bitmap);
-    GskRenderNode* cairoNode(const SharedSnapshotBitmap& bitmap, const graphene_rect_t& area);
+    void appendCairoBitmap(GtkSnapshot* snapshot, const SharedSnapshotBitmap& bitmap, const graphene_rect_t& area);
     std::unordered_map<const SnapshotBitmap*, CachedBitmap> m_bitmaps;
     size_t m_frameCount = 0;
     const CanvasPointerInteraction* m_interaction = nullptr;
