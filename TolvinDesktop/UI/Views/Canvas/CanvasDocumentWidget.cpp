@@ -66,20 +66,35 @@ CanvasDocumentWidget::~CanvasDocumentWidget()
 {
     if (m_backgroundNode.node)
         gsk_render_node_unref(m_backgroundNode.node);
-    for (auto& [bitmap, cached] : m_textures)
-        g_object_unref(cached.texture);
+    for (auto& [pixels, cached] : m_bitmaps) {
+        if (cached.texture)
+            g_object_unref(cached.texture);
+        if (cached.cairoNode)
+            gsk_render_node_unref(cached.cairoNode);
+    }
+}
+
+CanvasDocumentWidget::CachedBitmap& CanvasDocumentWidget::cached(const SharedSnapshotBitmap& bitmap)
+{
+    CachedBitmap& entry = m_bitmaps.try_emplace(bitmap.get(), CachedBitmap { bitmap }).first->second;
+    entry.lastFrame = m_frameCount;
+    return entry;
 }
 
 GdkTexture* CanvasDocumentWidget::texture(const SharedSnapshotBitmap& bitmap)
 {
-    const auto found = m_textures.find(bitmap.get());
-    if (found != m_textures.end()) {
-        found->second.lastFrame = m_frameCount;
-        return found->second.texture;
-    }
-    GdkTexture* made = newBitmapTexture(bitmap);
-    m_textures.emplace(bitmap.get(), CachedTexture { made, m_frameCount });
-    return made;
+    CachedBitmap& entry = cached(bitmap);
+    if (!entry.texture)
+        entry.texture = newBitmapTexture(bitmap);
+    return entry.texture;
+}
+
+void CanvasDocumentWidget::appendCairoBitmap(GtkSnapshot* snapshot, const SharedSnapshotBitmap& bitmap, const graphene_rect_t& area)
+{
+    CachedBitmap& entry = cached(bitmap);
+    if (!entry.cairoNode)
+        entry.cairoNode = newBitmapCairoNode(bitmap);
+    appendBitmapCairoNode(snapshot, entry.cairoNode, bitmap, area);
 }
 
 void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef)
@@ -99,6 +114,7 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
     appendBackground(snapshot, viewport.documentVisibleRect(), scale);
 
     const auto drawnLayers = m_controller.drawnLayers(viewport.documentVisibleRect());
+    const bool drawsWithCairo = drawsWithCairoRenderer(GTK_WIDGET(gobj()));
     for (const auto& drawn : drawnLayers) {
         const CardLayer& layer = *drawn.layer;
         const GskRoundedRect outline = roundedRect(layer.frame, layer.cornerRadius);
@@ -128,7 +144,11 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             // textures with a plain linear filter).
             const double drawnScale = deviceScale
                 * std::max(drawnSize.width / layer.contents->pixelWidth(), drawnSize.height / layer.contents->pixelHeight());
-            gtk_snapshot_append_texture(snapshot, texture(m_controller.snapshotLayers().drawnContents(drawn.id, drawnScale)), &area);
+            const SharedSnapshotBitmap& bitmap = m_controller.snapshotLayers().drawnContents(drawn.id, drawnScale);
+            if (drawsWithCairo)
+                appendCairoBitmap(snapshot, bitmap, area);
+            else
+                gtk_snapshot_append_texture(snapshot, texture(bitmap), &area);
         }
         gtk_snapshot_pop(snapshot);
         // A live card's border goes around its live view, over it (appendLiveBorders).
@@ -174,11 +194,14 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
     appendFeedback(snapshot);
     gtk_snapshot_restore(snapshot);
 
-    // Textures this frame did not draw go (the render nodes keep what they use).
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
+    // Bitmaps this frame did not draw go (the render nodes keep what they use).
+    for (auto it = m_bitmaps.begin(); it != m_bitmaps.end();) {
         if (it->second.lastFrame != m_frameCount) {
-            g_object_unref(it->second.texture);
-            it = m_textures.erase(it);
+            if (it->second.texture)
+                g_object_unref(it->second.texture);
+            if (it->second.cairoNode)
+                gsk_render_node_unref(it->second.cairoNode);
+            it = m_bitmaps.erase(it);
         } else {
             ++it;
         }

@@ -50,11 +50,18 @@ private:
     CanvasDocumentController& m_controller;
     const CanvasScrollModel& m_scrollView;
     // Textures of the bitmaps drawn in the last frame; each holds its bitmap.
-    struct CachedTexture {
-        GdkTexture* texture;
-        size_t lastFrame;
+    // What the last frame drew each bitmap with: its texture, or under GTK's Cairo
+    // renderer its Cairo node (kept with the bitmap, so that the renderer finds it
+    // unchanged).
+    struct CachedBitmap {
+        SharedSnapshotBitmap bitmap;
+        GdkTexture* texture = nullptr;
+        GskRenderNode* cairoNode = nullptr;
+        size_t lastFrame = 0;
     };
-    std::unordered_map<const SnapshotBitmap*, CachedTexture> m_textures;
+    CachedBitmap& cached(const SharedSnapshotBitmap& bitmap);
+    void appendCairoBitmap(GtkSnapshot* snapshot, const SharedSnapshotBitmap& bitmap, const graphene_rect_t& area);
+    std::unordered_map<const SnapshotBitmap*, CachedBitmap> m_bitmaps;
     size_t m_frameCount = 0;
     const CanvasPointerInteraction* m_interaction = nullptr;
     CanvasLiveSurfaceViews* m_liveViews = nullptr;
