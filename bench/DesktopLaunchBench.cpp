@@ -2,10 +2,14 @@
 // display: run it under scripts/xvfb-test, which also gives it a scratch home):
 // - BM_BareWindow: a process that shows a window and quits at its first frame;
 // - BM_OpenLargeBoard: `TolvinDesktop --exit-after-load` on a generated 10,000-card
-//   folder (and on an empty board, the application's own start-up): the time to its first frame (`first_frame_s`), to its exit (the iteration's
-//   time), the files the run wrote in the folder (`files_written`, quitting without
-//   edits), and its memory: the peak resident set (`peak_resident_mb`) and what it holds
-//   beyond the bare window's, per card (`resident_bytes_per_card`);
+//   folder (and on an empty board, the application's own start-up): the time to its first
+//   frame (`first_frame_s`), to its exit (the iteration's time), the CPU time of the
+//   process and its threads (`cpu_s`), the files the run wrote in the folder
+//   (`files_written`, quitting without edits), and its memory: the peak resident set
+//   (`peak_resident_mb`) and what it holds beyond the bare window's, per card
+//   (`resident_bytes_per_card`). Each iteration also runs the bare window just before,
+//   so that both sides meet the same load: its exit (`bare_s`) and the ratio of the two
+//   means (`ratio`), whose goal, printed as the label, is at most 3;
 // - BM_OpenHostileBoard: the same on a board file of 50 MB (notes inside it), on 100,000
 //   small cards and on a note of lists nested 100,000 deep: its peak resident set
 //   (`peak_resident_mb`), the bytes of the board's files (`files_mb`) and the ratio of the
@@ -40,13 +44,24 @@ using Clock = std::chrono::steady_clock;
 struct Run {
     double firstFrameSeconds = -1;
     double exitSeconds = -1;
+    double cpuSeconds = 0;
     int status = -1;
 };
+
+// The user and system time of the processes run and waited for so far.
+double childrenCpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs `command` through the shell, timing the line "First frame drawn." and the exit.
 Run timedRun(const std::string& command)
 {
     Run run;
+    const double cpuBefore = childrenCpuSeconds();
     const auto start = Clock::now();
     // Timed, not checked: a sanitizer build's leak report at exit would fail the run.
     std::FILE* output = ::popen(("ASAN_OPTIONS=detect_leaks=0 " + command + " 2>/dev/null").c_str(), "r");
@@ -59,6 +74,7 @@ Run timedRun(const std::string& command)
     }
     run.status = ::pclose(output);
     run.exitSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = childrenCpuSeconds() - cpuBefore;
     return run;
 }
 
@@ -104,8 +120,23 @@ void BM_OpenLargeBoard(benchmark::State& state)
     const fs::path& project = generatedCardFolder(int(state.range(0)));
     const auto before = fileStamps(project);
     double firstFrames = 0;
-    for (auto _ : state)
-        report(state, timedRun(quoted(TOLVIN_DESKTOP_EXECUTABLE) + " --exit-after-load " + quoted(project.string())), firstFrames);
+    double bareSeconds = 0;
+    double desktopSeconds = 0;
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        // Not part of the iteration's time; its peak, below the desktop's, leaves the
+        // largest peak the desktop's.
+        bareSeconds += timedRun(quoted(TOLVIN_BARE_WINDOW_EXECUTABLE)).exitSeconds;
+        const Run run = timedRun(quoted(TOLVIN_DESKTOP_EXECUTABLE) + " --exit-after-load " + quoted(project.string()));
+        report(state, run, firstFrames);
+        desktopSeconds += run.exitSeconds;
+        cpuSeconds += run.cpuSeconds;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["bare_s"] = bareSeconds / iterations;
+    state.counters["ratio"] = desktopSeconds / bareSeconds;
+    state.counters["cpu_s"] = cpuSeconds / iterations;
+    state.SetLabel("goal: ratio at most 3 (the bare window run alternately)");
     state.counters["first_frame_s"] = benchmark::Counter(firstFrames, benchmark::Counter::kAvgIterations);
     state.counters["files_written"] = double(filesWritten(before, project));
     // The desktop's peak is the largest of the processes run.
@@ -214,7 +245,7 @@ void BM_OpenHostileBoard(benchmark::State& state)
 }
 
 BENCHMARK(BM_BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenLargeBoard)->Arg(0)->Arg(1'000)->Arg(3'000)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLargeBoard)->Arg(0)->Arg(1'000)->Arg(3'000)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenHostileBoard)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -36,7 +36,9 @@ std::optional<std::string> shellAttempt(const std::string& shell, std::string_vi
     options.executable = shell;
     options.arguments = { std::string(flag), command };
     try {
-        const auto result = Process::runToCompletion(options, shellLookupLimit);
+        // Nothing to lose: stopped, the shell is killed at once. An interactive shell
+        // ignores SIGTERM, and its grace would hold up the quit that stops it.
+        const auto result = Process::runToCompletion(options, shellLookupLimit, {}, Process::Duration::zero());
         if (!result.status.isSuccess())
             return std::nullopt;
         const auto lines = CoreAgentCLIExecutableSearch::meaningfulLines(result.standardOutput);

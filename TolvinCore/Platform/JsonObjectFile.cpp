@@ -21,6 +21,17 @@ const Logger& log()
     return logger;
 }
 
+// Whether `object` holds `value` (absent: no member) under `key`, byte for byte: text that
+// is only canonically equivalent (a path in another Unicode form, say) is another value
+// here. Setting what is stored already writes nothing.
+bool holds(const JsonObject& object, std::string_view key, const std::optional<AnyCodableValue>& value)
+{
+    const AnyCodableValue* stored = object.find(key);
+    if (!stored || !value)
+        return !stored && !value;
+    return stored->serialized(JsonWriteOptions::canonical()) == value->serialized(JsonWriteOptions::canonical());
+}
+
 } // namespace
 
 JsonObjectFile::JsonObjectFile(fs::path file, mode_t mode, Unreadable unreadable, size_t maximumBytes)
@@ -51,11 +62,13 @@ void JsonObjectFile::setValue(std::string_view key, std::optional<AnyCodableValu
 {
     const std::lock_guard lock(m_mutex);
     reloadIfChanged();
+    if (holds(m_object, key, value))
+        return;
     JsonObject changed = m_object;
     if (value)
         changed.set(std::string(key), std::move(*value));
-    else if (!changed.erase(key))
-        return;
+    else
+        changed.erase(key);
     if (m_file.has_parent_path())
         FileSystem::createDirectories(m_file.parent_path());
     const std::string text = AnyCodableValue(changed).serialized({ .prettyPrinted = true, .sortedKeys = true, .escapeSlashes = false });

@@ -700,7 +700,8 @@ ProcessStatus Process::terminate(Duration grace)
     return *m_status;
 }
 
-ProcessResult Process::runToCompletion(const ProcessOptions& options, std::optional<Duration> timeout, std::stop_token stop)
+ProcessResult Process::runToCompletion(const ProcessOptions& options, std::optional<Duration> timeout, std::stop_token stop,
+    Duration terminationGrace)
 {
     // Without a token of its own, the run follows the work it belongs to; a stop of that
     // work ends it as its time limit would, which every such caller already handles.
@@ -716,6 +717,7 @@ ProcessResult Process::runToCompletion(const ProcessOptions& options, std::optio
     auto process = spawn(options);
     ProcessRunLimits limits;
     limits.timeout = timeout;
+    limits.terminationGrace = terminationGrace;
     try {
         const auto outcome = process.run(
             [&](std::string_view chunk) { result.standardOutput.append(chunk); },

@@ -140,12 +140,13 @@ public:
     ProcessStatus terminate(Duration grace);
 
     // Starts the child, captures both outputs and returns once it has ended (see run()).
-    // After `timeout` the group is terminated (SIGTERM, SIGKILL after 600 ms) and the
-    // result says so. Throws ProcessError, or CancellationError when `stop` is requested.
-    // Without a `stop` that can be requested, the calling thread's ThreadStop::current()
-    // stands in, and its stop reads as a time-out (no child is started once it is asked).
+    // After `timeout` the group is terminated (SIGTERM, SIGKILL after `terminationGrace`)
+    // and the result says so. Throws ProcessError, or CancellationError when `stop` is
+    // requested. Without a `stop` that can be requested, the calling thread's
+    // ThreadStop::current() stands in, and its stop reads as a time-out (no child is
+    // started once it is asked).
     static ProcessResult runToCompletion(const ProcessOptions& options, std::optional<Duration> timeout = std::nullopt,
-        std::stop_token stop = {});
+        std::stop_token stop = {}, Duration terminationGrace = ProcessRunLimits {}.terminationGrace);
 
 private:
     class RunLoop;

@@ -91,6 +91,38 @@ TEST(Settings, AnotherWritersChangesAreSeenAndKept)
     EXPECT_EQ(third.integer("c"), 3);
 }
 
+// A launch stores the same folder and bookmark it read: such a write must not replace
+// (and flush) the file, while any change in the bytes, a path in another Unicode form
+// included, still reaches it.
+TEST(Settings, OnlyAChangeRewritesTheFile)
+{
+    const TemporaryDirectory folder;
+    const fs::path file = folder.path() / "settings.json";
+    const auto inode = [&file] {
+        struct stat info { };
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    UserDefaults defaults(file);
+    defaults.set("lastProjectPath", "/home/me/Caf\u00e9");
+    defaults.setData("lastProjectBookmark", { 1, 2, 3 });
+    const auto written = inode();
+
+    defaults.set("lastProjectPath", "/home/me/Caf\u00e9");
+    defaults.setData("lastProjectBookmark", { 1, 2, 3 });
+    defaults.remove("neverStored");
+    UserDefaults(file).set("lastProjectPath", "/home/me/Caf\u00e9");
+    EXPECT_EQ(inode(), written) << "the same values were written again";
+
+    defaults.set("lastProjectPath", "/home/me/Cafe\u0301");
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(UserDefaults(file).string("lastProjectPath"), "/home/me/Cafe\u0301");
+    defaults.setData("lastProjectBookmark", { 1, 2 });
+    EXPECT_EQ(UserDefaults(file).data("lastProjectBookmark"), (std::vector<uint8_t> { 1, 2 }));
+    defaults.remove("lastProjectBookmark");
+    EXPECT_FALSE(UserDefaults(file).object("lastProjectBookmark"));
+}
+
 TEST(Settings, AnUnreadableFileIsSetAsideNotOverwritten)
 {
     const TemporaryDirectory folder;
