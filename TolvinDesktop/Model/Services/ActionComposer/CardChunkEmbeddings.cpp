@@ -7,7 +7,7 @@ namespace tolvin::desktop {
 
 namespace {
 
-const AnyCodableValue& required(const AnyCodableValue& json, std::string_view key)
+const AnyCodableValue& requiredChunkValue(const AnyCodableValue& json, std::string_view key)
 {
     if (!json.isObject())
         throw DecodingError(DecodingError::Kind::typeMismatch, {}, "Expected to decode a dictionary.", "Dictionary");
@@ -17,16 +17,16 @@ const AnyCodableValue& required(const AnyCodableValue& json, std::string_view ke
     return *value;
 }
 
-[[noreturn]] void mismatch(std::string_view key, std::string_view type)
+[[noreturn]] void chunkTypeMismatch(std::string_view key, std::string_view type)
 {
     throw DecodingError(DecodingError::Kind::typeMismatch, { std::string(key) }, "Expected to decode " + std::string(type) + ".", std::string(type));
 }
 
-std::string requiredString(const AnyCodableValue& json, std::string_view key)
+std::string requiredChunkString(const AnyCodableValue& json, std::string_view key)
 {
-    const std::string* text = required(json, key).stringValue();
+    const std::string* text = requiredChunkValue(json, key).stringValue();
     if (!text)
-        mismatch(key, "String");
+        chunkTypeMismatch(key, "String");
     return *text;
 }
 
@@ -44,14 +44,14 @@ AnyCodableValue ChunkEmbedding::toJSON() const
 ChunkEmbedding ChunkEmbedding::fromJSON(const AnyCodableValue& json)
 {
     ChunkEmbedding chunk;
-    chunk.text = requiredString(json, "text");
-    const auto bytes = Base64::decode(requiredString(json, "embeddingData"));
+    chunk.text = requiredChunkString(json, "text");
+    const auto bytes = Base64::decode(requiredChunkString(json, "embeddingData"));
     if (!bytes)
         throw DecodingError(DecodingError::Kind::dataCorrupted, { "embeddingData" }, "Encountered Data is not valid Base64.");
     chunk.embeddingData = *bytes;
-    const auto dimensions = required(json, "dimensions").jsonIntegerValue();
+    const auto dimensions = requiredChunkValue(json, "dimensions").jsonIntegerValue();
     if (!dimensions)
-        mismatch("dimensions", "Int");
+        chunkTypeMismatch("dimensions", "Int");
     chunk.dimensions = *dimensions;
     return chunk;
 }
@@ -71,14 +71,14 @@ AnyCodableValue CardChunkEmbeddings::toJSON() const
 CardChunkEmbeddings CardChunkEmbeddings::fromJSON(const AnyCodableValue& json)
 {
     CardChunkEmbeddings record;
-    const auto id = Uuid::fromString(requiredString(json, "cardId"));
+    const auto id = Uuid::fromString(requiredChunkString(json, "cardId"));
     if (!id)
         throw DecodingError(DecodingError::Kind::dataCorrupted, { "cardId" }, "Attempted to decode UUID from invalid UUID string.");
     record.cardId = *id;
-    record.contentHash = requiredString(json, "contentHash");
-    const auto* list = required(json, "chunks").arrayValue();
+    record.contentHash = requiredChunkString(json, "contentHash");
+    const auto* list = requiredChunkValue(json, "chunks").arrayValue();
     if (!list)
-        mismatch("chunks", "Array");
+        chunkTypeMismatch("chunks", "Array");
     for (const auto& chunk : *list)
         record.chunks.push_back(ChunkEmbedding::fromJSON(chunk));
     return record;
