@@ -548,6 +548,9 @@ void AppGroupBridge::setString(std::string_view key, std::string_view value) con
     changeDefaults(m_container, [&](RawObject& object) {
         std::string raw;
         appendQuoted(raw, value);
+        // The value it holds already is no change (a launch sets the board it shows).
+        if (const auto found = object.find(key); found != object.end() && found->second == raw)
+            return false;
         object[std::string(key)] = std::move(raw);
         return true;
     });

@@ -69,7 +69,8 @@ bool ProjectStore::ensureDirectories() const
     return true;
 }
 
-std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const ProjectFolderReader::KnownContentLookup& known)
+std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const ProjectFolderReader::KnownContentLookup& known,
+    const std::function<void()>& beforeCards)
 {
     if (!ensureDirectories())
         return std::nullopt;
@@ -85,6 +86,8 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     board.bytes.reset();
     const FilesystemWorkspaceState state = board.state ? std::move(*board.state) : ProjectFolderReader::freshState(m_services.now());
     board.state.reset();
+    if (beforeCards)
+        beforeCards();
     auto cards = reader.readCards(state.entries, std::move(stop), known);
     m_state.filesystemBindings = std::move(cards.bindings);
     m_state.formerBindings.clear();

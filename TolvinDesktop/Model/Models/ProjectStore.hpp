@@ -169,8 +169,10 @@ public:
     // Cards whose side file cannot be read are placeholders (ProjectNode::unreadableReason);
     // the bindings and side-file baselines are rebuilt. A stop asked for through `stop`
     // ends the card reads with CancellationError. A reload after a few files changed passes
-    // what it holds of the others as `known` and reads only the rest.
-    std::optional<ProjectDocument> load(std::stop_token stop = {}, const ProjectFolderReader::KnownContentLookup& known = {});
+    // what it holds of the others as `known` and reads only the rest. `beforeCards` runs
+    // once the board file is read, before any card file is.
+    std::optional<ProjectDocument> load(std::stop_token stop = {}, const ProjectFolderReader::KnownContentLookup& known = {},
+        const std::function<void()>& beforeCards = {});
     // Set by a load that found the board file unreadable, until startFresh() or a load
     // that reads it.
     const std::optional<UnreadableBoardFile>& unreadableBoardFile() const { return m_unreadableBoardFile; }

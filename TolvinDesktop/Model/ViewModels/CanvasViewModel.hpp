@@ -429,8 +429,9 @@ public:
     void cancelLoadingProject();
     Published<bool> isBoardLoading { *this, false };
     // Moves the model, its store, its save queue and its monitor to another folder; writes
-    // nothing.
-    void setProjectURL(std::filesystem::path url);
+    // nothing. With `baseline` ownersRead, a load of the folder follows at once and the
+    // monitor takes its walk as the baseline.
+    void setProjectURL(std::filesystem::path url, ProjectPackageMonitor::Baseline baseline = ProjectPackageMonitor::Baseline::walked);
     // Writes the board now and waits; unless `force`, only when something changed since the
     // last load or save. A forced save of a board the folder already holds as it stands
     // (unchanged here since it was loaded or written, its board file unchanged on disk)
@@ -1741,6 +1742,8 @@ private:
         std::stop_source stop;
         std::function<void(bool)> done;
         std::optional<ProjectStore> store;
+        // The save queue's copy of the store's state, made on the worker.
+        ProjectStore::SaveSessionState queuedState;
         std::optional<ProjectDocument> document;
         PlacedBoard placed;
         ProjectSnapshot folderBefore;

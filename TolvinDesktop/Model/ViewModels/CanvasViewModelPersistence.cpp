@@ -10,9 +10,11 @@
 #include "Platform/Error.hpp"
 #include "Platform/Hasher.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/ThreadStop.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
+#include <future>
 
 namespace tolvin::desktop {
 
@@ -34,6 +36,42 @@ const Logger& logger()
 {
     static const Logger log { "com.tolvin.desktop", "CanvasViewModel" };
     return log;
+}
+
+// A folder that could not be read hands the monitor no baseline: one is taken from the
+// folder as it is now.
+void watchUnreadFolder(ProjectPackageMonitor& monitor)
+{
+    if (monitor.isTakingBaseline())
+        monitor.start();
+}
+
+// The folder as it was before `read` read its card files through `store` (`read` gets the
+// call to make between the board file and the cards). The walk runs beside the read of the
+// board file and ends before the first card file is read, so a file changed while the board
+// is read differs from it; the board file's own state is taken before it is read.
+ProjectSnapshot snapshotBeforeCards(const ProjectStore& store, const std::function<void(const std::function<void()>&)>& read)
+{
+    const fs::path folder = store.projectURL();
+    const std::string boardFile(ProjectStore::boardFilePath);
+    const std::optional<ProjectFileState> boardFileBefore = ProjectPackageMonitor::fileState(folder / boardFile);
+    auto walk = std::async(std::launch::async, [folder, stop = ThreadStop::current()] {
+        const ThreadStop::Scope scope(stop);
+        return ProjectPackageMonitor::captureSnapshot(folder);
+    });
+    ProjectSnapshot snapshot;
+    const auto finishWalk = [&] {
+        if (!walk.valid())
+            return;
+        snapshot = walk.get();
+        if (boardFileBefore)
+            snapshot.insert_or_assign(boardFile, *boardFileBefore);
+        else
+            snapshot.erase(boardFile);
+    };
+    read(finishWalk);
+    finishWalk();
+    return snapshot;
 }
 
 bool isRefusal(ProjectStore::SaveOutcome outcome)
@@ -463,13 +501,13 @@ bool CanvasViewModel::flushPendingProjectSaveBeforeSwitch()
 
 // MARK: Loading
 
-void CanvasViewModel::setProjectURL(fs::path url)
+void CanvasViewModel::setProjectURL(fs::path url, ProjectPackageMonitor::Baseline baseline)
 {
     cancelLoadingProject();
     m_savedContentCameFromDisk = false;
     m_projectStore->setProjectURL(url);
     syncQueuedProjectSaveSessionStateFromProjectStore();
-    m_projectPackageMonitor->setProjectURL(url);
+    m_projectPackageMonitor->setProjectURL(url, baseline);
     m_projectURL = std::move(url);
     rasterizedSVGResourceURLBySourceURL.clear();
 }
@@ -482,6 +520,7 @@ bool CanvasViewModel::loadProject()
     const std::optional<ProjectDocument> document = m_projectStore->load();
     if (!document) {
         m_history.isRecordingEnabled = true;
+        watchUnreadFolder(*m_projectPackageMonitor);
         return false;
     }
     syncQueuedProjectSaveSessionStateFromProjectStore();
@@ -528,11 +567,15 @@ void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
         if (load->stop.stop_requested())
             return;
         try {
-            // Walked first: a file changed while the board is read differs from it.
-            load->folderBefore = ProjectPackageMonitor::captureSnapshot(load->store->projectURL());
-            load->document = load->store->load(load->stop.get_token());
+            load->folderBefore = snapshotBeforeCards(*load->store, [&](const std::function<void()>& beforeCards) {
+                load->document = load->store->load(load->stop.get_token(), {}, beforeCards);
+            });
             if (load->document) {
+                load->queuedState = load->store->saveSessionState();
                 load->placed = placedBoard(*load->document);
+                // The hand-over signs every card for the save baseline: signed here instead.
+                for (const auto& card : load->placed.cards)
+                    card->historySignature();
                 // Placing needs the cards and their layouts; the hand-over only the rest.
                 std::vector<ProjectNode>().swap(load->document->nodes);
                 std::vector<CardLayout>().swap(load->document->layouts);
@@ -573,7 +616,7 @@ void CanvasViewModel::handOverBackgroundLoad(BackgroundLoad& load)
     if (loaded) {
         m_history.isRecordingEnabled = false;
         *m_projectStore = std::move(*load.store);
-        syncQueuedProjectSaveSessionStateFromProjectStore();
+        m_saveQueue->setState(std::move(load.queuedState));
         isLoadingProject = true;
         applyDocument(*load.document, std::move(load.placed), false);
         isLoadingProject = false;
@@ -582,6 +625,8 @@ void CanvasViewModel::handOverBackgroundLoad(BackgroundLoad& load)
     isBoardLoading = false;
     if (load.done)
         load.done(loaded);
+    if (!loaded)
+        watchUnreadFolder(*m_projectPackageMonitor);
 }
 
 std::optional<CanvasViewModel::LeftProject> CanvasViewModel::leaveProjectFor(const fs::path& url)
@@ -595,7 +640,7 @@ std::optional<CanvasViewModel::LeftProject> CanvasViewModel::leaveProjectFor(con
         cacheHistoryState(m_projectURL);
     }
     LeftProject left { m_projectURL, m_projectStore->saveSessionState() };
-    setProjectURL(url);
+    setProjectURL(url, ProjectPackageMonitor::Baseline::ownersRead);
     return left;
 }
 

@@ -436,13 +436,16 @@ void DesktopApplication::on_activate()
 
 void DesktopApplication::on_open(const type_vec_files& files, const Glib::ustring&)
 {
-    presentMainWindow();
-    if (!m_projectController)
-        return;
-    // Only the first of a batch opens.
-    if (!files.empty()) {
-        const std::string uri = files.front()->get_uri();
-        if (const auto url = Url::parse(uri)) {
+    // Only the first of a batch opens. A board's folder starts loading before the window
+    // is made, so that the read goes on while the window is made and drawn; any other
+    // request is handled over the window, which the message of a refusal needs.
+    const std::string uri = files.empty() ? std::string() : files.front()->get_uri();
+    const std::optional<Url> url = uri.empty() ? std::nullopt : Url::parse(uri);
+    const std::optional<std::filesystem::path> folder = url ? url->filePath() : std::nullopt;
+    if (!folder || !ProjectController::projectStorageExists(*folder))
+        presentMainWindow();
+    if (m_projectController && !uri.empty()) {
+        if (url) {
             const auto outcome = m_projectController->handleSystemOpenRequest(*url);
             logger().info("open_request_handled",
                 { { "uri", uri }, { "opened", outcome == ProjectController::SystemOpenOutcome::opened },
@@ -451,8 +454,10 @@ void DesktopApplication::on_open(const type_vec_files& files, const Glib::ustrin
             logger().notice("open_request_unreadable", { { "uri", uri } });
         }
     }
+    presentMainWindow();
     // A launch whose request opened nothing shows the start-up board.
-    m_projectController->loadStartupProjectIfNeeded();
+    if (m_projectController)
+        m_projectController->loadStartupProjectIfNeeded();
 }
 
 void DesktopApplication::presentMainWindow()
@@ -631,9 +636,12 @@ void DesktopApplication::installAgentSetupGate()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     Executor& main = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main();
-    // Probes only: at quit their shells are ended rather than waited for.
+    // Probes only: at quit their shells are ended rather than waited for, and meanwhile
+    // they (and the shells, which inherit it) yield to the board's load and the window.
     m_claudeCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
     m_codexCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+    m_claudeCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
+    m_codexCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
     m_agentSetup = std::make_unique<AgentSetupViewModel>(AgentSetupViewModel::Services {
         .claudeChecker = m_chatViewModel->claudeService()->availabilityChecker,
         .codexChecker = m_chatViewModel->codexService()->availabilityChecker,

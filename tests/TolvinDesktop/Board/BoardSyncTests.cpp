@@ -532,6 +532,34 @@ TEST_F(BoardSyncTest, AnOutsideEditLandingWhileTheBoardLoadsIsSeen)
     }
 }
 
+// Opening another folder walks it once, in the load: the monitor takes that walk as its
+// baseline instead of walking the folder again ahead of the load, and still sees an edit
+// that landed between the read and the hand-over.
+TEST_F(BoardSyncTest, OpeningAnotherFolderWalksItOnceAndSeesAnEditMadeWhileItLoads)
+{
+    openBoardWithCard();
+    const tolvin::testing::TestFolder other("tolvin-other-board");
+    fs::copy(folder.path(), other.path(), fs::copy_options::recursive);
+    model = makeModel(true);
+    ASSERT_TRUE(model->loadProject());
+    pump.runWorkersAndPending();
+
+    std::vector<bool> outcomes;
+    ASSERT_TRUE(model->beginLoadingProject(other.path(), [&](bool loaded) { outcomes.push_back(loaded); }));
+    EXPECT_EQ(pump.worker().runAll(), 1u) << "the folder was walked before its load as well";
+    FileSystem::writeFileAtomically(other.path() / "plan.md", "rewritten outside");
+    pump.runWorkersAndPending();
+    ASSERT_EQ(outcomes, std::vector { true });
+    ASSERT_EQ(model->card(cardId)->card.richText(), "first");
+
+    for (int look = 0; look < 3; ++look) {
+        advance(ProjectPackageMonitor::snapshotStabilityInterval);
+        pump.runWorkersAndPending();
+    }
+    EXPECT_EQ(model->card(cardId)->card.richText(), "rewritten outside");
+    EXPECT_EQ(FileSystem::readFile(folder.path() / "plan.md"), "first") << "the board it left was written";
+}
+
 TEST_F(BoardSyncTest, ALoadReplacedCancelledOrOfAMissingFolderHandsNothingOver)
 {
     openBoardWithCard();

@@ -159,7 +159,10 @@ void ProjectController::loadStartupProject(std::function<void(bool)> loaded)
     auto finish = [this, loaded = std::move(loaded)](bool isLoaded) {
         if (loaded)
             loaded(isLoaded);
-        m_viewModel->markLoaded();
+        // A board read was marked as it was handed over; without one, what the board
+        // holds now is the saved state.
+        if (!isLoaded)
+            m_viewModel->markLoaded();
         ensureChatOpen();
     };
     if (!m_loadsInBackground) {
@@ -255,7 +258,7 @@ bool ProjectController::open(const OpenRequest& request)
     // write, no history to keep), and reads this board in its place.
     const bool replacesStartupBoard = std::exchange(m_pendingStartupLoad, std::nullopt).has_value();
     if (replacesStartupBoard)
-        m_viewModel->setProjectURL(projectURL);
+        m_viewModel->setProjectURL(projectURL, ProjectPackageMonitor::Baseline::ownersRead);
     if (!m_loadsInBackground)
         return finishOpening(request, projectURL, replacesStartupBoard ? m_viewModel->loadProject() : m_viewModel->loadProject(projectURL));
     std::weak_ptr<ProjectController*> self = m_self;
@@ -281,7 +284,6 @@ bool ProjectController::finishOpening(const OpenRequest& request, const fs::path
     }
     ProjectBookmarks::storeLastProjectURL(m_defaults, projectURL, true);
     addRecentProject(projectURL);
-    m_viewModel->markLoaded();
     ensureChatOpen();
     if (request.revealCardID && !m_viewModel->revealCard(*request.revealCardID, request.zoom, true, true)) {
         logger().error("deep_link_card_missing",

@@ -24,16 +24,6 @@ std::string rootPathWithTrailingSlash(const fs::path& projectURL)
     return root;
 }
 
-// One status read: a walk of a large board makes one call per file.
-std::optional<ProjectFileState> fileState(const fs::path& path)
-{
-    const FileIdentity file = RootedFolder::linkIdentity(path);
-    if (file.kind != FileIdentity::Kind::regular)
-        return std::nullopt;
-    return ProjectFileState { .size = static_cast<int64_t>(file.size),
-        .modifiedAt = std::chrono::duration<double>(std::chrono::nanoseconds(file.modifiedNanoseconds)).count() };
-}
-
 // Frees a snapshot on `executor` (when given): a large board's takes a while to free.
 void freeOn(Executor* executor, ProjectSnapshot snapshot)
 {
@@ -79,11 +69,18 @@ void ProjectPackageMonitor::stop()
     stopWatching();
 }
 
-void ProjectPackageMonitor::setProjectURL(fs::path url)
+void ProjectPackageMonitor::setProjectURL(fs::path url, Baseline baseline)
 {
     m_projectURL = std::move(url);
     stopWatching();
-    takeBaseline();
+    if (baseline == Baseline::walked) {
+        takeBaseline();
+    } else {
+        // A walk of the last folder still on its way is not this folder's; the last
+        // folder's baseline goes when the new one comes.
+        ++m_generation;
+        m_baselinePending = true;
+    }
     startMonitoring();
 }
 
@@ -131,6 +128,7 @@ void ProjectPackageMonitor::takeBaseline()
     ++m_generation;
     m_candidateSnapshot.reset();
     if (!m_snapshotExecutor) {
+        m_baselinePending = false;
         m_lastDeliveredSnapshot = captureSnapshot(m_projectURL);
         return;
     }
@@ -216,12 +214,12 @@ void ProjectPackageMonitor::scheduleSnapshotRefresh(Duration delay)
 
 void ProjectPackageMonitor::deliverSnapshotChangesIfNeeded()
 {
-    if (!m_snapshotExecutor) {
-        compareWithBaseline(captureSnapshot(m_projectURL));
-        return;
-    }
     if (m_baselinePending || m_lookInFlight) {
         m_lookDeferred = true;
+        return;
+    }
+    if (!m_snapshotExecutor) {
+        compareWithBaseline(captureSnapshot(m_projectURL));
         return;
     }
     m_lookInFlight = true;
@@ -301,6 +299,16 @@ bool ProjectPackageMonitor::shouldSkipDescendants(std::string_view relativeFolde
     if (!relativeFolder.starts_with("resources/"))
         return false;
     return relativeFolder != "resources/cards" && !relativeFolder.starts_with("resources/cards/");
+}
+
+// One status read: a walk of a large board makes one call per file.
+std::optional<ProjectFileState> ProjectPackageMonitor::fileState(const fs::path& path)
+{
+    const FileIdentity file = RootedFolder::linkIdentity(path);
+    if (file.kind != FileIdentity::Kind::regular)
+        return std::nullopt;
+    return ProjectFileState { .size = static_cast<int64_t>(file.size),
+        .modifiedAt = std::chrono::duration<double>(std::chrono::nanoseconds(file.modifiedNanoseconds)).count() };
 }
 
 ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectURL)

@@ -65,8 +65,17 @@ public:
     void start();
     // Stops watching; the baseline stays.
     void stop();
-    // Watches another folder (also when stopped), baselined as it is now.
-    void setProjectURL(std::filesystem::path url);
+    // How a folder the monitor moves to gets its baseline.
+    enum class Baseline {
+        // The folder as it is now, watched at once.
+        walked,
+        // The snapshot the owner takes as it reads the folder, handed to adoptBaseline(): a
+        // read that follows at once makes a walk of the monitor's own no more than a second
+        // walk of the same files. Watched at once; a look asked for before it waits for it.
+        ownersRead,
+    };
+    // Watches another folder (also when stopped).
+    void setProjectURL(std::filesystem::path url, Baseline baseline = Baseline::walked);
     // The folder as it is now is no change; a look that was due is dropped.
     void markCurrentStateAsBaseline();
     // Changes are reported against `snapshot`, taken before the owner read the folder, and
@@ -96,6 +105,8 @@ public:
 
     // Cut short (and of no use) once the work running it is asked to stop (ThreadStop).
     static ProjectSnapshot captureSnapshot(const std::filesystem::path& projectURL);
+    // One file as a snapshot holds it (one status read); absent for all but a regular file.
+    static std::optional<ProjectFileState> fileState(const std::filesystem::path& path);
     static std::set<std::string> changedPaths(const ProjectSnapshot& from, const ProjectSnapshot& to);
 
 private:

@@ -87,6 +87,18 @@ TEST(BrowserInboxBridge, SharedDefaultsKeepOtherKeysAndWriteAtomically)
     // No temporary file is left beside it.
     for (const auto& entry : fs::directory_iterator(folder.path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".shared-defaults")) << entry.path();
+    // The value stored already is not written again: the file is still the one written.
+    const auto inode = [&] {
+        struct stat info { };
+        EXPECT_EQ(::stat((folder.path() / "shared-defaults.json").c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const auto written = inode();
+    group.setString("browser_active_project", "board 1");
+    EXPECT_EQ(inode(), written);
+    group.setString("browser_active_project", "board 1 ");
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(group.stringValue("browser_active_project"), "board 1 ");
 
     // A file that is not an object is kept aside, not overwritten.
     folder.write("shared-defaults.json", "[1, 2");
