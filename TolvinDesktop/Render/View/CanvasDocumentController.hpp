@@ -63,7 +63,7 @@ struct CanvasDocumentServices {
     // Where the board's export requests go once resolved to cards; without flows they are
     // dropped.
     ICanvasExportFlows* exportFlows = nullptr;
-    // Where text cards' snapshots are painted (it must outlive the controller); null: on
+    // Where long notes' snapshots are painted (it must outlive the controller); null: on
     // the main loop.
     Executor* paintWorker = nullptr;
 };
@@ -232,6 +232,8 @@ public:
     void refreshSnapshotAfterEditorTeardown(const Uuid& id);
     // The rest of the refresh once the card's fresh picture is applied (or could not be).
     void finishSnapshotRefreshAfterEditorTeardown(const Uuid& id, int64_t cardSignature, bool applied);
+    // The card's post-edit refresh is over: its transition editor goes.
+    void endSnapshotRefreshAfterEditorTeardown(const Uuid& id);
     void clearTransitionEditor(const std::optional<Uuid>& ifMatches);
     void clearGroupTitleEditor(const std::optional<Uuid>& ifMatches);
     void ensureLoadingView(const CanvasCard& card);

@@ -400,9 +400,7 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
     invalidateSnapshot(id);
     if (isDrawnLiveKind(card.card.kind)) {
         ensureDirectLiveSurface(card, std::nullopt, std::nullopt);
-        m_pendingPostEditSnapshotIds.erase(id);
-        onViewportChanged();
-        clearTransitionEditor(id);
+        endSnapshotRefreshAfterEditorTeardown(id);
         return;
     }
     // An edit longer than the hidden-layer clean-up leaves the card without a layer: it
@@ -410,7 +408,7 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
     if (!m_layers.layers().layer(id))
         updateLayerAppearance(card, m_viewModel->selectedCardIds().contains(id), std::nullopt);
     const int64_t cardSignature = signature(card);
-    // A text card's picture is painted on a worker: the transition editor stays on screen
+    // A long note's picture is painted on a worker: the transition editor stays on screen
     // until it arrives.
     m_layers.renderImmediately(card, cardSignature, std::numeric_limits<int64_t>::max(),
         [weak = std::weak_ptr(m_self), id, cardSignature](bool applied) {
@@ -419,20 +417,22 @@ void CanvasDocumentController::refreshSnapshotAfterEditorTeardown(const Uuid& id
         });
 }
 
+void CanvasDocumentController::endSnapshotRefreshAfterEditorTeardown(const Uuid& id)
+{
+    m_pendingPostEditSnapshotIds.erase(id);
+    onViewportChanged();
+    clearTransitionEditor(id);
+}
+
 void CanvasDocumentController::finishSnapshotRefreshAfterEditorTeardown(const Uuid& id, int64_t cardSignature, bool applied)
 {
-    const auto finish = [&] {
-        m_pendingPostEditSnapshotIds.erase(id);
-        onViewportChanged();
-        clearTransitionEditor(id);
-    };
     const CardLayer* layer = m_layers.layers().layer(id);
     if (!m_viewModel || !applied || !layer || !layer->contents) {
         if (m_layers.layers().layer(id)) {
             showSnapshotLayer(id);
             invalidateSnapshot(id);
         }
-        finish();
+        endSnapshotRefreshAfterEditorTeardown(id);
         return;
     }
     const Size rendered = layer->contents->pointSize();
@@ -445,7 +445,7 @@ void CanvasDocumentController::finishSnapshotRefreshAfterEditorTeardown(const Uu
         shownLayer->hidden = false;
     }
     needsDisplay.emit();
-    finish();
+    endSnapshotRefreshAfterEditorTeardown(id);
 }
 
 // MARK: Loading placeholders

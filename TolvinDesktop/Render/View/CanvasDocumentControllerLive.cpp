@@ -271,7 +271,7 @@ void CanvasDocumentController::finalizeResizeSnapshot(const Uuid& id)
     CardLayer& layer = m_layers.layerFor(id);
     layer.frame = m_frames.frameForCard(card);
     updateLayerAppearance(card, m_viewModel->selectedCardIds().contains(id), std::nullopt);
-    // A text card's picture is painted on a worker: the live view stays until it arrives.
+    // A long note's picture is painted on a worker: the live view stays until it arrives.
     m_layers.renderImmediately(card, cardSignature, std::numeric_limits<int64_t>::max(),
         [weak = std::weak_ptr(m_self), id, cardSignature](bool) {
             if (const auto self = weak.lock())

@@ -110,7 +110,7 @@ private:
     // Decodes and downloads the images card snapshots show; joined after the store and
     // the controller are gone.
     SerialExecutor m_imageWorker;
-    // Paints text cards' snapshots (parsing and laying out their markdown) off the main
+    // Paints long notes' snapshots (parsing and laying out their markdown) off the main
     // loop; joined after the controller is gone.
     SerialExecutor m_paintWorker;
     std::shared_ptr<SnapshotImageStore> m_images;
