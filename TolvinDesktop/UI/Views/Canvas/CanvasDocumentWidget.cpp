@@ -76,9 +76,11 @@ CanvasDocumentWidget::~CanvasDocumentWidget()
 
 CanvasDocumentWidget::CachedBitmap& CanvasDocumentWidget::cached(const SharedSnapshotBitmap& bitmap)
 {
-    CachedBitmap& entry = m_bitmaps.try_emplace(bitmap.get(), CachedBitmap { bitmap }).first->second;
-    entry.lastFrame = m_frameCount;
-    return entry;
+    auto found = m_bitmaps.find(bitmap.get());
+    if (found == m_bitmaps.end())
+        found = m_bitmaps.emplace(bitmap.get(), CachedBitmap { bitmap }).first;
+    found->second.lastFrame = m_frameCount;
+    return found->second;
 }
 
 GdkTexture* CanvasDocumentWidget::texture(const SharedSnapshotBitmap& bitmap)
