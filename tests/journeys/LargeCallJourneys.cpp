@@ -96,8 +96,14 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
         ASSERT_NE(creator.standardOutput().find("runtime_timeout"), std::string::npos) << creator.standardError() << creator.standardOutput().substr(0, 2000);
         ASSERT_TRUE(waitUntil([&] { return cli.layouts(board).size() == before + count + 1; }, std::chrono::minutes(8)))
             << "the notes never all landed";
+        // The closing save of 10,000 notes can outlast one ask's 30 seconds too: each ask
+        // that times out joins the same running call, so the agent asks until it answers.
         std::string failure;
-        answer = cli.run({ "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() }, &failure);
+        const Clock::time_point answerDeadline = Clock::now() + std::chrono::minutes(8);
+        do {
+            failure.clear();
+            answer = cli.run({ "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() }, &failure);
+        } while (!answer && failure.find("runtime_timeout") != std::string::npos && Clock::now() < answerDeadline);
         ASSERT_TRUE(answer) << failure.substr(0, 2000);
     }
     const AnyCodableValue* created = (*answer)["created_card_ids"];
