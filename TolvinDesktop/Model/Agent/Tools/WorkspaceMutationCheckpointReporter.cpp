@@ -136,7 +136,10 @@ Task<Envelope> WorkspaceMutationCheckpointReporter::finishReadingOnWorker(std::o
     // the checkpoint reads only the board.
     if (!co_await viewModel.forceSaveProjectWaitingOnWorker())
         co_return saveFailure(viewModel);
-    Envelope envelope = co_await onWorker([session = std::move(session)] { return capturedAfterMutation(session); });
+    // The awaiter is a named local: GCC 12's optimised code destroyed what a temporary
+    // awaiter in the co_await expression held a second time.
+    auto capture = onWorker([session = std::move(session)] { return capturedAfterMutation(session); });
+    Envelope envelope = co_await capture;
     co_return envelope;
 }
 
