@@ -1,5 +1,6 @@
 // Reads JSON text into AnyCodableValue with simdjson's on-demand parser.
 #include "Platform/AnyCodableValue.hpp"
+#include "Platform/JsonParseLettingGo.hpp"
 
 #include "Platform/CodingError.hpp"
 #include "Platform/ParallelBatches.hpp"
@@ -450,7 +451,9 @@ constexpr size_t releasedBuffersAbove = size_t(1) << 20;
 namespace {
 
 // `inPlace`: the bytes after the text are readable, so the DOM parser need not copy it.
-AnyCodableValue parseText(std::string_view text, bool inPlace)
+// `letGo`: the string holding the text, emptied once the DOM holds the document (its
+// strings are copied into the parser's own buffer).
+AnyCodableValue parseText(std::string_view text, bool inPlace, std::string* letGo = nullptr)
 {
     // The DOM parser may keep a large buffer per thread; that is the price of speed.
     // A failed parse leaves partial work on the stacks; start from empty ones.
@@ -461,12 +464,15 @@ AnyCodableValue parseText(std::string_view text, bool inPlace)
     simdjson::dom::element root;
     auto domError = domParser.parse(text.data(), text.size(), !inPlace).get(root);
     if (domError == simdjson::SUCCESS) {
+        const size_t textSize = text.size();
+        if (letGo)
+            std::string().swap(*letGo);
         AnyCodableValue value;
         convertDOMDocument(domParser.doc, root, value);
         // After a large document the buffers (several times its size) are let go at once,
         // rather than kept for the rest of the thread: what parses a board goes on to build
         // from it, and small documents never reach this.
-        if (text.size() > releasedBuffersAbove)
+        if (textSize > releasedBuffersAbove)
             domParser = parserWithDepth<simdjson::dom::parser>(AnyCodableValue::maximumNestingDepth);
         return value;
     }
@@ -504,6 +510,11 @@ AnyCodableValue AnyCodableValue::parseInPlace(const std::string& text)
 {
     static_assert(inPlacePadding >= simdjson::SIMDJSON_PADDING);
     return parseText(text, text.capacity() - text.size() >= inPlacePadding);
+}
+
+AnyCodableValue parseLettingTextGo(std::string& text)
+{
+    return parseText(text, text.capacity() - text.size() >= AnyCodableValue::inPlacePadding, &text);
 }
 
 AnyCodableValue AnyCodableValue::parse(const std::u16string& text)

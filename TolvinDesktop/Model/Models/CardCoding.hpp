@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tolvin::desktop {
 
@@ -60,10 +61,13 @@ struct CardCoding {
     }
     // read(), parsing the bytes where they stand when the string has room after them (as a
     // file read leaves it): a large board file is not copied first.
-    template<typename T>
+    // The record takes the parsed values over where it can (a `fromJSON` of an rvalue).
+    template<JsonRecord T>
     static T readInPlace(const std::string& text, CardCodingProfile profile)
     {
-        return decode<T>(AnyCodableValue::parseInPlace(text), profile);
+        AnyCodableValue value = AnyCodableValue::parseInPlace(text);
+        const DateCodingScope dates(dateStrategy(profile));
+        return T::fromJSON(std::move(value));
     }
 
     // Throws EncodingError for the first non-finite number, with its coding path.

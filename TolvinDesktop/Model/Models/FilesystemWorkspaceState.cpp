@@ -96,4 +96,33 @@ FilesystemWorkspaceState FilesystemWorkspaceState::fromJSON(const AnyCodableValu
     };
 }
 
+FilesystemWorkspaceState FilesystemWorkspaceState::fromJSON(AnyCodableValue&& json)
+{
+    const JsonKeyedReader reader(json);
+    FilesystemWorkspaceState state {
+        .version = reader.decode<int64_t>("version"),
+        .projectId = reader.decode<std::string>("projectId"),
+        .createdAt = reader.decode<Date>("createdAt"),
+        .updatedAt = reader.decode<Date>("updatedAt"),
+        .uiState = reader.decode<ProjectUIState>("uiState"),
+    };
+    AnyCodableValue* entries = json.objectValue()->find("entries");
+    JsonArray* array = entries ? entries->arrayValue() : nullptr;
+    // Missing, null or no array: the errors the reader gives.
+    if (!array) {
+        state.entries = reader.decode<std::vector<FilesystemWorkspaceEntry>>("entries");
+        return state;
+    }
+    state.entries.reserve(array->size());
+    for (size_t index = 0; index < array->size(); ++index) {
+        try {
+            state.entries.push_back(FilesystemWorkspaceEntry::fromJSON((*array)[index]));
+        } catch (const DecodingError& error) {
+            throw error.prefixed(codingIndexStep(index)).prefixed("entries");
+        }
+        (*array)[index] = AnyCodableValue();
+    }
+    return state;
+}
+
 } // namespace tolvin::desktop

@@ -127,6 +127,11 @@ struct FilesystemWorkspaceState {
 
     AnyCodableValue toJSON() const;
     static FilesystemWorkspaceState fromJSON(const AnyCodableValue& json);
+    // The same, the entries taken out of `json` one by one as they are read: a parsed
+    // board's values come from arenas of a few hundred entries each, each given back with
+    // its last entry, so the entries and the board file's values never stand side by side
+    // in full (for 100,000 small cards, each about three times the file).
+    static FilesystemWorkspaceState fromJSON(AnyCodableValue&& json);
 };
 
 } // namespace tolvin::desktop

@@ -7,9 +7,11 @@
 #include "Model/Models/StoredCardForm.hpp"
 #include "Model/Utilities/CSVParser.hpp"
 #include "Model/Utilities/DesktopFilesystemMarkdownLinkBridge.hpp"
+#include "Platform/Crypto.hpp"
 #include "Platform/DirectoryHandle.hpp"
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/JsonParseLettingGo.hpp"
 #include "Platform/ParallelBatches.hpp"
 #include "Platform/PathComponents.hpp"
 #include "Platform/SafeFs.hpp"
@@ -18,6 +20,7 @@
 
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -176,11 +179,29 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decod
         board.status = BoardFile::Status::decoded;
         return board;
     }
+    const size_t readBytes = board.bytes->size();
     try {
-        board.state = CardCoding::readInPlace<FilesystemWorkspaceState>(*board.bytes, CardCodingProfile::board);
+        if (decoding == Decoding::decodeLettingBytesGo) {
+            board.digest = sha256Hex(*board.bytes);
+            AnyCodableValue value = parseLettingTextGo(*board.bytes);
+            board.bytes.reset();
+            const DateCodingScope dates(CardCoding::dateStrategy(CardCodingProfile::board));
+            board.state = FilesystemWorkspaceState::fromJSON(std::move(value));
+        } else {
+            board.state = CardCoding::readInPlace<FilesystemWorkspaceState>(*board.bytes, CardCodingProfile::board);
+        }
         board.status = BoardFile::Status::decoded;
     } catch (const std::exception& error) {
         board.failure = error.what();
+        board.digest.reset();
+        // Parsed and let go, then not decoded: its bytes are read again, to be set aside.
+        if (!board.bytes || board.bytes->size() != readBytes) {
+            try {
+                board.bytes = SafeFs::readInside(m_projectURL, std::string(boardFilePath), maximumBoardFileBytes);
+            } catch (const FileSystemError&) {
+                board.bytes.reset();
+            }
+        }
     }
     return board;
 }
@@ -188,10 +209,12 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decod
 ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop,
     const KnownContentLookup& known) const
 {
-    // Each entry is read into its own place, on a few threads when there are many; the
-    // cards are then put together in file order.
+    // Each entry with files is read into its own place, on a few threads when there are
+    // many; the cards are then put together in file order. An entry kept in the board file
+    // has nothing to read: its content is copied once, into its card, and takes no room here
+    // (a board of small cards in its file had a second copy of each standing in between).
     struct Read {
-        std::optional<EntryContent> content;
+        std::unique_ptr<EntryContent> content;
         FoundFiles files;
     };
     std::vector<Read> reads(entries.size());
@@ -201,14 +224,17 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
             if (stop.stop_requested())
                 return false;
             const FilesystemWorkspaceEntry& entry = entries[index];
-            if (auto content = entry.relativePath && known ? known(entry) : std::nullopt) {
-                reads[index].content = EntryContent { std::move(content->payload), content->kind };
-                reads[index].files.assign(std::make_move_iterator(content->files.begin()), std::make_move_iterator(content->files.end()));
+            if (!entry.relativePath)
+                return true;
+            Read& read = reads[index];
+            if (auto content = known ? known(entry) : std::nullopt) {
+                read.content = std::make_unique<EntryContent>(EntryContent { std::move(content->payload), content->kind });
+                read.files.assign(std::make_move_iterator(content->files.begin()), std::make_move_iterator(content->files.end()));
                 return true;
             }
-            reads[index].content = readEntry(entry, reads[index].files);
-            if (entry.relativePath && !reads[index].content->unreadableReason)
-                noteContentDigests(reads[index].files, reads[index].content->payload, reads[index].content->kind, *entry.relativePath);
+            read.content = std::make_unique<EntryContent>(readEntry(entry, read.files));
+            if (!read.content->unreadableReason)
+                noteContentDigests(read.files, read.content->payload, read.content->kind, *entry.relativePath);
             return true;
         };
     });
@@ -235,7 +261,8 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
             if (isCopy)
                 continue;
         }
-        EntryContent& content = *reads[index].content;
+        const std::unique_ptr<EntryContent> read = std::move(reads[index].content);
+        EntryContent content = read ? std::move(*read) : EntryContent { entry.payload, entry.kind() };
         for (auto& [path, baseline] : reads[index].files)
             cards.sideFiles.insert_or_assign(std::move(path), std::move(baseline));
         const bool hasTitle = !unicode::trimmingWhitespace(entry.title).empty();

@@ -53,12 +53,18 @@ public:
         Status status = Status::missing;
         // When decoded.
         std::optional<FilesystemWorkspaceState> state {};
-        // The bytes read, decoded or not; absent when missing or not readable at all.
+        // The bytes read, decoded or not; absent when missing or not readable at all, and
+        // once decoded with decodeLettingBytesGo.
         std::optional<std::string> bytes {};
+        // With decodeLettingBytesGo: the SHA-256 (hex) of the bytes read.
+        std::optional<std::string> digest {};
         // Why an unreadable board file was refused.
         std::string failure {};
     };
-    enum class Decoding { decode, bytesOnly };
+    // decodeLettingBytesGo: as decode, the bytes let go as soon as they are parsed (before
+    // their values are built, which with the bytes beside them made a large board's peak),
+    // their digest kept; a board file that then does not decode is read again for its bytes.
+    enum class Decoding { decode, bytesOnly, decodeLettingBytesGo };
     // Missing only when nothing stands at ".tolvin/workspace.json". A file that cannot be
     // read or decoded (not JSON, a key missing, a wrong type anywhere, a date with
     // fractional seconds), or that cannot be looked for (a project folder without

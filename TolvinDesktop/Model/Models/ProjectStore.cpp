@@ -5,6 +5,7 @@
 #include "Model/Models/StoredCardForm.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/FreedMemory.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/Url.hpp"
 
@@ -24,7 +25,7 @@ ProjectStore::BoardFileBaseline baselineOf(const ProjectFolderReader::BoardFile&
     case ProjectFolderReader::BoardFile::Status::missing:
         return { Status::absent, {} };
     case ProjectFolderReader::BoardFile::Status::decoded:
-        return { Status::present, sha256Hex(*board.bytes) };
+        return { Status::present, board.digest ? *board.digest : sha256Hex(*board.bytes) };
     case ProjectFolderReader::BoardFile::Status::unreadable:
         break;
     }
@@ -75,7 +76,7 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     if (!ensureDirectories())
         return std::nullopt;
     const ProjectFolderReader reader(projectURL(), m_services.cardFileReadLimit);
-    auto board = reader.readBoardFile();
+    auto board = reader.readBoardFile(ProjectFolderReader::Decoding::decodeLettingBytesGo);
     if (board.status == ProjectFolderReader::BoardFile::Status::unreadable)
         setAsideUnreadableBoardFile(board);
     else
@@ -84,11 +85,18 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     // before the cards are read: each is as large as the file or larger.
     const BoardFileBaseline baseline = baselineOf(board);
     board.bytes.reset();
-    const FilesystemWorkspaceState state = board.state ? std::move(*board.state) : ProjectFolderReader::freshState(m_services.now());
+    FilesystemWorkspaceState state = board.state ? std::move(*board.state) : ProjectFolderReader::freshState(m_services.now());
     board.state.reset();
     if (beforeCards)
         beforeCards();
+    // The parse built its values on worker threads, whose heaps keep what they free for
+    // those threads alone: given back now, the cards read next (and placed after) take new
+    // pages in place of those, not on top of them.
+    returnFreedMemory();
     auto cards = reader.readCards(state.entries, std::move(stop), known);
+    // The entries are as large as the cards read from them, and no longer needed.
+    std::vector<FilesystemWorkspaceEntry>().swap(state.entries);
+    returnFreedMemory();
     m_state.filesystemBindings = std::move(cards.bindings);
     m_state.formerBindings.clear();
     m_state.sideFiles = std::move(cards.sideFiles);

@@ -1,27 +1,30 @@
 // What large boards cost to hold: a board file of 50 MB, 100,000 small cards and a note of
 // lists nested 100,000 deep, each loaded through the real project store and canvas model,
 // indexed for Open Quickly and its first cards measured, as the application does after a
-// load. The memory the
-// process gains stays within twelve times the bytes of the board's files (or 100 MB, what
-// the markdown parser's nodes for a small note of deep nesting take) and within 600 MB,
-// with room for the sanitizers' own overhead in the builds that carry them; loaded, it
-// holds at most five times its files on the heap.
+// load. The memory the process gains stays within ten times the bytes of the board's files
+// (the goal is twelve: the sanitizer builds are held to that, with room for their own
+// overhead), or 100 MB (what the markdown parser's nodes for a small note of deep nesting
+// take; 200 with the sanitizer), and within 600 MB; loaded, the board holds at most five times its files on the
+// heap, measured as what closing it gives back.
 //
 // The peak resident set only grows, so each case runs in a process of its own (one ctest
-// entry each) and measures from where that process stood.
+// entry each), and the peak is started again just before the load, the heap's free memory
+// handed back first: what writing the board's files cost is not counted, nor hidden.
 #include "BoardTestSupport.hpp"
 
 #include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
 #include "Model/ViewModels/OpenQuickly/OpenQuicklyViewModel.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/FreedMemory.hpp"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -40,8 +43,17 @@ namespace fs = std::filesystem;
 #include <sanitizer/allocator_interface.h>
 // The sanitizer's redzones and quarantine add about a fifth to what a load holds.
 constexpr double overheadAllowance = 1.25;
+// Held to the goal of twelve times the files, with that room.
+constexpr double peakTimesTheFiles = 12 * overheadAllowance;
+// Its redzones double what the markdown parser's many small nodes take (113 MB measured).
+constexpr double smallBoardPeak = double(200 << 20);
 #else
 constexpr double overheadAllowance = 1;
+// The goal is twelve times the files; measured here at six to eight and a half, a board is
+// held to ten, which leaves room for the allocator's spread from run to run.
+constexpr double peakTimesTheFiles = 10;
+// What the markdown parser's nodes for a small note of deep nesting take (50 MB measured).
+constexpr double smallBoardPeak = double(100 << 20);
 #endif
 
 // The bytes the program holds on the heap now.
@@ -55,11 +67,25 @@ size_t heldHeapBytes()
 #endif
 }
 
-size_t peakResidentBytes()
+// The process's resident set now ("VmRSS") or at its peak ("VmHWM").
+size_t residentBytes(std::string_view field)
 {
-    rusage usage { };
-    ::getrusage(RUSAGE_SELF, &usage);
-    return size_t(usage.ru_maxrss) * 1024;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+            return size_t(std::stoull(line.substr(field.size() + 1))) * 1024;
+    return 0;
+}
+
+// Gives the heap's free memory back and starts the peak again from what the process holds
+// now, so that the next peak is what the work after it costs: building a board's files
+// here leaves freed memory the load would reuse without a page more, and a peak of its
+// own above the load's.
+void restartPeak()
+{
+    returnFreedMemory();
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 std::string cardId(size_t n)
@@ -152,7 +178,8 @@ void PrintTo(const LargeBoard& board, std::ostream* out)
 class BoardMemoryTest : public ::testing::TestWithParam<LargeBoard> { };
 
 // Loads, indexes and measures the board's first cards as the application does after a load;
-// what the heap holds then, the board still open, goes to `held`.
+// what the heap holds then, the board still open, goes to `held`. The board is closed on
+// return.
 void openAsTheApplicationDoes(const fs::path& project, size_t cardCount, size_t& held)
 {
     OpenBoard board(project);
@@ -167,7 +194,7 @@ void openAsTheApplicationDoes(const fs::path& project, size_t cardCount, size_t&
     held = heldHeapBytes();
 }
 
-TEST_P(BoardMemoryTest, PeaksAtTwelveTimesItsFilesAndHoldsFive)
+TEST_P(BoardMemoryTest, PeaksWithinItsBoundAndHoldsFiveTimesItsFiles)
 {
     tolvin::testing::TestFolder folder;
     // What any board costs once (the fonts, the first text laid out) is paid by a board of
@@ -180,18 +207,27 @@ TEST_P(BoardMemoryTest, PeaksAtTwelveTimesItsFilesAndHoldsFive)
     fs::create_directories(project);
     const size_t cardCount = GetParam().write(project);
     const size_t fileBytes = boardFileBytes(project);
-    const size_t peakBefore = peakResidentBytes();
-    const size_t heldBefore = heldHeapBytes();
+    restartPeak();
+    const size_t residentBefore = residentBytes("VmRSS");
     openAsTheApplicationDoes(project, cardCount, held);
-    const double gained = double(peakResidentBytes() - peakBefore);
+    const size_t peak = residentBytes("VmHWM");
+    const double gained = double(peak > residentBefore ? peak - residentBefore : 0);
+    // What the board held is what closing it gave back: measured from the heap after the
+    // close, not before the load, it does not depend on what earlier work in the process
+    // let go meanwhile.
+    const size_t heldAfterClose = heldHeapBytes();
+    const size_t heldByBoard = held > heldAfterClose ? held - heldAfterClose : 0;
+    std::printf("%s: files %zu KB, peak gained %zu MB (%.1f times the files), held %zu MB\n", GetParam().name.c_str(), fileBytes / 1024,
+        size_t(gained) >> 20, gained / double(fileBytes), heldByBoard >> 20);
     // A small board's cost is the markdown parser's: "- - - …" makes a list and its item
-    // of some 170 bytes each per two bytes of text. Below 100 MB the ratio is not judged.
-    const double bound = std::min(std::max(12 * double(fileBytes), double(100 << 20)), double(600 << 20)) * overheadAllowance;
+    // of some 170 bytes each per two bytes of text. Below `smallBoardPeak` the ratio is not
+    // judged.
+    const double bound = std::min(std::max(peakTimesTheFiles * double(fileBytes), smallBoardPeak), double(600 << 20) * overheadAllowance);
     EXPECT_LT(gained, bound) << "the board's files are " << fileBytes / 1024 << " KB; the process gained " << size_t(gained) / (1 << 20) << " MB";
     // Once loaded, the board holds its cards once: no copy of each card beside them, no
     // bytes of the board file kept.
     const double heldBound = std::max(5 * double(fileBytes), double(100 << 20)) * overheadAllowance;
-    EXPECT_LT(double(held - heldBefore), heldBound) << "the loaded board holds " << (held - heldBefore) / (1 << 20) << " MB";
+    EXPECT_LT(double(heldByBoard), heldBound) << "the loaded board holds " << (heldByBoard >> 20) << " MB";
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardMemory, BoardMemoryTest,

@@ -144,6 +144,23 @@ protected:
     StoreServices services;
 };
 
+// A board file that parses but does not decode: its bytes, let go once parsed, are read
+// again, and the copy set aside is the file as it was.
+TEST_F(ProjectStoreUnreadableBoard, ABoardFileOfTheWrongShapeIsSetAsideWhole)
+{
+    const std::string wrongShape = R"({"version": "one", "projectId": "P", "createdAt": "2024-01-01T00:00:00Z", "updatedAt": "2024-01-01T00:00:00Z", "uiState": {}, "entries": []})";
+    FileSystem::writeFileAtomically(boardFile, wrongShape);
+    ProjectStore store(project, services.services());
+    const auto document = store.load();
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->nodes.empty());
+    ASSERT_TRUE(store.unreadableBoardFile());
+    ASSERT_TRUE(store.unreadableBoardFile()->copy);
+    EXPECT_EQ(FileSystem::readFile(*store.unreadableBoardFile()->copy), wrongShape);
+    EXPECT_FALSE(store.save(*document));
+    EXPECT_EQ(FileSystem::readFile(boardFile), wrongShape);
+}
+
 TEST_F(ProjectStoreUnreadableBoard, IsSetAsideAndSavesWaitForStartingFresh)
 {
     ProjectStore store(project, services.services());

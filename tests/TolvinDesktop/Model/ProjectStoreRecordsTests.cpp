@@ -115,6 +115,41 @@ TEST(ProjectStoreRecords, BoardFileDatesAreWholeSeconds)
     EXPECT_THROW(readBoard<FilesystemWorkspaceState>(badPayload), DecodingError);
 }
 
+// A board file read where it stands takes its entries out of the parsed values one by one:
+// the board, or the error and its coding path, are those of decoding the values in full.
+TEST(ProjectStoreRecords, ABoardFileReadInPlaceDecodesAsItsValues)
+{
+    const std::string head = R"({"version": 1, "projectId": "P", "createdAt": "2024-01-01T00:00:00Z", "updatedAt": "2024-01-01T00:00:00Z", "uiState": )"
+        + std::string(uiStateJSON);
+    const std::string good = entryJSON("");
+    std::string badPayload = good;
+    badPayload.replace(badPayload.find(R"("markdown": "m")"), 15, R"("markdown": 1)");
+    const std::string cases[] = {
+        head + R"(, "entries": [)" + good + "," + good + "," + entryJSON(R"(, "relativePath": "Note.md")") + "]}",
+        head + R"(, "entries": [])" + "}",
+        head + R"(, "entries": [)" + good + "," + badPayload + "]}",
+        head + R"(, "entries": [)" + good + R"(, 5]})",
+        head + R"(, "entries": null})",
+        head + R"(, "entries": {}})",
+        head + "}",
+    };
+    for (const std::string& text : cases) {
+        std::string inPlace;
+        std::string inFull;
+        try {
+            inPlace = encodeBoard(CardCoding::readInPlace<FilesystemWorkspaceState>(text, CardCodingProfile::board)).serialized();
+        } catch (const DecodingError& error) {
+            inPlace = error.codingPathText() + ": " + error.what();
+        }
+        try {
+            inFull = encodeBoard(CardCoding::read<FilesystemWorkspaceState>(text, CardCodingProfile::board)).serialized();
+        } catch (const DecodingError& error) {
+            inFull = error.codingPathText() + ": " + error.what();
+        }
+        EXPECT_EQ(inPlace, inFull) << text;
+    }
+}
+
 TEST(ProjectStoreRecords, UnknownKeysAreDroppedOnWriting)
 {
     auto value = AnyCodableValue::parse(uiStateJSON);

@@ -1,0 +1,16 @@
+// Parsing a large JSON text whose bytes are not needed once read.
+#pragma once
+
+#include "Platform/AnyCodableValue.hpp"
+
+#include <string>
+
+namespace tolvin {
+
+// AnyCodableValue::parseInPlace(text), emptying `text` (its buffer freed) as soon as the
+// parser holds what it needs of it, before the values are built: a board file of tens of
+// megabytes then does not stand beside its values as they are made. A text that does not
+// parse is left as it was.
+AnyCodableValue parseLettingTextGo(std::string& text);
+
+} // namespace tolvin
