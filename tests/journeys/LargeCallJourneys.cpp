@@ -77,8 +77,7 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
     // The call's answer. The command-line tool waits 30 seconds for it; past that (as on
     // a sanitizer build) it says the outcome is unknown, and the agent asks again with
     // the same key, which joins the running call or gets its answer, never a second run.
-    // How long the call itself runs depends on the machine: the journey asks again once
-    // every note is on the board, when the answer is there to be had.
+    // How long the call runs depends on the machine: the agent asks until it is answered.
     const auto status = creator.waitForExit(std::chrono::seconds(120));
     ASSERT_TRUE(status) << "the create was not answered";
     std::optional<AnyCodableValue> answer;
@@ -86,10 +85,12 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
         answer = AnyCodableValue::parse(creator.standardOutput());
     } else {
         ASSERT_NE(creator.standardOutput().find("runtime_timeout"), std::string::npos) << creator.standardError() << creator.standardOutput().substr(0, 2000);
-        ASSERT_TRUE(waitUntil([&] { return cli.layouts(board).size() == before + count + 1; }, std::chrono::minutes(8)))
-            << "the notes never all landed";
         std::string failure;
-        answer = cli.run({ "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() }, &failure);
+        const auto answeredOrFailed = [&] {
+            answer = cli.run({ "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() }, &failure);
+            return answer || failure.find("runtime_timeout") == std::string::npos;
+        };
+        ASSERT_TRUE(waitUntil(answeredOrFailed, std::chrono::minutes(8))) << "the call never ended";
         ASSERT_TRUE(answer) << failure.substr(0, 2000);
     }
     const AnyCodableValue* created = (*answer)["created_card_ids"];
