@@ -78,6 +78,8 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
     // a sanitizer build) it says the outcome is unknown, and the agent asks again with
     // the same key, which joins the running call or gets its answer, never a second run.
     // How long the call runs depends on the machine: the agent asks until it is answered.
+    // Meanwhile an ask can also find the application's heartbeat stale, as the camera's
+    // unanswered questions do: that is an ask to make again too.
     const auto status = creator.waitForExit(std::chrono::seconds(120));
     ASSERT_TRUE(status) << "the create was not answered";
     std::optional<AnyCodableValue> answer;
@@ -88,7 +90,8 @@ TEST_F(LargeCallJourneys, TenThousandNotesInOneCallLeaveTheCameraAnswering)
         std::string failure;
         const auto answeredOrFailed = [&] {
             answer = cli.run({ "agent", "call", "create_cards", "--project", board.string(), "--args-file", arguments.string() }, &failure);
-            return answer || failure.find("runtime_timeout") == std::string::npos;
+            const bool isPending = failure.find("runtime_timeout") != std::string::npos || failure.find("runtime_unavailable") != std::string::npos;
+            return answer || !isPending;
         };
         ASSERT_TRUE(waitUntil(answeredOrFailed, std::chrono::minutes(8))) << "the call never ended";
         ASSERT_TRUE(answer) << failure.substr(0, 2000);
