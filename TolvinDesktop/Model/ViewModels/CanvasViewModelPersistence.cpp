@@ -262,13 +262,16 @@ Task<bool> CanvasViewModel::forceSaveProjectWaitingOnWorker()
     const uint64_t revision = ++m_projectSaveRevision;
     auto shared = std::make_shared<const PreparedProjectSave>(std::move(*prepared));
     std::shared_future<ProjectStore::SaveSessionResult> written = m_saveQueue->save(shared->document);
-    std::optional<ProjectStore::SaveSessionResult> result = co_await onWorker([written]() -> std::optional<ProjectStore::SaveSessionResult> {
+    // The wait in a local: GCC 12 destroys what a lambda temporary of a co_await
+    // expression holds twice (here the future's shared state, released once too often).
+    auto waitForWrite = [written]() -> std::optional<ProjectStore::SaveSessionResult> {
         try {
             return written.get();
         } catch (const std::exception&) {
             return std::nullopt;
         }
-    });
+    };
+    std::optional<ProjectStore::SaveSessionResult> result = co_await onWorker(std::move(waitForWrite));
     if (!result)
         co_return false;
     if (!result->success) {

@@ -563,9 +563,12 @@ Task<PasteboardSnapshot> readClipboardSnapshot()
     const auto display = Gdk::Display::get_default();
     if (!display)
         co_return PasteboardSnapshot {};
-    auto snapshot = co_await completionOf<PasteboardSnapshot>([clipboard = display->get_clipboard()](std::function<void(PasteboardSnapshot)> done) {
+    // The call in a local: GCC 12 destroys what a lambda temporary of a co_await
+    // expression holds twice (here the clipboard's reference).
+    auto read = [clipboard = display->get_clipboard()](std::function<void(PasteboardSnapshot)> done) {
         CanvasClipboardActions::readSnapshot(clipboard, std::move(done));
-    });
+    };
+    auto snapshot = co_await completionOf<PasteboardSnapshot>(std::move(read));
     co_return snapshot;
 }
 

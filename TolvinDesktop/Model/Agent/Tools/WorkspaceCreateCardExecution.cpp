@@ -175,13 +175,11 @@ Task<AnyCodableValue> WorkspaceCreateCardTool::executeCreate(createcards::Reques
     }
 
     // Assembling the answer of a large batch takes a while, and needs nothing of the board.
-    // The awaiter is a named local: GCC 12's optimised code destroyed what a temporary
-    // awaiter in the co_await expression held a second time.
-    auto assembly = onWorker([results = std::move(results), envelope = std::move(envelope),
-                                 attempted = static_cast<int64_t>(request.cards.size()), idempotencyKey = request.idempotencyKey]() mutable {
-        return answered(std::move(results), envelope, attempted, idempotencyKey);
-    });
-    AnyCodableValue answer = co_await assembly;
+    // The work in a local: GCC 12 destroys what a lambda temporary of a co_await
+    // expression holds twice.
+    auto assemble = [results = std::move(results), envelope = std::move(envelope), attempted = static_cast<int64_t>(request.cards.size()),
+                        idempotencyKey = request.idempotencyKey]() mutable { return answered(std::move(results), envelope, attempted, idempotencyKey); };
+    AnyCodableValue answer = co_await onWorker(std::move(assemble));
     co_return answer;
 }
 

@@ -136,10 +136,10 @@ Task<Envelope> WorkspaceMutationCheckpointReporter::finishReadingOnWorker(std::o
     // the checkpoint reads only the board.
     if (!co_await viewModel.forceSaveProjectWaitingOnWorker())
         co_return saveFailure(viewModel);
-    // The awaiter is a named local: GCC 12's optimised code destroyed what a temporary
-    // awaiter in the co_await expression held a second time.
-    auto capture = onWorker([session = std::move(session)] { return capturedAfterMutation(session); });
-    Envelope envelope = co_await capture;
+    // The work in a local: GCC 12 destroys what a lambda temporary of a co_await
+    // expression holds twice.
+    auto capture = [session = std::move(session)] { return capturedAfterMutation(session); };
+    Envelope envelope = co_await onWorker(std::move(capture));
     co_return envelope;
 }
 

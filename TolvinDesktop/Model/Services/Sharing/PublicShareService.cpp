@@ -46,7 +46,8 @@ Task<SharePublishResult> PublicShareService::publishShare(CanvasCard rootCard, C
 Task<std::vector<ShareListItem>> PublicShareService::listShares()
 {
     std::shared_ptr<const ShareServiceClient> client = m_client;
-    std::vector<ShareListItem> shares = co_await onWorker([client] { return client->listShares(); });
+    auto list = [client] { return client->listShares(); };
+    std::vector<ShareListItem> shares = co_await onWorker(std::move(list));
     co_return shares;
 }
 
@@ -62,7 +63,8 @@ Task<void> PublicShareService::revokeShare(std::string shareToken)
 Task<std::optional<ShareListItem>> PublicShareService::activeShare(Uuid rootCardId)
 {
     std::shared_ptr<const ShareServiceClient> client = m_client;
-    std::optional<ShareListItem> share = co_await onWorker([client, rootCardId] { return client->activeShare(rootCardId); });
+    auto find = [client, rootCardId] { return client->activeShare(rootCardId); };
+    std::optional<ShareListItem> share = co_await onWorker(std::move(find));
     co_return share;
 }
 
