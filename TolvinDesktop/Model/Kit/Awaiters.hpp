@@ -2,13 +2,19 @@
 // the next emission of a signal. Each resumes the task as main-executor work.
 //
 //     co_await after(std::chrono::milliseconds(250));
-//     auto preview = co_await onWorker([url] { return loadPreview(url); });
-//     auto answer = co_await onExecutor(checkerQueue, [checker] { return checker->check(); });
+//     auto load = [url] { return loadPreview(url); };
+//     auto preview = co_await onWorker(std::move(load));
+//     auto check = [checker] { return checker->check(); };
+//     auto answer = co_await onExecutor(checkerQueue, std::move(check));
 //     auto run = onOwnThread([runner, request](std::stop_token stop) { return runner->run(request, stop); });
 //     auto result = co_await run;
 //     co_await nextFrame();
 //     auto size = co_await nextEmission(widgetModel.sizeChanged);
 //     auto result = co_await completionOf<ScriptResult>(start); // start(done) makes the call
+//
+// A lambda that captures is built as a local and moved in, never written inside the
+// co_await expression: GCC 12 destroys what such a temporary holds twice
+// (`scripts/check-coroutine-operands`, run as the `coroutine_operands` test).
 #pragma once
 
 #include "Model/Kit/TaskScheduler.hpp"

@@ -1,8 +1,9 @@
 // Waits in a Task for a GIO asynchronous call, such as g_file_load_contents_async.
 //
-//     auto result = co_await gioCall([file](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
+//     auto load = [file](GCancellable* cancellable, GAsyncReadyCallback ready, gpointer data) {
 //         g_file_load_contents_async(file.get(), cancellable, ready, data);
-//     });
+//     };
+//     auto result = co_await gioCall(std::move(load));
 //     g_file_load_contents_finish(file.get(), result.get(), &contents, &length, nullptr, &error);
 #pragma once
 

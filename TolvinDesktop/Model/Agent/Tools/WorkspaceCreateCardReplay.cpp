@@ -199,10 +199,8 @@ Task<AnyCodableValue> WorkspaceCreateCardTool::runWithReplay(createcards::Reques
     // The entry outlives the wait (this frame holds it); the callable captures only its
     // address, as GCC 12 destroys a co_await operand's captured owners twice.
     CreateCardsReplayStore::InFlight* waitingOn = entry.get();
-    CreateCardsReplayStore::Outcome outcome
-        = co_await completionOf<CreateCardsReplayStore::Outcome>([waitingOn](std::function<void(CreateCardsReplayStore::Outcome)> done) {
-              waitingOn->waiters.push_back(std::move(done));
-          });
+    auto join = [waitingOn](std::function<void(CreateCardsReplayStore::Outcome)> done) { waitingOn->waiters.push_back(std::move(done)); };
+    CreateCardsReplayStore::Outcome outcome = co_await completionOf<CreateCardsReplayStore::Outcome>(std::move(join));
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     if (joined)

@@ -145,10 +145,10 @@ Task<AnyCodableValue> WorkspaceGenerateImageTool::run(AnyCodableValue input, Age
         scheduler.start(runForKey(m_imageTool, m_createCardTool, store, entry, std::move(generationInput), std::move(wrapper), context, operationKey));
     }
     // The entry outlives the wait (this frame holds it); the callable captures only its
-    // address, as GCC 12 destroys a co_await operand's captured owners twice.
+    // address, and is a local, as GCC 12 destroys a co_await operand's captured owners twice.
     ReplayStore::InFlight* waitingOn = entry.get();
-    ReplayStore::Outcome outcome = co_await completionOf<ReplayStore::Outcome>(
-        [waitingOn](std::function<void(ReplayStore::Outcome)> done) { waitingOn->waiters.push_back(std::move(done)); });
+    auto join = [waitingOn](std::function<void(ReplayStore::Outcome)> done) { waitingOn->waiters.push_back(std::move(done)); };
+    ReplayStore::Outcome outcome = co_await completionOf<ReplayStore::Outcome>(std::move(join));
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     if (joined)

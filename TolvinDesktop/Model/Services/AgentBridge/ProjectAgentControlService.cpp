@@ -174,7 +174,8 @@ Task<RuntimeToolResponse> ProjectAgentControlService::handleRequest(RuntimeToolR
     if (!model)
         co_return failure("runtime_unavailable", "Canvas view model unavailable.");
     if (changesTheBoard(request.command)) {
-        co_await completionOf<bool>([this](std::function<void(bool)> go) { waitForToolTurn(std::move(go)); });
+        auto queue = [this](std::function<void(bool)> go) { waitForToolTurn(std::move(go)); };
+        co_await completionOf<bool>(std::move(queue));
         {
             // The canvas draws (and the heartbeat beats, the camera answers) before each
             // change starts; the next change waits for a frame of its own.
