@@ -121,6 +121,17 @@ protected:
             click("label", "Claude Code");
         }
         require("push button", "Provider: Claude Code");
+        // A message sent while the agent's availability is still being checked is refused
+        // ("… availability check is still running"): the check runs at background priority
+        // and can take long on a busy machine.
+        const bool checked = waitUntil([&] {
+            const auto button = app().waitFor("push button", "Provider: Claude Code", std::chrono::seconds(0));
+            if (button)
+                button->forget();
+            return button && button->description() == "Available";
+        }, DesktopApp::patience);
+        if (!checked)
+            throw std::runtime_error("Claude Code's availability check did not end as available");
         return board;
     }
 

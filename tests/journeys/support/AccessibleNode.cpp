@@ -87,6 +87,11 @@ std::string AccessibleNode::name() const
     return takeString(atspi_accessible_get_name(m_node, nullptr));
 }
 
+std::string AccessibleNode::description() const
+{
+    return takeString(atspi_accessible_get_description(m_node, nullptr));
+}
+
 std::string AccessibleNode::role() const
 {
     return takeString(atspi_accessible_get_role_name(m_node, nullptr));

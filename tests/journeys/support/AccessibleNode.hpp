@@ -26,6 +26,8 @@ public:
     static std::optional<AccessibleNode> application(int pid);
 
     std::string name() const;
+    // What a screen reader reads after the name (a state a colour shows, say).
+    std::string description() const;
     // AT-SPI's role name: "frame", "dialog", "push button", "menu item", "text", "label", …
     std::string role() const;
     std::vector<AccessibleNode> children() const;

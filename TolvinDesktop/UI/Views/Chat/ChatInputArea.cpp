@@ -67,6 +67,20 @@ const char* tintClass(ChatInputAreaModel::AvailabilityTint tint)
     return "unavailable";
 }
 
+// What the status dot's colour says, for those who cannot see it.
+const char* tintDescription(ChatInputAreaModel::AvailabilityTint tint)
+{
+    switch (tint) {
+    case ChatInputAreaModel::AvailabilityTint::checking:
+        return "Checking availability";
+    case ChatInputAreaModel::AvailabilityTint::healthy:
+        return "Available";
+    case ChatInputAreaModel::AvailabilityTint::unavailable:
+        return "Unavailable";
+    }
+    return "Unavailable";
+}
+
 std::vector<std::string> chatImageMimeTypes()
 {
     return { "text/uri-list", "image/png", "image/jpeg", "image/gif", "image/tiff", "image/heic", "image/heif", "image/webp" };
@@ -360,6 +374,8 @@ void ChatInputArea::refresh()
     for (const char* tint : { "checking", "healthy", "unavailable" })
         m_statusDot.remove_css_class(tint);
     m_statusDot.add_css_class(tintClass(m_model.inputModeStatusTint()));
+    gtk_accessible_update_property(GTK_ACCESSIBLE(trigger(InputSelectionPopover::provider).gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+        tintDescription(m_model.inputModeStatusTint()), -1);
 
     SymbolIcons::show(m_sendImage, m_model.sendButtonIconName(), 14);
     for (const char* fill : { "fill-55", "fill-75", "fill-12" })
