@@ -66,12 +66,6 @@ CanvasDocumentWidget::~CanvasDocumentWidget()
 {
     if (m_backgroundNode.node)
         gsk_render_node_unref(m_backgroundNode.node);
-    for (auto& [pixels, cached] : m_bitmaps) {
-        if (cached.texture)
-            g_object_unref(cached.texture);
-        if (cached.cairoNode)
-            gsk_render_node_unref(cached.cairoNode);
-    }
 }
 
 CanvasDocumentWidget::CachedBitmap& CanvasDocumentWidget::cached(const SharedSnapshotBitmap& bitmap)
@@ -87,16 +81,16 @@ GdkTexture* CanvasDocumentWidget::texture(const SharedSnapshotBitmap& bitmap)
 {
     CachedBitmap& entry = cached(bitmap);
     if (!entry.texture)
-        entry.texture = newBitmapTexture(bitmap);
-    return entry.texture;
+        entry.texture.reset(newBitmapTexture(bitmap));
+    return entry.texture.get();
 }
 
 void CanvasDocumentWidget::appendCairoBitmap(GtkSnapshot* snapshot, const SharedSnapshotBitmap& bitmap, const graphene_rect_t& area)
 {
     CachedBitmap& entry = cached(bitmap);
     if (!entry.cairoNode)
-        entry.cairoNode = newBitmapCairoNode(bitmap);
-    appendBitmapCairoNode(snapshot, entry.cairoNode, bitmap, area);
+        entry.cairoNode.reset(newBitmapCairoNode(bitmap));
+    appendBitmapCairoNode(snapshot, entry.cairoNode.get(), bitmap, area);
 }
 
 void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef)
@@ -197,17 +191,7 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
     gtk_snapshot_restore(snapshot);
 
     // Bitmaps this frame did not draw go (the render nodes keep what they use).
-    for (auto it = m_bitmaps.begin(); it != m_bitmaps.end();) {
-        if (it->second.lastFrame != m_frameCount) {
-            if (it->second.texture)
-                g_object_unref(it->second.texture);
-            if (it->second.cairoNode)
-                gsk_render_node_unref(it->second.cairoNode);
-            it = m_bitmaps.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(m_bitmaps, [&](const auto& entry) { return entry.second.lastFrame != m_frameCount; });
 }
 
 void CanvasDocumentWidget::size_allocate_vfunc(int, int, int)

@@ -7,6 +7,7 @@
 // live card's layer under its view casts the shadow.
 #pragma once
 
+#include "Model/Kit/GObjectPtr.hpp"
 #include "Model/ViewModels/Scrolling/CanvasScrollModel.hpp"
 #include "Model/ViewModels/Input/CanvasPointerInteraction.hpp"
 #include "Render/Background/CanvasBackgroundTile.hpp"
@@ -53,10 +54,13 @@ private:
     // What the last frame drew each bitmap with: its texture, or under GTK's Cairo
     // renderer its Cairo node (kept with the bitmap, so that the renderer finds it
     // unchanged).
+    struct RenderNodeUnref {
+        void operator()(GskRenderNode* node) const { gsk_render_node_unref(node); }
+    };
     struct CachedBitmap {
         SharedSnapshotBitmap bitmap;
-        GdkTexture* texture = nullptr;
-        GskRenderNode* cairoNode = nullptr;
+        GObjectPtr<GdkTexture> texture;
+        std::unique_ptr<GskRenderNode, RenderNodeUnref> cairoNode;
         size_t lastFrame = 0;
     };
     CachedBitmap& cached(const SharedSnapshotBitmap& bitmap);

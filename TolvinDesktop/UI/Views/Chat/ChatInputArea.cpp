@@ -54,31 +54,23 @@ void makePlainButton(Gtk::Button& button, Gtk::Image& image, std::string_view sy
     button.set_valign(Gtk::Align::CENTER);
 }
 
-const char* tintClass(ChatInputAreaModel::AvailabilityTint tint)
-{
-    switch (tint) {
-    case ChatInputAreaModel::AvailabilityTint::checking:
-        return "checking";
-    case ChatInputAreaModel::AvailabilityTint::healthy:
-        return "healthy";
-    case ChatInputAreaModel::AvailabilityTint::unavailable:
-        return "unavailable";
-    }
-    return "unavailable";
-}
+// The status dot's class, and what its colour says for those who cannot see it.
+struct TintLook {
+    const char* cssClass;
+    const char* description;
+};
 
-// What the status dot's colour says, for those who cannot see it.
-const char* tintDescription(ChatInputAreaModel::AvailabilityTint tint)
+TintLook tintLook(ChatInputAreaModel::AvailabilityTint tint)
 {
     switch (tint) {
     case ChatInputAreaModel::AvailabilityTint::checking:
-        return "Checking availability";
+        return { "checking", "Checking availability" };
     case ChatInputAreaModel::AvailabilityTint::healthy:
-        return "Available";
+        return { "healthy", "Available" };
     case ChatInputAreaModel::AvailabilityTint::unavailable:
-        return "Unavailable";
+        break;
     }
-    return "Unavailable";
+    return { "unavailable", "Unavailable" };
 }
 
 std::vector<std::string> chatImageMimeTypes()
@@ -373,9 +365,9 @@ void ChatInputArea::refresh()
     }
     for (const char* tint : { "checking", "healthy", "unavailable" })
         m_statusDot.remove_css_class(tint);
-    m_statusDot.add_css_class(tintClass(m_model.inputModeStatusTint()));
-    gtk_accessible_update_property(GTK_ACCESSIBLE(trigger(InputSelectionPopover::provider).gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-        tintDescription(m_model.inputModeStatusTint()), -1);
+    const TintLook look = tintLook(m_model.inputModeStatusTint());
+    m_statusDot.add_css_class(look.cssClass);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(trigger(InputSelectionPopover::provider).gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, look.description, -1);
 
     SymbolIcons::show(m_sendImage, m_model.sendButtonIconName(), 14);
     for (const char* fill : { "fill-55", "fill-75", "fill-12" })
