@@ -172,7 +172,9 @@ void DesktopApplication::tearDown()
         g_source_remove(std::exchange(m_terminationSignalSource, 0));
     // The installs finish what they are doing before the application goes; those not
     // started yet never start.
+    m_launchTasksStep.disconnect();
     m_launchTasksFallback.disconnect();
+    m_launchBoardLoadObserver = {};
     m_hasStartedLaunchTasks = true;
     m_launchWorker.reset();
     m_agentSetupConnections.clear();
@@ -378,28 +380,69 @@ void DesktopApplication::runLaunchSequence()
     // The background installs follow the main window's first frame.
 }
 
-void DesktopApplication::startLaunchTasksAfterFirstFrame()
+void DesktopApplication::startLaunchTasksOnceSettled()
 {
-    const auto start = [this] {
-        startLaunchTasks();
-        return false;
-    };
-    m_mainWindow->add_tick_callback([this, start](const Glib::RefPtr<Gdk::FrameClock>&) {
+    m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
         // After this frame is out, not inside it.
-        if (!m_hasStartedLaunchTasks) {
-            m_launchTasksFallback.disconnect();
-            m_launchTasksFallback = Glib::signal_idle().connect(start);
+        if (!m_hasStartedLaunchTasks && !m_launchTasksStep.connected()) {
+            m_launchTasksStep = Glib::signal_idle().connect([this] {
+                startLaunchTasksAfterBoardIsDrawn();
+                return false;
+            });
         }
         return false;
     });
-    m_launchTasksFallback = Glib::signal_timeout().connect_seconds(start, 10);
+    m_launchTasksFallback = Glib::signal_timeout().connect_seconds(
+        [this] {
+            startLaunchTasks();
+            return false;
+        },
+        10);
+}
+
+void DesktopApplication::startLaunchTasksAfterBoardIsDrawn()
+{
+    if (m_hasStartedLaunchTasks)
+        return;
+    CanvasViewModel* board = m_projectController ? &m_projectController->viewModel() : nullptr;
+    if (board && board->isBoardLoading.get()) {
+        // The publisher speaks before the value is stored: the new value is the one to read.
+        m_launchBoardLoadObserver = board->isBoardLoading.publisher.connect([this](bool loading) {
+            if (!loading && !m_launchTasksStep.connected())
+                m_launchTasksStep = Glib::signal_idle().connect([this] {
+                    m_launchBoardLoadObserver = {};
+                    startLaunchTasksAfterBoardIsDrawn();
+                    return false;
+                });
+        });
+        return;
+    }
+    // The canvas's passes over the board that has just arrived (its visible set, the first
+    // thumbnails) follow within a few frames: the quiet spell leaves them the machine.
+    constexpr unsigned quietMilliseconds = 500;
+    m_mainWindow->queue_draw();
+    m_mainWindow->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        if (!m_hasStartedLaunchTasks) {
+            m_launchTasksStep.disconnect();
+            m_launchTasksStep = Glib::signal_timeout().connect(
+                [this] {
+                    startLaunchTasks();
+                    return false;
+                },
+                quietMilliseconds, Glib::PRIORITY_LOW);
+        }
+        return false;
+    });
 }
 
 void DesktopApplication::startLaunchTasks()
 {
     if (std::exchange(m_hasStartedLaunchTasks, true))
         return;
+    m_launchTasksStep.disconnect();
     m_launchTasksFallback.disconnect();
+    m_launchBoardLoadObserver = {};
+    m_launchHold->release();
     m_launchWorker = std::make_unique<SerialExecutor>();
     // Everything the installs start (the runtime's preparation thread, its interpreter
     // checks) inherits the worker's priority.
@@ -502,7 +545,7 @@ void DesktopApplication::presentMainWindow()
         // The window takes the normal chrome unless the tour starts.
         setOnboardingLifecycleState(false, false);
         startOnboarding();
-        startLaunchTasksAfterFirstFrame();
+        startLaunchTasksOnceSettled();
         if (m_projectController)
             WelcomeDefaults::deliverIfNeeded(m_defaults, *m_projectController, *m_browserInbox, std::chrono::system_clock::now());
         if (m_chromeExtensionOffer)
@@ -615,6 +658,7 @@ void DesktopApplication::presentChatColumn()
     m_chatViewModel = m_options.makeChatViewModel(m_defaults, m_taskScheduler);
     if (!m_chatViewModel)
         return;
+    m_chatViewModel->holdAgentWorkUntil(m_launchHold);
     m_chatViewModel->setCanvasViewModel(&board);
     m_chatViewModel->handleProjectDidChange(board.projectId.get());
     m_canvasWorkspace->model().chatProjectDidChange = [chat = m_chatViewModel.get()](CanvasViewModel& changed, const std::string& projectId) {
@@ -639,12 +683,15 @@ void DesktopApplication::installAgentSetupGate()
     NotificationCenter& center = m_options.controller.canvas.notificationCenter ? *m_options.controller.canvas.notificationCenter
                                                                                  : NotificationCenter::defaultCenter();
     Executor& main = m_options.controller.canvas.mainExecutor ? *m_options.controller.canvas.mainExecutor : Executor::main();
-    // Probes only: at quit their shells are ended rather than waited for, and meanwhile
-    // they (and the shells, which inherit it) yield to the board's load and the window.
+    // Probes only: they wait for the launch to settle, at quit their shells are ended
+    // rather than waited for, and meanwhile they (and the shells, which inherit it) yield
+    // to the board's load and the window.
     m_claudeCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
     m_codexCheckWorker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
-    m_claudeCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
-    m_codexCheckWorker->post(ThreadPriority::lowerCallingThreadToBackground);
+    for (SerialExecutor* worker : { m_claudeCheckWorker.get(), m_codexCheckWorker.get() }) {
+        worker->post(ThreadPriority::lowerCallingThreadToBackground);
+        worker->post([hold = m_launchHold] { hold->wait(); });
+    }
     m_agentSetup = std::make_unique<AgentSetupViewModel>(AgentSetupViewModel::Services {
         .claudeChecker = m_chatViewModel->claudeService()->availabilityChecker,
         .codexChecker = m_chatViewModel->codexService()->availabilityChecker,

@@ -43,6 +43,7 @@
 #include "UI/Views/Sidebar/LeftSidebarView.hpp"
 
 #include "Platform/Http.hpp"
+#include "Platform/ReleaseLatch.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "Platform/UserDefaults.hpp"
 
@@ -169,9 +170,12 @@ private:
     std::unique_ptr<TerminationDeadline> m_terminationDeadline;
 
     void runLaunchSequence();
-    // The launch's background installs wait for the main window's first frame (or a few
-    // seconds, for a window that is never drawn), so that they do not compete with it.
-    void startLaunchTasksAfterFirstFrame();
+    // The launch's background work (the installs, the outside agents' probes) waits until
+    // the launch has settled: the main window's first frame, the board it opens loaded and
+    // drawn, then a short quiet spell (or a few seconds, for a window that is never drawn),
+    // so that none of it competes with the window or the board.
+    void startLaunchTasksOnceSettled();
+    void startLaunchTasksAfterBoardIsDrawn();
     void startLaunchTasks();
     void tearDown();
     void presentMainWindow();
@@ -266,8 +270,13 @@ private:
     // joined at the end.
     std::unique_ptr<SerialExecutor> m_launchWorker;
     bool m_hasStartedLaunchTasks = false;
-    // The idle after the first frame, or the time-out before it.
+    // Holds the outside agents' probes (the set-up gate's and the chat's) on their workers
+    // until the launch tasks start; never released once the run ends.
+    std::shared_ptr<ReleaseLatch> m_launchHold = std::make_shared<ReleaseLatch>();
+    // The steps after the first frame, then the time-out before them.
+    sigc::connection m_launchTasksStep;
     sigc::connection m_launchTasksFallback;
+    Connection m_launchBoardLoadObserver;
     bool m_onboardingIsActive = false;
     bool m_shouldApplyInitialWindowSize = false;
     bool m_exitAfterLoad = false;

@@ -2,6 +2,7 @@
 #include "Platform/MainExecutor.hpp"
 #include "Platform/ManualExecutor.hpp"
 #include "Platform/Process.hpp"
+#include "Platform/ReleaseLatch.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "Platform/ThreadStop.hpp"
 
@@ -258,6 +259,41 @@ TEST(SerialExecutor, DestructionStopsTheChildOfRunningWorkWhenMadeTo)
     EXPECT_FALSE(finishedWorkCanStop);
     // Outside such work nothing stops a run.
     EXPECT_FALSE(ThreadStop::current().stop_possible());
+}
+
+// Work held by a latch waits for its release, in posting order; a worker stopped while the
+// latch is still shut ends without it (a destructor that waited would hold the test forever).
+TEST(ReleaseLatch, HoldsWorkUntilReleasedAndLetsAStoppedWorkerGo)
+{
+    ReleaseLatch latch;
+    std::vector<std::string> ran;
+    std::promise<bool> heldWait;
+    {
+        SerialExecutor executor(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+        executor.post([&] { latch.wait(); });
+        executor.post([&] { ran.push_back("after release"); });
+        EXPECT_TRUE(ran.empty());
+        latch.release();
+        executor.runAndWait([&] { ran.push_back("posted later"); });
+        EXPECT_TRUE(latch.wait()) << "a released latch answers at once";
+    }
+    EXPECT_EQ(ran, (std::vector<std::string> { "after release", "posted later" }));
+
+    ReleaseLatch shut;
+    bool afterRan = false;
+    {
+        SerialExecutor executor(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
+        std::promise<void> waiting;
+        executor.post([&] {
+            waiting.set_value();
+            heldWait.set_value(shut.wait());
+        });
+        executor.post([&] { afterRan = true; });
+        waiting.get_future().wait();
+    }
+    EXPECT_FALSE(heldWait.get_future().get()) << "the wait gave up when its worker stopped";
+    EXPECT_FALSE(afterRan);
+    EXPECT_FALSE(shut.isReleased());
 }
 
 TEST(MainExecutor, RunsWorkPostedFromAnotherThreadInOrder)

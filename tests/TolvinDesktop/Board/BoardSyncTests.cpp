@@ -1540,7 +1540,7 @@ TEST(BoardSyncMonitor, GioWatchSeesFilesInSubfoldersOldAndNew)
 {
     MainLoopPump pump;
     tolvin::testing::TestFolder folder;
-    fs::create_directories(folder.path() / "notes");
+    fs::create_directories(folder.path() / "notes" / "deep");
     GioFolderWatch watch;
     std::vector<fs::path> seen;
     if (!watch.start(folder.path(), [&](const std::vector<fs::path>& paths) { seen.insert(seen.end(), paths.begin(), paths.end()); }))
@@ -1549,6 +1549,10 @@ TEST(BoardSyncMonitor, GioWatchSeesFilesInSubfoldersOldAndNew)
     const fs::path file = folder.path() / "notes" / "a.md";
     FileSystem::writeFileAtomically(file, "text");
     pump.runUntil([&] { return sees(file); });
+    const fs::path deep = folder.path() / "notes" / "deep" / "c.md";
+    FileSystem::writeFileAtomically(deep, "text");
+    pump.runUntil([&] { return sees(deep); });
+    EXPECT_TRUE(sees(deep)) << "a folder two levels down is watched from the start";
 
     // A folder made after the start: its own files are seen too.
     const fs::path later = folder.path() / "later";

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <set>
 
 namespace tolvin::desktop::testing {
 namespace {
@@ -413,6 +414,54 @@ TEST_F(LeftSidebarDisplay, DraggingARowCarriesItsIdToAProjectRowDropTarget)
     EXPECT_FALSE(hovers.back()) << "the hover ends with the drop";
     EXPECT_TRUE(selection.isSelected(item.id)) << "the press selected the row";
     EXPECT_FALSE(row.dragState().isDragging());
+}
+
+// A files tree that is off screen builds no rows; once it shows, the rows that fill its view
+// come at once and the rest right after, so that the tree lists every file, each once.
+TEST_F(LeftSidebarDisplay, AHiddenTreeBuildsItsRowsWhenShownAndListsEveryFile)
+{
+    for (int i = 0; i < 80; ++i)
+        folder.write("board/file" + std::to_string(100 + i) + ".md", "x");
+    CanvasViewModel board(std::make_unique<ProjectStore>(folder.path() / "board"),
+        { .mainExecutor = &MainExecutor::instance(), .notificationCenter = &center, .taskScheduler = &scheduler });
+    UserDefaults defaults { folder.path() / "settings.json" };
+    FilesSidebarView files(board, defaults, scheduler, center, {});
+    files.set_visible(false);
+    Gtk::Box column(Gtk::Orientation::VERTICAL);
+    column.append(files);
+    Gtk::Window window;
+    window.set_default_size(300, 400);
+    window.set_child(column);
+    window.present();
+    ASSERT_TRUE(runMainLoopUntil([&] { return column.get_mapped(); }));
+    files.refresh();
+    const auto model = files.list().get_model();
+    const auto rowCount = [&] { return size_t(g_list_model_get_n_items(G_LIST_MODEL(model->gobj()))); };
+    EXPECT_EQ(rowCount(), 0u) << "no rows for a tree off screen";
+    const size_t shown = files.shownRows().size();
+    ASSERT_GT(shown, 80u);
+
+    files.set_visible(true);
+    const size_t atOnce = rowCount();
+    EXPECT_GE(atOnce, size_t(400 / FilesSidebarRow::rowHeight)) << "the rows filling the view come with the first frame";
+    ASSERT_TRUE(runMainLoopUntil([&] { return rowCount() == shown; }));
+    std::vector<FilesSidebarRow*> rows;
+    collectRows(files.list(), rows);
+    std::multiset<std::string> names;
+    for (auto* row : rows)
+        names.insert(row->state().node.relativePath);
+    for (int i = 0; i < 80; ++i)
+        EXPECT_EQ(names.count("file" + std::to_string(100 + i) + ".md"), 1u) << i;
+
+    // Hidden again, a change (the project folder's row folded) waits for the next showing.
+    files.set_visible(false);
+    files.state().toggleDisplayExpansion(files.state().rootNode());
+    files.refresh();
+    const size_t folded = files.shownRows().size();
+    ASSERT_LT(folded, shown);
+    EXPECT_EQ(rowCount(), shown);
+    files.set_visible(true);
+    ASSERT_TRUE(runMainLoopUntil([&] { return rowCount() == folded; }));
 }
 
 TEST_F(LeftSidebarDisplay, AKeyboardMoveCentresItsRowInAShortAnimation)

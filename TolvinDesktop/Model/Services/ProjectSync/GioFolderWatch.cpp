@@ -3,7 +3,13 @@
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
 #include "Platform/InotifyProbe.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace tolvin::desktop {
@@ -24,16 +30,7 @@ bool GioFolderWatch::start(const fs::path& folder, Handler handler)
     m_root = folder;
     m_handler = std::move(handler);
     std::vector<fs::path> folders { folder, folder / ".tolvin" };
-    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
-        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_directory(error) || it->is_symlink(error))
-            continue;
-        if (!isWalked(it->path())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        folders.push_back(it->path());
-    }
+    collectWalkedFolders(folder, folders);
     const InotifyProbe probe;
     for (const auto& each : folders) {
         if (!fs::is_directory(each, error))
@@ -45,6 +42,31 @@ bool GioFolderWatch::start(const fs::path& folder, Handler handler)
         }
     }
     return true;
+}
+
+void GioFolderWatch::collectWalkedFolders(const fs::path& folder, std::vector<fs::path>& into) const
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // Symbolic links are not followed.
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            isDirectory = ::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (!isDirectory)
+            continue;
+        fs::path child = folder / name;
+        if (!isWalked(child))
+            continue;
+        into.push_back(child);
+        collectWalkedFolders(child, into);
+    }
 }
 
 bool GioFolderWatch::watch(const fs::path& folder)

@@ -65,8 +65,19 @@ Executor& ChatViewModel::agentWorker(ChatInputMode agent)
         worker = std::make_unique<SerialExecutor>(SystemClock::shared(), SerialExecutor::RunningWork::stopped);
         // Their shells and interpreters yield to the window.
         worker->post(ThreadPriority::lowerCallingThreadToBackground);
+        if (m_agentWorkHold)
+            worker->post([hold = m_agentWorkHold] { hold->wait(); });
     }
     return *worker;
+}
+
+void ChatViewModel::holdAgentWorkUntil(std::shared_ptr<const ReleaseLatch> hold)
+{
+    m_agentWorkHold = std::move(hold);
+    for (const auto* worker : { &m_claudeWorker, &m_codexWorker }) {
+        if (*worker && m_agentWorkHold)
+            (*worker)->post([hold = m_agentWorkHold] { hold->wait(); });
+    }
 }
 
 std::optional<std::string> ChatViewModel::currentProjectId() const

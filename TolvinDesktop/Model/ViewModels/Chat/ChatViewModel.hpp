@@ -45,6 +45,7 @@
 #include "Model/ViewModels/Ports/ChatResourceImporting.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/Published.hpp"
+#include "Platform/ReleaseLatch.hpp"
 #include "Platform/SerialExecutor.hpp"
 #include "Platform/UserDefaults.hpp"
 
@@ -127,6 +128,10 @@ public:
     // call, and each call with another id, refreshes the model catalogues and the agents'
     // availability (forced) in one task.
     void handleProjectDidChange(const std::optional<std::string>& projectId);
+    // The outside agents' checks and catalogue loads wait on their own workers until `hold`
+    // is released (the application holds them while it launches); the availability reads
+    // as being checked meanwhile. Not for an injected agent worker.
+    void holdAgentWorkUntil(std::shared_ptr<const ReleaseLatch> hold);
     // Called when the chat panel shows and when the board's active chat changes; with
     // `clearError` the newly active chat's error goes.
     void handleActiveChatDidChange(bool clearError);
@@ -657,6 +662,7 @@ private:
     NotificationCenter& m_notificationCenter;
     std::function<Date()> m_now;
     Executor* m_injectedAgentWorker;
+    std::shared_ptr<const ReleaseLatch> m_agentWorkHold;
     std::thread::id m_mainThread = std::this_thread::get_id();
     ChatBoardPort* m_canvasViewModel = nullptr;
 

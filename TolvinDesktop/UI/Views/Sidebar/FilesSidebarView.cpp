@@ -178,6 +178,10 @@ FilesSidebarView::FilesSidebarView(CanvasViewModel& board, UserDefaults& default
         if (request)
             centre(request->path);
     }));
+    signal_map().connect([this] {
+        if (m_rowsAreStale)
+            fillRows(rowsFillingView());
+    });
     m_state.show(m_board.projectURL(), &m_board);
     refresh();
 }
@@ -185,6 +189,7 @@ FilesSidebarView::FilesSidebarView(CanvasViewModel& board, UserDefaults& default
 FilesSidebarView::~FilesSidebarView()
 {
     m_idleRefresh.disconnect();
+    m_idleFill.disconnect();
     if (m_scrollTick)
         m_scroller.remove_tick_callback(m_scrollTick);
     m_menu.unparent();
@@ -274,12 +279,49 @@ void FilesSidebarView::refresh()
     for (size_t i = 1; i < nodes.size(); ++i)
         nodeRow(nodes[i]);
 
-    m_shown = rows;
-    std::vector<Glib::RefPtr<FilesSidebarRowItem>> items;
-    items.reserve(rows.size());
-    for (auto& row : rows)
-        items.push_back(FilesSidebarRowItem::create(std::move(row)));
-    m_rows->splice(0, m_rows->get_n_items(), items);
+    m_shown = std::move(rows);
+    m_rowsAreStale = true;
+    if (get_mapped())
+        fillRows(m_shown.size());
+}
+
+void FilesSidebarView::fillRows(size_t count)
+{
+    m_idleFill.disconnect();
+    m_rowsAreStale = false;
+    const auto items = [this](size_t from, size_t to) {
+        std::vector<Glib::RefPtr<FilesSidebarRowItem>> made;
+        made.reserve(to - from);
+        for (size_t i = from; i < to; ++i)
+            made.push_back(FilesSidebarRowItem::create(m_shown[i]));
+        return made;
+    };
+    const size_t now = std::min(count, m_shown.size());
+    m_rows->splice(0, m_rows->get_n_items(), items(0, now));
+    if (now == m_shown.size())
+        return;
+    // A refresh before then hands over every row itself.
+    m_rowsAreStale = true;
+    m_idleFill = Glib::signal_idle().connect([this, now, items] {
+        m_rowsAreStale = false;
+        m_rows->splice(now, m_rows->get_n_items() - now, items(now, m_shown.size()));
+        return false;
+    });
+}
+
+size_t FilesSidebarView::rowsFillingView() const
+{
+    int height = m_scroller.get_height();
+    if (const auto* window = dynamic_cast<const Gtk::Window*>(get_root())) {
+        int width = 0;
+        int defaultHeight = 0;
+        window->get_default_size(width, defaultHeight);
+        height = std::max({ height, window->get_height(), defaultHeight });
+    }
+    // A window of unknown size: a tall screen's worth.
+    if (height <= 0)
+        height = 1600;
+    return size_t(height / FilesSidebarRow::rowHeight) + 2;
 }
 
 void FilesSidebarView::bindRow(FilesSidebarRow& row, const FilesSidebarRow::State& state)

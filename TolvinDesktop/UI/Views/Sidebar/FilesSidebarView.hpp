@@ -30,7 +30,10 @@ public:
     ~FilesSidebarView() override;
 
     void setAppearance(SidebarAppearance appearance);
-    // Brings the rows in line with the tree now (normally an idle refresh does).
+    // Brings the rows in line with the tree now (normally an idle refresh does). Rows are
+    // widgets: while the view is off screen (its sidebar hidden) only their states are
+    // kept, and the rows are built when it shows, those that fill the view at once and the
+    // rest at the next idle.
     void refresh();
 
     FilesTreeState& state() { return m_state; }
@@ -53,6 +56,10 @@ public:
 
 private:
     void scheduleRefresh();
+    // Hands the shown states to the list, the first `count` now and the rest at idle.
+    void fillRows(size_t count);
+    // How many rows fill the tree's part of the window.
+    size_t rowsFillingView() const;
     void restyleFilterField();
     void bindRow(FilesSidebarRow& row, const FilesSidebarRow::State& state);
     void showContextMenu(FilesSidebarRow& row, double x, double y);
@@ -81,6 +88,9 @@ private:
     guint m_scrollTick = 0;
     bool m_updatingFilter = false;
     sigc::connection m_idleRefresh;
+    sigc::connection m_idleFill;
+    // The list shows older states than m_shown (refreshed while off screen).
+    bool m_rowsAreStale = false;
     std::vector<Connection> m_connections;
 };
 
