@@ -453,7 +453,8 @@ namespace {
 // `inPlace`: the bytes after the text are readable, so the DOM parser need not copy it.
 // `letGo`: the string holding the text, emptied once the DOM holds the document (its
 // strings are copied into the parser's own buffer).
-AnyCodableValue parseText(std::string_view text, bool inPlace, std::string* letGo = nullptr)
+AnyCodableValue parseText(std::string_view text, bool inPlace, std::string* letGo = nullptr,
+    const std::function<void()>& beforeLettingGo = {})
 {
     // The DOM parser may keep a large buffer per thread; that is the price of speed.
     // A failed parse leaves partial work on the stacks; start from empty ones.
@@ -465,8 +466,11 @@ AnyCodableValue parseText(std::string_view text, bool inPlace, std::string* letG
     auto domError = domParser.parse(text.data(), text.size(), !inPlace).get(root);
     if (domError == simdjson::SUCCESS) {
         const size_t textSize = text.size();
-        if (letGo)
+        if (letGo) {
+            if (beforeLettingGo)
+                beforeLettingGo();
             std::string().swap(*letGo);
+        }
         AnyCodableValue value;
         convertDOMDocument(domParser.doc, root, value);
         // After a large document the buffers (several times its size) are let go at once,
@@ -512,9 +516,9 @@ AnyCodableValue AnyCodableValue::parseInPlace(const std::string& text)
     return parseText(text, text.capacity() - text.size() >= inPlacePadding);
 }
 
-AnyCodableValue parseLettingTextGo(std::string& text)
+AnyCodableValue parseLettingTextGo(std::string& text, const std::function<void()>& beforeLettingGo)
 {
-    return parseText(text, text.capacity() - text.size() >= AnyCodableValue::inPlacePadding, &text);
+    return parseText(text, text.capacity() - text.size() >= AnyCodableValue::inPlacePadding, &text, beforeLettingGo);
 }
 
 AnyCodableValue AnyCodableValue::parse(const std::u16string& text)

@@ -1,6 +1,12 @@
 #include "Model/Models/FilesystemWorkspaceState.hpp"
 
 #include "Platform/JsonCoding.hpp"
+#include "Platform/ParallelBatches.hpp"
+#include "Platform/PopulatedMemory.hpp"
+
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace tolvin::desktop {
 
@@ -113,15 +119,31 @@ FilesystemWorkspaceState FilesystemWorkspaceState::fromJSON(AnyCodableValue&& js
         state.entries = reader.decode<std::vector<FilesystemWorkspaceEntry>>("entries");
         return state;
     }
+    // The entries are decoded on a few threads, each taking runs of consecutive entries
+    // (the size of the parse's arenas, so each arena still goes with its run's last
+    // entry). A board with faulty entries names the first of them, as a plain loop would.
+    constexpr size_t entriesPerRun = 256;
+    constexpr size_t entriesPerThread = 1024;
+    const DateCodingStrategy dates = currentDateCodingStrategy();
+    std::mutex failureLock;
+    std::optional<std::pair<size_t, DecodingError>> failure;
     state.entries.reserve(array->size());
-    for (size_t index = 0; index < array->size(); ++index) {
-        try {
-            state.entries.push_back(FilesystemWorkspaceEntry::fromJSON((*array)[index]));
-        } catch (const DecodingError& error) {
-            throw error.prefixed(codingIndexStep(index)).prefixed("entries");
-        }
-        (*array)[index] = AnyCodableValue();
-    }
+    populateForWriting(state.entries.data(), array->size() * sizeof(FilesystemWorkspaceEntry));
+    state.entries.resize(array->size());
+    parallelBatches(array->size(), parallelThreadCount(array->size(), entriesPerThread), entriesPerRun, [&] {
+        return [&, scope = std::make_unique<DateCodingScope>(dates)](size_t index) {
+            try {
+                state.entries[index] = FilesystemWorkspaceEntry::fromJSON((*array)[index]);
+            } catch (const DecodingError& error) {
+                const std::scoped_lock lock(failureLock);
+                if (!failure || index < failure->first)
+                    failure.emplace(index, error);
+            }
+            (*array)[index] = AnyCodableValue();
+        };
+    });
+    if (failure)
+        throw failure->second.prefixed(codingIndexStep(failure->first)).prefixed("entries");
     return state;
 }
 

@@ -14,11 +14,13 @@
 #include "Platform/JsonParseLettingGo.hpp"
 #include "Platform/ParallelBatches.hpp"
 #include "Platform/PathComponents.hpp"
+#include "Platform/PopulatedMemory.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/Unicode.hpp"
 #include "Platform/Url.hpp"
 
 #include <exception>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <system_error>
@@ -123,6 +125,12 @@ void noteContentDigests(std::vector<std::pair<std::string, FileBaseline>>& files
     const auto path = ProjectFileNames::validRelativePath(relativePath);
     if (!path || (kind == CardKind::link && ProjectFileNames::isFilesystemLinkDocumentPath(*path)))
         return;
+    // A note read from its file is the file's text, byte for byte: the digest of what the
+    // save writes is that of the bytes read.
+    if (kind == CardKind::richText && files.size() == 1 && files.front().first == *path && files.front().second.status == FileBaseline::Status::present) {
+        files.front().second.contentDigest = files.front().second.digest;
+        return;
+    }
     for (const auto& file : StoredCardForm::sideFileTexts(payload, kind, *path)) {
         for (auto& [name, baseline] : files) {
             if (name == file.path)
@@ -182,8 +190,12 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decod
     const size_t readBytes = board.bytes->size();
     try {
         if (decoding == Decoding::decodeLettingBytesGo) {
-            board.digest = sha256Hex(*board.bytes);
-            AnyCodableValue value = parseLettingTextGo(*board.bytes);
+            // The digest is taken beside the parse, from the same bytes, and waited for
+            // before they go.
+            std::future<std::string> digest = std::async(std::launch::async, [&bytes = *board.bytes] { return sha256Hex(bytes); });
+            AnyCodableValue value = parseLettingTextGo(*board.bytes, [&] { board.digest = digest.get(); });
+            if (digest.valid())
+                board.digest = digest.get();
             board.bytes.reset();
             const DateCodingScope dates(CardCoding::dateStrategy(CardCodingProfile::board));
             board.state = FilesystemWorkspaceState::fromJSON(std::move(value));
@@ -209,46 +221,62 @@ ProjectFolderReader::BoardFile ProjectFolderReader::readBoardFile(Decoding decod
 ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<FilesystemWorkspaceEntry>& entries, std::stop_token stop,
     const KnownContentLookup& known) const
 {
-    // Each entry with files is read into its own place, on a few threads when there are
-    // many; the cards are then put together in file order. An entry kept in the board file
-    // has nothing to read: its content is copied once, into its card, and takes no room here
-    // (a board of small cards in its file had a second copy of each standing in between).
-    struct Read {
-        std::unique_ptr<EntryContent> content;
-        FoundFiles files;
-    };
-    std::vector<Read> reads(entries.size());
+    // Each entry is read and made into its node and layout in its own place, on a few
+    // threads when there are many; what stands in file order (the ids, the bindings, the
+    // files found) is then put together on this one. An entry kept in the board file has
+    // nothing to read: its content is copied once, into its node.
+    Cards cards;
+    cards.nodes.reserve(entries.size());
+    cards.layouts.reserve(entries.size());
+    populateForWriting(cards.nodes.data(), entries.size() * sizeof(ProjectNode));
+    populateForWriting(cards.layouts.data(), entries.size() * sizeof(CardLayout));
+    cards.nodes.resize(entries.size());
+    cards.layouts.resize(entries.size());
+    std::vector<FoundFiles> files(entries.size());
+    std::vector<CardKind> kinds(entries.size());
     constexpr size_t entriesPerThread = 512;
     const bool finished = parallelBatches(entries.size(), parallelThreadCount(entries.size(), entriesPerThread), 32, [&] {
         return [&](size_t index) {
             if (stop.stop_requested())
                 return false;
             const FilesystemWorkspaceEntry& entry = entries[index];
-            if (!entry.relativePath)
-                return true;
-            Read& read = reads[index];
-            if (auto content = known ? known(entry) : std::nullopt) {
-                read.content = std::make_unique<EntryContent>(EntryContent { std::move(content->payload), content->kind });
-                read.files.assign(std::make_move_iterator(content->files.begin()), std::make_move_iterator(content->files.end()));
-                return true;
+            EntryContent content;
+            if (auto knownContent = entry.relativePath && known ? known(entry) : std::nullopt) {
+                content = EntryContent { std::move(knownContent->payload), knownContent->kind };
+                files[index].assign(std::make_move_iterator(knownContent->files.begin()), std::make_move_iterator(knownContent->files.end()));
+            } else {
+                content = readEntry(entry, files[index]);
+                if (entry.relativePath && !content.unreadableReason)
+                    noteContentDigests(files[index], content.payload, content.kind, *entry.relativePath);
             }
-            read.content = std::make_unique<EntryContent>(readEntry(entry, read.files));
-            if (!read.content->unreadableReason)
-                noteContentDigests(read.files, read.content->payload, read.content->kind, *entry.relativePath);
+            kinds[index] = content.kind;
+            const bool hasTitle = !unicode::trimmingWhitespace(entry.title).empty();
+            cards.nodes[index] = {
+                .id = entry.id,
+                .parentID = entry.parentID,
+                .title = hasTitle ? entry.title : ProjectFileNames::defaultFilesystemEntryTitle(entry.relativePath, entry.kind()),
+                .shadowEnabled = entry.shadowEnabled,
+                .payload = std::move(content.payload),
+                .createdAt = entry.createdAt,
+                .unreadableReason = std::move(content.unreadableReason),
+            };
+            cards.layouts[index] = entry.layout;
+            cards.layouts[index].id = entry.id;
             return true;
         };
     });
     if (!finished)
         throw CancellationError();
 
-    Cards cards;
-    cards.nodes.reserve(entries.size());
-    cards.layouts.reserve(entries.size());
     // The board keeps one card per id, and so does every save. An entry repeating an
     // earlier one's id (the board file is plain JSON that people and programs edit) is the
     // same card when it repeats that entry exactly; any other is a card of its own, kept
     // under a new id rather than lost at the next save.
     std::unordered_map<Uuid, size_t> firstEntryWithId;
+    firstEntryWithId.reserve(entries.size());
+    cards.bindings.reserve(entries.size());
+    cards.sideFiles.reserve(entries.size());
+    size_t kept = 0;
     for (size_t index = 0; index < entries.size(); ++index) {
         const FilesystemWorkspaceEntry& entry = entries[index];
         Uuid id = entry.id;
@@ -261,25 +289,20 @@ ProjectFolderReader::Cards ProjectFolderReader::readCards(const std::vector<File
             if (isCopy)
                 continue;
         }
-        const std::unique_ptr<EntryContent> read = std::move(reads[index].content);
-        EntryContent content = read ? std::move(*read) : EntryContent { entry.payload, entry.kind() };
-        for (auto& [path, baseline] : reads[index].files)
+        for (auto& [path, baseline] : files[index])
             cards.sideFiles.insert_or_assign(std::move(path), std::move(baseline));
-        const bool hasTitle = !unicode::trimmingWhitespace(entry.title).empty();
-        cards.nodes.push_back({
-            .id = id,
-            .parentID = entry.parentID,
-            .title = hasTitle ? entry.title : ProjectFileNames::defaultFilesystemEntryTitle(entry.relativePath, entry.kind()),
-            .shadowEnabled = entry.shadowEnabled,
-            .payload = std::move(content.payload),
-            .createdAt = entry.createdAt,
-            .unreadableReason = std::move(content.unreadableReason),
-        });
-        cards.layouts.push_back(entry.layout);
-        cards.layouts.back().id = id;
+        if (kept != index) {
+            cards.nodes[kept] = std::move(cards.nodes[index]);
+            cards.layouts[kept] = std::move(cards.layouts[index]);
+        }
+        cards.nodes[kept].id = id;
+        cards.layouts[kept].id = id;
         if (entry.relativePath)
-            cards.bindings.insert_or_assign(id, FilesystemCardBinding(*entry.relativePath, content.kind, entry.ownership()));
+            cards.bindings.insert_or_assign(id, FilesystemCardBinding(*entry.relativePath, kinds[index], entry.ownership()));
+        ++kept;
     }
+    cards.nodes.resize(kept);
+    cards.layouts.resize(kept);
     return cards;
 }
 

@@ -10,11 +10,13 @@
 #include "Platform/Error.hpp"
 #include "Platform/Hasher.hpp"
 #include "Platform/Log.hpp"
+#include "Platform/ParallelBatches.hpp"
 #include "Platform/ThreadStop.hpp"
 #include "Platform/Unicode.hpp"
 
 #include <algorithm>
 #include <future>
+#include <thread>
 
 namespace tolvin::desktop {
 
@@ -31,6 +33,9 @@ struct CanvasViewModel::PreparedProjectSave {
 namespace {
 
 constexpr std::string_view fetchingPreviewNotePrefix = "Fetching preview for ";
+
+// A board of more cards than this is placed and signed on more than one thread.
+constexpr size_t cardsPerThread = 1024;
 
 const Logger& logger()
 {
@@ -574,11 +579,14 @@ void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
                 load->document = load->store->load(load->stop.get_token(), {}, beforeCards);
             });
             if (load->document) {
-                load->queuedState = load->store->saveSessionState();
+                // The save queue's copy of the session state (as large as the board's
+                // bindings) is made beside the placing, which reads only the document.
+                std::jthread copy([&load = *load] { load.queuedState = load.store->saveSessionState(); });
                 load->placed = placedBoard(*load->document);
                 // The hand-over signs every card for the save baseline: signed here instead.
-                for (const auto& card : load->placed.cards)
-                    card->historySignature();
+                const auto& cards = load->placed.cards;
+                parallelBatches(cards.size(), parallelThreadCount(cards.size(), cardsPerThread), 64,
+                    [&] { return [&](size_t index) { cards[index]->historySignature(); }; });
                 // Placing needs the cards and their layouts; the hand-over only the rest.
                 std::vector<ProjectNode>().swap(load->document->nodes);
                 std::vector<CardLayout>().swap(load->document->layouts);
@@ -747,6 +755,19 @@ CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument&
             existing.emplace(card->id, card);
     }
     PlacedBoard board;
+    if (!existingCards) {
+        // A board placed afresh: each card stands alone, so they are made on a few threads.
+        board.cards.resize(document.nodes.size());
+        parallelBatches(document.nodes.size(), parallelThreadCount(document.nodes.size(), cardsPerThread), 64, [&] {
+            return [&](size_t index) {
+                const ProjectNode& node = document.nodes[index];
+                const auto layout = layouts.find(node.id);
+                board.cards[index] = makeSharedCard(placedCardFromNode(node, layout == layouts.end() ? nullptr : layout->second, nullptr));
+            };
+        });
+        board.cards = GroupZOrderCanonicalizer::canonicalized(board.cards);
+        return board;
+    }
     board.cards.reserve(document.nodes.size());
     for (const auto& node : document.nodes) {
         const auto layout = layouts.find(node.id);
@@ -756,8 +777,6 @@ CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument&
         // A card nothing changed stays the one shared with the board's history and views.
         board.cards.push_back(before && card == *before ? std::move(current.mapped()) : makeSharedCard(std::move(card)));
     }
-    if (!existingCards)
-        board.cards = GroupZOrderCanonicalizer::canonicalized(board.cards);
     return board;
 }
 

@@ -24,6 +24,7 @@ void CardFrameIndex::rebuild(const CanvasCardList& cards)
     m_index.removeAll();
     m_frames.clear();
     m_frames.reserve(cards.size());
+    m_index.reserve(cards.size());
     for (const auto& card : cards) {
         const Rect frame = frameForCard(*card);
         m_index.insert(card->id, frame);

@@ -153,6 +153,9 @@ public:
         m_reverse.clear();
     }
 
+    // Room for `count` ids without rehashing, for a rebuild that knows how many come.
+    void reserve(size_t count) { m_reverse.reserve(count); }
+
     bool contains(const Id& id) const { return m_reverse.contains(id); }
     size_t size() const { return m_reverse.size(); }
 

@@ -3,8 +3,10 @@
 #include "ProjectStoreTestSupport.hpp"
 
 #include "Model/Models/StoredCardForm.hpp"
+#include "Platform/Crypto.hpp"
 #include "Platform/Process.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +129,66 @@ TEST(ProjectStoreLoad, ExistingPathsLeaveOutHiddenItemsAndTheBoardsOwnFolders)
     }
     const ProjectStore store(project);
     EXPECT_EQ(store.existingFilesystemPaths(), (PathSet { "a.md", "Sub", "Sub/b.csv" }));
+}
+
+// A board file of many entries is decoded on several threads: every entry lands in its own
+// place with its own dates, and a file with faulty entries is refused naming the first.
+TEST(ProjectStoreLoad, ALargeBoardFileReadsEveryEntryInPlaceAndNamesItsFirstFaultyEntry)
+{
+    const TemporaryDirectory temporary;
+    const fs::path project = temporary.path();
+    constexpr int count = 3000;
+    FilesystemWorkspaceState state { .projectId = "P", .createdAt = saveTime(), .updatedAt = saveTime() };
+    for (int index = 0; index < count; ++index) {
+        const Uuid id = Uuid::random();
+        state.entries.push_back({ .id = id,
+            .kindRawValue = "richText",
+            .ownershipRawValue = "internalSidecar",
+            .title = "Card " + std::to_string(index),
+            .createdAt = saveTime() + std::chrono::seconds(index),
+            .layout = CardLayout(id, Point { double(index), 0 }, index, 100, 80),
+            .payload = CardPayload(RichTextCardContent { .markdown = "Note " + std::to_string(index) }) });
+    }
+    FileSystem::createDirectories(project / ".tolvin");
+    const fs::path boardFile = project / ".tolvin/workspace.json";
+    const std::string text = CardCoding::write(state, CardCodingProfile::board);
+    FileSystem::writeFileAtomically(boardFile, text);
+
+    StoreServices services;
+    ProjectStore store(project, services.services());
+    const auto document = store.load();
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(store.unreadableBoardFile());
+    ASSERT_EQ(document->nodes.size(), size_t(count));
+    ASSERT_EQ(document->layouts.size(), size_t(count));
+    for (int index = 0; index < count; ++index) {
+        SCOPED_TRACE(index);
+        const ProjectNode& node = document->nodes[size_t(index)];
+        EXPECT_EQ(node.id, state.entries[size_t(index)].id);
+        EXPECT_EQ(node.title, "Card " + std::to_string(index));
+        EXPECT_EQ(node.createdAt, saveTime() + std::chrono::seconds(index));
+        ASSERT_TRUE(node.payload.as<RichTextCardContent>());
+        EXPECT_EQ(node.payload.as<RichTextCardContent>()->markdown, "Note " + std::to_string(index));
+        EXPECT_EQ(document->layouts[size_t(index)].id, node.id);
+        EXPECT_EQ(document->layouts[size_t(index)].position.x, double(index));
+    }
+    EXPECT_EQ(store.boardFileBaseline().digest, sha256Hex(text));
+
+    // Entries 2,500 and 700 lose their titles: the file is refused, naming entry 700.
+    AnyCodableValue json = CardCoding::encode(state, CardCodingProfile::board);
+    for (const size_t faulty : { size_t(2500), size_t(700) })
+        (*json.objectValue()->find("entries")->arrayValue())[faulty].objectValue()->erase("title");
+    FileSystem::writeFileAtomically(boardFile, json.serialized(CardCoding::writeOptions(CardCodingProfile::board)));
+    ProjectStore refusing(project, services.services());
+    ASSERT_TRUE(refusing.load());
+    EXPECT_TRUE(refusing.unreadableBoardFile());
+    const DateCodingScope dates(CardCoding::dateStrategy(CardCodingProfile::board));
+    try {
+        FilesystemWorkspaceState::fromJSON(std::move(json));
+        ADD_FAILURE() << "faulty entries were read";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.codingPathText(), "entries.Index 700.title");
+    }
 }
 
 class ProjectStoreUnreadableBoard : public ::testing::Test {

@@ -603,6 +603,11 @@ FilesystemMarkdownLinkCardDocument Codec::decode(std::string_view text)
 
 std::optional<FilesystemMarkdownLinkCardDocument> Codec::decodeIfPresent(std::string_view text)
 {
+    // Most markdown files are notes: a text whose first line is not "---" (a CR LF ending
+    // counts as LF) has no front matter, and is told so without the work of a decode.
+    const std::string_view rest = text.starts_with("---") ? text.substr(3) : std::string_view("x");
+    if (!rest.empty() && !rest.starts_with('\n') && !rest.starts_with("\r\n"))
+        return std::nullopt;
     try {
         return decode(text);
     } catch (const CodecError&) {
