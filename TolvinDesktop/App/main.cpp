@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
     options.controller.loadsInBackground = true;
     options.controller.canvas.syncsInBackground = true;
     options.makeChatViewModel = makeStandardChatViewModel;
+    options.endsProcess = true;
     auto application = DesktopApplication::create(std::move(options));
     const int status = application->run(argc, argv);
     return status != 0 ? status : application->exitStatus();

@@ -2,6 +2,7 @@
 #include "journeys/support/Journey.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,11 @@ std::map<std::string, std::pair<ino_t, int64_t>> writeStamps(const std::filesyst
             stamps.emplace(relative, std::pair { info.st_ino, int64_t(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec });
     }
     return stamps;
+}
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= 2;
 }
 
 } // namespace
@@ -51,6 +57,42 @@ TEST_F(SessionJourneys, QuitAndReopenChangesNothing)
     }
     quitWithKeyboard();
     EXPECT_EQ(cardFiles(board), filesBefore);
+}
+
+// A card dragged, then Ctrl+Q at once: the quit writes the move (the board file says so
+// before the next launch) and the undo history with it, complete: opened again, the board
+// shows the card where it was dropped and Ctrl+Z takes it back.
+TEST_F(SessionJourneys, AnEditJustBeforeTheQuitIsSavedWithItsUndoHistory)
+{
+    constexpr const char* beta = "0A5E7C11-1111-4C2B-8D3E-00000000000B";
+    const auto board = copyBoard("notes");
+    launchOn(board);
+    const CanvasView view = canvas();
+    const auto layouts = tool().layouts(board);
+    const CardLayout* found = cardWithId(layouts, beta);
+    ASSERT_TRUE(found);
+    const CardLayout before = *found;
+    const Point grab = view.toScreen(centre(before.frame));
+    input().drag(grab, { grab.x + 160, grab.y + 120 });
+    quitWithKeyboard();
+
+    const Point moved { before.frame.origin.x + 160 / view.camera.zoom, before.frame.origin.y + 120 / view.camera.zoom };
+    const auto isAt = [&](const std::vector<CardLayout>& cards, Point origin) {
+        const CardLayout* card = cardWithId(cards, beta);
+        return card && near(card->frame.origin.x, origin.x) && near(card->frame.origin.y, origin.y);
+    };
+    EXPECT_TRUE(isAt(tool().layouts(board), moved)) << "the quit did not write the move";
+    EXPECT_TRUE(std::filesystem::is_regular_file(board / ".canvas-history.json")) << "the quit wrote no undo history";
+
+    launchOn(board);
+    EXPECT_TRUE(isAt(tool().layouts(board), moved));
+    // A click on the card gives the canvas the keyboard (a selection is no undo step).
+    input().click({ grab.x + 160, grab.y + 120 });
+    ASSERT_TRUE(app().focusWindow());
+    input().keys("ctrl+z");
+    EXPECT_TRUE(waitForCards(board, [&](const std::vector<CardLayout>& cards) { return isAt(cards, before.frame.origin); }))
+        << "after the launch, undo did not take the move back: the undo history was not kept";
+    quitWithKeyboard();
 }
 
 // A new user browses the sample board: into the folder card "Ideas" and back out, a card

@@ -1,5 +1,7 @@
 #include "Model/Document/BoardDocument.hpp"
 
+#include "Platform/ProcessExit.hpp"
+
 #include <algorithm>
 #include <exception>
 #include <unordered_set>
@@ -102,6 +104,14 @@ BoardDocument::BoardDocument(ObservableObject& owner)
     : m_owner(owner)
     , m_selectedCardIds(owner)
 {
+}
+
+BoardDocument::~BoardDocument()
+{
+    ProcessExit::release(m_cards);
+    ProcessExit::release(m_cachedCardIndexById);
+    ProcessExit::release(m_cachedChildCountByParent);
+    ProcessExit::release(m_cachedVisibleCards);
 }
 
 void BoardDocument::assignCards(CanvasCardList cards, bool sameIdsInOrder)

@@ -41,6 +41,9 @@ public:
 
     // `owner` announces each change of the cards and the selection before it happens.
     explicit BoardDocument(ObservableObject& owner);
+    // The cards and their indexes are memory only: at the process's exit they are left to
+    // the system (ProcessExit).
+    ~BoardDocument();
     BoardDocument(const BoardDocument&) = delete;
     BoardDocument& operator=(const BoardDocument&) = delete;
 

@@ -6,6 +6,7 @@
 #include "Platform/Crypto.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/FreedMemory.hpp"
+#include "Platform/ProcessExit.hpp"
 #include "Platform/SafeFs.hpp"
 #include "Platform/Url.hpp"
 
@@ -38,6 +39,11 @@ ProjectStore::ProjectStore(fs::path projectURL, Services services) : m_services(
 {
     m_state.projectURL = std::move(projectURL);
     ensureDirectories();
+}
+
+ProjectStore::~ProjectStore()
+{
+    ProcessExit::release(m_state);
 }
 
 void ProjectStore::setProjectURL(fs::path url)

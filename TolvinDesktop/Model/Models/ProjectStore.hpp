@@ -149,6 +149,12 @@ public:
 
     // Makes ".tolvin" and "resources" inside an existing project folder; never the folder.
     explicit ProjectStore(std::filesystem::path projectURL, Services services = {});
+    // Its state is memory only: at the process's exit it is left to the system (ProcessExit).
+    ~ProjectStore();
+    ProjectStore(const ProjectStore&) = default;
+    ProjectStore(ProjectStore&&) = default;
+    ProjectStore& operator=(const ProjectStore&) = default;
+    ProjectStore& operator=(ProjectStore&&) = default;
 
     // Points the store at another folder: no bindings, nothing known of its board file.
     void setProjectURL(std::filesystem::path url);

@@ -4,6 +4,7 @@
 #include "Model/Markdown/RichTextCardLayoutMeasurer.hpp"
 #include "Model/Services/ActionComposer/ActionComposerSemanticMatcher.hpp"
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
+#include "Platform/ProcessExit.hpp"
 
 #include <cmath>
 
@@ -89,6 +90,10 @@ CanvasViewModel::~CanvasViewModel()
     // model gone.
     *m_self = nullptr;
     m_saveQueue.reset();
+    // A reference left to the system keeps the cards' saved states from being freed at
+    // the exit, and the model's own stays valid to the end.
+    std::shared_ptr<const PersistedCardStates> savedStates = m_lastPersistedCardStates;
+    ProcessExit::release(savedStates);
 }
 
 ProjectStore::Services CanvasViewModel::storeServices() const

@@ -10,6 +10,7 @@
 #include "Render/Snapshot/SnapshotSignature.hpp"
 
 #include "Platform/NumberText.hpp"
+#include "Platform/ProcessExit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,7 @@ CanvasDocumentController::~CanvasDocumentController()
 {
     if (m_htmlCardCoordinator)
         m_htmlCardCoordinator->removeObservers();
+    ProcessExit::release(m_frames);
 }
 
 SnapshotHost CanvasDocumentController::makeHost()

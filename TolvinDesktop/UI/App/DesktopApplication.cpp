@@ -29,6 +29,7 @@
 #include "Platform/Environment.hpp"
 #include "Platform/Log.hpp"
 #include "Platform/MainExecutor.hpp"
+#include "Platform/ProcessExit.hpp"
 #include "Platform/SecretsFile.hpp"
 #include "Platform/ThreadPriority.hpp"
 
@@ -158,6 +159,8 @@ DesktopApplication::~DesktopApplication()
 
 void DesktopApplication::on_shutdown()
 {
+    if (m_options.endsProcess)
+        ProcessExit::begin();
     tearDown();
     Gtk::Application::on_shutdown();
 }
@@ -839,6 +842,13 @@ void DesktopApplication::finishQuit()
 {
     m_hasQuit = true;
     m_isQuitting = false;
+    // The board is written: what only the live board needs stops, so that the exit does
+    // not wait for it (the folder's watch and a walk of it on its way, the cards' pictures
+    // still to draw).
+    if (m_projectController)
+        m_projectController->viewModel().projectPackageMonitor().stop();
+    if (m_canvasWorkspace)
+        m_canvasWorkspace->scrollView().documentController().setFrozen(true, true);
     // A recording ends with a complete movie, however the run ends.
     if (m_screenRecording)
         m_screenRecording->finishForQuit();

@@ -78,6 +78,10 @@ struct DesktopApplicationOptions {
     // How long ending on SIGTERM may take (the board's write included) before the process
     // exits regardless.
     std::chrono::milliseconds terminationSaveLimit = std::chrono::seconds(8);
+    // Whether the process ends with the run (the program's own; tests run many): the
+    // teardown at shutdown, which still waits for every write, then leaves structures of
+    // pure memory to the system instead of freeing them (ProcessExit).
+    bool endsProcess = false;
     // What the agent guides' "Open Terminal" does; by default the user's terminal starts.
     std::function<void()> openTerminal {};
     // Whether the first-run tour may run; none: only with the developer switch

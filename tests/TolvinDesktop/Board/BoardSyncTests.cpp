@@ -1536,6 +1536,57 @@ TEST(BoardSyncMonitor, OnAWorkerAWalkTakenBeforeTheOwnersWriteIsNotComparedAfter
     EXPECT_THAT(reports, ::testing::ElementsAre(std::set<std::string> { "theirs.md" }));
 }
 
+// A quit stops the monitor: the walk on its way visits nothing and never comes back, and a
+// monitor started again still looks (no look is left waiting for the walk cut short).
+TEST(BoardSyncMonitor, OnAWorkerAStopCutsTheWalkOnItsWayShortAndAStartLooksAfresh)
+{
+    MainLoopPump pump;
+    tolvin::testing::TestFolder folder;
+    FakeWatchControl watch;
+    std::vector<std::set<std::string>> reports;
+    FileSystem::writeFileAtomically(folder.path() / "a.md", "a");
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_TRUE(ProjectPackageMonitor::captureSnapshot(folder.path(), stopped.get_token()).empty());
+
+    ProjectPackageMonitor monitor(
+        folder.path(), [&](const std::set<std::string>& paths) { reports.push_back(paths); }, pump.executor(),
+        [&] { return std::make_unique<FakeFolderWatch>(watch); }, &pump.worker());
+    monitor.start();
+    pump.runWorkersAndPending();
+    ASSERT_FALSE(monitor.isTakingBaseline());
+    ASSERT_EQ(monitor.baseline().size(), 1u);
+
+    // A look on its way when the monitor stops; then a baseline on its way.
+    FileSystem::writeFileAtomically(folder.path() / "theirs.md", "x");
+    watch.fire({});
+    pump.advance(ProjectPackageMonitor::eventDebounceInterval);
+    monitor.stop();
+    pump.runWorkersAndPending();
+    EXPECT_EQ(monitor.baseline().size(), 1u);
+    monitor.start();
+    monitor.stop();
+    // An own write while stopped walks nothing.
+    monitor.markFilesAsBaseline({ "a.md" });
+    EXPECT_EQ(pump.worker().runAll(), 1u) << "only the baseline walk cut short runs";
+    pump.runPending();
+    EXPECT_TRUE(monitor.isTakingBaseline());
+    EXPECT_TRUE(reports.empty());
+
+    // Started again, the folder as it is now is the baseline, and the next change is seen.
+    monitor.start();
+    pump.runWorkersAndPending();
+    EXPECT_FALSE(monitor.isTakingBaseline());
+    EXPECT_EQ(monitor.baseline().size(), 2u);
+    FileSystem::writeFileAtomically(folder.path() / "later.md", "x");
+    watch.fire({});
+    pump.advance(ProjectPackageMonitor::eventDebounceInterval);
+    pump.runWorkersAndPending();
+    pump.advance(ProjectPackageMonitor::snapshotStabilityInterval);
+    pump.runWorkersAndPending();
+    EXPECT_THAT(reports, ::testing::ElementsAre(std::set<std::string> { "later.md" }));
+}
+
 TEST(BoardSyncMonitor, GioWatchSeesFilesInSubfoldersOldAndNew)
 {
     MainLoopPump pump;

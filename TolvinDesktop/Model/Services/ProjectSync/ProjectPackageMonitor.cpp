@@ -2,6 +2,7 @@
 
 #include "Model/Models/ProjectStore.hpp"
 
+#include "Platform/ProcessExit.hpp"
 #include "Platform/RootedFolder.hpp"
 #include "Platform/ThreadStop.hpp"
 
@@ -55,6 +56,7 @@ ProjectPackageMonitor::~ProjectPackageMonitor()
 {
     *m_self = nullptr;
     stopWatching();
+    ProcessExit::release(m_lastDeliveredSnapshot);
 }
 
 void ProjectPackageMonitor::start()
@@ -105,9 +107,11 @@ void ProjectPackageMonitor::adoptBaseline(ProjectSnapshot snapshot)
 
 void ProjectPackageMonitor::markFilesAsBaseline(const std::set<std::string>& relativePaths)
 {
-    // A whole baseline still on its way may predate these writes: walk again.
+    // A whole baseline still on its way may predate these writes: walk again (a stopped
+    // monitor walks when it starts again).
     if (m_baselinePending) {
-        takeBaseline();
+        if (isWatching() || isPolling())
+            takeBaseline();
         return;
     }
     ++m_generation;
@@ -147,10 +151,11 @@ void ProjectPackageMonitor::takeBaseline()
 void ProjectPackageMonitor::walkOnWorker(void (*then)(ProjectPackageMonitor&, uint64_t, ProjectSnapshot))
 {
     std::weak_ptr<ProjectPackageMonitor*> self = m_self;
-    m_snapshotExecutor->post([self, then, url = m_projectURL, generation = m_generation, &main = m_mainExecutor] {
-        ProjectSnapshot snapshot = captureSnapshot(url);
-        // The executor is going (its owner quits): no one waits for this walk.
-        if (ThreadStop::current().stop_requested())
+    m_snapshotExecutor->post([self, then, url = m_projectURL, generation = m_generation, &main = m_mainExecutor, stop = m_walks.get_token()] {
+        ProjectSnapshot snapshot = captureSnapshot(url, stop);
+        // The monitor stopped, or the executor is going (its owner quits): no one waits
+        // for this walk.
+        if (stop.stop_requested() || ThreadStop::current().stop_requested())
             return;
         main.post([self, then, generation, snapshot = std::move(snapshot)]() mutable {
             if (auto alive = self.lock(); alive && *alive)
@@ -167,6 +172,12 @@ void ProjectPackageMonitor::stopWatching()
     m_candidateSnapshot.reset();
     m_pollTimer.cancel();
     m_polling = false;
+    // A walk cut short never comes back: the next look or baseline walks afresh.
+    if (m_lookInFlight || m_baselinePending) {
+        m_walks.request_stop();
+        m_walks = std::stop_source();
+        m_lookInFlight = false;
+    }
     if (m_watch) {
         m_watch->stop();
         m_watch.reset();
@@ -311,7 +322,7 @@ std::optional<ProjectFileState> ProjectPackageMonitor::fileState(const fs::path&
         .modifiedAt = std::chrono::duration<double>(std::chrono::nanoseconds(file.modifiedNanoseconds)).count() };
 }
 
-ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectURL)
+ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectURL, std::stop_token stop)
 {
     ProjectSnapshot snapshot;
     std::error_code error;
@@ -319,9 +330,9 @@ ProjectSnapshot ProjectPackageMonitor::captureSnapshot(const fs::path& projectUR
         return snapshot;
     // The walk's paths are the folder's path and a name or more.
     const std::string root = rootPathWithTrailingSlash(projectURL);
-    const std::stop_token stop = ThreadStop::current();
+    const std::stop_token running = ThreadStop::current();
     for (auto it = fs::recursive_directory_iterator(projectURL, fs::directory_options::skip_permission_denied, error);
-        !error && it != fs::recursive_directory_iterator() && !stop.stop_requested(); it.increment(error)) {
+        !error && it != fs::recursive_directory_iterator() && !stop.stop_requested() && !running.stop_requested(); it.increment(error)) {
         const std::string& native = it->path().native();
         const std::string relative = native.starts_with(root) ? native.substr(root.size()) : it->path().lexically_relative(projectURL).generic_string();
         if (isHiddenRelativePath(relative)) {

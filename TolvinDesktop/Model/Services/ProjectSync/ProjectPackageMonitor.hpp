@@ -11,7 +11,9 @@
 // run there and their results come back to the main loop; each baseline change (a new
 // baseline, the owner's own writes, another folder) moves a generation on, and a walk begun
 // in an older generation is not compared: it may predate one of the owner's writes, so a
-// new look is taken instead. A look asked for while a walk runs waits for it.
+// new look is taken instead. A look asked for while a walk runs waits for it. A stop (or
+// the monitor's end) cuts the walks on their way short: they serve only a watching monitor,
+// and a quit should not wait for one over a large board.
 #pragma once
 
 #include "Model/Services/ProjectSync/FolderWatch.hpp"
@@ -26,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +66,7 @@ public:
 
     // Re-baselines and (re)starts watching, or polling when no watch can be set.
     void start();
-    // Stops watching; the baseline stays.
+    // Stops watching and cuts short the walks on their way; the baseline stays.
     void stop();
     // How a folder the monitor moves to gets its baseline.
     enum class Baseline {
@@ -103,8 +106,9 @@ public:
     // Resource folders other than "resources/cards" (and what lies below it).
     static bool shouldSkipDescendants(std::string_view relativeFolder);
 
-    // Cut short (and of no use) once the work running it is asked to stop (ThreadStop).
-    static ProjectSnapshot captureSnapshot(const std::filesystem::path& projectURL);
+    // Cut short (and of no use) once `stop`, or the work running it (ThreadStop), is asked
+    // to stop.
+    static ProjectSnapshot captureSnapshot(const std::filesystem::path& projectURL, std::stop_token stop = {});
     // One file as a snapshot holds it (one status read); absent for all but a regular file.
     static std::optional<ProjectFileState> fileState(const std::filesystem::path& path);
     static std::set<std::string> changedPaths(const ProjectSnapshot& from, const ProjectSnapshot& to);
@@ -140,6 +144,8 @@ private:
     bool m_polling = false;
     TimerHandle m_pollTimer;
     TimerHandle m_pendingRefresh;
+    // Asked to stop the walks on their way when watching stops.
+    std::stop_source m_walks;
     // Lets timer work see whether the monitor is still there.
     std::shared_ptr<ProjectPackageMonitor*> m_self;
 };

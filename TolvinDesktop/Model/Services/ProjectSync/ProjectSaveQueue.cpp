@@ -1,5 +1,7 @@
 #include "Model/Services/ProjectSync/ProjectSaveQueue.hpp"
 
+#include "Platform/ProcessExit.hpp"
+
 #include <exception>
 #include <utility>
 
@@ -14,6 +16,8 @@ ProjectSaveQueue::ProjectSaveQueue(ProjectStore::SaveSessionState state, Project
 ProjectSaveQueue::~ProjectSaveQueue()
 {
     drain();
+    const std::lock_guard lock(m_mutex);
+    ProcessExit::release(m_state);
 }
 
 void ProjectSaveQueue::drain() const
