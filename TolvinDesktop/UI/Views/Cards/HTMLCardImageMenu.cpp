@@ -5,12 +5,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace tolvin::desktop {
 
 namespace {
 
-// What the menu needs while it is open; the popover and the chooser hold it.
+// What the menu needs while it is open; the popover, its actions and the chooser hold it.
+// The popover is the page's child, which the page does not own: it leaves the page once
+// it has closed, or at once when the page goes first, so that no page is finalized with it
+// still attached and nothing reaches a freed page afterwards.
 struct ImageMenuTarget {
     HTMLCardRuntimeRegistry* registry;
     Uuid cardId;
@@ -18,7 +22,40 @@ struct ImageMenuTarget {
     std::string projectPath;
     Gtk::PopoverMenu* popover = nullptr;
     Glib::RefPtr<Gtk::FileChooserNative> chooser;
+    sigc::connection pageGoing;
+    sigc::connection leaving;
 };
+
+// Takes the popover off its page, once; `target` is held here, as the popover's slots,
+// gone with it, may have held its last owner.
+void takeOffPage(const std::shared_ptr<ImageMenuTarget> target)
+{
+    if (Gtk::PopoverMenu* shown = std::exchange(target->popover, nullptr))
+        shown->unparent();
+    target->pageGoing.disconnect();
+    target->leaving.disconnect();
+}
+
+// Off the page on the turn after the page's next frame: its item's action may still be
+// running when it closes, and GTK lets go of a closed popover only in that frame (one
+// unparented sooner is never finalized).
+void leaveAfterNextFrame(const std::shared_ptr<ImageMenuTarget>& target, Gtk::Widget& page)
+{
+    const auto leaveNow = [target] {
+        target->leaving = Glib::signal_idle().connect([target] {
+            takeOffPage(target);
+            return false;
+        });
+    };
+    const auto clock = page.get_frame_clock();
+    if (!clock)
+        return leaveNow();
+    target->leaving = clock->signal_paint().connect([target, leaveNow] {
+        target->leaving.disconnect();
+        leaveNow();
+    });
+    clock->request_phase(Gdk::FrameClock::Phase::PAINT);
+}
 
 void chooseReplacement(const std::shared_ptr<ImageMenuTarget>& target, Gtk::Widget& page)
 {
@@ -55,30 +92,26 @@ void HTMLCardImageMenu::show(HTMLCardRuntimeRegistry& registry, const HTMLCardIm
     Gtk::Widget* page = Glib::wrap(widget);
     auto target = std::make_shared<ImageMenuTarget>(ImageMenuTarget { &registry, request.cardId, request.blockId, request.projectPath });
 
+    const auto menu = Gio::Menu::create();
+    menu->append(std::string(itemTitle), "html-card-image.replace");
+    auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    target->popover = popover;
+    // The popover keeps its own actions: the page is left as it was.
     const auto actions = Gio::SimpleActionGroup::create();
     actions->add_action("replace", [target, page] {
         if (target->popover)
             target->popover->popdown();
         chooseReplacement(target, *page);
     });
-    page->insert_action_group("html-card-image", actions);
-    const auto menu = Gio::Menu::create();
-    menu->append(std::string(itemTitle), "html-card-image.replace");
-
-    auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);
-    target->popover = popover;
+    popover->insert_action_group("html-card-image", actions);
     popover->set_parent(*page);
     popover->set_has_arrow(false);
     const Point at = request.clickPointInWebView.value_or(Point { page->get_width() / 2.0, page->get_height() / 2.0 });
     popover->set_pointing_to(Gdk::Rectangle(int(at.x), int(at.y), 1, 1));
-    // Unparented once closed, on a later turn (the action may still be running).
-    popover->signal_closed().connect([target] {
-        Glib::signal_idle().connect_once([target] {
-            if (target->popover) {
-                target->popover->unparent();
-                target->popover = nullptr;
-            }
-        });
+    target->pageGoing = page->signal_destroy().connect([target] { takeOffPage(target); });
+    popover->signal_closed().connect([target, page] {
+        if (target->popover && !target->leaving.connected())
+            leaveAfterNextFrame(target, *page);
     });
     popover->popup();
 }
