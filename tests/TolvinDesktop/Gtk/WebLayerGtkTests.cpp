@@ -22,6 +22,7 @@
 #include "support/EventuallyOnMainContext.hpp"
 #include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
+#include "support/desktop/FinalizeWatch.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -744,28 +745,6 @@ GtkWidget* imageMenuOf(GtkWidget* page)
     return nullptr;
 }
 
-// Null once its object is finalized.
-class FinalizeWatch {
-public:
-    explicit FinalizeWatch(gpointer object)
-        : m_object(object)
-    {
-        g_object_add_weak_pointer(G_OBJECT(m_object), &m_object);
-    }
-    ~FinalizeWatch()
-    {
-        if (m_object)
-            g_object_remove_weak_pointer(G_OBJECT(m_object), &m_object);
-    }
-    FinalizeWatch(const FinalizeWatch&) = delete;
-    FinalizeWatch& operator=(const FinalizeWatch&) = delete;
-
-    bool isFinalized() const { return !m_object; }
-
-private:
-    gpointer m_object;
-};
-
 constexpr std::string_view imagePage = R"(<img src="tolvin-resource://resources/a.png" style="width:40px;height:40px;display:block">)";
 
 } // namespace
@@ -831,11 +810,11 @@ TEST_F(WebLayer, APageWhoseImageMenuWasShownIsFreedWithItsCard)
         auto view = editablePage(cardId, std::string(imagePage));
         host->attach(view);
         GtkWidget* page = dynamic_cast<WebKitPageView&>(*view).widget();
-        const FinalizeWatch pageWatch(page);
+        const tolvin::testing::FinalizeWatch pageWatch(page);
         EXPECT_EQ(evaluate(view, std::string(pointerScript) + "send(MouseEvent, 'contextmenu', at('img', 0.5, 0.5)); 'sent'"), "sent");
         ASSERT_TRUE(runUntil([&] { return imageMenuOf(page) && gtk_widget_get_visible(imageMenuOf(page)); }));
         GtkWidget* menu = imageMenuOf(page);
-        const FinalizeWatch menuWatch(menu);
+        const tolvin::testing::FinalizeWatch menuWatch(menu);
         if (when != CardGoes::whileTheMenuIsOpen)
             gtk_popover_popdown(GTK_POPOVER(menu));
         if (when == CardGoes::afterTheMenuLeft)

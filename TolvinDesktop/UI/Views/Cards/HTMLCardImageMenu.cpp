@@ -1,5 +1,6 @@
 #include "UI/Views/Cards/HTMLCardImageMenu.hpp"
 
+#include "UI/Kit/AfterNextFrame.hpp"
 
 #include <gtkmm.h>
 
@@ -16,14 +17,14 @@ namespace {
 // it has closed, or at once when the page goes first, so that no page is finalized with it
 // still attached and nothing reaches a freed page afterwards.
 struct ImageMenuTarget {
-    HTMLCardRuntimeRegistry* registry;
+    HTMLCardRuntimeRegistry* registry = nullptr;
     Uuid cardId;
     std::string blockId;
     std::string projectPath;
     Gtk::PopoverMenu* popover = nullptr;
     Glib::RefPtr<Gtk::FileChooserNative> chooser;
     sigc::connection pageGoing;
-    sigc::connection leaving;
+    AfterNextFrame leaving;
 };
 
 // Takes the popover off its page, once; `target` is held here, as the popover's slots,
@@ -33,28 +34,7 @@ void takeOffPage(const std::shared_ptr<ImageMenuTarget> target)
     if (Gtk::PopoverMenu* shown = std::exchange(target->popover, nullptr))
         shown->unparent();
     target->pageGoing.disconnect();
-    target->leaving.disconnect();
-}
-
-// Off the page on the turn after the page's next frame: its item's action may still be
-// running when it closes, and GTK lets go of a closed popover only in that frame (one
-// unparented sooner is never finalized).
-void leaveAfterNextFrame(const std::shared_ptr<ImageMenuTarget>& target, Gtk::Widget& page)
-{
-    const auto leaveNow = [target] {
-        target->leaving = Glib::signal_idle().connect([target] {
-            takeOffPage(target);
-            return false;
-        });
-    };
-    const auto clock = page.get_frame_clock();
-    if (!clock)
-        return leaveNow();
-    target->leaving = clock->signal_paint().connect([target, leaveNow] {
-        target->leaving.disconnect();
-        leaveNow();
-    });
-    clock->request_phase(Gdk::FrameClock::Phase::PAINT);
+    target->leaving.cancel();
 }
 
 void chooseReplacement(const std::shared_ptr<ImageMenuTarget>& target, Gtk::Widget& page)
@@ -90,7 +70,11 @@ void HTMLCardImageMenu::show(HTMLCardRuntimeRegistry& registry, const HTMLCardIm
     if (!widget)
         return;
     Gtk::Widget* page = Glib::wrap(widget);
-    auto target = std::make_shared<ImageMenuTarget>(ImageMenuTarget { &registry, request.cardId, request.blockId, request.projectPath });
+    const auto target = std::make_shared<ImageMenuTarget>();
+    target->registry = &registry;
+    target->cardId = request.cardId;
+    target->blockId = request.blockId;
+    target->projectPath = request.projectPath;
 
     const auto menu = Gio::Menu::create();
     menu->append(std::string(itemTitle), "html-card-image.replace");
@@ -109,9 +93,11 @@ void HTMLCardImageMenu::show(HTMLCardRuntimeRegistry& registry, const HTMLCardIm
     const Point at = request.clickPointInWebView.value_or(Point { page->get_width() / 2.0, page->get_height() / 2.0 });
     popover->set_pointing_to(Gdk::Rectangle(int(at.x), int(at.y), 1, 1));
     target->pageGoing = page->signal_destroy().connect([target] { takeOffPage(target); });
+    // Off the page once closed, after the frame that lets go of it (the item's action may
+    // still be running when it closes).
     popover->signal_closed().connect([target, page] {
-        if (target->popover && !target->leaving.connected())
-            leaveAfterNextFrame(target, *page);
+        if (target->popover && !target->leaving.isScheduled())
+            target->leaving.schedule(*page, [target] { takeOffPage(target); });
     });
     popover->popup();
 }
