@@ -15,6 +15,8 @@
 #include "UI/Views/Components/InteractiveZoneHost.hpp"
 #include "UI/Views/Components/RowControlViews.hpp"
 
+#include "support/desktop/FinalizeWatch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -125,9 +127,13 @@ TEST(ToolbarKitWidgets, TheDropDownMenuChecksTheSelectedValueAndReportsAChoice)
     const std::vector<std::pair<std::string, bool>> noneChecked { { "Regular", false }, { "Bold", false } };
     EXPECT_EQ(dropdown.menuItems(), noneChecked);
 
+    // Chosen from the keyboard: the item has the focus as the menu closes.
+    const tolvin::testing::FinalizeWatch menu(dropdown.menu()->gobj());
+    dropdown.menu()->child_focus(Gtk::DirectionType::TAB_FORWARD);
     dropdown.chooseMenuItem(1);
     EXPECT_EQ(chosen, std::vector<std::string> { "700" });
     ASSERT_TRUE(runMainLoopUntil([&] { return !dropdown.menu(); })) << "the menu goes once closed";
+    EXPECT_TRUE(runMainLoopUntil([&] { return menu.isFinalized(); })) << "and nothing keeps it";
 
     // No options: an empty menu. A long value widens the control rather than truncating.
     dropdown.update("Fit", std::string(40, 'W'), {}, "", {});

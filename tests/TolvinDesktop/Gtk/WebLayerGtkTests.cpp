@@ -22,6 +22,7 @@
 #include "support/EventuallyOnMainContext.hpp"
 #include "support/LoopbackServer.hpp"
 #include "support/TestFolder.hpp"
+#include "support/desktop/FinalizeWatch.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
@@ -735,6 +736,17 @@ bool hasChild(GtkWidget* widget, const GtkWidget* child)
     return false;
 }
 
+GtkWidget* imageMenuOf(GtkWidget* page)
+{
+    for (GtkWidget* child = gtk_widget_get_first_child(page); child; child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_POPOVER_MENU(child))
+            return child;
+    }
+    return nullptr;
+}
+
+constexpr std::string_view imagePage = R"(<img src="tolvin-resource://resources/a.png" style="width:40px;height:40px;display:block">)";
+
 } // namespace
 
 TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
@@ -749,7 +761,7 @@ TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
     host.set_size_request(200, 100);
     stage.append(host);
     const Uuid cardId = Uuid::random();
-    const auto view = editablePage(cardId, R"(<img src="tolvin-resource://resources/a.png" style="width:40px;height:40px;display:block">)");
+    const auto view = editablePage(cardId, std::string(imagePage));
     host.attach(view);
     EXPECT_EQ(evaluate(view, std::string(pointerScript) + "send(MouseEvent, 'contextmenu', at('img', 0.5, 0.5)); 'sent'"), "sent");
     ASSERT_TRUE(runUntil([&] { return asked.has_value(); }));
@@ -759,11 +771,7 @@ TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
     EXPECT_EQ(asked->clickPointInWebView->y, 20);
 
     GtkWidget* page = dynamic_cast<WebKitPageView&>(*view).widget();
-    GtkWidget* menu = nullptr;
-    for (GtkWidget* child = gtk_widget_get_first_child(page); child; child = gtk_widget_get_next_sibling(child)) {
-        if (GTK_IS_POPOVER_MENU(child))
-            menu = child;
-    }
+    GtkWidget* menu = imageMenuOf(page);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(gtk_widget_get_visible(menu));
     GdkRectangle pointing {};
@@ -780,4 +788,45 @@ TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
     gtk_popover_popdown(GTK_POPOVER(menu));
     ASSERT_TRUE(runUntil([&] { return !hasChild(page, menu); }));
     stage.remove(host);
+}
+
+
+// The menu is the page's child but not the page's own. Whenever the card goes, after the
+// menu left, before its turn to leave or with the menu still open, the page is freed, and
+// the menu is off it first: a page finalized with the menu still on it would leave the
+// menu to unparent itself from freed memory on its turn. A menu that had left is freed too
+// (GTK keeps one taken off before the frame after it closed: the card's going does that).
+TEST_F(WebLayer, APageWhoseImageMenuWasShownIsFreedWithItsCard)
+{
+    registry.setImageContextMenuHandler([&](const HTMLCardImageMenuRequest& request) { HTMLCardImageMenu::show(registry, request); });
+    useStage();
+    enum class CardGoes { afterTheMenuLeft, beforeTheMenuLeaves, whileTheMenuIsOpen };
+    for (const CardGoes when : { CardGoes::afterTheMenuLeft, CardGoes::beforeTheMenuLeaves, CardGoes::whileTheMenuIsOpen }) {
+        SCOPED_TRACE(int(when));
+        auto host = std::make_unique<PageViewHost>();
+        host->set_size_request(200, 100);
+        stage.append(*host);
+        const Uuid cardId = Uuid::random();
+        auto view = editablePage(cardId, std::string(imagePage));
+        host->attach(view);
+        GtkWidget* page = dynamic_cast<WebKitPageView&>(*view).widget();
+        const tolvin::testing::FinalizeWatch pageWatch(page);
+        EXPECT_EQ(evaluate(view, std::string(pointerScript) + "send(MouseEvent, 'contextmenu', at('img', 0.5, 0.5)); 'sent'"), "sent");
+        ASSERT_TRUE(runUntil([&] { return imageMenuOf(page) && gtk_widget_get_visible(imageMenuOf(page)); }));
+        GtkWidget* menu = imageMenuOf(page);
+        const tolvin::testing::FinalizeWatch menuWatch(menu);
+        if (when != CardGoes::whileTheMenuIsOpen)
+            gtk_popover_popdown(GTK_POPOVER(menu));
+        if (when == CardGoes::afterTheMenuLeft)
+            ASSERT_TRUE(runUntil([&] { return !hasChild(page, menu); }));
+
+        stage.remove(*host);
+        host.reset();
+        registry.removeRuntime(cardId);
+        view.reset();
+        // The menu's own turn to leave, had it one, comes and goes meanwhile.
+        EXPECT_TRUE(runUntil([&] { return pageWatch.isFinalized() && (menuWatch.isFinalized() || !gtk_widget_get_parent(menu)); }));
+        if (when == CardGoes::afterTheMenuLeft)
+            EXPECT_TRUE(menuWatch.isFinalized());
+    }
 }

@@ -1,24 +1,41 @@
 #include "UI/Views/Cards/HTMLCardImageMenu.hpp"
 
+#include "UI/Kit/AfterNextFrame.hpp"
 
 #include <gtkmm.h>
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace tolvin::desktop {
 
 namespace {
 
-// What the menu needs while it is open; the popover and the chooser hold it.
+// What the menu needs while it is open; the popover, its actions and the chooser hold it.
+// The popover is the page's child, which the page does not own: it leaves the page once
+// it has closed, or at once when the page goes first, so that no page is finalized with it
+// still attached and nothing reaches a freed page afterwards.
 struct ImageMenuTarget {
-    HTMLCardRuntimeRegistry* registry;
+    HTMLCardRuntimeRegistry* registry = nullptr;
     Uuid cardId;
     std::string blockId;
     std::string projectPath;
     Gtk::PopoverMenu* popover = nullptr;
     Glib::RefPtr<Gtk::FileChooserNative> chooser;
+    sigc::connection pageGoing;
+    AfterNextFrame leaving;
 };
+
+// Takes the popover off its page, once; `target` is held here, as the popover's slots,
+// gone with it, may have held its last owner.
+void takeOffPage(const std::shared_ptr<ImageMenuTarget> target)
+{
+    if (Gtk::PopoverMenu* shown = std::exchange(target->popover, nullptr))
+        shown->unparent();
+    target->pageGoing.disconnect();
+    target->leaving.cancel();
+}
 
 void chooseReplacement(const std::shared_ptr<ImageMenuTarget>& target, Gtk::Widget& page)
 {
@@ -53,32 +70,34 @@ void HTMLCardImageMenu::show(HTMLCardRuntimeRegistry& registry, const HTMLCardIm
     if (!widget)
         return;
     Gtk::Widget* page = Glib::wrap(widget);
-    auto target = std::make_shared<ImageMenuTarget>(ImageMenuTarget { &registry, request.cardId, request.blockId, request.projectPath });
+    const auto target = std::make_shared<ImageMenuTarget>();
+    target->registry = &registry;
+    target->cardId = request.cardId;
+    target->blockId = request.blockId;
+    target->projectPath = request.projectPath;
 
+    const auto menu = Gio::Menu::create();
+    menu->append(std::string(itemTitle), "html-card-image.replace");
+    auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    target->popover = popover;
+    // The popover keeps its own actions: the page is left as it was.
     const auto actions = Gio::SimpleActionGroup::create();
     actions->add_action("replace", [target, page] {
         if (target->popover)
             target->popover->popdown();
         chooseReplacement(target, *page);
     });
-    page->insert_action_group("html-card-image", actions);
-    const auto menu = Gio::Menu::create();
-    menu->append(std::string(itemTitle), "html-card-image.replace");
-
-    auto* popover = Gtk::make_managed<Gtk::PopoverMenu>(menu);
-    target->popover = popover;
+    popover->insert_action_group("html-card-image", actions);
     popover->set_parent(*page);
     popover->set_has_arrow(false);
     const Point at = request.clickPointInWebView.value_or(Point { page->get_width() / 2.0, page->get_height() / 2.0 });
     popover->set_pointing_to(Gdk::Rectangle(int(at.x), int(at.y), 1, 1));
-    // Unparented once closed, on a later turn (the action may still be running).
-    popover->signal_closed().connect([target] {
-        Glib::signal_idle().connect_once([target] {
-            if (target->popover) {
-                target->popover->unparent();
-                target->popover = nullptr;
-            }
-        });
+    target->pageGoing = page->signal_destroy().connect([target] { takeOffPage(target); });
+    // Off the page once closed, after the frame that lets go of it (the item's action may
+    // still be running when it closes).
+    popover->signal_closed().connect([target, page] {
+        if (target->popover && !target->leaving.isScheduled())
+            target->leaving.schedule(*page, [target] { takeOffPage(target); });
     });
     popover->popup();
 }

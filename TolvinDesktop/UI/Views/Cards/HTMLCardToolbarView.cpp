@@ -53,7 +53,7 @@ HTMLCardToolbarView::HTMLCardToolbarView(HTMLCardToolbarContent content)
 
 HTMLCardToolbarView::~HTMLCardToolbarView()
 {
-    m_retiring.disconnect();
+    m_retiring.cancel();
 }
 
 void HTMLCardToolbarView::update(HTMLCardToolbarContent content)
@@ -76,8 +76,8 @@ void HTMLCardToolbarView::rebuild()
         remove(*m_status);
         m_retired.push_back(std::move(m_status));
     }
-    if (!m_retired.empty() && !m_retiring.connected())
-        m_retiring = Glib::signal_idle().connect(sigc::mem_fun(*this, &HTMLCardToolbarView::dropRetiredControls));
+    if (!m_retired.empty() && !m_retiring.isScheduled())
+        m_retiring.schedule(*this, [this] { m_retired.clear(); });
 
     auto keep = [this](std::unique_ptr<Gtk::Widget> widget) {
         m_row.append(*widget);
@@ -139,12 +139,6 @@ void HTMLCardToolbarView::rebuild()
     } else {
         m_row.set_margin_bottom(padding);
     }
-}
-
-bool HTMLCardToolbarView::dropRetiredControls()
-{
-    m_retired.clear();
-    return false;
 }
 
 std::vector<Gtk::Widget*> HTMLCardToolbarView::rowControls() const

@@ -8,6 +8,7 @@
 #include "Model/Components/HTMLCardToolbarValues.hpp"
 #include "Model/Services/HTMLCard/HTMLInlineTextEdit.hpp"
 #include "Platform/Uuid.hpp"
+#include "UI/Kit/AfterNextFrame.hpp"
 #include "UI/Views/Components/CardToolbarControl.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
 
@@ -44,7 +45,6 @@ protected:
 
 private:
     void rebuild();
-    bool dropRetiredControls();
 
     HTMLCardToolbarContent m_content;
     Gtk::Box m_row;
@@ -52,10 +52,11 @@ private:
     std::unique_ptr<CardToolbarButton> m_reload;
     std::vector<std::unique_ptr<Gtk::Widget>> m_controls;
     std::unique_ptr<Gtk::Widget> m_status;
-    // Controls replaced by an update, kept to the next idle turn: the update may come from
-    // one of their own callbacks.
+    // Controls replaced by an update, kept to the turn after the next frame: the update may
+    // come from one of their own callbacks, and a menu of theirs that just closed is let go
+    // in that frame.
     std::vector<std::unique_ptr<Gtk::Widget>> m_retired;
-    sigc::connection m_retiring;
+    AfterNextFrame m_retiring;
 };
 
 // The selected element's tag, in small monospaced type.

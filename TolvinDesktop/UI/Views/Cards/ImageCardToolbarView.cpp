@@ -211,7 +211,7 @@ ImageCardToolbarView::ImageCardToolbarView(ImageCardToolbarContent content)
 
 ImageCardToolbarView::~ImageCardToolbarView()
 {
-    m_retiring.disconnect();
+    m_retiring.cancel();
 }
 
 void ImageCardToolbarView::update(ImageCardToolbarContent content)
@@ -258,8 +258,9 @@ void ImageCardToolbarView::rebuild()
     // The controls ahead of the first item whose kind changed are updated in place: the
     // control just clicked stays under the pointer (GTK keeps crossing events for the
     // widget under the pointer, and a widget taken out of the window spoils them). The
-    // rest are made again; those taken down go on the next idle turn, as the update may
-    // come from one of their own callbacks.
+    // rest are made again; those taken down go on the turn after the next frame, as the
+    // update may come from one of their own callbacks and a menu of theirs that just
+    // closed is let go in that frame.
     const std::vector<ImageToolbarItem> previous = std::exchange(m_items,
         ImageCardToolbarValues::items(m_content.isCropMode, m_content.isPencilMode, m_content.adjustments));
     size_t kept = 0;
@@ -274,11 +275,8 @@ void ImageCardToolbarView::rebuild()
     m_controls.resize(kept);
     if (m_filters && m_filters->get_parent() && kept < m_items.size())
         remove(*m_filters);
-    if (!m_retired.empty() && !m_retiring.connected())
-        m_retiring = Glib::signal_idle().connect([this] {
-            m_retired.clear();
-            return false;
-        });
+    if (!m_retired.empty() && !m_retiring.isScheduled())
+        m_retiring.schedule(*this, [this] { m_retired.clear(); });
 
     for (size_t i = 0; i < m_items.size(); ++i) {
         const ImageToolbarItem& item = m_items[i];

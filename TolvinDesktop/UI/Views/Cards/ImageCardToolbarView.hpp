@@ -9,6 +9,7 @@
 
 #include "Model/Components/ImageCardToolbarValues.hpp"
 #include "Model/Models/ImageCardContent.hpp"
+#include "UI/Kit/AfterNextFrame.hpp"
 #include "UI/Views/Components/CardToolbarControl.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
 
@@ -100,10 +101,11 @@ private:
     std::vector<ImageToolbarItem> m_items;
     std::vector<std::unique_ptr<Gtk::Widget>> m_controls;
     std::unique_ptr<ImageAdjustmentPopoverButton> m_filters;
-    // Controls replaced by an update, kept to the next idle turn: the update may come from
-    // one of their own callbacks.
+    // Controls replaced by an update, kept to the turn after the next frame: the update may
+    // come from one of their own callbacks, and a menu of theirs that just closed is let go
+    // in that frame.
     std::vector<std::unique_ptr<Gtk::Widget>> m_retired;
-    sigc::connection m_retiring;
+    AfterNextFrame m_retiring;
 };
 
 } // namespace tolvin::desktop

@@ -37,7 +37,7 @@ TableCardToolbarView::TableCardToolbarView(TableCardToolbarValues values)
 
 TableCardToolbarView::~TableCardToolbarView()
 {
-    m_retiring.disconnect();
+    m_retiring.cancel();
 }
 
 void TableCardToolbarView::update(TableCardToolbarValues values)
@@ -56,8 +56,8 @@ void TableCardToolbarView::rebuild()
     for (auto& control : m_controls)
         m_retired.push_back(std::move(control));
     m_controls.clear();
-    if (!m_retired.empty() && !m_retiring.connected())
-        m_retiring = Glib::signal_idle().connect(sigc::mem_fun(*this, &TableCardToolbarView::dropRetiredControls));
+    if (!m_retired.empty() && !m_retiring.isScheduled())
+        m_retiring.schedule(*this, [this] { m_retired.clear(); });
 
     for (const TableToolbarControl& control : m_values.controls()) {
         std::unique_ptr<Gtk::Widget> widget;
@@ -85,12 +85,6 @@ void TableCardToolbarView::rebuild()
         m_row.append(*widget);
         m_controls.push_back(std::move(widget));
     }
-}
-
-bool TableCardToolbarView::dropRetiredControls()
-{
-    m_retired.clear();
-    return false;
 }
 
 std::vector<Gtk::Widget*> TableCardToolbarView::rowControls() const

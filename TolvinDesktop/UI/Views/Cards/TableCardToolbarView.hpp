@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Model/Components/TableCardToolbarValues.hpp"
+#include "UI/Kit/AfterNextFrame.hpp"
 
 #include <gtkmm.h>
 
@@ -28,15 +29,15 @@ protected:
 
 private:
     void rebuild();
-    bool dropRetiredControls();
 
     TableCardToolbarValues m_values;
     Gtk::Box m_row;
     std::vector<std::unique_ptr<Gtk::Widget>> m_controls;
-    // Controls replaced by an update, kept to the next idle turn: the update may come from
-    // one of their own callbacks.
+    // Controls replaced by an update, kept to the turn after the next frame: the update may
+    // come from one of their own callbacks, and a menu of theirs that just closed is let go
+    // in that frame.
     std::vector<std::unique_ptr<Gtk::Widget>> m_retired;
-    sigc::connection m_retiring;
+    AfterNextFrame m_retiring;
 };
 
 } // namespace tolvin::desktop

@@ -106,9 +106,9 @@ void CardToolbarDropdown::rebuildMenu()
 
 void CardToolbarDropdown::closeMenu()
 {
-    // The menu and its actions go once it has closed, after the item's action has run
-    // (a slot of this widget: it is dropped if the widget goes first).
-    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &CardToolbarDropdown::dropClosedMenu));
+    // The menu and its actions go once it has closed, after the item's action has run and
+    // the frame that lets go of the menu.
+    m_closedMenuLeaving.schedule(*this, [this] { dropClosedMenu(); });
 }
 
 void CardToolbarDropdown::dropClosedMenu()

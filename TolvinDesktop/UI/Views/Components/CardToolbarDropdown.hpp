@@ -4,6 +4,7 @@
 // value to `onSelect`. The control keeps its ideal size: a long value widens it.
 #pragma once
 
+#include "UI/Kit/AfterNextFrame.hpp"
 #include "UI/Views/Components/CardToolbarControl.hpp"
 #include "UI/Views/Components/SymbolView.hpp"
 
@@ -62,6 +63,7 @@ private:
 
     Glib::RefPtr<Gio::SimpleActionGroup> m_menuActions;
     std::unique_ptr<Gtk::PopoverMenu> m_menu;
+    AfterNextFrame m_closedMenuLeaving;
 };
 
 } // namespace tolvin::desktop
