@@ -792,10 +792,9 @@ TEST_F(WebLayer, ASecondaryClickOnAnImageOpensTheReplaceMenuThere)
 
 
 // The menu is the page's child but not the page's own. Whenever the card goes, after the
-// menu left, before its turn to leave or with the menu still open, the page is freed, and
-// the menu is off it first: a page finalized with the menu still on it would leave the
-// menu to unparent itself from freed memory on its turn. A menu that had left is freed too
-// (GTK keeps one taken off before the frame after it closed: the card's going does that).
+// menu left, before its turn to leave or with the menu still open, the page and the menu
+// are both freed, the menu off the page first: a page finalized with the menu still on it
+// left the menu to unparent itself from freed memory on its turn.
 TEST_F(WebLayer, APageWhoseImageMenuWasShownIsFreedWithItsCard)
 {
     registry.setImageContextMenuHandler([&](const HTMLCardImageMenuRequest& request) { HTMLCardImageMenu::show(registry, request); });
@@ -825,8 +824,9 @@ TEST_F(WebLayer, APageWhoseImageMenuWasShownIsFreedWithItsCard)
         registry.removeRuntime(cardId);
         view.reset();
         // The menu's own turn to leave, had it one, comes and goes meanwhile.
-        EXPECT_TRUE(runUntil([&] { return pageWatch.isFinalized() && (menuWatch.isFinalized() || !gtk_widget_get_parent(menu)); }));
-        if (when == CardGoes::afterTheMenuLeft)
-            EXPECT_TRUE(menuWatch.isFinalized());
+        EXPECT_TRUE(runUntil([&] { return pageWatch.isFinalized() && menuWatch.isFinalized(); }));
+        EXPECT_TRUE(pageWatch.isFinalized());
+        if (!menuWatch.isFinalized())
+            EXPECT_EQ(gtk_widget_get_parent(menu), nullptr) << "the menu is on a freed page";
     }
 }

@@ -24,6 +24,7 @@ struct ImageMenuTarget {
     Gtk::PopoverMenu* popover = nullptr;
     Glib::RefPtr<Gtk::FileChooserNative> chooser;
     sigc::connection pageGoing;
+    sigc::connection pageHidden;
     AfterNextFrame leaving;
 };
 
@@ -34,6 +35,7 @@ void takeOffPage(const std::shared_ptr<ImageMenuTarget> target)
     if (Gtk::PopoverMenu* shown = std::exchange(target->popover, nullptr))
         shown->unparent();
     target->pageGoing.disconnect();
+    target->pageHidden.disconnect();
     target->leaving.cancel();
 }
 
@@ -94,10 +96,19 @@ void HTMLCardImageMenu::show(HTMLCardRuntimeRegistry& registry, const HTMLCardIm
     popover->set_pointing_to(Gdk::Rectangle(int(at.x), int(at.y), 1, 1));
     target->pageGoing = page->signal_destroy().connect([target] { takeOffPage(target); });
     // Off the page once closed, after the frame that lets go of it (the item's action may
-    // still be running when it closes).
+    // still be running when it closes). The keyboard goes back to the page, where the keys
+    // that follow act: GTK keeps a popover whose hidden item still has it.
     popover->signal_closed().connect([target, page] {
+        if (page->get_root())
+            page->grab_focus();
         if (target->popover && !target->leaving.isScheduled())
             target->leaving.schedule(*page, [target] { takeOffPage(target); });
+    });
+    // A page taken off the screen (its card going, or moving to another host) closes its
+    // menu while it can still take the keyboard back.
+    target->pageHidden = page->signal_unmap().connect([target] {
+        if (target->popover && target->popover->get_visible())
+            target->popover->popdown();
     });
     popover->popup();
 }
