@@ -32,6 +32,7 @@
 #include <map>
 #include <string>
 
+using tolvin::desktop::bench::benchScratchFolder;
 using tolvin::desktop::bench::fileStamps;
 using tolvin::desktop::bench::filesWritten;
 using tolvin::desktop::bench::generatedCardFolder;
@@ -178,8 +179,7 @@ const HostileBoard& hostileBoard(int kind)
     static std::map<int, HostileBoard> boards;
     if (const auto found = boards.find(kind); found != boards.end())
         return found->second;
-    const fs::path project = fs::temp_directory_path() / ("tolvin-bench-hostile-" + std::to_string(kind));
-    fs::remove_all(project);
+    const fs::path project = benchScratchFolder() / ("hostile-" + std::to_string(kind));
     std::string entries;
     const auto add = [&](const std::string& entry) { entries += (entries.empty() ? "" : ",") + entry; };
     if (kind == 0) {

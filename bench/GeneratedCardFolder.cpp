@@ -40,12 +40,11 @@ Point gridPlace(int number, int count)
     return { center.x - double(columns) * 200 + double(number % gridColumns) * 400, center.y - double(rows) * 150 + double(number / gridColumns) * 300 };
 }
 
-// `<temp>/tolvin-bench-load-save-<count>`: the board file and `Notes <n>/Card <m>.md` for
+// `load-save-<count>` in the scratch folder: the board file and `Notes <n>/Card <m>.md` for
 // every card, made once per run.
 fs::path generatedProject(int count)
 {
-    const fs::path project = fs::temp_directory_path() / ("tolvin-bench-load-save-" + std::to_string(count));
-    fs::remove_all(project);
+    const fs::path project = benchScratchFolder() / ("load-save-" + std::to_string(count));
     FilesystemWorkspaceState state { .projectId = "BENCH", .createdAt = Date {}, .updatedAt = Date {} };
     for (int number = 0; number < count; ++number) {
         const std::string relativePath = "Notes " + std::to_string(number / cardsPerFolder) + "/Card " + std::to_string(number) + ".md";
@@ -72,6 +71,12 @@ fs::path generatedProject(int count)
 }
 
 } // namespace
+
+const fs::path& benchScratchFolder()
+{
+    static const TemporaryDirectory folder("tolvin-bench");
+    return folder.path();
+}
 
 const fs::path& generatedCardFolder(int count)
 {
