@@ -1721,6 +1721,9 @@ private:
     // its place and size where the document gives none) and shared as it was when nothing
     // of it changed; without, the cards are new and put in canonical z-order.
     static PlacedBoard placedBoard(const ProjectDocument& document, const CanvasCardList* existing = nullptr);
+    // The same for a board placed afresh from `nodes`, whose titles and contents move into
+    // the cards rather than being copied.
+    static PlacedBoard placedBoard(std::vector<ProjectNode> nodes, const std::vector<CardLayout>& layouts);
     void applyDocument(const ProjectDocument& document, bool reuseExistingCards);
     void applyDocument(const ProjectDocument& document, PlacedBoard placed, bool reuseExistingCards);
     // What follows a load: the history restored, the content taken as saved, the monitor
@@ -1750,7 +1753,7 @@ private:
     };
     void handOverBackgroundLoad(BackgroundLoad& load);
     // The placed card for a document node (repaired), updating `existing` when given.
-    static CanvasCard placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing);
+    static CanvasCard placedCardFromNode(ProjectNode node, const CardLayout* layout, const CanvasCard* existing);
     // Takes what `reader` read into the store (the board file and the side files as they are
     // now, bindings of cards not bound yet) and keeps `deltas` for the next save to merge.
     void adoptExternalMerge(const ProjectStore& reader, std::vector<ExternalCardDelta> deltas, ProjectSnapshot folderBefore);

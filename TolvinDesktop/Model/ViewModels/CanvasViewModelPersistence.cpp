@@ -582,7 +582,7 @@ void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
                 // The save queue's copy of the session state (as large as the board's
                 // bindings) is made beside the placing, which reads only the document.
                 std::jthread copy([&load = *load] { load.queuedState = load.store->saveSessionState(); });
-                load->placed = placedBoard(*load->document);
+                load->placed = placedBoard(std::move(load->document->nodes), load->document->layouts);
                 // The hand-over signs every card for the save baseline: signed here instead.
                 const auto& cards = load->placed.cards;
                 parallelBatches(cards.size(), parallelThreadCount(cards.size(), cardsPerThread), 64,
@@ -710,9 +710,10 @@ CardData CanvasViewModel::normalizePersistedCardData(CardData card)
     return card;
 }
 
-CanvasCard CanvasViewModel::placedCardFromNode(const ProjectNode& node, const CardLayout* layout, const CanvasCard* existing)
+CanvasCard CanvasViewModel::placedCardFromNode(ProjectNode node, const CardLayout* layout, const CanvasCard* existing)
 {
-    CardData data = normalizePersistedCardData(CardData(node.id, node.title, node.shadowEnabled, node.responsibleAgentChatId, node.payload));
+    CardData data = normalizePersistedCardData(
+        CardData(node.id, std::move(node.title), node.shadowEnabled, node.responsibleAgentChatId, std::move(node.payload)));
     if (existing) {
         CanvasCard card = *existing;
         const CardData& before = card.card;
@@ -731,7 +732,7 @@ CanvasCard CanvasViewModel::placedCardFromNode(const ProjectNode& node, const Ca
             card.actualHeight = layout->actualHeight;
         }
         card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
-        card.unreadableReason = node.unreadableReason;
+        card.unreadableReason = std::move(node.unreadableReason);
         return card;
     }
     CanvasCard card(std::move(data), layout ? layout->position.cgPoint() : canvasCenter, node.parentID, node.createdAt);
@@ -739,35 +740,22 @@ CanvasCard CanvasViewModel::placedCardFromNode(const ProjectNode& node, const Ca
     card.actualWidth = layout ? layout->actualWidth : CanvasCard::unmeasuredWidth;
     card.actualHeight = layout ? layout->actualHeight : CanvasCard::unmeasuredHeight;
     card.snapConstraints = layout ? layout->snapConstraints : std::nullopt;
-    card.unreadableReason = node.unreadableReason;
+    card.unreadableReason = std::move(node.unreadableReason);
     return card;
 }
 
 CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument& document, const CanvasCardList* existingCards)
 {
+    if (!existingCards)
+        return placedBoard(document.nodes, document.layouts);
     // With a repeated id the first entry wins.
     std::unordered_map<Uuid, const CardLayout*> layouts;
     for (const auto& layout : document.layouts)
         layouts.emplace(layout.id, &layout);
     std::unordered_map<Uuid, SharedCanvasCard> existing;
-    if (existingCards) {
-        for (const auto& card : *existingCards)
-            existing.emplace(card->id, card);
-    }
+    for (const auto& card : *existingCards)
+        existing.emplace(card->id, card);
     PlacedBoard board;
-    if (!existingCards) {
-        // A board placed afresh: each card stands alone, so they are made on a few threads.
-        board.cards.resize(document.nodes.size());
-        parallelBatches(document.nodes.size(), parallelThreadCount(document.nodes.size(), cardsPerThread), 64, [&] {
-            return [&](size_t index) {
-                const ProjectNode& node = document.nodes[index];
-                const auto layout = layouts.find(node.id);
-                board.cards[index] = makeSharedCard(placedCardFromNode(node, layout == layouts.end() ? nullptr : layout->second, nullptr));
-            };
-        });
-        board.cards = GroupZOrderCanonicalizer::canonicalized(board.cards);
-        return board;
-    }
     board.cards.reserve(document.nodes.size());
     for (const auto& node : document.nodes) {
         const auto layout = layouts.find(node.id);
@@ -777,6 +765,27 @@ CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(const ProjectDocument&
         // A card nothing changed stays the one shared with the board's history and views.
         board.cards.push_back(before && card == *before ? std::move(current.mapped()) : makeSharedCard(std::move(card)));
     }
+    return board;
+}
+
+CanvasViewModel::PlacedBoard CanvasViewModel::placedBoard(std::vector<ProjectNode> nodes, const std::vector<CardLayout>& layouts)
+{
+    // With a repeated id the first entry wins.
+    std::unordered_map<Uuid, const CardLayout*> layoutsById;
+    layoutsById.reserve(layouts.size());
+    for (const auto& layout : layouts)
+        layoutsById.emplace(layout.id, &layout);
+    // Each card stands alone, so a large board's are made on a few threads.
+    PlacedBoard board;
+    board.cards.resize(nodes.size());
+    parallelBatches(nodes.size(), parallelThreadCount(nodes.size(), cardsPerThread), 64, [&] {
+        return [&](size_t index) {
+            const auto layout = layoutsById.find(nodes[index].id);
+            board.cards[index]
+                = makeSharedCard(placedCardFromNode(std::move(nodes[index]), layout == layoutsById.end() ? nullptr : layout->second, nullptr));
+        };
+    });
+    board.cards = GroupZOrderCanonicalizer::canonicalized(board.cards);
     return board;
 }
 
