@@ -214,6 +214,8 @@ void DesktopApplication::tearDown()
     m_onboarding.reset();
     m_onboardingAccess.reset();
     m_saveNoticeBar.reset();
+    m_rightSidebarShownObserver = {};
+    m_rightSidebarMaking.disconnect();
     m_rightSidebar.reset();
     m_rightSidebarModel.reset();
     m_chatPreviewConnection = {};
@@ -677,8 +679,30 @@ void DesktopApplication::presentChatColumn()
     m_rightSidebarModel = std::make_unique<RightSidebarModel>(board, *m_chatViewModel, *m_shellModel, *m_canvasBindings, m_taskScheduler,
         m_modalRunner.get());
     m_rightSidebarModel->captureWindowImage = [this] { return m_mainWindow ? m_mainWindow->captureImage() : std::optional<ScreenImage>(); };
-    m_rightSidebar = std::make_unique<RightSidebarView>(*m_rightSidebarModel, m_taskScheduler, m_desktopLauncher.get(), m_modalRunner.get());
-    m_mainWindow->shell().setRightSidebarContent(m_rightSidebar.get());
+    makeRightSidebarViewWhenShown();
+}
+
+void DesktopApplication::makeRightSidebarViewWhenShown()
+{
+    if (m_rightSidebar || !m_rightSidebarModel || !m_mainWindow)
+        return;
+    if (m_shellModel->isRightSidebarVisible()) {
+        m_rightSidebarShownObserver = {};
+        m_rightSidebar = std::make_unique<RightSidebarView>(*m_rightSidebarModel, m_taskScheduler, m_desktopLauncher.get(), m_modalRunner.get());
+        m_mainWindow->shell().setRightSidebarContent(m_rightSidebar.get());
+        return;
+    }
+    // The shell speaks before it changes; the look comes at the same turn as the shell's
+    // own refresh, ahead of the frame that shows the column.
+    m_rightSidebarShownObserver = m_shellModel->objectWillChange.connect([this] {
+        if (!m_rightSidebarMaking.connected())
+            m_rightSidebarMaking = Glib::signal_idle().connect(
+                [this] {
+                    makeRightSidebarViewWhenShown();
+                    return false;
+                },
+                Glib::PRIORITY_HIGH_IDLE);
+    });
 }
 
 void DesktopApplication::installAgentSetupGate()

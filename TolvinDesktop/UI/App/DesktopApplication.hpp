@@ -185,8 +185,10 @@ private:
     void presentMainWindow();
     // The canvas menu's share commands and file reveal, once the pane exists.
     void installCanvasMenuCommands();
-    // The chat model and the right column's content.
+    // The chat model and the right column's model; the column's widgets are made the
+    // first time it shows (most launches keep it closed).
     void presentChatColumn();
+    void makeRightSidebarViewWhenShown();
     // The left column: the files tree and the inbox, with the shell's inbox actions.
     void presentLeftSidebar();
     // The gate's view over the main window, with the chat's agent checkers.
@@ -238,6 +240,8 @@ private:
     std::unique_ptr<ChatViewModel> m_chatViewModel;
     std::unique_ptr<RightSidebarModel> m_rightSidebarModel;
     std::unique_ptr<RightSidebarView> m_rightSidebar;
+    Connection m_rightSidebarShownObserver;
+    sigc::connection m_rightSidebarMaking;
     std::unique_ptr<SaveNoticeBar> m_saveNoticeBar;
     std::unique_ptr<FileTrash> m_fileTrash;
     std::unique_ptr<BrowserInboxShellActions> m_inboxShellActions;

@@ -1,15 +1,10 @@
 #include "Model/Services/ProjectSync/GioFolderWatch.hpp"
 
 #include "Model/Services/ProjectSync/ProjectPackageMonitor.hpp"
+#include "Platform/FolderWalk.hpp"
 #include "Platform/InotifyProbe.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstring>
-#include <memory>
-#include <string_view>
 #include <system_error>
 
 namespace tolvin::desktop {
@@ -30,7 +25,13 @@ bool GioFolderWatch::start(const fs::path& folder, Handler handler)
     m_root = folder;
     m_handler = std::move(handler);
     std::vector<fs::path> folders { folder, folder / ".tolvin" };
-    collectWalkedFolders(folder, folders);
+    // Read by the entries' own types: a board's files, most of its entries, cost only their
+    // names. Whether a folder is walked is decided by its path alone, and no folder below one
+    // that is not walked is walked either.
+    FolderWalk::forEachFolderBelow(folder, [&](const fs::path& below) {
+        if (isWalked(below))
+            folders.push_back(below);
+    });
     const InotifyProbe probe;
     for (const auto& each : folders) {
         if (!fs::is_directory(each, error))
@@ -42,31 +43,6 @@ bool GioFolderWatch::start(const fs::path& folder, Handler handler)
         }
     }
     return true;
-}
-
-void GioFolderWatch::collectWalkedFolders(const fs::path& folder, std::vector<fs::path>& into) const
-{
-    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
-    if (!directory)
-        return;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        // Symbolic links are not followed.
-        bool isDirectory = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat status {};
-            isDirectory = ::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (!isDirectory)
-            continue;
-        fs::path child = folder / name;
-        if (!isWalked(child))
-            continue;
-        into.push_back(child);
-        collectWalkedFolders(child, into);
-    }
 }
 
 bool GioFolderWatch::watch(const fs::path& folder)

@@ -23,9 +23,6 @@ public:
 
 private:
     bool watch(const std::filesystem::path& folder);
-    // The walked folders below `folder`, depth first, read by their entries' own types, so
-    // that the files among them (most of a board's entries) cost no more than their names.
-    void collectWalkedFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& into) const;
     // Whether a snapshot walks `folder` (hidden folders and most resource folders it skips).
     bool isWalked(const std::filesystem::path& folder) const;
     static void changed(GFileMonitor* monitor, GFile* file, GFile* other, GFileMonitorEvent event, gpointer self);
