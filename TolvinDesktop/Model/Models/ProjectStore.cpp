@@ -104,7 +104,7 @@ std::optional<ProjectDocument> ProjectStore::load(std::stop_token stop, const Pr
     std::vector<FilesystemWorkspaceEntry>().swap(state.entries);
     returnFreedMemory();
     m_state.filesystemBindings = std::move(cards.bindings);
-    m_state.formerBindings.clear();
+    m_state.formerBindings = {};
     m_state.sideFiles = std::move(cards.sideFiles);
     m_state.loadedStructureVersion = 3;
     m_state.eligibleCardStorageModes.clear();
@@ -160,8 +160,8 @@ void ProjectStore::startFresh()
 
 std::optional<FilesystemCardBinding> ProjectStore::filesystemBinding(const Uuid& cardID) const
 {
-    const auto found = m_state.filesystemBindings.find(cardID);
-    if (found == m_state.filesystemBindings.end())
+    const auto found = m_state.filesystemBindings->find(cardID);
+    if (found == m_state.filesystemBindings->end())
         return std::nullopt;
     return found->second;
 }
@@ -181,9 +181,10 @@ void ProjectStore::registerFilesystemBinding(const Uuid& cardID, std::string rel
                 files[file.path].contentDigest = FileBaseline::contentDigestOf(file.text);
         }
     }
+    SideFileBaselines& sideFiles = m_state.sideFiles.edit();
     for (auto& [name, baseline] : files)
-        m_state.sideFiles.insert_or_assign(name, std::move(baseline));
-    m_state.filesystemBindings.insert_or_assign(cardID, FilesystemCardBinding(std::move(relativePath), kind, ownership));
+        sideFiles.insert_or_assign(name, std::move(baseline));
+    m_state.filesystemBindings.edit().insert_or_assign(cardID, FilesystemCardBinding(std::move(relativePath), kind, ownership));
 }
 
 bool ProjectStore::save(const ProjectDocument& document)
@@ -210,8 +211,11 @@ void ProjectStore::applySaveSessionState(SaveSessionState state)
 
 void ProjectStore::noteWrittenSideFiles(const SideFileBaselines& written)
 {
+    if (written.empty())
+        return;
+    SideFileBaselines& sideFiles = m_state.sideFiles.edit();
     for (const auto& [path, baseline] : written)
-        m_state.sideFiles.insert_or_assign(path, baseline);
+        sideFiles.insert_or_assign(path, baseline);
 }
 
 size_t ProjectStore::cardFileReadLimit(UserDefaults& defaults)

@@ -41,6 +41,7 @@
 #include "Model/Models/ProjectDocument.hpp"
 #include "Model/Models/ProjectFileNames.hpp"
 #include "Model/Models/ProjectFolderReader.hpp"
+#include "Platform/CopyOnWrite.hpp"
 #include "Platform/DateTime.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Platform/Uuid.hpp"
@@ -96,14 +97,16 @@ public:
         // Always left empty.
         std::unordered_map<Uuid, StoredCardContentStorageMode> eligibleCardStorageModes {};
         bool sawCurrentCardEnvelopeDuringLoad = false;
-        FilesystemBindings filesystemBindings {};
+        // The maps are shared between copies (the store's, its save queue's, a save's)
+        // until one of them changes.
+        CopyOnWrite<FilesystemBindings> filesystemBindings {};
         // The bindings of cards that left the board (deleted, or their creation undone),
         // their files' baselines kept in `sideFiles`: a card that comes back (an undo, a
         // redo) is saved to its file again. Emptied by a load and a retarget.
-        FilesystemBindings formerBindings {};
+        CopyOnWrite<FilesystemBindings> formerBindings {};
         BoardFileBaseline boardFile {};
         // What was last read or written at each side file.
-        SideFileBaselines sideFiles {};
+        CopyOnWrite<SideFileBaselines> sideFiles {};
 
         // The state for saving the same board into another folder: that folder, structure
         // version 3, no storage modes, no current envelope seen, the bindings kept, and
@@ -187,8 +190,8 @@ public:
     void startFresh();
 
     std::optional<FilesystemCardBinding> filesystemBinding(const Uuid& cardID) const;
-    const FilesystemBindings& filesystemBindingsByCardID() const { return m_state.filesystemBindings; }
-    const SideFileBaselines& sideFileBaselines() const { return m_state.sideFiles; }
+    const FilesystemBindings& filesystemBindingsByCardID() const { return *m_state.filesystemBindings; }
+    const SideFileBaselines& sideFileBaselines() const { return *m_state.sideFiles; }
     // Ties the card to a file of the project folder, so the next save writes the card there;
     // the file as it stands now is the one the card was made from (its baseline), and,
     // given, `content` (the card's payload) what it holds: a save leaves the file as it

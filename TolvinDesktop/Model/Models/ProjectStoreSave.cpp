@@ -115,9 +115,9 @@ public:
     SaveRun(const ProjectStore& store, const std::optional<FilesystemWorkspaceState>& previous, const ProjectDocument& document)
         : m_root(store.projectURL())
         , m_reader(store.projectURL(), store.m_services.cardFileReadLimit)
-        , m_bindings(store.m_state.filesystemBindings)
-        , m_formerBindings(store.m_state.formerBindings)
-        , m_baselines(store.m_state.sideFiles)
+        , m_bindings(*store.m_state.filesystemBindings)
+        , m_formerBindings(*store.m_state.formerBindings)
+        , m_baselines(*store.m_state.sideFiles)
         , m_reservedPaths(store.existingFilesystemPaths())
     {
         if (previous) {

@@ -82,9 +82,10 @@ void CanvasViewModel::adoptExternalMerge(const ProjectStore& reader, std::vector
     // with them and may replace them. Bindings of cards not yet saved stay.
     ProjectStore::SaveSessionState state = m_projectStore->saveSessionState();
     state.boardFile = reader.boardFileBaseline();
-    state.filesystemBindings = bindingsAfterMerge(std::move(state.filesystemBindings), reader.filesystemBindingsByCardID());
+    state.filesystemBindings = bindingsAfterMerge(*state.filesystemBindings, reader.filesystemBindingsByCardID());
+    SideFileBaselines& sideFiles = state.sideFiles.edit();
     for (const auto& [path, baseline] : reader.sideFileBaselines())
-        state.sideFiles.insert_or_assign(path, baseline);
+        sideFiles.insert_or_assign(path, baseline);
     m_projectStore->applySaveSessionState(std::move(state));
     syncQueuedProjectSaveSessionStateFromProjectStore();
     for (auto& delta : deltas)

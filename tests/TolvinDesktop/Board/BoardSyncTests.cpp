@@ -593,7 +593,7 @@ TEST(BoardSyncSessionState, RetargetingKeepsOnlyTheBindings)
     state.loadedStructureVersion = 2;
     state.eligibleCardStorageModes.emplace(fixedId(1), StoredCardContentStorageMode {});
     state.sawCurrentCardEnvelopeDuringLoad = true;
-    state.filesystemBindings.emplace(fixedId(2), FilesystemCardBinding("a.md", CardKind::richText, FilesystemCardFileOwnership::userFile));
+    state.filesystemBindings.edit().emplace(fixedId(2), FilesystemCardBinding("a.md", CardKind::richText, FilesystemCardFileOwnership::userFile));
     state.boardFile = { ProjectStore::BoardFileBaseline::Status::present, "digest" };
 
     const auto moved = state.retargeted("/new");

@@ -471,8 +471,16 @@ TEST_F(ProjectStoreSave, QueuedSavesRunInTurnFromTheLastSavedState)
         results.push_back(queue.save(documentOf({ node(1, "Note", markdown("final")) })));
         results.front().wait();
         EXPECT_TRUE(results.front().get().success);
-        EXPECT_EQ(queue.state().filesystemBindings.at(fixedId(1)).relativePath, "note.md");
+        EXPECT_EQ(queue.state().filesystemBindings->at(fixedId(1)).relativePath, "note.md");
         store.applySaveSessionState(results.front().get().state);
+        // One copy of the bindings and baselines for the store and its queue, until one
+        // of them changes its own.
+        EXPECT_EQ(&store.filesystemBindingsByCardID(), &*queue.state().filesystemBindings);
+        EXPECT_EQ(&store.sideFileBaselines(), &*queue.state().sideFiles);
+        store.registerFilesystemBinding(fixedId(2), "other.md", CardKind::richText, userFile);
+        EXPECT_TRUE(store.filesystemBinding(fixedId(2)));
+        EXPECT_FALSE(queue.state().filesystemBindings->contains(fixedId(2))) << "a binding the store made reached its queue's state";
+        EXPECT_FALSE(queue.state().sideFiles->contains("other.md"));
     }
     EXPECT_EQ(read("note.md"), "final");
     EXPECT_EQ(store.boardFileBaseline().digest, sha256Hex(read(".tolvin/workspace.json")));

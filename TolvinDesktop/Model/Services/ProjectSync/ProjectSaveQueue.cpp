@@ -93,7 +93,7 @@ void ProjectSaveQueue::runWaiting()
         } else {
             // A save that failed midway still wrote some side files: they are ours now.
             for (const auto& [path, baseline] : result.writtenSideFiles)
-                m_state.sideFiles.insert_or_assign(path, baseline);
+                m_state.sideFiles.edit().insert_or_assign(path, baseline);
         }
     }
     lock.unlock();
