@@ -21,6 +21,7 @@ Rect CardFrameIndex::frameForCard(const CanvasCard& card) const
 
 void CardFrameIndex::rebuild(const CanvasCardList& cards)
 {
+    ++m_revision;
     m_index.removeAll();
     m_frames.clear();
     m_frames.reserve(cards.size());
@@ -34,6 +35,7 @@ void CardFrameIndex::rebuild(const CanvasCardList& cards)
 
 void CardFrameIndex::update(const CanvasCard& card)
 {
+    ++m_revision;
     const Rect frame = frameForCard(card);
     if (const auto old = m_frames.find(card.id); old != m_frames.end() && old->second != frame)
         m_index.remove(card.id, old->second);
@@ -43,6 +45,7 @@ void CardFrameIndex::update(const CanvasCard& card)
 
 void CardFrameIndex::remove(const Uuid& id)
 {
+    ++m_revision;
     if (const auto old = m_frames.find(id); old != m_frames.end()) {
         m_index.remove(id, old->second);
         m_frames.erase(old);

@@ -7,6 +7,7 @@
 #include "Model/Models/CanvasCard.hpp"
 #include "Render/Index/SpatialHashIndex.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace tolvin::desktop {
@@ -22,7 +23,11 @@ public:
     Rect frameForCard(const CanvasCard& card) const;
 
     // Live frames of a move or resize in progress (input handling sets them).
-    void setFrameOverrides(CardIdMap<Rect> overrides) { m_overrides = std::move(overrides); }
+    void setFrameOverrides(CardIdMap<Rect> overrides)
+    {
+        m_overrides = std::move(overrides);
+        ++m_revision;
+    }
     const CardIdMap<Rect>& frameOverrides() const { return m_overrides; }
 
     // Empties the index and files every card under its frame.
@@ -32,6 +37,8 @@ public:
     void remove(const Uuid& id);
 
     std::optional<Rect> cachedFrame(const Uuid& id) const;
+    // Raised by every change above: equal revisions give every card the same frame.
+    uint64_t revision() const { return m_revision; }
     using Index = SpatialHashIndex<Uuid, CardIdHash, CardIdEqual>;
     const Index& index() const { return m_index; }
 
@@ -62,6 +69,7 @@ private:
     Index m_index;
     CardIdMap<Rect> m_frames;
     CardIdMap<Rect> m_overrides;
+    uint64_t m_revision = 0;
 };
 
 } // namespace tolvin::desktop

@@ -488,6 +488,7 @@ void CanvasDocumentController::prepareContent(const Rect& rect)
 
 void CanvasDocumentController::removeCardState(const Uuid& id)
 {
+    m_settledCards.erase(id);
     m_visibleIds.erase(id);
     m_deferredRecycleIds.erase(id);
     removeDirectLiveSurface(id, false);
@@ -663,6 +664,7 @@ void CanvasDocumentController::updateLayerAppearance(const CanvasCard& card, boo
 
 void CanvasDocumentController::recycle(const Uuid& id)
 {
+    m_settledCards.erase(id);
     removeLoadingView(id, true);
     clearGroupSliderControls(id);
     clearTransitionEditor(id);
@@ -701,6 +703,15 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
     const LayerAppearanceContext context = makeLayerAppearanceContext();
     const std::optional<Uuid> editable = model.editableCardId.get();
     handleEditorsInPass(editable);
+
+    PassInputs inputs { model.cardsVersion(), model.currentFolderId.get(), m_frames.revision(), selection, context.selectionBorderColor, editable,
+        model.fullscreenCardId.get(), m_resizeLiveView ? std::optional(m_resizeLiveView->cardId) : std::nullopt,
+        m_scrollView ? m_scrollView->magnification() : 1.0, m_backingScale, m_frozen, m_isEditTransition, isSnapshotCaptureDeferredForZoom(),
+        !model.delegatedActionTaskVisualStates.get().empty() };
+    if (inputs != m_settledInputs) {
+        m_settledCards.clear();
+        m_settledInputs = std::move(inputs);
+    }
 
     CardIdSet target;
     target.reserve(m_visibleIds.size());
@@ -747,8 +758,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         }
         for (const auto& id : recycleIds)
             m_deferredRecycleIds.erase(id);
-        for (const auto& id : target)
-            m_deferredRecycleIds.erase(id);
+        std::erase_if(m_deferredRecycleIds, [&](const Uuid& id) { return target.contains(id); });
     }
     m_visibleIds = target;
 
@@ -763,6 +773,13 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         if (found == cardsById.end())
             continue;
         const CanvasCard& card = *found->second;
+        const bool selected = selection.contains(id);
+        if (const auto settled = m_settledCards.find(id); settled != m_settledCards.end()) {
+            if (settled->second.card == &card && settled->second.selected == selected
+                && m_layers.ledger().appliedKey(id) == settled->second.appliedKey)
+                continue;
+            m_settledCards.erase(settled);
+        }
         syncGroupSliderControlsInPass(card);
         if (m_pendingPostEditSnapshotIds.contains(id)) {
             // Waits for its post-edit snapshot: left alone but for its placeholder.
@@ -773,7 +790,7 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
             ensureResizeLiveView(card);
             continue;
         }
-        updateLayerAppearance(card, selection.contains(id), context);
+        updateLayerAppearance(card, selected, context);
         if (editable == id) {
             removeDirectLiveSurface(id, false);
             ensureEditor(card);
@@ -806,8 +823,13 @@ void CanvasDocumentController::updateVisible(const Rect& targetRect)
         const auto scale = m_layers.renderScale(card);
         const auto scaleKey = scale ? snapshotScaleKey(*scale) : std::nullopt;
         if (scaleKey && m_layers.ledger().appliedSignature(id) == cardSignature
-            && m_layers.ledger().appliedKey(id) == snapshotCacheKey(cardSignature, *scaleKey))
+            && m_layers.ledger().appliedKey(id) == snapshotCacheKey(cardSignature, *scaleKey)) {
+            // Image cards look at their pictures' backgrounds and groups at their members,
+            // which the pass inputs do not follow.
+            if (card.card.kind != CardKind::image && !card.card.isGroupNode() && !m_pendingPostEditSnapshotIds.contains(id))
+                m_settledCards.insert_or_assign(id, SettledCard { &card, selected, snapshotCacheKey(cardSignature, *scaleKey) });
             continue;
+        }
         if (captureDeferred)
             continue;
         if (frame.intersects(renderRect))

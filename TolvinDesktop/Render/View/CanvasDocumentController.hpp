@@ -536,6 +536,35 @@ private:
         bool framesInStep = false;
     };
     PassCoverage m_lastPass;
+    // What a card's part of a pass depends on besides the card itself and its applied
+    // bitmap. While it stays the same, a card the last pass left settled (a snapshot card
+    // showing its current bitmap, with no editor, placeholder or live view) is passed over:
+    // the pass would do nothing to it. Far zoomed out a pass meets a thousand cards and a
+    // pan runs one every frame.
+    struct PassInputs {
+        int64_t cardsVersion = -1;
+        std::optional<Uuid> folder;
+        uint64_t framesRevision = 0;
+        std::set<Uuid> selection;
+        Rgba selectionBorderColor;
+        std::optional<Uuid> editable;
+        std::optional<Uuid> fullscreen;
+        std::optional<Uuid> resizing;
+        double magnification = 1;
+        std::optional<double> backingScale;
+        bool frozen = false;
+        bool editTransition = false;
+        bool captureDeferred = false;
+        bool hasDelegatedTasks = false;
+        bool operator==(const PassInputs&) const = default;
+    };
+    struct SettledCard {
+        const CanvasCard* card = nullptr;
+        bool selected = false;
+        int64_t appliedKey = 0;
+    };
+    PassInputs m_settledInputs;
+    CardIdMap<SettledCard> m_settledCards;
     std::unique_ptr<SnapshotImageDependencies> m_imageDependencies;
 
     // Measured sizes.

@@ -391,5 +391,52 @@ TEST_F(RenderViewController, GroupColoursAgentTasksAndAccentsReachTheLayers)
     EXPECT_EQ(liveLayer->liveBorder, (DirectLiveSurfaceBorder { 2, selectionOutlineColor(DedicatedAgentAccentPreset::green) }));
 }
 
+// A pan's pass passes over the cards that show their current pictures; what changes for
+// one of them still reaches its layer on the next pass.
+TEST_F(RenderViewController, APanPassesOverCardsShowingTheirPicturesButTheirChangesReachTheLayers)
+{
+    const auto shown = card({ 100, 100 });
+    const auto other = card({ 600, 100 });
+    show({ shown, other });
+    ASSERT_TRUE(hasBitmap(shown));
+    const auto pan = [&] {
+        scroll.scrollWheel({ .deltaX = 0, .deltaY = 5 });
+        pump.runPending();
+    };
+    pan();
+    const size_t renders = view.snapshotLayers().renderCount();
+    pan();
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders);
+    EXPECT_TRUE(hasBitmap(shown));
+
+    model.setSelectedCardIds({ shown->id });
+    pan();
+    EXPECT_EQ(layer(shown)->borderWidth, 2) << "selected";
+    model.setSelectedCardIds({});
+    pan();
+    EXPECT_EQ(layer(shown)->borderWidth, 0) << "no longer selected";
+
+    view.invalidateSnapshot(shown->id);
+    pan();
+    EXPECT_EQ(view.snapshotLayers().renderCount(), renders + 1) << "a stale picture is drawn again";
+    EXPECT_TRUE(hasBitmap(shown));
+
+    using Phase = DelegatedActionTaskVisualState::Phase;
+    model.delegatedActionTaskVisualStates = { { .chatId = Uuid::random(), .selectionIds = { other->id }, .phase = Phase::thinking } };
+    pan();
+    EXPECT_EQ(layer(other)->borderColor, delegatedTaskBorderColor(std::nullopt)) << "a running task borders its card";
+
+    const Rect dragged { 700, 400, 360, 200 };
+    view.applyInteractionDraftFrames({ { shown->id, dragged } }, { shown->id });
+    pan();
+    EXPECT_EQ(layer(shown)->frame, dragged) << "a card moved by a drag";
+
+    CanvasCard moved = *other;
+    moved.position = { 1200, 300 };
+    show({ shown, makeSharedCard(std::move(moved)) });
+    pan();
+    EXPECT_EQ(layer(other)->frame.origin, Point(1200, 300)) << "a card moved on the board";
+}
+
 } // namespace
 } // namespace tolvin::desktop

@@ -50,6 +50,32 @@ void appendOutline(GtkSnapshot* snapshot, const GskRoundedRect& outline, float w
     gtk_snapshot_append_border(snapshot, &outline, widths, colors);
 }
 
+// The size in points a layer's bitmap covers: the size it was drawn at (a group's header
+// strip only).
+Size contentsSize(const CardLayer& layer)
+{
+    return layer.contents->pointSize().width > 0
+        ? layer.contents->pointSize()
+        : Size { layer.contents->pixelWidth() / layer.contentsScale, layer.contents->pixelHeight() / layer.contentsScale };
+}
+
+bool fitsFrame(const CardLayer& layer)
+{
+    const Size size = contentsSize(layer);
+    return size.width <= layer.frame.width() && size.height <= layer.frame.height();
+}
+
+// The card's shadow, flat: its colour at half its opacity over the frame moved by the
+// shadow's offset and grown by half its blur, where the blurred shadow is about that dark.
+void appendFlatShadow(GtkSnapshot* snapshot, const CardLayer& layer)
+{
+    const LayerShadow& shadow = layer.shadow;
+    const GdkRGBA color = toolkitColor(*shadow.color, shadow.opacity / 2);
+    const Rect area = layer.frame.offsetBy(shadow.offset.width, shadow.offset.height).insetBy(-shadow.radius / 2, -shadow.radius / 2);
+    const graphene_rect_t bounds = graphicRect(area);
+    gtk_snapshot_append_color(snapshot, &color, &bounds);
+}
+
 } // namespace
 
 CanvasDocumentWidget::CanvasDocumentWidget(CanvasDocumentController& controller, const CanvasScrollModel& scrollView)
@@ -111,19 +137,33 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
 
     const auto drawnLayers = m_controller.drawnLayers(viewport.documentVisibleRect());
     const bool drawsWithCairo = drawsWithCairoRenderer(GTK_WIDGET(gobj()));
+    // Far zoomed out a card's corners and shadow are a pixel or two wide: each card is
+    // drawn flat, its shadow a plain rectangle and its picture unclipped, which the GL
+    // renderer draws in a few batched quads instead of a blurred nine-slice and a rounded
+    // clip per card.
+    const bool flat = scale < flatCardMagnification;
     for (const auto& drawn : drawnLayers) {
         const CardLayer& layer = *drawn.layer;
         const GskRoundedRect outline = roundedRect(layer.frame, layer.cornerRadius);
         if (layer.shadow.opacity > 0 && layer.shadow.color) {
-            const GdkRGBA color = toolkitColor(*layer.shadow.color, layer.shadow.opacity);
-            gtk_snapshot_append_outset_shadow(snapshot, &outline, &color, static_cast<float>(layer.shadow.offset.width),
-                static_cast<float>(layer.shadow.offset.height), 0, static_cast<float>(layer.shadow.radius));
+            if (flat)
+                appendFlatShadow(snapshot, layer);
+            else {
+                const GdkRGBA color = toolkitColor(*layer.shadow.color, layer.shadow.opacity);
+                gtk_snapshot_append_outset_shadow(snapshot, &outline, &color, static_cast<float>(layer.shadow.offset.width),
+                    static_cast<float>(layer.shadow.offset.height), 0, static_cast<float>(layer.shadow.radius));
+            }
         }
         const bool dimmed = layer.opacity < 1;
         if (dimmed)
             gtk_snapshot_push_opacity(snapshot, layer.opacity);
-        gtk_snapshot_push_rounded_clip(snapshot, &outline);
         const graphene_rect_t frame = graphicRect(layer.frame);
+        // Flat, only a picture reaching out of the frame is clipped (to the frame's rectangle).
+        const bool clipped = !flat || (layer.contents && !layer.hidden && !fitsFrame(layer));
+        if (!flat)
+            gtk_snapshot_push_rounded_clip(snapshot, &outline);
+        else if (clipped)
+            gtk_snapshot_push_clip(snapshot, &frame);
         if (drawn.live)
             gtk_snapshot_append_color(snapshot, &livePlaceholder, &frame);
         else if (layer.backgroundColor && layer.backgroundColor->alpha > 0) {
@@ -131,10 +171,7 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             gtk_snapshot_append_color(snapshot, &background, &frame);
         }
         if (layer.contents && !layer.hidden) {
-            // The bitmap covers the size it was drawn at (a group's header strip only).
-            const Size drawnSize = layer.contents->pointSize().width > 0
-                ? layer.contents->pointSize()
-                : Size { layer.contents->pixelWidth() / layer.contentsScale, layer.contents->pixelHeight() / layer.contentsScale };
+            const Size drawnSize = contentsSize(layer);
             const graphene_rect_t area = graphicRect({ layer.frame.origin, drawnSize });
             // Far zoomed out, a halved copy near the drawn size (GTK 4.8 draws scaled
             // textures with a plain linear filter).
@@ -146,7 +183,8 @@ void CanvasDocumentWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& sna
             else
                 gtk_snapshot_append_texture(snapshot, texture(bitmap), &area);
         }
-        gtk_snapshot_pop(snapshot);
+        if (clipped)
+            gtk_snapshot_pop(snapshot);
         // A live card's border goes around its live view, over it (appendLiveBorders).
         const float width = drawn.live ? 0.0f : static_cast<float>(layer.borderWidth);
         const GdkRGBA borderColor = toolkitColor(layer.borderColor.value_or(Rgba { 0, 0, 0, 0 }));

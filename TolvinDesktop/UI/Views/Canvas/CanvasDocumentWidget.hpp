@@ -28,6 +28,10 @@ public:
     CanvasDocumentWidget(CanvasDocumentController& controller, const CanvasScrollModel& scrollView);
     ~CanvasDocumentWidget() override;
 
+    // Below this magnification cards are drawn flat: a plain rectangle for the shadow and
+    // the picture without the rounded clip.
+    static constexpr double flatCardMagnification = 2.0 / 3;
+
     // Frames drawn so far, for tests and the benchmark.
     size_t frameCount() const { return m_frameCount; }
     // The background pattern's tile and how often it was drawn.
