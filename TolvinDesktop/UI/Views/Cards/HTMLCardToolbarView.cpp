@@ -10,7 +10,7 @@
 #include "UI/Views/Components/CardToolbarColorPaletteButton.hpp"
 #include "UI/Views/Components/CardToolbarDivider.hpp"
 #include "UI/Views/Components/CardToolbarDropdown.hpp"
-#include "UI/Views/Components/CardToolbarSurface.hpp"
+#include "UI/Views/Components/CardToolbarPanel.hpp"
 #include "UI/Views/Components/CardToolbarToggleButton.hpp"
 
 namespace tolvin::desktop {
@@ -151,7 +151,7 @@ std::vector<Gtk::Widget*> HTMLCardToolbarView::rowControls() const
 
 void HTMLCardToolbarView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
 {
-    CardToolbarSurface::append(snapshot, get_width(), get_height());
+    CardToolbarPanel::append(snapshot, get_width(), get_height());
     Gtk::Box::snapshot_vfunc(snapshot);
 }
 

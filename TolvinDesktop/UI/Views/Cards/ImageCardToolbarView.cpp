@@ -7,7 +7,7 @@
 #include "UI/Views/Components/CardToolbarButton.hpp"
 #include "UI/Views/Components/CardToolbarColorPaletteButton.hpp"
 #include "UI/Views/Components/CardToolbarDivider.hpp"
-#include "UI/Views/Components/CardToolbarSurface.hpp"
+#include "UI/Views/Components/CardToolbarPanel.hpp"
 #include "UI/Views/Components/CardToolbarToggleButton.hpp"
 
 #include <gtkmm/eventcontrollerlegacy.h>
@@ -342,7 +342,7 @@ std::vector<Gtk::Widget*> ImageCardToolbarView::rowControls() const
 
 void ImageCardToolbarView::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot)
 {
-    CardToolbarSurface::append(snapshot, get_width(), get_height());
+    CardToolbarPanel::append(snapshot, get_width(), get_height());
     Gtk::Box::snapshot_vfunc(snapshot);
 }
 

@@ -1,4 +1,4 @@
-// The card toolbars' surface: a near-white panel with continuous 3-point corners over a
+// The card toolbars' panel: near-white, with continuous 3-point corners over a
 // soft shadow 3 points down. The table, image and HTML card toolbars draw it behind their
 // controls.
 #pragma once
@@ -7,8 +7,8 @@
 
 namespace tolvin::desktop {
 
-struct CardToolbarSurface {
-    CardToolbarSurface() = delete;
+struct CardToolbarPanel {
+    CardToolbarPanel() = delete;
 
     static constexpr double cornerRadius = 3;
     static constexpr double shadowRadius = 8;

@@ -1,4 +1,4 @@
-#include "UI/Views/Components/CardToolbarSurface.hpp"
+#include "UI/Views/Components/CardToolbarPanel.hpp"
 
 #include "Model/Components/CardToolbarMetrics.hpp"
 #include "Render/Controls/ContinuousCorners.hpp"
@@ -7,7 +7,7 @@
 
 namespace tolvin::desktop {
 
-void CardToolbarSurface::append(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double width, double height)
+void CardToolbarPanel::append(const Glib::RefPtr<Gtk::Snapshot>& snapshot, double width, double height)
 {
     GskRoundedRect outline;
     const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, float(width), float(height));
