@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <future>
-#include <thread>
 
 namespace tolvin::desktop {
 
@@ -579,17 +578,15 @@ void CanvasViewModel::beginLoadingProject(std::function<void(bool loaded)> done)
                 load->document = load->store->load(load->stop.get_token(), {}, beforeCards);
             });
             if (load->document) {
-                // The save queue's copy of the session state (as large as the board's
-                // bindings) is made beside the placing, which reads only the document.
-                std::jthread copy([&load = *load] { load.queuedState = load.store->saveSessionState(); });
+                // The save queue's copy of the session state shares the store's maps.
+                load->queuedState = load->store->saveSessionState();
+                // The cards move out of the document; the hand-over needs only the rest.
                 load->placed = placedBoard(std::move(load->document->nodes), load->document->layouts);
+                std::vector<CardLayout>().swap(load->document->layouts);
                 // The hand-over signs every card for the save baseline: signed here instead.
                 const auto& cards = load->placed.cards;
                 parallelBatches(cards.size(), parallelThreadCount(cards.size(), cardsPerThread), 64,
                     [&] { return [&](size_t index) { cards[index]->historySignature(); }; });
-                // Placing needs the cards and their layouts; the hand-over only the rest.
-                std::vector<ProjectNode>().swap(load->document->nodes);
-                std::vector<CardLayout>().swap(load->document->layouts);
             }
         } catch (const CancellationError&) {
             return;

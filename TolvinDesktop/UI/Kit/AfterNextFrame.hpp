@@ -7,7 +7,6 @@
 #include <gtkmm.h>
 
 #include <functional>
-#include <utility>
 
 namespace tolvin::desktop {
 
@@ -19,37 +18,12 @@ public:
     AfterNextFrame& operator=(const AfterNextFrame&) = delete;
 
     // Replaces the work scheduled before.
-    void schedule(Gtk::Widget& widget, std::function<void()> work)
-    {
-        cancel();
-        const auto clock = widget.get_frame_clock();
-        if (!clock)
-            return scheduleTurn(std::move(work));
-        m_frame = clock->signal_paint().connect([this, work = std::move(work)] {
-            auto pending = work;
-            m_frame.disconnect();
-            scheduleTurn(std::move(pending));
-        });
-        clock->request_phase(Gdk::FrameClock::Phase::PAINT);
-    }
-
-    void cancel()
-    {
-        m_frame.disconnect();
-        m_turn.disconnect();
-    }
-
+    void schedule(Gtk::Widget& widget, std::function<void()> work);
+    void cancel();
     bool isScheduled() const { return m_frame.connected() || m_turn.connected(); }
 
 private:
-    void scheduleTurn(std::function<void()> work)
-    {
-        // The work may end this object: nothing here touches it afterwards.
-        m_turn = Glib::signal_idle().connect([work = std::move(work)] {
-            work();
-            return false;
-        });
-    }
+    void scheduleTurn(std::function<void()> work);
 
     sigc::connection m_frame;
     sigc::connection m_turn;
